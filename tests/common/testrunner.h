@@ -1,0 +1,19 @@
+#ifndef ZEL_TESTRUNNER_H
+#define ZEL_TESTRUNNER_H
+
+#include <QObject>
+#include <functional>
+
+// Lets one test executable hold several QtTest classes: each source file
+// registers its class with ZEL_TEST(Class); the shared main runs them all and
+// fails when any of them fails. Arguments after "--" go to QTest unchanged;
+// "-only <Class>" runs one class.
+namespace TestRunner {
+int registerTest(const char* name, std::function<QObject*()> factory);
+}
+
+#define ZEL_TEST(Class) \
+    static int zel_test_registered_##Class = \
+        TestRunner::registerTest(#Class, [] { return static_cast<QObject*>(new Class); })
+
+#endif
