@@ -1,0 +1,29 @@
+#ifndef QTSVGNUMBERS_P_H
+#define QTSVGNUMBERS_P_H
+
+#include <QChar>
+#include <QPainterPath>
+#include <QVector>
+
+// Scanners over the UTF-16 text of a NUL-terminated QString. They advance
+// the cursor past what they consumed and never report errors.
+
+// One number at the cursor; 0 when nothing numeric is there.
+qreal svgToDouble(const QChar*& str);
+// The numbers from the cursor on, separated by white space and one comma.
+QVector<qreal> svgParseNumbersList(const QChar*& str);
+// Appends an elliptical arc from (curx, cury) to (x, y) as cubic segments.
+void svgPathArc(QPainterPath& path, qreal rx, qreal ry, qreal xAxisRotation, int largeArcFlag,
+                int sweepFlag, qreal x, qreal y, qreal curx, qreal cury);
+
+inline bool svgIsDigit(ushort ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+inline bool svgIsSeparatorSpace(ushort ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+}
+
+#endif
