@@ -1,7 +1,13 @@
 #include "monitor.h"
 
+#include "logger.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
 #include <QMetaObject>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QThread>
 
 Monitor* Monitor::getInstance()
@@ -33,5 +39,43 @@ void Monitor::writeLog(LogMessage::MessageType type, LogMessage::MessageLevel le
 
 void Monitor::dispatchLog(int type, int level, const QString& text, const QString& connectionId)
 {
+    if (m_LogRecording && m_Logger && connectionId != QLatin1String("-1"))
+        m_Logger->writeMessage(static_cast<LogMessage::MessageType>(type),
+                               static_cast<LogMessage::MessageLevel>(level), connectionId, text);
     emit logWritten(type, level, text, connectionId);
+}
+
+void Monitor::startLogRecording(const QString& fileName)
+{
+    if (m_Logger)
+        m_Logger->newLog(fileName);
+    else
+        m_Logger = new Logger(Logger::Text, fileName);
+    m_LogRecording = true;
+}
+
+void Monitor::stopLogRecording()
+{
+    m_LogRecording = false;
+    delete m_Logger;
+    m_Logger = nullptr;
+}
+
+QFileInfo& Monitor::getStaticFileInfo()
+{
+    static QFileInfo info;
+    return info;
+}
+
+QStyle* Monitor::getLFStyle(const QString& name)
+{
+    static QHash<QString, QStyle*> styles;
+    auto it = styles.constFind(name);
+    if (it != styles.constEnd())
+        return it.value();
+    QStyle* style = QStyleFactory::create(name);
+    if (style)
+        style->setObjectName(name);
+    styles.insert(name, style);
+    return style;
 }

@@ -1,0 +1,122 @@
+#include "logger.h"
+
+#include "monitor.h"
+
+#include <QMutexLocker>
+#include <QObject>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+LogWriter::LogWriter(const QString& fileName)
+    : m_FileName(fileName)
+{
+    QMutexLocker lock(&m_Mutex);
+    // The log holds everything said to the runtime: readable by its owner only.
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    QString failure;
+    if (fd < 0)
+        failure = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!m_File.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        failure = m_File.errorString();
+        ::close(fd);
+    }
+    if (!failure.isNull())
+        Monitor::getInstance()->writeLog(
+            LogMessage::Error, LogMessage::Important,
+            QObject::tr("Cannot open the protocol log file %1: %2").arg(fileName, failure));
+}
+
+LogWriter::~LogWriter()
+{
+    QMutexLocker lock(&m_Mutex);
+    m_File.close();
+}
+
+void LogWriter::startClockIfNeeded()
+{
+    QMutexLocker lock(&m_Mutex);
+    if (!m_IntervalClock.isValid())
+        m_IntervalClock.start();
+}
+
+void LogWriter::writeLocked(const QByteArray& bytes)
+{
+    if (!m_File.isOpen())
+        return;
+    m_File.write(bytes);
+    m_File.flush();
+}
+
+TextLogWriter::TextLogWriter(const QString& fileName)
+    : LogWriter(fileName)
+{
+    QMutexLocker lock(&m_Mutex);
+    writeLocked(QByteArrayLiteral("LOGVERSION=2\n"));
+}
+
+QString TextLogWriter::typeName(LogMessage::MessageType type)
+{
+    switch (type) {
+    case LogMessage::Comment: return QStringLiteral("COMMENT");
+    case LogMessage::Runtime: return QStringLiteral("KTB");
+    case LogMessage::FrontEnd: return QStringLiteral("FE");
+    case LogMessage::Error: return QStringLiteral("ERROR");
+    case LogMessage::Shortcut: return QStringLiteral("SHORTCUT");
+    default: return QString();
+    }
+}
+
+void TextLogWriter::internalWriteMessage(const LogMessage& message)
+{
+    QMutexLocker lock(&m_Mutex);
+    const qint64 interval = m_IntervalClock.isValid() ? m_IntervalClock.elapsed() : 0;
+    // The replay paces runtime texts by the time since the previous one.
+    if (message.type == LogMessage::Runtime)
+        m_IntervalClock.restart();
+    const QString line = message.connectionId + QLatin1Char(':') + typeName(message.type)
+        + QLatin1Char(':') + QString::number(interval) + QLatin1Char(':') + message.text
+        + QLatin1Char('\n');
+    writeLocked(line.toUtf8());
+}
+
+Logger::Logger(LoggerType type, const QString& fileName)
+    : m_Type(type)
+{
+    createWriter(fileName);
+}
+
+Logger::~Logger()
+{
+    delete m_Writer;
+}
+
+void Logger::createWriter(const QString& fileName)
+{
+    if (m_Type == Text)
+        m_Writer = new TextLogWriter(fileName);
+}
+
+void Logger::newLog(const QString& fileName)
+{
+    delete m_Writer;
+    m_Writer = nullptr;
+    createWriter(fileName);
+}
+
+void Logger::writeMessage(LogMessage::MessageType type, LogMessage::MessageLevel level,
+                          const QString& connectionId, const QString& text)
+{
+    if (!m_Writer)
+        return;
+    m_Writer->startClockIfNeeded();
+    LogMessage message;
+    message.type = type;
+    message.level = level;
+    message.connectionId = connectionId;
+    message.text = text;
+    m_Writer->internalWriteMessage(message);
+}
