@@ -1,0 +1,54 @@
+#include "auibuild.h"
+
+#include "auiconnection.h"
+#include "nodeclasses.h"
+#include "nodeunknown.h"
+#include "view.h"
+
+#include <QHash>
+
+namespace {
+
+#define NTAG(Tag) const QString NName_##Tag = QString::fromLatin1(NName::Node##Tag);
+#include "tags.def"
+#undef NTAG
+
+const QString sPageControl = QStringLiteral("PageControl");
+
+QHash<QStringRef, AuiBuild::Builder>& buildMap()
+{
+    static QHash<QStringRef, AuiBuild::Builder> map;
+    return map;
+}
+
+// One key per tag of the protocol, with the builder of its class where one
+// exists; a key without builder builds a NodeUnknown.
+void fillBuildMap()
+{
+    QHash<QStringRef, AuiBuild::Builder>& map = buildMap();
+#define NTAG(Tag) map.insert(QStringRef(&NName_##Tag), nullptr);
+#include "tags.def"
+#undef NTAG
+#define AUI_BUILD(Tag, Class) map[QStringRef(&NName_##Tag)] = &AuiBuild::build<Class>;
+#include "builders.def"
+#undef AUI_BUILD
+}
+
+} // namespace
+
+Node* AuiBuild::AUI_buildNode(View* view, Shared<Node> const& parent, int id, QStringRef const& tag)
+{
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
+        fillBuildMap();
+    }
+    QHash<QStringRef, Builder> const& map = buildMap();
+    Builder builder = map.value(tag, nullptr);
+    if (!builder && tag == sPageControl)
+        builder = map.value(QStringRef(&NName_Folder), nullptr);
+    Node* const node = builder ? builder(view, parent, id) : new NodeUnknown(view, parent, tag.toString(), id);
+    if (node->getAuiClassName() == NName::NodeFunctionCall && view && view->getConnection())
+        view->getConnection()->setFunctionCallNode(Shared<Node>(node));
+    return node;
+}

@@ -1,0 +1,7 @@
+#include "boxcontainer.h"
+
+BoxContainer::BoxContainer(View* view, Shared<Node> const& parent, int id, char const* tag)
+    : QObject(nullptr)
+    , Node(view, parent, id, tag)
+{
+}

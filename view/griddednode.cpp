@@ -1,0 +1,6 @@
+#include "griddednode.h"
+
+GriddedNode::GriddedNode(View* view, Shared<Node> const& parent, int id, char const* tag)
+    : Node(view, parent, id, tag)
+{
+}

@@ -1,0 +1,247 @@
+#ifndef ZEL_NODE_H
+#define ZEL_NODE_H
+
+#include "names.h"
+#include "shared.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+class QKeyEvent;
+class QWidget;
+class View;
+class NWindow;
+class NPage;
+class NForm;
+
+// One element of the AUI tree. The tree holds its nodes through Shared<>
+// handles: a parent holds its children, a child its parent, the View's id map
+// every registered node, and the node its own reference from construction
+// until destroyNode() tears it down. GUI thread only.
+//
+// The virtual operations whose documentation says "behaviour classes
+// override" do nothing here; the node classes of the user-interface layers
+// give them their meaning.
+class Node : public SharedData {
+public:
+    enum StretchPolicy { NoStretch = 0, GrowStretch = 1, FullStretch = 2 };
+    enum pixmapType { PlaceholderPixmap = 1, FinalPixmap = 2 };
+
+    // State of a node; see the flag table of the node documentation.
+    struct Flags {
+        bool ownWindowCached : 1;
+        bool ownPageCached : 1;
+        bool ownFormCached : 1;
+        bool cursorChanged : 1;
+        bool widgetCreated : 1;
+        bool tearDown : 1;
+        bool destroying : 1;
+        bool hidden : 1;
+        bool showStateApplied : 1;
+        bool toBeRendered : 1;
+        bool scheduledToBeShown : 1;
+        bool showAfterUpdate : 1;
+        bool pixmapRequested : 1;
+        bool eventsQueued : 1;
+        bool graphicalViewDone : 1;
+        bool showingNodes : 1;
+        bool canStretch : 1;
+        bool stretchChanged : 1;
+        bool inGraphicalParent : 1;
+        bool daFocus : 1;
+        bool contextMenuPending : 1;
+    };
+
+    ~Node() override;
+
+    // ---- Tree and identity -------------------------------------------------
+    View* getView() const { return m_view; }
+    Shared<Node> const& getParent() const { return m_parent; }
+    QList<Shared<Node>> const& getChildren() const { return m_children; }
+    int getId() const { return m_id; }
+    char const* getTag() const { return m_tag; }
+    QWidget* getMainWidget() const { return m_mainWidget; }
+    void setMainWidget(QWidget* widget) { m_mainWidget = widget; }
+    Flags& flags() { return m_flags; }
+    Flags const& flags() const { return m_flags; }
+    char const* getStyleNames() const { return m_styleNames; }
+    QFont const& getFont() const { return m_font; }
+    StretchPolicy getStretchX() const { return m_stretchX; }
+    StretchPolicy getStretchY() const { return m_stretchY; }
+
+    // Picture address recorded by the picture factory; null string when none.
+    QString const& getPixmapUrl() const;
+    void setPixmapUrl(QString const& url);
+    void resetPixmapUrl();
+
+    // ---- Virtual interface --------------------------------------------------
+    // The node type's own clean-up while it is destroyed (registrations).
+    virtual void destroy();
+    virtual void destroyWidget();
+    virtual void checkWidgetDestroyed(QWidget* widget);
+    // After the node's attributes, before its children.
+    virtual void init();
+    virtual void registerChild(Shared<Node> const& child);
+
+    virtual QString getAttribute(char const* name) const = 0;
+    virtual void setAttributeIntern(char const* name, QString const& value) = 0;
+    // Pushes a change to the widget; runs before the value is stored.
+    virtual void updateAttribute(char const* name, QString const& value);
+    virtual bool containsAttribute(char const* name) const = 0;
+    virtual char const* const* getAttributeNames() const = 0;
+    virtual char const* getAttributeName(int index) const = 0;
+    virtual int getAttributesCount() const = 0;
+    virtual bool checkChildClassName(char const* tag) const = 0;
+
+    virtual char const* getAuiClassName() const;
+    virtual int getAuiId() const;
+    virtual QList<QWidget*> getWidgetList() const;
+    virtual bool hasFixedFontInCompatMode() const;
+    virtual void setUnknownAttribute(char const* name, QString const& value);
+    virtual bool handleLocalAccelerators(QKeyEvent* event);
+    virtual bool hasDAFocus() const;
+    virtual void updateCurrentRow();
+
+    // Default attribute accessors: what a type without the attribute answers.
+    // A schema class whose type has the attribute overrides them.
+#define ZEL_NODE_GET_S(Sym) virtual QString const& getAUI##Sym() const;
+#define ZEL_NODE_GET_I(Sym) virtual int getAUI##Sym() const;
+#define ZEL_NODE_GET_B(Sym) virtual bool getAUI##Sym() const;
+#define ZEL_NODE_USED(Sym) virtual bool isAUI##Sym##Used() const;
+#define ZEL_NODE_HAS(Sym) virtual bool hasAUI##Sym() const;
+#define ZEL_NODE_INIT(Sym) virtual void initializeAUI##Sym();
+#define ZEL_NODE_ALL_S(Sym) ZEL_NODE_GET_S(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
+#define ZEL_NODE_ALL_I(Sym) ZEL_NODE_GET_I(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
+#define ZEL_NODE_ALL_B(Sym) ZEL_NODE_GET_B(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
+#include "nodedefaults.def"
+#undef ZEL_NODE_GET_S
+#undef ZEL_NODE_GET_I
+#undef ZEL_NODE_GET_B
+#undef ZEL_NODE_USED
+#undef ZEL_NODE_HAS
+#undef ZEL_NODE_INIT
+#undef ZEL_NODE_ALL_S
+#undef ZEL_NODE_ALL_I
+#undef ZEL_NODE_ALL_B
+
+    virtual void startVMDrag();
+    virtual void handleVMDropAnswer();
+    virtual QString getActionName() const;
+    virtual void updateCursor() const;
+    virtual bool hasCursorChanged();
+    // Shows or hides the subtree's widgets; behaviour classes override.
+    virtual void showNodes();
+    virtual void editCopy() const;
+    virtual void editCut() const;
+    virtual void editPaste() const;
+    virtual bool isPastable() const;
+    virtual void askForValueValidation(bool force) const;
+    virtual void showNode();
+    virtual void hideNode();
+    virtual void showWidget();
+    virtual void hideWidget();
+    // Containers place and remove a child's widget here.
+    virtual void addGraphicalChild(Shared<Node> const& child);
+    virtual void removeGraphicalChild(Shared<Node> const& child);
+    virtual void addWidgetToParent();
+    virtual void focusOut();
+    // Each node type creates its widget here.
+    virtual void createWidget();
+    // After the node's whole subtree was appended.
+    virtual void appendNodeDone();
+    // Applies the node's style to its widget; behaviour classes override.
+    virtual void updateStyle(int* state);
+    virtual bool hasTransparentBackground() const;
+    virtual void setInsertMode(bool insert);
+    // After an update order set the node's attributes.
+    virtual void updateComplete();
+    // After the whole order was applied.
+    virtual void afterUpdateDone();
+    virtual bool isHidden() const;
+    virtual QString getDialogType() const;
+    virtual void setBuddy(QWidget* buddy);
+    virtual void getNodeStretch(StretchPolicy& x, StretchPolicy& y);
+    // On a parent after each appended child's subtree.
+    virtual void childrenCreated();
+    virtual void afterChildrenCreation();
+    virtual void invokeContextMenu();
+    // The parent's side of a child's stretch change: records the child and
+    // sets size policies; behaviour classes override.
+    virtual void setStretchable(Shared<Node> const& child, StretchPolicy x, StretchPolicy y, bool force);
+    virtual bool canStretchX() const;
+    virtual bool canStretchY() const;
+
+    // ---- Attributes ----------------------------------------------------------
+    // Entry point for every attribute the parser reads.
+    void setAttribute(char const* name, QString const& value);
+    void setStyleAttr(QString const& value);
+    void eventuallyShowAfterUpdate();
+
+    QString getUnknownAttribute(char const* name) const;
+    bool containsUnknownAttribute(QString const& name) const;
+    int getUnknownAttributesCount() const;
+    QString getUnknownAttributeName(int index) const;
+    QString getUnknownAttribute(int index) const;
+    int getAllAttributesCount() const;
+
+    QString getAttributeByQString(QString const& name) const;
+    bool hasAttribute(char const* name) const;
+
+    // ---- Visibility and stretch ------------------------------------------------
+    void checkHiddenAndStretch(bool parentHidden, bool withStretch);
+    void checkHidden(bool parentHidden) { checkHiddenAndStretch(parentHidden, false); }
+    void checkStretch(bool wasHidden);
+    void applyStretch();
+    void setStretchable(StretchPolicy x, StretchPolicy y, bool force);
+    // Tells the node's window that its layout lost a widget; behaviour
+    // classes override.
+    virtual void checkRemovedOrHidden();
+    static bool handleStretchAttribute(QString const& value, StretchPolicy& x, StretchPolicy& y);
+
+    // ---- Destruction -------------------------------------------------------
+    // Removes the node and its subtree from the tree, the View and the screen.
+    void destroyNode();
+    void destroyNodeInternal();
+    void deleteQWidget();
+    static void checkAllNodesDestroyed(View* view);
+
+    // Number of Node objects alive in the process (leak checks).
+    static int liveNodeCount();
+
+protected:
+    Node(View* view, Shared<Node> const& parent, int id, char const* tag);
+
+    QWidget* m_mainWidget = nullptr;
+
+private:
+    View* m_view;
+    Shared<Node> m_parent;
+    QList<Shared<Node>> m_children;
+    char const* m_tag;
+    int m_id;
+    char* m_styleNames = nullptr;
+    StretchPolicy m_stretchX = NoStretch;
+    StretchPolicy m_stretchY = NoStretch;
+    QList<Shared<Node>>* m_stretchingChildrenX = nullptr;
+    QList<Shared<Node>>* m_stretchingChildrenY = nullptr;
+    int m_adjustedWidth = -1;
+    int m_adjustedHeight = -1;
+    QFont m_font;
+    Shared<NWindow> m_ownWindow;
+    Shared<NPage> m_ownPage;
+    Shared<NForm> m_ownForm;
+    // Attributes the node's class does not know, in order of first arrival.
+    QVector<QPair<QByteArray, QString>>* m_unknownAttributes = nullptr;
+    QString* m_pixmapUrl = nullptr;
+    Flags m_flags;
+
+    friend class View;
+};
+
+typedef Shared<Node> NodePointer;
+
+#endif

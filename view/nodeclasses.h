@@ -1,0 +1,10 @@
+#ifndef ZEL_NODECLASSES_H
+#define ZEL_NODECLASSES_H
+
+// Every class the node factory builds (schema/builders.def). A behaviour
+// class N<Tag> adds its header here when its row in builders.def names it.
+
+#include "auischema.h"
+#include "nuserinterface.h"
+
+#endif

@@ -1,0 +1,5 @@
+#include "auiitems.h"
+
+#include "auigen_impl.h"
+
+AUI_GROUP_items(AUI_DEFINE_CLASS)

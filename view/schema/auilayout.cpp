@@ -1,0 +1,5 @@
+#include "auilayout.h"
+
+#include "auigen_impl.h"
+
+AUI_GROUP_layout(AUI_DEFINE_CLASS)

@@ -1,0 +1,13 @@
+#ifndef ZEL_AUILISTS_H
+#define ZEL_AUILISTS_H
+
+// Schema classes of the style lists, action defaults, messages and front-end calls.
+
+#include "auigen.h"
+#include "node.h"
+
+#include "lists.def"
+
+AUI_GROUP_lists(AUI_DECLARE_CLASS)
+
+#endif
