@@ -163,7 +163,6 @@ QString Utilities::printerStringToHumanReadableString(const QString& text)
 {
     const QStringList fields = text.split(QLatin1Char(';'));
     auto number = [&](int i) { return i < fields.size() ? fields.at(i).toInt(nullptr, 10) : -1; };
-    auto raw = [&](int i) { return i < fields.size() ? fields.at(i) : QString(); };
     const QString separator = QStringLiteral(", ");
 
     QString result = fields.at(0).trimmed();
@@ -173,9 +172,12 @@ QString Utilities::printerStringToHumanReadableString(const QString& text)
     const int pageSize = number(2);
     if (pageSize >= 0 && pageSize < pageSizeCount)
         result += separator + tr(pageSizeWords[pageSize]);
-    result += separator + raw(3) + QLatin1Char(' ') + QObject::tr("dpi");
-    result += separator + raw(4) + QLatin1Char(' ')
-        + (number(4) >= 2 ? QObject::tr("copies") : QObject::tr("copy"));
+    // Resolution and copies are copied as they stand, when the text has them.
+    if (fields.size() > 3)
+        result += separator + fields.at(3) + QLatin1Char(' ') + QObject::tr("dpi");
+    if (fields.size() > 4)
+        result += separator + fields.at(4) + QLatin1Char(' ')
+            + (number(4) >= 2 ? QObject::tr("copies") : QObject::tr("copy"));
     const int order = number(5);
     if (order == 0 || order == 1)
         result += separator + tr(pageOrderWords[order]);
@@ -212,11 +214,7 @@ void Utilities::humanReadableStringToPrinter(const QString& text, QPrinter* prin
             const int dpi = leadingNumber(part);
             if (dpi > 0)
                 printer->setResolution(dpi);
-        } else if (open[Copies]
-                   && (part.contains(QLatin1String("copies"), Qt::CaseInsensitive)
-                       || part.contains(QLatin1String("copy"), Qt::CaseInsensitive)
-                       || part.contains(QObject::tr("copies"), Qt::CaseInsensitive)
-                       || part.contains(QObject::tr("copy"), Qt::CaseInsensitive))) {
+        } else if (open[Copies] && (containsKeyword(part, "copies") || containsKeyword(part, "copy"))) {
             open[Copies] = false;
             const int copies = leadingNumber(part);
             if (copies > 0)

@@ -75,10 +75,13 @@ QString Utilities::normalizeURL(const QString& url)
 {
     if (url.isEmpty())
         return url;
-    const QUrl parsed(url, QUrl::TolerantMode);
-    if (parsed.isValid())
-        return parsed.toString(QUrl::StripTrailingSlash);
-    return url.trimmed();
+    QUrl parsed(url, QUrl::TolerantMode);
+    if (!parsed.isValid())
+        return url.trimmed();
+    // A bare root path is a trailing slash too.
+    if (parsed.path() == QLatin1String("/") && !parsed.hasQuery() && !parsed.hasFragment())
+        parsed.setPath(QString());
+    return parsed.toString(QUrl::StripTrailingSlash);
 }
 
 char* Utilities::strcpy_s(char* destination, unsigned long size, const char* source)
