@@ -1,0 +1,405 @@
+#include "controllerui.h"
+
+#include "auiconnection.h"
+#include "names.h"
+#include "nuserinterface.h"
+#include "sessiontransport.h"
+#include "timermanager.h"
+#include "view.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QStringList>
+#include <QTextCodec>
+#include <QTimerEvent>
+
+namespace {
+const QString kMaskedValue = QStringLiteral("********");
+
+QString tagOf(int kind)
+{
+    switch (kind) {
+    case 1: return QStringLiteral("ConfigureEvent");
+    case 2: return QStringLiteral("ActionEvent");
+    case 3: return QStringLiteral("KeyEvent");
+    case 4: return QStringLiteral("RowSelectionEvent");
+    case 5: return QStringLiteral("DragDropEvent");
+    }
+    return QString();
+}
+
+// A value typed into a password field: the field node or its widget node
+// says so.
+bool holdsPassword(Node* node)
+{
+    if (node->getAUIIsPassword())
+        return true;
+    for (Shared<Node> const& child : node->getChildren()) {
+        if (child->getAUIIsPassword())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+ControllerUI::ControllerUI(View* view, QObject* parent)
+    : QObject(parent)
+    , m_view(view)
+{
+}
+
+AUIConnection* ControllerUI::connection() const
+{
+    return m_view->getConnection();
+}
+
+bool ControllerUI::canSend() const
+{
+    AUIConnection* c = connection();
+    return c && c->canSend();
+}
+
+ControllerUI::~ControllerUI()
+{
+    qDeleteAll(m_typeAhead);
+}
+
+QString ControllerUI::prepareString(QString const& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': case '"': case '$': case '{': case '}':
+            out += QLatin1Char('\\');
+            out += c;
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString ControllerUI::qt2solmarKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == 0)
+        return QString();
+    QString word;
+    switch (key) {
+    case Qt::Key_Minus: word = QStringLiteral("MINUS"); break;
+    case Qt::Key_Escape: word = QStringLiteral("ESCAPE"); break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: word = QStringLiteral("TAB"); break;
+    case Qt::Key_Backspace: word = QStringLiteral("BACKSPACE"); break;
+    case Qt::Key_Insert: word = QStringLiteral("INSERT"); break;
+    case Qt::Key_Delete: word = QStringLiteral("DELETE"); break;
+    case Qt::Key_PageUp: word = QStringLiteral("PRIOR"); break;
+    case Qt::Key_PageDown: word = QStringLiteral("NEXT"); break;
+    default: {
+        const QString text = event->text();
+        if (text.size() == 1 && text.at(0).isLetterOrNumber())
+            word = QKeySequence(text).toString(QKeySequence::PortableText);
+        else
+            word = QKeySequence(key).toString(QKeySequence::PortableText);
+    }
+    }
+    if (word.isEmpty())
+        return QString();
+    QStringList words{word};
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (mods & Qt::ShiftModifier)
+        words << QStringLiteral("SHIFT");
+    if (mods & Qt::AltModifier)
+        words << QStringLiteral("ALT");
+    if (mods & Qt::ControlModifier)
+        words << QStringLiteral("CONTROL");
+    words.sort(Qt::CaseSensitive);
+    QString name;
+    for (QString const& w : qAsConst(words))
+        name += w + QLatin1Char('-');
+    return name;
+}
+
+int ControllerUI::configureIndex(int nodeId) const
+{
+    for (int i = 0; i < m_events.size(); ++i) {
+        if (m_events.at(i).kind == Configure && m_events.at(i).nodeId == nodeId)
+            return i;
+    }
+    return -1;
+}
+
+void ControllerUI::append(Event event)
+{
+    if (m_destroyed)
+        return;
+    if (event.nodeId != -1) {
+        if (Shared<Node> const node = m_view->getNode(event.nodeId))
+            node->flags().eventsQueued = true;
+    }
+    m_events.append(std::move(event));
+    tryFlush();
+}
+
+bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QString const& value, bool force)
+{
+    if (!node || m_destroyed)
+        return false;
+    const QString key = QLatin1String(name);
+    const int nodeId = node->getAuiId();
+    const int index = configureIndex(nodeId);
+    Attribute* queued = nullptr;
+    if (index != -1) {
+        for (Attribute& attribute : m_events[index].attributes) {
+            if (attribute.name == key)
+                queued = &attribute;
+        }
+    }
+    // What the runtime will hold once the queue is sent.
+    const QString known = queued ? queued->value : node->getAttribute(name);
+    if (!force && value == known)
+        return false;
+    const bool secret = key == QLatin1String(NAttr::Value) && holdsPassword(node.data());
+    if (queued) {
+        queued->value = value;
+        tryFlush();
+        return true;
+    }
+    if (index != -1) {
+        m_events[index].attributes.append(Attribute{key, value, secret});
+        tryFlush();
+        return true;
+    }
+    append(Event{Configure, nodeId, QString(), {Attribute{key, value, secret}}});
+    return true;
+}
+
+// Lets the field that holds the focus hand its value in first, so that the
+// runtime sees it before the action or key.
+void ControllerUI::validateCurrentValue()
+{
+    Shared<Node> current = m_view->getCurrentNode();
+    if (!current)
+        current = m_view->getMainNode();
+    if (current)
+        current->askForValueValidation(true);
+}
+
+void ControllerUI::actionPerformed(Shared<Node> const& action)
+{
+    Shared<Node> const root = m_view->getMainNode();
+    if (!action || !root || root->getAttribute(NAttr::RuntimeStatus) != QLatin1String("interactive"))
+        return;
+    validateCurrentValue();
+    append(Event{Action, action->getAuiId(), QString(),
+                 {Attribute{QStringLiteral("idRef"), QString::number(action->getAuiId()), false}}});
+}
+
+void ControllerUI::keyPress(QString const& keyName, int nodeId)
+{
+    validateCurrentValue();
+    append(Event{Key, nodeId, keyName, {Attribute{QStringLiteral("keyName"), keyName, false}}});
+}
+
+void ControllerUI::selectRows(Shared<Node> const& node, QString const& mode, int start, int end)
+{
+    if (!node)
+        return;
+    const int id = node->getAuiId();
+    append(Event{RowSelection, id, QString(),
+                 {Attribute{QStringLiteral("idRef"), QString::number(id), false},
+                  Attribute{QStringLiteral("startIndex"), QString::number(start), false},
+                  Attribute{QStringLiteral("endIndex"), QString::number(end == -1 ? start : end), false},
+                  Attribute{QStringLiteral("selectionMode"), mode, false}}});
+}
+
+bool ControllerUI::sendDragDropEvent(Shared<Node> const& node, QString const& type, QString const& key1,
+                                     QString const& value1, QString const& key2, QString const& value2)
+{
+    // Drag and drop exists from runtime protocol 2.3 on.
+    if (!node || m_view->getVMVersion() < 2.3 - 1e-9)
+        return false;
+    const int id = node->getAuiId();
+    Event event{DragDrop, id, QString(),
+                {Attribute{QStringLiteral("idRef"), QString::number(id), false},
+                 Attribute{QStringLiteral("dndEventType"), type, false}}};
+    if (!key1.isEmpty())
+        event.attributes.append(Attribute{key1, value1, false});
+    if (!key2.isEmpty())
+        event.attributes.append(Attribute{key2, value2, false});
+    append(std::move(event));
+    return true;
+}
+
+void ControllerUI::performQAEvent(QString const& text)
+{
+    append(Event{QA, -1, text, {}});
+}
+
+void ControllerUI::addFunctionCallEvent(QString const& answer)
+{
+    m_functionCallAnswer = answer;
+    setFunctionCallPending(false);
+    tryFlush();
+}
+
+void ControllerUI::setFunctionCallPending(bool pending)
+{
+    m_functionCallPending = pending;
+    if (TimerManager* timers = m_view->getTimerManager())
+        timers->setFunctionCallPending(pending);
+}
+
+void ControllerUI::destroy(DestroyReason reason, QString const& message)
+{
+    if (m_destroyed)
+        return;
+    const QString records = QStringLiteral("{DestroyEvent 0{{status \"%1\"}{message \"%2\"}}{}}")
+                                .arg(int(reason))
+                                .arg(prepareString(message));
+    m_events.clear();
+    m_functionCallAnswer.clear();
+    m_destroyed = true;
+    m_view->setErroneous();
+    if (TimerManager* timers = m_view->getTimerManager())
+        timers->killTimer(m_flushTimer, __FILE__, __LINE__);
+    if (AUIConnection* c = connection())
+        c->sendEvents(records, records);
+}
+
+void ControllerUI::sendInterrupt() const
+{
+    if (AUIConnection* c = connection())
+        c->sendMessage(SessionTransport::InterruptMessage, QByteArray());
+}
+
+void ControllerUI::removeEvents(Shared<Node> const& node, bool withAttributes)
+{
+    if (!node)
+        return;
+    const int id = node->getAuiId();
+    for (int i = m_events.size() - 1; i >= 0; --i) {
+        const Event& event = m_events.at(i);
+        if (event.nodeId == id && (withAttributes || event.kind != Configure))
+            m_events.removeAt(i);
+    }
+    node->flags().eventsQueued = withAttributes ? false : configureIndex(id) != -1;
+}
+
+void ControllerUI::tryFlush()
+{
+    TimerManager* timers = m_view->getTimerManager();
+    if (!timers || m_destroyed || !hasEvents())
+        return;
+    timers->killTimer(m_flushTimer, __FILE__, __LINE__);
+    m_flushTimer = timers->startTimer(this, 0, __FILE__, __LINE__);
+}
+
+void ControllerUI::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_flushTimer) {
+        QObject::timerEvent(event);
+        return;
+    }
+    m_view->getTimerManager()->killTimer(m_flushTimer, __FILE__, __LINE__);
+    flush();
+}
+
+// One batch, in queue order, the front-end call's answer last. While the
+// runtime has not answered the previous batch everything waits; the front
+// end flushes again when the answer arrives.
+void ControllerUI::flush()
+{
+    if (m_destroyed || !hasEvents() || !canSend() || m_view->isApplicationEnded())
+        return;
+    QString records;
+    QString logged;
+    for (Event const& event : qAsConst(m_events)) {
+        records += record(event, false);
+        logged += record(event, true);
+        if (event.nodeId != -1) {
+            if (Shared<Node> const node = m_view->getNode(event.nodeId))
+                node->flags().eventsQueued = false;
+        }
+    }
+    records += m_functionCallAnswer;
+    logged += m_functionCallAnswer;
+    m_events.clear();
+    m_functionCallAnswer.clear();
+    connection()->sendEvents(records, logged); // canSend() implies a connection
+}
+
+QString ControllerUI::record(Event const& event, bool masked)
+{
+    if (event.kind == QA)
+        return event.text;
+    QString text = QLatin1Char('{') + tagOf(event.kind) + QLatin1String(" 0{");
+    if (event.kind == Configure)
+        text += QStringLiteral("{idRef \"%1\"}").arg(event.nodeId);
+    for (Attribute const& attribute : event.attributes) {
+        text += QStringLiteral("{%1 \"%2\"}").arg(attribute.name,
+            masked && attribute.secret ? kMaskedValue : prepareString(attribute.value));
+    }
+    return text + QLatin1String("}{}}");
+}
+
+bool ControllerUI::keysPending() const
+{
+    if (!m_typeAhead.isEmpty())
+        return true;
+    for (Event const& event : m_events) {
+        if (event.kind == Key)
+            return true;
+    }
+    return false;
+}
+
+bool ControllerUI::checkKeyEvent(QKeyEvent* event)
+{
+    if (canSend() || m_destroyed)
+        return false;
+    m_typeAhead.append(new QKeyEvent(event->type(), event->key(), event->modifiers(), event->text(),
+                                     event->isAutoRepeat(), ushort(event->count())));
+    return true;
+}
+
+void ControllerUI::replayTypeAhead()
+{
+    while (!m_typeAhead.isEmpty() && canSend() && !m_destroyed) {
+        QKeyEvent* key = m_typeAhead.takeFirst();
+        if (QWidget* target = QApplication::focusWidget())
+            QCoreApplication::sendEvent(target, key);
+        delete key;
+    }
+}
+
+void ControllerUI::transferKeyEventsFrom(ControllerUI& other)
+{
+    m_typeAhead.append(other.m_typeAhead);
+    other.m_typeAhead.clear();
+    m_keysTransferred = true;
+}
+
+int ControllerUI::MBStringLength(QString const& text) const
+{
+    AUIConnection* c = connection();
+    return c ? c->fromUnicode(text).size() : text.toUtf8().size();
+}
+
+QString ControllerUI::getCommunicationEncoding() const
+{
+    AUIConnection* c = connection();
+    return c && c->getCodec() ? QString::fromLatin1(c->getCodec()->name()) : QString();
+}
+
+bool ControllerUI::isCommunicationCompressed() const
+{
+    AUIConnection* c = connection();
+    return c && !c->getCompression().isEmpty();
+}

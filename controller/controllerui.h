@@ -1,0 +1,113 @@
+#ifndef ZEL_CONTROLLERUI_H
+#define ZEL_CONTROLLERUI_H
+
+#include "node.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+class AUIConnection;
+class QKeyEvent;
+class View;
+
+// The queue of user events of one View. Events wait here until the runtime
+// waits for input (no answer to an earlier batch pending); a 0 ms timer then
+// sends all of them as one batch. Events name their nodes by id: the queue
+// holds no node, so a node that goes leaves nothing behind.
+class ControllerUI : public QObject {
+    Q_OBJECT
+public:
+    // Statuses of the DestroyEvent that abandons an application.
+    enum DestroyReason {
+        InvalidTree = -3,
+        TreeError = -4,
+        LayoutError = -5,
+        ContainerExists = -100,
+        ContainerDestroyed = -101,
+        ContainerMissing = -102,
+        ContainerRenamed = -103
+    };
+
+    explicit ControllerUI(View* view, QObject* parent = nullptr);
+    ~ControllerUI() override;
+
+    // Queues the change of one attribute; unless forced, a value that equals
+    // what the runtime already has (the queued value, else the node's) is not
+    // queued and false is answered.
+    bool sendAttribute(Shared<Node> const& node, char const* name, QString const& value, bool force);
+    void actionPerformed(Shared<Node> const& action);
+    void keyPress(QString const& keyName, int nodeId);
+    void selectRows(Shared<Node> const& node, QString const& mode, int start, int end);
+    bool sendDragDropEvent(Shared<Node> const& node, QString const& type, QString const& key1,
+                           QString const& value1, QString const& key2, QString const& value2);
+    void performQAEvent(QString const& text);
+    void addFunctionCallEvent(QString const& answer);
+    // Sends the DestroyEvent at once and stops the queue for good.
+    void destroy(DestroyReason reason, QString const& message);
+    void sendInterrupt() const;
+
+    void removeEvents(Shared<Node> const& node, bool withAttributes);
+    void tryFlush();
+    void flush();
+
+    bool functionCallPending() const { return m_functionCallPending; }
+    void setFunctionCallPending(bool pending);
+    bool keysPending() const;
+    bool hasEvents() const { return !m_events.isEmpty() || !m_functionCallAnswer.isNull(); }
+    bool isDestroyed() const { return m_destroyed; }
+
+    // Type-ahead: keys typed while the runtime is busy wait here and are
+    // delivered again to the focus widget once it waits for input.
+    bool checkKeyEvent(QKeyEvent* event);
+    void replayTypeAhead();
+    void transferKeyEventsFrom(ControllerUI& other);
+    bool hasTransferredKeyEvents() const { return m_keysTransferred; }
+
+    void setReplacementForKeypadDecimal(QString const& text) { m_keypadDecimal = text; }
+    QString const& replacementForKeypadDecimal() const { return m_keypadDecimal; }
+    int MBStringLength(QString const& text) const;
+    QString getCommunicationEncoding() const;
+    bool isCommunicationCompressed() const;
+
+    static QString prepareString(QString const& text);
+    static QString qt2solmarKey(QKeyEvent* event);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    enum Kind { Configure = 1, Action = 2, Key = 3, RowSelection = 4, DragDrop = 5, QA = 6 };
+    struct Attribute {
+        QString name;
+        QString value;
+        bool secret;
+    };
+    struct Event {
+        Kind kind;
+        int nodeId;
+        QString text; // key name, QA text
+        QVector<Attribute> attributes;
+    };
+
+    void append(Event event);
+    int configureIndex(int nodeId) const;
+    static QString record(Event const& event, bool masked);
+    void validateCurrentValue();
+    AUIConnection* connection() const;
+    bool canSend() const;
+
+    View* m_view;
+    QList<Event> m_events;
+    QString m_functionCallAnswer;
+    QList<QKeyEvent*> m_typeAhead;
+    QString m_keypadDecimal;
+    int m_flushTimer = 0;
+    bool m_functionCallPending = false;
+    bool m_destroyed = false;
+    bool m_keysTransferred = false;
+};
+
+#endif

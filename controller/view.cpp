@@ -1,0 +1,257 @@
+#include "view.h"
+
+#include "auiconnection.h"
+#include "controllerui.h"
+#include "nuserinterface.h"
+#include "timermanager.h"
+
+#include <QWidget>
+
+View::View(AUIConnection* connection, TimerManager* timerManager, QObject* parent)
+    : QObject(parent)
+    , m_connection(connection)
+    , m_timerManager(timerManager)
+    , m_controllerUI(new ControllerUI(this, this))
+{
+    ms_Views.append(this);
+}
+
+View::~View()
+{
+    end();
+    ms_Views.removeOne(this);
+    Node::checkAllNodesDestroyed(this);
+}
+
+void View::registerNode(Node* node)
+{
+    m_idMap.insert(node->getId(), Shared<Node>(node));
+    if (!node->getParent())
+        m_topNodes.append(node);
+}
+
+void View::unregisterNode(Node* node)
+{
+    auto it = m_idMap.find(node->getId());
+    if (it != m_idMap.end() && it->node() == node)
+        m_idMap.erase(it);
+}
+
+void View::addNodeToRender(Shared<Node> const& node)
+{
+    node->flags().toBeRendered = true;
+    m_renderList.append(node);
+}
+
+void View::addNodeToBeStretched(Shared<Node> const& node)
+{
+    if (!m_stretchList.contains(node))
+        m_stretchList.prepend(node);
+}
+
+void View::afterUpdateDone(QList<Shared<Node>> const& updatedNodes)
+{
+    QList<Shared<Node>> const stretch = m_stretchList;
+    m_stretchList.clear();
+    for (Shared<Node> const& node : stretch)
+        node->applyStretch();
+    for (Shared<Node> const& node : updatedNodes) {
+        node->eventuallyShowAfterUpdate();
+        node->afterUpdateDone();
+    }
+}
+
+void View::unrefNode(Shared<Node> const& node)
+{
+    emit nodeDeleted(node);
+    if (node->flags().toBeRendered)
+        m_renderList.removeOne(node);
+    m_stretchList.removeOne(node);
+    if (m_focusNode == node) {
+        m_focusNode.reset();
+        m_focusSet = false;
+    }
+    if (m_currentNode == node)
+        m_currentNode.reset();
+    if (m_functionCallNode == node)
+        m_functionCallNode.reset();
+    if (m_connection && m_connection->getFunctionCallNode() == node)
+        m_connection->clearFunctionCallNode();
+    if (m_dragNode == node)
+        m_dragNode.reset();
+    if (m_dropRequestNode == node)
+        m_dropRequestNode.reset();
+    m_controllerUI->removeEvents(node, false);
+    m_topNodes.removeOne(node.node());
+    unregisterNode(node.node());
+}
+
+void View::setMainNode(Shared<NUserInterface> const& root)
+{
+    m_mainNode = root;
+    if (!root)
+        return;
+    QString const& type = root->getAUIType();
+    if (type == QLatin1String("container"))
+        m_programType = ContainerProgram;
+    else if (type == QLatin1String("child"))
+        m_programType = ChildProgram;
+    else if (type == QLatin1String("qa_remote_controller"))
+        m_programType = QARemoteController;
+    else
+        m_programType = OtherProgram;
+}
+
+bool View::isBeingDeleted() const
+{
+    return m_beingDeleted || !m_mainNode || m_mainNode.node()->flags().tearDown;
+}
+
+void View::setVMVersion(QString const& version)
+{
+    m_vmVersionStr = version;
+    QStringList const parts = version.split(QLatin1Char('.'));
+    QString number = parts.value(0);
+    if (parts.size() > 1)
+        number += QLatin1Char('.') + parts.at(1);
+    bool ok = false;
+    double const value = number.toDouble(&ok);
+    m_vmVersion = ok ? value : 0;
+}
+
+void View::destroyTree()
+{
+    // Every node hangs below one of the top nodes, also a node whose id a
+    // newer node took over in the id map.
+    while (!m_topNodes.isEmpty())
+        Shared<Node>(m_topNodes.first())->destroyNode();
+    m_renderList.clear();
+    m_stretchList.clear();
+    m_mainNode.reset();
+}
+
+// ---- Session: render passes, widgets, process id, end -------------------------
+
+QMap<QString, View*> View::ms_ViewsProcId;
+QList<View*> View::ms_Views;
+
+void View::updateGraphicalView()
+{
+    if (m_applicationEnded || m_ended || !m_mainNode || m_mainNode.node()->flags().tearDown)
+        return;
+    renderNodes(false);
+    bool ok = false;
+    int const focusId = m_mainNode->getAttribute(NAttr::Focus).toInt(&ok);
+    Shared<Node> const current = ok ? getNode(focusId) : Shared<Node>();
+    if (current != m_currentNode) {
+        m_currentNode = current;
+        m_focusSet = false;
+    }
+    renderNodes(true);
+    m_showFocusAfterUpdate = false;
+}
+
+void View::renderNodes(bool showPass)
+{
+    if (!showPass) {
+        for (int i = 0; i < m_renderList.size() && !m_erroneous;) {
+            Shared<Node> const node = m_renderList.at(i);
+            if (node->getTag() == NName::NodeFunctionCall) {
+                m_functionCallNode = node;
+                node->flags().toBeRendered = false;
+                m_renderList.removeAt(i);
+                continue;
+            }
+            if (!node->getMainWidget())
+                node->checkHiddenAndStretch(false, true);
+            ++i;
+        }
+        QList<Shared<Node>> const stretch = m_stretchList;
+        m_stretchList.clear();
+        for (Shared<Node> const& node : stretch)
+            node->applyStretch();
+        return;
+    }
+    QList<Shared<Node>> const rendered = m_renderList;
+    for (Shared<Node> const& node : rendered) {
+        if (m_erroneous)
+            break;
+        if (node->flags().widgetCreated) {
+            node->showNodes();
+            node->flags().toBeRendered = false;
+        }
+    }
+    m_renderList.clear();
+}
+
+void View::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    emit viewDeleted(this);
+    if (!m_procId.isNull() && ms_ViewsProcId.value(m_procId) == this)
+        ms_ViewsProcId.remove(m_procId);
+    destroyTree();
+    m_widgetMap.clear();
+}
+
+void View::addQWidget(QWidget* widget, Shared<Node> const& node)
+{
+    if (!widget || !node)
+        return;
+    if (!m_widgetMap.contains(widget))
+        connect(widget, &QObject::destroyed, this, &View::removeQWidget);
+    m_widgetMap.insert(widget, node->getId());
+}
+
+void View::addQWidgets(Shared<Node> const& node)
+{
+    for (QWidget* widget : node->getWidgetList())
+        addQWidget(widget, node);
+}
+
+void View::removeQWidget(QObject* widget)
+{
+    m_widgetMap.remove(static_cast<QWidget const*>(widget));
+}
+
+int View::getIdByQWidget(QWidget const* widget) const
+{
+    return m_widgetMap.value(widget, -1);
+}
+
+View* View::getViewFromQWidget(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        for (View* view : qAsConst(ms_Views)) {
+            if (view->m_widgetMap.contains(w))
+                return view;
+        }
+    }
+    return nullptr;
+}
+
+void View::setProcId(QString const& procId)
+{
+    if (!m_procId.isNull() && ms_ViewsProcId.value(m_procId) == this)
+        ms_ViewsProcId.remove(m_procId);
+    m_procId = procId;
+    if (!procId.isNull())
+        ms_ViewsProcId.insert(procId, this);
+}
+
+void View::sendCursor(Shared<Node> const& node, int cursor, int cursor2, bool force)
+{
+    if (!node)
+        return;
+    m_controllerUI->sendAttribute(node, NAttr::Cursor, QString::number(cursor), force);
+    if (m_connection && m_connection->isCompatibility130())
+        return;
+    m_controllerUI->sendAttribute(node, NAttr::Cursor2, QString::number(cursor2 == -1 ? cursor : cursor2), force);
+}
+
+QString View::normalizeImageName(QString const& name)
+{
+    return name.startsWith(QLatin1String("file:")) ? name.mid(5) : name;
+}

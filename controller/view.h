@@ -1,0 +1,173 @@
+#ifndef ZEL_VIEW_H
+#define ZEL_VIEW_H
+
+#include "node.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class AUIConnection;
+class ControllerUI;
+class NUserInterface;
+class TimerManager;
+class QWidget;
+
+// The AUI tree of one runtime connection: the id map that holds every
+// registered node, the lists the render pass works on, the interface root,
+// the session's node references and its state flags. GUI thread only.
+class View : public QObject {
+    Q_OBJECT
+public:
+    // Program types set from the root's "type" attribute.
+    enum ProgramType { NormalProgram = 0, ContainerProgram = 1, ChildProgram = 2,
+                       OtherProgram = 3, QARemoteController = 4 };
+
+    explicit View(AUIConnection* connection, TimerManager* timerManager = nullptr,
+                  QObject* parent = nullptr);
+    ~View() override;
+
+    AUIConnection* getConnection() const { return m_connection; }
+    ControllerUI* getControllerUI() const { return m_controllerUI; }
+    TimerManager* getTimerManager() const { return m_timerManager; }
+
+    // ---- Id map ------------------------------------------------------------
+    // The node registered under the id; null when none.
+    Shared<Node> getNode(int id) const { return m_idMap.value(id); }
+    bool containsNode(int id) const { return m_idMap.contains(id); }
+    int nodeCount() const { return m_idMap.size(); }
+    // Registers the node under its id, replacing (and releasing) an older
+    // node registered under the same id.
+    void registerNode(Node* node);
+    // Removes the entry under the node's id while it is still this node: an
+    // id taken over by a newer node stays with the newer node.
+    void unregisterNode(Node* node);
+
+    // ---- Render and stretch lists --------------------------------------------
+    // Queues a new top node of an "an" command for the next render pass.
+    void addNodeToRender(Shared<Node> const& node);
+    QList<Shared<Node>> const& getRenderList() const { return m_renderList; }
+    // Puts the node at the front of the stretch list unless it is there.
+    void addNodeToBeStretched(Shared<Node> const& node);
+    QList<Shared<Node>> const& getStretchList() const { return m_stretchList; }
+
+    // Applies the queued stretches, then shows and finishes every node
+    // updated by one order (one entry per "un").
+    void afterUpdateDone(QList<Shared<Node>> const& updatedNodes);
+
+    // Called for every node that leaves the tree.
+    void unrefNode(Shared<Node> const& node);
+
+    // ---- Interface root and session references --------------------------------
+    Shared<NUserInterface> const& getMainNode() const { return m_mainNode; }
+    void setMainNode(Shared<NUserInterface> const& root);
+    int getProgramType() const { return m_programType; }
+    Shared<Node> const& getFunctionCallNode() const { return m_functionCallNode; }
+    void setFunctionCallNode(Shared<Node> const& node) { m_functionCallNode = node; }
+    Shared<Node> const& getDragNode() const { return m_dragNode; }
+    void setDragNode(Shared<Node> const& node) { m_dragNode = node; }
+    Shared<Node> const& getDropRequestNode() const { return m_dropRequestNode; }
+    void setDropRequestNode(Shared<Node> const& node) { m_dropRequestNode = node; }
+    Shared<Node> const& getFocusNode() const { return m_focusNode; }
+    void setFocusNode(Shared<Node> const& node) { m_focusNode = node; }
+    Shared<Node> const& getCurrentNode() const { return m_currentNode; }
+    void setCurrentNode(Shared<Node> const& node) { m_currentNode = node; }
+
+    // ---- Runtime version and QA --------------------------------------------
+    QString const& getVMVersionStr() const { return m_vmVersionStr; }
+    double getVMVersion() const { return m_vmVersion; }
+    // Keeps the text and its first two dot-separated parts as a number.
+    void setVMVersion(QString const& version);
+    QString const& getQATaskName() const { return m_qaTaskName; }
+    void setQATaskName(QString const& name) { m_qaTaskName = name; }
+
+    // ---- State flags ---------------------------------------------------------
+    bool isErroneous() const { return m_erroneous; }
+    void setErroneous() { m_erroneous = true; }
+    // Marked so, or without interface root, or the root is being torn down.
+    bool isBeingDeleted() const;
+    void setBeingDeleted() { m_beingDeleted = true; }
+    bool isUpdating() const { return m_updating; }
+    void setUpdating(bool on) { m_updating = on; }
+    bool isFocusSet() const { return m_focusSet; }
+    void setFocusSet(bool on) { m_focusSet = on; }
+    bool isShowFocusAfterUpdate() const { return m_showFocusAfterUpdate; }
+    void setShowFocusAfterUpdate(bool on) { m_showFocusAfterUpdate = on; }
+
+    // Destroys the whole tree (the interface root and any other top node).
+    void destroyTree();
+
+    // ---- Session: render passes, widgets, process id, end ---------------------
+    // After every applied message: creates the widgets of new nodes, takes the
+    // current node from the root's "focus", then shows what was rendered.
+    // Does nothing without a live interface root or once the runtime removed
+    // node 0.
+    void updateGraphicalView();
+    // The first pass creates widgets and applies stretches, the second shows
+    // the rendered nodes and empties the render list.
+    void renderNodes(bool showPass);
+    // Set when the runtime removed node 0: nothing is sent afterwards.
+    bool isApplicationEnded() const { return m_applicationEnded; }
+    void setApplicationEnded() { m_applicationEnded = true; }
+    // Ends the View once: viewDeleted while everything is alive, then the
+    // tree goes. The owner deletes the View afterwards.
+    void end();
+    bool isEnded() const { return m_ended; }
+
+    // Widget-to-node map; an entry leaves with its widget.
+    void addQWidget(QWidget* widget, Shared<Node> const& node);
+    void addQWidgets(Shared<Node> const& node);
+    void removeQWidget(QObject* widget);
+    int getIdByQWidget(QWidget const* widget) const;
+    // The View whose map holds the widget or one of its ancestors.
+    static View* getViewFromQWidget(QWidget* widget);
+
+    // Process id of the program; registers the View in ms_ViewsProcId.
+    QString const& getProcId() const { return m_procId; }
+    void setProcId(QString const& procId);
+    static QMap<QString, View*> ms_ViewsProcId;
+
+    // Queues "cursor" and, but in 1.30 mode, "cursor2" (cursor2 -1: cursor).
+    void sendCursor(Shared<Node> const& node, int cursor, int cursor2, bool force);
+    // The image name without a leading "file:".
+    static QString normalizeImageName(QString const& name);
+
+signals:
+    // Emitted for every node that leaves the tree; direct connections only.
+    void nodeDeleted(NodePointer node);
+    // Emitted once by end(), before the tree goes.
+    void viewDeleted(View const* view);
+
+private:
+    AUIConnection* m_connection;
+    TimerManager* m_timerManager;
+    ControllerUI* m_controllerUI;
+    QHash<int, Shared<Node>> m_idMap;
+    QList<Node*> m_topNodes; // nodes without parent, not owned
+    QList<Shared<Node>> m_renderList;
+    QList<Shared<Node>> m_stretchList;
+    Shared<NUserInterface> m_mainNode;
+    int m_programType = NormalProgram;
+    Shared<Node> m_functionCallNode;
+    Shared<Node> m_dragNode;
+    Shared<Node> m_dropRequestNode;
+    Shared<Node> m_focusNode;
+    Shared<Node> m_currentNode;
+    QString m_vmVersionStr;
+    double m_vmVersion = -1;
+    QString m_qaTaskName;
+    bool m_erroneous = false;
+    bool m_beingDeleted = false;
+    bool m_updating = false;
+    bool m_focusSet = false;
+    bool m_showFocusAfterUpdate = false;
+    bool m_applicationEnded = false;
+    bool m_ended = false;
+    QHash<QWidget const*, int> m_widgetMap;
+    QString m_procId;
+    static QList<View*> ms_Views;
+};
+
+#endif
