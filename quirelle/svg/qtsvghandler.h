@@ -2,13 +2,12 @@
 #define QTSVGHANDLER_H
 
 #include "quirelle_global.h"
+#include "qtsvgrefcounted_p.h"
 
 #include <QColor>
-#include <QHash>
 #include <QPainterPath>
 #include <QStack>
 #include <QString>
-#include <QStringList>
 #include <QXmlDefaultHandler>
 
 class QtSvgNode;
@@ -19,7 +18,8 @@ class QtSvgStyleSelector;
 class RWAbstractFontProvider;
 
 // The SAX handler that builds the node tree of one document. One handler
-// serves one parse.
+// serves one parse; it never stops a parse for content it cannot use, but
+// skips it with a warning.
 class QUIRELLE_EXPORT QtSvgHandler : public QXmlDefaultHandler {
 public:
     enum LengthType { PERCENT, PX, PC, PT, MM, CM, IN };
@@ -35,25 +35,28 @@ public:
     explicit QtSvgHandler(QtSvgRenderer* renderer = nullptr);
     ~QtSvgHandler() override;
 
-    void setFontProvider(RWAbstractFontProvider* provider);
-    void setLocalFilesAllowed(bool allowed);
-    bool localFilesAllowed() const;
+    // Must be called before the parse.
+    void setFontProvider(RWAbstractFontProvider* provider) { m_fontProvider = provider; }
+    // Whether xml-stylesheet files and image files may be read. Off by
+    // default; data: images are always read.
+    void setLocalFilesAllowed(bool allowed) { m_localFilesAllowed = allowed; }
+    bool localFilesAllowed() const { return m_localFilesAllowed; }
 
-    QtSvgTinyDocument* document() const;
-    LengthType defaultCoordinateSystem() const;
-    void setDefaultCoordinateSystem(LengthType type);
+    // The document built; it belongs to whoever takes it.
+    QtSvgTinyDocument* document() const { return m_doc; }
+    LengthType defaultCoordinateSystem() const { return m_defaultCoords; }
+    void setDefaultCoordinateSystem(LengthType type) { m_defaultCoords = type; }
     void pushColor(const QColor& color);
     QColor currentColor() const;
-    void setInStyle(bool b);
-    bool inStyle() const;
-    QtSvgStyleSelector* selector() const;
+    void setInStyle(bool b) { m_inStyle = b; }
+    bool inStyle() const { return m_inStyle; }
+    QtSvgStyleSelector* selector() const { return m_selector; }
     void setAnimPeriod(int begin, int end);
-    int animationDuration() const;
+    int animationDuration() const { return m_animEnd; }
 
-    bool startElement(const QString& namespaceURI, const QString& localName,
-                      const QString& qName, const QXmlAttributes& attributes) override;
-    bool endElement(const QString& namespaceURI, const QString& localName,
-                    const QString& qName) override;
+    bool startElement(const QString& namespaceURI, const QString& localName, const QString& qName,
+                      const QXmlAttributes& attributes) override;
+    bool endElement(const QString& namespaceURI, const QString& localName, const QString& qName) override;
     bool characters(const QString& str) override;
     bool processingInstruction(const QString& target, const QString& data) override;
     QString errorString() const override;
@@ -61,6 +64,28 @@ public:
 
 private:
     Q_DISABLE_COPY(QtSvgHandler)
+    static void initTables();
+    // Hangs a new node under the current one, or gives it to the document
+    // when the current node cannot hold children.
+    void attachNode(QtSvgNode* node, const QXmlAttributes& attributes);
+    void startStructureElement(const QString& localName, const QXmlAttributes& attributes,
+                               CurrentNode* kind, bool* ok);
+
+    QtSvgTinyDocument* m_doc = nullptr;
+    QStack<QtSvgNode*> m_nodes;
+    QStack<CurrentNode> m_skipNodes;
+    QStack<int> m_whitespaceMode;
+    QtSvgRefCounter<QtSvgStyleProperty> m_style;
+    LengthType m_defaultCoords = PX;
+    QStack<QColor> m_colorStack;
+    QStack<int> m_colorTagCount;
+    bool m_inStyle = false;
+    QtSvgStyleSelector* m_selector;
+    int m_animEnd = 0;
+    QtSvgRenderer* m_renderer;
+    RWAbstractFontProvider* m_fontProvider = nullptr;
+    bool m_localFilesAllowed = false;
+    QString m_error;
 };
 
 #endif
