@@ -1,0 +1,20 @@
+#include "rwrendererfactory.h"
+
+#include "rwqtrendereradapter.h"
+#include "rwwebkitrendereradapter.h"
+
+RWRendererFactory* RWRendererFactory::m_instance = nullptr;
+
+RWRendererFactory* RWRendererFactory::getInstance()
+{
+    if (!m_instance)
+        m_instance = new RWRendererFactory;
+    return m_instance;
+}
+
+RWAbstractSvgRenderer* RWRendererFactory::createRenderer()
+{
+    if (m_useWebkit)
+        return new RWWebkitRendererAdapter;
+    return new RWQtRendererAdapter;
+}
