@@ -1,0 +1,15 @@
+#include "configurationerrors.h"
+
+#include "monitor.h"
+
+ConfigurationErrors* ConfigurationErrors::getInstance()
+{
+    static ConfigurationErrors* instance = new ConfigurationErrors;
+    return instance;
+}
+
+void ConfigurationErrors::report(const QString& fileName, const QString& text)
+{
+    Monitor::getInstance()->writeLog(LogMessage::Error, LogMessage::Important, text);
+    emit getInstance()->fileError(fileName, text);
+}
