@@ -1,0 +1,9 @@
+#include "rwtessalymain.h"
+
+#include <QtGlobal>
+
+int main(int argc, char** argv)
+{
+    Q_INIT_RESOURCE(tessaly);
+    return tessalyMain(argc, argv);
+}
