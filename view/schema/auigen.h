@@ -72,7 +72,8 @@ inline QString const& ofBool(bool value) { return value ? one() : zero(); }
 #define AUI_EXTRA_DECL_REPLAY(Tag) \
     void updateFWidget(Shared<FormElement> const& holder) const;
 
-// <Tag>_AttrArr: the interned names in schema order, then a null entry.
+// <Tag>_AttrArr: the interned names in schema order, then a null entry
+// (none where the group's .cpp uses AUI_DEFINE_CLASS_EXACT).
 #define AUI_DECLARE_CLASS(Tag, Base, Extra)                                  \
     extern char const* const Tag##_AttrArr[];                                \
     class Aui##Tag : public Base {                                           \

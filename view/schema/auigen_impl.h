@@ -8,6 +8,7 @@
 #include "formelement.h"
 
 #define AUI_X_NAME(Kind, Sym, Def) NAttr::Sym,
+#define AUI_X_ONE(Kind, Sym, Def) 1 +
 
 #define AUI_INIT_STRING(Sym, Def) , m_##Sym(Def)
 #define AUI_INIT_INT(Sym, Def) , m_##Sym(Def)
@@ -60,8 +61,13 @@
         AUI_ATTRS_##Tag(AUI_X_REPLAY)                                        \
     }
 
-#define AUI_DEFINE_CLASS(Tag, Base, Extra)                                   \
-    char const* const Tag##_AttrArr[] = {AUI_ATTRS_##Tag(AUI_X_NAME) nullptr}; \
+// AUI_DEFINE_CLASS ends <Tag>_AttrArr with a null entry; AUI_DEFINE_CLASS_EXACT
+// gives it exactly one entry per attribute (the field, table and action types).
+#define AUI_DEFINE_CLASS(Tag, Base, Extra) AUI_DEFINE_CLASS_TABLE(Tag, Base, Extra, nullptr)
+#define AUI_DEFINE_CLASS_EXACT(Tag, Base, Extra) AUI_DEFINE_CLASS_TABLE(Tag, Base, Extra, )
+
+#define AUI_DEFINE_CLASS_TABLE(Tag, Base, Extra, End)                        \
+    char const* const Tag##_AttrArr[] = {AUI_ATTRS_##Tag(AUI_X_NAME) End};   \
                                                                              \
     Aui##Tag::Aui##Tag(View* view, Shared<Node> const& parent, int id)       \
         : Base(view, parent, id, NName::Node##Tag) AUI_ATTRS_##Tag(AUI_X_INIT) \
@@ -96,7 +102,7 @@
                                                                              \
     int Aui##Tag::getAttributesCount() const                                 \
     {                                                                        \
-        return int(sizeof(Tag##_AttrArr) / sizeof(Tag##_AttrArr[0])) - 1;   \
+        return AUI_ATTRS_##Tag(AUI_X_ONE) 0;                                 \
     }                                                                        \
                                                                              \
     char const* Aui##Tag::getAttributeName(int index) const                  \

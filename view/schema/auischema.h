@@ -8,5 +8,9 @@
 #include "auilayout.h"
 #include "auiitems.h"
 #include "auicanvas.h"
+#include "auifields.h"
+#include "auitables.h"
+#include "auiactions.h"
+#include "auidialogs.h"
 
 #endif
