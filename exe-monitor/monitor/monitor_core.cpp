@@ -74,8 +74,11 @@ QStyle* Monitor::getLFStyle(const QString& name)
     if (it != styles.constEnd())
         return it.value();
     QStyle* style = QStyleFactory::create(name);
-    if (style)
+    if (style) {
         style->setObjectName(name);
+        // Owned by the application, as Qt does with the application style.
+        style->setParent(QCoreApplication::instance());
+    }
     styles.insert(name, style);
     return style;
 }
