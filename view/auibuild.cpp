@@ -34,16 +34,32 @@ void fillBuildMap()
 #undef AUI_BUILD
 }
 
-} // namespace
-
-Node* AuiBuild::AUI_buildNode(View* view, Shared<Node> const& parent, int id, QStringRef const& tag)
+QHash<QStringRef, AuiBuild::Builder>& filledBuildMap()
 {
     static bool filled = false;
     if (!filled) {
         filled = true;
         fillBuildMap();
     }
-    QHash<QStringRef, Builder> const& map = buildMap();
+    return buildMap();
+}
+
+} // namespace
+
+AuiBuild::Builder AuiBuild::setBuilder(QString const& tag, Builder builder)
+{
+    QHash<QStringRef, Builder>& map = filledBuildMap();
+    auto it = map.find(QStringRef(&tag));
+    if (it == map.end())
+        return nullptr;
+    Builder const previous = it.value();
+    it.value() = builder;
+    return previous;
+}
+
+Node* AuiBuild::AUI_buildNode(View* view, Shared<Node> const& parent, int id, QStringRef const& tag)
+{
+    QHash<QStringRef, Builder> const& map = filledBuildMap();
     Builder builder = map.value(tag, nullptr);
     if (!builder && tag == sPageControl)
         builder = map.value(QStringRef(&NName_Folder), nullptr);

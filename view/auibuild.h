@@ -14,6 +14,11 @@ public:
     static Node* AUI_buildNode(View* view, Shared<Node> const& parent, int id, QStringRef const& tag);
 
     typedef Node* (*Builder)(View*, Shared<Node> const&, int);
+
+    // Replaces the builder of a protocol tag (one of tags.def) and returns
+    // the previous one; lets a layer outside the factory's table, or a test,
+    // install its own node class. An unknown tag changes nothing.
+    static Builder setBuilder(QString const& tag, Builder builder);
     // The builder of a node class.
     template <class C>
     static Node* build(View* view, Shared<Node> const& parent, int id)
