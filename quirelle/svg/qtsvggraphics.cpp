@@ -6,6 +6,10 @@
 #include <QDebug>
 #include <QPainter>
 
+namespace {
+const qreal UnboundedLineWidth = 1e6;
+}
+
 void QtSvgAnimation::draw(QPainter*)
 {
     qWarning("<animation> no implemented");
@@ -175,6 +179,9 @@ void QtSvgText::draw(QPainter* p)
     qreal x0 = m_coord.x();
     bool first = true;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        // Lines run to the next hard break; laid out now so that their
+        // metrics are known.
+        line.setLineWidth(UnboundedLineWidth);
         line.setPosition(QPointF(0, y - line.ascent()));
         if (first) {
             const qreal w = line.naturalTextWidth();

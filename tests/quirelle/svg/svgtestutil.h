@@ -77,12 +77,17 @@ public:
 
 } // namespace SvgTest
 
+// Checks one pixel; the image expression is evaluated once.
 #define VERIFY_PIXEL(image, x, y, color)                                                                      \
-    QVERIFY2(SvgTest::near((image).pixel((x), (y)), (color)),                                                 \
-             qPrintable(QStringLiteral("pixel (%1,%2) is %3, expected %4")                                    \
-                            .arg(x)                                                                            \
-                            .arg(y)                                                                            \
-                            .arg(SvgTest::describe((image).pixel((x), (y))))                                  \
-                            .arg(SvgTest::describe(QColor(color).rgb()))))
+    do {                                                                                                      \
+        const QRgb pixel_ = (image).pixel((x), (y));                                                          \
+        const QColor expected_(color);                                                                        \
+        QVERIFY2(SvgTest::near(pixel_, expected_),                                                            \
+                 qPrintable(QStringLiteral("pixel (%1,%2) is %3, expected %4")                                \
+                                .arg(x)                                                                        \
+                                .arg(y)                                                                        \
+                                .arg(SvgTest::describe(pixel_))                                                \
+                                .arg(SvgTest::describe(expected_.rgb()))));                                    \
+    } while (false)
 
 #endif
