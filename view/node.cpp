@@ -258,6 +258,54 @@ bool Node::canStretchY() const
     return m_stretchingChildrenY && !m_stretchingChildrenY->isEmpty();
 }
 
+namespace {
+// The first node at or above `node` with the tag, or null.
+Shared<Node> ancestorWithTag(Node* node, char const* tag)
+{
+    for (; node; node = node->getParent().node()) {
+        if (node->getTag() == tag)
+            return Shared<Node>(node);
+    }
+    return Shared<Node>();
+}
+} // namespace
+
+Shared<NWindow> Node::getOwnWindow()
+{
+    if (!m_flags.ownWindowCached) {
+        m_flags.ownWindowCached = true;
+        m_ownWindow = Shared<NWindow>(ancestorWithTag(this, NName::NodeWindow));
+    }
+    return m_ownWindow;
+}
+
+Shared<NWindow> Node::getOwnWindow() const
+{
+    if (m_flags.ownWindowCached)
+        return m_ownWindow;
+    if (m_tag == NName::NodeWindow)
+        return Shared<NWindow>();
+    return Shared<NWindow>(ancestorWithTag(m_parent.node(), NName::NodeWindow));
+}
+
+Shared<NPage> Node::getOwnPage()
+{
+    if (!m_flags.ownPageCached) {
+        m_flags.ownPageCached = true;
+        m_ownPage = Shared<NPage>(ancestorWithTag(this, NName::NodePage));
+    }
+    return m_ownPage;
+}
+
+Shared<NForm> Node::getOwnForm()
+{
+    if (!m_flags.ownFormCached) {
+        m_flags.ownFormCached = true;
+        m_ownForm = Shared<NForm>(ancestorWithTag(this, NName::NodeForm));
+    }
+    return m_ownForm;
+}
+
 // ---- Attributes --------------------------------------------------------------
 
 void Node::setAttribute(char const* name, QString const& value)
@@ -502,8 +550,11 @@ void Node::destroyNodeInternal()
 
     destroyWidget();
     m_parent.reset();
+    // A Window, Page or Form caches itself: keeping the cache would keep the
+    // node alive for ever.
     m_ownWindow.reset();
     m_ownPage.reset();
+    m_ownForm.reset();
     if (m_view)
         m_view->unrefNode(self);
     delete[] m_styleNames;

@@ -174,6 +174,13 @@ public:
     virtual void setStretchable(Shared<Node> const& child, StretchPolicy x, StretchPolicy y, bool force);
     virtual bool canStretchX() const;
     virtual bool canStretchY() const;
+    // The nearest Window, Page or Form at or above the node, cached on first
+    // use (also when there is none). The const version of getOwnWindow
+    // leaves the cache alone and does not count the node itself.
+    virtual Shared<NWindow> getOwnWindow();
+    virtual Shared<NWindow> getOwnWindow() const;
+    virtual Shared<NPage> getOwnPage();
+    virtual Shared<NForm> getOwnForm();
 
     // ---- Attributes ----------------------------------------------------------
     // Entry point for every attribute the parser reads.

@@ -131,6 +131,41 @@ private slots:
         QCOMPARE(Node::liveNodeCount(), live - 1);
     }
 
+    void ownAncestors()
+    {
+        Tree tree;
+        Shared<Node> window = tree.add<AuiWindow>(tree.root, 1);
+        Shared<Node> form = tree.add<AuiForm>(window, 2);
+        Shared<Node> folder = tree.add<AuiFolder>(form, 3);
+        Shared<Node> page = tree.add<AuiPage>(folder, 4);
+        Shared<Node> grid = tree.add<AuiGrid>(page, 5);
+        Node const* constWindow = window.node();
+        QVERIFY(!constWindow->getOwnWindow()); // not itself, before the cache
+        QVERIFY(window->getOwnWindow() == window);
+        QVERIFY(constWindow->getOwnWindow() == window); // now from the cache
+        QVERIFY(grid->getOwnWindow() == window);
+        QVERIFY(grid->getOwnForm() == form);
+        QVERIFY(grid->getOwnPage() == page);
+        QVERIFY(!form->getOwnPage());
+        QVERIFY(!tree.root->getOwnForm());
+        Shared<Node> late = tree.add<AuiPage>(grid, 6);
+        QVERIFY(grid->getOwnPage() == page); // cached
+    }
+
+    void formCachingItselfIsFreed()
+    {
+        Tree tree;
+        Shared<Node> window = tree.add<AuiWindow>(tree.root, 1);
+        Shared<Node> form = tree.add<AuiForm>(window, 2);
+        QVERIFY(form->getOwnForm() == form);
+        QVERIFY(window->getOwnWindow() == window);
+        int const live = Node::liveNodeCount();
+        window->destroyNode();
+        window.reset();
+        form.reset();
+        QCOMPARE(Node::liveNodeCount(), live - 2);
+    }
+
     void widgetList()
     {
         Tree tree;
