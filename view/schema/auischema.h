@@ -8,6 +8,7 @@
 #include "auilayout.h"
 #include "auiitems.h"
 #include "auicanvas.h"
+#include "auivalues.h"
 #include "auifields.h"
 #include "auitables.h"
 #include "auiactions.h"
