@@ -177,9 +177,9 @@ bool QtSvgHandler::startElement(const QString&, const QString& localName, const 
             m_whitespaceMode.push(QtSvgText::Preserve);
         } else {
             if (value != QLatin1String("default"))
-                qWarning() << QStringLiteral("\"%1\" is an invalid value for attribute xml:space. "
-                                             "Valid values are \"preserve\" and \"default\".")
-                                  .arg(value);
+                qWarning("\"%s\" is an invalid value for attribute xml:space. "
+                         "Valid values are \"preserve\" and \"default\".",
+                         qPrintable(value));
             m_whitespaceMode.push(QtSvgText::Default);
         }
     }

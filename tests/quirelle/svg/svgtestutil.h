@@ -81,7 +81,7 @@ public:
 #define VERIFY_PIXEL(image, x, y, color)                                                                      \
     do {                                                                                                      \
         const QRgb pixel_ = (image).pixel((x), (y));                                                          \
-        const QColor expected_(color);                                                                        \
+        const QColor expected_ = QColor(color);                                                                      \
         QVERIFY2(SvgTest::near(pixel_, expected_),                                                            \
                  qPrintable(QStringLiteral("pixel (%1,%2) is %3, expected %4")                                \
                                 .arg(x)                                                                        \

@@ -1,0 +1,171 @@
+// Malformed and hostile documents: a clear message, no crash, no hang.
+
+#include "qtsvgtinydocument_p.h"
+#include "svgtestutil.h"
+#include "testrunner.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace SvgTest;
+
+class TestSvgBadInput : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsAndDraws_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("probes");
+        QTest::newRow("cycle of gradient stop links")
+            << doc("<defs><linearGradient id='a' xlink:href='#b'/><linearGradient id='b' xlink:href='#a'/>"
+                   "</defs><rect width='100' height='100' fill='url(#a)'/><rect width='10' height='10' "
+                   "fill='url(#b)'/>")
+            << QString() << QString();
+        QTest::newRow("gradient linking to itself")
+            << doc("<defs><linearGradient id='a' xlink:href='#a'><stop offset='0' stop-color='lime'/>"
+                   "<stop offset='1' stop-color='lime'/></linearGradient></defs>"
+                   "<rect width='100' height='100' fill='url(#a)'/>")
+            << QString() << "50,50,lime";
+        QTest::newRow("animation of duration 0")
+            << doc("<rect width='100' height='100' fill='red'><animateTransform type='scale' from='0' to='0' "
+                   "dur='0s'/><animateColor attributeName='fill' values='blue;blue' dur='0'/></rect>")
+            << QString() << "50,50,red";
+        QTest::newRow("graphics element before the root")
+            << QByteArray("<rect xmlns='http://www.w3.org/2000/svg' width='5' height='5'><svg width='100' "
+                          "height='100'><rect width='100' height='100' fill='blue'/></svg></rect>")
+            << "<rect> before the root element ignored" << "50,50,blue";
+        QTest::newRow("tspan outside a text")
+            << doc("<tspan fill='red'>x</tspan><rect width='100' height='100' fill='blue'/>")
+            << "Problem parsing tspan" << "50,50,blue";
+        QTest::newRow("rgb with two values gives no fill")
+            << doc("<g fill='blue'><rect width='100' height='100' fill='rgb(255,0)'/></g>") << QString()
+            << "50,50,blue";
+        QTest::newRow("use inside the element it shows")
+            << doc("<g id='a'><rect width='10' height='10'/><use xlink:href='#a' x='20'/></g>")
+            << "use of \"a\" inside that element itself ignored" << "5,5,black; 25,5,white";
+        QTest::newRow("use of an unknown id")
+            << doc("<use xlink:href='#nothing'/><rect width='100' height='100' fill='blue'/>")
+            << "link nothing hasn't been detected!" << "50,50,blue";
+        QTest::newRow("overflowing numbers")
+            << doc("<rect width='1e999' height='1e999' x='-1e999' fill='blue'/><circle r='1e400' cx='5'/>"
+                   "<path d='M1e999 0 L 0 1e999 A 1e999 1 0 1 1 5 5 z'/>"
+                   "<polygon points='1e999,1e999 -1e999,0 0,0'/>"
+                   "<text x='1e999' font-size='1e999'>x</text><g transform='scale(1e999)'><rect width='1' "
+                   "height='1'/></g>")
+            << QString() << QString();
+        QTest::newRow("text inside a text and shapes inside a shape")
+            << doc("<text>a<text>b</text></text><rect width='100' height='100' fill='blue'><g><rect "
+                   "width='1' height='1'/></g></rect>")
+            << QString() << "50,50,blue";
+        QTest::newRow("stop, glyph and clip shape without their element")
+            << doc("<stop offset='0' stop-color='red'/><glyph unicode='a' d='M0 0'/><font-face/>"
+                   "<rect width='100' height='100' fill='blue'/>")
+            << QString() << "50,50,blue";
+        QTest::newRow("stop while a font is current")
+            << doc("<defs><font id='FontStopped'><stop offset='0'/></font></defs>"
+                   "<rect width='100' height='100' fill='blue'/>")
+            << "Problem parsing stop" << "50,50,blue";
+        QTest::newRow("invalid xml:space")
+            << doc("<text xml:space='keep'>a</text><rect width='100' height='100' fill='blue'/>")
+            << "\"keep\" is an invalid value for attribute xml:space. Valid values are \"preserve\" and \"default\"."
+            << "50,50,blue";
+        QTest::newRow("zero and negative sizes")
+            << doc("<rect width='0' height='0' rx='5'/><rect width='-10' height='10'/><circle r='-5'/>"
+                   "<ellipse rx='0' ry='0'/><image width='0' height='0' xlink:href='data:,'/>"
+                   "<rect width='100' height='100' fill='blue'/>",
+                   "width='0' height='0' viewBox='0 0 0 100'")
+            << QString() << QString();
+    }
+    void loadsAndDraws()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(QString, warning);
+        QFETCH(QString, probes);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        QtSvgRenderer renderer;
+        QVERIFY(renderer.load(svg));
+        QImage image(100, 100, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        renderer.render(&p);
+        p.end();
+        renderer.boundsOnElement(QStringLiteral("a"));
+        renderer.hyperlinkAtLocation(QPointF(5, 5));
+        for (const QString& probe : probes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList parts = probe.trimmed().split(QLatin1Char(','));
+            VERIFY_PIXEL(image, parts[0].toInt(), parts[1].toInt(), QColor(parts[2]));
+        }
+    }
+
+    void failsWithoutDocument_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("unclosed element") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg'><g><rect/></svg>")
+                                          << "Fatal error on line";
+        QTest::newRow("root is a group")
+            << QByteArray("<g xmlns='http://www.w3.org/2000/svg'><rect width='1' height='1'/></g>")
+            << "the root element is <g>, not <svg>";
+        QTest::newRow("not svg at all") << QByteArray("<html><body/></html>") << QString();
+        QTest::newRow("empty") << QByteArray() << "Fatal error on line";
+        QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe<svg", 8) << "Fatal error on line";
+    }
+    void failsWithoutDocument()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        if (warning.startsWith(QLatin1String("the root")))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Fatal error on line"));
+        QtSvgRenderer renderer;
+        QVERIFY(!renderer.load(input));
+        QVERIFY(!renderer.isValid());
+    }
+
+    void missingFile()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot open file '/nonexistent/x.svg', because: "));
+        QtSvgRenderer renderer;
+        QVERIFY(!renderer.load(QStringLiteral("/nonexistent/x.svg")));
+    }
+
+    void localImagesFollowSwitch()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("blue.png"));
+        QImage blue(4, 4, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QVERIFY(blue.save(path));
+        const QByteArray svg = doc("<image width='100' height='100' xlink:href='" + path.toUtf8() + "'/>");
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("image .* not read: this document may not read local files"));
+        VERIFY_PIXEL(render(svg), 50, 50, Qt::white);
+
+        QtSvgRenderer renderer;
+        renderer.setLocalFilesAllowed(true);
+        QVERIFY(renderer.load(svg));
+        QImage image(100, 100, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        renderer.render(&p);
+        p.end();
+        VERIFY_PIXEL(image, 50, 50, Qt::blue);
+    }
+
+    void inlineImageWithoutBase64()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "QtSvgHandler::createImageNode: Unrecognized inline image format!");
+        QTest::ignoreMessage(QtDebugMsg, "couldn't create image from \"database.png\"");
+        QScopedPointer<QtSvgTinyDocument> document(
+            QtSvgTinyDocument::load(doc("<image id='i' width='5' height='5' xlink:href='database.png'/>"), nullptr));
+        QVERIFY(document);
+        QVERIFY(!document->elementExists(QStringLiteral("i")));
+    }
+};
+
+ZEL_TEST(TestSvgBadInput);
+#include "tst_svgbadinput.moc"
