@@ -142,7 +142,7 @@ bool RWReportPrinter::applyAttributes(QPrinter* printer, const QXmlAttributes& a
     if (!printerName.isEmpty()) {
         printer->setPrinterName(printerName);
         setPaperSizeAndOrientation(printer, size, orientation);
-    } else if (QPrinterInfo::defaultPrinter().isNull()) {
+    } else if (printer->outputFileName().isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
         QMessageBox::critical(m_parent, tr("Printing Error"),
                               tr("Cannot print to default printer: No default printer found."), QMessageBox::Ok);
         return false;

@@ -6,48 +6,11 @@
 #include "testrunner.h"
 #include "widgettestutil.h"
 
-#include <QAbstractButton>
-#include <QMessageBox>
 #include <QPrinter>
 #include <QTest>
-#include <QTimer>
 
 using namespace WidgetTest;
 
-namespace {
-// Answers the next modal message box with the button of that text; records
-// what it was asked.
-class BoxAnswerer : public QObject {
-public:
-    explicit BoxAnswerer(const QString& button)
-        : m_button(button)
-    {
-        poll();
-    }
-    QString askedText;
-    bool asked = false;
-
-private:
-    void poll()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, this, [this] { poll(); });
-            return;
-        }
-        asked = true;
-        askedText = box->text();
-        for (QAbstractButton* b : box->buttons()) {
-            if (b->text() == m_button) {
-                b->click();
-                return;
-            }
-        }
-        box->reject();
-    }
-    QString m_button;
-};
-}
 
 class TestTabbedReportSvgWidget : public QObject {
     Q_OBJECT
@@ -217,7 +180,7 @@ private slots:
         RWReportPrintJob* job = runningJob(r);
         QSignalSpy canceled(job, &RWReportPrintJob::canceledPrinting);
 
-        BoxAnswerer answerer(answer);
+        ModalAnswerer answerer(answer);
         tabs.closeCurrentTab();
         QVERIFY(answerer.asked);
         QCOMPARE(answerer.askedText, QStringLiteral("Report is still printing:\nWhat do you want to do?"));
@@ -236,7 +199,7 @@ private slots:
     {
         RWTabbedReportSvgWidget tabs(nullptr);
         tabs.displayReport(report(1, "Quiet"));
-        BoxAnswerer answerer("Cancel");
+        ModalAnswerer answerer("Cancel");
         tabs.closeCurrentTab();
         QCOMPARE(tabs.count(), 0);
         QVERIFY(!answerer.asked);

@@ -7,7 +7,12 @@
 #include "rwreport.h"
 #include "rwreportmanager.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QByteArray>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFile>
@@ -92,6 +97,49 @@ inline QColor pixel(const QImage& image, double fx, double fy)
 {
     return image.pixelColor(int(fx * (image.width() - 1)), int(fy * (image.height() - 1)));
 }
+
+// Answers the next modal dialog: a message box with the button of that text
+// (or rejects it), any other dialog by rejecting it. Records what it was
+// asked.
+class ModalAnswerer : public QObject {
+public:
+    explicit ModalAnswerer(const QString& button = QString())
+        : m_button(button)
+    {
+        poll();
+    }
+    bool asked = false;
+    QString askedTitle;
+    QString askedText;
+    QString dialogClass;
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            QTimer::singleShot(10, this, [this] { poll(); });
+            return;
+        }
+        asked = true;
+        askedTitle = modal->windowTitle();
+        dialogClass = QString::fromLatin1(modal->metaObject()->className());
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            askedText = box->text();
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == m_button) {
+                    b->click();
+                    return;
+                }
+            }
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    QString m_button;
+};
 
 // A report arriving on a loopback connection in pieces, as the runtime
 // sends it.
