@@ -35,11 +35,10 @@ QString RWResourceGuard::resolveLocalFile(const QString& reference, const QStrin
 {
     if (directory.isEmpty() || reference.isEmpty())
         return QString();
-    QDir dir(directory);
-    QString base = dir.canonicalPath();
+    const QString base = QDir(directory).canonicalPath();
     if (base.isEmpty())
         return QString();
-    QFileInfo info(dir, reference);
+    QFileInfo info(QDir(base), reference);
     QString path = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
     if (!path.startsWith(base + QLatin1Char('/')))
         return QString();

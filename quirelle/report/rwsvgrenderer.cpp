@@ -18,6 +18,12 @@
 namespace {
 const int ChunkSize = 8192;
 qint64 maximumSize = RWSvgRenderer::DefaultMaximumStreamSize;
+QString temporaryDirectory;
+}
+
+void RWSvgRenderer::setTemporaryDirectory(const QString& directory)
+{
+    temporaryDirectory = directory;
 }
 
 void RWSvgRenderer::setMaximumStreamSize(qint64 bytes)
@@ -130,7 +136,8 @@ bool RWSvgRenderer::initialize()
     if (file && !compressed && !file->isSequential()) {
         m_pageSetDevice = new QFile(file->fileName());
     } else {
-        m_temporaryFile = new QTemporaryFile(QDir::temp().filePath(QStringLiteral("quirelle-XXXXXX.svg")));
+        const QDir directory(temporaryDirectory.isEmpty() ? QDir::tempPath() : temporaryDirectory);
+        m_temporaryFile = new QTemporaryFile(directory.filePath(QStringLiteral("quirelle-XXXXXX.svg")));
         if (!m_temporaryFile->open()) {
             fail(tr("Cannot create a temporary file for the report stream: %1").arg(m_temporaryFile->errorString()));
             return false;
@@ -255,7 +262,8 @@ void RWSvgRenderer::parseFileSynchonously()
 
 bool RWSvgRenderer::pageReady(int index) const
 {
-    return m_initialised && m_mapper && index >= 0 && index < m_mapper->getPageSet().getNumberOfPages();
+    return m_initialised && m_mapper && index >= 0 && index < m_mapper->getPageSet().getNumberOfPages()
+        && m_mapper->getPage(index)->getFiredNewPage();
 }
 
 void RWSvgRenderer::flushStore()

@@ -32,6 +32,8 @@ public:
     static const qint64 DefaultMaximumStreamSize = qint64(1) << 30;
     static void setMaximumStreamSize(qint64 bytes);
     static qint64 maximumStreamSize();
+    // Where streams are stored; the system's temporary directory when empty.
+    static void setTemporaryDirectory(const QString& directory);
 
     // The source must be open for reading; the pipeline owns it.
     RWSvgRenderer(QIODevice* device, RWIAbstractReportProgressListener* listener, const QString& systemId);
@@ -53,6 +55,7 @@ public:
     QString errorString() const { return m_errorString; }
     QString getSystemId() const { return m_systemId; }
     // The index of the stream, once the first bytes have been examined.
+    // Pages are handed out once complete (announced as loaded).
     RWPageSet* getPageSet() const;
 
     static bool isQFile(QIODevice* device);
