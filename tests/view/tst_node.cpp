@@ -1,5 +1,6 @@
 #include "auilayout.h"
 #include "auiinterface.h"
+#include "auiitems.h"
 #include "controllerui.h"
 #include "nodeunknown.h"
 #include "nuserinterface.h"
@@ -164,6 +165,25 @@ private slots:
         window.reset();
         form.reset();
         QCOMPARE(Node::liveNodeCount(), live - 2);
+    }
+
+    void decorationForwardsToItsHolder()
+    {
+        Tree tree;
+        Shared<Node> holder = tree.add<RecGrid>(tree.root, 5);
+        Shared<Node> label = tree.add<AuiLabel>(holder, 6);
+        label->init();
+        // Grid size completed where the runtime sent none; counts as received.
+        QCOMPARE(label->getAUIGridWidth(), 1);
+        QVERIFY(label->isAUIGridHeightUsed());
+
+        label->flags().widgetCreated = true;
+        label->setAttribute(NAttr::Text, QStringLiteral("t"));
+        label->setAttribute(NAttr::Bold, QStringLiteral("1"));
+        QCOMPARE(journal(), QStringList({QStringLiteral("update text=t old= 5"),
+                                         QStringLiteral("update bold=1 old= 5")}));
+        QVERIFY(static_cast<Decoration*>(static_cast<AuiLabel*>(label.data()))->isFontChanged());
+        QCOMPARE(label->getAUIText(), QStringLiteral("t"));
     }
 
     void widgetList()
