@@ -131,12 +131,16 @@ void Parser::getNextValue(int quote, QString& value)
             break;
         ++end;
     }
-    if (end >= m_length || m_chars[end].unicode() == quote) {
+    // An empty value is the null string, as a cleared value that took no
+    // character.
+    if (end == m_pos)
+        value.clear();
+    else
         value.setUnicode(m_chars + m_pos, end - m_pos);
+    if (end >= m_length || m_chars[end].unicode() == quote) {
         m_pos = end < m_length ? end + 1 : end;
         return;
     }
-    value.setUnicode(m_chars + m_pos, end - m_pos);
     m_pos = end;
     while (m_pos < m_length) {
         QChar const c = m_chars[m_pos++];

@@ -224,6 +224,8 @@ private slots:
         Session s;
         QVERIFY(s.parse(QStringLiteral("om 1 {{an 0 Grid 0 {{text %1}} {}}}\n").arg(value)));
         QCOMPARE(s.node(0)->getAUIText(), stored);
+        QCOMPARE(s.node(0)->getAUIText().isNull(), stored.isEmpty());
+        QVERIFY(s.node(0)->isAUITextUsed());
     }
 
     void valueRunningToTheEnd()
