@@ -4,6 +4,7 @@
 #include "formelement.h"
 #include "testrunner.h"
 #include "treefixture.h"
+#include "tst_schema2fixture.h"
 
 #include <QHash>
 #include <QTest>
@@ -155,53 +156,6 @@ const QString kWidgetTags = QStringLiteral(
     "ProgressBar Slider WebComponent RipBMP RipBUTTON RipCHECK RipCOMBO RipFIELD_BMP "
     "RipLABEL RipRADIO Label Image");
 
-#define SCHEMA2_TYPES(X) \
-    X(FormField) X(ValueList) X(Value) X(Edit) X(ButtonEdit) \
-    X(TextEdit) X(DateEdit) X(TimeEdit) X(SpinEdit) X(CheckBox) X(ComboBox) X(Item) \
-    X(RadioGroup) X(ProgressBar) X(Slider) X(RipBMP) X(RipBUTTON) X(RipCHECK) X(RipCOMBO) \
-    X(RipFIELD_BMP) X(RipLABEL) X(RipRADIO) X(RipGraphic) X(WebComponent) X(PropertyDict) \
-    X(Property) X(PropertyArray) X(Table) X(RowInfoList) X(RowInfo) X(TreeInfo) X(TreeItem) \
-    X(ScrollArea) X(Action) X(LocalAction) X(MenuAction) X(IdleAction) X(Menu) \
-    X(DefaultActions) X(Dialog) X(DialogInfo) X(DialogEvent) X(FieldInfo) X(DragDropInfo) \
-    X(Config) X(SpacerItem) X(Rectangle)
-
-// How to build the bare schema class of a tag, and how to recognise it.
-struct SchemaClass {
-    Node* (*make)(View*, int);
-    bool (*isA)(Node*);
-};
-
-template <class C>
-Node* makeSchema(View* view, int id) { return new C(view, Shared<Node>(), id); }
-template <class C>
-bool isSchema(Node* node) { return dynamic_cast<C*>(node) != nullptr; }
-
-QHash<QString, SchemaClass> const& schemaClasses()
-{
-    static const QHash<QString, SchemaClass> classes{
-#define X(Tag) {QStringLiteral(#Tag), {&makeSchema<Aui##Tag>, &isSchema<Aui##Tag>}},
-        SCHEMA2_TYPES(X)
-#undef X
-    };
-    return classes;
-}
-
-QHash<QString, char const*> const& internedTags()
-{
-    static const QHash<QString, char const*> tags{
-#define NTAG(Tag) {QStringLiteral(#Tag), NName::Node##Tag},
-#include "tags.def"
-#undef NTAG
-        {QStringLiteral("Unknown"), NName::NodeUnknown},
-    };
-    return tags;
-}
-
-char const* interned(QString const& name)
-{
-    return NAttr::fromQStringRef(QStringRef(&name));
-}
-
 // The nearest base among the bases of the schema classes.
 QString baseOf(Node* node)
 {
@@ -218,6 +172,20 @@ Shared<Node> build(View* view, int id, QString const& tag)
 {
     return Shared<Node>(AuiBuild::AUI_buildNode(view, Shared<Node>(), id, QStringRef(&tag)));
 }
+
+// A schema class that records what its initializers hand to updateAttribute.
+template <class Base>
+class UpdateLog : public Base {
+public:
+    using Base::Base;
+    void updateAttribute(char const* name, QString const& value) override
+    {
+        calls << QStringLiteral("%1=%2").arg(QLatin1String(name), value);
+        lastValue = &value;
+    }
+    QStringList calls;
+    QString const* lastValue = nullptr;
+};
 
 } // namespace
 
@@ -548,6 +516,280 @@ private slots:
         QVERIFY(built->getAuiClassName() == internedTags().value(tag));
         QVERIFY(schema.isA(built.data()));
         built->destroyNode();
+    }
+
+    // Storage of received texts by kind; a null `sent` checks a fresh node.
+    void storage_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("int 007") << "Table" << "offset" << "007" << "7";
+        QTest::newRow("int -0") << "Table" << "size" << "-0" << "0";
+        QTest::newRow("int negative") << "TreeItem" << "row" << "-1" << "-1";
+        QTest::newRow("int beyond 32 bits") << "ScrollArea" << "pageSize" << "2147483648" << "0";
+        QTest::newRow("int decimal point") << "Table" << "bufferSize" << "1.5" << "0";
+        QTest::newRow("int hexadecimal") << "SpinEdit" << "valueMin" << "0x10" << "0";
+        QTest::newRow("int 12abc") << "Edit" << "maxLength" << "12abc" << "0";
+        QTest::newRow("int empty") << "RipGraphic" << "posX" << "" << "0";
+        QTest::newRow("int word") << "ProgressBar" << "valueMin" << "none" << "0";
+        QTest::newRow("int hidden 2") << "TextEdit" << "hidden" << "2" << "2";
+        QTest::newRow("flag 10") << "RowInfo" << "selected" << "10" << "1";
+        QTest::newRow("flag -1") << "TreeItem" << "expanded" << "-1" << "1";
+        QTest::newRow("flag 2") << "WebComponent" << "bold" << "2" << "1";
+        QTest::newRow("flag true") << "ComboBox" << "editable" << "true" << "0";
+        QTest::newRow("flag yes") << "ButtonEdit" << "notEditable" << "yes" << "0";
+        QTest::newRow("flag empty") << "Table" << "multiRowSelection" << "" << "0";
+        QTest::newRow("text empty") << "Edit" << "format" << "" << "";
+        QTest::newRow("text kept as sent") << "Property" << "value" << "a \"b\" \\c" << "a \"b\" \\c";
+        QTest::newRow("text replaces keyword") << "Rectangle" << "color" << "red" << "red";
+        QTest::newRow("fresh dialogType") << "DialogInfo" << "dialogType" << QString() << "Input";
+        QTest::newRow("fresh table dialogType") << "Table" << "dialogType" << QString() << "Input";
+        QTest::newRow("fresh rectangle color") << "Rectangle" << "color" << QString() << "black";
+        QTest::newRow("fresh rectangle fontPitch") << "Rectangle" << "fontPitch" << QString() << "default";
+        QTest::newRow("fresh dndFeedback") << "DragDropInfo" << "dndFeedback" << QString() << "insert";
+        QTest::newRow("fresh dndOperation") << "DragDropInfo" << "dndOperation" << QString() << "copy";
+        QTest::newRow("fresh slider orientation") << "Slider" << "orientation" << QString() << "vertical";
+        QTest::newRow("fresh text edit scrollBars") << "TextEdit" << "scrollBars" << QString() << "none";
+        QTest::newRow("fresh action contextMenu") << "Action" << "contextMenu" << QString() << "yes";
+        QTest::newRow("fresh menu style") << "Menu" << "style" << QString() << "";
+    }
+    void storage()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, name);
+        QFETCH(QString, sent);
+        QFETCH(QString, expected);
+        Session session;
+        Shared<Node> node(schemaClasses().value(tag).make(&session.view, 1));
+        char const* attr = interned(name);
+        QVERIFY(node->hasAttribute(attr));
+        if (!sent.isNull())
+            node->setAttribute(attr, sent);
+        QCOMPARE(node->getAttribute(attr), expected);
+        QCOMPARE(node->containsAttribute(attr), !sent.isNull());
+        QCOMPARE(node->getUnknownAttributesCount(), 0);
+        node->destroyNode();
+    }
+
+    // A name the type does not carry lives in the node's unknown store.
+    void nameOfAnotherType_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("colName on Edit") << "Edit" << "colName";
+        QTest::newRow("action on Edit") << "Edit" << "action";
+        QTest::newRow("notEditable on TextEdit") << "TextEdit" << "notEditable";
+        QTest::newRow("scrollBars on ButtonEdit") << "ButtonEdit" << "scrollBars";
+        QTest::newRow("_TargetType on TimeEdit") << "TimeEdit" << "_TargetType";
+        QTest::newRow("step on DateEdit") << "DateEdit" << "step";
+        QTest::newRow("value on RipBMP") << "RipBMP" << "value";
+        QTest::newRow("active on RipCHECK") << "RipCHECK" << "active";
+        QTest::newRow("orientation on CheckBox") << "CheckBox" << "orientation";
+        QTest::newRow("pageSize on FormField") << "FormField" << "pageSize";
+        QTest::newRow("fieldIdRef on Value") << "Value" << "fieldIdRef";
+        QTest::newRow("value on PropertyDict") << "PropertyDict" << "value";
+        QTest::newRow("expanded on TreeInfo") << "TreeInfo" << "expanded";
+        QTest::newRow("selected on Table") << "Table" << "selected";
+        QTest::newRow("hidden on SpacerItem") << "SpacerItem" << "hidden";
+        QTest::newRow("hidden on Config") << "Config" << "hidden";
+        QTest::newRow("_Active on MenuAction") << "MenuAction" << "_Active";
+    }
+    void nameOfAnotherType()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, name);
+        Session session;
+        Shared<Node> node(schemaClasses().value(tag).make(&session.view, 1));
+        char const* attr = interned(name);
+        QVERIFY(attr && !node->hasAttribute(attr));
+        QVERIFY(!node->containsAttribute(attr));
+        QVERIFY(node->getAttribute(attr).isNull());
+        node->setAttribute(attr, QStringLiteral("first"));
+        node->setAttribute(attr, QStringLiteral("second"));
+        QCOMPARE(node->getAttribute(attr), QStringLiteral("second"));
+        QVERIFY(node->containsAttribute(attr));
+        QCOMPARE(node->getUnknownAttributesCount(), 1);
+        for (int i = 0; i < node->getAttributesCount(); ++i)
+            QVERIFY(!node->containsAttribute(node->getAttributeName(i)));
+        node->destroyNode();
+    }
+
+    // Names are identified by address: the same characters elsewhere are
+    // another name.
+    void nameByAddress()
+    {
+        Session session;
+        Shared<AuiEdit> edit(static_cast<AuiEdit*>(schemaClasses().value(QStringLiteral("Edit")).make(&session.view, 1)));
+        QByteArray const copy("format");
+        edit->setAttribute(copy.constData(), QStringLiteral("dd.mm"));
+        QVERIFY(!edit->isAUIFormatUsed());
+        QVERIFY(edit->getAUIFormat().isNull());
+        QVERIFY(!edit->containsAttribute(NAttr::Format));
+        QCOMPARE(edit->getAttribute(copy.constData()), QStringLiteral("dd.mm"));
+        QVERIFY(edit->containsAttribute(copy.constData()));
+
+        Shared<Node> combo(schemaClasses().value(QStringLiteral("ComboBox")).make(&session.view, 2));
+        QByteArray const item("Item");
+        QVERIFY(combo->checkChildClassName(NName::NodeItem));
+        QVERIFY(!combo->checkChildClassName(item.constData()));
+        edit->destroyNode();
+        combo->destroyNode();
+    }
+
+    // initializeAUI<X> replays a received value, in its text form, through
+    // the node's own updateAttribute; an unreceived one not at all.
+    void initializers()
+    {
+        Session session;
+        Shared<UpdateLog<AuiEdit>> edit(new UpdateLog<AuiEdit>(&session.view, Shared<Node>(), 1));
+        edit->initializeAUIFormat();
+        edit->initializeAUIColor();
+        edit->initializeAUIBold();
+        QVERIFY(edit->calls.isEmpty());
+
+        edit->setAttribute(NAttr::Format, QStringLiteral("dd"));
+        edit->setAttribute(NAttr::Bold, QStringLiteral("7"));
+        edit->setAttribute(NAttr::MaxLength, QStringLiteral("-3"));
+        edit->setAttribute(NAttr::Comment, QString());
+        edit->initializeAUIFormat();
+        QVERIFY(edit->lastValue == &edit->getAUIFormat()); // the member itself
+        edit->initializeAUIBold();
+        edit->initializeAUIMaxLength();
+        static_cast<Node*>(edit.data())->initializeAUIComment();
+        static_cast<Decoration*>(edit.data())->initializeAUIWidth();
+        QCOMPARE(edit->calls,
+                 QStringList({"format=dd", "bold=1", "maxLength=-3", "comment="}));
+        edit->destroyNode();
+
+        Shared<UpdateLog<AuiAction>> action(new UpdateLog<AuiAction>(&session.view, Shared<Node>(), 2));
+        action->setAttribute(NAttr::Text, QStringLiteral("Save"));
+        action->setAttribute(NAttr::Active, QStringLiteral("1"));
+        ActionNode* view = action.data();
+        view->initializeAUIText();
+        view->initializeAUIActive();
+        view->initializeAUIImage();
+        QCOMPARE(action->calls, QStringList({"text=Save", "active=1"}));
+        action->destroyNode();
+    }
+
+    // What a caller that holds any node learns from Node's accessors.
+    void nodeViewOfAccessors()
+    {
+        Session session;
+        auto make = [&](char const* tag, int id) {
+            return Shared<Node>(schemaClasses().value(QLatin1String(tag)).make(&session.view, id));
+        };
+        Shared<Node> edit = make("Edit", 1);
+        Shared<Node> buttonEdit = make("ButtonEdit", 2);
+        Shared<Node> textEdit = make("TextEdit", 3);
+        QVERIFY(!edit->hasAUIAction() && !edit->hasAUIImage());
+        QVERIFY(!edit->hasAUINotEditable() && !edit->hasAUIUneditable());
+        QVERIFY(buttonEdit->hasAUIAction() && buttonEdit->hasAUIImage());
+        QVERIFY(buttonEdit->hasAUINotEditable() && buttonEdit->hasAUIUneditable());
+        QVERIFY(!textEdit->hasAUINotEditable() && textEdit->hasAUIUneditable());
+
+        // The action name: `action` once received, else `name`.
+        buttonEdit->setAttribute(NAttr::Name, QStringLiteral("field"));
+        QCOMPARE(buttonEdit->getActionName(), QStringLiteral("field"));
+        buttonEdit->setAttribute(NAttr::Action, QStringLiteral("zoom"));
+        QCOMPARE(buttonEdit->getActionName(), QStringLiteral("zoom"));
+        edit->setAttribute(NAttr::Name, QStringLiteral("plain"));
+        edit->setAttribute(NAttr::Action, QStringLiteral("zoom"));
+        QCOMPARE(edit->getActionName(), QStringLiteral("plain"));
+
+        // Every attribute of a type is "had" before it is received.
+        Shared<Node> table = make("Table", 4);
+        QVERIFY(table->hasAUIDialogType() && !table->isAUIDialogTypeUsed());
+        QCOMPARE(table->getDialogType(), QStringLiteral("Input"));
+        QCOMPARE(table->getAUIDialogType(), QStringLiteral("Input"));
+        for (Shared<Node> const& node : {edit, buttonEdit, textEdit, table})
+            node->destroyNode();
+    }
+
+    // An action object is one object with two views: the node view that the
+    // parser and the tree use, and the action view of the action manager.
+    void actionViews()
+    {
+        Session session;
+        QStringList const orders{"image", "text", "hidden", "acceleratorName", "acceleratorName2",
+                                 "acceleratorName3", "acceleratorName4", "comment", "helpNum",
+                                 "defaultView", "contextMenu", "tabIndexRt", "name", "tag",
+                                 "active", "_Active", "_Checked"};
+        Shared<Node> action = build(&session.view, 1, QStringLiteral("Action"));
+        Shared<Node> local = build(&session.view, 2, QStringLiteral("LocalAction"));
+        for (int i = 0; i < orders.size(); ++i) {
+            char const* name = interned(orders[i]);
+            action->setAttribute(name, QString::number(i + 1));
+            local->setAttribute(name, QString::number(i + 1));
+        }
+        for (int i = 0; i < action->getAttributesCount(); ++i) {
+            char const* name = action->getAttributeName(i);
+            QVERIFY(local->getAttributeName(i) == name);
+            QCOMPARE(local->getAttribute(name), action->getAttribute(name));
+            QCOMPARE(local->containsAttribute(name), action->containsAttribute(name));
+        }
+        QVERIFY(action->getAuiClassName() == NName::NodeAction);
+        QVERIFY(local->getAuiClassName() == NName::NodeLocalAction);
+
+        // The same stored text through either view.
+        auto* actionView = dynamic_cast<ActionNode*>(action.data());
+        QVERIFY(actionView);
+        QVERIFY(static_cast<Node*>(actionView) == action.data());
+        QVERIFY(static_cast<void*>(actionView) != static_cast<void*>(action.data()));
+        QCOMPARE(action->getAUIText(), QStringLiteral("2"));
+        QCOMPARE(actionView->getAUIText(), QStringLiteral("2"));
+        QCOMPARE(actionView->getAUIAcceleratorName(), QStringLiteral("4"));
+        QCOMPARE(actionView->getAUIAcceleratorName4(), QStringLiteral("7"));
+        QCOMPARE(actionView->getAUIDefaultView(), QStringLiteral("10"));
+        QVERIFY(actionView->isAUIDefaultViewUsed());
+        QCOMPARE(actionView->getAUIContextMenu(), QStringLiteral("11"));
+
+        // An idle action answers the hooks with the defaults, whatever it got.
+        Shared<Node> idle = build(&session.view, 3, QStringLiteral("IdleAction"));
+        idle->setAttribute(NAttr::AcceleratorName, QStringLiteral("F5"));
+        idle->setAttribute(NAttr::DefaultView, QStringLiteral("yes"));
+        idle->setAttribute(NAttr::Timeout, QStringLiteral("2"));
+        auto* idleView = dynamic_cast<ActionNode*>(idle.data());
+        QVERIFY(idleView);
+        QVERIFY(idleView->getAUIAcceleratorName().isNull());
+        QVERIFY(idleView->getAUIDefaultView().isNull());
+        QVERIFY(!idleView->isAUIDefaultViewUsed());
+        QVERIFY(!idle->hasAUIText());
+        QCOMPARE(idle->getAttribute(NAttr::AcceleratorName), QStringLiteral("F5"));
+        QCOMPARE(static_cast<AuiIdleAction*>(idle.data())->getAUITimeout(), 2);
+        for (Shared<Node> const& node : {action, local, idle})
+            node->destroyNode();
+    }
+
+    // The three types without behaviour class are built by their own builder.
+    void ownBuilders()
+    {
+        Session session;
+        struct Case {
+            AuiBuild::Builder build;
+            char const* tag;
+        };
+        Case const cases[] = {{&AuiDialogEvent::buildNode, NName::NodeDialogEvent},
+                              {&AuiDefaultActions::buildNode, NName::NodeDefaultActions},
+                              {&AuiConfig::buildNode, NName::NodeConfig}};
+        Shared<Node> parent = build(&session.view, 1, QStringLiteral("UserInterface"));
+        int id = 10;
+        for (Case const& c : cases) {
+            Shared<Node> node(c.build(&session.view, parent, id));
+            QVERIFY(node->getAuiClassName() == c.tag);
+            QVERIFY(session.view.getNode(id) == node);
+            QVERIFY(parent->getChildren().contains(node));
+            for (int i = 0; i < node->getAttributesCount(); ++i) {
+                QVERIFY(!node->containsAttribute(node->getAttributeName(i)));
+                QVERIFY(node->getAttribute(node->getAttributeName(i)).isEmpty());
+            }
+            ++id;
+        }
+        parent->destroyNode();
+        for (int i = 10; i < id; ++i)
+            QVERIFY(!session.view.getNode(i));
     }
 };
 
