@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class PictureTransfer;
+
 // What a runtime session needs of its connection back end. The back end
 // (socket or application server) implements it; the session's front end
 // (CFEAui) owns it and deletes it when the session ends.
@@ -54,6 +56,10 @@ public:
     virtual void send(MessageType type, const QByteArray& bytes) = 0;
     // Closes the stream; closed() follows once it is shut.
     virtual void close() = 0;
+
+    // Pictures asked of the runtime by file transfer; null before
+    // startSession and for a back end without file transfer.
+    virtual PictureTransfer* pictureTransfer() const { return nullptr; }
 
 signals:
     // One message of the runtime, the hello first, not yet decoded.

@@ -1,0 +1,19 @@
+#include "cbelog.h"
+
+CBELog::CBELog(NetworkAuthenticationCache* cache, QObject* parent)
+    : Connection(cache, parent)
+{
+}
+
+bool CBELog::isConnectionAllowed(const QString&)
+{
+    return true;
+}
+
+void CBELog::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    deliverClosed();
+}

@@ -1,0 +1,111 @@
+#include "cbesocket.h"
+
+#include "connectionbackendthread.h"
+#include "connectionbackendthreadprivate.h"
+#include "ktbfiletransfermanager.h"
+#include "ktbftimagemanager.h"
+
+#include <QCoreApplication>
+
+CBESocket::CBESocket(qintptr socketDescriptor, NetworkAuthenticationCache* cache, QObject* parent)
+    : Connection(cache, parent)
+{
+    const int id = connectionId();
+    // The object is made, and joined to this one, in its own thread before
+    // that thread's event loop can read anything.
+    m_thread = new ConnectionBackEndThread(
+        [this, socketDescriptor, id]() -> QObject* {
+            auto* backEnd = new ConnectionBackEndThreadPrivate(socketDescriptor, id);
+            connectBackEnd(backEnd);
+            return backEnd;
+        },
+        this);
+    m_backEnd = static_cast<ConnectionBackEndThreadPrivate*>(m_thread->startBackEnd());
+}
+
+CBESocket::~CBESocket()
+{
+    m_tearingDown = true;
+    m_thread->stop();
+    // Log lines the thread wrote on its way out still reach the log.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void CBESocket::connectBackEnd(ConnectionBackEndThreadPrivate* backEnd)
+{
+    connect(backEnd, &ConnectionBackEndThreadPrivate::messageReceived, this, [this](const QByteArray& bytes) {
+        if (!m_tearingDown)
+            deliverMessage(bytes);
+    });
+    connect(backEnd, &ConnectionBackEndThreadPrivate::closed, this, [this] {
+        if (!m_tearingDown)
+            deliverClosed();
+    });
+    connect(backEnd, &ConnectionBackEndThreadPrivate::writeLog, this, &Connection::writeLog);
+}
+
+quint16 CBESocket::localPort() const
+{
+    return m_backEnd->localPort();
+}
+
+QString CBESocket::localAddress() const
+{
+    return m_backEnd->localAddress();
+}
+
+QString CBESocket::peerName() const
+{
+    return m_backEnd->peerName();
+}
+
+bool CBESocket::isConnectionAllowed(const QString& frontEndId)
+{
+    return checkPeer(frontEndId, peerName());
+}
+
+void CBESocket::startSession()
+{
+    const int ping = getPingTimeout();
+    const QString cache = getFileTransferCacheLocation();
+    ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
+    QMetaObject::invokeMethod(backEnd, [backEnd, ping, cache] { backEnd->startSession(ping, cache); },
+                              Qt::BlockingQueuedConnection);
+    KTBFileTransferManager* files = backEnd->fileTransferManager();
+    if (!files || m_images)
+        return;
+    m_images = new KTBFTImageManager(this);
+    connect(m_images, &KTBFTImageManager::mustGetFTPicture, files, &KTBFileTransferManager::getPicture);
+    connect(m_images, &KTBFTImageManager::mustCancelFTPicture, files, &KTBFileTransferManager::cancelTransfer);
+    connect(files, &KTBFileTransferManager::pictureReceived, m_images, &KTBFTImageManager::pictureReceived);
+    connect(files, &KTBFileTransferManager::transferFailed, m_images, &KTBFTImageManager::transferFailed);
+}
+
+void CBESocket::installFraming(bool compress)
+{
+    ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
+    QMetaObject::invokeMethod(backEnd, [backEnd, compress] { backEnd->installFraming(compress); }, Qt::QueuedConnection);
+}
+
+void CBESocket::sendUnframed(const QByteArray& bytes)
+{
+    ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
+    QMetaObject::invokeMethod(backEnd, [backEnd, bytes] { backEnd->sendUnframed(bytes); }, Qt::QueuedConnection);
+}
+
+void CBESocket::send(MessageType type, const QByteArray& bytes)
+{
+    ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
+    QMetaObject::invokeMethod(backEnd, [backEnd, type, bytes] { backEnd->send(type, bytes); }, Qt::QueuedConnection);
+}
+
+void CBESocket::close()
+{
+    ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
+    QMetaObject::invokeMethod(backEnd, [backEnd] { backEnd->close(); }, Qt::QueuedConnection);
+}
+
+PictureTransfer* CBESocket::pictureTransfer() const
+{
+    return m_images;
+}

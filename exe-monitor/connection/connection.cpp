@@ -1,0 +1,155 @@
+#include "connection.h"
+
+#include "cbelog.h"
+#include "cbesocket.h"
+#include "cfeaui.h"
+#include "monitor.h"
+#include "peerasker.h"
+#include "utilities.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <atomic>
+
+namespace {
+const int DefaultSecurityLevel = 2;
+const int DefaultPingTimeout = 120;
+
+std::atomic<int> s_lastId{0};
+int s_securityLevel = DefaultSecurityLevel;
+int s_pingTimeout = DefaultPingTimeout;
+QString s_cacheLocation;
+PeerAsker* s_asker = nullptr;
+
+// Compares the runtime's key with ours in a time that depends on the length
+// of our key only. A missing key is a wrong key.
+bool isClientKey(const QString& key)
+{
+    const QByteArray given = key.toUtf8();
+    const QByteArray ours = Utilities::getFEID().toUtf8();
+    unsigned difference = unsigned(given.size() ^ ours.size());
+    for (int i = 0; i < ours.size(); ++i)
+        difference |= unsigned(quint8(ours.at(i)) ^ (i < given.size() ? quint8(given.at(i)) : 0u));
+    return difference == 0 && !given.isEmpty();
+}
+}
+
+Connection::Connection(NetworkAuthenticationCache* cache, QObject* parent)
+    : SessionTransport(parent)
+    , m_id(++s_lastId)
+    , m_cache(cache)
+{
+    qRegisterMetaType<LogMessage::MessageType>();
+    qRegisterMetaType<LogMessage::MessageLevel>();
+}
+
+Connection* Connection::createFromSocket(qintptr socketDescriptor, NetworkAuthenticationCache* cache, QObject* parent)
+{
+    auto* connection = new CBESocket(socketDescriptor, cache, parent);
+    connection->m_makesFrontEnd = true;
+    return connection;
+}
+
+Connection* Connection::createFromLog(NetworkAuthenticationCache* cache, QObject* parent)
+{
+    return new CBELog(cache, parent);
+}
+
+void Connection::writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& text) const
+{
+    Monitor::getInstance()->writeLog(type, level, text, QString::number(m_id));
+}
+
+// Every hello gets the AUI session; the session takes the connection over.
+void Connection::deliverMessage(const QByteArray& bytes)
+{
+    if (m_makesFrontEnd && !m_hasFrontEnd) {
+        m_hasFrontEnd = true;
+        new CFEAui(this);
+    }
+    emit messageReceived(bytes);
+}
+
+void Connection::deliverClosed()
+{
+    if (m_checking) {
+        m_closedWhileChecking = true;
+        return;
+    }
+    if (m_makesFrontEnd && !m_hasFrontEnd) {
+        writeLog(LogMessage::Comment, LogMessage::Normal, tr("The runtime closed the connection before its hello"));
+        deleteLater();
+        return;
+    }
+    emit closed();
+}
+
+bool Connection::checkPeer(const QString& frontEndId, const QString& peer)
+{
+    const int level = getSecurityLevel();
+    const bool rightKey = isClientKey(frontEndId);
+    bool allowed = true;
+    if (level == 3 || (level == 2 && rightKey)) {
+        allowed = rightKey;
+    } else if (level != 0) {
+        // The question keeps the event loop running: an end of the stream
+        // meanwhile is kept until the answer, and then refuses the runtime.
+        m_checking = true;
+        allowed = getPeerAsker()->allowConnection(m_id, peer, level == 2);
+        m_checking = false;
+        if (m_closedWhileChecking)
+            allowed = false;
+    }
+    const QString key = rightKey ? tr("correct key") : frontEndId.isEmpty() ? tr("no key") : tr("wrong key");
+    if (allowed)
+        writeLog(LogMessage::Comment, LogMessage::Normal,
+                 tr("Runtime at %1 accepted (security level %2, %3)").arg(peer).arg(level).arg(key));
+    else
+        writeLog(LogMessage::Error, LogMessage::Important,
+                 tr("Runtime at %1 refused (security level %2, %3)").arg(peer).arg(level).arg(key));
+    return allowed;
+}
+
+int Connection::getSecurityLevel()
+{
+    return s_securityLevel;
+}
+
+void Connection::setSecurityLevel(int level)
+{
+    s_securityLevel = level < 0 ? DefaultSecurityLevel : qMin(level, 3);
+}
+
+int Connection::getPingTimeout()
+{
+    return s_pingTimeout;
+}
+
+void Connection::setPingTimeout(int seconds)
+{
+    s_pingTimeout = seconds;
+}
+
+QString Connection::getFileTransferCacheLocation()
+{
+    if (s_cacheLocation.isEmpty())
+        s_cacheLocation = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/ftcache");
+    return s_cacheLocation;
+}
+
+void Connection::setFileTransferCacheLocation(const QString& path)
+{
+    s_cacheLocation = QDir::cleanPath(path);
+}
+
+PeerAsker* Connection::getPeerAsker()
+{
+    static MessageBoxPeerAsker messageBox;
+    return s_asker ? s_asker : &messageBox;
+}
+
+void Connection::setPeerAsker(PeerAsker* asker)
+{
+    s_asker = asker;
+}

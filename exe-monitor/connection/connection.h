@@ -1,0 +1,74 @@
+#ifndef ZEL_CONNECTION_H
+#define ZEL_CONNECTION_H
+
+#include "logmessage.h"
+#include "sessiontransport.h"
+
+class NetworkAuthenticationCache;
+class PeerAsker;
+
+// One runtime connection as its session sees it: the transport of one
+// CFEAui, with a process-wide increasing id. The back ends derive from it:
+// CBESocket for a runtime that connected by TCP, CBELog for a replayed
+// protocol log. The front end owns the connection; a socket connection
+// makes its front end itself when the hello arrives, and deletes itself
+// when the runtime goes before that.
+//
+// The monitor settings the back ends apply (security level, ping, file
+// cache, the question to the user) are process-wide and set from the GUI
+// thread.
+class Connection : public SessionTransport {
+    Q_OBJECT
+public:
+    // A connection for an accepted TCP socket; its back-end thread takes the
+    // descriptor over. The caller keeps no reference.
+    static Connection* createFromSocket(qintptr socketDescriptor, NetworkAuthenticationCache* cache,
+                                        QObject* parent = nullptr);
+    // A connection whose orders come from a replayed protocol log (through
+    // AUIConnection::processAUIOrder); the caller makes its front end.
+    static Connection* createFromLog(NetworkAuthenticationCache* cache, QObject* parent = nullptr);
+
+    int connectionId() const override { return m_id; }
+    NetworkAuthenticationCache* getAuthenticationCache() const { return m_cache; }
+
+    // 0 accepts every runtime, 1 asks the user each time, 2 (default) accepts
+    // a runtime with the client's key and asks about the others, 3 accepts
+    // only a runtime with the key. Values below 0 mean the default, above 3
+    // the strictest level.
+    static int getSecurityLevel();
+    static void setSecurityLevel(int level);
+    // Seconds without data from the runtime before a ping; below 1 no ping.
+    static int getPingTimeout();
+    static void setPingTimeout(int seconds);
+    // Where files of the runtime land: the folder "ftcache" in the user's
+    // cache location unless the monitor names another.
+    static QString getFileTransferCacheLocation();
+    static void setFileTransferCacheLocation(const QString& path);
+    // Who asks the user; not owned. Null restores the message box.
+    static PeerAsker* getPeerAsker();
+    static void setPeerAsker(PeerAsker* asker);
+
+public slots:
+    // Lines of this connection, from any of its objects and threads.
+    void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& text) const;
+
+protected:
+    Connection(NetworkAuthenticationCache* cache, QObject* parent);
+
+    // The back ends hand every message of the runtime and the end of the
+    // stream over here.
+    void deliverMessage(const QByteArray& bytes);
+    void deliverClosed();
+    // The security-level check of the runtime at `peer`.
+    bool checkPeer(const QString& frontEndId, const QString& peer);
+
+private:
+    int m_id;
+    NetworkAuthenticationCache* m_cache;
+    bool m_makesFrontEnd = false;
+    bool m_hasFrontEnd = false;
+    bool m_checking = false;
+    bool m_closedWhileChecking = false;
+};
+
+#endif

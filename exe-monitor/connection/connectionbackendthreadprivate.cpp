@@ -1,0 +1,231 @@
+#include "connectionbackendthreadprivate.h"
+
+#include "framingplugin.h"
+#include "ktbfiletransfermanager.h"
+#include "sessiontransport.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+// Time a closing socket gets to hand its last bytes to the runtime.
+const int CloseGraceMs = 3000;
+
+QByteArray streamError(const QString& reason)
+{
+    QString text = reason;
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QStringLiteral("meta Error{{number \"%1\"}{text \"%2\"}}\n")
+        .arg(ConnectionBackEndThreadPrivate::StreamErrorNumber)
+        .arg(text)
+        .toUtf8();
+}
+}
+
+ConnectionBackEndThreadPrivate::ConnectionBackEndThreadPrivate(qintptr socketDescriptor, int connectionId)
+    : m_connectionId(connectionId)
+    , m_socket(new QTcpSocket(this))
+{
+    if (!m_socket->setSocketDescriptor(socketDescriptor)) {
+        // Reported once the GUI side listens: the thread hands the object
+        // over before its event loop runs this.
+        const QString error = m_socket->errorString();
+        QTimer::singleShot(0, this, [this, error] {
+            emit writeLog(LogMessage::Error, LogMessage::Important,
+                          QStringLiteral("Cannot take the runtime's socket over: %1").arg(error));
+            finish();
+        });
+        return;
+    }
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_localPort = m_socket->localPort();
+    m_localAddress = m_socket->localAddress().toString();
+    m_peerName = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
+    connect(m_socket, &QTcpSocket::readyRead, this, &ConnectionBackEndThreadPrivate::readInput);
+    connect(m_socket, &QTcpSocket::disconnected, this, &ConnectionBackEndThreadPrivate::finish);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this] {
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            finish();
+    });
+    // Bytes that came before the connections were made.
+    QTimer::singleShot(0, this, &ConnectionBackEndThreadPrivate::readInput);
+}
+
+ConnectionBackEndThreadPrivate::~ConnectionBackEndThreadPrivate() = default;
+
+void ConnectionBackEndThreadPrivate::startSession(int pingSeconds, const QString& cacheLocation)
+{
+    if (m_stage != AwaitingSession)
+        return;
+    if (m_framing && pingSeconds > 0) {
+        m_ping = new QTimer(this);
+        m_ping->setInterval(pingSeconds * 1000);
+        connect(m_ping, &QTimer::timeout, this, [this] { send(SessionTransport::PingMessage, QByteArray()); });
+        m_ping->start();
+    }
+    m_fileTransfer = new KTBFileTransferManager(m_connectionId, cacheLocation, this);
+    connect(m_fileTransfer, &KTBFileTransferManager::sendMessage, this,
+            [this](const QByteArray& body) { send(SessionTransport::FileTransferMessage, body); });
+    connect(m_fileTransfer, &KTBFileTransferManager::writeLog, this, &ConnectionBackEndThreadPrivate::writeLog);
+    m_stage = Session;
+    // What the runtime sent meanwhile is read once the caller goes on.
+    QMetaObject::invokeMethod(this, &ConnectionBackEndThreadPrivate::processInput, Qt::QueuedConnection);
+}
+
+void ConnectionBackEndThreadPrivate::installFraming(bool compress)
+{
+    if (m_stage != AwaitingSession || m_framing)
+        return;
+    m_framing.reset(new FramingPlugin(compress));
+    emit writeLog(LogMessage::NetworkThreads, LogMessage::Detail,
+                  compress ? QStringLiteral("Framed stream, zlib compression") : QStringLiteral("Framed stream"));
+}
+
+void ConnectionBackEndThreadPrivate::sendUnframed(const QByteArray& bytes)
+{
+    if (m_stage < Closing)
+        write(bytes);
+}
+
+void ConnectionBackEndThreadPrivate::send(int type, const QByteArray& body)
+{
+    if (m_stage >= Closing)
+        return;
+    if (m_framing) {
+        QByteArray frame;
+        m_framing->encode(quint8(type), body.constData(), body.size(), frame);
+        write(frame);
+    } else if (type == SessionTransport::EventMessage) {
+        write(body);
+    } else {
+        emit writeLog(LogMessage::NetworkThreads, LogMessage::Detail,
+                      QStringLiteral("Message of type %1 not sent: the stream is not framed").arg(type));
+    }
+}
+
+void ConnectionBackEndThreadPrivate::close()
+{
+    if (m_stage >= Closing)
+        return;
+    m_stage = Closing;
+    if (m_ping)
+        m_ping->stop();
+    if (m_socket->state() == QAbstractSocket::UnconnectedState) {
+        finish();
+        return;
+    }
+    m_socket->disconnectFromHost(); // after the bytes still buffered
+    if (m_socket->state() == QAbstractSocket::UnconnectedState) {
+        finish();
+        return;
+    }
+    QTimer::singleShot(CloseGraceMs, this, [this] {
+        m_socket->abort();
+        finish();
+    });
+}
+
+void ConnectionBackEndThreadPrivate::readInput()
+{
+    const QByteArray bytes = m_socket->readAll();
+    if (bytes.isEmpty() || m_stage >= Closing)
+        return;
+    m_input.append(bytes);
+    if (m_ping)
+        m_ping->start(); // the runtime is alive: the ping waits again
+    processInput();
+}
+
+void ConnectionBackEndThreadPrivate::processInput()
+{
+    for (;;) {
+        QByteArray message;
+        if (m_stage == Hello) {
+            if (!takeLine(MaxHelloLength, message))
+                return;
+            m_stage = AwaitingSession;
+            emit messageReceived(message);
+            return;
+        }
+        if (m_stage != Session)
+            return;
+        if (!m_framing) {
+            if (!takeLine(FramingPlugin::MaxBodySize, message))
+                return;
+            emit messageReceived(message);
+            continue;
+        }
+        quint8 type = 0;
+        switch (m_framing->decode(m_input, type, message)) {
+        case FramingPlugin::NeedMore:
+            return;
+        case FramingPlugin::Failed:
+            fail(m_framing->errorString());
+            return;
+        case FramingPlugin::Complete:
+            if (type == SessionTransport::FileTransferMessage)
+                m_fileTransfer->processFileTransfer(message);
+            else
+                emit messageReceived(message);
+            break;
+        }
+    }
+}
+
+// A whole line when the buffer holds its line feed. The scan goes on where
+// the previous one stopped, so a long line arriving in pieces is read once.
+bool ConnectionBackEndThreadPrivate::takeLine(quint64 limit, QByteArray& line)
+{
+    quint64 position = 0;
+    for (int i = 0; i < m_input.m_Chunks->size(); ++i) {
+        const QByteArray* chunk = m_input.m_Chunks->at(i);
+        const int begin = i == 0 ? int(m_input.m_ReadOffset) : 0;
+        const quint64 length = quint64(chunk->size() - begin);
+        if (position + length > m_lineScanned) {
+            const int from = begin + int(m_lineScanned > position ? m_lineScanned - position : 0);
+            const void* hit = memchr(chunk->constData() + from, '\n', size_t(chunk->size() - from));
+            if (hit) {
+                const quint64 lineLength = position + quint64(static_cast<const char*>(hit) - chunk->constData() - begin);
+                if (lineLength > limit)
+                    break;
+                line = m_input.readLine();
+                m_lineScanned = 0;
+                return true;
+            }
+        }
+        position += length;
+    }
+    m_lineScanned = position;
+    if (m_input.m_Total > limit)
+        fail(QStringLiteral("%1 longer than %2 bytes")
+                 .arg(m_stage == Hello ? QStringLiteral("hello line") : QStringLiteral("message line"))
+                 .arg(limit));
+    return false;
+}
+
+void ConnectionBackEndThreadPrivate::fail(const QString& reason)
+{
+    if (m_stage >= Closing)
+        return;
+    emit writeLog(LogMessage::Error, LogMessage::Important, QStringLiteral("Malformed stream, connection closed: %1").arg(reason));
+    if (m_stage == Session)
+        write(streamError(reason));
+    close();
+}
+
+void ConnectionBackEndThreadPrivate::finish()
+{
+    if (m_stage == Closed)
+        return;
+    m_stage = Closed;
+    if (m_ping)
+        m_ping->stop();
+    emit closed();
+}
+
+void ConnectionBackEndThreadPrivate::write(const QByteArray& bytes)
+{
+    m_socket->write(bytes);
+}

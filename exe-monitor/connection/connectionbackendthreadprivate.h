@@ -1,0 +1,87 @@
+#ifndef ZEL_CONNECTIONBACKENDTHREADPRIVATE_H
+#define ZEL_CONNECTIONBACKENDTHREADPRIVATE_H
+
+#include "logmessage.h"
+#include "qmembuf.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class FramingPlugin;
+class KTBFileTransferManager;
+class QTcpSocket;
+class QTimer;
+
+// The socket side of one runtime connection, living in its back-end thread:
+// it owns the socket, the receive buffer, the framing and compression layer,
+// the ping timer and the file-transfer manager.
+//
+// Input is read as lines until the hello; then it waits until the session
+// has answered the handshake (startSession), so that the framing agreed in
+// the handshake applies to everything that follows. A malformed stream ends
+// the connection: an error line in the log, a "meta Error{" message when the
+// handshake was done, then the socket is closed.
+//
+// Every public operation but the constructor runs in the back-end thread
+// (the GUI thread reaches it by queued calls).
+class ConnectionBackEndThreadPrivate : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int MaxHelloLength = 64 * 1024;
+    // "meta Error{" number of a malformed stream.
+    static constexpr int StreamErrorNumber = 5;
+
+    ConnectionBackEndThreadPrivate(qintptr socketDescriptor, int connectionId);
+    ~ConnectionBackEndThreadPrivate() override;
+
+    // Known from construction on; read by the GUI thread after the back-end
+    // thread handed the object over.
+    quint16 localPort() const { return m_localPort; }
+    QString localAddress() const { return m_localAddress; }
+    QString peerName() const { return m_peerName; }
+
+    // The handshake is answered: creates the ping (when framed and
+    // pingSeconds > 0) and the file-transfer manager, then goes on reading.
+    void startSession(int pingSeconds, const QString& cacheLocation);
+    void installFraming(bool compress);
+    void sendUnframed(const QByteArray& bytes);
+    void send(int type, const QByteArray& body);
+    void close();
+
+    KTBFileTransferManager* fileTransferManager() const { return m_fileTransfer; }
+
+signals:
+    // One message of the runtime, the hello first.
+    void messageReceived(const QByteArray& bytes);
+    // Emitted once, when the socket is shut (by either side).
+    void closed();
+    void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& text);
+
+private:
+    enum Stage { Hello, AwaitingSession, Session, Closing, Closed };
+
+    void readInput();
+    void processInput();
+    bool takeLine(quint64 limit, QByteArray& line);
+    void fail(const QString& reason);
+    void finish();
+    void write(const QByteArray& bytes);
+
+    int m_connectionId;
+    QTcpSocket* m_socket;
+    QMemBuf m_input;
+    quint64 m_lineScanned = 0; // bytes of m_input known to hold no line feed
+    std::unique_ptr<FramingPlugin> m_framing;
+    QTimer* m_ping = nullptr;
+    KTBFileTransferManager* m_fileTransfer = nullptr;
+    Stage m_stage = Hello;
+    quint16 m_localPort = 0;
+    QString m_localAddress;
+    QString m_peerName;
+};
+
+#endif
