@@ -40,9 +40,8 @@ int parsePort(const RWReportArguments& arguments, bool* ok)
 
 int tessalyMain(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    addProgramPluginPath();
-
+    // The texts of the command line need no window system: parse first, so
+    // that "--version" and the usage text also work without a display.
     RWReportArguments arguments(argc, argv);
     switch (arguments.getState()) {
     case RWReportArguments::BadUsage:
@@ -62,6 +61,9 @@ int tessalyMain(int argc, char** argv)
     default:
         break;
     }
+
+    QApplication app(argc, argv);
+    addProgramPluginPath();
 
     if (arguments.hasOption(RWReportArguments::ImagesFromFile)) {
         RWReportImageWriter writer;

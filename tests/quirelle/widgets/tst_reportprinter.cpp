@@ -1,3 +1,4 @@
+#include "rwpapersource.h"
 #include "rwreport.h"
 #include "rwreportmanager.h"
 #include "rwreportprinter.h"
@@ -118,6 +119,20 @@ private slots:
         QFETCH(QSizeF, millimetres);
         QFETCH(int, paper);
         QCOMPARE(int(RWReportPrinter::getClosestPaperSize(millimetres)), paper);
+    }
+
+    void paperSourceNames()
+    {
+        QCOMPARE(RWPaperSource::getPaperSourceDescription(QPrinter::OnlyOne), QStringLiteral("OnlyOne"));
+        QCOMPARE(RWPaperSource::getPaperSourceDescription(QPrinter::Tractor), QStringLiteral("Tractor"));
+        QCOMPARE(RWPaperSource::getPaperSourceDescription(QPrinter::PaperSource(13)), QStringLiteral("MaxPageSource"));
+        QCOMPARE(RWPaperSource::getPaperSourceDescription(QPrinter::PaperSource(14)), QStringLiteral("14"));
+        // The platform lists no sources of its own.
+        QList<QPrinter::PaperSource> sources;
+        QList<QString> names;
+        QVERIFY(RWPaperSource::getSources(QStringLiteral("any"), sources, names));
+        QVERIFY(sources.isEmpty() && names.isEmpty());
+        QCOMPARE(RWPaperSource::getNonStandardSource(QStringLiteral("any"), QStringLiteral("Tray 1")), -1);
     }
 
     void paperSizeAndOrientation_data()
