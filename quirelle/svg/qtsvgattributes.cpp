@@ -198,17 +198,22 @@ QTransform parseTransformationMatrix(const QString& value)
     return matrix;
 }
 
-void parseTransform(QtSvgNode* node, const QXmlAttributes& attributes, QtSvgHandler*)
+void parseTransform(QtSvgNode* node, const QtSvgXmlAttributes& attributes, QtSvgHandler*)
 {
-    const QString value = attributes.value(QStringLiteral("transform")).trimmed();
+    parseTransform(node, attributes.value(QStringLiteral("transform")), attributes.value(QStringLiteral("id")));
+}
+
+void parseTransform(QtSvgNode* node, const QString& transform, const QString& id)
+{
+    const QString value = transform.trimmed();
     if (value.isEmpty())
         return;
     const QTransform matrix = parseTransformationMatrix(value);
     if (!matrix.isIdentity())
-        node->appendStyleProperty(new QtSvgTransformStyle(matrix), attributes.value(QStringLiteral("id")));
+        node->appendStyleProperty(new QtSvgTransformStyle(matrix), id);
 }
 
-void parseBaseGradient(QtSvgNode* node, const QXmlAttributes& attributes, QtSvgGradientStyle* gradProp,
+void parseBaseGradient(QtSvgNode* node, const QtSvgXmlAttributes& attributes, QtSvgGradientStyle* gradProp,
                        QtSvgHandler* handler)
 {
     const QString link = attributes.value(QStringLiteral("xlink:href"));
@@ -244,7 +249,11 @@ void parseBaseGradient(QtSvgNode* node, const QXmlAttributes& attributes, QtSvgG
         grad->setSpread(QGradient::RepeatSpread);
 }
 
-void parseCSStoXMLAttrs(QString css, QXmlAttributes* attributes)
+namespace {
+
+// Calls f(name, value) for each declaration of a style attribute text.
+template <typename F>
+void forEachCssDeclaration(const QString& css, F f)
 {
     QCss::Parser parser(css);
     while (parser.hasNext()) {
@@ -264,9 +273,68 @@ void parseCSStoXMLAttrs(QString css, QXmlAttributes* attributes)
             parser.next();
             value += parser.lexem();
         }
-        attributes->append(name, QString(), name, value);
+        f(name, value);
         parser.skipSpace();
     }
+}
+
+} // namespace
+
+void parseCSStoXMLAttrs(QString css, QtSvgXmlAttributes* attributes)
+{
+    forEachCssDeclaration(css, [attributes](const QString& name, const QString& value) {
+        attributes->append(name, value);
+    });
+}
+
+QtSvgStyleAttributes::QtSvgStyleAttributes(const QtSvgXmlAttributes& attributes)
+{
+    for (int i = 0; i < attributes.count(); ++i) {
+        const int n = nameOf(attributes.qNameRef(i));
+        if (n >= 0)
+            set(n, attributes.value(i));
+    }
+}
+
+int QtSvgStyleAttributes::nameOf(const QStringRef& name)
+{
+    static const QLatin1String names[NameCount] = {QLatin1String("color"), QLatin1String("color-opacity"),
+        QLatin1String("fill"), QLatin1String("fill-opacity"), QLatin1String("stroke"),
+        QLatin1String("stroke-dasharray"), QLatin1String("stroke-linecap"), QLatin1String("stroke-linejoin"),
+        QLatin1String("stroke-miterlimit"), QLatin1String("stroke-opacity"), QLatin1String("stroke-width"),
+        QLatin1String("font-family"), QLatin1String("font-size"), QLatin1String("font-style"),
+        QLatin1String("font-weight"), QLatin1String("text-anchor"), QLatin1String("transform"),
+        QLatin1String("visibility"), QLatin1String("opacity"), QLatin1String("clip-path"), QLatin1String("id"),
+        QLatin1String("style")};
+    for (int i = 0; i < NameCount; ++i) {
+        if (name.size() == names[i].size() && name == names[i])
+            return i;
+    }
+    return -1;
+}
+
+void QtSvgStyleAttributes::set(int name, const QString& value)
+{
+    const quint32 bit = 1u << name;
+    if (m_found & bit)
+        return;
+    m_found |= bit;
+    m_values[name] = value;
+}
+
+void QtSvgStyleAttributes::add(const QString& name, const QString& value)
+{
+    const int n = nameOf(QStringRef(&name));
+    if (n >= 0)
+        set(n, value);
+}
+
+void QtSvgStyleAttributes::addStyleDeclarations()
+{
+    const QString style = m_values[Style];
+    if (style.isEmpty())
+        return;
+    forEachCssDeclaration(style, [this](const QString& name, const QString& value) { add(name, value); });
 }
 
 QString idFromUrl(const QString& url)
@@ -288,12 +356,17 @@ QString idFromUrl(const QString& url)
     return id;
 }
 
-bool parseQFont(const QXmlAttributes& attributes, QFont& font, QtSvgHandler* handler)
+bool parseQFont(const QtSvgXmlAttributes& attributes, QFont& font, QtSvgHandler* handler)
 {
-    const QString family = attributes.value(QStringLiteral("font-family"));
-    const QString size = attributes.value(QStringLiteral("font-size"));
-    const QString style = attributes.value(QStringLiteral("font-style"));
-    const QString weight = attributes.value(QStringLiteral("font-weight"));
+    return parseQFont(QtSvgStyleAttributes(attributes), font, handler);
+}
+
+bool parseQFont(const QtSvgStyleAttributes& attributes, QFont& font, QtSvgHandler* handler)
+{
+    const QString& family = attributes.value(QtSvgStyleAttributes::FontFamily);
+    const QString& size = attributes.value(QtSvgStyleAttributes::FontSize);
+    const QString& style = attributes.value(QtSvgStyleAttributes::FontStyle);
+    const QString& weight = attributes.value(QtSvgStyleAttributes::FontWeight);
     if (family.isEmpty() && size.isEmpty() && style.isEmpty() && weight.isEmpty())
         return false;
 
@@ -357,14 +430,12 @@ bool parseQFont(const QXmlAttributes& attributes, QFont& font, QtSvgHandler* han
     return true;
 }
 
-void createSvgGlyph(QtSvgFont* font, const QXmlAttributes& attributes)
+void createSvgGlyph(QtSvgFont* font, const QtSvgXmlAttributes& attributes)
 {
     const QString unicode = attributes.value(QStringLiteral("unicode"));
     const QString advance = attributes.value(QStringLiteral("horiz-adv-x"));
     const QString pathStr = attributes.value(QStringLiteral("d"));
     const QChar code = unicode.isEmpty() ? QChar(0) : unicode.at(0);
     const qreal horizAdvX = advance.isEmpty() ? -1 : QtSvgHandler::toDouble(advance);
-    QPainterPath path;
-    QtSvgHandler::parsePathDataFast(pathStr, path);
-    font->addGlyph(code, path, horizAdvX);
+    font->addGlyph(code, pathStr, horizAdvX);
 }

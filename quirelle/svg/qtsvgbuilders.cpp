@@ -13,19 +13,19 @@
 
 namespace {
 
-qreal attrNumber(const QXmlAttributes& attributes, const char* name)
+qreal attrNumber(const QtSvgXmlAttributes& attributes, const char* name)
 {
     return QtSvgHandler::toDouble(attributes.value(QLatin1String(name)));
 }
 
-qreal attrLength(const QXmlAttributes& attributes, const char* name, QtSvgHandler* handler)
+qreal attrLength(const QtSvgXmlAttributes& attributes, const char* name, QtSvgHandler* handler)
 {
     QtSvgHandler::LengthType type;
     const qreal len = parseLength(attributes.value(QLatin1String(name)), type, handler);
     return convertToPixels(len, type);
 }
 
-QString elementId(const QXmlAttributes& attributes)
+QString elementId(const QtSvgXmlAttributes& attributes)
 {
     QString id = attributes.value(QStringLiteral("id"));
     if (id.isEmpty())
@@ -134,7 +134,7 @@ qreal convertToPixels(qreal len, QtSvgHandler::LengthType type)
     }
 }
 
-QRectF parseRectNode(const QXmlAttributes& attributes, QtSvgHandler* handler, qreal* rxPercent,
+QRectF parseRectNode(const QtSvgXmlAttributes& attributes, QtSvgHandler* handler, qreal* rxPercent,
                      qreal* ryPercent)
 {
     const qreal nx = attrNumber(attributes, "x");
@@ -158,7 +158,7 @@ QRectF parseRectNode(const QXmlAttributes& attributes, QtSvgHandler* handler, qr
     return QRectF(nx, ny, nwidth, nheight);
 }
 
-QRectF parseCircleNode(const QXmlAttributes& attributes, QtSvgHandler*)
+QRectF parseCircleNode(const QtSvgXmlAttributes& attributes, QtSvgHandler*)
 {
     const qreal cx = attrNumber(attributes, "cx");
     const qreal cy = attrNumber(attributes, "cy");
@@ -166,7 +166,7 @@ QRectF parseCircleNode(const QXmlAttributes& attributes, QtSvgHandler*)
     return QRectF(cx - r, cy - r, 2 * r, 2 * r);
 }
 
-QRectF parseEllipseNode(const QXmlAttributes& attributes, QtSvgHandler*)
+QRectF parseEllipseNode(const QtSvgXmlAttributes& attributes, QtSvgHandler*)
 {
     const qreal cx = attrNumber(attributes, "cx");
     const qreal cy = attrNumber(attributes, "cy");
@@ -175,7 +175,7 @@ QRectF parseEllipseNode(const QXmlAttributes& attributes, QtSvgHandler*)
     return QRectF(cx - rx, cy - ry, 2 * rx, 2 * ry);
 }
 
-QPolygonF parsePolygonNode(const QXmlAttributes& attributes, QtSvgHandler*)
+QPolygonF parsePolygonNode(const QtSvgXmlAttributes& attributes, QtSvgHandler*)
 {
     const QString pointsStr = attributes.value(QStringLiteral("points"));
     const QChar* s = pointsStr.constData();
@@ -186,7 +186,7 @@ QPolygonF parsePolygonNode(const QXmlAttributes& attributes, QtSvgHandler*)
     return poly;
 }
 
-QPainterPath parsePath(const QXmlAttributes& attributes)
+QPainterPath parsePath(const QtSvgXmlAttributes& attributes)
 {
     QPainterPath qpath;
     const QString fillRule = attributes.value(QStringLiteral("fill-rule"));
@@ -198,7 +198,7 @@ QPainterPath parsePath(const QXmlAttributes& attributes)
     return qpath;
 }
 
-QtSvgNode* createSvgNode(QtSvgNode*, const QXmlAttributes& attributes, QtSvgHandler* handler)
+QtSvgNode* createSvgNode(QtSvgNode*, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     QtSvgTinyDocument* node = new QtSvgTinyDocument();
     const QString widthStr = attributes.value(QStringLiteral("width"));
@@ -252,52 +252,52 @@ QtSvgNode* createSvgNode(QtSvgNode*, const QXmlAttributes& attributes, QtSvgHand
     return node;
 }
 
-QtSvgNode* createGNode(QtSvgNode* parent, const QXmlAttributes&, QtSvgHandler*)
+QtSvgNode* createGNode(QtSvgNode* parent, const QtSvgXmlAttributes&, QtSvgHandler*)
 {
     return new QtSvgG(parent);
 }
 
-QtSvgNode* createDefsNode(QtSvgNode* parent, const QXmlAttributes&, QtSvgHandler*)
+QtSvgNode* createDefsNode(QtSvgNode* parent, const QtSvgXmlAttributes&, QtSvgHandler*)
 {
     return new QtSvgDefs(parent);
 }
 
-QtSvgNode* createAnchorNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler*)
+QtSvgNode* createAnchorNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler*)
 {
     return new QtSvgAnchor(parent, attributes.value(QStringLiteral("xlink:href")));
 }
 
-QtSvgNode* createSwitchNode(QtSvgNode* parent, const QXmlAttributes&, QtSvgHandler*)
+QtSvgNode* createSwitchNode(QtSvgNode* parent, const QtSvgXmlAttributes&, QtSvgHandler*)
 {
     return new QtSvgSwitch(parent);
 }
 
-QtSvgNode* createAnimationNode(QtSvgNode*, const QXmlAttributes&, QtSvgHandler*)
+QtSvgNode* createAnimationNode(QtSvgNode*, const QtSvgXmlAttributes&, QtSvgHandler*)
 {
     return nullptr;
 }
 
-QtSvgNode* createTextAreaNode(QtSvgNode*, const QXmlAttributes&, QtSvgHandler*)
+QtSvgNode* createTextAreaNode(QtSvgNode*, const QtSvgXmlAttributes&, QtSvgHandler*)
 {
     return nullptr;
 }
 
-QtSvgNode* createVideoNode(QtSvgNode*, const QXmlAttributes&, QtSvgHandler*)
+QtSvgNode* createVideoNode(QtSvgNode*, const QtSvgXmlAttributes&, QtSvgHandler*)
 {
     return nullptr;
 }
 
-QtSvgNode* createCircleNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler* handler)
+QtSvgNode* createCircleNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     return new QtSvgCircle(parent, parseCircleNode(attributes, handler));
 }
 
-QtSvgNode* createEllipseNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler* handler)
+QtSvgNode* createEllipseNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     return new QtSvgEllipse(parent, parseEllipseNode(attributes, handler));
 }
 
-QtSvgNode* createImageNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler* handler)
+QtSvgNode* createImageNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     const qreal nx = attrNumber(attributes, "x");
     const qreal ny = attrNumber(attributes, "y");
@@ -330,28 +330,28 @@ QtSvgNode* createImageNode(QtSvgNode* parent, const QXmlAttributes& attributes, 
                           QRect(svgToInt(nx), svgToInt(ny), svgToInt(nwidth), svgToInt(nheight)));
 }
 
-QtSvgNode* createLineNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler*)
+QtSvgNode* createLineNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler*)
 {
     return new QtSvgLine(parent, QLineF(attrNumber(attributes, "x1"), attrNumber(attributes, "y1"),
                                         attrNumber(attributes, "x2"), attrNumber(attributes, "y2")));
 }
 
-QtSvgNode* createPathNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler*)
+QtSvgNode* createPathNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler*)
 {
     return new QtSvgPath(parent, parsePath(attributes));
 }
 
-QtSvgNode* createPolygonNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler* handler)
+QtSvgNode* createPolygonNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     return new QtSvgPolygon(parent, parsePolygonNode(attributes, handler));
 }
 
-QtSvgNode* createPolylineNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler* handler)
+QtSvgNode* createPolylineNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     return new QtSvgPolyline(parent, parsePolygonNode(attributes, handler));
 }
 
-QtSvgNode* createRectNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler* handler)
+QtSvgNode* createRectNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     qreal rx = 0;
     qreal ry = 0;
@@ -359,7 +359,7 @@ QtSvgNode* createRectNode(QtSvgNode* parent, const QXmlAttributes& attributes, Q
     return new QtSvgRect(parent, bounds, svgToInt(rx), svgToInt(ry));
 }
 
-QtSvgNode* createTextNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler* handler)
+QtSvgNode* createTextNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     QtSvgHandler::LengthType type;
     const qreal nx = parseLength(attributes.value(QStringLiteral("x")), type, handler);
@@ -367,7 +367,7 @@ QtSvgNode* createTextNode(QtSvgNode* parent, const QXmlAttributes& attributes, Q
     return new QtSvgText(parent, QPointF(nx, ny));
 }
 
-QtSvgNode* createUseNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler* handler)
+QtSvgNode* createUseNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     QString linkId = attributes.value(QStringLiteral("xlink:href")).mid(1);
     if (linkId.isEmpty())
@@ -398,19 +398,19 @@ QtSvgNode* createUseNode(QtSvgNode* parent, const QXmlAttributes& attributes, Qt
     return new QtSvgUse(pt, parent, link);
 }
 
-bool parseNoOpNode(QtSvgNode*, const QXmlAttributes&, QtSvgHandler*)
+bool parseNoOpNode(QtSvgNode*, const QtSvgXmlAttributes&, QtSvgHandler*)
 {
     return true;
 }
 
-bool parseStyleNode(QtSvgNode*, const QXmlAttributes& attributes, QtSvgHandler* handler)
+bool parseStyleNode(QtSvgNode*, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     if (attributes.value(QStringLiteral("type")).toLower() == QLatin1String("text/css"))
         handler->setInStyle(true);
     return true;
 }
 
-bool parseTspanNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler* handler)
+bool parseTspanNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     // Spans style the text that holds them; anywhere else they are ignored.
     if (!parent || parent->type() != QtSvgNode::TEXT)
@@ -420,7 +420,7 @@ bool parseTspanNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHa
     return true;
 }
 
-bool parseAnimateTransformNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler* handler)
+bool parseAnimateTransformNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     const QString typeStr = attributes.value(QStringLiteral("type"));
     const QString values = attributes.value(QStringLiteral("values"));
@@ -461,7 +461,7 @@ bool parseAnimateTransformNode(QtSvgNode* parent, const QXmlAttributes& attribut
     return true;
 }
 
-bool parseAnimateColorNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler* handler)
+bool parseAnimateColorNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     const QString values = attributes.value(QStringLiteral("values"));
     QList<QColor> colors;
@@ -492,7 +492,7 @@ bool parseAnimateColorNode(QtSvgNode* parent, const QXmlAttributes& attributes, 
     return true;
 }
 
-QtSvgStyleProperty* createLinearGradientNode(QtSvgNode* node, const QXmlAttributes& attributes,
+QtSvgStyleProperty* createLinearGradientNode(QtSvgNode* node, const QtSvgXmlAttributes& attributes,
                                              QtSvgHandler* handler)
 {
     const qreal x1 = attrNumber(attributes, "x1");
@@ -514,7 +514,7 @@ QtSvgStyleProperty* createLinearGradientNode(QtSvgNode* node, const QXmlAttribut
     return prop;
 }
 
-QtSvgStyleProperty* createRadialGradientNode(QtSvgNode* node, const QXmlAttributes& attributes,
+QtSvgStyleProperty* createRadialGradientNode(QtSvgNode* node, const QtSvgXmlAttributes& attributes,
                                              QtSvgHandler* handler)
 {
     auto valueOr = [&attributes](const char* name, qreal fallback) {
@@ -533,7 +533,7 @@ QtSvgStyleProperty* createRadialGradientNode(QtSvgNode* node, const QXmlAttribut
     return prop;
 }
 
-QtSvgStyleProperty* createFontNode(QtSvgNode* parent, const QXmlAttributes& attributes, QtSvgHandler*)
+QtSvgStyleProperty* createFontNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler*)
 {
     const qreal horizAdvX = attrNumber(attributes, "horiz-adv-x");
     const QString myId = attributes.value(QStringLiteral("id"));
@@ -548,7 +548,7 @@ QtSvgStyleProperty* createFontNode(QtSvgNode* parent, const QXmlAttributes& attr
     return style;
 }
 
-QtSvgStyleProperty* createSolidColorNode(QtSvgNode*, const QXmlAttributes& attributes, QtSvgHandler* handler)
+QtSvgStyleProperty* createSolidColorNode(QtSvgNode*, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     QString opacity = attributes.value(QStringLiteral("solid-opacity"));
     if (opacity.isEmpty())
@@ -559,12 +559,12 @@ QtSvgStyleProperty* createSolidColorNode(QtSvgNode*, const QXmlAttributes& attri
     return new QtSvgSolidColorStyle(color);
 }
 
-QtSvgStyleProperty* createClipPathNode(QtSvgNode*, const QXmlAttributes&, QtSvgHandler*)
+QtSvgStyleProperty* createClipPathNode(QtSvgNode*, const QtSvgXmlAttributes&, QtSvgHandler*)
 {
     return new QtSvgClipStyle();
 }
 
-bool parseStopNode(QtSvgStyleProperty* parent, const QXmlAttributes& attributes, QtSvgHandler* handler)
+bool parseStopNode(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
     if (!parent || parent->type() != QtSvgStyleProperty::Gradient)
         return false;
@@ -575,7 +575,7 @@ bool parseStopNode(QtSvgStyleProperty* parent, const QXmlAttributes& attributes,
     anim.setNodeId(elementId(attributes));
     anim.setXmlClass(attributes.value(QStringLiteral("class")));
 
-    QXmlAttributes attrs = attributes;
+    QtSvgXmlAttributes attrs = attributes;
     const QString styleText = attributes.value(QStringLiteral("style"));
     if (!styleText.isEmpty())
         parseCSStoXMLAttrs(styleText, &attrs);
@@ -595,7 +595,7 @@ bool parseStopNode(QtSvgStyleProperty* parent, const QXmlAttributes& attributes,
     return true;
 }
 
-bool parseFontFaceNode(QtSvgStyleProperty* parent, const QXmlAttributes& attributes, QtSvgHandler*)
+bool parseFontFaceNode(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler*)
 {
     QtSvgFontStyle* style = fontStyleOf(parent);
     if (!style || !style->svgFont())
@@ -611,7 +611,7 @@ bool parseFontFaceNode(QtSvgStyleProperty* parent, const QXmlAttributes& attribu
     return true;
 }
 
-bool parseFontFaceNameNode(QtSvgStyleProperty* parent, const QXmlAttributes& attributes, QtSvgHandler*)
+bool parseFontFaceNameNode(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler*)
 {
     QtSvgFontStyle* style = fontStyleOf(parent);
     if (!style || !style->svgFont())
@@ -624,12 +624,12 @@ bool parseFontFaceNameNode(QtSvgStyleProperty* parent, const QXmlAttributes& att
     return true;
 }
 
-bool parseStyleUtilNoOpNode(QtSvgStyleProperty*, const QXmlAttributes&, QtSvgHandler*)
+bool parseStyleUtilNoOpNode(QtSvgStyleProperty*, const QtSvgXmlAttributes&, QtSvgHandler*)
 {
     return true;
 }
 
-bool parseGlyphNode(QtSvgStyleProperty* parent, const QXmlAttributes& attributes, QtSvgHandler*)
+bool parseGlyphNode(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler*)
 {
     QtSvgFontStyle* style = fontStyleOf(parent);
     if (!style || !style->svgFont())
@@ -638,7 +638,7 @@ bool parseGlyphNode(QtSvgStyleProperty* parent, const QXmlAttributes& attributes
     return true;
 }
 
-bool parsePathNodeInClipPath(QtSvgStyleProperty* parent, const QXmlAttributes& attributes, QtSvgHandler*)
+bool parsePathNodeInClipPath(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler*)
 {
     QtSvgClipStyle* clip = clipStyleOf(parent);
     if (!clip)
@@ -647,7 +647,7 @@ bool parsePathNodeInClipPath(QtSvgStyleProperty* parent, const QXmlAttributes& a
     return true;
 }
 
-bool parseCircleNodeInClipPath(QtSvgStyleProperty* parent, const QXmlAttributes& attributes,
+bool parseCircleNodeInClipPath(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes,
                                QtSvgHandler* handler)
 {
     QtSvgClipStyle* clip = clipStyleOf(parent);
@@ -659,7 +659,7 @@ bool parseCircleNodeInClipPath(QtSvgStyleProperty* parent, const QXmlAttributes&
     return true;
 }
 
-bool parseEllipseNodeInClipPath(QtSvgStyleProperty* parent, const QXmlAttributes& attributes,
+bool parseEllipseNodeInClipPath(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes,
                                 QtSvgHandler* handler)
 {
     QtSvgClipStyle* clip = clipStyleOf(parent);
@@ -671,7 +671,7 @@ bool parseEllipseNodeInClipPath(QtSvgStyleProperty* parent, const QXmlAttributes
     return true;
 }
 
-bool parsePolygonNodeInClipPath(QtSvgStyleProperty* parent, const QXmlAttributes& attributes,
+bool parsePolygonNodeInClipPath(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes,
                                 QtSvgHandler* handler)
 {
     QtSvgClipStyle* clip = clipStyleOf(parent);
@@ -683,7 +683,7 @@ bool parsePolygonNodeInClipPath(QtSvgStyleProperty* parent, const QXmlAttributes
     return true;
 }
 
-bool parseRectNodeInClipPath(QtSvgStyleProperty* parent, const QXmlAttributes& attributes,
+bool parseRectNodeInClipPath(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes,
                              QtSvgHandler* handler)
 {
     QtSvgClipStyle* clip = clipStyleOf(parent);

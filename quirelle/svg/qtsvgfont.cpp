@@ -10,6 +10,20 @@ QtSvgGlyph::QtSvgGlyph(QChar unicode, const QPainterPath& path, qreal horizAdvX)
 {
 }
 
+QtSvgGlyph::QtSvgGlyph(QChar unicode, const QString& pathData, qreal horizAdvX)
+    : m_unicode(unicode), m_horizAdvX(horizAdvX), m_pathData(pathData)
+{
+}
+
+const QPainterPath& QtSvgGlyph::outline() const
+{
+    if (!m_pathData.isEmpty()) {
+        QtSvgHandler::parsePathDataFast(m_pathData, m_path);
+        m_pathData.clear();
+    }
+    return m_path;
+}
+
 QtSvgFont::QtSvgFont(qreal horizAdvX, RWAbstractFont* font) : m_horizAdvX(horizAdvX), m_glyphs(256, nullptr)
 {
     if (font) {
@@ -33,11 +47,21 @@ void QtSvgFont::widen() const
 
 void QtSvgFont::addGlyph(QChar unicode, const QPainterPath& path, qreal horizAdvX)
 {
-    const int code = unicode.unicode();
+    storeGlyph(new QtSvgGlyph(unicode, path, horizAdvX == -1 ? m_horizAdvX : horizAdvX));
+}
+
+void QtSvgFont::addGlyph(QChar unicode, const QString& pathData, qreal horizAdvX)
+{
+    storeGlyph(new QtSvgGlyph(unicode, pathData, horizAdvX == -1 ? m_horizAdvX : horizAdvX));
+}
+
+void QtSvgFont::storeGlyph(QtSvgGlyph* glyph)
+{
+    const int code = glyph->m_unicode.unicode();
     if (code >= m_glyphs.size())
         widen();
     delete m_glyphs[code];
-    m_glyphs[code] = new QtSvgGlyph(unicode, path, horizAdvX == -1 ? m_horizAdvX : horizAdvX);
+    m_glyphs[code] = glyph;
 }
 
 const QtSvgGlyph* QtSvgFont::glyph(QChar code, RWAbstractFontProvider* provider) const
@@ -90,7 +114,7 @@ void QtSvgFont::draw(QPainter* p, const QPointF& point, const QString& str, qrea
         const QtSvgGlyph* g = glyphOrMissing(ch, provider);
         if (!g)
             continue;
-        p->drawPath(g->m_path);
+        p->drawPath(g->outline());
         p->translate(g->m_horizAdvX, 0);
     }
     p->restore();
@@ -108,7 +132,7 @@ QRectF QtSvgFont::boundingRect(const QPointF& point, const QString& str, qreal p
         const QtSvgGlyph* g = glyphOrMissing(ch, provider);
         if (!g)
             continue;
-        bounds |= m.mapRect(g->m_path.boundingRect());
+        bounds |= m.mapRect(g->outline().boundingRect());
         m.translate(g->m_horizAdvX, 0);
     }
     return bounds;

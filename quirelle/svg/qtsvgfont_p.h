@@ -13,11 +13,17 @@ class RWAbstractFontProvider;
 
 struct QUIRELLE_EXPORT QtSvgGlyph {
     QtSvgGlyph(QChar unicode, const QPainterPath& path, qreal horizAdvX);
-    QPainterPath path() const { return m_path; }
+    // A glyph whose outline is parsed from its path data when first used.
+    QtSvgGlyph(QChar unicode, const QString& pathData, qreal horizAdvX);
+    QPainterPath path() const { return outline(); }
+    const QPainterPath& outline() const;
 
     QChar m_unicode;
     qreal m_horizAdvX;
-    QPainterPath m_path;
+
+private:
+    mutable QPainterPath m_path;
+    mutable QString m_pathData;
 };
 
 // An SVG font whose glyphs are loaded on first use from the provider's font
@@ -33,6 +39,9 @@ public:
     qreal unitsPerEm() const { return m_unitsPerEm; }
 
     void addGlyph(QChar unicode, const QPainterPath& path, qreal horizAdvX = -1);
+    // The same with the outline as path data, parsed when first drawn: a
+    // page font defines many glyphs that its pages never use.
+    void addGlyph(QChar unicode, const QString& pathData, qreal horizAdvX = -1);
     const QtSvgGlyph* glyph(QChar code, RWAbstractFontProvider* provider) const;
 
     void draw(QPainter* p, const QPointF& point, const QString& str, qreal pixelSize,
@@ -46,6 +55,7 @@ public:
 private:
     Q_DISABLE_COPY(QtSvgFont)
     void widen() const;
+    void storeGlyph(QtSvgGlyph* glyph);
     // The glyph of a code, or the missing glyph (code 0), or null.
     const QtSvgGlyph* glyphOrMissing(QChar code, RWAbstractFontProvider* provider) const;
     qreal scale(qreal pixelSize) const;

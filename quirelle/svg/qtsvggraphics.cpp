@@ -70,9 +70,15 @@ QRectF QtSvgLine::bounds() const
                   qAbs(m_line.dy()));
 }
 
-QtSvgPath::QtSvgPath(QtSvgNode* parent, const QPainterPath& path)
-    : QtSvgNode(parent), m_path(path), m_cachedBounds(path.boundingRect())
+QtSvgPath::QtSvgPath(QtSvgNode* parent, const QPainterPath& path) : QtSvgNode(parent), m_path(path) {}
+
+QRectF QtSvgPath::bounds() const
 {
+    if (!m_boundsKnown) {
+        m_cachedBounds = m_path.boundingRect();
+        m_boundsKnown = true;
+    }
+    return m_cachedBounds;
 }
 
 void QtSvgPath::draw(QPainter* p)

@@ -78,13 +78,15 @@ public:
     QtSvgPath(QtSvgNode* parent, const QPainterPath& path);
     void draw(QPainter* p) override;
     Type type() const override { return PATH; }
-    QRectF bounds() const override { return m_cachedBounds; }
+    QRectF bounds() const override;
     bool contains(const QPointF& point) const override { return m_path.contains(point); }
     const QPainterPath& qpath() const { return m_path; }
 
 private:
     QPainterPath m_path;
-    QRectF m_cachedBounds;
+    // Computed once, when first asked for.
+    mutable QRectF m_cachedBounds;
+    mutable bool m_boundsKnown = false;
 };
 
 class QUIRELLE_EXPORT QtSvgPolygon : public QtSvgNode {

@@ -13,21 +13,24 @@
 
 namespace {
 
-struct ElementTables {
-    QHash<QString, QtSvgNodeFactory> group;
-    QHash<QString, QtSvgNodeFactory> graphics;
-    QHash<QString, QtSvgUtilFactory> util;
-    QHash<QString, QtSvgStyleFactory> style;
-    QHash<QString, QtSvgStyleUtilFactory> styleUtil;
+// The builders of one element name, from the five element tables (group,
+// graphics, utility, style, style child); null where a table lacks the name.
+// One entry per name, so that an element costs one lookup.
+struct ElementBuilders {
+    QtSvgNodeFactory group = nullptr;
+    QtSvgNodeFactory graphics = nullptr;
+    QtSvgUtilFactory util = nullptr;
+    QtSvgStyleFactory style = nullptr;
+    QtSvgStyleUtilFactory styleUtil = nullptr;
 };
 
-ElementTables& tables()
+QHash<QString, ElementBuilders>& tables()
 {
-    static ElementTables t;
+    static QHash<QString, ElementBuilders> t;
     return t;
 }
 
-QString elementId(const QXmlAttributes& attributes)
+QString elementId(const QtSvgXmlAttributes& attributes)
 {
     QString id = attributes.value(QStringLiteral("id"));
     if (id.isEmpty())
@@ -39,56 +42,56 @@ QString elementId(const QXmlAttributes& attributes)
 
 void QtSvgHandler::initTables()
 {
-    ElementTables& t = tables();
-    if (!t.group.isEmpty())
+    QHash<QString, ElementBuilders>& t = tables();
+    if (!t.isEmpty())
         return;
 
-    t.group.insert(QStringLiteral("svg"), createSvgNode);
-    t.group.insert(QStringLiteral("g"), createGNode);
-    t.group.insert(QStringLiteral("defs"), createDefsNode);
-    t.group.insert(QStringLiteral("a"), createAnchorNode);
-    t.group.insert(QStringLiteral("switch"), createSwitchNode);
+    t[QStringLiteral("svg")].group = createSvgNode;
+    t[QStringLiteral("g")].group = createGNode;
+    t[QStringLiteral("defs")].group = createDefsNode;
+    t[QStringLiteral("a")].group = createAnchorNode;
+    t[QStringLiteral("switch")].group = createSwitchNode;
 
-    t.graphics.insert(QStringLiteral("animation"), createAnimationNode);
-    t.graphics.insert(QStringLiteral("circle"), createCircleNode);
-    t.graphics.insert(QStringLiteral("ellipse"), createEllipseNode);
-    t.graphics.insert(QStringLiteral("image"), createImageNode);
-    t.graphics.insert(QStringLiteral("line"), createLineNode);
-    t.graphics.insert(QStringLiteral("path"), createPathNode);
-    t.graphics.insert(QStringLiteral("polygon"), createPolygonNode);
-    t.graphics.insert(QStringLiteral("polyline"), createPolylineNode);
-    t.graphics.insert(QStringLiteral("rect"), createRectNode);
-    t.graphics.insert(QStringLiteral("text"), createTextNode);
-    t.graphics.insert(QStringLiteral("textArea"), createTextAreaNode);
-    t.graphics.insert(QStringLiteral("use"), createUseNode);
-    t.graphics.insert(QStringLiteral("video"), createVideoNode);
+    t[QStringLiteral("animation")].graphics = createAnimationNode;
+    t[QStringLiteral("circle")].graphics = createCircleNode;
+    t[QStringLiteral("ellipse")].graphics = createEllipseNode;
+    t[QStringLiteral("image")].graphics = createImageNode;
+    t[QStringLiteral("line")].graphics = createLineNode;
+    t[QStringLiteral("path")].graphics = createPathNode;
+    t[QStringLiteral("polygon")].graphics = createPolygonNode;
+    t[QStringLiteral("polyline")].graphics = createPolylineNode;
+    t[QStringLiteral("rect")].graphics = createRectNode;
+    t[QStringLiteral("text")].graphics = createTextNode;
+    t[QStringLiteral("textArea")].graphics = createTextAreaNode;
+    t[QStringLiteral("use")].graphics = createUseNode;
+    t[QStringLiteral("video")].graphics = createVideoNode;
 
     for (const char* name : {"animate", "animateMotion", "audio", "desc", "discard", "foreignObject", "handler",
                              "hkern", "metadata", "mpath", "prefetch", "script", "set", "tBreak", "title"})
-        t.util.insert(QLatin1String(name), parseNoOpNode);
-    t.util.insert(QStringLiteral("animateColor"), parseAnimateColorNode);
-    t.util.insert(QStringLiteral("animateTransform"), parseAnimateTransformNode);
-    t.util.insert(QStringLiteral("style"), parseStyleNode);
-    t.util.insert(QStringLiteral("tspan"), parseTspanNode);
+        t[QLatin1String(name)].util = parseNoOpNode;
+    t[QStringLiteral("animateColor")].util = parseAnimateColorNode;
+    t[QStringLiteral("animateTransform")].util = parseAnimateTransformNode;
+    t[QStringLiteral("style")].util = parseStyleNode;
+    t[QStringLiteral("tspan")].util = parseTspanNode;
 
-    t.style.insert(QStringLiteral("linearGradient"), createLinearGradientNode);
-    t.style.insert(QStringLiteral("radialGradient"), createRadialGradientNode);
-    t.style.insert(QStringLiteral("font"), createFontNode);
-    t.style.insert(QStringLiteral("solidColor"), createSolidColorNode);
-    t.style.insert(QStringLiteral("clipPath"), createClipPathNode);
+    t[QStringLiteral("linearGradient")].style = createLinearGradientNode;
+    t[QStringLiteral("radialGradient")].style = createRadialGradientNode;
+    t[QStringLiteral("font")].style = createFontNode;
+    t[QStringLiteral("solidColor")].style = createSolidColorNode;
+    t[QStringLiteral("clipPath")].style = createClipPathNode;
 
-    t.styleUtil.insert(QStringLiteral("font-face"), parseFontFaceNode);
-    t.styleUtil.insert(QStringLiteral("font-face-name"), parseFontFaceNameNode);
-    t.styleUtil.insert(QStringLiteral("font-face-src"), parseStyleUtilNoOpNode);
-    t.styleUtil.insert(QStringLiteral("font-face-uri"), parseStyleUtilNoOpNode);
-    t.styleUtil.insert(QStringLiteral("glyph"), parseGlyphNode);
-    t.styleUtil.insert(QStringLiteral("missing-glyph"), parseGlyphNode);
-    t.styleUtil.insert(QStringLiteral("stop"), parseStopNode);
-    t.styleUtil.insert(QStringLiteral("path"), parsePathNodeInClipPath);
-    t.styleUtil.insert(QStringLiteral("circle"), parseCircleNodeInClipPath);
-    t.styleUtil.insert(QStringLiteral("ellipse"), parseEllipseNodeInClipPath);
-    t.styleUtil.insert(QStringLiteral("polygon"), parsePolygonNodeInClipPath);
-    t.styleUtil.insert(QStringLiteral("rect"), parseRectNodeInClipPath);
+    t[QStringLiteral("font-face")].styleUtil = parseFontFaceNode;
+    t[QStringLiteral("font-face-name")].styleUtil = parseFontFaceNameNode;
+    t[QStringLiteral("font-face-src")].styleUtil = parseStyleUtilNoOpNode;
+    t[QStringLiteral("font-face-uri")].styleUtil = parseStyleUtilNoOpNode;
+    t[QStringLiteral("glyph")].styleUtil = parseGlyphNode;
+    t[QStringLiteral("missing-glyph")].styleUtil = parseGlyphNode;
+    t[QStringLiteral("stop")].styleUtil = parseStopNode;
+    t[QStringLiteral("path")].styleUtil = parsePathNodeInClipPath;
+    t[QStringLiteral("circle")].styleUtil = parseCircleNodeInClipPath;
+    t[QStringLiteral("ellipse")].styleUtil = parseEllipseNodeInClipPath;
+    t[QStringLiteral("polygon")].styleUtil = parsePolygonNodeInClipPath;
+    t[QStringLiteral("rect")].styleUtil = parseRectNodeInClipPath;
 
     defaultPen().setMiterLimit(4);
 }
@@ -119,7 +122,7 @@ void QtSvgHandler::setAnimPeriod(int, int end)
     m_animEnd = qMax(end, m_animEnd);
 }
 
-void QtSvgHandler::attachNode(QtSvgNode* node, const QXmlAttributes& attributes)
+void QtSvgHandler::attachNode(QtSvgNode* node, const QtSvgXmlAttributes& attributes)
 {
     QtSvgNode* current = m_nodes.top();
     if (current->isStructureNode())
@@ -128,7 +131,7 @@ void QtSvgHandler::attachNode(QtSvgNode* node, const QXmlAttributes& attributes)
         m_doc->adoptOrphan(node);
 }
 
-void QtSvgHandler::startStructureElement(const QString& localName, const QXmlAttributes& attributes,
+void QtSvgHandler::startStructureElement(const QString& localName, const QtSvgXmlAttributes& attributes,
                                          CurrentNode* kind, bool* ok)
 {
     m_style = nullptr;
@@ -140,7 +143,7 @@ void QtSvgHandler::startStructureElement(const QString& localName, const QXmlAtt
             *ok = false;
             return;
         }
-        QtSvgNode* node = tables().group.value(localName)(nullptr, attributes, this);
+        QtSvgNode* node = createSvgNode(nullptr, attributes, this);
         m_doc = static_cast<QtSvgTinyDocument*>(node);
         if (m_fontProvider)
             m_doc->setFontProvider(m_fontProvider);
@@ -153,7 +156,7 @@ void QtSvgHandler::startStructureElement(const QString& localName, const QXmlAtt
         *kind = NodeElement;
         return;
     }
-    QtSvgNode* node = tables().group.value(localName)(m_nodes.top(), attributes, this);
+    QtSvgNode* node = tables().value(localName).group(m_nodes.top(), attributes, this);
     attachNode(node, attributes);
     parseCoreNode(node, attributes);
     cssStyleLookup(node, this, m_selector);
@@ -165,10 +168,15 @@ void QtSvgHandler::startStructureElement(const QString& localName, const QXmlAtt
 bool QtSvgHandler::startElement(const QString&, const QString& localName, const QString&,
                                 const QXmlAttributes& attributes)
 {
+    return startElement(localName, QtSvgXmlAttributes(attributes));
+}
+
+bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttributes& attributes)
+{
     if (!m_colorTagCount.isEmpty())
         ++m_colorTagCount.top();
 
-    const int index = attributes.index(QStringLiteral("xml:space"));
+    const int index = attributes.index(QLatin1String("xml:space"));
     if (index == -1) {
         m_whitespaceMode.push(m_whitespaceMode.isEmpty() ? QtSvgText::Default : m_whitespaceMode.top());
     } else {
@@ -184,11 +192,11 @@ bool QtSvgHandler::startElement(const QString&, const QString& localName, const 
         }
     }
 
-    const ElementTables& t = tables();
+    const ElementBuilders t = tables().value(localName);
     CurrentNode kind = UnknownElement;
     QtSvgNode* node = nullptr;
 
-    if (t.group.contains(localName)) {
+    if (t.group) {
         bool ok = true;
         startStructureElement(localName, attributes, &kind, &ok);
         if (!ok) {
@@ -197,12 +205,11 @@ bool QtSvgHandler::startElement(const QString&, const QString& localName, const 
         }
     } else if (!m_doc) {
         // Nothing to attach it to: skipped like an unknown element.
-        if (t.graphics.contains(localName) || t.util.contains(localName) || t.style.contains(localName)
-            || t.styleUtil.contains(localName))
+        if (t.graphics || t.util || t.style || t.styleUtil)
             qWarning("QtSvgHandler: <%s> before the root element ignored", qPrintable(localName));
-    } else if (QtSvgNodeFactory graphics = t.graphics.value(localName)) {
+    } else if (QtSvgNodeFactory graphics = t.graphics) {
         if (m_style && m_style->type() == QtSvgStyleProperty::Clip) {
-            if (QtSvgStyleUtilFactory shape = t.styleUtil.value(localName)) {
+            if (QtSvgStyleUtilFactory shape = t.styleUtil) {
                 if (!shape(m_style, attributes, this))
                     qWarning("Problem parsing %s", qPrintable(localName));
             }
@@ -227,12 +234,12 @@ bool QtSvgHandler::startElement(const QString&, const QString& localName, const 
                 kind = NodeElement;
             }
         }
-    } else if (QtSvgUtilFactory util = t.util.value(localName)) {
+    } else if (QtSvgUtilFactory util = t.util) {
         m_style = nullptr;
         if (!util(m_nodes.top(), attributes, this))
             qWarning("Problem parsing %s", qPrintable(localName));
         kind = NodelessElement;
-    } else if (QtSvgStyleFactory style = t.style.value(localName)) {
+    } else if (QtSvgStyleFactory style = t.style) {
         if (QtSvgStyleProperty* prop = style(m_nodes.top(), attributes, this)) {
             m_style = prop;
             m_nodes.top()->appendStyleProperty(prop, elementId(attributes), true);
@@ -240,7 +247,7 @@ bool QtSvgHandler::startElement(const QString&, const QString& localName, const 
             qWarning("Couldn't parse node: %s", qPrintable(localName));
         }
         kind = NodelessElement;
-    } else if (QtSvgStyleUtilFactory styleUtil = t.styleUtil.value(localName)) {
+    } else if (QtSvgStyleUtilFactory styleUtil = t.styleUtil) {
         if (m_style && !styleUtil(m_style, attributes, this))
             qWarning("Problem parsing %s", qPrintable(localName));
         kind = NodelessElement;

@@ -15,6 +15,7 @@ class QtSvgTinyDocument;
 class QtSvgRenderer;
 class QtSvgStyleProperty;
 class QtSvgStyleSelector;
+class QtSvgXmlAttributes;
 class RWAbstractFontProvider;
 
 // The SAX handler that builds the node tree of one document. One handler
@@ -56,6 +57,8 @@ public:
 
     bool startElement(const QString& namespaceURI, const QString& localName, const QString& qName,
                       const QXmlAttributes& attributes) override;
+    // The same for attributes read without QXmlAttributes.
+    bool startElement(const QString& localName, const QtSvgXmlAttributes& attributes);
     bool endElement(const QString& namespaceURI, const QString& localName, const QString& qName) override;
     bool characters(const QString& str) override;
     bool processingInstruction(const QString& target, const QString& data) override;
@@ -67,8 +70,8 @@ private:
     static void initTables();
     // Hangs a new node under the current one, or gives it to the document
     // when the current node cannot hold children.
-    void attachNode(QtSvgNode* node, const QXmlAttributes& attributes);
-    void startStructureElement(const QString& localName, const QXmlAttributes& attributes,
+    void attachNode(QtSvgNode* node, const QtSvgXmlAttributes& attributes);
+    void startStructureElement(const QString& localName, const QtSvgXmlAttributes& attributes,
                                CurrentNode* kind, bool* ok);
 
     QtSvgTinyDocument* m_doc = nullptr;

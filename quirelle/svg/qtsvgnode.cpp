@@ -97,7 +97,8 @@ void QtSvgNode::appendStyleProperty(QtSvgStyleProperty* prop, const QString& id,
 
 void QtSvgNode::applyStyle(QPainter* p)
 {
-    m_style.apply(p, bounds(), this);
+    // Only a gradient in bounding-box units needs the bounds.
+    m_style.apply(p, m_style.gradient ? bounds() : QRectF(), this);
 }
 
 void QtSvgNode::revertStyle(QPainter* p)

@@ -29,7 +29,8 @@ int flagValue(qreal value)
 
 } // namespace
 
-qreal svgToDouble(const QChar*& str)
+// The general scanner: collects at most 255 characters and converts them.
+static qreal toDoubleGeneral(const QChar*& str)
 {
     char temp[MaxNumberLength + 1];
     int pos = 0;
@@ -87,12 +88,58 @@ qreal svgToDouble(const QChar*& str)
     return negative ? -result : result;
 }
 
+// Short plain numbers, the bulk of any document, in one pass; anything with
+// an exponent or of ten or more characters goes to the general scanner.
+qreal svgToDouble(const QChar*& str)
+{
+    const ushort* p = reinterpret_cast<const ushort*>(str);
+    bool negative = false;
+    int length = 0;
+    if (*p == '-') {
+        negative = true;
+        ++p;
+        ++length;
+    } else if (*p == '+') {
+        ++p;
+    }
+    quint32 value = 0;
+    int fractionDigits = 0;
+    while (svgIsDigit(*p)) {
+        if (++length >= 10)
+            return toDoubleGeneral(str);
+        value = value * 10 + (*p++ - '0');
+    }
+    if (*p == '.') {
+        if (++length >= 10)
+            return toDoubleGeneral(str);
+        ++p;
+        while (svgIsDigit(*p)) {
+            if (++length >= 10)
+                return toDoubleGeneral(str);
+            value = value * 10 + (*p++ - '0');
+            ++fractionDigits;
+        }
+    }
+    if (*p == 'e')
+        return toDoubleGeneral(str);
+    str = reinterpret_cast<const QChar*>(p);
+    static const double powersOfTen[] = {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double result = double(value) / powersOfTen[fractionDigits];
+    return negative ? -result : result;
+}
+
 QVector<qreal> svgParseNumbersList(const QChar*& str)
 {
     QVector<qreal> points;
+    svgParseNumbersList(str, points);
+    return points;
+}
+
+void svgParseNumbersList(const QChar*& str, QVector<qreal>& points)
+{
+    points.clear();
     if (!str)
-        return points;
-    points.reserve(32);
+        return;
 
     while (str->isSpace())
         ++str;
@@ -106,7 +153,6 @@ QVector<qreal> svgParseNumbersList(const QChar*& str)
         while (svgIsSeparatorSpace(str->unicode()))
             ++str;
     }
-    return points;
 }
 
 void svgPathArc(QPainterPath& path, qreal rx, qreal ry, qreal xAxisRotation, int largeArcFlag,
@@ -203,6 +249,8 @@ bool QtSvgHandler::parsePathDataFast(const QString& dataStr, QPainterPath& path)
     QPointF ctrlPt;
     ushort lastMode = 0;
     const QChar* str = dataStr.constData();
+    QVector<qreal> arg;
+    arg.reserve(16);
 
     while (!str->isNull()) {
         while (svgIsSeparatorSpace(str->unicode()))
@@ -211,7 +259,7 @@ bool QtSvgHandler::parsePathDataFast(const QString& dataStr, QPainterPath& path)
             break;
         const ushort pathElem = str->unicode();
         ++str;
-        QVector<qreal> arg = svgParseNumbersList(str);
+        svgParseNumbersList(str, arg);
         if (pathElem == 'z' || pathElem == 'Z')
             arg.append(0);
         const qreal* num = arg.constData();

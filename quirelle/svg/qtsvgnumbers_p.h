@@ -12,6 +12,8 @@
 qreal svgToDouble(const QChar*& str);
 // The numbers from the cursor on, separated by white space and one comma.
 QVector<qreal> svgParseNumbersList(const QChar*& str);
+// The same into a vector that is cleared first and keeps its capacity.
+void svgParseNumbersList(const QChar*& str, QVector<qreal>& points);
 // Appends an elliptical arc from (curx, cury) to (x, y) as cubic segments.
 void svgPathArc(QPainterPath& path, qreal rx, qreal ry, qreal xAxisRotation, int largeArcFlag,
                 int sweepFlag, qreal x, qreal y, qreal curx, qreal cury);

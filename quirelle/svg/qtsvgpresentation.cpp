@@ -71,20 +71,21 @@ QtSvgStructureNode* referenceScope(QtSvgNode* node)
     return nullptr;
 }
 
-void parseColor(QtSvgNode*, const QXmlAttributes& attributes, QtSvgHandler* handler)
+using A = QtSvgStyleAttributes;
+
+void parseColor(QtSvgNode*, const A& attributes, QtSvgHandler* handler)
 {
     QColor color;
-    if (constructColor(attributes.value(QStringLiteral("color")),
-                       attributes.value(QStringLiteral("color-opacity")), color, handler))
+    if (constructColor(attributes.value(A::Color), attributes.value(A::ColorOpacity), color, handler))
         handler->pushColor(color);
 }
 
-void parseBrush(QtSvgNode* node, const QXmlAttributes& attributes, QtSvgHandler* handler)
+void parseBrush(QtSvgNode* node, const A& attributes, QtSvgHandler* handler)
 {
-    const QString value = attributes.value(QStringLiteral("fill")).trimmed();
+    const QString value = attributes.value(A::Fill).trimmed();
     if (value.isEmpty())
         return;
-    const QString myId = attributes.value(QStringLiteral("id"));
+    const QString& myId = attributes.value(A::Id);
     if (value.startsWith(QLatin1String("url"))) {
         const QString id = idFromUrl(value.mid(3));
         QtSvgStructureNode* group = referenceScope(node);
@@ -98,12 +99,11 @@ void parseBrush(QtSvgNode* node, const QXmlAttributes& attributes, QtSvgHandler*
         node->appendStyleProperty(new QtSvgFillStyle(QBrush(Qt::NoBrush)), myId);
     } else {
         QColor color;
-        if (constructColor(value, attributes.value(QStringLiteral("fill-opacity")), color, handler))
+        if (constructColor(value, attributes.value(A::FillOpacity), color, handler))
             node->appendStyleProperty(new QtSvgFillStyle(QBrush(color)), myId);
     }
 }
 
-// The pen's paint from a url() reference: a gradient's brush or a solid colour.
 void applyPenReference(QtSvgNode* node, const QString& value, QPen& pen)
 {
     const QString id = idFromUrl(value.mid(3));
@@ -167,16 +167,15 @@ void applyJoinCapMiter(const QString& lineJoin, const QString& lineCap, const QS
         pen.setMiterLimit(QtSvgHandler::toDouble(miterLimit));
 }
 
-void parsePen(QtSvgNode* node, const QXmlAttributes& attributes, QtSvgHandler* handler)
+void parsePen(QtSvgNode* node, const A& attributes, QtSvgHandler* handler)
 {
-    const QString value = attributes.value(QStringLiteral("stroke"));
-    const QString dashArray = attributes.value(QStringLiteral("stroke-dasharray"));
-    const QString lineCap = attributes.value(QStringLiteral("stroke-linecap"));
-    const QString lineJoin = attributes.value(QStringLiteral("stroke-linejoin"));
-    const QString miterLimit = attributes.value(QStringLiteral("stroke-miterlimit"));
-    const QString opacity = attributes.value(QStringLiteral("stroke-opacity"));
-    const QString width = attributes.value(QStringLiteral("stroke-width"));
-    const QString myId = attributes.value(QStringLiteral("id"));
+    const QString& value = attributes.value(A::Stroke);
+    const QString& dashArray = attributes.value(A::StrokeDashArray);
+    const QString& lineCap = attributes.value(A::StrokeLineCap);
+    const QString& lineJoin = attributes.value(A::StrokeLineJoin);
+    const QString& miterLimit = attributes.value(A::StrokeMiterLimit);
+    const QString& width = attributes.value(A::StrokeWidth);
+    const QString& myId = attributes.value(A::Id);
 
     if (value.isEmpty() && width.isEmpty() && lineCap.isEmpty() && lineJoin.isEmpty())
         return;
@@ -196,7 +195,7 @@ void parsePen(QtSvgNode* node, const QXmlAttributes& attributes, QtSvgHandler* h
             applyPenReference(node, value, pen);
         } else {
             QColor color;
-            if (constructColor(value, opacity, color, handler))
+            if (constructColor(value, attributes.value(A::StrokeOpacity), color, handler))
                 pen.setColor(color);
         }
         pen.setStyle(Qt::SolidLine);
@@ -222,15 +221,15 @@ void parsePen(QtSvgNode* node, const QXmlAttributes& attributes, QtSvgHandler* h
     node->appendStyleProperty(new QtSvgStrokeStyle(pen), myId);
 }
 
-void parseFont(QtSvgNode* node, const QXmlAttributes& attributes, QtSvgHandler* handler)
+void parseFont(QtSvgNode* node, const A& attributes, QtSvgHandler* handler)
 {
     QtSvgFontStyle* inherited = static_cast<QtSvgFontStyle*>(node->styleProperty(QtSvgStyleProperty::Font));
     QFont font = inherited ? inherited->qfont() : QFont();
     if (!parseQFont(attributes, font, handler))
         return;
 
-    const QString myId = attributes.value(QStringLiteral("id"));
-    const QString anchor = attributes.value(QStringLiteral("text-anchor"));
+    const QString& myId = attributes.value(A::Id);
+    const QString& anchor = attributes.value(A::TextAnchor);
     QtSvgTinyDocument* doc = node->document();
     QString name = font.family();
     if (name.isEmpty())
@@ -249,9 +248,9 @@ void parseFont(QtSvgNode* node, const QXmlAttributes& attributes, QtSvgHandler* 
     node->appendStyleProperty(fontStyle, myId);
 }
 
-void parseVisibility(QtSvgNode* node, const QXmlAttributes& attributes)
+void parseVisibility(QtSvgNode* node, const A& attributes)
 {
-    const QString value = attributes.value(QStringLiteral("visibility"));
+    const QString& value = attributes.value(A::Visibility);
     QtSvgNode* parent = node->parent();
     if (parent && (value.isEmpty() || value == QLatin1String("inherit")))
         node->setVisible(parent->isVisible());
@@ -259,18 +258,20 @@ void parseVisibility(QtSvgNode* node, const QXmlAttributes& attributes)
         node->setVisible(value != QLatin1String("hidden") && value != QLatin1String("collapse"));
 }
 
-void parseOpacity(QtSvgNode* node, const QXmlAttributes& attributes)
+void parseOpacity(QtSvgNode* node, const A& attributes)
 {
-    const QString value = attributes.value(QStringLiteral("opacity")).trimmed();
+    const QString value = attributes.value(A::Opacity).trimmed();
+    if (value.isEmpty())
+        return;
     bool ok = false;
     const qreal op = value.toDouble(&ok);
     if (ok)
-        node->appendStyleProperty(new QtSvgOpacityStyle(op), attributes.value(QStringLiteral("id")));
+        node->appendStyleProperty(new QtSvgOpacityStyle(op), attributes.value(A::Id));
 }
 
-void parseClipPath(QtSvgNode* node, const QXmlAttributes& attributes)
+void parseClipPath(QtSvgNode* node, const A& attributes)
 {
-    const QString value = attributes.value(QStringLiteral("clip-path")).trimmed();
+    const QString value = attributes.value(A::ClipPath).trimmed();
     if (!value.startsWith(QLatin1String("url")))
         return;
     const QString id = idFromUrl(value.mid(3));
@@ -278,47 +279,79 @@ void parseClipPath(QtSvgNode* node, const QXmlAttributes& attributes)
     if (!group)
         return;
     if (QtSvgStyleProperty* style = group->scopeStyle(id))
-        node->appendStyleProperty(style, attributes.value(QStringLiteral("id")));
+        node->appendStyleProperty(style, attributes.value(A::Id));
     else
         qWarning("Couldn't resolve property: %s", qPrintable(id));
 }
 
-QXmlAttributes withStyleDeclarations(const QXmlAttributes& attributes)
+void parseStyle(QtSvgNode* node, A attributes, QtSvgHandler* handler)
 {
-    QXmlAttributes copy = attributes;
-    const QString style = attributes.value(QStringLiteral("style"));
-    if (!style.isEmpty())
-        parseCSStoXMLAttrs(style, &copy);
-    return copy;
+    attributes.addStyleDeclarations();
+    parseColor(node, attributes, handler);
+    parseBrush(node, attributes, handler);
+    parsePen(node, attributes, handler);
+    parseFont(node, attributes, handler);
+    parseTransform(node, attributes.value(A::Transform), attributes.value(A::Id));
+    parseVisibility(node, attributes);
+    parseOpacity(node, attributes);
+    parseClipPath(node, attributes);
 }
 
 } // namespace
 
-void appendDeclarations(const QVector<QCss::Declaration>& declarations, QXmlAttributes* attributes)
+void appendDeclarations(const QVector<QCss::Declaration>& declarations, QtSvgXmlAttributes* attributes)
 {
     for (const QCss::Declaration& decl : declarations) {
         if (decl.d->property.isEmpty() || decl.d->values.count() != 1)
             continue;
-        attributes->append(decl.d->property, QString(), decl.d->property, cssValueText(decl.d->values.first()));
+        attributes->append(decl.d->property, cssValueText(decl.d->values.first()));
     }
 }
 
-void parseCoreNode(QtSvgNode* node, const QXmlAttributes& attributes)
+void parseCoreNode(QtSvgNode* node, const QtSvgXmlAttributes& attributes)
 {
-    auto list = [&attributes](const char* name) {
-        return attributes.value(QLatin1String(name)).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    };
-    node->setRequiredFeatures(list("requiredFeatures"));
-    node->setRequiredExtensions(list("requiredExtensions"));
-    node->setRequiredLanguages(list("systemLanguage"));
-    node->setRequiredFormats(list("requiredFormats"));
-    node->setRequiredFonts(list("requiredFonts"));
+    QString id;
+    QString xmlId;
+    bool haveId = false;
+    bool haveXmlId = false;
+    bool haveClass = false;
+    bool seen[5] = {};
+    static const char* const listNames[] = {"requiredFeatures", "requiredExtensions", "systemLanguage",
+                                            "requiredFormats", "requiredFonts"};
+    auto split = [](const QString& text) { return text.split(QLatin1Char(','), Qt::SkipEmptyParts); };
 
-    QString id = attributes.value(QStringLiteral("id"));
-    if (id.isEmpty())
-        id = attributes.value(QStringLiteral("xml:id"));
-    node->setNodeId(id);
-    node->setXmlClass(attributes.value(QStringLiteral("class")));
+    // One pass; the first attribute of a name counts.
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QStringRef name = attributes.qNameRef(i);
+        if (name == QLatin1String("id")) {
+            if (!haveId)
+                id = attributes.value(i);
+            haveId = true;
+        } else if (name == QLatin1String("xml:id")) {
+            if (!haveXmlId)
+                xmlId = attributes.value(i);
+            haveXmlId = true;
+        } else if (name == QLatin1String("class")) {
+            if (!haveClass)
+                node->setXmlClass(attributes.value(i));
+            haveClass = true;
+        } else {
+            for (int k = 0; k < 5; ++k) {
+                if (seen[k] || name != QLatin1String(listNames[k]))
+                    continue;
+                seen[k] = true;
+                const QStringList list = split(attributes.value(i));
+                switch (k) {
+                case 0: node->setRequiredFeatures(list); break;
+                case 1: node->setRequiredExtensions(list); break;
+                case 2: node->setRequiredLanguages(list); break;
+                case 3: node->setRequiredFormats(list); break;
+                case 4: node->setRequiredFonts(list); break;
+                }
+            }
+        }
+    }
+    node->setNodeId(id.isEmpty() ? xmlId : id);
 }
 
 void cssStyleLookup(QtSvgNode* node, QtSvgHandler* handler, QtSvgStyleSelector* selector)
@@ -326,30 +359,29 @@ void cssStyleLookup(QtSvgNode* node, QtSvgHandler* handler, QtSvgStyleSelector* 
     const QVector<QCss::Declaration> decls = selector->declarationsFor(node);
     if (decls.isEmpty())
         return;
-    QXmlAttributes attributes;
-    appendDeclarations(decls, &attributes);
+    A attributes;
+    for (const QCss::Declaration& decl : decls) {
+        if (!decl.d->property.isEmpty() && decl.d->values.count() == 1)
+            attributes.add(decl.d->property, cssValueText(decl.d->values.first()));
+    }
     parseStyle(node, attributes, handler);
 }
 
-void parseStyle(QtSvgNode* node, const QXmlAttributes& attrs, QtSvgHandler* handler)
+void parseStyle(QtSvgNode* node, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler)
 {
-    const QXmlAttributes attributes = withStyleDeclarations(attrs);
-    parseColor(node, attributes, handler);
-    parseBrush(node, attributes, handler);
-    parsePen(node, attributes, handler);
-    parseFont(node, attributes, handler);
-    parseTransform(node, attributes, handler);
-    parseVisibility(node, attributes);
-    parseOpacity(node, attributes);
-    parseClipPath(node, attributes);
+    parseStyle(node, A(attributes), handler);
 }
 
-void parseDefaultTextStyle(QtSvgNode* node, const QXmlAttributes& attrs, bool initial, QtSvgHandler* handler)
+void parseDefaultTextStyle(QtSvgNode* node, const QtSvgXmlAttributes& attrs, bool initial, QtSvgHandler* handler)
 {
     QtSvgText* textNode = static_cast<QtSvgText*>(node);
-    const QString fontFamily = attrs.value(QStringLiteral("font-family"));
-    const QXmlAttributes attributes = withStyleDeclarations(attrs);
-    QString anchor = attributes.value(QStringLiteral("text-anchor"));
+    A attributes(attrs);
+    // Read from the element's own attributes, before the style declarations.
+    const QString fontFamily = attributes.value(A::FontFamily);
+    const QString ownTransform = attributes.value(A::Transform);
+    const QString ownId = attributes.value(A::Id);
+    attributes.addStyleDeclarations();
+    QString anchor = attributes.value(A::TextAnchor);
 
     QtSvgFontStyle* fontStyle = static_cast<QtSvgFontStyle*>(node->styleProperty(QtSvgStyleProperty::Font));
     QtSvgTinyDocument* doc = node->document();
@@ -386,8 +418,8 @@ void parseDefaultTextStyle(QtSvgNode* node, const QXmlAttributes& attrs, bool in
             brush = fillStyle->qbrush();
     }
 
-    const QString fill = attributes.value(QStringLiteral("fill"));
-    const QString fillOpacity = attributes.value(QStringLiteral("fill-opacity"));
+    const QString& fill = attributes.value(A::Fill);
+    const QString& fillOpacity = attributes.value(A::FillOpacity);
     const bool fillGiven = !fill.isEmpty() || !fillOpacity.isEmpty();
     if (fillGiven) {
         if (fill.startsWith(QLatin1String("url"))) {
@@ -420,8 +452,8 @@ void parseDefaultTextStyle(QtSvgNode* node, const QXmlAttributes& attrs, bool in
             format.setForeground(brush);
     }
 
-    const QString stroke = attributes.value(QStringLiteral("stroke"));
-    const QString strokeWidth = attributes.value(QStringLiteral("stroke-width"));
+    const QString& stroke = attributes.value(A::Stroke);
+    const QString& strokeWidth = attributes.value(A::StrokeWidth);
     QPen outline(Qt::NoPen);
     outline.setWidthF(0);
     if ((!stroke.isEmpty() || !strokeWidth.isEmpty()) && stroke != QLatin1String("none")) {
@@ -431,7 +463,7 @@ void parseDefaultTextStyle(QtSvgNode* node, const QXmlAttributes& attrs, bool in
                 applyPenReference(node, stroke, outline);
             } else {
                 QColor color;
-                if (constructColor(stroke, attributes.value(QStringLiteral("stroke-opacity")), color, handler))
+                if (constructColor(stroke, attributes.value(A::StrokeOpacity), color, handler))
                     outline.setColor(color);
             }
             outline.setStyle(Qt::SolidLine);
@@ -447,10 +479,9 @@ void parseDefaultTextStyle(QtSvgNode* node, const QXmlAttributes& attrs, bool in
             }
         }
         if (!off) {
-            applyJoinCapMiter(attributes.value(QStringLiteral("stroke-linejoin")),
-                              attributes.value(QStringLiteral("stroke-linecap")),
-                              attributes.value(QStringLiteral("stroke-miterlimit")), outline);
-            const QString dashArray = attributes.value(QStringLiteral("stroke-dasharray"));
+            applyJoinCapMiter(attributes.value(A::StrokeLineJoin), attributes.value(A::StrokeLineCap),
+                              attributes.value(A::StrokeMiterLimit), outline);
+            const QString& dashArray = attributes.value(A::StrokeDashArray);
             if (!dashArray.isEmpty())
                 applyDashArray(dashArray, outline);
         }
@@ -467,6 +498,6 @@ void parseDefaultTextStyle(QtSvgNode* node, const QXmlAttributes& attrs, bool in
             textNode->setTextAlignment(Qt::AlignLeft);
     }
 
-    parseTransform(node, attrs, handler);
+    parseTransform(node, ownTransform, ownId);
     textNode->insertFormat(format);
 }

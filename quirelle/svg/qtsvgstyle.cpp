@@ -403,21 +403,62 @@ void QtSvgOpacityStyle::revert(QPainter* p)
         p->setOpacity(old);
 }
 
+namespace {
+
+// Whether the path is exactly one closed axis-parallel rectangle.
+bool isRectangle(const QPainterPath& path, QRectF* rect)
+{
+    const int n = path.elementCount();
+    if (n != 5 && n != 4)
+        return false;
+    if (path.elementAt(0).type != QPainterPath::MoveToElement)
+        return false;
+    QPolygonF points;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (i > 0 && e.type != QPainterPath::LineToElement)
+            return false;
+        points << QPointF(e.x, e.y);
+    }
+    if (n == 5 && points.first() != points.last())
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = points.at(i);
+        const QPointF b = points.at((i + 1) % 4);
+        if (a.x() != b.x() && a.y() != b.y())
+            return false;
+    }
+    *rect = points.boundingRect();
+    return true;
+}
+
+} // namespace
+
+void QtSvgClipStyle::setClipPath(const QPainterPath& shape)
+{
+    m_clipPath = m_clipPath.united(shape);
+    m_isRect = isRectangle(m_clipPath, &m_rect);
+}
+
+// The painter's own state stack restores the clip exactly and cheaply: by
+// the time a property is reverted, everything applied after it has been
+// reverted already.
 void QtSvgClipStyle::apply(QPainter* p, const QRectF&, QtSvgNode*)
 {
-    m_saved.push(Saved{p->clipPath(), p->hasClipping()});
-    p->setClipPath(m_clipPath, Qt::IntersectClip);
+    p->save();
+    ++m_applied;
+    if (m_isRect)
+        p->setClipRect(m_rect, Qt::IntersectClip);
+    else
+        p->setClipPath(m_clipPath, Qt::IntersectClip);
 }
 
 void QtSvgClipStyle::revert(QPainter* p)
 {
-    Saved saved;
-    if (!m_saved.pop(&saved))
+    if (m_applied == 0)
         return;
-    if (saved.hadClipping)
-        p->setClipPath(saved.path, Qt::ReplaceClip);
-    else
-        p->setClipping(false);
+    --m_applied;
+    p->restore();
 }
 
 QtSvgStyle::~QtSvgStyle()

@@ -284,16 +284,16 @@ public:
     void apply(QPainter* p, const QRectF& bounds, QtSvgNode* node) override;
     void revert(QPainter* p) override;
     Type type() const override { return Clip; }
-    void setClipPath(const QPainterPath& shape) { m_clipPath = m_clipPath.united(shape); }
+    // Unites the shape with the clip region collected so far.
+    void setClipPath(const QPainterPath& shape);
     const QPainterPath& clipPath() const { return m_clipPath; }
 
 private:
-    struct Saved {
-        QPainterPath path;
-        bool hadClipping;
-    };
     QPainterPath m_clipPath;
-    QtSvgSavedState<Saved> m_saved;
+    // A region that is one axis-parallel rectangle clips much faster as such.
+    bool m_isRect = false;
+    QRectF m_rect;
+    int m_applied = 0;
 };
 
 // One slot per property kind; animated transforms in document order.

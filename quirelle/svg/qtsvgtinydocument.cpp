@@ -1,6 +1,7 @@
 #include "qtsvgtinydocument_p.h"
 
 #include "qtsvghandler.h"
+#include "qtsvgxmlattributes_p.h"
 #include "rwabstractfontprovider.h"
 
 #include <QDebug>
@@ -8,7 +9,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QXmlSimpleReader>
+#include <QXmlStreamReader>
 
 QtSvgTinyDocument::QtSvgTinyDocument() : QtSvgStructureNode(nullptr) {}
 
@@ -25,18 +26,51 @@ QHash<QString, QtSvgRefCounter<QtSvgFont>>& QtSvgTinyDocument::fonts()
 
 namespace {
 
-template <typename Source>
-QtSvgTinyDocument* parseDocument(Source* source, RWAbstractFontProvider* provider, bool localFilesAllowed)
+// Drives the SAX handler from a stream reader, which reads much faster than
+// QXmlSimpleReader; the handler sees the same callbacks.
+bool parseStream(QXmlStreamReader& xml, QtSvgHandler& handler)
+{
+    while (!xml.atEnd()) {
+        bool ok = true;
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const QtSvgXmlAttributes attributes(xml.attributes());
+            // The handler reads elements by their local name only.
+            ok = handler.startElement(xml.name().toString(), attributes);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            ok = handler.endElement(QString(), xml.name().toString(), QString());
+            break;
+        case QXmlStreamReader::Characters:
+            ok = handler.characters(xml.text().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            ok = handler.processingInstruction(xml.processingInstructionTarget().toString(),
+                                               xml.processingInstructionData().toString());
+            break;
+        default:
+            break;
+        }
+        if (!ok)
+            xml.raiseError(handler.errorString());
+    }
+    if (xml.hasError()) {
+        handler.fatalError(QXmlParseException(xml.errorString(), int(xml.columnNumber()), int(xml.lineNumber())));
+        return false;
+    }
+    return true;
+}
+
+QtSvgTinyDocument* parseDocument(QXmlStreamReader& xml, RWAbstractFontProvider* provider, bool localFilesAllowed)
 {
     QtSvgHandler handler(nullptr);
     handler.setFontProvider(provider);
     handler.setLocalFilesAllowed(localFilesAllowed);
-    QXmlSimpleReader reader;
-    reader.setContentHandler(&handler);
-    reader.setErrorHandler(&handler);
-    const bool ok = reader.parse(source);
+    const bool ok = parseStream(xml, handler);
     QtSvgTinyDocument* doc = handler.document();
     if (!ok || !doc) {
+        // A failed parse frees what it built.
         delete doc;
         return nullptr;
     }
@@ -50,20 +84,19 @@ QtSvgTinyDocument* QtSvgTinyDocument::load(const QString& fileName, RWAbstractFo
                                            bool localFilesAllowed)
 {
     QFile file(fileName);
-    if (!file.open(QFile::ReadOnly | QFile::Text)) {
+    if (!file.open(QFile::ReadOnly)) {
         qWarning("Cannot open file '%s', because: %s", qPrintable(fileName), qPrintable(file.errorString()));
         return nullptr;
     }
-    QXmlInputSource source(&file);
-    return parseDocument(&source, provider, localFilesAllowed);
+    QXmlStreamReader xml(&file);
+    return parseDocument(xml, provider, localFilesAllowed);
 }
 
 QtSvgTinyDocument* QtSvgTinyDocument::load(const QByteArray& contents, RWAbstractFontProvider* provider,
                                            bool localFilesAllowed)
 {
-    QXmlInputSource source;
-    source.setData(contents);
-    return parseDocument(&source, provider, localFilesAllowed);
+    QXmlStreamReader xml(contents);
+    return parseDocument(xml, provider, localFilesAllowed);
 }
 
 QXmlDefaultHandler* QtSvgTinyDocument::createHandler(QtSvgRenderer* renderer)

@@ -145,8 +145,8 @@ private slots:
     {
         QFETCH(QString, css);
         QFETCH(QStringList, pairs);
-        QXmlAttributes attributes;
-        attributes.append(QStringLiteral("fill"), QString(), QStringLiteral("fill"), QStringLiteral("green"));
+        QtSvgXmlAttributes attributes;
+        attributes.append(QStringLiteral("fill"), QStringLiteral("green"));
         parseCSStoXMLAttrs(css, &attributes);
         QStringList got;
         for (int i = 1; i < attributes.count(); ++i)
@@ -195,8 +195,8 @@ private slots:
         QtSvgHandler handler;
         QFont font;
         font.setWeight(QFont::Black);
-        QXmlAttributes attributes;
-        attributes.append(QStringLiteral("font-weight"), QString(), QStringLiteral("font-weight"), weight);
+        QtSvgXmlAttributes attributes;
+        attributes.append(QStringLiteral("font-weight"), weight);
         QVERIFY(parseQFont(attributes, font, &handler));
         QCOMPARE(font.weight(), expected);
     }
@@ -205,15 +205,13 @@ private slots:
     {
         QtSvgHandler handler;
         QFont font;
-        QXmlAttributes none;
+        QtSvgXmlAttributes none;
         QVERIFY(!parseQFont(none, font, &handler));
 
-        QXmlAttributes attributes;
-        attributes.append(QStringLiteral("font-family"), QString(), QStringLiteral("font-family"),
-                          QStringLiteral(" Serif, Sans "));
-        attributes.append(QStringLiteral("font-size"), QString(), QStringLiteral("font-size"), QStringLiteral("10pt"));
-        attributes.append(QStringLiteral("font-style"), QString(), QStringLiteral("font-style"),
-                          QStringLiteral("italic"));
+        QtSvgXmlAttributes attributes;
+        attributes.append(QStringLiteral("font-family"), QStringLiteral(" Serif, Sans "));
+        attributes.append(QStringLiteral("font-size"), QStringLiteral("10pt"));
+        attributes.append(QStringLiteral("font-style"), QStringLiteral("italic"));
         QVERIFY(parseQFont(attributes, font, &handler));
         QCOMPARE(font.family(), QStringLiteral("Serif, Sans"));
         QCOMPARE(font.pixelSize(), 10);
