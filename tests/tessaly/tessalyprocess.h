@@ -25,10 +25,12 @@ public:
     }
 
     explicit TessalyProcess(const QStringList& arguments, const QString& workDir = QString(),
-                            const QString& executable = program())
+                            const QString& executable = program(),
+                            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         if (!workDir.isEmpty())
             m_process.setWorkingDirectory(workDir);
+        m_process.setProcessEnvironment(environment);
         m_process.start(executable, arguments);
         m_process.waitForStarted(5000);
     }

@@ -140,6 +140,38 @@ private slots:
         QVERIFY(tessaly.allOutput().startsWith(QByteArray("viewer ") + RWBuildInfo::version() + " build-"));
     }
 
+    void versionWithTheEnvironmentZelGives()
+    {
+        // zel passes the library path and nothing else: no display either.
+        QProcessEnvironment environment;
+        environment.insert("LD_LIBRARY_PATH", TestUtil::binaryDir() + "/bin");
+        TessalyProcess tessaly({"--version"}, TestUtil::binaryDir() + "/bin", TessalyProcess::program(), environment);
+        QCOMPARE(tessaly.exitCode(), 0);
+        QCOMPARE(tessaly.allOutput(), (RWTessaly::getCopyright("tessaly", "Solmar Report Viewer") + "\n").toLatin1());
+    }
+
+    void fileOption_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("window opens the file") << QStringList{"-c"} << true;
+        QTest::newRow("no window, no file") << QStringList{"-C"} << false;
+    }
+    void fileOption()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, opened);
+        const QString file = fixture("three.svg");
+        TessalyProcess tessaly(options + QStringList{"-f", file, "-f", file});
+        if (opened)
+            QTRY_COMPARE(tessaly.command("list"), file.toLocal8Bit() + "\n");
+        else
+            QCOMPARE(tessaly.command("list"), QByteArray());
+        // A file that does not exist is skipped without a word.
+        TessalyProcess missing(options + QStringList{"-f", m_dir.filePath("missing.svg")});
+        QCOMPARE(missing.command("list"), QByteArray());
+    }
+
     void listensAndSaysSo()
     {
         const int port = TessalyProcess::freePort();

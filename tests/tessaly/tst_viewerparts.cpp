@@ -1,9 +1,11 @@
 #include "rwaboutdialog.h"
 #include "rwbuildinfo.h"
+#include "rwcommandinterpreter.h"
 #include "rwgotowidget.h"
 #include "rwloaderrordialog.h"
 #include "rwreportarguments.h"
 #include "rwreportimagewriter.h"
+#include "rwreportmanager.h"
 #include "rwtessaly.h"
 #include "testrunner.h"
 
@@ -12,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTextEdit>
 
@@ -162,6 +166,29 @@ private slots:
         QFETCH(double, ratio);
         QFETCH(int, set);
         QCOMPARE(RWTessaly::iconSetForRatio(1, ratio), set);
+    }
+
+    void interpreterOverAnyDevice()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        QVERIFY(client.waitForConnected(5000));
+        QVERIFY(server.waitForNewConnection(5000));
+        RWCommandInterpreter interpreter(new RWIODeviceCommandInterpreterIODevice(server.nextPendingConnection()));
+        client.write("getPageNumber\ngetListen");
+        client.flush();
+        QTest::qWait(50);
+        client.write("Port\n");
+        const QByteArray expected("0\n$\n-1\n$\n");
+        QByteArray answers;
+        for (int i = 0; i < 500 && answers.size() < expected.size(); ++i) {
+            QTest::qWait(10);
+            answers += client.readAll();
+        }
+        QCOMPARE(answers, expected);
+        RWReportManager::deleteInstance();
     }
 
     void imageNamesCountPagesFromOne_data()
