@@ -162,8 +162,10 @@ void View::renderNodes(bool showPass)
                 m_renderList.removeAt(i);
                 continue;
             }
-            if (!node->getMainWidget())
+            if (!node->getMainWidget()) {
                 node->checkHiddenAndStretch(false, true);
+                node->updateGraphicalView();
+            }
             ++i;
         }
         QList<Shared<Node>> const stretch = m_stretchList;

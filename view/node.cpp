@@ -146,6 +146,7 @@ bool Node::hasCursorChanged()
     return m_flags.cursorChanged;
 }
 
+void Node::updateGraphicalView() {}
 void Node::showNodes() {}
 void Node::editCopy() const {}
 void Node::editCut() const {}

@@ -133,6 +133,8 @@ public:
     virtual QString getActionName() const;
     virtual void updateCursor() const;
     virtual bool hasCursorChanged();
+    // Creates and updates the subtree's widgets; behaviour classes override.
+    virtual void updateGraphicalView();
     // Shows or hides the subtree's widgets; behaviour classes override.
     virtual void showNodes();
     virtual void editCopy() const;
