@@ -15,7 +15,7 @@
 class QUIRELLE_EXPORT RWInflatingDevice : public QIODevice {
     Q_OBJECT
 public:
-    static const int InputBufferSize = 65500;
+    static constexpr int InputBufferSize = 65500;
 
     // head: bytes already taken from the source that begin the zlib stream.
     explicit RWInflatingDevice(QIODevice* source, const QByteArray& head = QByteArray(), QObject* parent = nullptr);

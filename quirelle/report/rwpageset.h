@@ -45,9 +45,9 @@ public:
         RWLocator m_horizAdvX;
     };
 
-    static const int SmallTableSize = 800;
+    static constexpr int SmallTableSize = 800;
     // Every 16-bit code has a slot once the table has grown.
-    static const int FullTableSize = 65536;
+    static constexpr int FullTableSize = 65536;
 
     explicit RWFont(RWPageSet& pageSet);
     ~RWFont() override;

@@ -11,8 +11,8 @@
 class QUIRELLE_EXPORT RWResourceGuard {
 public:
     // Inline images larger than this are not decoded.
-    static const int MaximumImageSide = 16384;
-    static const qint64 MaximumImagePixels = 40 * 1000 * 1000;
+    static constexpr int MaximumImageSide = 16384;
+    static constexpr qint64 MaximumImagePixels = 40 * 1000 * 1000;
 
     // Checks an inline image, decoded as the renderer decodes it (the Base64
     // text behind the last "base64,"), by its header alone. False with a

@@ -10,7 +10,7 @@
 class QUIRELLE_EXPORT RWSignallingFile : public QFile {
     Q_OBJECT
 public:
-    static const qint64 ChunkSize = 4194300;
+    static constexpr qint64 ChunkSize = 4194300;
 
     // Announces the first chunk from the event loop.
     explicit RWSignallingFile(const QString& name);

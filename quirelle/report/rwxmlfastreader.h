@@ -114,7 +114,7 @@ public:
 
     // A fragment longer than this keeps no bytes in memory; its text is read
     // back from the stored stream instead.
-    static const qint64 MaximumSavedBytes = 4 * 1024 * 1024;
+    static constexpr qint64 MaximumSavedBytes = 4 * 1024 * 1024;
 
     explicit RWXmlContentFragment(RWXmlFastReader* reader);
 
@@ -173,7 +173,7 @@ protected:
 class QUIRELLE_EXPORT RWXmlFastReader {
 public:
     // Names longer than this are taken for a broken stream.
-    static const int MaximumNameLength = 64 * 1024;
+    static constexpr int MaximumNameLength = 64 * 1024;
 
     RWXmlFastReader(RWXmlContentHandler& handler, bool buffered);
     RWXmlFastReader(const RWXmlFastReader&) = delete;
