@@ -64,6 +64,13 @@ bool RWMapGeneratorDocumentHandler::fail(const QString& message)
     return false;
 }
 
+bool RWMapGeneratorDocumentHandler::indexFits()
+{
+    if (m_pageSet.getIndexSize() <= RWPageSet::getMaximumIndexSize())
+        return true;
+    return fail(QStringLiteral("The report stream's index exceeds %1 entries").arg(RWPageSet::getMaximumIndexSize()));
+}
+
 void RWMapGeneratorDocumentHandler::printDebugInformation() const
 {
     qDebug() << "RWMapGenerator: m_state=" << m_state;
@@ -188,8 +195,11 @@ bool RWMapGeneratorDocumentHandler::attribute(const RWXmlName& name, const RWXml
             m_currentPage->registerFontReference(decodeCharacterReferences(value.toString(m_device)));
         } else if (m_inUseElement && name.getQName().matches("xlink:href")) {
             QString href = value.toString(m_device);
-            if (href.startsWith(QLatin1String("#pageNo")))
+            if (href.startsWith(QLatin1String("#pageNo"))) {
+                const int size = m_referencedKeys.size();
                 m_referencedKeys.insert(href.mid(7));
+                m_pageSet.addToIndexSize(m_referencedKeys.size() - size);
+            }
             else if (href.startsWith(QLatin1String("#i")))
                 m_currentPage->registerImageReference(href.mid(1));
         }
@@ -236,7 +246,7 @@ bool RWMapGeneratorDocumentHandler::attribute(const RWXmlName& name, const RWXml
     default:
         break;
     }
-    return true;
+    return indexFits();
 }
 
 bool RWMapGeneratorDocumentHandler::startElementEnd(long long pos, bool)
@@ -344,7 +354,7 @@ bool RWMapGeneratorDocumentHandler::endElement(const RWXmlName& name, const RWXm
         else
             m_pageSet.registerPageNumber(m_pendingPageNumberKey, range);
     }
-    return true;
+    return indexFits();
 }
 
 void RWMapGeneratorDocumentHandler::completePage(qint64 end)

@@ -43,6 +43,8 @@ public:
 
 private:
     bool fail(const QString& message);
+    // False, with the error set, once the index has grown too large.
+    bool indexFits();
     void completePage(qint64 end);
     void endReport(qint64 rootEndTagStart);
     void guardImageReference(const RWXmlContentFragment& value);

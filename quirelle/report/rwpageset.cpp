@@ -12,6 +12,7 @@
 
 ReportFonts RWPageSet::reportFonts = ReportFontsAlways;
 QSet<QString> RWPageSet::markedFonts;
+qint64 RWPageSet::maximumIndexSize = RWPageSet::DefaultMaximumIndexSize;
 
 // ---------------------------------------------------------------------------
 // RWFont
@@ -38,6 +39,7 @@ void RWFont::grow()
         return;
     m_glyphs.resize(FullTableSize);
     m_smallTable = false;
+    m_pageSet.addToIndexSize(FullTableSize / 8);
 }
 
 void RWFont::setGlyphData(unsigned short code, const RWLocator& path, const RWLocator& horizAdvX)
@@ -45,10 +47,12 @@ void RWFont::setGlyphData(unsigned short code, const RWLocator& path, const RWLo
     if (code >= SmallTableSize && m_smallTable)
         grow();
     RWGlyph*& glyph = m_glyphs[code];
-    if (glyph)
+    if (glyph) {
         glyph->set(path, horizAdvX);
-    else
+    } else {
         glyph = new RWGlyph(path, horizAdvX);
+        m_pageSet.addToIndexSize(1);
+    }
 }
 
 void RWFont::setUnitsPerEm(const QString& text)
@@ -126,24 +130,32 @@ void RWPage::registerFontReference(const QString& family)
 {
     if (m_declaredFonts.contains(family))
         return;
-    if (RWFont* font = m_pageSet.getRWFont(family))
+    RWFont* font = m_pageSet.getRWFont(family);
+    if (font && !m_referencedFonts.contains(family)) {
         m_referencedFonts.insert(family, font);
+        m_pageSet.addToIndexSize(1);
+    }
 }
 
 void RWPage::registerImageReference(const QString& id)
 {
     if (m_declaredImages.contains(id))
         return;
-    if (RWLocator* image = m_pageSet.getImageLocation(id))
+    RWLocator* image = m_pageSet.getImageLocation(id);
+    if (image && !m_referencedImages.contains(id)) {
         m_referencedImages.insert(id, image);
+        m_pageSet.addToIndexSize(1);
+    }
 }
 
 void RWPage::registerPageNumber(const QString& key, RWLocator* range)
 {
-    if (m_pageNumbers.contains(key))
+    if (m_pageNumbers.contains(key)) {
         m_pageSet.registerPageNumber(key, range);
-    else
+    } else {
         m_pageNumbers.insert(key, range);
+        m_pageSet.addToIndexSize(1);
+    }
 }
 
 void RWPage::onPageCompletion(const QSet<QString>& referencedKeys)
@@ -215,12 +227,14 @@ void RWPageSet::registerFont(const QString& id, RWFont* font)
 {
     m_ownedFonts.insert(font);
     m_fonts.insert(id, font);
+    m_indexSize += 2;
 }
 
 void RWPageSet::registerImage(const QString& id, RWLocator* image)
 {
     m_ownedImages.insert(image);
     m_images.insert(id, image);
+    ++m_indexSize;
 }
 
 void RWPageSet::registerPageNumber(const QString& key, RWLocator* range)
@@ -228,6 +242,8 @@ void RWPageSet::registerPageNumber(const QString& key, RWLocator* range)
     RWLocator* previous = m_pageNumbers.value(key);
     if (previous != range)
         delete previous;
+    if (!previous)
+        ++m_indexSize;
     m_pageNumbers.insert(key, range);
     flushPrintablePages(false);
 }
@@ -235,16 +251,20 @@ void RWPageSet::registerPageNumber(const QString& key, RWLocator* range)
 void RWPageSet::registerPage(RWPage* page)
 {
     m_pages.append(page);
+    m_indexSize += 4;
 }
 
 void RWPageSet::registerId(const QString& id, RWPage* page)
 {
+    const int size = m_ids.size();
     m_ids.insert(id, page ? page->getPageIndex() : -1);
+    m_indexSize += m_ids.size() - size;
 }
 
 void RWPageSet::addRewrite(qint64 start, qint64 end, const QByteArray& replacement)
 {
     m_rewrites.append(Rewrite{RWLocator(start, end), replacement});
+    ++m_indexSize;
 }
 
 QList<const RWPageSet::Rewrite*> RWPageSet::getRewritesWithin(const RWLocator& range) const

@@ -150,6 +150,11 @@ public:
 
     static ReportFonts reportFonts;
     static QSet<QString> markedFonts;
+    // Entries of the index (ids, pages, glyphs, references, values) beyond
+    // which a stream is taken for broken: some hundreds of megabytes.
+    static constexpr qint64 DefaultMaximumIndexSize = 5000000;
+    static void setMaximumIndexSize(qint64 entries) { maximumIndexSize = entries; }
+    static qint64 getMaximumIndexSize() { return maximumIndexSize; }
 
     RWPageSet(QIODevice* device, RWIAbstractReportProgressListener* listener, const QString& systemId);
     ~RWPageSet() override;
@@ -182,6 +187,10 @@ public:
     int getNumberOfPages() const { return m_pages.size(); }
     RWPage* getPage(int index) const { return m_pages.at(index); }
     int getPrintableCount() const { return m_printableCount; }
+    // The size of the index in entries; a grown glyph table counts as many
+    // entries as it takes memory.
+    qint64 getIndexSize() const { return m_indexSize; }
+    void addToIndexSize(qint64 entries) { m_indexSize += entries; }
 
     void setCodec(QTextCodec* codec) { m_codec = codec; }
     QTextCodec* getCodec();
@@ -202,6 +211,8 @@ public:
 
 private:
     QIODevice* m_device;
+    static qint64 maximumIndexSize;
+
     RWIAbstractReportProgressListener* m_listener;
     QString m_systemId;
     RWLocator m_header;
@@ -213,6 +224,7 @@ private:
     QHash<QString, RWLocator*> m_pageNumbers;
     QTextCodec* m_codec = nullptr;
     int m_printableCount = 0;
+    qint64 m_indexSize = 0;
     // Every font and image range made for this stream; a later definition
     // with the same id replaces the table entry while pages may still point
     // at the earlier object.

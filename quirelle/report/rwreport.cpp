@@ -20,6 +20,11 @@ RWReport::~RWReport()
 {
     m_pipeline.stopLoading();
     emit deleting();
+    // Jobs cannot print a report that is gone.
+    for (RWReportPrintJob* job : getRunningPrintJobs()) {
+        job->disconnect(this);
+        job->cancel();
+    }
     qDeleteAll(m_exceptions);
 }
 

@@ -22,6 +22,10 @@ RWReportPrintJob::~RWReportPrintJob()
 
 void RWReportPrintJob::startPrinting()
 {
+    if (!m_report) {
+        abort();
+        return;
+    }
     const QString systemId = m_report->getSystemId();
     for (int i = 0; i < m_report->getPrintablePageCount(); ++i) {
         QMetaObject::invokeMethod(this, "newPrintablePage", Qt::QueuedConnection, Q_ARG(QString, systemId), Q_ARG(int, i),
@@ -43,6 +47,10 @@ void RWReportPrintJob::newPrintablePage(const QString&, int index, bool contains
 {
     if (m_ended)
         return;
+    if (!m_report) {
+        abort();
+        return;
+    }
     if (index >= m_firstPage && index <= m_lastPage) {
         if (index > m_firstPage)
             m_printer->newPage();

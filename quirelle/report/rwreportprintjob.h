@@ -5,13 +5,15 @@
 
 #include <QObject>
 #include <QPainter>
+#include <QPointer>
 
 class QPrinter;
 class RWReport;
 
 // Prints a range of pages of one report, in page order, as they become
 // printable; ends when the report completes, fails or the job is cancelled,
-// then deletes itself. Created by RWReport::createPrintJob.
+// then deletes itself. Created by RWReport::createPrintJob; a job whose
+// report goes away is cancelled.
 class QUIRELLE_EXPORT RWReportPrintJob : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +40,7 @@ signals:
 private:
     void abort();
 
-    RWReport* m_report;
+    QPointer<RWReport> m_report;
     QPrinter* m_printer;
     int m_firstPage;
     int m_lastPage;

@@ -84,6 +84,9 @@ void RWSvgRenderer::startLoading()
     connect(m_source, &QIODevice::readChannelFinished, this, &RWSvgRenderer::readChannelFinishedSlot);
     if (auto process = qobject_cast<QProcess*>(m_source))
         connect(process, &QProcess::errorOccurred, this, &RWSvgRenderer::processErrorSlot);
+    // A connection that fails ends its data as well.
+    if (auto socket = qobject_cast<QAbstractSocket*>(m_source))
+        connect(socket, &QAbstractSocket::disconnected, this, &RWSvgRenderer::readChannelFinishedSlot);
     if (m_source->bytesAvailable() > 0)
         readyReadSlot();
 }

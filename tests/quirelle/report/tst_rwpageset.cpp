@@ -59,7 +59,11 @@ class TestRWPageSet : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { RWPageSet::setFontReporting(ReportFontsAlways); }
-    void cleanup() { RWPageSet::setFontReporting(ReportFontsAlways); }
+    void cleanup()
+    {
+        RWPageSet::setFontReporting(ReportFontsAlways);
+        RWPageSet::setMaximumIndexSize(RWPageSet::DefaultMaximumIndexSize);
+    }
 
     void pagesAreAnnouncedAtTheirEnd()
     {
@@ -322,6 +326,21 @@ private slots:
         QVERIFY(!s.ok);
         QCOMPARE(s.reader->errorString(), error);
         QCOMPARE(s.listener.calls, QStringList{"newReport"});
+    }
+
+    // Each font with a high code costs a full glyph table: a stream of them
+    // stops before the index takes all memory.
+    void indexHasALimit()
+    {
+        RWPageSet::setMaximumIndexSize(100000);
+        QByteArray fonts;
+        const int count = int(RWPageSet::getMaximumIndexSize() / (RWFont::FullTableSize / 8)) + 2;
+        for (int i = 0; i < count; ++i)
+            fonts += "<font id=\"f" + QByteArray::number(i) + "\"><glyph unicode=\"&#2000;\"/></font>";
+        MappedStream s(reportWithPages({fonts}));
+        QVERIFY(!s.ok);
+        QCOMPARE(s.reader->errorString(), QStringLiteral("The report stream's index exceeds 100000 entries"));
+        QVERIFY(s.pageSet().getIndexSize() <= 100000 + RWFont::FullTableSize);
     }
 
     // A font defined again under the same id replaces the table entry; pages

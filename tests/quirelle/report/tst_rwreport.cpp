@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -364,6 +365,22 @@ private slots:
         QCOMPARE(printing, (QStringList{"printable 0 0", "printed 1", "printed 0", "printable 1 0", "printed 0",
                                         "printable 2 0", "completedPrinting", "completed"}));
         QCOMPARE(pdfPageCount(dir.filePath("out.pdf")), 3);
+    }
+
+    void jobOfADeletedReportIsCancelled()
+    {
+        LoadedReport r;
+        QVERIFY(r.load(ReportStreams::generate(pages(2, false))));
+        QTemporaryDir dir;
+        auto printer = new QPrinter(QPrinter::ScreenResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(dir.filePath("out.pdf"));
+        QPointer<RWReportPrintJob> job = r.report->createPrintJob(printer, 0, INT_MAX);
+        QSignalSpy canceled(job.data(), &RWReportPrintJob::canceledPrinting);
+        job->startPrinting(); // posts the pages
+        delete r.report.data();
+        QCOMPARE(canceled.size(), 1);
+        QTRY_VERIFY(job.isNull());
     }
 
     void failedStreamCancelsPrinting()

@@ -117,16 +117,28 @@ private slots:
         QCOMPARE(m->getReports().size(), 2);
     }
 
+    void deletedReportClosesItsConnection_data()
+    {
+        QTest::addColumn<bool>("compressed");
+        QTest::newRow("plain") << false;
+        QTest::newRow("zlib") << true;
+    }
     void deletedReportClosesItsConnection()
     {
+        QFETCH(bool, compressed);
         RWReportManager* m = RWReportManager::getInstance();
         ManagerLog log(m);
         QVERIFY(m->listenAt(0, false));
         QTcpSocket peer;
         peer.connectToHost(QHostAddress::LocalHost, quint16(m->getListenPort()));
         QVERIFY(peer.waitForConnected(5000));
+        const QByteArray stream = ReportStreams::generate(options(3));
+        const QByteArray part = stream.left(stream.indexOf("<page><g id=\"page1\""));
+        peer.write(compressed ? ReportStreams::compress(part).left(part.size() / 3) : part);
         QTRY_COMPARE(m->getReports().size(), 1);
         QPointer<RWReport> report = m->getReports().first();
+        if (!compressed)
+            QTRY_VERIFY(log.lines.contains("loaded Synthetic report 0"));
         report->setDisplayed(true);
         report->setDisplayed(false);
         QTRY_VERIFY(report.isNull());
@@ -134,7 +146,7 @@ private slots:
         QTRY_COMPARE(peer.bytesAvailable(), qint64(6));
         QCOMPARE(peer.readAll(), QByteArray("CLOSE\n"));
         QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
-        QVERIFY(log.lines.last().startsWith("deleting Report "));
+        QVERIFY(log.lines.last().startsWith("deleting "));
     }
 
     void fileOpenedSynchronously()

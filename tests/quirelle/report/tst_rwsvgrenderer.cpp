@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <memory>
 
 namespace {
@@ -205,6 +208,29 @@ private slots:
         QCOMPARE(listener.calls.size(), 1);
         QVERIFY2(listener.calls.first().startsWith("error Cannot create a temporary file for the report stream"),
                  qPrintable(listener.calls.first()));
+    }
+
+    void storageFailureIsReported()
+    {
+        auto device = new FeedDevice;
+        RecordingListener listener;
+        RWSvgRenderer pipeline(device, &listener, QString());
+        pipeline.startLoading();
+        const QByteArray stream = ReportStreams::generate(small());
+        device->feed(stream.left(100));
+        // the stored stream may not grow beyond 1 KiB from here
+        struct rlimit saved;
+        getrlimit(RLIMIT_FSIZE, &saved);
+        auto previous = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = saved;
+        limit.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        device->feed(stream.mid(100));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous);
+        QCOMPARE(listener.only("error|eof").size(), 1);
+        QVERIFY2(listener.only("error").value(0).startsWith("error Cannot store the report stream in"), qPrintable(listener.calls.join('|')));
+        QVERIFY(!device->isOpen());
     }
 
     // A listener that runs the event loop while more data arrives does not
