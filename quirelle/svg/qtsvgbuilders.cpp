@@ -387,13 +387,8 @@ QtSvgNode* createUseNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes
     }
 
     QPointF pt;
-    const QString xStr = attributes.value(QStringLiteral("x"));
-    const QString yStr = attributes.value(QStringLiteral("y"));
     if (attributes.index(QStringLiteral("x")) != -1 || attributes.index(QStringLiteral("y")) != -1) {
-        QtSvgHandler::LengthType type;
-        const qreal nx = convertToPixels(parseLength(xStr, type, handler), type);
-        const qreal ny = convertToPixels(parseLength(yStr, type, handler), type);
-        pt = QPointF(nx, ny);
+        pt = QPointF(attrLength(attributes, "x", handler), attrLength(attributes, "y", handler));
     }
     return new QtSvgUse(pt, parent, link);
 }
