@@ -1,0 +1,172 @@
+#include "auiconnection.h"
+#include "cfeaui.h"
+#include "connection.h"
+#include "monitor.h"
+#include "peerasker.h"
+#include "replaylogreader.h"
+#include "scriptedruntime.h"
+#include "testrunner.h"
+#include "utilities.h"
+#include "view.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+
+namespace {
+struct NeverAsked : PeerAsker {
+    int calls = 0;
+    bool allowConnection(int, const QString&, bool) override
+    {
+        ++calls;
+        return false;
+    }
+};
+
+QString writeFile(const QTemporaryDir& folder, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(QStringLiteral("replay.log"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+    return path;
+}
+
+// Live ids handed out by the test's factory: 100, 101, ...
+struct Factory {
+    int made = 0;
+    ReplayLogReader::ConnectionFactory make()
+    {
+        return [this] { return 100 + made++; };
+    }
+};
+
+const QByteArray kVersion2Log = "LOGVERSION=2\n"
+                                "-2:COMMENT:0:system information\n"
+                                "7:COMMENT:0:NEW\n"
+                                "7:KTB:0:meta Connection{{encoding \"UTF-8\"}}\n"
+                                "7:FE:3:meta Client{{name \"ZEL\"}}\n"
+                                "7:KTB:500:om 1{{an -1 UserInterface 0{}{}}}\n"
+                                "om 2{}\n"
+                                "9:KTB:40:om 7{} of a connection never opened\n"
+                                "9:COMMENT:0:end of connection\n"
+                                "7:KTB:250:continued \\\n"
+                                "line a: with colons\n"
+                                "line b\n"
+                                "\n"
+                                "7:COMMENT:0:end of connection\n"
+                                "7:KTB:10:om 3{} after the end\n";
+} // namespace
+
+class TestReplayLog : public QObject {
+    Q_OBJECT
+private slots:
+    void readerBuildsTheSteps_data()
+    {
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<QList<int>>("delays");
+        QTest::addColumn<int>("total");
+        QTest::newRow("recorded times") << -1 << QList<int>{0, 500, 250, 0} << 750;
+        QTest::newRow("fixed time-out") << 100 << QList<int>{100, 100, 100, 100} << 300;
+    }
+    void readerBuildsTheSteps()
+    {
+        QFETCH(int, timeout);
+        QFETCH(QList<int>, delays);
+        QFETCH(int, total);
+        QTemporaryDir folder;
+        Factory factory;
+        ReplayLogReader reader;
+        QVERIFY(reader.load(writeFile(folder, kVersion2Log), timeout, factory.make()));
+        QCOMPARE(reader.version(), 2);
+        QCOMPARE(factory.made, 1);
+        QStringList texts;
+        QList<int> gotDelays;
+        for (const ReplayStep& step : reader.steps()) {
+            QCOMPARE(step.connectionId, 100);
+            texts << step.text;
+            gotDelays << step.delay;
+        }
+        QCOMPARE(texts, QStringList({"meta Connection{{encoding \"UTF-8\"}}",
+                                     "om 1{{an -1 UserInterface 0{}{}}}\nom 2{}",
+                                     "continued \\\nline a: with colons\nline b\n", "END"}));
+        QCOMPARE(gotDelays, delays);
+        QCOMPARE(reader.totalSteps(), total);
+    }
+
+    // A file without version is read in the encoding its handshake names,
+    // every step waits a second and the total counts steps.
+    void versionOneFileUsesItsEncoding()
+    {
+        QTextCodec* latin1 = QTextCodec::codecForName("ISO-8859-1");
+        const QByteArray bytes = latin1->fromUnicode(QStringLiteral("3:COMMENT:NEW\n"
+                                                                    "3:KTB:meta Connection{{encoding \"ISO-8859-1\"}}\n"
+                                                                    "3:KTB:om 1{{un 4{{text \"Gr\u00fc\u00dfe\"}}}}\n"));
+        QTemporaryDir folder;
+        Factory factory;
+        ReplayLogReader reader;
+        QVERIFY(reader.load(writeFile(folder, bytes), -1, factory.make()));
+        QCOMPARE(reader.version(), 1);
+        QCOMPARE(reader.steps().size(), 2);
+        QCOMPARE(reader.steps().at(1).text, QStringLiteral("om 1{{un 4{{text \"Gr\u00fc\u00dfe\"}}}}"));
+        QCOMPARE(reader.steps().at(1).delay, 1000);
+        QCOMPARE(reader.totalSteps(), 1);
+    }
+
+    void missingFileIsReported()
+    {
+        ReplayLogReader reader;
+        QVERIFY(!reader.load(QStringLiteral("/nonexistent/replay.log"), -1, Factory().make()));
+        QVERIFY(!reader.errorString().isEmpty());
+    }
+
+    // A session recorded from a real runtime plays back into a log
+    // connection: the handshake passes without a peer check at the strictest
+    // level, the tree is rebuilt, nothing is sent anywhere, and "END" ends the
+    // session with its connection.
+    void recordedSessionReplays()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("session.log"));
+        const QByteArray order = "om 1{{an -1 UserInterface 0{{name \"app\"}}{{Window 5{{name \"w\"}}{}}}}}";
+        Monitor::getInstance()->startLogRecording(path);
+        {
+            TestListener listener;
+            ScriptedRuntime runtime(listener);
+            QVERIFY(runtime.handshake(Utilities::getFEID()).startsWith("meta Client{"));
+            runtime.sendMessage(1, order);
+            QVERIFY(waitFor([&] { return runtime.client.session() && runtime.client.session()->getView()->getNode(5); }));
+            runtime.socket.disconnectFromHost();
+            QVERIFY(waitFor([&] { return runtime.client.isFreed(); }));
+        }
+        Monitor::getInstance()->stopLogRecording();
+
+        NeverAsked asker;
+        Connection::setPeerAsker(&asker);
+        Connection::setSecurityLevel(3);
+        ReplayLogReader reader;
+        QVERIFY(reader.load(path, 0));
+        QCOMPARE(reader.steps().size(), 3);
+        const int id = reader.steps().first().connectionId;
+        QPointer<CFEAui> session = CFEAui::getSession(id);
+        QVERIFY(session);
+        QPointer<SessionTransport> connection = session->getTransport();
+        QVERIFY(connection->isReplay());
+
+        AUIConnection::processAUIOrder(id, reader.steps().at(0).text);
+        AUIConnection::processAUIOrder(id, reader.steps().at(1).text);
+        QCOMPARE(reader.steps().at(1).text, QString::fromUtf8(order));
+        QVERIFY(session->getView()->getNode(5));
+        QCOMPARE(asker.calls, 0);
+        QCOMPARE(reader.steps().at(2).text, QStringLiteral("END"));
+        AUIConnection::tryTerminate(id);
+        QVERIFY(waitFor([&] { return !session && !connection; }));
+        Connection::setPeerAsker(nullptr);
+        Connection::setSecurityLevel(2);
+    }
+};
+
+ZEL_TEST(TestReplayLog);
+#include "tst_replaylog.moc"
