@@ -3,11 +3,14 @@
 #include "testrunner.h"
 
 #include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPainterPath>
 #include <QTest>
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -92,18 +95,27 @@ private slots:
         QCOMPARE(numbers(text).size(), 2);
     }
 
-    // A decimal-comma locale must not change how documents read.
+    // A decimal-comma locale must not change how documents read. Such a
+    // locale is compiled into a temporary folder when none is installed.
     void independentOfLocale()
     {
         const QByteArray saved = setlocale(LC_ALL, nullptr);
-        if (!setlocale(LC_ALL, "de_DE.UTF-8") && !setlocale(LC_ALL, "fr_FR.UTF-8"))
-            QSKIP("no decimal-comma locale installed");
-        const QLocale savedQt;
-        QLocale::setDefault(QLocale(QLocale::German));
+        QTemporaryDir localeDir;
+        if (!setlocale(LC_ALL, "de_DE.UTF-8")) {
+            const int rc = QProcess::execute(QStringLiteral("localedef"),
+                                             {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                              QStringLiteral("UTF-8"), localeDir.filePath(QStringLiteral("de_DE.UTF-8"))});
+            qputenv("LOCPATH", QFile::encodeName(localeDir.path()));
+            const bool ok = rc == 0 && setlocale(LC_ALL, "de_DE.UTF-8");
+            qunsetenv("LOCPATH");
+            if (!ok)
+                QSKIP("no decimal-comma locale available");
+        }
+        const bool commaLocale = std::strtod("1.5", nullptr) == 1.0;
         const double longValue = QtSvgHandler::toDouble(QStringLiteral("1234.5678901"));
         const double expValue = QtSvgHandler::toDouble(QStringLiteral("2.5e2"));
         setlocale(LC_ALL, saved.constData());
-        QLocale::setDefault(savedQt);
+        QVERIFY(commaLocale);
         QCOMPARE(longValue, 1234.5678901);
         QCOMPARE(expValue, 250.0);
     }

@@ -333,6 +333,24 @@ private slots:
         QVERIFY(!renderer.elementExists(QStringLiteral("nope")));
     }
 
+    void usePositions_data()
+    {
+        QTest::addColumn<QByteArray>("use");
+        QTest::addColumn<QRectF>("bounds");
+        QTest::newRow("no position: no offset") << QByteArray("<use id='u' xlink:href='#a'/>") << QRectF(0, 0, 10, 10);
+        QTest::newRow("inches converted") << QByteArray("<use id='u' xlink:href='#a' x='1in'/>") << QRectF(90, 0, 10, 10);
+        QTest::newRow("y only") << QByteArray("<use id='u' xlink:href='#a' y='2pt'/>") << QRectF(0, 2.5, 10, 10);
+        QTest::newRow("inside an anchor") << QByteArray("<a><use id='u' xlink:href='#a' x='5'/></a>")
+                                          << QRectF(5, 0, 10, 10);
+    }
+    void usePositions()
+    {
+        QFETCH(QByteArray, use);
+        QFETCH(QRectF, bounds);
+        QtSvgRenderer renderer(doc("<defs><rect id='a' width='10' height='10'/></defs>" + use));
+        QCOMPARE(renderer.boundsOnElement(QStringLiteral("u")), bounds);
+    }
+
     void hyperlinks_data()
     {
         QTest::addColumn<QByteArray>("svg");
