@@ -1,6 +1,8 @@
 #include "cfeaui.h"
 
 #include "controllerui.h"
+#include "fcextension.h"
+#include "functioncall.h"
 #include "nuserinterface.h"
 #include "logmessage.h"
 #include "parser.h"
@@ -32,6 +34,7 @@ CFEAui::~CFEAui()
 {
     if (ms_Sessions.value(m_id) == this)
         ms_Sessions.remove(m_id);
+    delete m_functionCall;
     delete m_parser;
     delete m_view;
     delete m_timerManager;
@@ -50,6 +53,9 @@ void CFEAui::init()
     m_timerManager = new TimerManager;
     m_view = new View(this, m_timerManager);
     m_parser = new Parser(this, m_view);
+    m_functionCall = new FunctionCall(this);
+    FunctionCall* dispatcher = m_functionCall;
+    setFunctionCallRunner([dispatcher](Shared<Node> const& call) { dispatcher->newFunction(call); });
     writeLog(LogMessage::Comment, LogMessage::Important, QStringLiteral("NEW"));
 }
 
@@ -134,7 +140,7 @@ void CFEAui::runPendingFunctionCall()
     if (m_functionCallRunner)
         m_functionCallRunner(call);
     else
-        m_view->getControllerUI()->addFunctionCallEvent(QStringLiteral("{FunctionCallEvent 0{{result \"-1\"}}{}}"));
+        m_view->getControllerUI()->addFunctionCallEvent(FCExtension::resultText(FCExtension::UnknownFunction));
 }
 
 // ---- Sending ---------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class FunctionCall;
 class Parser;
 class TimerManager;
 class View;
@@ -35,6 +36,7 @@ public:
     View* getView() const override { return m_view; }
     Parser* getParser() const { return m_parser; }
     TimerManager* getTimerManager() const { return m_timerManager; }
+    FunctionCall* getFunctionCall() const { return m_functionCall; }
     SessionTransport* getTransport() const { return m_transport; }
 
     // Creates the session objects; the first message of the runtime does it.
@@ -99,6 +101,7 @@ private:
     TimerManager* m_timerManager = nullptr;
     View* m_view = nullptr;
     Parser* m_parser = nullptr;
+    FunctionCall* m_functionCall = nullptr;
     std::function<void(Shared<Node> const&)> m_functionCallRunner;
     int m_batchCounter = 0;
     int m_closeRequestTimer = 0;

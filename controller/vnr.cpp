@@ -1,0 +1,26 @@
+// The monitor's entry points into the session layer (declared in globals.h).
+
+#include "auiconnection.h"
+#include "dll.h"
+#include "globals.h"
+
+void VNR_processAUIOrder(int connectionId, const QString& order)
+{
+    AUIConnection::processAUIOrder(connectionId, order);
+}
+
+void VNR_tryTerminate(int connectionId)
+{
+    AUIConnection::tryTerminate(connectionId);
+}
+
+void VNR_switchTo(int connectionId)
+{
+    AUIConnection::switchTo(connectionId);
+}
+
+// At the end of the process: the extension libraries go.
+void VNR_terminateMVC()
+{
+    DLL::unloadLibs();
+}
