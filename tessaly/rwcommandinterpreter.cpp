@@ -46,6 +46,18 @@ RWConsoleCommandInterpreterIODevice::RWConsoleCommandInterpreterIODevice()
     m_thread->start(QThread::InheritPriority);
 }
 
+RWConsoleCommandInterpreterIODevice::~RWConsoleCommandInterpreterIODevice()
+{
+    // A reading thread blocked in read(2) cannot be woken; it is cut loose
+    // instead of destroyed while it runs, and ends with the input or the
+    // process.
+    if (m_thread->isRunning()) {
+        m_thread->disconnect();
+        m_thread->setParent(nullptr);
+        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    }
+}
+
 void RWConsoleCommandInterpreterIODevice::consoleTextReceived(const QByteArray& input)
 {
     emit dataReceived(input);

@@ -46,9 +46,7 @@ class RWConsoleCommandInterpreterIODevice : public RWCommandInterpreterIODevice 
     Q_OBJECT
 public:
     RWConsoleCommandInterpreterIODevice();
-    // The reading thread may be blocked in read(2); the program destroys the
-    // channel only at process end, so the thread is left to the exit.
-    ~RWConsoleCommandInterpreterIODevice() override = default;
+    ~RWConsoleCommandInterpreterIODevice() override;
 
     void write(const QString& text) override;
     void write(const char* data, qint64 size) override;

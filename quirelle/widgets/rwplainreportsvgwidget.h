@@ -64,7 +64,7 @@ private:
     QPoint m_dragAnchor;
     int m_selectionMode = RWPageView::PanSelection;
     QPointer<RWPageView> m_pageView;
-    RWReport* m_report;
+    QPointer<RWReport> m_report;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "rwcommandinterpreter.h"
 #include "rwgotowidget.h"
 #include "rwloaderrordialog.h"
+#include "rwreport.h"
 #include "rwreportarguments.h"
 #include "rwreportimagewriter.h"
 #include "rwreportmanager.h"
