@@ -111,6 +111,19 @@ private slots:
         QCOMPARE(sent(), R::values(0, {R::string(0, QString(), true), R::string(0, QStringLiteral("error:no \\{such\\} widget"))}));
     }
 
+    // QA sequences address widgets by the names from their window down.
+    void widgetPathsNameEveryLevelOfTheWindow()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("main"));
+        auto* box = new QWidget(&window);
+        auto* field = new QLineEdit(box);
+        field->setObjectName(QStringLiteral("name"));
+        QCOMPARE(FCExtension::getPathFromWidget(field), QStringLiteral("main/QWidget/name"));
+        QCOMPARE(FCExtension::getPathFromWidget(&window), QStringLiteral("main"));
+        QCOMPARE(FCExtension::getPathFromWidget(nullptr), QString());
+    }
+
     void unknownModulesAndFunctions_data()
     {
         QTest::addColumn<QString>("module");
