@@ -3,61 +3,460 @@
 
 #include "logmessage.h"
 
+#include <QDir>
+#include <QFont>
+#include <QIcon>
+#include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
+class FTcpServer;
 class Logger;
+class QAction;
 class QFileInfo;
+class QMenu;
+class QNetworkAccessManager;
+class QNetworkCookieJar;
+class QNetworkReply;
 class QStyle;
+class QSystemTrayIcon;
+class QTimer;
+class QWidget;
+class Shortcut;
 
-// The one monitor object of the process. Its core (this header's first block,
-// defined in monitor_core.cpp) lives in the foundation library so every layer
-// can log through it; the listening server, sessions and windows are added by
-// exe-monitor/monitor.
+// The application controller of zel: one object per process, reached from
+// everywhere through getInstance(). It listens for runtimes, keeps the model
+// of open connections, the registered main windows, the monitor options and
+// the command-line overrides of started shortcuts, records and replays
+// protocol logs and ends the process in order.
+//
+// Its core (getInstance, the log dispatch, recording, the file information
+// and the style cache; monitor_core.cpp) lives in the foundation library so
+// that every layer can log through it, and its constructor touches nothing
+// of the higher libraries. Everything else is defined in exe-monitor/monitor
+// (library zel_monitor); the objects of higher types are created there, with
+// the monitor as their parent.
 class Monitor : public QObject {
     Q_OBJECT
 public:
+    class ConnectionsModel;
+    struct ModelConnection;
+
+    enum ListeningMode { NONE = 0, ANY = 1, LOCALHOST = 2, AUTO = 3 };
+    enum TerminalProtocol { TELNET = 0, SSH = 2, SSH2 = 3 };
+
+    static const int LOG_TIMEOUT_DEFAULT;      // -1: the recorded times
+    static const int DEFAULT_PORT;             // 6400
+    static const int RELISTEN_DELAY;           // 120000 ms
+    static const int QUIT_DELAY;               // 3000 ms
+    static const QString DATE_FORMAT_STRING;   // "yyyy/MM/dd hh:mm:ss"
+    static const QString KERBEROS_REALM_DEFAULT;
+
+    // Instance-message types.
+    static const QString INSTANCE_MESSAGE_TYPE_SHORTCUT_STRING;      // "shortcut"
+    static const QString INSTANCE_MESSAGE_TYPE_SHORTCUT_FILE_STRING; // "shortcutFile"
+    static const QString INSTANCE_MESSAGE_URL_STRING;                // "\r"
+    static const QString INSTANCE_MESSAGE_DIRECT_STRING;             // "direct"
+    static const QString INSTANCE_MESSAGE_HELP_STRING;               // "help"
+    static const QString INSTANCE_MESSAGE_SHOW_STRING;               // "show"
+
+    // Monitor options: names of their keys (configuration file or settings).
+    static const QString IMAGES_PATH_ATTRIBUTE;
+    static const QString ICON_FILEPATH_ATTRIBUTE;
+    static const QString FONT_TAG;
+    static const QString OVERRIDE_DEFAULT_FONT_ATTRIBUTE;
+    static const QString DEFAULT_FONT_ATTRIBUTE;
+    static const QString OVERRIDE_MONOSPACE_FONT_ATTRIBUTE;
+    static const QString MONOSPACE_FONT_ATTRIBUTE;
+    static const QString SERIF_FONT_ATTRIBUTE;
+    static const QString SANSSERIF_FONT_ATTRIBUTE;
+    static const QString CURSIVE_FONT_ATTRIBUTE;
+    static const QString FANTASY_FONT_ATTRIBUTE;
+    static const QString PING_TIMEOUT_ATTRIBUTE;
+    static const QString DIALOGS_BUTTONS_STYLE_ATTRIBUTE;
+    static const QString PROXY_TYPE_ATTRIBUTE;
+    static const QString PROXY_URL_ATTRIBUTE;
+    static const QString PROXY_BYPASS_ATTRIBUTE;
+    static const QString HTTP_RETRIES_ATTRIBUTE;
+    static const QString HTTP_RETRIES_SCHEME_ATTRIBUTE;
+    static const QString NOTIFICATIONS_TRAY_MESSAGES_ATTRIBUTE;
+    static const QString SECURITY_LEVEL_ATTRIBUTE;
+    static const QString REPORT_PRINTER_BEHAVIOR_ATTRIBUTE;
+    static const QString REPORT_PRINTER_ATTRIBUTE;
+    static const QString REPORT_FONT_BEHAVIOR_ATTRIBUTE;
+    static const QString REPORT_FONT_ATTRIBUTE;
+    static const QString CONSOLE_DISPLAYS_ERRORS_ATTRIBUTE;
+    static const QString CONSOLE_DISPLAYS_NETWORKTHREADS_ATTRIBUTE;
+    static const QString CONSOLE_DISPLAYS_JUV_ATTRIBUTE;
+    static const QString CONSOLE_DISPLAYS_HTTP_ATTRIBUTE;
+    static const QString CONSOLE_DISPLAYS_SHORTCUTS_ATTRIBUTE;
+    static const QString CONSOLE_DISPLAYS_WEBCONTAINER_ATTRIBUTE;
+    static const QString CONSOLE_DISPLAYS_FILETRANSFER_ATTRIBUTE;
+    static const QString CONSOLE_MINIMUM_LEVEL_ATTRIBUTE;
+    static const QString WEBCOMPONENT_DEBUG_ATTRIBUTE;
+    static const QString MONITOR_BUTTONS_STYLE_ATTRIBUTE;
+    static const QString HTTP_RETRIES_SCHEME_DEFAULT;   // "1;1;1;2;2;2;4;4;4"
+    // Generic font families and the families that stand for them; start-up
+    // replaces each default by the family the system really provides.
+    static QString MONOSPACE_FONT_DEFAULT;
+    static const QString MONOSPACE_FONT_DEFAULT2;
+    static QString SERIF_FONT_DEFAULT;
+    static QString SANSSERIF_FONT_DEFAULT;
+    static QString CURSIVE_FONT_DEFAULT;
+    static QString FANTASY_FONT_DEFAULT;
+
+    // Bits of the flag word.
+    enum Flag {
+        AlwaysAcceptHostKey = 0x1,
+        DebugFlag = 0x2,
+        AdminFlag = 0x4,
+        CloseAfterLastConnection = 0x8,
+        OverrideDefaultFont = 0x10,
+        ProxyBypass = 0x20,
+        HttpRetries = 0x40,
+        PingTimeoutFixed = 0x80,
+        Recording = 0x100,
+        Destroying = 0x200,
+        Quitting = 0x400,
+        ConsoleErrors = 0x800,
+        ConsoleNetworkThreads = 0x1000,
+        ConsoleJUV = 0x2000,
+        ConsoleHTTP = 0x4000,
+        ConsoleShortcuts = 0x8000,
+        ConsoleWebContainer = 0x10000,
+        ConsoleFileTransfer = 0x20000,
+        WebComponentDebug = 0x40000
+    };
+
+    // Start-up values handed over by main (see Monitor::initialize).
+    struct StartOptions {
+        int port = 6400;
+        QString logDirectory;
+        QString logRecordFile;
+        int logTimeOut = -1;
+        QString logPlayFile;
+        bool strictPort = false;
+        bool help = false;
+        bool aboutBox = false;
+        bool debug = false;
+        bool admin = false;
+        bool closeAfterLastConnection = false;
+        bool preventErrorBox = false;
+        bool minimized = false;
+        int terminalPolicy = -1;
+        int passwordPolicy = -1;
+        int persistencePolicy = -1;
+        int loginBoxPolicy = -1;
+        int securityLevel = -1;
+        QString user, host, command, password;
+        int terminalProtocol = -1;
+        QString shortcutName;
+        QUrl shortcutFileUrl;
+        QString keyFile;
+        bool ignoreSettings = false;
+        QString configurationFile;
+        QString applicationUrl;
+        QString listeningMode;
+    };
+
     static Monitor* getInstance();
 
-    // The central log function. Safe from any thread: lines written outside
-    // the GUI thread are carried to it by a queued call. While the protocol
-    // log records, every line that belongs to a connection (id not "-1") is
-    // written to it too.
-    void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level,
-                  const QString& text, const QString& connectionId = QStringLiteral("-1"));
+    // ---- Start-up and end (monitor.cpp) -------------------------------------
+    void initialize(const StartOptions& options);
+    // The end-of-process steps of the monitor (cache emptied, extension
+    // libraries unloaded, windows and styles deleted); main runs them after
+    // the event loop, while the application object still exists.
+    void finalize();
 
-    bool isDebug() const { return m_debug; }
-    void setDebug(bool on);
+    bool isDebug() const { return testFlag(DebugFlag); }
+    bool isAdmin() const { return testFlag(AdminFlag); }
+    bool isQuitting() const { return testFlag(Quitting); }
+    bool isDestroying() const { return testFlag(Destroying); }
+    bool testFlag(Flag flag) const { return (m_Flags & flag) != 0; }
+    void setFlag(Flag flag, bool on);
 
-    // Protocol log recording (GUI thread). Starting again while recording
-    // moves on to the new file.
+    static QString terminalProtocolToString(int protocol);
+    static int stringToTerminalProtocol(const QString& text);
+    static QString checkEncoding(const QString& name);
+
+    QWidget* getDefaultParent();
+    QWidget* getZELParent();
+    const QIcon& getIcon() const { return m_Icon; }
+    void startBusyCursor();
+    void clearSettings();
+    void showAboutBox();
+    QNetworkCookieJar* getCookieJar();
+    void setCookieJar(QNetworkCookieJar* jar);
+
+    // ---- Listening server (monitor_server.cpp) ------------------------------
+    static int stringToListeningMode(const QString& text);
+    void setListeningMode(int mode) { m_ListeningMode = mode; }
+    int getListeningMode() const { return m_ListeningMode; }
+    int getPort() const { return m_Port; }
+    void setPort(int port, bool anyAddressRequested, bool strict);
+    // True while the server listens on every address (not localhost only).
+    bool isListeningOnAnyAddress() const;
+    void stopRelistenTimer();
+    bool isRelistenPending() const;
+    void endMonitorIfNeeded();
+
+    // ---- Shutdown and main windows (monitor_shutdown.cpp) -------------------
+    // A main window registers itself while it exists; it is given the debug
+    // and admin flags through its slots setDebugMode(bool), setAdminMode(bool)
+    // and updateClearSettingsButton().
+    void registerZEL(QWidget* window);
+    void unRegisterZEL(QWidget* window);
+    QList<QWidget*> registeredZEL() const;
+
+    // ---- Settings (monitor_settings.cpp) ------------------------------------
+    void loadConfigurationAndSettings();
+    void setRetryOnHTTPError(bool on);
+    bool mustRetryOnHTTPError();
+    void setHTTPRetriesScheme(const QString& scheme);
+    QString getHTTPRetriesScheme();
+    QList<int> getHTTPRetriesList();
+    const QString& getImagesPath() const { return m_ImagesPath; }
+    const QFont& getDefaultFont() const { return m_DefaultFont; }
+    int getPingTimeout() const { return m_PingTimeout; }
+    void setPingTimeout(int seconds);
+    int getDialogsButtonsStyle() const { return m_DialogsButtonsStyle; }
+    int getProxyType() const { return m_ProxyType; }
+    const QUrl& getProxyURL() const { return m_ProxyURL; }
+    bool areTrayNotificationsOn() const { return m_TrayNotifications; }
+    int getSecurityLevel() const { return m_SecurityLevel; }
+    void setSecurityLevel(int level) { m_SecurityLevel = level; }
+    int getReportPrinterBehavior() const { return m_ReportPrinterBehavior; }
+    const QString& getReportPrinter() const { return m_ReportPrinter; }
+    int getReportFontBehavior() const { return m_ReportFontBehavior; }
+    const QFont& getReportFont() const { return m_ReportFont; }
+    int getConsoleMinimumLevel() const { return m_ConsoleMinimumLevel; }
+    void setConsoleMinimumLevel(int level) { m_ConsoleMinimumLevel = level; }
+
+    // ---- Paths and caches (monitor_paths.cpp) -------------------------------
+    static QString getDefaultImagePath();
+    static QString getWebComponentPath();
+    static QString getFileTransferCacheLocation();
+    static void cleanFileTransferCacheLocation();
+
+    // ---- Diagnostic log (monitor_core.cpp) ----------------------------------
+    // Safe from any thread: lines written outside the GUI thread are carried
+    // to it by a queued call.
+    Q_INVOKABLE void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level,
+                              const QString& text, const QString& connectionId = QStringLiteral("-1"));
+    // Whether a line of that type and level is shown on the debug console.
+    bool isShownOnConsole(int type, int level) const;
+    // The debug console registers itself; lines reach its slot
+    // write(LogMessage::MessageType, QString, QString) while it is visible.
+    void setDebugConsole(QWidget* console);
+    QWidget* getDebugConsole() const { return m_DebugConsole; }
+
+    // Protocol log writer (GUI thread). Starting again while recording moves
+    // on to the new file.
     void startLogRecording(const QString& fileName);
     void stopLogRecording();
-    bool isLogRecording() const { return m_LogRecording; }
+    bool isLogRecording() const { return testFlag(Recording); }
 
+    // ---- Log recording and replay (monitor_logging.cpp) ---------------------
+    void loggingRecord(const QString& path, bool start);
+    bool loggingPlay(const QString& path, bool play);
+    bool loggingPlay(const QDir& dir);
+    void loggingPause(bool pause);
+    void loggingStop();
+    void loggingTimeOut();
+    void setLogTimeOut(int milliseconds) { m_LogTimeOut = milliseconds; }
+    int getLogTimeOut() const { return m_LogTimeOut; }
+    int getLoggingTotalSteps() const { return m_LogTotal; }
+    int getLoggingProgress() const { return m_LogProgress; }
+
+    // ---- Instance messages and shortcut start (monitor_instance.cpp) --------
+    // The message a second start sends; null when there is nothing to send.
+    static QString buildInstanceMessage(const StartOptions& options);
+    Shortcut* overrideShortcutAttributesWithMonitor(Shortcut* shortcut) const;
+    Shortcut* overrideShortcutAttributesWithInstanceMessage(Shortcut* shortcut, const QStringList& fields) const;
+    bool startShortcut(const QString& name, bool silent) const;
+    void sendZELFileOpen(const QString& path);
+
+    // ---- @-variables (monitor_variables.cpp) --------------------------------
+    QString mapAtVariables(const QString& text, int port, const QString& userName, const QString& ipAddress,
+                           bool automaticPort);
+    static QString mapEnvironmentVariables(const QString& text);
+
+    // ---- Services for connections (monitor_services.cpp) --------------------
+    ConnectionsModel* getConnectionsModel();
+    // A session that built its user interface takes its row (the user-
+    // interface root calls it); the row leaves when the session ends.
+    void addConnection(int connectionId, const QString& name, const QString& type);
+    void changeConnectionText(int connectionId, const QString& text);
+    void changeConnectionWindowTitles(int connectionId, const QStringList& titles);
+    void ktbMessage(const QString& type, const QString& number, const QString& text);
+
+    // ---- Tray, shortcuts, terminals, system information ---------------------
+    // (monitor_tray.cpp, shortcutsmodel.*, terminalsmodel.*, systeminformation.cpp)
+    class ShortcutsModel;
+    class TerminalsModel;
+    ShortcutsModel* getShortcutsModel();
+    TerminalsModel* getTerminalsModel();
+    // Creates the tray icon where the desktop has a system tray; without one
+    // the monitor says so once in the log and works the same.
+    void createSystemTrayIcon();
+    QSystemTrayIcon* getSystemTrayIcon() const { return m_SystemTrayIcon; }
+    // Rebuild requests of one pass of the event loop give one rebuild.
+    void updateTrayMenu();
+    void realUpdateTrayMenu();
+    // The tray menu's entries: a submenu per kind of shortcut, Show or Hide,
+    // Quit. Fills the given (empty) menu.
+    void fillTrayMenu(QMenu* menu);
+    void showRegisteredZEL();
+    void hideRegisteredZEL();
+    void on_m_SystemTrayIcon_activated(int activationReason);
+    void on_m_SystemTrayMenu_triggered(QAction* action);
+    void displayTrayMessage(const QString& title, const QString& message);
+    // One line describing the machine (platform, system, screen); blocks
+    // while uname and xprop run.
+    QString getSystemInformation() const;
+    // ---- end of tray, shortcuts, terminals, system information --------------
+
+    // ---- Styles and file information (monitor_core.cpp) ---------------------
     // The process-wide file information that path helpers point at a path.
     // Hold getFileInfoMutex() from setFile() until everything is read.
     static QFileInfo& getStaticFileInfo();
     QMutex& getFileInfoMutex() { return m_FileInfoMutex; }
-
     // The widget style of a look-and-feel name, created once and kept (an
     // unknown name is remembered as null). GUI thread.
     static QStyle* getLFStyle(const QString& name);
 
 signals:
-    // Every line that reached the GUI thread, for the console and tests.
+    void debugChanged(bool debug);
+    void adminChanged(bool admin);
+    void settingsCleared();
+    void connectionRemoved(int connectionId);
+    void loggingTotalStepsChanged(int total);
+    void loggingProgressChanged(int progress);
+    void loggingStopped();
+    void loggingRecord(QString path);
+    void loggingAddTooltipRequested(QString text);
+    void loggingRemoveTooltipRequested();
+    void aboutToQuit();
+    // Every line that reached the GUI thread, for tests and tools.
     void logWritten(int type, int level, const QString& text, const QString& connectionId);
-    void debugChanged(bool on);
+
+public slots:
+    void setDebug(bool on);
+
+public:
+    // Defined in zel_monitor, so they are plain members (the foundation's
+    // meta-object must not refer to them); connect to them by address.
+    void setAdmin(bool on);
+    int newConnectionForReplay();
+    void endMonitor();
+    void resetCursor();
+    void processInstanceMessage(const QString& message);
+    void exitAppAfterLog();
+    void closeRegisteredZEL();
+    void quitMonitor();
+    void on_shortcut_replyfinished(QNetworkReply* reply);
 
 private:
     Monitor();
     void dispatchLog(int type, int level, const QString& text, const QString& connectionId);
+    void setUp();
+    void applyStartRequest(const StartOptions& options);
+    Shortcut* findStoredShortcut(const QString& name) const;
+    Shortcut* findShortcutInFile(const QString& file, const QString& name) const;
+    void runCopy(Shortcut* shortcut, const QStringList& fields);
+    void downloadShortcutFile(const QUrl& url);
+    Shortcut* makeApplicationShortcut(const QUrl& url) const;
+    Shortcut* applyOverrides(Shortcut* shortcut, const QStringList& values, bool fromMessage) const;
+    bool loadLogFile(const QString& path);
+    void stopReplayTimer();
+    void startReplayTimer(int milliseconds);
+    void watchSession(int connectionId);
+    void onSessionRemoved(int connectionId);
+    void onRelistenTimeout();
 
-    bool m_debug = false;
+    struct ReplayStep {
+        QString text;
+        int connectionId;
+        int delay;
+    };
+
+    quint32 m_Flags = HttpRetries;
     QMutex m_FileInfoMutex;
+    QMutex m_HttpSettingsMutex;
+    QMutex m_AtVariablesMutex;
+
+    // Log dispatch and recording.
     Logger* m_Logger = nullptr;
-    bool m_LogRecording = false;
+    QPointer<QWidget> m_DebugConsole;
+    int m_ConsoleMinimumLevel = 10;
+    QString m_SystemInformation;
+
+    // Replay.
+    QList<ReplayStep> m_ReplaySteps;
+    QMap<int, int> m_ReplayConnections;
+    QStringList m_ReplayFiles;
+    int m_ReplayFileIndex = 0;
+    int m_LogVersion = 1;
+    int m_LogTimeOut = -1;
+    int m_LogTotal = 0;
+    int m_LogProgress = 0;
+    int m_LogIndex = 0;
+
+    // Timers, created by zel_monitor.
+    QTimer* m_ReplayTimer = nullptr;
+    QTimer* m_ThreadPingTimer = nullptr;
+    QTimer* m_RelistenTimer = nullptr;
+
+    // Listening.
+    FTcpServer* m_Server = nullptr;
+    int m_Port = -1;
+    int m_ListeningMode = AUTO;
+
+    // Windows and helpers (children of the monitor or top-level windows).
+    QWidget* m_DefaultParent = nullptr;
+    QSystemTrayIcon* m_SystemTrayIcon = nullptr;
+    QList<QWidget*> m_RegisteredZEL;
+    ConnectionsModel* m_ConnectionsModel = nullptr;
+    QNetworkAccessManager* m_NetworkAccessManager = nullptr;
+    QNetworkCookieJar* m_CookieJar = nullptr;
+    QIcon m_Icon;
+    bool m_SetUp = false;
+
+    // Command-line overrides of started shortcuts.
+    int m_TerminalProtocol = -1;
+    QString m_Host, m_User, m_Password, m_KeyFile, m_Command;
+    int m_TerminalPolicy = -1, m_PasswordPolicy = -1, m_PersistencePolicy = -1, m_LoginBoxPolicy = -1;
+    QStringList m_LastInstanceMessage;
+
+    // Options.
+    QString m_ImagesPath;
+    QFont m_DefaultFont;
+    QFont m_LineEditFont;
+    int m_PingTimeout = 120;
+    int m_DialogsButtonsStyle = 2;
+    int m_ProxyType = 0;
+    QUrl m_ProxyURL;
+    QString m_HttpRetriesScheme;
+    bool m_TrayNotifications = true;
+    int m_SecurityLevel = -1;
+    int m_ReportPrinterBehavior = 2;
+    QString m_ReportPrinter;
+    int m_ReportFontBehavior = 2;
+    QFont m_ReportFont;
+
+    // ---- Tray, shortcuts, terminals (monitor_tray.cpp) ----------------------
+    ShortcutsModel* m_ShortcutsModel = nullptr;
+    TerminalsModel* m_TerminalsModel = nullptr;
+    QPointer<QMenu> m_SystemTrayMenu;
+    QMap<QAction*, Shortcut*> m_TrayMenuShortcuts;
+    QTimer* m_TrayMenuTimer = nullptr;
+    bool m_NoTrayLogged = false;
+    // ---- end of tray, shortcuts, terminals ----------------------------------
 };
 
 #endif

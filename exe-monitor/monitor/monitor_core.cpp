@@ -9,20 +9,36 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QThread>
+#include <QWidget>
 
 Monitor* Monitor::getInstance()
 {
+    // Never destroyed: widgets and sockets must not outlive the application
+    // object, so main runs the end-of-process steps itself (finalize).
     static Monitor* instance = new Monitor;
     return instance;
 }
 
-Monitor::Monitor() = default;
+Monitor::Monitor()
+{
+    setObjectName(QStringLiteral("Monitor"));
+    qRegisterMetaType<LogMessage::MessageType>("LogMessage::MessageType");
+    qRegisterMetaType<LogMessage::MessageLevel>("LogMessage::MessageLevel");
+}
+
+void Monitor::setFlag(Flag flag, bool on)
+{
+    if (on)
+        m_Flags |= flag;
+    else
+        m_Flags &= ~quint32(flag);
+}
 
 void Monitor::setDebug(bool on)
 {
-    if (m_debug == on)
+    if (isDebug() == on)
         return;
-    m_debug = on;
+    setFlag(DebugFlag, on);
     emit debugChanged(on);
 }
 
@@ -37,9 +53,34 @@ void Monitor::writeLog(LogMessage::MessageType type, LogMessage::MessageLevel le
     dispatchLog(type, level, text, connectionId);
 }
 
+bool Monitor::isShownOnConsole(int type, int level) const
+{
+    Flag flag;
+    switch (type) {
+    case LogMessage::Error: flag = ConsoleErrors; break;
+    case LogMessage::ReportViewer: flag = ConsoleJUV; break;
+    case LogMessage::Shortcut: flag = ConsoleShortcuts; break;
+    case LogMessage::FileTransfer: flag = ConsoleFileTransfer; break;
+    case LogMessage::NetworkThreads: flag = ConsoleNetworkThreads; break;
+    case LogMessage::Http: flag = ConsoleHTTP; break;
+    case LogMessage::WebContainer: flag = ConsoleWebContainer; break;
+    default: return level <= m_ConsoleMinimumLevel;
+    }
+    return testFlag(flag) && level <= m_ConsoleMinimumLevel;
+}
+
+void Monitor::setDebugConsole(QWidget* console)
+{
+    m_DebugConsole = console;
+}
+
 void Monitor::dispatchLog(int type, int level, const QString& text, const QString& connectionId)
 {
-    if (m_LogRecording && m_Logger && connectionId != QLatin1String("-1"))
+    if (m_DebugConsole && m_DebugConsole->isVisible() && isShownOnConsole(type, level))
+        QMetaObject::invokeMethod(m_DebugConsole, "write", Qt::DirectConnection,
+                                  Q_ARG(LogMessage::MessageType, LogMessage::MessageType(type)),
+                                  Q_ARG(QString, text), Q_ARG(QString, connectionId));
+    if (isLogRecording() && m_Logger && connectionId != QLatin1String("-1"))
         m_Logger->writeMessage(static_cast<LogMessage::MessageType>(type),
                                static_cast<LogMessage::MessageLevel>(level), connectionId, text);
     emit logWritten(type, level, text, connectionId);
@@ -51,12 +92,12 @@ void Monitor::startLogRecording(const QString& fileName)
         m_Logger->newLog(fileName);
     else
         m_Logger = new Logger(Logger::Text, fileName);
-    m_LogRecording = true;
+    setFlag(Recording, true);
 }
 
 void Monitor::stopLogRecording()
 {
-    m_LogRecording = false;
+    setFlag(Recording, false);
     delete m_Logger;
     m_Logger = nullptr;
 }

@@ -1,0 +1,103 @@
+#ifndef ZEL_MESSAGEBOXMANAGER_H
+#define ZEL_MESSAGEBOXMANAGER_H
+
+#include <QMessageBox>
+#include <QMultiMap>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+// Keeps one open message box as an invisible child of the box's parent, so
+// that the box ends (answer -1) when that window is destroyed.
+class MessageBoxKeeper : public QWidget {
+    Q_OBJECT
+public:
+    MessageBoxKeeper(const QString& title, const QString& text, QWidget* parent, QMessageBox::Icon icon,
+                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
+    ~MessageBoxKeeper() override;
+
+    QMessageBox* box() const { return m_Box; }
+
+private:
+    QPointer<QMessageBox> m_Box;
+};
+
+// The process-wide queue of message boxes. Any thread may schedule a
+// message; the boxes are shown one after another by the GUI thread's event
+// loop and the answer reaches every receiver's slot
+// on_MessageBoxManager_executed(int, QMessageBox::StandardButton), which
+// compares the id it was given. showMessage shows a box at once (GUI thread).
+//
+// Without a person at the screen (tests, scripted runs) the environment
+// variable ZEL_MESSAGEBOX_ANSWER answers every box as soon as it opens:
+// "default" presses the default button (else the first), a button name
+// ("Yes", "No", "Ok", "Cancel", ...) presses that button when the box has it
+// and the default otherwise. Each such answer is reported on standard error.
+class MessageBoxManager : public QObject {
+    Q_OBJECT
+public:
+    struct MessageBoxMessage {
+        int id = 0;
+        QString title;
+        QString text;
+        QPointer<QWidget> parent;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QPointer<QObject> receiver;
+        int autoCloseTime = -1;
+    };
+
+    static MessageBoxManager* getInstance();
+
+    int scheduleMessage(const QString& title, const QString& text, QWidget* parent, QMessageBox::Icon icon,
+                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                        QObject* receiver = nullptr, int autoCloseTime = -1);
+    int scheduleInformationBox(const QString& title, const QString& text, QWidget* parent = nullptr,
+                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                               QObject* receiver = nullptr, int autoCloseTime = -1);
+    int scheduleWarningBox(const QString& title, const QString& text, QWidget* parent = nullptr,
+                           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                           QObject* receiver = nullptr, int autoCloseTime = -1);
+    int scheduleCriticalBox(const QString& title, const QString& text, QWidget* parent = nullptr,
+                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                            QObject* receiver = nullptr, int autoCloseTime = -1);
+
+    // Shows a box at once and answers the button pressed, -1 when the box
+    // ended with its window. GUI thread only: from another thread the box is
+    // scheduled instead and -1 is answered at once.
+    int showMessage(const QString& title, const QString& text, QWidget* parent, QMessageBox::Icon icon,
+                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, int autoCloseTime = -1);
+    int showWarningBox(const QString& title, const QString& text, QWidget* parent = nullptr,
+                       QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                       QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, int autoCloseTime = -1);
+
+    QMessageBox* getTopLevelMessageBox(const QWidget* widget) const;
+    int pendingCount() const;
+
+signals:
+    void executed(int id, QMessageBox::StandardButton button);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private slots:
+    void startQueueTimer();
+
+private:
+    MessageBoxManager();
+
+    mutable QMutex m_Mutex;
+    QList<MessageBoxMessage> m_Queue;
+    QMultiMap<const QWidget*, QPointer<MessageBoxKeeper>> m_OpenBoxes;
+    int m_LastId = 0;
+    int m_TimerId = 0;
+};
+
+#endif

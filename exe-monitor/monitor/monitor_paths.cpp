@@ -1,0 +1,71 @@
+// Directories derived from the place of the program or the user's cache.
+
+#include "monitor.h"
+
+#include "utilities.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QStandardPaths>
+
+namespace {
+QString s_DefaultImagePath;
+QString s_WebComponentPath;
+QString s_FileTransferCacheLocation;
+QMutex s_ImagePathMutex;
+QFileInfo s_ImagePathInfo;
+}
+
+QString Monitor::getDefaultImagePath()
+{
+    QMutexLocker lock(&s_ImagePathMutex);
+    if (s_DefaultImagePath.isEmpty()) {
+        const QString application = QCoreApplication::applicationDirPath();
+        QString candidate = application + QStringLiteral("/../pics");
+        s_ImagePathInfo.setFile(candidate);
+        if (!s_ImagePathInfo.exists()) {
+            candidate = application + QStringLiteral("/../misc/pics");
+            s_ImagePathInfo.setFile(candidate);
+            if (!s_ImagePathInfo.exists())
+                candidate = application;
+        }
+        s_DefaultImagePath = Utilities::normalizePath(candidate);
+    }
+    return s_DefaultImagePath;
+}
+
+QString Monitor::getWebComponentPath()
+{
+    if (s_WebComponentPath.isNull()) {
+        QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+        dir.mkdir(QStringLiteral("webcomponents"));
+        dir.cd(QStringLiteral("webcomponents"));
+        const QString path = dir.absolutePath();
+        s_WebComponentPath = (path.startsWith(QLatin1Char('/')) ? QStringLiteral("file://") : QStringLiteral("file:///"))
+            + path;
+        if (!s_WebComponentPath.endsWith(QLatin1Char('/')))
+            s_WebComponentPath += QLatin1Char('/');
+    }
+    return s_WebComponentPath;
+}
+
+QString Monitor::getFileTransferCacheLocation()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (s_FileTransferCacheLocation.isNull())
+        s_FileTransferCacheLocation = QStringLiteral("%1%2ftcache").arg(cache, QDir::separator());
+    QDir(cache).mkpath(QStringLiteral("ftcache"));
+    return s_FileTransferCacheLocation;
+}
+
+void Monitor::cleanFileTransferCacheLocation()
+{
+    const QString location = getFileTransferCacheLocation();
+    const QStringList files = QDir(location).entryList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot |
+                                                           QDir::Hidden | QDir::System,
+                                                       QDir::Unsorted);
+    for (const QString& name : files)
+        QFile::remove(location + QLatin1Char('/') + name);
+}

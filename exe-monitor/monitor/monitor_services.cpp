@@ -1,0 +1,49 @@
+// Services of the monitor for the connections and their windows.
+
+#include "monitor.h"
+
+#include "cfeaui.h"
+#include "connectionsmodel.h"
+#include "messageboxmanager.h"
+
+Monitor::ConnectionsModel* Monitor::getConnectionsModel()
+{
+    if (!m_ConnectionsModel)
+        m_ConnectionsModel = new ConnectionsModel(this);
+    return m_ConnectionsModel;
+}
+
+void Monitor::addConnection(int connectionId, const QString& name, const QString& type)
+{
+    getConnectionsModel()->addConnection(connectionId, name, type);
+    watchSession(connectionId);
+}
+
+// The row leaves the model when the session ends.
+void Monitor::watchSession(int connectionId)
+{
+    if (CFEAui* session = CFEAui::getSession(connectionId))
+        connect(session, &CFEAui::connectionRemoved, this, &Monitor::onSessionRemoved, Qt::UniqueConnection);
+}
+
+void Monitor::onSessionRemoved(int connectionId)
+{
+    getConnectionsModel()->removeConnection(connectionId);
+    emit connectionRemoved(connectionId);
+    endMonitorIfNeeded();
+}
+
+void Monitor::changeConnectionText(int connectionId, const QString& text)
+{
+    getConnectionsModel()->setText(connectionId, text);
+}
+
+void Monitor::changeConnectionWindowTitles(int connectionId, const QStringList& titles)
+{
+    getConnectionsModel()->setWindowTitles(connectionId, titles);
+}
+
+void Monitor::ktbMessage(const QString& type, const QString& number, const QString& text)
+{
+    MessageBoxManager::getInstance()->scheduleWarningBox(tr("Runtime system %1 message (%2)").arg(type, number), text);
+}

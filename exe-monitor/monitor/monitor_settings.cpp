@@ -1,0 +1,211 @@
+// The monitor options, each read from its one home: the monitor element of
+// the configuration file or the per-user settings ("ZEL/Monitor/").
+
+#include "monitor.h"
+
+#include "branding.h"
+#include "configurationmanager.h"
+#include "connection.h"
+#include "settingsmanager.h"
+#include "utilities.h"
+
+#include <QApplication>
+#include <QMutexLocker>
+#include <QWidget>
+
+const QString Monitor::IMAGES_PATH_ATTRIBUTE = QStringLiteral("imagesPath");
+const QString Monitor::ICON_FILEPATH_ATTRIBUTE = QStringLiteral("iconFilePath");
+const QString Monitor::FONT_TAG = QStringLiteral("Fonts/");
+const QString Monitor::OVERRIDE_DEFAULT_FONT_ATTRIBUTE = FONT_TAG + QStringLiteral("overrideDefaultFont");
+const QString Monitor::DEFAULT_FONT_ATTRIBUTE = FONT_TAG + QStringLiteral("default");
+const QString Monitor::OVERRIDE_MONOSPACE_FONT_ATTRIBUTE = FONT_TAG + QStringLiteral("overrideMonospaceFont");
+const QString Monitor::MONOSPACE_FONT_ATTRIBUTE = FONT_TAG + QStringLiteral("monospace");
+const QString Monitor::SERIF_FONT_ATTRIBUTE = FONT_TAG + QStringLiteral("serif");
+const QString Monitor::SANSSERIF_FONT_ATTRIBUTE = FONT_TAG + QStringLiteral("sans-serif");
+const QString Monitor::CURSIVE_FONT_ATTRIBUTE = FONT_TAG + QStringLiteral("cursive");
+const QString Monitor::FANTASY_FONT_ATTRIBUTE = FONT_TAG + QStringLiteral("fantasy");
+const QString Monitor::PING_TIMEOUT_ATTRIBUTE = QStringLiteral("pingTimeout");
+const QString Monitor::DIALOGS_BUTTONS_STYLE_ATTRIBUTE = QStringLiteral("dialogsButtonsStyle");
+const QString Monitor::PROXY_TYPE_ATTRIBUTE = QStringLiteral("proxyType");
+const QString Monitor::PROXY_URL_ATTRIBUTE = QStringLiteral("proxyURL");
+const QString Monitor::PROXY_BYPASS_ATTRIBUTE = QStringLiteral("proxyBypass");
+const QString Monitor::HTTP_RETRIES_ATTRIBUTE = QStringLiteral("httpRetries");
+const QString Monitor::HTTP_RETRIES_SCHEME_ATTRIBUTE = QStringLiteral("httpRetriesScheme");
+const QString Monitor::NOTIFICATIONS_TRAY_MESSAGES_ATTRIBUTE = QStringLiteral("notificationsTrayMessages");
+const QString Monitor::SECURITY_LEVEL_ATTRIBUTE = QStringLiteral("securityLevel");
+const QString Monitor::REPORT_PRINTER_BEHAVIOR_ATTRIBUTE = QStringLiteral("reportPrinterBehavior");
+const QString Monitor::REPORT_PRINTER_ATTRIBUTE = QStringLiteral("reportPrinter");
+const QString Monitor::REPORT_FONT_BEHAVIOR_ATTRIBUTE = QStringLiteral("reportFontBehavior");
+const QString Monitor::REPORT_FONT_ATTRIBUTE = QStringLiteral("reportFont");
+const QString Monitor::CONSOLE_DISPLAYS_ERRORS_ATTRIBUTE = QStringLiteral("consoleDisplaysErrors");
+const QString Monitor::CONSOLE_DISPLAYS_NETWORKTHREADS_ATTRIBUTE = QStringLiteral("consoleDisplaysNetworkThreads");
+const QString Monitor::CONSOLE_DISPLAYS_JUV_ATTRIBUTE = QStringLiteral("consoleDisplaysJUV");
+const QString Monitor::CONSOLE_DISPLAYS_HTTP_ATTRIBUTE = QStringLiteral("consoleDisplaysHTTP");
+const QString Monitor::CONSOLE_DISPLAYS_SHORTCUTS_ATTRIBUTE = QStringLiteral("consoleDisplaysShortcuts");
+const QString Monitor::CONSOLE_DISPLAYS_WEBCONTAINER_ATTRIBUTE = QStringLiteral("consoleDisplaysWebContainer");
+const QString Monitor::CONSOLE_DISPLAYS_FILETRANSFER_ATTRIBUTE = QStringLiteral("consoleDisplaysFileTransfer");
+const QString Monitor::CONSOLE_MINIMUM_LEVEL_ATTRIBUTE = QStringLiteral("consoleMinimumLevel");
+const QString Monitor::WEBCOMPONENT_DEBUG_ATTRIBUTE = QStringLiteral("webComponentDebug");
+const QString Monitor::MONITOR_BUTTONS_STYLE_ATTRIBUTE = QStringLiteral("monitorButtonsStyle");
+const QString Monitor::HTTP_RETRIES_SCHEME_DEFAULT = QStringLiteral("1;1;1;2;2;2;4;4;4");
+QString Monitor::MONOSPACE_FONT_DEFAULT = QStringLiteral("Courier New");
+const QString Monitor::MONOSPACE_FONT_DEFAULT2 = QStringLiteral("Courier");
+QString Monitor::SERIF_FONT_DEFAULT = QStringLiteral("times new roman");
+QString Monitor::SANSSERIF_FONT_DEFAULT = QStringLiteral("arial");
+QString Monitor::CURSIVE_FONT_DEFAULT = QStringLiteral("comic sans ms");
+QString Monitor::FANTASY_FONT_DEFAULT = QStringLiteral("Techno");
+
+namespace {
+
+QVariant configured(const QString& name, const QVariant& defaultValue)
+{
+    return ConfigurationManager::getInstance()->getMonitorAttribute(name, defaultValue);
+}
+
+QVariant stored(const QString& name, const QVariant& defaultValue)
+{
+    return SettingsManager::getInstance()->getMonitorAttribute(name, defaultValue, nullptr, true);
+}
+
+bool storedBool(const QString& name, bool defaultValue)
+{
+    const QVariant value = stored(name, defaultValue);
+    return value.type() == QVariant::Bool ? value.toBool() : Utilities::isSAYesLike(value.toString());
+}
+
+bool configuredBool(const QString& name, bool defaultValue)
+{
+    const QVariant value = configured(name, defaultValue);
+    return value.type() == QVariant::Bool ? value.toBool() : Utilities::isSAYesLike(value.toString());
+}
+
+int configuredInt(const QString& name, int defaultValue)
+{
+    bool ok = false;
+    const int value = configured(name, defaultValue).toString().toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+}
+
+void Monitor::loadConfigurationAndSettings()
+{
+    ConfigurationManager::getInstance();
+    SettingsManager::getInstance();
+
+    m_ImagesPath = Utilities::normalizePath(configured(IMAGES_PATH_ATTRIBUTE, getDefaultImagePath()).toString());
+    const QString iconPath = configured(ICON_FILEPATH_ATTRIBUTE, QString()).toString();
+    const QIcon icon = iconPath.isEmpty() ? QIcon() : QIcon(iconPath);
+    m_Icon = icon.isNull() || icon.availableSizes().isEmpty() ? Branding::getDefaultIcon() : icon;
+    if (m_DefaultParent)
+        m_DefaultParent->setWindowIcon(m_Icon);
+
+    bool overrideFont = storedBool(OVERRIDE_DEFAULT_FONT_ATTRIBUTE, false);
+    if (overrideFont) {
+        const QString text = stored(DEFAULT_FONT_ATTRIBUTE, QString()).toString();
+        if (!text.isEmpty()) {
+            overrideFont = m_DefaultFont.fromString(text);
+            QApplication::setFont(m_DefaultFont);
+        } else {
+            overrideFont = false;
+        }
+    } else {
+        m_DefaultFont = m_LineEditFont;
+        QApplication::setFont(m_DefaultFont);
+    }
+    setFlag(OverrideDefaultFont, overrideFont);
+
+    const QString generic[] = {QStringLiteral("monospace"), QStringLiteral("serif"), QStringLiteral("sans-serif"),
+                               QStringLiteral("cursive"), QStringLiteral("fantasy")};
+    for (const QString& name : generic)
+        QFont::removeSubstitutions(name);
+    QString monospace = MONOSPACE_FONT_DEFAULT;
+    if (storedBool(OVERRIDE_MONOSPACE_FONT_ATTRIBUTE, false))
+        monospace = stored(MONOSPACE_FONT_ATTRIBUTE, MONOSPACE_FONT_DEFAULT).toString().section(QLatin1Char(','), 0, 0);
+    QFont::insertSubstitution(generic[0], monospace);
+    QFont::insertSubstitution(generic[1], stored(SERIF_FONT_ATTRIBUTE, SERIF_FONT_DEFAULT).toString());
+    QFont::insertSubstitution(generic[2], stored(SANSSERIF_FONT_ATTRIBUTE, SANSSERIF_FONT_DEFAULT).toString());
+    QFont::insertSubstitution(generic[3], stored(CURSIVE_FONT_ATTRIBUTE, CURSIVE_FONT_DEFAULT).toString());
+    QFont::insertSubstitution(generic[4], stored(FANTASY_FONT_ATTRIBUTE, FANTASY_FONT_DEFAULT).toString());
+
+    if (!testFlag(PingTimeoutFixed))
+        m_PingTimeout = configuredInt(PING_TIMEOUT_ATTRIBUTE, 120);
+    Connection::setPingTimeout(m_PingTimeout);
+
+    m_DialogsButtonsStyle = configuredInt(DIALOGS_BUTTONS_STYLE_ATTRIBUTE, 2);
+    m_ProxyType = configuredInt(PROXY_TYPE_ATTRIBUTE, 0);
+    m_ProxyURL = QUrl(configured(PROXY_URL_ATTRIBUTE, QString()).toString(), QUrl::TolerantMode);
+    setFlag(ProxyBypass, configuredBool(PROXY_BYPASS_ATTRIBUTE, false));
+    setRetryOnHTTPError(configuredBool(HTTP_RETRIES_ATTRIBUTE, true));
+    setHTTPRetriesScheme(configured(HTTP_RETRIES_SCHEME_ATTRIBUTE, HTTP_RETRIES_SCHEME_DEFAULT).toString());
+    m_TrayNotifications = configuredBool(NOTIFICATIONS_TRAY_MESSAGES_ATTRIBUTE, true);
+
+    if (m_SecurityLevel == -1)
+        m_SecurityLevel = configuredInt(SECURITY_LEVEL_ATTRIBUTE, 2);
+    Connection::setSecurityLevel(m_SecurityLevel);
+
+    m_ReportPrinterBehavior = configuredInt(REPORT_PRINTER_BEHAVIOR_ATTRIBUTE, 2);
+    m_ReportPrinter = configured(REPORT_PRINTER_ATTRIBUTE, QString()).toString();
+    m_ReportFontBehavior = configuredInt(REPORT_FONT_BEHAVIOR_ATTRIBUTE, 2);
+    const QString reportFont = configured(REPORT_FONT_ATTRIBUTE, QFont().toString()).toString();
+    if (!m_ReportFont.fromString(reportFont))
+        m_ReportFont = QFont();
+
+    setFlag(ConsoleErrors, storedBool(CONSOLE_DISPLAYS_ERRORS_ATTRIBUTE, false));
+    setFlag(ConsoleNetworkThreads, storedBool(CONSOLE_DISPLAYS_NETWORKTHREADS_ATTRIBUTE, false));
+    setFlag(ConsoleJUV, storedBool(CONSOLE_DISPLAYS_JUV_ATTRIBUTE, false));
+    setFlag(ConsoleHTTP, storedBool(CONSOLE_DISPLAYS_HTTP_ATTRIBUTE, false));
+    setFlag(ConsoleShortcuts, storedBool(CONSOLE_DISPLAYS_SHORTCUTS_ATTRIBUTE, false));
+    setFlag(ConsoleWebContainer, storedBool(CONSOLE_DISPLAYS_WEBCONTAINER_ATTRIBUTE, false));
+    setFlag(ConsoleFileTransfer, storedBool(CONSOLE_DISPLAYS_FILETRANSFER_ATTRIBUTE, false));
+    bool ok = false;
+    const int level = stored(CONSOLE_MINIMUM_LEVEL_ATTRIBUTE, QVariant()).toString().toInt(&ok);
+    m_ConsoleMinimumLevel = ok && level >= 0 && level <= 100 ? level : 10;
+    setFlag(WebComponentDebug, storedBool(WEBCOMPONENT_DEBUG_ATTRIBUTE, false));
+
+    for (int i = m_RegisteredZEL.size() - 1; i >= 0; --i)
+        QMetaObject::invokeMethod(m_RegisteredZEL.at(i), "loadConfigurationAndSettings");
+}
+
+void Monitor::setPingTimeout(int seconds)
+{
+    m_PingTimeout = seconds;
+    setFlag(PingTimeoutFixed, true);
+    Connection::setPingTimeout(seconds);
+}
+
+void Monitor::setRetryOnHTTPError(bool on)
+{
+    QMutexLocker lock(&m_HttpSettingsMutex);
+    setFlag(HttpRetries, on);
+}
+
+bool Monitor::mustRetryOnHTTPError()
+{
+    QMutexLocker lock(&m_HttpSettingsMutex);
+    return testFlag(HttpRetries);
+}
+
+void Monitor::setHTTPRetriesScheme(const QString& scheme)
+{
+    QMutexLocker lock(&m_HttpSettingsMutex);
+    m_HttpRetriesScheme = scheme;
+}
+
+QString Monitor::getHTTPRetriesScheme()
+{
+    QMutexLocker lock(&m_HttpSettingsMutex);
+    return m_HttpRetriesScheme;
+}
+
+QList<int> Monitor::getHTTPRetriesList()
+{
+    QMutexLocker lock(&m_HttpSettingsMutex);
+    QList<int> delays;
+    if (!testFlag(HttpRetries))
+        return delays;
+    const QStringList parts = m_HttpRetriesScheme.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& part : parts)
+        delays << part.toInt(nullptr, 10);
+    return delays;
+}

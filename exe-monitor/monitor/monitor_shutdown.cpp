@@ -1,0 +1,109 @@
+// The end of the process and the registered main windows.
+
+#include "monitor.h"
+
+#include "authorizedhostsmanager.h"
+#include "connectionsmodel.h"
+#include "ftcpserver.h"
+#include "globals.h"
+#include "messageboxmanager.h"
+#include "utilities.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+
+void Monitor::registerZEL(QWidget* window)
+{
+    m_RegisteredZEL.append(window);
+    QMetaObject::invokeMethod(window, "setDebugMode", Q_ARG(bool, isDebug()));
+    QMetaObject::invokeMethod(window, "setAdminMode", Q_ARG(bool, isAdmin()));
+    connect(this, SIGNAL(debugChanged(bool)), window, SLOT(setDebugMode(bool)));
+    connect(this, SIGNAL(adminChanged(bool)), window, SLOT(setAdminMode(bool)));
+    connect(this, SIGNAL(settingsCleared()), window, SLOT(updateClearSettingsButton()));
+}
+
+void Monitor::unRegisterZEL(QWidget* window)
+{
+    if (m_RegisteredZEL.contains(window)) {
+        disconnect(this, SIGNAL(debugChanged(bool)), window, SLOT(setDebugMode(bool)));
+        disconnect(this, SIGNAL(adminChanged(bool)), window, SLOT(setAdminMode(bool)));
+        disconnect(this, SIGNAL(settingsCleared()), window, SLOT(updateClearSettingsButton()));
+        m_RegisteredZEL.removeAll(window);
+    }
+    if (m_RegisteredZEL.isEmpty() && isQuitting())
+        quitMonitor();
+}
+
+QList<QWidget*> Monitor::registeredZEL() const
+{
+    return m_RegisteredZEL;
+}
+
+void Monitor::endMonitor()
+{
+    if (isQuitting())
+        return;
+    if (QApplication::activeModalWidget()) {
+        MessageBoxManager::getInstance()->scheduleMessage(tr("Error"), tr("All modal windows must be closed to quit ZEL!"),
+                                                          nullptr, QMessageBox::Warning, QMessageBox::Ok,
+                                                          QMessageBox::NoButton);
+        return;
+    }
+    ConnectionsModel* connections = getConnectionsModel();
+    const bool applications = connections->rowCount() > 0;
+    if (applications) {
+        const int answer = MessageBoxManager::getInstance()->showMessage(
+            Utilities::getFE_NAME(), tr("There are still applications running.\nAre you sure you want to exit ?"),
+            getZELParent(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+    setFlag(Quitting, true);
+    writeLog(LogMessage::Comment, LogMessage::Normal, tr("The monitor ends"));
+    for (int row = connections->rowCount() - 1; row >= 0; --row)
+        VNR_tryTerminate(connections->idAt(row));
+    if (applications) {
+        // The runtimes get time to close their applications.
+        setFlag(CloseAfterLastConnection, true);
+        QTimer::singleShot(QUIT_DELAY, this, &Monitor::aboutToQuit);
+    } else {
+        emit aboutToQuit();
+    }
+}
+
+void Monitor::closeRegisteredZEL()
+{
+    if (m_RegisteredZEL.isEmpty()) {
+        if (isQuitting())
+            quitMonitor();
+        return;
+    }
+    const QList<QWidget*> windows = m_RegisteredZEL;
+    for (int i = windows.size() - 1; i >= 0; --i) {
+        windows.at(i)->close();
+        windows.at(i)->deleteLater();
+    }
+}
+
+void Monitor::quitMonitor()
+{
+    if (!m_RegisteredZEL.isEmpty()) {
+        closeRegisteredZEL();
+        return;
+    }
+    AuthorizedHostsManager::getInstance()->serialize();
+    if (m_Server)
+        m_Server->close();
+    delete m_DefaultParent;
+    m_DefaultParent = nullptr;
+    delete m_SystemTrayIcon;
+    m_SystemTrayIcon = nullptr;
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void Monitor::exitAppAfterLog()
+{
+    QTimer::singleShot(100, this, &Monitor::endMonitor);
+}

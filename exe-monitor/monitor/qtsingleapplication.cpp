@@ -1,0 +1,77 @@
+#include "qtsingleapplication.h"
+
+#include "monitor.h"
+#include "qtlocalpeer.h"
+
+#include <QFileOpenEvent>
+
+QtSingleApplication::QtSingleApplication(const QString& appId, int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    m_Peer = new QtLocalPeer(appId, this);
+    connect(m_Peer, &QtLocalPeer::messageReceived, this, &QtSingleApplication::messageReceived);
+}
+
+QtSingleApplication::~QtSingleApplication()
+{
+    qDeleteAll(m_QAEventPairs);
+}
+
+QtSingleApplication* QtSingleApplication::instance()
+{
+    return qobject_cast<QtSingleApplication*>(QCoreApplication::instance());
+}
+
+bool QtSingleApplication::isRunning()
+{
+    return m_Peer->isClient();
+}
+
+bool QtSingleApplication::sendMessage(const QString& message, int timeout)
+{
+    return m_Peer->sendMessage(message, timeout);
+}
+
+QString QtSingleApplication::id() const
+{
+    return m_Peer->applicationId();
+}
+
+void QtSingleApplication::addQAEventPair(QObject* object, QEvent* event)
+{
+    m_QAEventPairs.append(new QAEventPair{object, event});
+}
+
+bool QtSingleApplication::notify(QObject* receiver, QEvent* event)
+{
+    static bool reentrant = false;
+    if (!receiver || !event || reentrant)
+        return true;
+    if (m_QAEventPairs.isEmpty())
+        return QApplication::notify(receiver, event);
+    int found = -1;
+    for (int i = 0; i < m_QAEventPairs.size() && found < 0; ++i) {
+        if (m_QAEventPairs.at(i)->object == receiver && m_QAEventPairs.at(i)->event == event)
+            found = i;
+    }
+    if (found < 0)
+        return QApplication::notify(receiver, event);
+    // A queued QA event passes once through the application's event filters,
+    // addressed to nobody, before it is delivered. (Qt 5 gives no public way
+    // to mark an event spontaneous.)
+    reentrant = true;
+    {
+        QObject nobody;
+        QCoreApplication::sendEvent(&nobody, event);
+    }
+    reentrant = false;
+    delete m_QAEventPairs.takeAt(found);
+    return QApplication::notify(receiver, event);
+}
+
+bool QtSingleApplication::event(QEvent* event)
+{
+    if (event->type() == QEvent::FileOpen)
+        Monitor::getInstance()->sendZELFileOpen(static_cast<QFileOpenEvent*>(event)->file());
+    return QApplication::event(event);
+}

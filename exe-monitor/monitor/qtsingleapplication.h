@@ -1,0 +1,45 @@
+#ifndef ZEL_QTSINGLEAPPLICATION_H
+#define ZEL_QTSINGLEAPPLICATION_H
+
+#include <QApplication>
+#include <QList>
+
+class QtLocalPeer;
+
+// The application object of zel: one running instance per program version
+// and user; a later start hands its request over (QtLocalPeer).
+class QtSingleApplication : public QApplication {
+    Q_OBJECT
+public:
+    QtSingleApplication(const QString& appId, int& argc, char** argv);
+    ~QtSingleApplication() override;
+
+    bool isRunning();
+    bool sendMessage(const QString& message, int timeout = 5000);
+    QString id() const;
+
+    static QtSingleApplication* instance();
+
+public slots:
+    bool notify(QObject* receiver, QEvent* event) override;
+    // The QA automation queues here the synthetic events that must look as
+    // if they came from the window system.
+    void addQAEventPair(QObject* object, QEvent* event);
+
+signals:
+    void messageReceived(const QString& message);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    struct QAEventPair {
+        QObject* object;
+        QEvent* event;
+    };
+
+    QList<QAEventPair*> m_QAEventPairs;
+    QtLocalPeer* m_Peer = nullptr;
+};
+
+#endif

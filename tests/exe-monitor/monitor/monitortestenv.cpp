@@ -1,0 +1,73 @@
+#include "monitortestenv.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+namespace {
+
+QTemporaryDir& temporary()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const bool s_Redirected = [] {
+    const QString path = temporary().path();
+    for (const char* name : {"config", "cache", "runtime", "home"})
+        QDir(path).mkpath(QString::fromLatin1(name));
+    QFile::setPermissions(path + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                 QFileDevice::ExeOwner);
+    qputenv("HOME", (path + QStringLiteral("/home")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (path + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (path + QStringLiteral("/cache")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (path + QStringLiteral("/runtime")).toLocal8Bit());
+    qputenv("ZEL_MESSAGEBOX_ANSWER", "default");
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, path + QStringLiteral("/config"));
+        QSettings::setPath(format, QSettings::SystemScope, path + QStringLiteral("/system"));
+    }
+    return true;
+}();
+
+}
+
+QString MonitorTestEnv::folder()
+{
+    return temporary().path();
+}
+
+QProcessEnvironment MonitorTestEnv::programEnvironment(const QString& home, const QString& answer)
+{
+    for (const char* name : {"config", "cache", "runtime", "home"})
+        QDir(home).mkpath(QString::fromLatin1(name));
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home + QStringLiteral("/home"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("ZEL_MESSAGEBOX_ANSWER"), answer);
+    return environment;
+}
+
+int MonitorTestEnv::freePort()
+{
+    // High ports, away from 6400 and from what other tests may use.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer first, second;
+        if (!first.listen(QHostAddress::Any, 0))
+            continue;
+        const int port = first.serverPort();
+        if (port >= 65530)
+            continue;
+        // The next ports must be free too, so a move to the next port is seen.
+        QTcpServer next1, next2;
+        if (next1.listen(QHostAddress::Any, quint16(port + 1)) && next2.listen(QHostAddress::Any, quint16(port + 2)))
+            return port;
+    }
+    return 0;
+}

@@ -1,0 +1,19 @@
+#ifndef MONITORTESTENV_H
+#define MONITORTESTENV_H
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// Every test of this area runs with the settings, HOME and the XDG folders
+// in a temporary folder, and with message boxes answered automatically.
+namespace MonitorTestEnv {
+QString folder();
+// An environment for a black-box run of zel: HOME, XDG_CONFIG_HOME,
+// XDG_CACHE_HOME and XDG_RUNTIME_DIR in a fresh temporary folder of its own
+// (so it is alone unless it shares `home`), offscreen, boxes answered.
+QProcessEnvironment programEnvironment(const QString& home, const QString& answer = QStringLiteral("default"));
+// A port that nothing listens on just now.
+int freePort();
+}
+
+#endif
