@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -162,6 +163,28 @@ private slots:
         QVERIFY(waitFor([&] { return runtime.client.isFreed(); }));
     }
 
+    // Asked from another thread, the box still opens in the GUI thread and
+    // the caller waits for the answer.
+    void defaultAskerCrossesToTheGuiThread()
+    {
+        QThread* boxThread = nullptr;
+        QTimer clicker;
+        connect(&clicker, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxThread = box->thread();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        clicker.start(10);
+        bool answer = false;
+        QThread* worker = QThread::create([&] { answer = MessageBoxPeerAsker().allowConnection(4, "10.0.0.1:1", true); });
+        worker->start();
+        QVERIFY(waitFor([&] { return worker->isFinished(); }));
+        delete worker;
+        QVERIFY(answer);
+        QCOMPARE(boxThread, QThread::currentThread());
+    }
+
     void framedExchangeBothWays_data()
     {
         QTest::addColumn<bool>("compress");
@@ -231,11 +254,13 @@ private slots:
         QVERIFY(answer.startsWith("client "));
         QVERIFY(!answer.contains("encapsulation"));
 
-        runtime.sendRaw("om 1{}\nom 2{}\nom ");
+        // A line in two pieces, then a line shorter than the first piece.
+        runtime.sendRaw("om 1{}\nom 2{}\nom 3000000");
         QTest::qWait(20);
-        runtime.sendRaw("3{}\n");
-        QVERIFY(waitFor([&] { return log.texts(LogMessage::Runtime, runtime.client.id).size() == 4; }));
-        QCOMPARE(log.texts(LogMessage::Runtime, runtime.client.id).mid(1), QStringList({"om 1{}", "om 2{}", "om 3{}"}));
+        runtime.sendRaw("0{}\nom 4{}\n");
+        QVERIFY(waitFor([&] { return log.texts(LogMessage::Runtime, runtime.client.id).size() == 5; }));
+        QCOMPARE(log.texts(LogMessage::Runtime, runtime.client.id).mid(1),
+                 QStringList({"om 1{}", "om 2{}", "om 30000000{}", "om 4{}"}));
 
         CFEAui* session = runtime.client.session();
         session->sendMessage(SessionTransport::InterruptMessage, QByteArray());
