@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 // Time a closing socket gets to hand its last bytes to the runtime.
@@ -61,7 +62,7 @@ void ConnectionBackEndThreadPrivate::startSession(int pingSeconds, const QString
         return;
     if (m_framing && pingSeconds > 0) {
         m_ping = new QTimer(this);
-        m_ping->setInterval(pingSeconds * 1000);
+        m_ping->setInterval(qMin(pingSeconds, std::numeric_limits<int>::max() / 1000) * 1000);
         connect(m_ping, &QTimer::timeout, this, [this] { send(SessionTransport::PingMessage, QByteArray()); });
         m_ping->start();
     }
