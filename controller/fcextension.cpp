@@ -22,14 +22,17 @@ QList<Shared<Node>> FCExtension::getChildren() const
     return call ? call->getChildren() : QList<Shared<Node>>();
 }
 
+// An index out of range reads as a null parameter rather than past the list.
 QString FCExtension::getParamValue(int i) const
 {
-    return m_handler->getCurrentCall()->getChildren().at(i)->getAttribute(NAttr::Value);
+    QList<Shared<Node>> const params = getChildren();
+    return i >= 0 && i < params.size() ? params.at(i)->getAttribute(NAttr::Value) : QString();
 }
 
 bool FCExtension::isParamNull(int i) const
 {
-    return m_handler->getCurrentCall()->getChildren().at(i)->getAttribute(NAttr::IsNull).toInt() != 0;
+    QList<Shared<Node>> const params = getChildren();
+    return i < 0 || i >= params.size() || params.at(i)->getAttribute(NAttr::IsNull).toInt() != 0;
 }
 
 QString FCExtension::resultText(int status)

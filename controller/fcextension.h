@@ -33,7 +33,7 @@ public:
     // The parameter nodes of the current call; their number is the number
     // of parameters passed.
     QList<Shared<Node>> getChildren() const;
-    // The text of parameter i (from 0); i must be below the count.
+    // The text of parameter i (from 0); null for an index out of range.
     QString getParamValue(int i) const;
     bool isParamNull(int i) const;
 

@@ -96,6 +96,9 @@ private slots:
             return session.connection.m_batches.takeLast();
         };
 
+        // Without a call every parameter reads as null.
+        QVERIFY(module.getParamValue(0).isNull() && module.isParamNull(0));
+
         module.sendResult(-3);
         QCOMPARE(sent(), QStringLiteral("{ FunctionCallEvent 0 { { result \"-3\"} } }"));
 
