@@ -256,10 +256,9 @@ void RWReportPrinter::start(bool showDialog, const QXmlAttributes* attributes)
     // refused it would swallow every page and still complete: end the job
     // unprinted and say so.
     if (printer->printerState() == QPrinter::Error) {
+        const QString text = tr("Cannot print \"%1\": the printer refused the document.").arg(m_report->getTitle());
         m_printJob->cancel();
-        QMessageBox::critical(m_parent, tr("Printing Error"),
-                              tr("Cannot print \"%1\": the printer refused the document.").arg(m_report->getTitle()),
-                              QMessageBox::Ok);
+        QMessageBox::critical(m_parent, tr("Printing Error"), text, QMessageBox::Ok);
         return;
     }
     m_printJob->startPrinting();
