@@ -1,6 +1,7 @@
 // Parsing and drawing report pages with the renderer of the library, against
 // Qt's own QSvgRenderer on the same bytes in the same run. Three kinds of
-// page: text in an SVG font, many paths, gradients with clipping. Each
+// page: text in an SVG font, many paths, gradients with clipping (and the
+// same without clipping). Each
 // iteration loads the page and draws it onto an A4 image at 96 dpi.
 
 #include "qtsvgrenderer.h"
@@ -109,7 +110,7 @@ QByteArray pathPage()
     return svg.toUtf8();
 }
 
-QByteArray gradientPage()
+QByteArray gradientPage(bool clipping)
 {
     QString svg = QString::fromUtf8(pageHead());
     svg += QStringLiteral("<defs>\n");
@@ -136,7 +137,7 @@ QByteArray gradientPage()
             const int i = (row + col) % 6;
             const QString fill = (row + col) % 2 ? QStringLiteral("url(#l%1)").arg(i)
                                                  : QStringLiteral("url(#r%1)").arg(i);
-            const QString clip = row % 3 == 0 ? QStringLiteral(" clip-path='url(#c%1)'").arg(i) : QString();
+            const QString clip = clipping && row % 3 == 0 ? QStringLiteral(" clip-path='url(#c%1)'").arg(i) : QString();
             svg += QStringLiteral("<g%1><rect x='%2' y='%3' width='85' height='36' rx='6' fill='%4' "
                                   "stroke='#303030' stroke-width='0.5'/></g>\n")
                        .arg(clip)
@@ -151,11 +152,13 @@ QByteArray gradientPage()
 
 const QByteArray& page(int kind)
 {
-    static const QByteArray pages[] = {textPage(), pathPage(), gradientPage()};
+    static const QByteArray pages[] = {textPage(), pathPage(), gradientPage(true), gradientPage(false)};
     return pages[kind];
 }
 
-const char* const KindNames[] = {"text_svg_font", "paths", "gradients_clipping"};
+// QSvgRenderer of Qt 5 ignores clip-path: on the clipping page it does less
+// work; the last page is the same without clipping.
+const char* const KindNames[] = {"text_svg_font", "paths", "gradients_clipping", "gradients"};
 
 template <class Renderer>
 void drawPage(benchmark::State& state)
@@ -202,10 +205,10 @@ void BM_QSvgRenderer_Parse(benchmark::State& state)
     parsePage<QSvgRenderer>(state);
 }
 
-BENCHMARK(BM_Quirelle_ParseAndDraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QSvgRenderer_ParseAndDraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Quirelle_Parse)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QSvgRenderer_Parse)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Quirelle_ParseAndDraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QSvgRenderer_ParseAndDraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Quirelle_Parse)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QSvgRenderer_Parse)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
