@@ -93,7 +93,10 @@ MessageBoxKeeper::~MessageBoxKeeper()
     }
 }
 
-MessageBoxManager::MessageBoxManager() = default;
+MessageBoxManager::MessageBoxManager()
+{
+    qRegisterMetaType<QMessageBox::StandardButton>("QMessageBox::StandardButton");
+}
 
 MessageBoxManager* MessageBoxManager::getInstance()
 {

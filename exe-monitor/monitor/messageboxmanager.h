@@ -100,4 +100,6 @@ private:
     int m_TimerId = 0;
 };
 
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
 #endif

@@ -245,6 +245,8 @@ void Monitor::startReplayTimer(int milliseconds)
     if (!m_ReplayTimer) {
         m_ReplayTimer = new QTimer(this);
         m_ReplayTimer->setSingleShot(true);
+        // Replayed orders keep their recorded spacing.
+        m_ReplayTimer->setTimerType(Qt::PreciseTimer);
         connect(m_ReplayTimer, &QTimer::timeout, this, &Monitor::loggingTimeOut);
     }
     m_ReplayTimer->start(qMax(0, milliseconds));

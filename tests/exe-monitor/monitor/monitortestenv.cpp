@@ -24,6 +24,8 @@ const bool s_Redirected = [] {
     qputenv("XDG_CACHE_HOME", (path + QStringLiteral("/cache")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (path + QStringLiteral("/runtime")).toLocal8Bit());
     qputenv("ZEL_MESSAGEBOX_ANSWER", "default");
+    // A name with parentheses, as Windows has them, for the environment references.
+    qputenv("ZEL_PROGRAMS(x86)", "C:\\P86");
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, path + QStringLiteral("/config"));
         QSettings::setPath(format, QSettings::SystemScope, path + QStringLiteral("/system"));

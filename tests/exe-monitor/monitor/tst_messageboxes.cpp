@@ -1,0 +1,123 @@
+#include "messageboxmanager.h"
+#include "monitortestenv.h"
+#include "testrunner.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+// A receiver of the queue's answers, as the monitor's parts are.
+class AnswerReceiver : public QObject {
+    Q_OBJECT
+public:
+    QList<int> ids;
+public slots:
+    void on_MessageBoxManager_executed(int id, QMessageBox::StandardButton) { ids << id; }
+};
+
+// Boxes are answered automatically in this area; some cases need a box that
+// stays open until the test ends it.
+class ManualAnswers {
+public:
+    ManualAnswers() : m_saved(qgetenv("ZEL_MESSAGEBOX_ANSWER")) { qunsetenv("ZEL_MESSAGEBOX_ANSWER"); }
+    ~ManualAnswers() { qputenv("ZEL_MESSAGEBOX_ANSWER", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+class TestMessageBoxes : public QObject {
+    Q_OBJECT
+private:
+    MessageBoxManager* manager = MessageBoxManager::getInstance();
+
+private slots:
+    void queuedInOrderWithIncreasingIds()
+    {
+        AnswerReceiver receiver;
+        QSignalSpy executed(manager, &MessageBoxManager::executed);
+        const int first = manager->scheduleInformationBox("t", "one", nullptr, QMessageBox::Ok, QMessageBox::NoButton,
+                                                          &receiver);
+        const int second = manager->scheduleWarningBox("t", "two", nullptr, QMessageBox::Yes | QMessageBox::No,
+                                                       QMessageBox::No, &receiver);
+        const int third = manager->scheduleCriticalBox("t", "three", nullptr, QMessageBox::Ok, QMessageBox::NoButton,
+                                                       &receiver);
+        QCOMPARE(second, first + 1);
+        QCOMPARE(third, first + 2);
+        QTRY_COMPARE(receiver.ids, (QList<int>{first, second, third}));
+        QCOMPARE(executed.count(), 3);
+        // The automatic answer takes the default button.
+        QCOMPARE(executed.at(1).at(1).value<QMessageBox::StandardButton>(), QMessageBox::No);
+        QCOMPARE(manager->pendingCount(), 0);
+    }
+
+    void everyReceiverGetsEveryAnswer()
+    {
+        AnswerReceiver a, b;
+        const int forA = manager->scheduleInformationBox("t", "a", nullptr, QMessageBox::Ok, QMessageBox::NoButton, &a);
+        const int forB = manager->scheduleInformationBox("t", "b", nullptr, QMessageBox::Ok, QMessageBox::NoButton, &b);
+        QTRY_COMPARE(b.ids, (QList<int>{forA, forB}));
+        QCOMPARE(a.ids, b.ids);
+    }
+
+    void receiverGoneBeforeTheAnswer()
+    {
+        QSignalSpy executed(manager, &MessageBoxManager::executed);
+        auto* receiver = new AnswerReceiver;
+        manager->scheduleInformationBox("t", "x", nullptr, QMessageBox::Ok, QMessageBox::NoButton, receiver);
+        delete receiver;
+        QTRY_COMPARE(manager->pendingCount(), 0);
+        QTest::qWait(50);
+        QCOMPARE(executed.count(), 0);
+    }
+
+    void autoCloseTime()
+    {
+        ManualAnswers manual;
+        QElapsedTimer clock;
+        clock.start();
+        const int answer = manager->showMessage("t", "closes itself", nullptr, QMessageBox::Information,
+                                                QMessageBox::Ok, QMessageBox::NoButton, 400);
+        QVERIFY(clock.elapsed() >= 350);
+        QCOMPARE(answer, int(QMessageBox::NoButton));
+    }
+
+    void boxEndsWithItsWindow()
+    {
+        ManualAnswers manual;
+        auto* window = new QWidget;
+        window->setObjectName(QStringLiteral("Orders"));
+        QMessageBox* seen = nullptr;
+        QTimer::singleShot(100, [&] {
+            seen = manager->getTopLevelMessageBox(window);
+            delete window;
+        });
+        QCOMPARE(manager->showMessage("t", "x", window, QMessageBox::Warning), -1);
+        QVERIFY(seen);
+        QCOMPARE(seen ? seen->objectName() : QString(), QStringLiteral("Orders_MessageBox"));
+        QWidget other;
+        QVERIFY(!manager->getTopLevelMessageBox(&other));
+    }
+
+    void otherThreadsNeverBlock()
+    {
+        AnswerReceiver receiver;
+        int scheduled = 0, shown = 0;
+        QThread* worker = QThread::create([&] {
+            scheduled = manager->scheduleWarningBox("t", "from a worker", nullptr, QMessageBox::Ok,
+                                                    QMessageBox::NoButton, &receiver);
+            shown = manager->showWarningBox("t", "asked at once from a worker");
+        });
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        delete worker;
+        QCOMPARE(shown, -1);
+        QTRY_VERIFY(receiver.ids.contains(scheduled));
+        QTRY_COMPARE(manager->pendingCount(), 0);
+    }
+};
+
+ZEL_TEST(TestMessageBoxes);
+#include "tst_messageboxes.moc"
