@@ -4,6 +4,11 @@
 
 #include <QPrinter>
 
+RWReport* RWReportPrintJob::getReport() const
+{
+    return m_report;
+}
+
 RWReportPrintJob::RWReportPrintJob(RWReport* report, QPrinter* printer, int fromPage, int toPage)
     : m_report(report)
     , m_printer(printer)

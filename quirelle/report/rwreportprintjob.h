@@ -24,7 +24,7 @@ public:
     // Replays the pages already printable through the event queue.
     void startPrinting();
     void cancel();
-    RWReport* getReport() const { return m_report; }
+    RWReport* getReport() const;
     virtual void reportHasErrors(const QString& systemId, const QString& message);
 
 public slots:
