@@ -296,6 +296,15 @@ bool QtSvgHandler::endElement(const QString&, const QString& localName, const QS
     return true;
 }
 
+bool QtSvgHandler::takesCharacters() const
+{
+    if (m_inStyle)
+        return true;
+    if (m_skipNodes.isEmpty() || m_skipNodes.top() == UnknownElement)
+        return false;
+    return !m_nodes.isEmpty() && m_nodes.top()->type() == QtSvgNode::TEXT;
+}
+
 bool QtSvgHandler::characters(const QString& str)
 {
     if (m_inStyle) {

@@ -61,6 +61,8 @@ public:
     bool startElement(const QString& localName, const QtSvgXmlAttributes& attributes);
     bool endElement(const QString& namespaceURI, const QString& localName, const QString& qName) override;
     bool characters(const QString& str) override;
+    // Whether character data would be used now: style sheet or text.
+    bool takesCharacters() const;
     bool processingInstruction(const QString& target, const QString& data) override;
     QString errorString() const override;
     bool fatalError(const QXmlParseException& exception) override;

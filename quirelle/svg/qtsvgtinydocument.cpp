@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 QtSvgTinyDocument::QtSvgTinyDocument() : QtSvgStructureNode(nullptr) {}
@@ -26,24 +27,46 @@ QHash<QString, QtSvgRefCounter<QtSvgFont>>& QtSvgTinyDocument::fonts()
 
 namespace {
 
+// Element names of a document are few: each is made a QString once.
+class NameCache {
+public:
+    QString name(const QStringRef& ref)
+    {
+        for (const QString& known : qAsConst(m_names)) {
+            if (known == ref)
+                return known;
+        }
+        const QString name = ref.toString();
+        if (m_names.size() < 64)
+            m_names.append(name);
+        return name;
+    }
+
+private:
+    QVarLengthArray<QString, 32> m_names;
+};
+
 // Drives the SAX handler from a stream reader, which reads much faster than
 // QXmlSimpleReader; the handler sees the same callbacks.
 bool parseStream(QXmlStreamReader& xml, QtSvgHandler& handler)
 {
+    NameCache names;
     while (!xml.atEnd()) {
         bool ok = true;
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
             const QtSvgXmlAttributes attributes(xml.attributes());
             // The handler reads elements by their local name only.
-            ok = handler.startElement(xml.name().toString(), attributes);
+            ok = handler.startElement(names.name(xml.name()), attributes);
             break;
         }
         case QXmlStreamReader::EndElement:
-            ok = handler.endElement(QString(), xml.name().toString(), QString());
+            ok = handler.endElement(QString(), names.name(xml.name()), QString());
             break;
         case QXmlStreamReader::Characters:
-            ok = handler.characters(xml.text().toString());
+            // White space between elements matters only where text is taken.
+            if (!xml.isWhitespace() || handler.takesCharacters())
+                ok = handler.characters(xml.text().toString());
             break;
         case QXmlStreamReader::ProcessingInstruction:
             ok = handler.processingInstruction(xml.processingInstructionTarget().toString(),
