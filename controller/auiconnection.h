@@ -116,8 +116,9 @@ public:
 
     void writeLog(int type, int level, QString const& text) const;
 
-    // Quotes a value for the AUI text protocol: backslash before quote and
-    // backslash, "\n" for a line end.
+    // Quotes a handshake value: backslash before quote and backslash, "\n"
+    // for a line end. Braces stay as they are, so the client's key travels
+    // unchanged; event values use ControllerUI::prepareString instead.
     static QString quote(QString const& value);
 
 signals:
