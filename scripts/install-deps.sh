@@ -10,6 +10,7 @@ PACKAGES=(
   zlib1g-dev libssl-dev libhunspell-dev
   libbenchmark-dev
   xvfb xauth poppler-utils
+  xdotool
 )
 
 missing=()

@@ -3,8 +3,9 @@
 // first word of the file "fakeviewer.mode" there says:
 //   ready    listens on the port and says "INFO: listening on port N"
 //            (exit 5 with "ERROR: listening on port N" when the port is taken)
-//   slow     the same after 400 ms
+//   slow     the same after 1500 ms
 //   silent   listens and says nothing
+//   deaf     neither listens nor says anything
 //   noise    listens and writes another line first
 //   crash    aborts at once
 //   exit     ends at once with exit code 0
@@ -116,7 +117,9 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("exit"))
         return 0;
     if (mode == QLatin1String("slow"))
-        QThread::msleep(400);
+        QThread::msleep(1500);
+    if (mode == QLatin1String("deaf"))
+        return app.exec();
     QTcpServer server;
     if (mode == QLatin1String("taken") || !server.listen(QHostAddress::LocalHost, quint16(port))) {
         say("ERROR: listening on port " + portText + "\n");

@@ -1,0 +1,45 @@
+#ifndef ZEL_VCARDMIME_H
+#define ZEL_VCARDMIME_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QMimeData;
+
+// Carries vCards between the desktop's clipboard and drag-and-drop data,
+// where they travel as "text/vcard", and the program, which speaks
+// "text/x-vcard" (g_TextXVCard). Constructing a converter registers it for
+// both the clipboard and drag and drop; deleting it unregisters it. The
+// program's style owns the one converter.
+class VCardMime {
+public:
+    static const QString FLAVOUR; // "text/vcard"
+
+    VCardMime();
+    ~VCardMime();
+    VCardMime(const VCardMime&) = delete;
+    VCardMime& operator=(const VCardMime&) = delete;
+
+    // The registered converter; null when none is.
+    static const VCardMime* registered();
+
+    QString convertorName() const;
+    bool canConvert(const QString& mime, const QString& flavour) const;
+    QString mimeFor(const QString& flavour) const;
+    QString flavorFor(const QString& mime) const;
+    // The items of the flavour joined into one value of the MIME type.
+    QVariant convertToMime(const QString& mime, const QList<QByteArray>& data, const QString& flavour) const;
+    // The value as the one item of the flavour.
+    QList<QByteArray> convertFromMime(const QString& mime, const QVariant& data, const QString& flavour) const;
+
+    // Desktop data as the program reads it: a vCard flavour is added as
+    // "text/x-vcard" (nothing without a registered converter).
+    static void addProgramTypes(QMimeData* data);
+    // Program data as the desktop reads it: "text/x-vcard" is added as the
+    // vCard flavour.
+    static void addDesktopFlavours(QMimeData* data);
+};
+
+#endif
