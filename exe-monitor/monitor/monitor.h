@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
+
 class FTcpServer;
 class Logger;
 class QAction;
@@ -221,7 +223,7 @@ public:
     QString getHTTPRetriesScheme();
     QList<int> getHTTPRetriesList();
     const QString& getImagesPath() const { return m_ImagesPath; }
-    const QFont& getDefaultFont() const { return m_DefaultFont; }
+    const QFont& getDefaultFont() const { return fonts().defaultFont; }
     int getPingTimeout() const { return m_PingTimeout; }
     void setPingTimeout(int seconds);
     int getDialogsButtonsStyle() const { return m_DialogsButtonsStyle; }
@@ -233,7 +235,7 @@ public:
     int getReportPrinterBehavior() const { return m_ReportPrinterBehavior; }
     const QString& getReportPrinter() const { return m_ReportPrinter; }
     int getReportFontBehavior() const { return m_ReportFontBehavior; }
-    const QFont& getReportFont() const { return m_ReportFont; }
+    const QFont& getReportFont() const { return fonts().reportFont; }
     int getConsoleMinimumLevel() const { return m_ConsoleMinimumLevel; }
     void setConsoleMinimumLevel(int level) { m_ConsoleMinimumLevel = level; }
 
@@ -365,6 +367,7 @@ private:
     Monitor();
     void dispatchLog(int type, int level, const QString& text, const QString& connectionId);
     void setUp();
+    void resolveFontDefaults();
     void applyStartRequest(const StartOptions& options);
     Shortcut* findStoredShortcut(const QString& name) const;
     Shortcut* findShortcutInFile(const QString& file, const QString& name) const;
@@ -435,8 +438,6 @@ private:
 
     // Options.
     QString m_ImagesPath;
-    QFont m_DefaultFont;
-    QFont m_LineEditFont;
     int m_PingTimeout = 120;
     int m_DialogsButtonsStyle = 2;
     int m_ProxyType = 0;
@@ -447,7 +448,20 @@ private:
     int m_ReportPrinterBehavior = 2;
     QString m_ReportPrinter;
     int m_ReportFontBehavior = 2;
-    QFont m_ReportFont;
+    // Made on first use: a QFont loads the font database, which the start-up
+    // does only after the port is bound.
+    struct Fonts {
+        QFont defaultFont;
+        QFont lineEditFont;
+        QFont reportFont;
+    };
+    Fonts& fonts() const
+    {
+        if (!m_Fonts)
+            m_Fonts.reset(new Fonts);
+        return *m_Fonts;
+    }
+    mutable std::unique_ptr<Fonts> m_Fonts;
 
     // ---- Tray, shortcuts, terminals (monitor_tray.cpp) ----------------------
     ShortcutsModel* m_ShortcutsModel = nullptr;

@@ -104,14 +104,14 @@ void Monitor::loadConfigurationAndSettings()
     if (overrideFont) {
         const QString text = stored(DEFAULT_FONT_ATTRIBUTE, QString()).toString();
         if (!text.isEmpty()) {
-            overrideFont = m_DefaultFont.fromString(text);
-            QApplication::setFont(m_DefaultFont);
+            overrideFont = fonts().defaultFont.fromString(text);
+            QApplication::setFont(fonts().defaultFont);
         } else {
             overrideFont = false;
         }
     } else {
-        m_DefaultFont = m_LineEditFont;
-        QApplication::setFont(m_DefaultFont);
+        fonts().defaultFont = fonts().lineEditFont;
+        QApplication::setFont(fonts().defaultFont);
     }
     setFlag(OverrideDefaultFont, overrideFont);
 
@@ -148,8 +148,8 @@ void Monitor::loadConfigurationAndSettings()
     m_ReportPrinter = configured(REPORT_PRINTER_ATTRIBUTE, QString()).toString();
     m_ReportFontBehavior = configuredInt(REPORT_FONT_BEHAVIOR_ATTRIBUTE, 2);
     const QString reportFont = configured(REPORT_FONT_ATTRIBUTE, QFont().toString()).toString();
-    if (!m_ReportFont.fromString(reportFont))
-        m_ReportFont = QFont();
+    if (!fonts().reportFont.fromString(reportFont))
+        fonts().reportFont = QFont();
 
     setFlag(ConsoleErrors, storedBool(CONSOLE_DISPLAYS_ERRORS_ATTRIBUTE, false));
     setFlag(ConsoleNetworkThreads, storedBool(CONSOLE_DISPLAYS_NETWORKTHREADS_ATTRIBUTE, false));

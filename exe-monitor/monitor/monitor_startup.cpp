@@ -77,15 +77,26 @@ QString familyFor(const QString& name)
 
 }
 
+// The generic families stand for the families the system really provides.
+void Monitor::resolveFontDefaults()
+{
+    fonts().lineEditFont = QApplication::font("QLineEdit");
+    fonts().defaultFont = QFont();
+    MONOSPACE_FONT_DEFAULT = familyFor(QStringLiteral("Courier New"));
+    if (!QFontDatabase().isFixedPitch(MONOSPACE_FONT_DEFAULT))
+        MONOSPACE_FONT_DEFAULT = familyFor(MONOSPACE_FONT_DEFAULT2);
+    SERIF_FONT_DEFAULT = familyFor(QStringLiteral("times new roman"));
+    SANSSERIF_FONT_DEFAULT = familyFor(QStringLiteral("arial"));
+    CURSIVE_FONT_DEFAULT = familyFor(QStringLiteral("comic sans ms"));
+    FANTASY_FONT_DEFAULT = familyFor(QStringLiteral("Techno"));
+}
+
 void Monitor::setUp()
 {
     if (m_SetUp)
         return;
     m_SetUp = true;
-    m_Icon = Branding::getDefaultIcon();
     m_HttpRetriesScheme = HTTP_RETRIES_SCHEME_DEFAULT;
-    m_LineEditFont = QApplication::font("QLineEdit");
-    m_DefaultFont = QFont();
     cleanFileTransferCacheLocation();
     connect(this, &Monitor::aboutToQuit, this, &Monitor::closeRegisteredZEL);
     if (Utilities::debugHttp() != 0) {
@@ -111,29 +122,27 @@ void Monitor::initialize(const StartOptions& options)
     m_ListeningMode = stringToListeningMode(options.listeningMode);
     if (m_Server && m_Server->isListening())
         setPort(m_Port, false, false);
+    // The port is bound first: runtimes may connect while the rest of the
+    // start-up runs (the help path binds nothing).
+    if (!options.aboutBox && !options.help) {
+        setFlag(CloseAfterLastConnection, options.closeAfterLastConnection);
+        setPort(options.port, false, options.strictPort);
+        if (m_ListeningMode != NONE && m_Port == -1)
+            return; // main ends the process
+    }
+    m_Icon = Branding::getDefaultIcon();
     m_ImagesPath = getDefaultImagePath();
-
     AuthorizedHostsManager::getInstance();
     PasswordsManager::getInstance();
     MonitoredThreadList::getInstance();
     Utilities::initStaticCheckBoxes();
     Utilities::initStaticRadioButtons();
-
-    MONOSPACE_FONT_DEFAULT = familyFor(QStringLiteral("Courier New"));
-    if (!QFontDatabase().isFixedPitch(MONOSPACE_FONT_DEFAULT))
-        MONOSPACE_FONT_DEFAULT = familyFor(MONOSPACE_FONT_DEFAULT2);
-    SERIF_FONT_DEFAULT = familyFor(QStringLiteral("times new roman"));
-    SANSSERIF_FONT_DEFAULT = familyFor(QStringLiteral("arial"));
-    CURSIVE_FONT_DEFAULT = familyFor(QStringLiteral("comic sans ms"));
-    FANTASY_FONT_DEFAULT = familyFor(QStringLiteral("Techno"));
-
+    resolveFontDefaults();
     if (options.aboutBox || options.help) {
         loadConfigurationAndSettings();
         showAboutBox();
         return;
     }
-    setFlag(CloseAfterLastConnection, options.closeAfterLastConnection);
-    setPort(options.port, false, options.strictPort);
     setDebug(options.debug);
     setAdmin(options.admin);
 
