@@ -94,13 +94,14 @@ QString JUVManager::getExecutablePath() const
 }
 
 // Streams that ask while the viewer is starting are served by its coming
-// announcement; a version request in progress is let finish first.
+// announcement; a version request, or a viewer being given up, is let end
+// first.
 void JUVManager::startJUV()
 {
     if (m_Process->state() == QProcess::NotRunning)
         internalStartJUV(ServeReports);
-    else if (m_Order != ServeReports)
-        m_ReportsAfterVersion = true;
+    else if (m_Order != ServeReports || m_GivingUp)
+        m_StartWhenEnded = true;
     else if (m_Announced && isJUVRunning())
         announce();
 }
@@ -143,7 +144,7 @@ void JUVManager::internalStartJUV(Order order)
                                          .arg(getExecutablePath(), arguments.join(QLatin1Char(' '))));
     m_Order = order;
     m_Announced = false;
-    m_ReportsAfterVersion = false;
+    m_StartWhenEnded = false;
     m_GivingUp = false;
     m_ReadyTimer.stop();
     m_Process->start(getExecutablePath(), arguments, QIODevice::ReadWrite);
@@ -282,12 +283,12 @@ void JUVManager::processFinished(int exitCode, QProcess::ExitStatus exitStatus)
     // Streams still waiting for this run would wait for ever.
     if (waiting)
         failWaitingStreams(QStringLiteral("The report viewer ended before it was ready"));
-    if (m_Order == ReportVersion) {
-        if (m_ReportsAfterVersion)
-            internalStartJUV(ServeReports);
+    if (m_StartWhenEnded) {
+        internalStartJUV(ServeReports);
         return;
     }
-    Monitor::getInstance()->endMonitorIfNeeded();
+    if (m_Order != ReportVersion)
+        Monitor::getInstance()->endMonitorIfNeeded();
 }
 
 void JUVManager::processError(QProcess::ProcessError error)
@@ -296,9 +297,9 @@ void JUVManager::processError(QProcess::ProcessError error)
         return;
     _writeLog(LogMessage::Important,
               QStringLiteral("Tessaly Process returned error (%1) %2 ").arg(int(error)).arg(m_Process->errorString()));
-    const bool reportsWaiting = m_Order == ServeReports || m_ReportsAfterVersion;
+    const bool reportsWaiting = m_Order == ServeReports || m_StartWhenEnded;
     if (reportsWaiting && error == QProcess::FailedToStart) {
-        m_ReportsAfterVersion = false;
+        m_StartWhenEnded = false;
         m_ReadyTimer.stop();
         emit JUVFailsToStart();
         emit viewerFailsToStart();

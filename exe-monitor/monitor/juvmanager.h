@@ -100,8 +100,8 @@ private:
     bool m_GivingUp = false;
     // Whether the current run was announced to the report streams.
     bool m_Announced = false;
-    // A report stream asked while the version request ran.
-    bool m_ReportsAfterVersion = false;
+    // A report stream asked while a run that cannot serve it was ending.
+    bool m_StartWhenEnded = false;
     // Ports found taken since the last announcement.
     int m_PortAttempts = 0;
 };

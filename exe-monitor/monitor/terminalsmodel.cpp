@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <algorithm>
+
 Monitor::TerminalsModel::TerminalsModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
@@ -117,11 +119,14 @@ bool Monitor::TerminalsModel::removeTerminal(ZELTerminal* terminal)
     return false;
 }
 
+// Only the QObject part is left of a terminal being destroyed.
 void Monitor::TerminalsModel::forget(QObject* terminal)
 {
-    const int row = m_Terminals.indexOf(static_cast<ZELTerminal*>(terminal));
-    if (row < 0)
+    const auto found = std::find_if(m_Terminals.cbegin(), m_Terminals.cend(),
+                                    [terminal](const ZELTerminal* listed) { return listed == terminal; });
+    if (found == m_Terminals.cend())
         return;
+    const int row = int(found - m_Terminals.cbegin());
     beginRemoveRows(QModelIndex(), row, row);
     m_Terminals.removeAt(row);
     endRemoveRows();

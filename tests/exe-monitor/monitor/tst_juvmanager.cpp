@@ -287,7 +287,7 @@ private slots:
     }
 
     // A viewer that never listens is ended after the ready time-out and the
-    // waiting streams fail; the next report starts a new viewer.
+    // waiting streams fail; a report that asks meanwhile gets a new viewer.
     void viewerThatNeverListens()
     {
         ViewerDirectory viewer(QStringLiteral("deaf"));
@@ -297,6 +297,10 @@ private slots:
         QSignalSpy started(&manager, &JUVManager::JUVStarted);
         QSignalSpy failed(&manager, &JUVManager::JUVFailsToStart);
         QSignalSpy endpointFailed(&manager, &ReportViewerProvider::viewerFailsToStart);
+        connect(&manager, &JUVManager::JUVFailsToStart, this, [&] {
+            viewer.setMode(QStringLiteral("ready"));
+            manager.startJUV();
+        });
         QElapsedTimer clock;
         clock.start();
         manager.startJUV();
@@ -305,12 +309,8 @@ private slots:
         QCOMPARE(endpointFailed.count(), 1);
         QCOMPARE(started.count(), 0);
         QVERIFY(log.contains(QStringLiteral("did not listen on port")));
-        QVERIFY(waitNotRunning(manager));
-        QTest::qWait(100);
-        QCOMPARE(failed.count(), 1);
-        viewer.setMode(QStringLiteral("ready"));
-        manager.startJUV();
         QVERIFY(started.wait(5000));
+        QCOMPARE(failed.count(), 1);
     }
 
     // A taken port makes the viewer exit with 5: the next port is tried,
