@@ -2,11 +2,13 @@
 // later start hands its request to it and ends.
 
 #include "fgetopt.h"
+#include "globaleventfilter.h"
 #include "globals.h"
 #include "messageboxmanager.h"
 #include "monitor.h"
 #include "qtsingleapplication.h"
 #include "utilities.h"
+#include "zelmacstyle.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -139,6 +141,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(Utilities::getFE_NAME());
 
     QtSingleApplication app(Utilities::getFE_NAME() + QLatin1Char(' ') + Utilities::getFE_VERSION(), argc, argv);
+    QApplication::setStyle(new ZELMacStyle); // owned by the application
     // Linux has no application bundle to register: nothing stands for it.
     const QString applicationDir = QCoreApplication::applicationDirPath();
     QCoreApplication::setLibraryPaths(QStringList(pluginPath(applicationDir)));
@@ -260,6 +263,7 @@ int main(int argc, char** argv)
     g_DndDebug = !Utilities::getEnv(QStringLiteral("ZEL_DNDDEBUG")).isNull();
     g_InterfaceDebug = !Utilities::getEnv(QStringLiteral("ZEL_INTERFACEDEBUG")).isNull();
     g_QADebug = !Utilities::getEnv(QStringLiteral("ZEL_QADEBUG")).isNull();
+    GlobalEventFilter::installFromEnvironment(&app);
 
     options.logDirectory = logDir;
     options.logRecordFile = logRec;

@@ -280,7 +280,7 @@ public:
     static QString buildInstanceMessage(const StartOptions& options);
     Shortcut* overrideShortcutAttributesWithMonitor(Shortcut* shortcut) const;
     Shortcut* overrideShortcutAttributesWithInstanceMessage(Shortcut* shortcut, const QStringList& fields) const;
-    bool startShortcut(const QString& name, bool silent) const;
+    bool startShortcut(const QString& name, bool silent);
     void sendZELFileOpen(const QString& path);
 
     // ---- @-variables (monitor_variables.cpp) --------------------------------
@@ -369,8 +369,7 @@ private:
     void setUp();
     void resolveFontDefaults();
     void applyStartRequest(const StartOptions& options);
-    Shortcut* findStoredShortcut(const QString& name) const;
-    Shortcut* findShortcutInFile(const QString& file, const QString& name) const;
+    Shortcut* findStoredShortcut(const QString& name);
     void runCopy(Shortcut* shortcut, const QStringList& fields);
     void downloadShortcutFile(const QUrl& url);
     Shortcut* makeApplicationShortcut(const QUrl& url) const;

@@ -4,14 +4,13 @@
 #include "monitor.h"
 
 #include "authenticatedshortcut.h"
-#include "configurationmanager.h"
 #include "directshortcut.h"
 #include "httpshortcut.h"
 #include "localshortcut.h"
 #include "messageboxmanager.h"
 #include "passwordsmanager.h"
 #include "settingsmanager.h"
-#include "shortcutfile.h"
+#include "shortcutsmodel.h"
 #include "utilities.h"
 
 #include <QNetworkAccessManager>
@@ -214,37 +213,14 @@ Shortcut* Monitor::applyOverrides(Shortcut* shortcut, const QStringList& fields,
     return shortcut;
 }
 
-Shortcut* Monitor::findStoredShortcut(const QString& name) const
+// A copy of the stored shortcut, which options never change.
+Shortcut* Monitor::findStoredShortcut(const QString& name)
 {
-    // Configuration shortcuts first, then the user's: the later one wins,
-    // as in the shortcuts list.
-    const QStringList names = SettingsManager::getInstance()->getShortcutNames();
-    for (int i = names.size() - 1; i >= 0; --i) {
-        if (names.at(i) == name) {
-            const QString type = SettingsManager::getInstance()
-                                     ->getShortcutAttribute(name, Shortcut::TYPE_ATTRIBUTE, QString())
-                                     .toString();
-            return Shortcut::create(Shortcut::stringToType(type), name, true, QString());
-        }
-    }
-    ConfigurationManager* configuration = ConfigurationManager::getInstance();
-    const auto paths = configuration->getShortcutPaths();
-    for (int i = paths.size() - 1; i >= 0; --i) {
-        const QString path = paths.at(i).first;
-        if (path.section(QLatin1Char('/'), -1) == name) {
-            const QString type = configuration->getShortcutAttribute(path, Shortcut::TYPE_ATTRIBUTE, QString()).toString();
-            return Shortcut::create(Shortcut::stringToType(type), name, false, path);
-        }
-    }
-    return nullptr;
+    Shortcut* stored = getShortcutsModel()->findShortcut(name);
+    return stored ? stored->clone() : nullptr;
 }
 
-Shortcut* Monitor::findShortcutInFile(const QString& file, const QString& name) const
-{
-    return ShortcutFile::findShortcut(file, name);
-}
-
-bool Monitor::startShortcut(const QString& name, bool silent) const
+bool Monitor::startShortcut(const QString& name, bool silent)
 {
     Shortcut* shortcut = findStoredShortcut(name);
     if (!shortcut) {
@@ -310,7 +286,7 @@ void Monitor::processInstanceMessage(const QString& message)
             downloadShortcutFile(url);
             return;
         }
-        if (Shortcut* shortcut = findShortcutInFile(url.toLocalFile(), field(fields, ShortcutNameField))) {
+        if (Shortcut* shortcut = getShortcutsModel()->findShortcutInFile(url.toLocalFile(), field(fields, ShortcutNameField))) {
             runCopy(shortcut, fields);
             return;
         }
@@ -374,7 +350,7 @@ void Monitor::on_shortcut_replyfinished(QNetworkReply* reply)
         if (file.open()) {
             file.write(reply->readAll());
             file.close();
-            if (Shortcut* shortcut = findShortcutInFile(file.fileName(), QString()))
+            if (Shortcut* shortcut = getShortcutsModel()->findShortcutInFile(file.fileName(), QString()))
                 runCopy(shortcut, m_LastInstanceMessage);
         } else {
             failed = true;
@@ -391,7 +367,7 @@ void Monitor::applyStartRequest(const StartOptions& options)
     const QUrl& url = options.shortcutFileUrl;
     if (!url.isEmpty() && url.isValid()) {
         if (url.scheme().startsWith(QLatin1String("FILE"), Qt::CaseInsensitive)) {
-            if (Shortcut* shortcut = findShortcutInFile(url.toLocalFile(), options.shortcutName)) {
+            if (Shortcut* shortcut = getShortcutsModel()->findShortcutInFile(url.toLocalFile(), options.shortcutName)) {
                 runCopy(shortcut, m_LastInstanceMessage);
                 return;
             }

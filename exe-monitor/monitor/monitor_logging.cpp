@@ -11,22 +11,13 @@
 #include "utilities.h"
 
 #include <QFile>
-#include <QHostInfo>
 #include <QRegularExpression>
-#include <QSysInfo>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QTime>
 #include <QTimer>
 
 namespace {
-
-QString systemInformation()
-{
-    return QStringLiteral("%1 %2 on %3 (%4), Qt %5, host %6")
-        .arg(Utilities::getFE_NAME(), Utilities::getFE_VERSIONBUILD(), QSysInfo::prettyProductName(),
-             QSysInfo::currentCpuArchitecture(), QString::fromLatin1(qVersion()), QHostInfo::localHostName());
-}
 
 void warn(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, int* answer = nullptr)
@@ -65,7 +56,7 @@ void Monitor::loggingRecord(const QString& path, bool start)
     }
     startLogRecording(path);
     if (m_SystemInformation.isNull())
-        m_SystemInformation = systemInformation();
+        m_SystemInformation = getSystemInformation();
     writeLog(LogMessage::Comment, LogMessage::Important, m_SystemInformation, QStringLiteral("-2"));
     emit loggingRecord(path);
 }

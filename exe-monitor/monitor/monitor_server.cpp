@@ -4,7 +4,9 @@
 
 #include "connectionsmodel.h"
 #include "ftcpserver.h"
+#include "juvmanager.h"
 #include "localshortcut.h"
+#include "terminalsmodel.h"
 
 #include <QCoreApplication>
 #include <QSystemTrayIcon>
@@ -101,9 +103,9 @@ void Monitor::onRelistenTimeout()
 
 void Monitor::endMonitorIfNeeded()
 {
-    if (getConnectionsModel()->rowCount() > 0)
+    if (getConnectionsModel()->rowCount() > 0 || getTerminalsModel()->rowCount() > 0)
         return;
-    if (testFlag(CloseAfterLastConnection)) {
+    if (testFlag(CloseAfterLastConnection) && !JUVManager::getInstance()->isJUVRunning()) {
         endMonitor();
         return;
     }

@@ -7,6 +7,7 @@
 #include "configurationmanager.h"
 #include "connection.h"
 #include "settingsmanager.h"
+#include "shortcutsmodel.h"
 #include "utilities.h"
 
 #include <QApplication>
@@ -165,6 +166,7 @@ void Monitor::loadConfigurationAndSettings()
 
     for (int i = m_RegisteredZEL.size() - 1; i >= 0; --i)
         QMetaObject::invokeMethod(m_RegisteredZEL.at(i), "loadConfigurationAndSettings");
+    getShortcutsModel()->loadShortcuts();
 }
 
 void Monitor::setPingTimeout(int seconds)

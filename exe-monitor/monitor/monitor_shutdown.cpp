@@ -7,6 +7,8 @@
 #include "ftcpserver.h"
 #include "globals.h"
 #include "messageboxmanager.h"
+#include "shortcutsmodel.h"
+#include "terminalsmodel.h"
 #include "utilities.h"
 
 #include <QApplication>
@@ -52,11 +54,17 @@ void Monitor::endMonitor()
         return;
     }
     ConnectionsModel* connections = getConnectionsModel();
+    TerminalsModel* terminals = getTerminalsModel();
     const bool applications = connections->rowCount() > 0;
-    if (applications) {
+    const int terminalCount = terminals->rowCount();
+    if (applications || terminalCount > 0) {
+        const QString text = applications && terminalCount > 0
+            ? tr("There are still applications and terminals running.\nAre you sure you want to exit ?")
+            : applications ? tr("There are still applications running.\nAre you sure you want to exit ?")
+                           : tr("There are still terminals running.\nAre you sure you want to exit ?");
         const int answer = MessageBoxManager::getInstance()->showMessage(
-            Utilities::getFE_NAME(), tr("There are still applications running.\nAre you sure you want to exit ?"),
-            getZELParent(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            Utilities::getFE_NAME(), text, getZELParent(), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+            QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
     }
@@ -64,6 +72,8 @@ void Monitor::endMonitor()
     writeLog(LogMessage::Comment, LogMessage::Normal, tr("The monitor ends"));
     for (int row = connections->rowCount() - 1; row >= 0; --row)
         VNR_tryTerminate(connections->idAt(row));
+    if (terminalCount > 0 && terminals->removeRows(0, terminals->rowCount()))
+        endMonitorIfNeeded();
     if (applications) {
         // The runtimes get time to close their applications.
         setFlag(CloseAfterLastConnection, true);
@@ -93,6 +103,9 @@ void Monitor::quitMonitor()
         closeRegisteredZEL();
         return;
     }
+    ShortcutsModel* shortcuts = getShortcutsModel();
+    if (shortcuts->rowCount() > 0)
+        shortcuts->removeRows(0, shortcuts->rowCount());
     AuthorizedHostsManager::getInstance()->serialize();
     if (m_Server)
         m_Server->close();

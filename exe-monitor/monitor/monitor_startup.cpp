@@ -12,6 +12,7 @@
 #include "ftcpserver.h"
 #include "globals.h"
 #include "httpshortcut.h"
+#include "juvmanager.h"
 #include "logger.h"
 #include "messageboxmanager.h"
 #include "monitoredthread.h"
@@ -143,6 +144,7 @@ void Monitor::initialize(const StartOptions& options)
         showAboutBox();
         return;
     }
+    JUVManager::getInstance()->checkJUVVersion();
     setDebug(options.debug);
     setAdmin(options.admin);
 
@@ -182,9 +184,13 @@ void Monitor::initialize(const StartOptions& options)
     }
     loadConfigurationAndSettings();
 
-    if (QtSingleApplication* application = QtSingleApplication::instance())
+    if (QtSingleApplication* application = QtSingleApplication::instance()) {
+        // The monitor window belongs to the window layer, which creates and
+        // registers it; the monitor has the tray icon.
+        createSystemTrayIcon();
         connect(application, &QtSingleApplication::messageReceived, this, &Monitor::processInstanceMessage,
                 Qt::UniqueConnection);
+    }
 
     if (options.ignoreSettings) {
         SettingsManager* settings = SettingsManager::getInstance();
@@ -227,6 +233,7 @@ void Monitor::initialize(const StartOptions& options)
 void Monitor::finalize()
 {
     setFlag(Destroying, true);
+    JUVManager::deleteInstance();
     VNR_terminateMVC();
     ConfigurationConverter::cleanUp();
     while (!m_RegisteredZEL.isEmpty()) {
