@@ -220,7 +220,10 @@ void Monitor::initialize(const StartOptions& options)
                 QFile::remove(file);
         }
         if (writable) {
-            emit loggingStopped();
+            // Log controls start from "stopped"; a replay started above is
+            // not told that it stopped.
+            if (m_ReplaySteps.isEmpty())
+                emit loggingStopped();
             loggingRecord(file, true);
         } else {
             writeLog(LogMessage::Error, LogMessage::Important,

@@ -325,6 +325,27 @@ private slots:
         QVERIFY2(again.contains("FunctionCall") && again.contains(":NEW"), again.constData());
     }
 
+    void replayRecordedTogetherRunsToItsEnd()
+    {
+        const QString home = newHome();
+        QDir().mkpath(home);
+        QFile log(home + QStringLiteral("/slow.log"));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write("LOGVERSION=2\n5:COMMENT:0:NEW\n"
+                  "5:KTB:0:meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}}\n"
+                  "5:KTB:700:om 1{{an -1 UserInterface 0{{name \"late\"}}{}}}\n");
+        log.close();
+        QElapsedTimer clock;
+        clock.start();
+        ZelProcess replay(home, {"-n", "-p", QString::number(MonitorTestEnv::freePort()), "-l", log.fileName(),
+                                 "-r", home + "/again.log"});
+        QCOMPARE(replay.exitCode(20000), 0);
+        QVERIFY(clock.elapsed() >= 700);
+        QFile again(home + QStringLiteral("/again.log"));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QVERIFY2(again.readAll().contains("name \"late\""), "the replay was cut short");
+    }
+
     void missingReplayFileKeepsTheMonitor()
     {
         const int port = MonitorTestEnv::freePort();
