@@ -379,6 +379,7 @@ private:
     void startReplayTimer(int milliseconds);
     void watchSession(int connectionId);
     void onSessionRemoved(int connectionId);
+    void forgetZEL(QWidget* window);
     void onRelistenTimeout();
 
     struct ReplayStep {

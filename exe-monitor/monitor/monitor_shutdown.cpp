@@ -24,6 +24,15 @@ void Monitor::registerZEL(QWidget* window)
     connect(this, SIGNAL(debugChanged(bool)), window, SLOT(setDebugMode(bool)));
     connect(this, SIGNAL(adminChanged(bool)), window, SLOT(setAdminMode(bool)));
     connect(this, SIGNAL(settingsCleared()), window, SLOT(updateClearSettingsButton()));
+    // A window destroyed without unregistering must not stay in the list.
+    connect(window, &QObject::destroyed, this, [this, window] { forgetZEL(window); });
+}
+
+void Monitor::forgetZEL(QWidget* window)
+{
+    m_RegisteredZEL.removeAll(window);
+    if (m_RegisteredZEL.isEmpty() && isQuitting())
+        quitMonitor();
 }
 
 void Monitor::unRegisterZEL(QWidget* window)
@@ -32,10 +41,9 @@ void Monitor::unRegisterZEL(QWidget* window)
         disconnect(this, SIGNAL(debugChanged(bool)), window, SLOT(setDebugMode(bool)));
         disconnect(this, SIGNAL(adminChanged(bool)), window, SLOT(setAdminMode(bool)));
         disconnect(this, SIGNAL(settingsCleared()), window, SLOT(updateClearSettingsButton()));
-        m_RegisteredZEL.removeAll(window);
+        disconnect(window, &QObject::destroyed, this, nullptr);
     }
-    if (m_RegisteredZEL.isEmpty() && isQuitting())
-        quitMonitor();
+    forgetZEL(window);
 }
 
 QList<QWidget*> Monitor::registeredZEL() const

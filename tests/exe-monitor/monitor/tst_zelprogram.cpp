@@ -3,13 +3,12 @@
 // from hello to framed exchange, protocol logs and the end of the process.
 
 #include "monitortestenv.h"
-#include "runtimecodec.h"
+#include "tcpruntime.h"
 #include "testrunner.h"
 #include "zelprocess.h"
 
 #include <QFile>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,70 +39,6 @@ bool isAnyAddress(const QString& hex)
 {
     return !hex.isEmpty() && hex.count(QLatin1Char('0')) == hex.size();
 }
-
-// A runtime that reaches zel over TCP.
-class Runtime {
-public:
-    bool connect(int port)
-    {
-        m_socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-        return m_socket.waitForConnected(5000);
-    }
-    QByteArray handshake()
-    {
-        m_socket.write("meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}"
-                       "{runtimeVersion \"3.20\"}{compression \"zlib\"}{frontEndID \"road\"}}\n");
-        const QByteArray answer = readLine();
-        if (answer.contains("{encapsulation \"1\"}"))
-            m_codec.reset(new RuntimeCodec(answer.contains("{compression \"zlib\"}")));
-        return answer;
-    }
-    void send(const QByteArray& order) { m_socket.write(m_codec->frame(2, order)); m_socket.flush(); }
-    bool read(quint8& type, QByteArray& body, int timeout = 10000)
-    {
-        return until([&] { return m_codec->takeFrame(m_inbox, type, body); }, timeout);
-    }
-    bool closed(int timeout = 10000)
-    {
-        return until([&] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, timeout);
-    }
-    bool hasCodec() const { return bool(m_codec); }
-
-private:
-    QByteArray readLine()
-    {
-        until([&] { return m_inbox.contains('\n'); }, 10000);
-        const int end = m_inbox.indexOf('\n');
-        const QByteArray line = end < 0 ? QByteArray() : m_inbox.left(end);
-        m_inbox.remove(0, end + 1);
-        return line;
-    }
-    template <typename F>
-    bool until(F condition, int timeout)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            m_inbox += m_socket.readAll();
-            if (condition())
-                return true;
-            if (clock.elapsed() > timeout || m_socket.state() == QAbstractSocket::UnconnectedState) {
-                m_inbox += m_socket.readAll();
-                return condition();
-            }
-            m_socket.waitForReadyRead(50);
-        }
-    }
-
-    QTcpSocket m_socket;
-    QByteArray m_inbox;
-    std::unique_ptr<RuntimeCodec> m_codec;
-};
-
-const QByteArray UserInterfaceOrder = "om 1{{an -1 UserInterface 0{{name \"road\"}}{}}}\n";
-const QByteArray GetEnvOrder =
-    "om 2{{an 0 FunctionCall 1{{moduleName \"standard\"}{name \"getenv\"}{paramCount \"1\"}{returnCount \"1\"}}"
-    "{{FunctionCallParameter 2{{dataType \"STRING\"}{isNull \"0\"}{value \"ZEL_ROAD\"}}{}}}}}\n";
 
 }
 
@@ -251,7 +186,7 @@ private slots:
         ZelProcess zel(newHome(), {"-n", "-A", "0", "-p", QString::number(port)}, QStringLiteral("default"),
                        {{QStringLiteral("ZEL_ROAD"), QStringLiteral("road value")}});
         QCOMPARE(zel.listeningPort(), port);
-        Runtime runtime;
+        TcpRuntime runtime;
         QVERIFY(runtime.connect(port));
         const QByteArray answer = runtime.handshake();
         QVERIFY2(answer.startsWith("meta Client{"), answer.constData());
@@ -275,7 +210,7 @@ private slots:
         const int port = MonitorTestEnv::freePort();
         ZelProcess zel(newHome(), {"-n", "-A", "3", "-p", QString::number(port)});
         QCOMPARE(zel.listeningPort(), port);
-        Runtime runtime;
+        TcpRuntime runtime;
         QVERIFY(runtime.connect(port));
         QVERIFY(runtime.handshake().isEmpty());
         QVERIFY(runtime.closed());
@@ -289,7 +224,7 @@ private slots:
         {
             ZelProcess zel(home, {"-n", "-A", "0", "-p", QString::number(port), "-r", log});
             QCOMPARE(zel.listeningPort(), port);
-            Runtime runtime;
+            TcpRuntime runtime;
             QVERIFY(runtime.connect(port));
             QVERIFY(runtime.handshake().startsWith("meta Client{"));
             runtime.send(UserInterfaceOrder);
@@ -360,7 +295,7 @@ private slots:
         const int port = MonitorTestEnv::freePort();
         ZelProcess zel(newHome(), {"-n", "-A", "0", "-p", QString::number(port)}, QStringLiteral("Yes"));
         QCOMPARE(zel.listeningPort(), port);
-        Runtime runtime;
+        TcpRuntime runtime;
         QVERIFY(runtime.connect(port));
         QVERIFY(runtime.handshake().startsWith("meta Client{"));
         runtime.send(UserInterfaceOrder);

@@ -1,0 +1,87 @@
+// The end of the monitor with an open application: question, close request
+// to the runtime, its warning after 3000 ms, then the quit. Its file comes
+// last of the in-process tests (they run in file order), since the monitor
+// stays in its quitting state.
+
+#include "cfeaui.h"
+#include "connection.h"
+#include "connectionsmodel.h"
+#include "ftcpserver.h"
+#include "monitor.h"
+#include "monitortestenv.h"
+#include "nuserinterface.h"
+#include "tcpruntime.h"
+#include "testrunner.h"
+#include "view.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+class TestShutdown : public QObject {
+    Q_OBJECT
+private slots:
+    void endAsksRuntimesToCloseAndWaits()
+    {
+        Monitor* monitor = Monitor::getInstance();
+        const QByteArray savedAnswer = qgetenv("ZEL_MESSAGEBOX_ANSWER");
+        qputenv("ZEL_MESSAGEBOX_ANSWER", "Yes");
+        Connection::setSecurityLevel(0);
+        const int port = MonitorTestEnv::freePort();
+        monitor->setListeningMode(Monitor::LOCALHOST);
+        monitor->setPort(port, false, false);
+        QCOMPARE(monitor->getPort(), port);
+
+        const QList<CFEAui*> earlier = CFEAui::getSessions();
+        TcpRuntime runtime;
+        QVERIFY(runtime.connect(port));
+        QVERIFY(runtime.handshake().startsWith("meta Client{"));
+        runtime.send(UserInterfaceOrder);
+        auto newSession = [&]() -> CFEAui* {
+            for (CFEAui* candidate : CFEAui::getSessions()) {
+                if (!earlier.contains(candidate) && candidate->getView() && candidate->getView()->getMainNode())
+                    return candidate;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(newSession());
+        CFEAui* session = newSession();
+        // The window layer gives the root its window (the node owns it) and
+        // the application its row in the connections list.
+        session->getView()->getMainNode()->setMainWidget(new QWidget);
+        const int id = session->id();
+        monitor->addConnection(id, QStringLiteral("road"), QStringLiteral("Direct"));
+
+        QSignalSpy timedOut(session, &CFEAui::terminateTimedOut);
+        QSignalSpy aboutToQuit(monitor, &Monitor::aboutToQuit);
+        QElapsedTimer clock;
+        clock.start();
+        monitor->endMonitor();
+        qputenv("ZEL_MESSAGEBOX_ANSWER", savedAnswer);
+        QVERIFY(monitor->isQuitting());
+
+        quint8 type = 0;
+        QByteArray body;
+        QVERIFY(runtime.read(type, body));
+        QCOMPARE(int(type), 4); // the close request
+        monitor->endMonitor();  // a second request while quitting does nothing
+
+        QVERIFY(timedOut.wait(5000));
+        // Coarse timers may fire up to 5% early.
+        QVERIFY2(clock.elapsed() >= 2850, QByteArray::number(clock.elapsed()));
+        QTRY_COMPARE_WITH_TIMEOUT(aboutToQuit.count(), 1, 2000);
+        QVERIFY(clock.elapsed() >= 2850);
+        QTRY_VERIFY(monitor->getPort() == port && !monitor->isListeningOnAnyAddress());
+
+        // The runtime goes: the row leaves the list.
+        QSignalSpy removed(monitor, &Monitor::connectionRemoved);
+        runtime.close();
+        QTRY_COMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().first().toInt(), id);
+        QCOMPARE(monitor->getConnectionsModel()->rowCount(), 0);
+    }
+};
+
+ZEL_TEST(TestShutdown);
+#include "tst_shutdown.moc"
