@@ -398,7 +398,7 @@ private slots:
         QSignalSpy failed(&manager, &JUVManager::JUVFailsToStart);
         manager.startJUV();
         QVERIFY(started.wait(5000));
-        ::kill(pid_t(manager.findChild<QProcess*>()->processId()), SIGSEGV);
+        ::kill(pid_t(manager.findChild<QProcess*>()->processId()), SIGKILL);
         QVERIFY(waitNotRunning(manager));
         QTest::qWait(50);
         QVERIFY(log.contains(QStringLiteral("(crash - ")));

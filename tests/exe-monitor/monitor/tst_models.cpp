@@ -547,7 +547,7 @@ private slots:
         QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
         startKvltty(terminal);
         QVERIFY(inserted.wait(5000));
-        ::kill(pid_t(terminal->getPid()), SIGSEGV);
+        ::kill(pid_t(terminal->getPid()), SIGKILL);
         QTRY_COMPARE(model->rowCount(), before);
         QTRY_VERIFY(!terminal);
     }
