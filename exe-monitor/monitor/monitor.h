@@ -281,6 +281,8 @@ public:
     Shortcut* overrideShortcutAttributesWithMonitor(Shortcut* shortcut) const;
     Shortcut* overrideShortcutAttributesWithInstanceMessage(Shortcut* shortcut, const QStringList& fields) const;
     bool startShortcut(const QString& name, bool silent);
+    // The stored shortcut of that row of the shortcuts model.
+    bool startShortcut(int row);
     void sendZELFileOpen(const QString& path);
 
     // ---- @-variables (monitor_variables.cpp) --------------------------------
@@ -370,7 +372,7 @@ private:
     void resolveFontDefaults();
     void applyStartRequest(const StartOptions& options);
     Shortcut* findStoredShortcut(const QString& name);
-    void runCopy(Shortcut* shortcut, const QStringList& fields);
+    bool runCopy(Shortcut* shortcut, const QStringList& fields);
     void downloadShortcutFile(const QUrl& url);
     Shortcut* makeApplicationShortcut(const QUrl& url) const;
     Shortcut* applyOverrides(Shortcut* shortcut, const QStringList& values, bool fromMessage) const;

@@ -229,23 +229,25 @@ bool Monitor::startShortcut(const QString& name, bool silent)
                                                                   tr("The shortcut '%1' cannot be found.").arg(name));
         return false;
     }
-    overrideShortcutAttributesWithMonitor(shortcut);
-    if (!m_LastInstanceMessage.isEmpty())
-        overrideShortcutAttributesWithInstanceMessage(shortcut, m_LastInstanceMessage);
-    const bool started = shortcut->run();
-    shortcut->deleteMe();
-    return started;
+    return runCopy(shortcut, m_LastInstanceMessage);
+}
+
+bool Monitor::startShortcut(int row)
+{
+    Shortcut* stored = getShortcutsModel()->shortcutAt(row);
+    return stored && runCopy(stored->clone(), m_LastInstanceMessage);
 }
 
 // Runs a shortcut (owned) with the monitor's overrides and, when given, those
 // of a message; the stored shortcut is never touched.
-void Monitor::runCopy(Shortcut* shortcut, const QStringList& fields)
+bool Monitor::runCopy(Shortcut* shortcut, const QStringList& fields)
 {
     overrideShortcutAttributesWithMonitor(shortcut);
     if (!fields.isEmpty())
         overrideShortcutAttributesWithInstanceMessage(shortcut, fields);
-    shortcut->run();
+    const bool started = shortcut->run();
     shortcut->deleteMe();
+    return started;
 }
 
 Shortcut* Monitor::makeApplicationShortcut(const QUrl& url) const

@@ -5,6 +5,7 @@
 #include "authenticatedshortcut.h"
 #include "configurationmanager.h"
 #include "connectionsmodel.h"
+#include "shortcutsmodel.h"
 #include "directshortcut.h"
 #include "httpshortcut.h"
 #include "localshortcut.h"
@@ -473,6 +474,29 @@ private slots:
         auto* l = static_cast<LocalShortcut*>(local.get());
         QCOMPARE(l->getExecutable(), QStringLiteral("/bin/prog"));
         QCOMPARE(l->getParameters(), QStringLiteral("\"two words\" x"));
+    }
+
+    void storedShortcutsStartAsCopies()
+    {
+        QTemporaryDir dir;
+        const QString touched = dir.filePath(QStringLiteral("started"));
+        std::unique_ptr<Shortcut> stored(Shortcut::create(Shortcut::Local, QStringLiteral("Toucher"), true, QString()));
+        auto* local = static_cast<LocalShortcut*>(stored.get());
+        local->setExecutable(QStringLiteral("/usr/bin/touch"));
+        local->setParameters(touched);
+        QVERIFY(stored->serialize());
+        monitor->loadConfigurationAndSettings();
+        QVERIFY(monitor->startShortcut(QStringLiteral("Toucher"), false));
+        QTRY_VERIFY(QFile::exists(touched));
+        QVERIFY(QFile::remove(touched));
+        const int row = monitor->getShortcutsModel()->getShortcuts().indexOf(
+            monitor->getShortcutsModel()->findShortcut(QStringLiteral("Toucher")));
+        QVERIFY(monitor->startShortcut(row));
+        QTRY_VERIFY(QFile::exists(touched));
+        QVERIFY(!monitor->startShortcut(-1));
+        QVERIFY(!monitor->startShortcut(QStringLiteral("toucher"), true)); // names are case-sensitive
+        SettingsManager::getInstance()->remove(QStringLiteral("Shortcuts"));
+        monitor->loadConfigurationAndSettings();
     }
 
     // ---- Listening server -------------------------------------------------------
