@@ -444,7 +444,7 @@ private:
     int m_DialogsButtonsStyle = 2;
     int m_ProxyType = 0;
     QUrl m_ProxyURL;
-    QString m_HttpRetriesScheme;
+    QString m_HttpRetriesScheme = QStringLiteral("1;1;1;2;2;2;4;4;4");
     bool m_TrayNotifications = true;
     int m_SecurityLevel = -1;
     int m_ReportPrinterBehavior = 2;

@@ -97,7 +97,6 @@ void Monitor::setUp()
     if (m_SetUp)
         return;
     m_SetUp = true;
-    m_HttpRetriesScheme = HTTP_RETRIES_SCHEME_DEFAULT;
     cleanFileTransferCacheLocation();
     connect(this, &Monitor::aboutToQuit, this, &Monitor::closeRegisteredZEL);
     if (Utilities::debugHttp() != 0) {
