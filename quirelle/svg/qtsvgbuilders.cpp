@@ -633,62 +633,62 @@ bool parseGlyphNode(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attrib
     return true;
 }
 
-bool parsePathNodeInClipPath(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler*)
+namespace {
+// Gives the enclosing clipPath its path; false outside a clipPath.
+bool setClipPathOf(QtSvgStyleProperty* parent, const QPainterPath& path)
 {
     QtSvgClipStyle* clip = clipStyleOf(parent);
     if (!clip)
         return false;
-    clip->setClipPath(parsePath(attributes));
+    clip->setClipPath(path);
     return true;
+}
+}
+
+bool parsePathNodeInClipPath(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes, QtSvgHandler*)
+{
+    return clipStyleOf(parent) && setClipPathOf(parent, parsePath(attributes));
 }
 
 bool parseCircleNodeInClipPath(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes,
                                QtSvgHandler* handler)
 {
-    QtSvgClipStyle* clip = clipStyleOf(parent);
-    if (!clip)
+    if (!clipStyleOf(parent))
         return false;
     QPainterPath path;
     path.addEllipse(parseCircleNode(attributes, handler));
-    clip->setClipPath(path);
-    return true;
+    return setClipPathOf(parent, path);
 }
 
 bool parseEllipseNodeInClipPath(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes,
                                 QtSvgHandler* handler)
 {
-    QtSvgClipStyle* clip = clipStyleOf(parent);
-    if (!clip)
+    if (!clipStyleOf(parent))
         return false;
     QPainterPath path;
     path.addEllipse(parseEllipseNode(attributes, handler));
-    clip->setClipPath(path);
-    return true;
+    return setClipPathOf(parent, path);
 }
 
 bool parsePolygonNodeInClipPath(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes,
                                 QtSvgHandler* handler)
 {
-    QtSvgClipStyle* clip = clipStyleOf(parent);
-    if (!clip)
+    if (!clipStyleOf(parent))
         return false;
     QPainterPath path;
     path.addPolygon(parsePolygonNode(attributes, handler));
-    clip->setClipPath(path);
-    return true;
+    return setClipPathOf(parent, path);
 }
 
 bool parseRectNodeInClipPath(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attributes,
                              QtSvgHandler* handler)
 {
-    QtSvgClipStyle* clip = clipStyleOf(parent);
-    if (!clip)
+    if (!clipStyleOf(parent))
         return false;
     qreal rx = 0;
     qreal ry = 0;
     const QRectF rect = parseRectNode(attributes, handler, &rx, &ry);
     QPainterPath path;
     path.addRoundedRect(rect, rx, ry, Qt::RelativeSize);
-    clip->setClipPath(path);
-    return true;
+    return setClipPathOf(parent, path);
 }
