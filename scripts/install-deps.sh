@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing zel need.
 # Idempotent: asks dpkg first and only calls apt-get for what is missing.
+# Packages given as arguments replace the default list (see install-fuzz-deps.sh).
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +13,7 @@ PACKAGES=(
   xvfb xauth poppler-utils
   xdotool
 )
+[ $# -eq 0 ] || PACKAGES=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

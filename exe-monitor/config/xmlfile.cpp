@@ -79,8 +79,15 @@ XmlFile::ReadResult XmlFile::read(const QString& fileName, const QString& rootTa
         *error = file.errorString();
         return Damaged;
     }
-    // Read one byte past the limit: the file may have grown since the check.
-    QByteArray bytes = file.read(MAXIMUM_FILE_SIZE + 1);
+    // Read in pieces up to one byte past the limit: the file may have grown
+    // since the check, and one read of the limit would allocate all of it.
+    QByteArray bytes;
+    while (bytes.size() <= MAXIMUM_FILE_SIZE) {
+        const QByteArray piece = file.read(qMin<qint64>(64 * 1024, MAXIMUM_FILE_SIZE + 1 - bytes.size()));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (bytes.size() > MAXIMUM_FILE_SIZE) {
         *error = tr("the file is larger than %1 bytes").arg(MAXIMUM_FILE_SIZE);
         return Damaged;

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, libFuzzer, ASan and UBSan into build-fuzz
+# and runs them side by side, each for the given time.
+#
+#   scripts/fuzz.sh [--time SECONDS] [--jobs N] [target...]
+#
+# Without targets every tests/fuzz/fuzz_<target>.cpp runs. New inputs land in
+# build-fuzz/corpus/<target>; at the end those that add coverage are merged
+# into tests/fuzz/<target>/, the corpus that CI replays. A fault's input is
+# kept as build-fuzz/artifacts/<target>/crash-* (or leak-, timeout-, oom-).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+
+seconds=180
+jobs=$ZEL_JOBS
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --time) seconds="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in "$ZEL_SRC"/tests/fuzz/fuzz_*.cpp; do
+    t=$(basename "$f" .cpp); targets+=("${t#fuzz_}")
+  done
+fi
+
+bash "$ZEL_SRC/scripts/install-deps.sh"
+bash "$ZEL_SRC/scripts/install-fuzz-deps.sh"
+FUZZ_BUILD="$ZEL_SRC/build-fuzz"
+mkdir -p "$CCACHE_DIR"
+CC=clang CXX=clang++ cmake -S "$ZEL_SRC" -B "$FUZZ_BUILD" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON >/dev/null
+cmake --build "$FUZZ_BUILD" -j "$ZEL_JOBS" --target "${targets[@]/#/fuzz_}"
+
+supp="$ZEL_SRC/scripts/sanitizers"
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+export LSAN_OPTIONS="print_suppressions=0:suppressions=$supp/lsan.supp"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+[ -f "$supp/ubsan.supp" ] && UBSAN_OPTIONS+=":suppressions=$supp/ubsan.supp"
+[ -f "$supp/lsan.supp" ] || LSAN_OPTIONS="print_suppressions=0"
+export QT_QPA_PLATFORM=offscreen
+
+run_one() {
+  local t=$1 work="$FUZZ_BUILD/corpus/$1" art="$FUZZ_BUILD/artifacts/$1/"
+  local seeds="$ZEL_SRC/tests/fuzz/$t" log="$FUZZ_BUILD/logs/$t.log"
+  rm -rf "$art"; mkdir -p "$work" "$art" "$seeds" "$(dirname "$log")"
+  local dict=()
+  [ -f "$ZEL_SRC/tests/fuzz/common/$t.dict" ] && dict=(-dict="$ZEL_SRC/tests/fuzz/common/$t.dict")
+  "$FUZZ_BUILD/tests/fuzz/fuzz_$t" "$work" "$seeds" "${dict[@]}" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
+    -artifact_prefix="$art" -print_final_stats=1 >"$log" 2>&1 || true
+  "$FUZZ_BUILD/tests/fuzz/fuzz_$t" -merge=1 "$seeds" "$work" >>"$log.merge" 2>&1 || true
+}
+
+pids=()
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
+  run_one "$t" & pids+=($!)
+done
+wait "${pids[@]}" || true
+
+status=0
+printf '%-18s %14s %8s %8s  %s\n' target executions seconds corpus faults
+for t in "${targets[@]}"; do
+  log="$FUZZ_BUILD/logs/$t.log"
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+  secs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | awk '{print $5}' || true)
+  corpus=$(find "$ZEL_SRC/tests/fuzz/$t" -type f | wc -l)
+  faults=$(find "$FUZZ_BUILD/artifacts/$t" -type f | wc -l)
+  printf '%-18s %14s %8s %8s  %s\n' "$t" "${execs:-?}" "${secs:-?}" "$corpus" "$faults"
+  if [ "$faults" -gt 0 ] || grep -q 'ERROR: \(AddressSanitizer\|LeakSanitizer\|libFuzzer\)\|runtime error:' "$log"; then
+    echo "  fault: see $log and $FUZZ_BUILD/artifacts/$t/" ; status=1
+  fi
+done
+exit $status

@@ -1,0 +1,30 @@
+// hosts.xml as a user's disk may hold it: any bytes, read, queried and
+// written back when changed.
+#include "authorizedhostsmanager.h"
+#include "fuzzinit.h"
+
+#include <QFile>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzInit::application(FuzzInit::AppKind::Widgets);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString fileName = FuzzInit::scratchFolder() + QStringLiteral("/hosts.xml");
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    file.write(FuzzInit::bytes(data, size));
+    file.close();
+
+    AuthorizedHostsManager* hosts = AuthorizedHostsManager::getInstance();
+    hosts->reInitialize(fileName);
+    hosts->isAuthorized(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"), QStringLiteral("AAAA"));
+    hosts->addHost(QStringLiteral("10.0.0.1"), QStringLiteral("runtime"), QStringLiteral("q83v"));
+    hosts->serialize();
+    hosts->toString();
+    return 0;
+}
