@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, libFuzzer, ASan and UBSan into build-fuzz
+# (or $ZEL_FUZZ_BUILD)
 # and runs them side by side, each for the given time.
 #
 #   scripts/fuzz.sh [--time SECONDS] [--jobs N] [target...]
@@ -30,7 +31,7 @@ fi
 
 bash "$ZEL_SRC/scripts/install-deps.sh"
 bash "$ZEL_SRC/scripts/install-fuzz-deps.sh"
-FUZZ_BUILD="$ZEL_SRC/build-fuzz"
+FUZZ_BUILD="${ZEL_FUZZ_BUILD:-$ZEL_SRC/build-fuzz}"
 mkdir -p "$CCACHE_DIR"
 CC=clang CXX=clang++ cmake -S "$ZEL_SRC" -B "$FUZZ_BUILD" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON >/dev/null
