@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, libFuzzer, ASan and UBSan into build-fuzz
-# (or $ZEL_FUZZ_BUILD)
-# and runs them side by side, each for the given time.
+# (or $ZEL_FUZZ_BUILD) and runs them side by side, each for the given time.
 #
 #   scripts/fuzz.sh [--time SECONDS] [--jobs N] [target...]
 #
