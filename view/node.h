@@ -223,6 +223,8 @@ public:
 
 protected:
     Node(View* view, Shared<Node> const& parent, int id, char const* tag);
+    // Takes a node out of the children list without destroying it.
+    void removeChild(Shared<Node> const& child) { m_children.removeOne(child); }
 
     QWidget* m_mainWidget = nullptr;
 

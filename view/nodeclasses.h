@@ -6,5 +6,7 @@
 
 #include "auischema.h"
 #include "nuserinterface.h"
+#include "nvalue.h"
+#include "nvaluelist.h"
 
 #endif

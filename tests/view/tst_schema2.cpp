@@ -5,6 +5,7 @@
 #include "testrunner.h"
 #include "treefixture.h"
 #include "tst_schema2fixture.h"
+#include "valuecontainernode.h"
 
 #include <QHash>
 #include <QTest>
@@ -165,6 +166,8 @@ QString baseOf(Node* node)
         return QStringLiteral("Decoration");
     if (dynamic_cast<FormElement*>(node))
         return QStringLiteral("FormElement");
+    if (dynamic_cast<ValueContainerNode*>(node))
+        return QStringLiteral("ValueContainerNode");
     return QStringLiteral("Node");
 }
 
@@ -204,6 +207,19 @@ private slots:
             "dialogType screenRecord value name tag notNull noEntry numAlign required "
             "unmovable unsortable unsizable unhidable active")
         << QString(kWidgetTags);
+    QTest::newRow("Matrix") << "Matrix" << "ValueContainerNode"
+        << QStringLiteral(
+            "colName cursor cursor2 hidden fieldId tabIndex tabIndexRt text include "
+            "dialogType screenRecord bufferSize pageSize offset currentRow size columnCount "
+            "stepX stepY name tag notNull noEntry numAlign required unmovable unsortable "
+            "unsizable unhidable active")
+        << QString(kWidgetTags + QStringLiteral(" ValueList"));
+    QTest::newRow("TableColumn") << "TableColumn" << "ValueContainerNode"
+        << QStringLiteral(
+            "colName cursor cursor2 hidden fieldId tabIndex tabIndexRt text include "
+            "dialogType aggregateType aggregateValue aggregateText name tag ordinal notNull "
+            "noEntry numAlign required unmovable unsortable unsizable unhidable active")
+        << QString(kWidgetTags + QStringLiteral(" ValueList"));
     QTest::newRow("ValueList") << "ValueList" << "Node"
         << QStringLiteral(
             "name tag")

@@ -8,7 +8,7 @@
 
 // The node types of the field, table, action and dialog schema.
 #define SCHEMA2_TYPES(X) \
-    X(FormField) X(ValueList) X(Value) X(Edit) X(ButtonEdit) \
+    X(FormField) X(Matrix) X(TableColumn) X(ValueList) X(Value) X(Edit) X(ButtonEdit) \
     X(TextEdit) X(DateEdit) X(TimeEdit) X(SpinEdit) X(CheckBox) X(ComboBox) X(Item) \
     X(RadioGroup) X(ProgressBar) X(Slider) X(RipBMP) X(RipBUTTON) X(RipCHECK) X(RipCOMBO) \
     X(RipFIELD_BMP) X(RipLABEL) X(RipRADIO) X(RipGraphic) X(WebComponent) X(PropertyDict) \

@@ -105,8 +105,6 @@ private slots:
             QString const what = QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
             Shared<Node> node = s.node(it.key());
             QVERIFY2(node, qPrintable(what));
-            if (it.value() == QLatin1String("Matrix") || it.value() == QLatin1String("TableColumn"))
-                QEXPECT_FAIL("", "no schema class until their base ValueContainerNode exists", Continue);
             QVERIFY2(node->getAuiClassName() != NName::NodeUnknown, qPrintable(what));
             SchemaClass const schema = schemaClasses().value(it.value());
             if (schema.isA) {

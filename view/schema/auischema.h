@@ -9,6 +9,7 @@
 #include "auiitems.h"
 #include "auicanvas.h"
 #include "auivalues.h"
+#include "auicontainers.h"
 #include "auifields.h"
 #include "auitables.h"
 #include "auiactions.h"
