@@ -23,6 +23,10 @@ public:
     void send(MessageType, const QByteArray&) override {}
     void close() override;
 
+protected:
+    // A replay makes no front ends of its own, so never switches.
+    QByteArray startPassThrough() override { return QByteArray(); }
+
 private:
     bool m_closed = false;
 };

@@ -23,11 +23,24 @@ CBESocket::CBESocket(qintptr socketDescriptor, NetworkAuthenticationCache* cache
     m_backEnd = static_cast<ConnectionBackEndThreadPrivate*>(m_thread->startBackEnd());
 }
 
+// The session may delete its transport right after asking it to close: the
+// thread outlives this object until the socket has handed its last bytes to
+// the runtime (or the grace time is over), then goes with its object. Until
+// then the application holds it, so that the end of the program still stops
+// it.
 CBESocket::~CBESocket()
 {
     m_tearingDown = true;
-    m_thread->stop();
-    // Log lines the thread wrote on its way out still reach the log.
+    ConnectionBackEndThread* thread = m_thread;
+    if (!QCoreApplication::instance()) {
+        thread->stop(); // nothing would stop it later
+        return;
+    }
+    thread->setParent(QCoreApplication::instance());
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
+    QMetaObject::invokeMethod(backEnd, [backEnd] { backEnd->closeAndQuit(); }, Qt::QueuedConnection);
+    // Log lines the thread wrote before still reach the log.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
@@ -85,6 +98,15 @@ void CBESocket::installFraming(bool compress)
 {
     ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
     QMetaObject::invokeMethod(backEnd, [backEnd, compress] { backEnd->installFraming(compress); }, Qt::QueuedConnection);
+}
+
+QByteArray CBESocket::startPassThrough()
+{
+    ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
+    QByteArray rest;
+    QMetaObject::invokeMethod(backEnd, [backEnd, &rest] { rest = backEnd->startPassThrough(); },
+                              Qt::BlockingQueuedConnection);
+    return rest;
 }
 
 void CBESocket::sendUnframed(const QByteArray& bytes)

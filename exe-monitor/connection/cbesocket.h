@@ -10,12 +10,12 @@ class KTBFTImageManager;
 // The back end of a runtime that connected by TCP. It lives in the GUI
 // thread and owns the back-end thread, whose object owns the socket; every
 // call crosses to that thread by a queued call (startSession by a blocking
-// one), and the runtime's messages come back the same way.
+// one), and the runtime's messages come back the same way. Deleting it
+// closes the socket after its last bytes (see the destructor).
 class CBESocket : public Connection {
     Q_OBJECT
 public:
     CBESocket(qintptr socketDescriptor, NetworkAuthenticationCache* cache, QObject* parent = nullptr);
-    // Stops the thread, which closes the socket if still open.
     ~CBESocket() override;
 
     int backEndType() const override { return 2; }
@@ -33,6 +33,9 @@ public:
     PictureTransfer* pictureTransfer() const override;
 
     ConnectionBackEndThread* backEndThread() const { return m_thread; }
+
+protected:
+    QByteArray startPassThrough() override;
 
 private:
     void connectBackEnd(ConnectionBackEndThreadPrivate* backEnd);

@@ -3,6 +3,7 @@
 #include "cbelog.h"
 #include "cbesocket.h"
 #include "cfeaui.h"
+#include "cfereport.h"
 #include "monitor.h"
 #include "peerasker.h"
 #include "utilities.h"
@@ -61,14 +62,37 @@ void Connection::writeLog(LogMessage::MessageType type, LogMessage::MessageLevel
     Monitor::getInstance()->writeLog(type, level, text, QString::number(m_id));
 }
 
-// Every hello gets the AUI session; the session takes the connection over.
+// The hello chooses the front end, which takes the connection over: a
+// report stream is relayed without its hello, any other hello is the first
+// message of an AUI session.
 void Connection::deliverMessage(const QByteArray& bytes)
 {
     if (m_makesFrontEnd && !m_hasFrontEnd) {
         m_hasFrontEnd = true;
+        if (selectFrontEnd(bytes) == FrontEndKind::Report) {
+            startReportStream();
+            return;
+        }
         new CFEAui(this);
     }
     emit messageReceived(bytes);
+}
+
+// A report stream carries no key: the security level judges it as a
+// runtime without one. A refused stream gets no answer.
+void Connection::startReportStream()
+{
+    if (!isConnectionAllowed(QString())) {
+        close();
+        deleteLater();
+        return;
+    }
+    auto* frontEnd = new CFEReport(this);
+    // Later chunks, and the end of the stream, are queued behind this one.
+    const QByteArray rest = startPassThrough();
+    frontEnd->start();
+    if (!rest.isEmpty())
+        emit messageReceived(rest);
 }
 
 void Connection::deliverClosed()

@@ -7,12 +7,13 @@
 class NetworkAuthenticationCache;
 class PeerAsker;
 
-// One runtime connection as its session sees it: the transport of one
-// CFEAui, with a process-wide increasing id. The back ends derive from it:
-// CBESocket for a runtime that connected by TCP, CBELog for a replayed
-// protocol log. The front end owns the connection; a socket connection
-// makes its front end itself when the hello arrives, and deletes itself
-// when the runtime goes before that.
+// One runtime connection as its front end sees it: the transport of one
+// CFEAui (or, for a report stream, of one CFEReport), with a process-wide
+// increasing id. The back ends derive from it: CBESocket for a runtime that
+// connected by TCP, CBELog for a replayed protocol log. The front end owns
+// the connection; a socket connection makes its front end itself when the
+// hello arrives (selectFrontEnd), and deletes itself when the runtime goes
+// before that or its report stream is refused.
 //
 // The monitor settings the back ends apply (security level, ping, file
 // cache, the question to the user) are process-wide and set from the GUI
@@ -61,8 +62,14 @@ protected:
     void deliverClosed();
     // The security-level check of the runtime at `peer`.
     bool checkPeer(const QString& frontEndId, const QString& peer);
+    // Called on the hello: from now on every chunk of the runtime is handed
+    // on as it comes. Returns what followed the hello until now, also when
+    // the runtime has left meanwhile.
+    virtual QByteArray startPassThrough() = 0;
 
 private:
+    void startReportStream();
+
     int m_id;
     NetworkAuthenticationCache* m_cache;
     bool m_makesFrontEnd = false;

@@ -11,9 +11,6 @@
 #include <limits>
 
 namespace {
-// Time a closing socket gets to hand its last bytes to the runtime.
-const int CloseGraceMs = 3000;
-
 QByteArray streamError(const QString& reason)
 {
     QString text = reason;
@@ -84,6 +81,17 @@ void ConnectionBackEndThreadPrivate::installFraming(bool compress)
                   compress ? QStringLiteral("Framed stream, zlib compression") : QStringLiteral("Framed stream"));
 }
 
+QByteArray ConnectionBackEndThreadPrivate::startPassThrough()
+{
+    if (m_stage == AwaitingSession) {
+        m_stage = PassThrough;
+        emit writeLog(LogMessage::NetworkThreads, LogMessage::Detail, QStringLiteral("Pass-through stream"));
+    }
+    QByteArray rest(int(m_input.m_Total), Qt::Uninitialized);
+    m_input.consumeBytes(m_input.m_Total, rest.data());
+    return rest;
+}
+
 void ConnectionBackEndThreadPrivate::sendUnframed(const QByteArray& bytes)
 {
     if (m_stage < Closing)
@@ -128,11 +136,24 @@ void ConnectionBackEndThreadPrivate::close()
     });
 }
 
+void ConnectionBackEndThreadPrivate::closeAndQuit()
+{
+    m_quitWhenClosed = true;
+    if (m_stage == Closed)
+        thread()->quit();
+    else
+        close();
+}
+
 void ConnectionBackEndThreadPrivate::readInput()
 {
     const QByteArray bytes = m_socket->readAll();
     if (bytes.isEmpty() || m_stage >= Closing)
         return;
+    if (m_stage == PassThrough) {
+        emit messageReceived(bytes);
+        return;
+    }
     m_input.append(bytes);
     if (m_ping)
         m_ping->start(); // the runtime is alive: the ping waits again
@@ -224,6 +245,8 @@ void ConnectionBackEndThreadPrivate::finish()
     if (m_ping)
         m_ping->stop();
     emit closed();
+    if (m_quitWhenClosed)
+        thread()->quit();
 }
 
 void ConnectionBackEndThreadPrivate::write(const QByteArray& bytes)

@@ -22,9 +22,14 @@ class QTimer;
 //
 // Input is read as lines until the hello; then it waits until the session
 // has answered the handshake (startSession), so that the framing agreed in
-// the handshake applies to everything that follows. A malformed stream ends
-// the connection: an error line in the log, a "meta Error{" message when the
-// handshake was done, then the socket is closed.
+// the handshake applies to everything that follows, or until the stream is
+// switched to pass-through (a report stream: every chunk is handed on as it
+// comes, with no limit). A malformed stream ends the connection: an error
+// line in the log, a "meta Error{" message when the handshake was done, then
+// the socket is closed.
+//
+// Closing hands every byte already written to the runtime before the socket
+// shuts (at most CloseGraceMs); closed() follows once.
 //
 // Every public operation but the constructor runs in the back-end thread
 // (the GUI thread reaches it by queued calls).
@@ -48,9 +53,17 @@ public:
     // pingSeconds > 0) and the file-transfer manager, then goes on reading.
     void startSession(int pingSeconds, const QString& cacheLocation);
     void installFraming(bool compress);
+    // After the hello: every chunk is handed on as read from now on.
+    // Returns what followed the hello until now (also after the end).
+    QByteArray startPassThrough();
     void sendUnframed(const QByteArray& bytes);
     void send(int type, const QByteArray& body);
     void close();
+    // Closes and then ends the back-end thread (the owner is gone).
+    void closeAndQuit();
+
+    // Time a closing socket gets to hand its last bytes to the runtime.
+    static constexpr int CloseGraceMs = 3000;
 
     KTBFileTransferManager* fileTransferManager() const { return m_fileTransfer; }
 
@@ -62,7 +75,7 @@ signals:
     void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& text);
 
 private:
-    enum Stage { Hello, AwaitingSession, Session, Closing, Closed };
+    enum Stage { Hello, AwaitingSession, Session, PassThrough, Closing, Closed };
 
     void readInput();
     void processInput();
@@ -79,6 +92,7 @@ private:
     QTimer* m_ping = nullptr;
     KTBFileTransferManager* m_fileTransfer = nullptr;
     Stage m_stage = Hello;
+    bool m_quitWhenClosed = false;
     quint16 m_localPort = 0;
     QString m_localAddress;
     QString m_peerName;

@@ -1,0 +1,77 @@
+#ifndef PRIVATEDISPLAY_H
+#define PRIVATEDISPLAY_H
+
+// An X server of the test's own (Xvfb), and the keyboard of the windows on
+// it (xdotool), for programs whose boxes and windows a test must operate.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTest>
+
+class PrivateDisplay {
+public:
+    ~PrivateDisplay()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            m_server.waitForFinished(3000);
+        }
+    }
+    // The server chooses a free display number itself and tells it on its
+    // standard output, so that tests running side by side never share one.
+    bool start()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            return false;
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.endsWith('\n') && m_server.state() != QProcess::NotRunning && clock.elapsed() < 10000) {
+            m_server.waitForReadyRead(100);
+            number += m_server.readAllStandardOutput();
+        }
+        if (!number.endsWith('\n'))
+            return false;
+        m_name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+        return true;
+    }
+    const QString& name() const { return m_name; }
+
+    // The first shown window whose title matches, or an empty text.
+    QString window(const QString& title) const
+    {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
+            .section(QLatin1Char('\n'), 0, 0)
+            .trimmed();
+    }
+    // Gives the window the keyboard focus and types the keys, one by one.
+    void type(const QString& window, const QStringList& keys) const
+    {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        for (const QString& key : keys)
+            xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), key});
+    }
+
+private:
+    QString xdotool(const QStringList& arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_name);
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        tool.waitForFinished(10000);
+        return QString::fromLocal8Bit(tool.readAllStandardOutput());
+    }
+
+    QProcess m_server;
+    QString m_name;
+};
+
+#endif
