@@ -38,6 +38,8 @@ ConnectionBackEndThreadPrivate::ConnectionBackEndThreadPrivate(qintptr socketDes
         return;
     }
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // A socket that is not read stops reading from the network.
+    m_socket->setReadBufferSize(MaxWaitingInput);
     m_localPort = m_socket->localPort();
     m_localAddress = m_socket->localAddress().toString();
     m_peerName = QStringLiteral("%1:%2").arg(m_socket->peerAddress().toString()).arg(m_socket->peerPort());
@@ -59,6 +61,7 @@ void ConnectionBackEndThreadPrivate::startSession(int pingSeconds, const QString
         return;
     if (m_framing && pingSeconds > 0) {
         m_ping = new QTimer(this);
+        m_ping->setTimerType(Qt::PreciseTimer); // never before the time-out
         m_ping->setInterval(qMin(pingSeconds, std::numeric_limits<int>::max() / 1000) * 1000);
         connect(m_ping, &QTimer::timeout, this, [this] { send(SessionTransport::PingMessage, QByteArray()); });
         m_ping->start();
@@ -70,6 +73,7 @@ void ConnectionBackEndThreadPrivate::startSession(int pingSeconds, const QString
     m_stage = Session;
     // What the runtime sent meanwhile is read once the caller goes on.
     QMetaObject::invokeMethod(this, &ConnectionBackEndThreadPrivate::processInput, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ConnectionBackEndThreadPrivate::readInput, Qt::QueuedConnection);
 }
 
 void ConnectionBackEndThreadPrivate::installFraming(bool compress)
@@ -86,6 +90,8 @@ QByteArray ConnectionBackEndThreadPrivate::startPassThrough()
     if (m_stage == AwaitingSession) {
         m_stage = PassThrough;
         emit writeLog(LogMessage::NetworkThreads, LogMessage::Detail, QStringLiteral("Pass-through stream"));
+        // What still waits in the socket follows the returned bytes.
+        QMetaObject::invokeMethod(this, &ConnectionBackEndThreadPrivate::readInput, Qt::QueuedConnection);
     }
     QByteArray rest(int(m_input.m_Total), Qt::Uninitialized);
     m_input.consumeBytes(m_input.m_Total, rest.data());
@@ -147,6 +153,8 @@ void ConnectionBackEndThreadPrivate::closeAndQuit()
 
 void ConnectionBackEndThreadPrivate::readInput()
 {
+    if (m_stage == AwaitingSession && m_input.m_Total >= quint64(MaxWaitingInput))
+        return; // the runtime is held back until the front end has chosen
     const QByteArray bytes = m_socket->readAll();
     if (bytes.isEmpty() || m_stage >= Closing)
         return;

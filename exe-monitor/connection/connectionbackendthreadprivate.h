@@ -37,6 +37,9 @@ class ConnectionBackEndThreadPrivate : public QObject {
     Q_OBJECT
 public:
     static constexpr int MaxHelloLength = 64 * 1024;
+    // What is read of the runtime between its hello and the front end's
+    // choice (handshake answer or pass-through); more waits in the network.
+    static constexpr int MaxWaitingInput = 1024 * 1024;
     // "meta Error{" number of a malformed stream.
     static constexpr int StreamErrorNumber = 5;
 

@@ -119,29 +119,38 @@ FramingPlugin::Status FramingPlugin::decode(QMemBuf& in, quint8& type, QByteArra
 }
 
 // Inflates into exactly the announced length: one byte of room beyond it
-// shows a body that is too long.
+// shows a body that is too long. The buffer grows with what the body really
+// inflates to, so a short body announcing a long message costs no more
+// memory than it holds.
 bool FramingPlugin::inflateBody(const char* data, quint32 size, QByteArray& body)
 {
-    const int room = int(m_originalSize) + 1;
-    body.resize(room);
+    const quint32 room = m_originalSize + 1;
+    quint32 capacity = qMin(room, qMax(size * 4u, InitialInflateRoom));
+    body.resize(int(capacity));
     z_stream* z = m_inflate.get();
     z->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     z->avail_in = uInt(size);
-    z->next_out = reinterpret_cast<Bytef*>(body.data());
-    z->avail_out = uInt(room);
-    int result = Z_OK;
-    while (z->avail_in > 0 && z->avail_out > 0) {
+    quint32 produced = 0;
+    for (;;) {
+        z->next_out = reinterpret_cast<Bytef*>(body.data() + produced);
+        z->avail_out = uInt(capacity - produced);
         const uInt before = z->avail_in + z->avail_out;
-        result = inflate(z, Z_SYNC_FLUSH);
+        const int result = inflate(z, Z_SYNC_FLUSH);
         if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_STREAM_ERROR || result == Z_MEM_ERROR) {
             fail(QStringLiteral("broken compressed stream (%1)")
                      .arg(QString::fromLatin1(z->msg ? z->msg : "zlib error")));
             return false;
         }
-        if (result == Z_STREAM_END || z->avail_in + z->avail_out == before)
+        produced = capacity - z->avail_out;
+        if (z->avail_out == 0 && capacity < room) {
+            // Full, and inflate may hold more: more room, up to the limit.
+            capacity = capacity > room / 2 ? room : capacity * 2;
+            body.resize(int(capacity));
+            continue;
+        }
+        if (z->avail_out == 0 || z->avail_in == 0 || result == Z_STREAM_END || z->avail_in + z->avail_out == before)
             break;
     }
-    const quint32 produced = quint32(room) - z->avail_out;
     if (produced != m_originalSize) {
         fail(QStringLiteral("compressed message inflates to %1%2 bytes instead of %3")
                  .arg(produced > m_originalSize ? QStringLiteral("more than ") : QString())

@@ -21,6 +21,8 @@ public:
     // Longest body accepted in either length.
     static constexpr quint32 MaxBodySize = 64u * 1024u * 1024u;
     static constexpr int CompressionLevel = 3;
+    // First room for an inflated body; it grows as the data needs.
+    static constexpr quint32 InitialInflateRoom = 64u * 1024u;
 
     enum Status { NeedMore, Complete, Failed };
 

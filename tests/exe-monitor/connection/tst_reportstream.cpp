@@ -168,16 +168,25 @@ private slots:
         QCOMPARE(m_viewers->requests, 1);
     }
 
-    // A runtime that sends a short report and leaves at once: its end
-    // reaches the back end before the stream is switched, and still nothing
-    // of the report is lost or comes twice.
+    // A runtime that sends its report and leaves at once, while the peer
+    // question holds the choice of the front end: a short report and its
+    // end reach the back end before the stream is switched; of a long one
+    // only the first megabytes are read meanwhile, the rest waits in the
+    // network. Nothing is lost or comes twice.
+    void runtimeThatLeavesAtOnceLosesNothing_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("short report") << 20000;
+        QTest::newRow("long report") << 8 * 1024 * 1024;
+    }
     void runtimeThatLeavesAtOnceLosesNothing()
     {
+        QFETCH(int, size);
         Connection::setSecurityLevel(1);
         m_asker.holdMs = 300;
         TestListener listener;
         ScriptedRuntime runtime(listener);
-        const QByteArray report = noise(20000, 11);
+        const QByteArray report = noise(size, 11);
         runtime.sendRaw("SVGSTREAM\n" + report);
         runtime.socket.disconnectFromHost();
         QTcpSocket* viewer = m_viewers->nextStream();
