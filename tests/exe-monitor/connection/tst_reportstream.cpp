@@ -1,6 +1,7 @@
 #include "cfeaui.h"
 #include "cfereport.h"
 #include "connection.h"
+#include "connectionbackendthreadprivate.h"
 #include "logmessage.h"
 #include "peerasker.h"
 #include "reportviewerprovider.h"
@@ -8,6 +9,7 @@
 #include "testrunner.h"
 #include "utilities.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -262,6 +264,23 @@ private slots:
         QVERIFY(runtime.inbox.startsWith(bulk));
         QCOMPARE(runtime.inbox.mid(bulk.size()), error);
         QVERIFY(waitFor([&] { return runtime.client.isFreed(); }));
+    }
+
+    // A runtime that reads nothing more cannot keep its connection's thread
+    // alive: the socket is cut once the grace time is over.
+    void runtimeThatStopsReadingIsCutAfterTheGrace()
+    {
+        TestListener listener;
+        ScriptedRuntime runtime(listener);
+        QVERIFY(runtime.handshake(Utilities::getFEID()).startsWith("meta Client{"));
+        runtime.socket.setReadBufferSize(64 * 1024); // and never read
+        CFEAui* session = runtime.client.session();
+        session->getTransport()->sendUnframed(QByteArray(16 * 1024 * 1024, 'x'));
+        session->endConnection();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(waitFor([&] { return runtime.client.isFreed(); }, 3 * ConnectionBackEndThreadPrivate::CloseGraceMs));
+        QVERIFY(clock.elapsed() >= ConnectionBackEndThreadPrivate::CloseGraceMs - 500);
     }
 };
 
