@@ -107,6 +107,49 @@ private slots:
         QVERIFY(stream.isEmpty());
     }
 
+    // The inflated body must come to exactly the announced length, however
+    // far beyond the first buffer it goes; a short body announcing a long
+    // message must not make the client hold the announced memory.
+    void inflatesToExactlyTheAnnouncedLength_data()
+    {
+        QTest::addColumn<int>("actual");
+        QTest::addColumn<quint32>("announced");
+        QTest::addColumn<QString>("error");
+        const int big = 5 * 1024 * 1024 + 17;
+        QTest::newRow("large, exact") << big << quint32(big) << QString();
+        QTest::newRow("large, one byte more") << big << quint32(big - 1)
+                                             << QStringLiteral("compressed message inflates to more than %1 bytes instead of %1").arg(big - 1);
+        QTest::newRow("large, one byte less") << big << quint32(big + 1)
+                                              << QStringLiteral("compressed message inflates to %1 bytes instead of %2").arg(big).arg(big + 1);
+        QTest::newRow("short, maximum announced") << 2 << FramingPlugin::MaxBodySize
+                                                  << QStringLiteral("compressed message inflates to 2 bytes instead of %1").arg(FramingPlugin::MaxBodySize);
+    }
+    void inflatesToExactlyTheAnnouncedLength()
+    {
+        QFETCH(int, actual);
+        QFETCH(quint32, announced);
+        QFETCH(QString, error);
+        QByteArray original(actual, 'a');
+        for (int i = 0; i < actual; i += 4099)
+            original[i] = char('0' + i % 10);
+        RuntimeCodec runtime(true);
+        const QByteArray deflated = runtime.deflateMessage(original);
+        FramingPlugin framing(true);
+        QMemBuf buffer;
+        buffer.append(RuntimeCodec::header(quint32(deflated.size()), announced, 1) + deflated);
+        quint8 type = 0;
+        QByteArray body;
+        const FramingPlugin::Status status = framing.decode(buffer, type, body);
+        QCOMPARE(framing.errorString(), error);
+        if (!error.isEmpty()) {
+            QCOMPARE(status, FramingPlugin::Failed);
+            QVERIFY2(body.capacity() < 16 * actual + 1024 * 1024, qPrintable(QString::number(body.capacity())));
+            return;
+        }
+        QCOMPARE(status, FramingPlugin::Complete);
+        QVERIFY(body == original);
+    }
+
     // Once the stream is broken it stays broken: nothing after the fault is
     // taken for a message.
     void brokenStreamStaysBroken()
