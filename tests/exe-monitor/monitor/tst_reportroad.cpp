@@ -92,7 +92,12 @@ private slots:
         const QMetaObject::Connection logging = connect(
             monitor, &Monitor::logWritten, this,
             [&log](int, int, const QString& text, const QString& connectionId) { log << connectionId + ": " + text; });
+        // The viewer keeps its window state beside itself when it ends.
+        const QString state = directory + QStringLiteral("tessaly.uistate");
+        const bool hadState = QFile::exists(state);
         const Undo undo{[&] {
+            if (!hadState)
+                QFile::remove(state);
             disconnect(logging);
             CFEReport::setDefaultViewerProvider(before);
             Connection::setSecurityLevel(2);
