@@ -358,7 +358,10 @@ bool RWXmlFastReader::appendTo(RWXmlName& name, char c)
         m_errorString = QStringLiteral("a name in the stream exceeds %1 bytes").arg(MaximumNameLength);
         return false;
     }
-    name.append(c);
+    if (c == ':')
+        name.appendColon();
+    else
+        name.append(c);
     return true;
 }
 
@@ -389,8 +392,6 @@ bool RWXmlFastReader::parse(const char* data, int index)
     case 2:
         if (isWhite(c))
             m_state = 3;
-        else if (c == ':')
-            m_elementName.appendColon();
         else if (c == '?')
             m_state = 4;
         else
@@ -425,16 +426,12 @@ bool RWXmlFastReader::parse(const char* data, int index)
                 || !m_handler.startElementEnd(p, false))
                 return handlerFailed();
             m_state = 0;
-        } else if (c == ':') {
-            m_elementName.appendColon();
         } else {
             return appendTo(m_elementName, c);
         }
         return true;
     case 6:
-        if (c == ':') {
-            m_elementName.appendColon();
-        } else if (c == '>') {
+        if (c == '>') {
             m_fragment.setEndPos(p);
             if (!m_handler.endElement(m_elementName, m_fragment))
                 return handlerFailed();
@@ -472,8 +469,6 @@ bool RWXmlFastReader::parse(const char* data, int index)
     case 9:
         if (isWhite(c))
             m_state = 11;
-        else if (c == ':')
-            m_attributeName.appendColon();
         else if (c == '=')
             m_state = 10;
         else

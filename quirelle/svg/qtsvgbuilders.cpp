@@ -5,6 +5,7 @@
 #include "qtsvgparsers_p.h"
 #include "qtsvgstyleselector_p.h"
 #include "qtsvgtinydocument_p.h"
+#include "rwresourceguard.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -308,6 +309,12 @@ QtSvgNode* createImageNode(QtSvgNode* parent, const QtSvgXmlAttributes& attribut
     QImage image;
     if (filename.startsWith(QLatin1String("data"))) {
         const int idx = filename.lastIndexOf(QLatin1String("base64,"));
+        // A few bytes of header can ask for gigabytes of pixels.
+        QString reason;
+        if (idx != -1 && !RWResourceGuard::checkInlineImage(filename, &reason)) {
+            qWarning("QtSvgHandler: inline image not read: %s", qPrintable(reason));
+            return nullptr;
+        }
         if (idx != -1) {
             const QByteArray data = QByteArray::fromBase64(filename.mid(idx + 7).toLatin1());
             image = QImage::fromData(data);
@@ -386,11 +393,20 @@ QtSvgNode* createUseNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes
         return nullptr;
     }
 
+    const qint64 drawn = handler->admitUse(link);
+    if (drawn == 0) {
+        qWarning("QtSvgHandler: use of \"%s\" ignored: the document's uses would draw more than %lld nodes",
+                 qPrintable(linkId), QtSvgHandler::MaximumUsedNodes);
+        return nullptr;
+    }
+
     QPointF pt;
     if (attributes.index(QStringLiteral("x")) != -1 || attributes.index(QStringLiteral("y")) != -1) {
         pt = QPointF(attrLength(attributes, "x", handler), attrLength(attributes, "y", handler));
     }
-    return new QtSvgUse(pt, parent, link);
+    QtSvgUse* use = new QtSvgUse(pt, parent, link);
+    handler->setDrawnNodes(use, drawn);
+    return use;
 }
 
 bool parseNoOpNode(QtSvgNode*, const QtSvgXmlAttributes&, QtSvgHandler*)

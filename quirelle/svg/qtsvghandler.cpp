@@ -106,6 +106,26 @@ QtSvgHandler::~QtSvgHandler()
     delete m_selector;
 }
 
+void QtSvgHandler::noteComplete(const QtSvgNode* node)
+{
+    if (!node->isStructureNode())
+        return;
+    qint64 count = 1;
+    for (const QtSvgNode* child : static_cast<const QtSvgStructureNode*>(node)->renderers())
+        count = qMin(count + m_drawnNodes.value(child, 1), MaximumUsedNodes + 1);
+    if (count > 1)
+        m_drawnNodes.insert(node, count);
+}
+
+qint64 QtSvgHandler::admitUse(const QtSvgNode* link)
+{
+    const qint64 count = 1 + m_drawnNodes.value(link, 1);
+    if (m_usedNodes + count > MaximumUsedNodes)
+        return 0;
+    m_usedNodes += count;
+    return count;
+}
+
 void QtSvgHandler::pushColor(const QColor& color)
 {
     m_colorStack.push(color);
@@ -196,7 +216,11 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
     CurrentNode kind = UnknownElement;
     QtSvgNode* node = nullptr;
 
-    if (t.group) {
+    if (m_doc && m_nodes.isEmpty()) {
+        // The root has ended (inside an unknown outer element): nothing to attach to.
+        if (t.group || t.graphics || t.util || t.style || t.styleUtil)
+            qWarning("QtSvgHandler: <%s> after the root element ignored", qPrintable(localName));
+    } else if (t.group) {
         bool ok = true;
         startStructureElement(localName, attributes, &kind, &ok);
         if (!ok) {
@@ -277,7 +301,7 @@ bool QtSvgHandler::endElement(const QString&, const QString& localName, const QS
 
     auto popNode = [this, kind] {
         if (kind == NodeElement && !m_nodes.isEmpty())
-            m_nodes.pop();
+            noteComplete(m_nodes.pop());
     };
 
     if (m_inStyle && localName == QLatin1String("style")) {

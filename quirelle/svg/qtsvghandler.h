@@ -5,6 +5,7 @@
 #include "qtsvgrefcounted_p.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPainterPath>
 #include <QStack>
 #include <QString>
@@ -52,6 +53,15 @@ public:
     void setInStyle(bool b) { m_inStyle = b; }
     bool inStyle() const { return m_inStyle; }
     QtSvgStyleSelector* selector() const { return m_selector; }
+    // Nodes that uses may add to a drawing, counting every node a use draws
+    // again: uses of uses multiply, and a small document could otherwise take
+    // hours to draw.
+    static constexpr qint64 MaximumUsedNodes = 1000000;
+    // The nodes a new use of link draws (itself included), or 0 when that
+    // would exceed MaximumUsedNodes; link must be complete.
+    qint64 admitUse(const QtSvgNode* link);
+    void setDrawnNodes(const QtSvgNode* node, qint64 count) { m_drawnNodes.insert(node, count); }
+
     void setAnimPeriod(int begin, int end);
     int animationDuration() const { return m_animEnd; }
 
@@ -73,6 +83,8 @@ private:
     // Hangs a new node under the current one, or gives it to the document
     // when the current node cannot hold children.
     void attachNode(QtSvgNode* node, const QtSvgXmlAttributes& attributes);
+    // Records what a structure node draws once its end tag is read.
+    void noteComplete(const QtSvgNode* node);
     void startStructureElement(const QString& localName, const QtSvgXmlAttributes& attributes,
                                CurrentNode* kind, bool* ok);
 
@@ -91,6 +103,9 @@ private:
     RWAbstractFontProvider* m_fontProvider = nullptr;
     bool m_localFilesAllowed = false;
     QString m_error;
+    // Nodes drawn by a complete structure node or a use, where more than one.
+    QHash<const QtSvgNode*, qint64> m_drawnNodes;
+    qint64 m_usedNodes = 0;
 };
 
 #endif

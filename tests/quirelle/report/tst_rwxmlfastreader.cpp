@@ -180,6 +180,17 @@ private slots:
         QTest::newRow("endless name") << QByteArray("<" + QByteArray(RWXmlFastReader::MaximumNameLength + 10, 'n'))
                                       << QString("a name in the stream exceeds %1 bytes").arg(RWXmlFastReader::MaximumNameLength)
                                       << RWXmlFastReader::MaximumNameLength + 1;
+        // Colons count towards the limit like any other byte of a name.
+        const QByteArray colons(RWXmlFastReader::MaximumNameLength + 10, ':');
+        const QString tooLong = QString("a name in the stream exceeds %1 bytes").arg(RWXmlFastReader::MaximumNameLength);
+        QTest::newRow("endless element name of colons") << QByteArray("<a" + colons) << tooLong
+                                                        << RWXmlFastReader::MaximumNameLength + 1;
+        QTest::newRow("endless end tag of colons") << QByteArray("</" + colons) << tooLong
+                                                   << RWXmlFastReader::MaximumNameLength + 2;
+        QTest::newRow("endless attribute name of colons") << QByteArray("<a " + colons) << tooLong
+                                                          << RWXmlFastReader::MaximumNameLength + 3;
+        QTest::newRow("endless target of colons") << QByteArray("<?" + colons) << tooLong
+                                                  << RWXmlFastReader::MaximumNameLength + 2;
     }
     void syntaxErrors()
     {

@@ -4,10 +4,59 @@
 #include "svgtestutil.h"
 #include "testrunner.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <zlib.h>
+
 using namespace SvgTest;
+
+// Groups g1..g<levels>, each drawing the one below <fan> times; g0 is a
+// lime square.
+QByteArray usesOfUses(int levels, int fan)
+{
+    QByteArray s = "<rect id='g0' width='10' height='10' fill='lime'/>";
+    for (int level = 1; level <= levels; ++level) {
+        s += "<g id='g" + QByteArray::number(level) + "'>";
+        for (int i = 0; i < fan; ++i)
+            s += "<use xlink:href='#g" + QByteArray::number(level - 1) + "'/>";
+        s += "</g>";
+    }
+    return s;
+}
+
+// A PNG that claims the given size but holds no pixels: enough for a reader
+// to learn its size.
+QByteArray pngHeader(quint32 width, quint32 height)
+{
+    auto chunk = [](const QByteArray& type, const QByteArray& data) {
+        QByteArray out;
+        QDataStream stream(&out, QIODevice::WriteOnly);
+        const QByteArray body = type + data;
+        stream << quint32(data.size());
+        stream.writeRawData(body.constData(), body.size());
+        stream << quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+        return out;
+    };
+    QByteArray ihdr;
+    QDataStream stream(&ihdr, QIODevice::WriteOnly);
+    stream << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", QByteArray())
+        + chunk("IEND", QByteArray());
+}
+
+QByteArray smallPng()
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
 
 class TestSvgBadInput : public QObject {
     Q_OBJECT
@@ -35,6 +84,12 @@ private slots:
             << QByteArray("<rect xmlns='http://www.w3.org/2000/svg' width='5' height='5'><svg width='100' "
                           "height='100'><rect width='100' height='100' fill='blue'/></svg></rect>")
             << "<rect> before the root element ignored" << "50,50,blue";
+        QTest::newRow("elements after the root inside an unknown element")
+            << QByteArray("<x xmlns:xlink='http://www.w3.org/1999/xlink'><svg xmlns='http://www.w3.org/2000/svg' "
+                          "width='100' height='100'><rect width='100' height='100' fill='blue'/></svg><svg/>"
+                          "<rect width='5' height='5' fill='red'/><g/><linearGradient id='l'/><stop/>"
+                          "<use xlink:href='#l'/></x>")
+            << "<svg> after the root element ignored" << "50,50,blue; 2,2,blue";
         QTest::newRow("tspan outside a text")
             << doc("<tspan fill='red'>x</tspan><rect width='100' height='100' fill='blue'/>")
             << "Problem parsing tspan" << "50,50,blue";
@@ -44,6 +99,13 @@ private slots:
         QTest::newRow("use inside the element it shows")
             << doc("<g id='a'><rect width='10' height='10'/><use xlink:href='#a' x='20'/></g>")
             << "use of \"a\" inside that element itself ignored" << "5,5,black; 25,5,white";
+        // Each level uses the one below ten times: nine levels would draw 10^9 rectangles.
+        QTest::newRow("uses of uses multiplying without bound")
+            << doc("<defs>" + usesOfUses(9, 10) + "</defs><use xlink:href='#g9'/>"
+                   "<rect x='50' width='50' height='100' fill='blue'/>")
+            << "the document's uses would draw more than 1000000 nodes" << "75,50,blue";
+        QTest::newRow("uses of uses within the bound")
+            << doc("<defs>" + usesOfUses(3, 10) + "</defs><use xlink:href='#g3'/>") << QString() << "5,5,lime";
         QTest::newRow("use of an unknown id")
             << doc("<use xlink:href='#nothing'/><rect width='100' height='100' fill='blue'/>")
             << "link nothing hasn't been detected!" << "50,50,blue";
@@ -154,6 +216,27 @@ private slots:
         renderer.render(&p);
         p.end();
         VERIFY_PIXEL(image, 50, 50, Qt::blue);
+    }
+
+    void oversizedInlineImageIsNotDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("20000 x 20000") << pngHeader(20000, 20000) << false;
+        QTest::newRow("too wide") << pngHeader(20000, 2) << false;
+        QTest::newRow("2 x 2") << smallPng() << true;
+    }
+    void oversizedInlineImageIsNotDecoded()
+    {
+        QFETCH(QByteArray, image);
+        QFETCH(bool, drawn);
+        if (!drawn)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("inline image not read: the image is \\d+ x \\d+ pixels"));
+        QScopedPointer<QtSvgTinyDocument> document(QtSvgTinyDocument::load(
+            doc("<image id='i' width='5' height='5' xlink:href='data:image/png;base64," + image.toBase64() + "'/>"),
+            nullptr));
+        QVERIFY(document);
+        QCOMPARE(document->elementExists(QStringLiteral("i")), drawn);
     }
 
     void inlineImageWithoutBase64()
