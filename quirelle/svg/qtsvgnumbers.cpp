@@ -4,6 +4,7 @@
 #include <QtMath>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 
@@ -206,8 +207,10 @@ void svgPathArc(QPainterPath& path, qreal rx, qreal ry, qreal xAxisRotation, int
     else if (thArc > 0 && !sweepFlag)
         thArc -= 2 * M_PI;
 
-    const qreal segmentsF = qCeil(qAbs(thArc / (M_PI * 0.5 + 0.001)));
-    // Non-finite input (an overflowing number in the data) has no sensible arc.
+    // std::ceil, not qCeil: qCeil converts to int, which is undefined for the
+    // NaN that non-finite input gives. Such input (an overflowing number in the
+    // data) has no sensible arc.
+    const qreal segmentsF = std::ceil(qAbs(thArc / (M_PI * 0.5 + 0.001)));
     if (!qIsFinite(segmentsF) || !qIsFinite(xc) || !qIsFinite(yc) || segmentsF > 4)
         return;
     const int segments = int(segmentsF);

@@ -1,11 +1,13 @@
 // The incremental XML reader of report streams fed any bytes in pieces the
 // input chooses, every event read to the end or to the reader's error. Each
 // fragment's text must be the bytes its range names, read from memory (as a
-// buffered reader keeps them) or from the stored stream.
+// buffered reader keeps them) or from the stored stream, and the events and
+// the end must be those of the same bytes read in one piece.
 #include "fuzzinit.h"
 #include "rwxmlfastreader.h"
 
 #include <QBuffer>
+#include <QList>
 #include <QTextCodec>
 
 #include <cstdlib>
@@ -28,34 +30,38 @@ public:
     {
     }
 
+    QList<QString> log;
+
     bool processingInstruction(const RWXmlName& target, const RWXmlContentFragment& fragment) override
     {
-        name(target);
+        name('?', target);
         return check(fragment);
     }
     bool startElementStart(const RWXmlName& name, long long pos) override
     {
-        this->name(name);
+        this->name('<', name);
         if (pos < 0 || pos >= m_stream.size())
             std::abort();
+        log.append(QString::number(pos));
         return next();
     }
     bool attribute(const RWXmlName& name, const RWXmlContentFragment& value) override
     {
-        this->name(name);
+        this->name('=', name);
         decodeCharacterReferences(value.toString(m_device));
         return check(value);
     }
-    bool startElementEnd(long long pos, bool) override
+    bool startElementEnd(long long pos, bool empty) override
     {
         if (pos < 0 || pos >= m_stream.size() || m_stream.at(int(pos)) != '>')
             std::abort();
+        log.append(QStringLiteral(">%1 %2").arg(pos).arg(empty));
         return next();
     }
     bool characters(const RWXmlContentFragment& fragment) override { return check(fragment); }
     bool endElement(const RWXmlName& name, const RWXmlContentFragment& fragment) override
     {
-        this->name(name);
+        this->name('/', name);
         return check(fragment);
     }
     bool comment(const RWXmlContentFragment& fragment) override { return check(fragment); }
@@ -63,11 +69,10 @@ public:
     QString errorString() const override { return QStringLiteral("refused by the handler"); }
 
 private:
-    void name(const RWXmlName& name)
+    void name(char kind, const RWXmlName& name)
     {
-        name.getQName().toString();
-        name.getPrefix().toString();
-        name.getName().toString();
+        log.append(QLatin1Char(kind) + name.getQName().toString() + QLatin1Char('|') + name.getPrefix().toString()
+                   + QLatin1Char('|') + name.getName().toString());
     }
     bool check(const RWXmlContentFragment& fragment)
     {
@@ -80,6 +85,7 @@ private:
             expected = fragment.getReader()->getCodec()->toUnicode(m_stream.constData() + start, int(end - start + 1));
         if (fragment.toString(m_device) != expected)
             std::abort();
+        log.append(QStringLiteral("[%1,%2]").arg(start).arg(end));
         // What a buffered reader holds without the stored stream.
         if (fragment.getReader()->isBuffered() && fragment.toString(nullptr) != expected)
             std::abort();
@@ -92,6 +98,34 @@ private:
     int m_refuseAt;
     int m_events = 0;
 };
+
+// Reads the stream in the given pieces (all of it at once without pieces);
+// the log of events and the reader's end.
+QList<QString> read(const QByteArray& stream, uint8_t flags, const int* pieces)
+{
+    QByteArray stored = stream;
+    QBuffer device(&stored);
+    device.open(QIODevice::ReadOnly);
+    CheckingHandler handler(stream, &device, (flags & 4) ? flags >> 3 : -1);
+    RWXmlFastReader reader(handler, flags & 1);
+    reader.setStripAttributeValues(!(flags & 2));
+    // Each piece in a block of its own that is gone after the call, as the
+    // pipeline reuses its read buffer; odd pieces start inside their block.
+    for (int at = 0, i = 0; at < stream.size(); ++i) {
+        const int length = pieces ? qMin(pieces[i % 3], stream.size() - at) : stream.size();
+        const int offset = i & 1;
+        std::unique_ptr<char[]> block(new char[size_t(offset + length)]);
+        std::memcpy(block.get() + offset, stream.constData() + at, size_t(length));
+        if (!reader.parse(block.get(), offset, length)) {
+            if (reader.errorString().isEmpty())
+                std::abort();
+            handler.log.append(QStringLiteral("error at %1: %2").arg(reader.getCurrentPosition()).arg(reader.errorString()));
+            break;
+        }
+        at += length;
+    }
+    return handler.log;
+}
 
 } // namespace
 
@@ -107,26 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t flags = data[0];
     const int pieces[3] = { 1 + data[1], 1 + data[2], 1 + data[3] * 64 };
-    QByteArray stream = FuzzInit::bytes(data + HeaderSize, size - HeaderSize);
-    QBuffer device(&stream);
-    device.open(QIODevice::ReadOnly);
-
-    CheckingHandler handler(stream, &device, (flags & 4) ? flags >> 3 : -1);
-    RWXmlFastReader reader(handler, flags & 1);
-    reader.setStripAttributeValues(!(flags & 2));
-    // Each piece in a block of its own that is gone after the call, as the
-    // pipeline reuses its read buffer; odd pieces start inside their block.
-    for (int at = 0, i = 0; at < stream.size(); ++i) {
-        const int length = qMin(pieces[i % 3], stream.size() - at);
-        const int offset = i & 1;
-        std::unique_ptr<char[]> block(new char[size_t(offset + length)]);
-        std::memcpy(block.get() + offset, stream.constData() + at, size_t(length));
-        if (!reader.parse(block.get(), offset, length)) {
-            if (reader.errorString().isEmpty())
-                std::abort();
-            break;
-        }
-        at += length;
-    }
+    const QByteArray stream = FuzzInit::bytes(data + HeaderSize, size - HeaderSize);
+    if (read(stream, flags, pieces) != read(stream, flags, nullptr))
+        std::abort();
     return 0;
 }
