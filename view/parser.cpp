@@ -45,6 +45,17 @@ QString const& errorText(int number)
     return number == 1 ? interfaceVersion : number == 2 ? protocolVersion : connectionString;
 }
 
+// Levels of the tree from `parent` up to its root: the nesting limit holds
+// for the whole tree, which grows over many orders, so that no walk over it
+// can exhaust the stack.
+int depthBelow(Shared<Node> const& parent)
+{
+    int depth = 0;
+    for (Node* node = parent.node(); node && depth < Parser::MaxDepth; node = node->getParent().node())
+        ++depth;
+    return depth;
+}
+
 } // namespace
 
 const QString Parser::g_Connection = QStringLiteral("Connection");
@@ -254,6 +265,7 @@ bool Parser::scan_om()
             if (nextToken() != TKN_NUMERIC)
                 return fail("nextToken() == TKN_NUMERIC", 189);
             Shared<Node> const parent = m_view->getNode(yylex2Int(m_word));
+            m_depth = depthBelow(parent);
             int const id = scan_appendNode(parent);
             if (id == -1)
                 return fail("id != -1", 191);

@@ -27,7 +27,7 @@ public:
         TKN_END = -200
     };
 
-    // Deepest node nesting accepted in one order.
+    // Deepest node nesting accepted in the tree.
     static const int MaxDepth = 1000;
 
     Parser(AUIConnection* connection, View* view);

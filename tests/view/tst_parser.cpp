@@ -320,6 +320,30 @@ private slots:
         QCOMPARE(Node::liveNodeCount(), before);
     }
 
+    // A tree grown deeper order by order would overflow the stack when it is
+    // walked or destroyed: the limit counts from the root.
+    void nestingLimitHoldsForTheWholeTree()
+    {
+        // An order that hangs a chain of `levels` Grids, ids from `first` on.
+        auto chain = [](int order, int parent, int first, int levels) {
+            QString text = QStringLiteral("om %1 {{an %2 Grid %3 {} {").arg(order).arg(parent).arg(first);
+            for (int id = first + 1; id < first + levels; ++id)
+                text += QStringLiteral("{Grid %1 {} {").arg(id);
+            return text + QString(2 * (levels - 1), QLatin1Char('}')) + QStringLiteral("}}}\n");
+        };
+        int const last = Parser::MaxDepth - 1; // the root is the first level
+        int const before = Node::liveNodeCount();
+        {
+            Session s;
+            QVERIFY(s.parse(kRoot + chain(1, 0, 1, 500) + chain(2, 500, 501, last - 500)));
+            QVERIFY(s.view.containsNode(last));
+            QVERIFY(!s.parse(chain(3, last, last + 1, 1)));
+            QVERIFY(s.view.isErroneous());
+            QVERIFY(!s.view.containsNode(last + 1));
+        }
+        QCOMPARE(Node::liveNodeCount(), before);
+    }
+
     void nonWordAtTopLevelOnlyFailsTheText()
     {
         Session s;
