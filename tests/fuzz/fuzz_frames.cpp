@@ -23,46 +23,61 @@
 namespace {
 
 constexpr int MaxHelloLength = 64 * 1024;
+// Bodies of one round trip, at most: more takes time and finds nothing new.
+constexpr int MaxRoundTripBytes = 1024 * 1024;
 
 struct Message {
     quint8 type;
     QByteArray body;
 };
 
-// Splits the stream into reads as the input chose.
+// Splits the stream into reads as the input chose; past the first 64 KiB
+// every read is 64 KiB, to keep long streams fast.
 QList<QByteArray> reads(QByteArray const& stream, int mode, quint8 seed)
 {
     QList<QByteArray> out;
     quint32 state = seed * 2654435761u + 1u;
     for (int at = 0; at < stream.size();) {
         int size = stream.size();
-        switch (mode) {
-        case 1: size = 1; break;
-        case 2: state = state * 1103515245u + 12345u; size = 1 + int((state >> 16) % 97u); break;
-        case 3: size = seed + 1; break;
-        }
+        if (at >= 64 * 1024)
+            size = 64 * 1024;
+        else if (mode == 1)
+            size = 1;
+        else if (mode == 2)
+            size = 1 + int(((state = state * 1103515245u + 12345u) >> 16) % 97u);
+        else if (mode == 3)
+            size = seed + 1;
         out.append(stream.mid(at, size));
         at += size;
     }
     return out;
 }
 
-// A whole line when the buffer holds its line feed; too long a line fails.
+// The line reader of the back end before the framing starts: a whole line
+// once its line feed is in, too long a line fails. `scanned` counts the
+// bytes already known to hold no line feed.
 enum class Line { Complete, NeedMore, TooLong };
-Line takeLine(QMemBuf& in, QByteArray& line)
+Line takeLine(QMemBuf& in, quint64& scanned, QByteArray& line)
 {
     quint64 position = 0;
-    for (QByteArray const* chunk : qAsConst(*in.m_Chunks)) {
-        int const begin = position == 0 ? int(in.m_ReadOffset) : 0;
-        int const feed = chunk->indexOf('\n', begin);
-        if (feed >= 0) {
-            if (position + quint64(feed - begin) > quint64(MaxHelloLength))
-                return Line::TooLong;
-            line = in.readLine();
-            return Line::Complete;
+    for (int i = 0; i < in.m_Chunks->size(); ++i) {
+        QByteArray const* chunk = in.m_Chunks->at(i);
+        int const begin = i == 0 ? int(in.m_ReadOffset) : 0;
+        quint64 const length = quint64(chunk->size() - begin);
+        if (position + length > scanned) {
+            int const from = begin + int(scanned > position ? scanned - position : 0);
+            int const feed = chunk->indexOf('\n', from);
+            if (feed >= 0) {
+                if (position + quint64(feed - begin) > quint64(MaxHelloLength))
+                    return Line::TooLong;
+                line = in.readLine();
+                scanned = 0;
+                return Line::Complete;
+            }
         }
-        position += quint64(chunk->size() - begin);
+        position += length;
     }
+    scanned = position;
     return in.m_Total > quint64(MaxHelloLength) ? Line::TooLong : Line::NeedMore;
 }
 
@@ -73,13 +88,14 @@ QList<Message> decode(QList<QByteArray> const& chunks, bool compress, int lines,
     FramingPlugin framing(compress);
     QMemBuf in;
     QList<Message> got;
+    quint64 scanned = 0;
     failed = false;
     for (QByteArray const& chunk : chunks) {
         in.append(chunk);
         for (;;) {
             if (lines > 0) {
                 QByteArray line;
-                Line const state = takeLine(in, line);
+                Line const state = takeLine(in, scanned, line);
                 if (state == Line::TooLong) {
                     failed = true;
                     return got;
@@ -112,12 +128,14 @@ QList<Message> describedMessages(uint8_t const* data, size_t size)
 {
     QList<Message> out;
     size_t at = 0;
-    while (at + 3 <= size) {
+    int total = 0;
+    while (at + 3 <= size && total < MaxRoundTripBytes) {
         quint8 const type = data[at];
         int const count = data[at + 1] + 1;
         size_t const length = std::min<size_t>(data[at + 2], size - at - 3);
         QByteArray const piece(reinterpret_cast<char const*>(data + at + 3), int(length));
         out.append({type, piece.repeated(count)});
+        total += out.last().body.size();
         at += 3 + length;
     }
     return out;
