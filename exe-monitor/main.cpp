@@ -1,13 +1,13 @@
 // zel: the desktop client. One monitor runs per user and program version; a
 // later start hands its request to it and ends.
 
-#include "fgetopt.h"
 #include "globaleventfilter.h"
 #include "globals.h"
 #include "messageboxmanager.h"
 #include "monitor.h"
 #include "qtsingleapplication.h"
 #include "utilities.h"
+#include "zelcommandline.h"
 #include "zelmacstyle.h"
 
 #include <QAccessible>
@@ -155,138 +155,98 @@ int main(int argc, char** argv)
     QCoreApplication::installTranslator(qtTranslator);
 
     Monitor::StartOptions options;
-    bool help = false, strict = false, newInstance = false, minimized = false, admin = false, debug = false;
-    bool closeAfter = false, startDirect = false, showTerminal = false, keepPassword = false;
-    bool persistentSave = false, showFirstLogin = false, ignoreSettings = false, preventErrorBox = false;
-    bool small = false;
-    QString port, shortcutName, terminalType, host, user, command, password, logPlay, logDir, logRec, logTimeOut;
-    QString authentication, keyFile, configuration, zelFile, url, listen;
+    ZelCommandLine commandLine(argc, argv);
+    const bool parsed = commandLine.parse();
+    ZelCommandLine::Values line = commandLine.values();
 
-    FGetOpt getopt(argc, argv);
-    getopt.addSwitch('V', QStringLiteral("version"), &help);
-    getopt.addSwitch('h', QStringLiteral("help"), &help);
-    getopt.addOption('p', QStringLiteral("port"), &port);
-    getopt.addSwitch('q', QStringLiteral("strictPort"), &strict);
-    getopt.addSwitch('n', QStringLiteral("new"), &newInstance);
-    getopt.addSwitch('M', QStringLiteral("Minimized"), &minimized);
-    getopt.addSwitch('a', QStringLiteral("admin"), &admin);
-    getopt.addSwitch('D', QStringLiteral("Debug"), &debug);
-    getopt.addSwitch('X', QStringLiteral("Close"), &closeAfter);
-    getopt.addSwitch('X', QStringLiteral("close"), &closeAfter);
-    getopt.addOption('S', QStringLiteral("Start"), &shortcutName);
-    getopt.addSwitch('s', QStringLiteral("startDirect"), &startDirect);
-    getopt.addOption('T', QStringLiteral("Type"), &terminalType);
-    getopt.addOption('H', QStringLiteral("Host"), &host);
-    getopt.addOption('U', QStringLiteral("User"), &user);
-    getopt.addOption('C', QStringLiteral("Cmd"), &command);
-    getopt.addOption('P', QStringLiteral("Password"), &password);
-    getopt.addSwitch('w', QStringLiteral("ShowTerminal"), &showTerminal);
-    getopt.addSwitch('K', QStringLiteral("KeepPassword"), &keepPassword);
-    getopt.addSwitch('e', QStringLiteral("AllowPersistentSave"), &persistentSave);
-    getopt.addSwitch('f', QStringLiteral("ShowFirstLogin"), &showFirstLogin);
-    getopt.addOption('l', QStringLiteral("logplay"), &logPlay);
-    getopt.addOption('L', QStringLiteral("logdir"), &logDir);
-    getopt.addOptionalOption('r', QStringLiteral("logrec"), &logRec, QStringLiteral("-1"));
-    getopt.addOption('t', QStringLiteral("logtimeout"), &logTimeOut);
-    getopt.addOption('A', QStringLiteral("Authentication"), &authentication);
-    getopt.addOption('k', QStringLiteral("PuttyKey"), &keyFile);
-    getopt.addSwitch('i', QStringLiteral("ignoreSettings"), &ignoreSettings);
-    getopt.addOption('c', QStringLiteral("config"), &configuration);
-    getopt.addSwitch('E', QStringLiteral("preventErrorBox"), &preventErrorBox);
-    getopt.addOption('g', QStringLiteral("zelfile"), &zelFile);
-    getopt.addOption('u', QStringLiteral("url"), &url);
-    getopt.addOptionalOption(QStringLiteral("listen"), &listen, QStringLiteral("AUTO"));
-    getopt.addSwitch('m', QStringLiteral("small"), &small);
-    getopt.addOptionalArgument(QStringLiteral("zelfile"), &zelFile);
-
-    if (getopt.parse(false)) {
-        if (small)
+    if (parsed) {
+        if (line.small)
             qputenv("QWIDGET_ALL_SMALL", "1");
         bool ok = false;
-        const int portNumber = port.isNull() ? Monitor::DEFAULT_PORT : port.toInt(&ok);
-        if (!port.isNull() && (!ok || portNumber < 1 || portNumber > 65535))
-            help = true;
+        const int portNumber = line.port.isNull() ? Monitor::DEFAULT_PORT : line.port.toInt(&ok);
+        if (!line.port.isNull() && (!ok || portNumber < 1 || portNumber > 65535))
+            line.help = true;
         else
             options.port = portNumber;
-        if (!shortcutName.isEmpty() || startDirect)
-            minimized = true;
-        if (!terminalType.isNull())
-            options.terminalProtocol = Monitor::stringToTerminalProtocol(terminalType.toUpper());
-        if (!logTimeOut.isNull())
-            options.logTimeOut = logTimeOut.toInt();
-        if (logRec == QLatin1String("-1"))
-            logRec = Utilities::normalizePath(
+        if (!line.shortcutName.isEmpty() || line.startDirect)
+            line.minimized = true;
+        if (!line.terminalType.isNull())
+            options.terminalProtocol = Monitor::stringToTerminalProtocol(line.terminalType.toUpper());
+        if (!line.logTimeOut.isNull())
+            options.logTimeOut = line.logTimeOut.toInt();
+        if (line.logRec == QLatin1String("-1"))
+            line.logRec = Utilities::normalizePath(
                 applicationDir + QDir::separator() + QHostInfo::localHostName() + QLatin1Char('_') +
                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss-zzz")) +
                 QStringLiteral(".log"));
-        if (!authentication.isNull()) {
-            const int level = authentication.toInt(&ok);
+        if (!line.authentication.isNull()) {
+            const int level = line.authentication.toInt(&ok);
             if (ok && level >= 0 && level <= 3)
                 options.securityLevel = level;
             else
-                help = true;
+                line.help = true;
         }
-        options.terminalPolicy = showTerminal ? 0 : -1;
-        options.passwordPolicy = keepPassword ? 0 : -1;
-        options.persistencePolicy = persistentSave ? 0 : -1;
-        options.loginBoxPolicy = showFirstLogin ? 1 : -1;
-        if (!zelFile.isEmpty()) {
-            const QFileInfo file(zelFile);
+        options.terminalPolicy = line.showTerminal ? 0 : -1;
+        options.passwordPolicy = line.keepPassword ? 0 : -1;
+        options.persistencePolicy = line.persistentSave ? 0 : -1;
+        options.loginBoxPolicy = line.showFirstLogin ? 1 : -1;
+        if (!line.zelFile.isEmpty()) {
+            const QFileInfo file(line.zelFile);
             QUrl fileUrl;
             if (file.exists() && file.isFile() && file.isReadable()) {
                 fileUrl = QUrl::fromLocalFile(file.canonicalFilePath());
-            } else if (!QUrl(zelFile, QUrl::TolerantMode).scheme().isEmpty()) {
-                fileUrl = QUrl::fromUserInput(zelFile);
+            } else if (!QUrl(line.zelFile, QUrl::TolerantMode).scheme().isEmpty()) {
+                fileUrl = QUrl::fromUserInput(line.zelFile);
             }
             if (!fileUrl.isEmpty() && fileUrl.isValid()) {
                 options.shortcutFileUrl = fileUrl;
-                minimized = true;
+                line.minimized = true;
             } else {
                 MessageBoxManager::getInstance()->showMessage(
                     QObject::tr("Invalid zel file path or URL"),
                     QObject::tr("The zel file '%1' is not readable or have an invalid URL and cannot be downloaded. "
                                 "Please, check the file path or URL.")
-                        .arg(zelFile),
+                        .arg(line.zelFile),
                     nullptr, QMessageBox::Critical, QMessageBox::Ok);
                 return -2;
             }
         }
     } else {
-        help = true;
+        line.help = true;
     }
-    if (debug && listen.isEmpty())
-        listen = QStringLiteral("ANY");
+    if (line.debug && line.listen.isEmpty())
+        line.listen = QStringLiteral("ANY");
 
     if (!Utilities::getEnv(QStringLiteral("ZEL_MONITOR_UNMINIMIZED")).isNull())
-        minimized = false;
+        line.minimized = false;
     g_TreeDebug = !Utilities::getEnv(QStringLiteral("ZEL_TREEDEBUG")).isNull();
     g_DndDebug = !Utilities::getEnv(QStringLiteral("ZEL_DNDDEBUG")).isNull();
     g_InterfaceDebug = !Utilities::getEnv(QStringLiteral("ZEL_INTERFACEDEBUG")).isNull();
     g_QADebug = !Utilities::getEnv(QStringLiteral("ZEL_QADEBUG")).isNull();
     GlobalEventFilter::installFromEnvironment(&app);
 
-    options.logDirectory = logDir;
-    options.logRecordFile = logRec;
-    options.logPlayFile = logPlay;
-    options.strictPort = strict;
-    options.help = help;
-    options.debug = debug;
-    options.admin = admin;
-    options.closeAfterLastConnection = closeAfter;
-    options.preventErrorBox = preventErrorBox;
-    options.minimized = minimized;
-    options.user = user;
-    options.host = host;
-    options.command = command;
-    options.password = password;
-    options.shortcutName = shortcutName;
-    options.keyFile = keyFile;
-    options.ignoreSettings = ignoreSettings;
-    options.configurationFile = configuration;
-    options.applicationUrl = url;
-    options.listeningMode = listen;
+    options.logDirectory = line.logDir;
+    options.logRecordFile = line.logRec;
+    options.logPlayFile = line.logPlay;
+    options.strictPort = line.strict;
+    options.help = line.help;
+    options.debug = line.debug;
+    options.admin = line.admin;
+    options.closeAfterLastConnection = line.closeAfter;
+    options.preventErrorBox = line.preventErrorBox;
+    options.minimized = line.minimized;
+    options.user = line.user;
+    options.host = line.host;
+    options.command = line.command;
+    options.password = line.password;
+    options.shortcutName = line.shortcutName;
+    options.keyFile = line.keyFile;
+    options.ignoreSettings = line.ignoreSettings;
+    options.configurationFile = line.configuration;
+    options.applicationUrl = line.url;
+    options.listeningMode = line.listen;
 
-    if (app.isRunning() && !newInstance) {
+    if (app.isRunning() && !line.newInstance) {
         const QString message = Monitor::buildInstanceMessage(options);
         if (message.isNull() || app.sendMessage(message, 5000))
             return 0;

@@ -1,11 +1,12 @@
 #include "fgetopt.h"
 #include "testrunner.h"
+#include "zelcommandline.h"
 
 #include <QTest>
 
 namespace {
 
-// The option table of the program, reduced to what the cases touch.
+// The values that the cases look at, parsed with the program's own table.
 struct Parsed {
     bool ok = false;
     bool minimized = false, debug = false, admin = false, closeAfter = false;
@@ -20,21 +21,20 @@ Parsed parse(const QStringList& arguments)
     QVector<char*> argv;
     for (QByteArray& b : bytes)
         argv << b.data();
+    ZelCommandLine commandLine(argv.size(), argv.data());
     Parsed p;
-    FGetOpt getopt(argv.size(), argv.data());
-    getopt.addOption('p', QStringLiteral("port"), &p.port);
-    getopt.addSwitch('M', QStringLiteral("Minimized"), &p.minimized);
-    getopt.addSwitch('a', QStringLiteral("admin"), &p.admin);
-    getopt.addSwitch('D', QStringLiteral("Debug"), &p.debug);
-    getopt.addSwitch('X', QStringLiteral("Close"), &p.closeAfter);
-    getopt.addSwitch('X', QStringLiteral("close"), &p.closeAfter);
-    getopt.addOption('U', QStringLiteral("User"), &p.user);
-    getopt.addOption('l', QStringLiteral("logplay"), &p.logPlay);
-    getopt.addOptionalOption('r', QStringLiteral("logrec"), &p.logRec, QStringLiteral("-1"));
-    getopt.addOption('g', QStringLiteral("zelfile"), &p.zelFile);
-    getopt.addOptionalOption(QStringLiteral("listen"), &p.listen, QStringLiteral("AUTO"));
-    getopt.addOptionalArgument(QStringLiteral("zelfile"), &p.zelFile);
-    p.ok = getopt.parse(false);
+    p.ok = commandLine.parse();
+    const ZelCommandLine::Values& v = commandLine.values();
+    p.minimized = v.minimized;
+    p.debug = v.debug;
+    p.admin = v.admin;
+    p.closeAfter = v.closeAfter;
+    p.port = v.port;
+    p.logRec = v.logRec;
+    p.logPlay = v.logPlay;
+    p.listen = v.listen;
+    p.zelFile = v.zelFile;
+    p.user = v.user;
     return p;
 }
 
