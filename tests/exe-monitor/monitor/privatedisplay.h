@@ -50,6 +50,15 @@ public:
             .section(QLatin1Char('\n'), 0, 0)
             .trimmed();
     }
+    // Presses Return in a window of that title, when one is shown.
+    bool pressReturnIn(const QString& title) const
+    {
+        const QString shown = window(title);
+        if (shown.isEmpty())
+            return false;
+        type(shown, {QStringLiteral("Return")});
+        return true;
+    }
     // Gives the window the keyboard focus and types the keys, one by one.
     void type(const QString& window, const QStringList& keys) const
     {
@@ -72,6 +81,27 @@ private:
 
     QProcess m_server;
     QString m_name;
+};
+
+// Programs started while it lives find the display in their environment.
+class DisplayEnvironment {
+public:
+    explicit DisplayEnvironment(const QString& display)
+        : m_display(qgetenv("DISPLAY"))
+        , m_platform(qgetenv("QT_QPA_PLATFORM"))
+    {
+        qputenv("DISPLAY", display.toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    ~DisplayEnvironment()
+    {
+        qputenv("DISPLAY", m_display);
+        qputenv("QT_QPA_PLATFORM", m_platform);
+    }
+
+private:
+    QByteArray m_display;
+    QByteArray m_platform;
 };
 
 #endif

@@ -2,6 +2,7 @@
 #include "juvmanager.h"
 #include "monitor.h"
 #include "monitortestenv.h"
+#include "privatedisplay.h"
 #include "sessiontransport.h"
 #include "testrunner.h"
 #include "testutil.h"
@@ -103,82 +104,6 @@ public:
 
 private:
     QTcpSocket* m_socket;
-};
-
-// An X server of the test's own, and the keyboard of a window on it.
-class PrivateDisplay {
-public:
-    ~PrivateDisplay()
-    {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.kill();
-            m_server.waitForFinished(3000);
-        }
-    }
-    bool start()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            return false;
-        for (int number = 90; number < 190; ++number) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
-                                                    QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            QElapsedTimer clock;
-            clock.start();
-            while (m_server.state() != QProcess::NotRunning && clock.elapsed() < 5000) {
-                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
-                    m_name = QStringLiteral(":%1").arg(number);
-                    return true;
-                }
-                QTest::qWait(20);
-            }
-            m_server.kill();
-            m_server.waitForFinished(3000);
-        }
-        return false;
-    }
-    // Runs what starts programs with this display in their environment.
-    template <typename F>
-    void use(F startPrograms)
-    {
-        const QByteArray display = qgetenv("DISPLAY"), platform = qgetenv("QT_QPA_PLATFORM");
-        qputenv("DISPLAY", m_name.toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        startPrograms();
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", platform);
-    }
-    // Presses Return in a window of that title, when one is shown.
-    bool pressReturnIn(const QString& title)
-    {
-        const QString window =
-            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
-                .section(QLatin1Char('\n'), 0, 0)
-                .trimmed();
-        if (window.isEmpty())
-            return false;
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("key"),
-                 QStringLiteral("Return")});
-        return true;
-    }
-
-private:
-    QString xdotool(const QStringList& arguments) const
-    {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_name);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        tool.waitForFinished(10000);
-        return QString::fromLocal8Bit(tool.readAllStandardOutput());
-    }
-
-    QProcess m_server;
-    QString m_name;
 };
 
 }
@@ -514,7 +439,10 @@ private slots:
         auto* transport = new RawTransport(accepted);
         QPointer<CFEReport> frontEnd = new CFEReport(transport, &manager);
         QSignalSpy started(&manager, &JUVManager::JUVStarted);
-        display.use([&] { frontEnd->start(); });
+        {
+            DisplayEnvironment environment(display.name());
+            frontEnd->start();
+        }
         if (!rest.isEmpty())
             emit transport->messageReceived(rest);
         QVERIFY2(started.wait(15000), qPrintable(log.lines.join(QLatin1Char('\n'))));

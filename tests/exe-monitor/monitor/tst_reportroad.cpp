@@ -16,27 +16,6 @@
 #include <functional>
 
 namespace {
-// Programs started meanwhile find the display in their environment.
-class DisplayEnvironment {
-public:
-    explicit DisplayEnvironment(const QString& display)
-        : m_display(qgetenv("DISPLAY"))
-        , m_platform(qgetenv("QT_QPA_PLATFORM"))
-    {
-        qputenv("DISPLAY", display.toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-    ~DisplayEnvironment()
-    {
-        qputenv("DISPLAY", m_display);
-        qputenv("QT_QPA_PLATFORM", m_platform);
-    }
-
-private:
-    QByteArray m_display;
-    QByteArray m_platform;
-};
-
 // Runs the undo when the test ends, passed or failed.
 struct Undo {
     std::function<void()> undo;
