@@ -14,6 +14,9 @@
 namespace {
 const char terminator[] = "$\n";
 const qint64 copyChunk = 8192;
+// An A4 page at 400 dots per inch fits. One command line must not make the
+// viewer fill and encode an image of a gigabyte for minutes.
+const double maximumImagePixels = 16777216;
 
 bool isPort(int port)
 {
@@ -398,7 +401,7 @@ QImage RWCommandInterpreter::createImage(RWReport* report, int page)
     const double factor = m_imageResolution / 72.0;
     const double width = size.width() * factor;
     const double height = factor * size.height();
-    if (!(width >= 1 && height >= 1 && width < 1e6 && height < 1e6))
+    if (!(width >= 1 && height >= 1 && width < 1e6 && height < 1e6 && width * height <= maximumImagePixels))
         return QImage();
     QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())

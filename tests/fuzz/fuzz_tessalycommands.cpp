@@ -74,16 +74,32 @@ QByteArray inScratch(const QString& folder, const QString& name)
     return QFile::encodeName(folder + QLatin1Char('/') + base.left(64));
 }
 
+// Page images cost up to a second each under the sanitizers: an input gets a
+// few, so that its time stays well below the fuzzer's time-out.
+const int MaximumImages = 4;
+int s_Images = 0;
+
 // The line with its file name or port replaced; other lines as they are.
 QByteArray confined(const QByteArray& line)
 {
     const int nul = line.indexOf('\0');
     const QString command = QString::fromLatin1(nul >= 0 ? line.left(nul) : line);
+    for (const char* image : {"saveAsJPGFile ", "saveAsPNGFile ", "getAsJPG", "getAsPNG "}) {
+        if (command.startsWith(QLatin1String(image)) && ++s_Images > MaximumImages)
+            return QByteArray();
+    }
     if (command.startsWith(QLatin1String("open ")))
         return "open " + inScratch(s_Reports, command.mid(5));
     for (const char* save : {"saveAsSVGFile ", "saveAsJPGFile ", "saveAsPNGFile "}) {
         if (command.startsWith(QLatin1String(save)))
             return QByteArray(save) + inScratch(s_Pages, command.mid(int(qstrlen(save))));
+    }
+    // The biggest images allowed take seconds each under the sanitizers;
+    // smaller ones take the same paths. Bigger ones are refused at once.
+    if (command.startsWith(QLatin1String("setImageResolution "))) {
+        const int resolution = command.mid(19).toInt(nullptr, 10);
+        if (resolution > 150 && resolution <= 400)
+            return "setImageResolution 150";
     }
     if (command.startsWith(QLatin1String("listen "))) {
         const int port = command.mid(7).toInt(nullptr, 10);
@@ -126,6 +142,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    s_Images = 0;
     auto* channel = new MemoryChannel;
     auto* interpreter = new RWCommandInterpreter(channel);
     // Page images start small so that most inputs run fast; an input can

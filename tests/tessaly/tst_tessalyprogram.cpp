@@ -370,6 +370,11 @@ private slots:
         jpg.clear();
         QVERIFY(tessaly.binary("getAsJPG", &jpg));
         QVERIFY(jpg.isEmpty());
+        // Above 16,777,216 pixels (A4 at 1500 dpi: 217 million) no image is made.
+        tessaly.command("setImageResolution 1500");
+        png.clear();
+        QVERIFY(tessaly.binary("getAsPNG please", &png));
+        QVERIFY(png.isEmpty());
         tessaly.command("setImageResolution 72");
 
         // Files.
