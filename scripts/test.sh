@@ -1,25 +1,50 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite.
-# --sanitize builds into build-asan with AddressSanitizer and UBSan.
+# --sanitize builds into build-asan with AddressSanitizer and UBSan; the
+# reports of every process (test programs and the programs they start) go to
+# build-asan/sanitizer/ and any report fails the run.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
 cmake_args=()
+sanitize=
 if [ "${1:-}" = "--sanitize" ]; then
+  sanitize=1
   export ZEL_BUILD="$ZEL_SRC/build-asan"
   cmake_args+=(-DZEL_SANITIZE=ON)
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+  supp="$ZEL_SRC/scripts/sanitizers"
+  reports="$ZEL_BUILD/sanitizer"
+  # Qt is built without frame pointers: full stacks let the suppressions name
+  # the library that made an allocation.
+  export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=1:log_path=$reports/asan:log_exe_name=1"
+  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+  # UBSan writes on standard error: the test's output, or for a program that a
+  # test starts, a file that the test keeps in the same folder.
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  [ -f "$supp/ubsan.supp" ] && UBSAN_OPTIONS+=":suppressions=$supp/ubsan.supp"
+  export ZEL_SANITIZER_REPORTS="$reports"
 fi
 
 start=$(date +%s)
 bash "$ZEL_SRC/scripts/build.sh" "${cmake_args[@]}"
 built=$(date +%s)
 
+if [ -n "$sanitize" ]; then
+  rm -rf "$reports"
+  mkdir -p "$reports"
+fi
 export QT_QPA_PLATFORM=offscreen
 status=0
 ctest --test-dir "$ZEL_BUILD" --output-on-failure -j "$ZEL_JOBS" || status=$?
 done_at=$(date +%s)
+
+if [ -n "$sanitize" ] && [ -n "$(ls -A "$reports")" ]; then
+  for f in "$reports"/*; do
+    echo "=== sanitizer report $(basename "$f")"
+    cat "$f"
+  done
+  status=1
+fi
 
 echo "build time: $((built - start)) s, test time: $((done_at - built)) s"
 command -v ccache >/dev/null && ccache -s | grep -iE 'hits|misses' | head -3 || true

@@ -2,7 +2,10 @@
 #define ZEL_TESTUTIL_H
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 // Paths that CTest hands every test area (see cmake/Zel.cmake).
@@ -10,6 +13,27 @@ namespace TestUtil {
 inline QString sourceDir() { return QString::fromLocal8Bit(qgetenv("ZEL_TEST_SOURCE_DIR")); }
 inline QString binaryDir() { return QString::fromLocal8Bit(qgetenv("ZEL_TEST_BINARY_DIR")); }
 inline QString fixture(const QString& rel) { return QDir(sourceDir()).filePath(QStringLiteral("tests/") + rel); }
+
+// UBSan writes its reports on standard error, where the tests read what the
+// programs they start say. The helpers that run a program hand its standard
+// error here: a report is shown and, in the sanitized run (scripts/test.sh
+// --sanitize), kept with the sanitizers' own reports so that the run fails.
+inline void keepSanitizerReport(const QString& program, const QByteArray& errors)
+{
+    if (!errors.contains("runtime error:") && !errors.contains("Sanitizer"))
+        return;
+    qWarning("%s: %s", qPrintable(program), errors.constData());
+    const QString folder = QString::fromLocal8Bit(qgetenv("ZEL_SANITIZER_REPORTS"));
+    if (folder.isEmpty())
+        return;
+    static int count = 0;
+    QFile file(QDir(folder).filePath(QStringLiteral("stderr.%1.%2.%3")
+                                         .arg(QFileInfo(program).fileName())
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(++count)));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(errors);
+}
 }
 
 #endif

@@ -1,5 +1,6 @@
 #include "configstrings.h"
 #include "configtestenv.h"
+#include "configurationconverter.h"
 #include "configurationerrors.h"
 #include "configurationmanager.h"
 #include "monitor.h"
@@ -47,6 +48,8 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(ConfigTestEnv::settingsAreRedirected()); }
+    // The monitor frees the cached converters when it ends; so do the tests.
+    void cleanupTestCase() { ConfigurationConverter::cleanUp(); }
 
     void init()
     {
