@@ -4,6 +4,7 @@
 
 #include "authorizedhostsmanager.h"
 #include "branding.h"
+#include "cfeaui.h"
 #include "configurationconverter.h"
 #include "configurationmanager.h"
 #include "connection.h"
@@ -235,6 +236,9 @@ void Monitor::initialize(const StartOptions& options)
 void Monitor::finalize()
 {
     setFlag(Destroying, true);
+    // Sessions still open at the end (a replay's, whose log has no end of
+    // connection) go while their extensions and report viewers are there.
+    qDeleteAll(CFEAui::getSessions());
     JUVManager::deleteInstance();
     VNR_terminateMVC();
     ConfigurationConverter::cleanUp();

@@ -40,6 +40,7 @@ public:
             m_process.kill();
             m_process.waitForFinished(5000);
         }
+        TestUtil::keepSanitizerReport(m_process.program(), allErrors());
     }
 
     QProcess& process() { return m_process; }
@@ -56,7 +57,11 @@ public:
         m_buffer += m_process.readAllStandardOutput();
         return m_buffer;
     }
-    QByteArray allErrors() { return m_process.readAllStandardError(); }
+    QByteArray allErrors()
+    {
+        m_errors += m_process.readAllStandardError();
+        return m_errors;
+    }
 
     // Standard output as soon as it holds at least one whole line.
     QByteArray firstLine(int timeout = 10000)
@@ -153,6 +158,7 @@ private:
 
     QProcess m_process;
     QByteArray m_buffer;
+    QByteArray m_errors;
 };
 
 #endif

@@ -43,6 +43,7 @@ class TestLogReplay : public QObject {
 private:
     Monitor* monitor = Monitor::getInstance();
     QTemporaryDir dir;
+    QList<CFEAui*> m_earlierSessions;
 
     QString write(const QString& name, const QByteArray& bytes)
     {
@@ -54,6 +55,17 @@ private:
     }
 
 private slots:
+    void initTestCase() { m_earlierSessions = CFEAui::getSessions(); }
+    // The sessions of a replay that ran to its end stay open; zel closes
+    // them when the monitor ends.
+    void cleanupTestCase()
+    {
+        for (CFEAui* session : CFEAui::getSessions()) {
+            if (!m_earlierSessions.contains(session))
+                delete session;
+        }
+    }
+
     void cleanup()
     {
         monitor->loggingStop();

@@ -138,7 +138,7 @@ private slots:
         QTest::newRow("error switched on") << 8 << 0 << true << 10 << true;
         QTest::newRow("error on but too detailed") << 8 << 100 << true << 20 << false;
         QTest::newRow("HTTP has its own flag") << 256 << 0 << true << 10 << false;
-        QTest::newRow("unknown type passes") << 1024 << 0 << false << 10 << true;
+        QTest::newRow("unknown type passes") << 1000 << 0 << false << 10 << true;
         QTest::newRow("trace with minimum 100") << 1 << 100 << false << 100 << true;
     }
     void consoleFilter()

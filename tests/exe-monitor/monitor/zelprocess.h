@@ -35,6 +35,7 @@ public:
             m_process.kill();
             m_process.waitForFinished(5000);
         }
+        TestUtil::keepSanitizerReport(program(), err());
     }
 
     QProcess& process() { return m_process; }
