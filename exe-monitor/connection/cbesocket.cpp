@@ -36,9 +36,16 @@ CBESocket::~CBESocket()
         thread->stop(); // nothing would stop it later
         return;
     }
+    ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
+    // The back end's signals are cut in its own thread, where none of them
+    // can be under way: cut here, by this object's destruction, they race
+    // an emission and Qt may then lose the slot object.
+    if (thread->isRunning())
+        QMetaObject::invokeMethod(
+            backEnd, [backEnd, this] { QObject::disconnect(backEnd, nullptr, this, nullptr); },
+            Qt::BlockingQueuedConnection);
     thread->setParent(QCoreApplication::instance());
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
     QMetaObject::invokeMethod(backEnd, [backEnd] { backEnd->closeAndQuit(); }, Qt::QueuedConnection);
     // Log lines the thread wrote before still reach the log.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
