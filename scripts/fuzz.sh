@@ -37,8 +37,7 @@ CC=clang CXX=clang++ cmake -S "$ZEL_SRC" -B "$FUZZ_BUILD" -G Ninja \
 cmake --build "$FUZZ_BUILD" -j "$ZEL_JOBS" --target "${targets[@]/#/fuzz_}"
 
 supp="$ZEL_SRC/scripts/sanitizers"
-# Full stacks: Qt has no frame pointers, and suppressions name its libraries.
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0"
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export LSAN_OPTIONS="print_suppressions=0:suppressions=$supp/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 [ -f "$supp/ubsan.supp" ] && UBSAN_OPTIONS+=":suppressions=$supp/ubsan.supp"
