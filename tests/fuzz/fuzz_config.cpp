@@ -17,15 +17,6 @@
 
 namespace {
 
-bool writeFile(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(bytes);
-    return true;
-}
-
 QString withoutLayout(QString text)
 {
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
@@ -62,10 +53,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString fileName = FuzzInit::scratchFolder() + QStringLiteral("/etc/config.xml");
-    const QString imported = FuzzInit::scratchFolder() + QStringLiteral("/imported.zel");
-    const QByteArray bytes = FuzzInit::bytes(data, size);
-    if (!writeFile(fileName, bytes) || !writeFile(imported, bytes))
+    const QString fileName = FuzzInit::writeScratchFile(QStringLiteral("etc/config.xml"), data, size);
+    const QString imported = FuzzInit::writeScratchFile(QStringLiteral("imported.zel"), data, size);
+    if (fileName.isEmpty() || imported.isEmpty())
         return 0;
 
     ConfigurationManager* configuration = ConfigurationManager::getInstance(fileName);

@@ -3,8 +3,6 @@
 #include "authorizedhostsmanager.h"
 #include "fuzzinit.h"
 
-#include <QFile>
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzInit::application(FuzzInit::AppKind::Widgets);
@@ -13,12 +11,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString fileName = FuzzInit::scratchFolder() + QStringLiteral("/hosts.xml");
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QString fileName = FuzzInit::writeScratchFile(QStringLiteral("hosts.xml"), data, size);
+    if (fileName.isEmpty())
         return 0;
-    file.write(FuzzInit::bytes(data, size));
-    file.close();
 
     AuthorizedHostsManager* hosts = AuthorizedHostsManager::getInstance();
     hosts->reInitialize(fileName);

@@ -53,12 +53,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString fileName = FuzzInit::scratchFolder() + QStringLiteral("/opened.zel");
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QString fileName = FuzzInit::writeScratchFile(QStringLiteral("opened.zel"), data, size);
+    if (fileName.isEmpty())
         return 0;
-    file.write(FuzzInit::bytes(data, size));
-    file.close();
 
     std::unique_ptr<Shortcut> shortcut(ShortcutFile::findShortcut(fileName, QString()));
     // The converters of older versions live until the monitor ends.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -41,6 +42,15 @@ QString scratchFolder()
                                  ? QStringLiteral("/dev/shm/zel-fuzz-XXXXXX")
                                  : QDir::tempPath() + QStringLiteral("/zel-fuzz-XXXXXX"));
     return dir.path();
+}
+
+QString writeScratchFile(const QString& name, const uint8_t* data, size_t size)
+{
+    const QString fileName = scratchFolder() + QLatin1Char('/') + name;
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes(data, size)) != qint64(size))
+        return QString();
+    return fileName;
 }
 
 } // namespace FuzzInit

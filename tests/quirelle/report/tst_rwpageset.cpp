@@ -1,3 +1,4 @@
+#include "pngfixtures.h"
 #include "reportstreamgenerator.h"
 #include "reporttestsupport.h"
 #include "rwpagereader.h"
@@ -12,47 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zlib.h>
-
 namespace {
 const QByteArray placeholder = "<defs><text id=\"pageNoTOTAL\">?</text></defs><use xlink:href=\"#pageNoTOTAL\"/>";
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    QByteArray body = type + data;
-    quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
-    QByteArray chunk;
-    for (quint32 v : {quint32(data.size())})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            chunk += char((v >> shift) & 0xFF);
-    chunk += body;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        chunk += char((crc >> shift) & 0xFF);
-    return chunk;
-}
-
-// A PNG that claims the given size but holds no pixels: enough for a reader
-// to learn its size, not to decode it.
-QByteArray pngHeader(quint32 width, quint32 height)
-{
-    QByteArray ihdr;
-    for (quint32 v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            ihdr += char((v >> shift) & 0xFF);
-    ihdr += QByteArray("\x08\x06\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", QByteArray()) + pngChunk("IEND", QByteArray());
-}
-
-QByteArray smallPng()
-{
-    QImage image(2, 3, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 }
 
 class TestRWPageSet : public QObject {
@@ -420,7 +382,7 @@ private slots:
 
     void foreignImagesComeWithThePage()
     {
-        QByteArray image = "<image id=\"i1\" width=\"2\" height=\"3\" xlink:href=\"data:image/png;base64," + smallPng().toBase64() + "\"/>";
+        QByteArray image = "<image id=\"i1\" width=\"2\" height=\"3\" xlink:href=\"data:image/png;base64," + PngFixtures::small(2, 3).toBase64() + "\"/>";
         MappedStream s(reportWithPages({"<defs>" + image + "</defs>", "<use xlink:href=\"#i1\"/><use xlink:href=\"#iUnknown\"/>"}));
         QVERIFY(s.ok);
         QVERIFY(s.pageSvg(1).contains("<defs>" + image + "</defs>"));
@@ -476,10 +438,10 @@ private slots:
         QTest::addColumn<QByteArray>("element");
         QTest::addColumn<QByteArray>("rebuilt");
         QTest::addColumn<QString>("warning");
-        const QByteArray small = "data:image/png;base64," + smallPng().toBase64();
-        const QByteArray huge = "data:image/png;base64," + pngHeader(100000, 100000).toBase64();
-        const QByteArray wide = "data:image/png;base64," + pngHeader(20000, 10).toBase64();
-        const QByteArray large = "data:image/png;base64," + pngHeader(10000, 8000).toBase64();
+        const QByteArray small = "data:image/png;base64," + PngFixtures::small(2, 3).toBase64();
+        const QByteArray huge = "data:image/png;base64," + PngFixtures::header(100000, 100000).toBase64();
+        const QByteArray wide = "data:image/png;base64," + PngFixtures::header(20000, 10).toBase64();
+        const QByteArray large = "data:image/png;base64," + PngFixtures::header(10000, 8000).toBase64();
         const QByteArray cut = "<image id=\"x\" xlink:href=\"\"/>";
         const QString local = "ignored the reference to the local file";
         const QString limit = "more than the limit";

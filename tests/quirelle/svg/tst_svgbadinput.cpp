@@ -1,15 +1,12 @@
 // Malformed and hostile documents: a clear message, no crash, no hang.
 
+#include "pngfixtures.h"
 #include "qtsvgtinydocument_p.h"
 #include "svgtestutil.h"
 #include "testrunner.h"
 
-#include <QBuffer>
-#include <QDataStream>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <zlib.h>
 
 using namespace SvgTest;
 
@@ -25,37 +22,6 @@ QByteArray usesOfUses(int levels, int fan)
         s += "</g>";
     }
     return s;
-}
-
-// A PNG that claims the given size but holds no pixels: enough for a reader
-// to learn its size.
-QByteArray pngHeader(quint32 width, quint32 height)
-{
-    auto chunk = [](const QByteArray& type, const QByteArray& data) {
-        QByteArray out;
-        QDataStream stream(&out, QIODevice::WriteOnly);
-        const QByteArray body = type + data;
-        stream << quint32(data.size());
-        stream.writeRawData(body.constData(), body.size());
-        stream << quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
-        return out;
-    };
-    QByteArray ihdr;
-    QDataStream stream(&ihdr, QIODevice::WriteOnly);
-    stream << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", QByteArray())
-        + chunk("IEND", QByteArray());
-}
-
-QByteArray smallPng()
-{
-    QImage image(2, 2, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
 }
 
 class TestSvgBadInput : public QObject {
@@ -222,9 +188,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("image");
         QTest::addColumn<bool>("drawn");
-        QTest::newRow("20000 x 20000") << pngHeader(20000, 20000) << false;
-        QTest::newRow("too wide") << pngHeader(20000, 2) << false;
-        QTest::newRow("2 x 2") << smallPng() << true;
+        QTest::newRow("20000 x 20000") << PngFixtures::header(20000, 20000) << false;
+        QTest::newRow("too wide") << PngFixtures::header(20000, 2) << false;
+        QTest::newRow("2 x 2") << PngFixtures::small(2, 2) << true;
     }
     void oversizedInlineImageIsNotDecoded()
     {

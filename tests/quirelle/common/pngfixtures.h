@@ -1,0 +1,51 @@
+#ifndef ZEL_PNGFIXTURES_H
+#define ZEL_PNGFIXTURES_H
+
+// PNG images for the size checks of inline pictures.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDataStream>
+#include <QImage>
+
+#include <zlib.h>
+
+namespace PngFixtures {
+
+inline QByteArray chunk(const QByteArray& type, const QByteArray& data)
+{
+    const QByteArray body = type + data;
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream << quint32(data.size());
+    stream.writeRawData(body.constData(), body.size());
+    stream << quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+    return out;
+}
+
+// A PNG that claims the given size but holds no pixels: enough for a reader
+// to learn its size, not to decode it.
+inline QByteArray header(quint32 width, quint32 height)
+{
+    QByteArray ihdr;
+    QDataStream stream(&ihdr, QIODevice::WriteOnly);
+    stream << width << height << quint8(8) << quint8(6) << quint8(0) << quint8(0) << quint8(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", QByteArray())
+        + chunk("IEND", QByteArray());
+}
+
+// A real red image of that size.
+inline QByteArray small(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace PngFixtures
+
+#endif
