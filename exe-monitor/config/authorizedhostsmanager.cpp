@@ -3,6 +3,7 @@
 #include "configurationerrors.h"
 #include "configurationmanager.h"
 #include "monitor.h"
+#include "questionbox.h"
 #include "xmlfile.h"
 
 #include <QDir>
@@ -18,9 +19,8 @@ namespace {
 
 QMessageBox::StandardButton askWithMessageBox(const QString& text, QMessageBox::StandardButtons buttons)
 {
-    QMessageBox box(QMessageBox::Warning, AuthorizedHostsManager::tr("Certificate mismatch"), text, buttons);
-    box.setDefaultButton(QMessageBox::Yes);
-    return QMessageBox::StandardButton(box.exec());
+    return QuestionBox::ask(AuthorizedHostsManager::tr("Certificate mismatch"), text, QMessageBox::Warning, buttons,
+                            QMessageBox::Yes);
 }
 
 }

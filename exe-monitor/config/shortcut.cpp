@@ -5,9 +5,9 @@
 #include "httpshortcut.h"
 #include "localshortcut.h"
 #include "monitor.h"
+#include "questionbox.h"
 #include "settingsmanager.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 const QString Shortcut::TYPE_ATTRIBUTE = QStringLiteral("type");
@@ -18,10 +18,9 @@ namespace {
 
 bool askWithMessageBox(const QString& question)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    return QMessageBox::warning(nullptr, QObject::tr("Confirmation"), question, QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No) == QMessageBox::Yes;
+    return QuestionBox::ask(QObject::tr("Confirmation"), question, QMessageBox::Warning,
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
 }
 
 Shortcut::Confirmer& currentConfirmer()

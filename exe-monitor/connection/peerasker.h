@@ -15,8 +15,7 @@ public:
     virtual bool allowConnection(int connectionId, const QString& peer, bool wrongKey) = 0;
 };
 
-// The default: a modal question box in the GUI thread (a caller in another
-// thread waits for the answer).
+// The default: a question box (QuestionBox) in the GUI thread.
 class MessageBoxPeerAsker : public PeerAsker {
     Q_DECLARE_TR_FUNCTIONS(MessageBoxPeerAsker)
 public:

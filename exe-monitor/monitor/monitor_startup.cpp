@@ -19,6 +19,7 @@
 #include "monitoredthread.h"
 #include "passwordsmanager.h"
 #include "qtsingleapplication.h"
+#include "questionbox.h"
 #include "settingsmanager.h"
 #include "utilities.h"
 
@@ -120,6 +121,12 @@ void Monitor::setUp()
 void Monitor::initialize(const StartOptions& options)
 {
     setUp();
+    // The lower layers' questions queue with the other boxes, and scripted
+    // runs answer them like any box.
+    QuestionBox::setShower([](const QString& title, const QString& text, QMessageBox::Icon icon,
+                              QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+        return MessageBoxManager::getInstance()->showMessage(title, text, nullptr, icon, buttons, defaultButton);
+    });
     m_ListeningMode = stringToListeningMode(options.listeningMode);
     if (m_Server && m_Server->isListening())
         setPort(m_Port, false, false);
@@ -236,6 +243,7 @@ void Monitor::initialize(const StartOptions& options)
 void Monitor::finalize()
 {
     setFlag(Destroying, true);
+    QuestionBox::setShower({});
     // Sessions still open at the end (a replay's, whose log has no end of
     // connection) go while their extensions and report viewers are there.
     qDeleteAll(CFEAui::getSessions());

@@ -216,6 +216,32 @@ private slots:
         QVERIFY(runtime.closed());
     }
 
+    // At security level 1 every runtime is asked about; a scripted run's
+    // answer decides, and the question is reported like any box.
+    void scriptedAnswerDecidesAskedConnection_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("yes") << QStringLiteral("Yes") << true;
+        QTest::newRow("no") << QStringLiteral("No") << false;
+        QTest::newRow("default is no") << QStringLiteral("default") << false;
+    }
+    void scriptedAnswerDecidesAskedConnection()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, accepted);
+        const int port = MonitorTestEnv::freePort();
+        ZelProcess zel(newHome(), {"-n", "-A", "1", "-p", QString::number(port)}, answer);
+        QCOMPARE(zel.listeningPort(), port);
+        TcpRuntime runtime;
+        QVERIFY(runtime.connect(port));
+        const QByteArray reply = runtime.handshake();
+        QVERIFY2(reply.startsWith("meta Client{") == accepted, reply.constData());
+        QTRY_VERIFY2(zel.err().contains("message box \"Incoming connection\""), zel.err().constData());
+        if (!accepted)
+            QVERIFY(runtime.closed());
+    }
+
     void recordsAndReplaysProtocolLog()
     {
         const QString home = newHome();
