@@ -2,6 +2,23 @@
 
 set(ZEL_QT_PCH <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
 
+# Moc's dependency file lists only the files it read last time, so a file
+# that the glob newly finds would not make moc run again in an existing build
+# folder. When the target's list of sources changes, its moc step's stamp is
+# removed, and moc runs again.
+function(zel_autogen_on_new_files target)
+  string(SHA1 _now "${ARGN}")
+  set(_known "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_sources.sha1")
+  set(_before "")
+  if(EXISTS "${_known}")
+    file(READ "${_known}" _before)
+  endif()
+  if(NOT _before STREQUAL _now)
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+    file(WRITE "${_known}" "${_now}")
+  endif()
+endfunction()
+
 # Gathers the sources of a folder (not its subfolders): *.cpp, *.h, *.ui, *.qrc.
 function(zel_glob_sources out dir)
   file(GLOB _s CONFIGURE_DEPENDS
@@ -25,6 +42,7 @@ function(zel_static_library)
     list(APPEND _all ${_s})
   endforeach()
   add_library(${A_NAME} STATIC ${_all})
+  zel_autogen_on_new_files(${A_NAME} ${_all})
   target_include_directories(${A_NAME} PUBLIC ${A_DIRS})
   target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
   target_precompile_headers(${A_NAME} PRIVATE ${ZEL_QT_PCH})
@@ -41,6 +59,7 @@ function(zel_test_area)
     list(APPEND _all ${_s})
   endforeach()
   add_executable(tst_${A_NAME} ${_all} ${A_EXTRA})
+  zel_autogen_on_new_files(tst_${A_NAME} ${_all})
   target_link_libraries(tst_${A_NAME} PRIVATE zel_testrunner ${A_LIBS})
   target_include_directories(tst_${A_NAME} PRIVATE ${A_DIRS})
   target_precompile_headers(tst_${A_NAME} PRIVATE ${ZEL_QT_PCH} <QtTest/QtTest>)
