@@ -18,28 +18,6 @@
 
 namespace {
 
-const char ThreePages[] = R"SVG(<?xml version="1.0" encoding="UTF-8"?>
-<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="595" height="842" viewBox="0 0 595 842">
-<metadata><Description title="Three Pages"/></metadata>
-<pageSet>
-<pages>
-<g id="page0"><rect x="0" y="0" width="595" height="421" fill="#ff0000"/><a xlink:href="#target"><rect id="link" x="100" y="500" width="100" height="50" fill="#0000ff"/></a><a xlink:href="http://example.com/doc"><rect id="web" x="300" y="500" width="100" height="50" fill="#00ff00"/></a><a xlink:href="file:///bin/sh"><rect id="local" x="300" y="700" width="100" height="50" fill="#00ff00"/></a></g>
-<g id="page1"><rect x="0" y="0" width="595" height="421" fill="#00ff00"/></g>
-<g id="page2"><rect x="0" y="421" width="595" height="421" fill="#0000ff"/><rect id="target" x="10" y="20" width="30" height="40" fill="#000000"/></g>
-</pages>
-</pageSet>
-</svg>
-)SVG";
-const char Truncated[] = R"SVG(<?xml version="1.0" encoding="UTF-8"?>
-<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="595" height="842" viewBox="0 0 595 842">
-<metadata><Description title="Three Pages"/></metadata>
-<pageSet>
-<pages>
-<g id="page0"><rect x="0" y="0" width="595" height="421" fill="#ff0000"/><a xlink:href="#target"><rect id="link" x="100" y="500" width="100" height="50" fill="#0000ff"/></a><a xlink:href="http://example.com/doc"><rect id="web" x="300" y="500" width="100" height="50" fill="#00ff00"/></a><a xlink:href="file:///bin/sh"><rect id="local" x="300" y="700" width="100" height="50" fill="#00ff00"/></a></g>
-<g id="page1"><rect x="0" y="0" width="595" height="421" fill="#00ff00"/></g>
-<g id="page2"><rect x="0" y="0" width="10" height="10"/>
-)SVG";
-
 // The answers are kept; ZEL_FUZZ_VERBOSE=1 prints them at the end of the input.
 class MemoryChannel : public RWCommandInterpreterIODevice {
 public:
@@ -116,13 +94,6 @@ void runWhileLoading()
         QCoreApplication::processEvents();
 }
 
-void writeFile(const QString& fileName, const char* text)
-{
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(text);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -132,8 +103,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_Pages = FuzzInit::scratchFolder() + QStringLiteral("/pages");
     QDir().mkpath(s_Reports);
     QDir().mkpath(s_Pages);
-    writeFile(s_Reports + QStringLiteral("/three.svg"), ThreePages);
-    writeFile(s_Reports + QStringLiteral("/truncated.svg"), Truncated);
+    // The viewer tests' reports: a good one and one cut short.
+    for (const QString& name : {QStringLiteral("three.svg"), QStringLiteral("truncated.svg")})
+        QFile::copy(FuzzInit::sourcePath(QStringLiteral("tests/tessaly/data/") + name), s_Reports + QLatin1Char('/') + name);
     QTcpServer probe;
     if (probe.listen(QHostAddress::LocalHost, 0))
         s_Port = probe.serverPort();

@@ -3,6 +3,7 @@
 #include "monitor.h"
 #include "monitortestenv.h"
 #include "privatedisplay.h"
+#include "rawtransport.h"
 #include "sessiontransport.h"
 #include "testrunner.h"
 #include "testutil.h"
@@ -80,31 +81,6 @@ bool waitNotRunning(const JUVManager& manager, int timeout = 5000)
         QTest::qWait(10);
     return !manager.isJUVRunning();
 }
-
-// The back end's part for a report stream: reads the hello of a runtime
-// that connected, and hands everything after it to a report front end.
-class RawTransport : public SessionTransport {
-public:
-    explicit RawTransport(QTcpSocket* socket) : m_socket(socket)
-    {
-        m_socket->setParent(this);
-        connect(m_socket, &QTcpSocket::readyRead, this, [this] { emit messageReceived(m_socket->readAll()); });
-        connect(m_socket, &QTcpSocket::disconnected, this, &SessionTransport::closed);
-    }
-    int connectionId() const override { return 901; }
-    int backEndType() const override { return 2; }
-    quint16 localPort() const override { return m_socket->localPort(); }
-    QString localAddress() const override { return m_socket->localAddress().toString(); }
-    bool isConnectionAllowed(const QString&) override { return true; }
-    void startSession() override {}
-    void installFraming(bool) override {}
-    void sendUnframed(const QByteArray& bytes) override { m_socket->write(bytes); }
-    void send(MessageType, const QByteArray& bytes) override { m_socket->write(bytes); }
-    void close() override { m_socket->disconnectFromHost(); }
-
-private:
-    QTcpSocket* m_socket;
-};
 
 }
 

@@ -44,6 +44,11 @@ QString scratchFolder()
     return dir.path();
 }
 
+QString sourcePath(const QString& relative)
+{
+    return QStringLiteral(ZEL_SOURCE_DIR "/") + relative;
+}
+
 QString writeScratchFile(const QString& name, const uint8_t* data, size_t size)
 {
     const QString fileName = scratchFolder() + QLatin1Char('/') + name;

@@ -25,6 +25,9 @@ inline QByteArray bytes(const uint8_t* data, size_t size)
 // A folder of its own for the run's files, removed at exit.
 QString scratchFolder();
 
+// A file of the source tree, by its path from the tree's root.
+QString sourcePath(const QString& relative);
+
 // Writes the input as the file of that name in the scratch folder and
 // returns its path, or an empty text when it cannot be written.
 QString writeScratchFile(const QString& name, const uint8_t* data, size_t size);
