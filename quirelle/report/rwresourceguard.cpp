@@ -10,8 +10,13 @@ bool RWResourceGuard::checkInlineImage(const QString& href, QString* reason)
     int at = href.lastIndexOf(QLatin1String("base64,"));
     if (at < 0)
         return true; // the renderer does not decode it
-    QByteArray data = QByteArray::fromBase64(href.midRef(at + 7).toLatin1());
-    QBuffer buffer(&data);
+    return checkImageData(QByteArray::fromBase64(href.midRef(at + 7).toLatin1()), reason);
+}
+
+bool RWResourceGuard::checkImageData(const QByteArray& data, QString* reason)
+{
+    QBuffer buffer;
+    buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     QSize size = reader.size();

@@ -18,6 +18,8 @@ public:
     // text behind the last "base64,"), by its header alone. False with a
     // reason when the image must not be decoded.
     static bool checkInlineImage(const QString& href, QString* reason);
+    // The same check of image bytes already decoded.
+    static bool checkImageData(const QByteArray& data, QString* reason);
 
     // The absolute path of a local reference that lies in the directory or
     // below it; empty when it does not or when there is no directory.

@@ -309,14 +309,14 @@ QtSvgNode* createImageNode(QtSvgNode* parent, const QtSvgXmlAttributes& attribut
     QImage image;
     if (filename.startsWith(QLatin1String("data"))) {
         const int idx = filename.lastIndexOf(QLatin1String("base64,"));
-        // A few bytes of header can ask for gigabytes of pixels.
-        QString reason;
-        if (idx != -1 && !RWResourceGuard::checkInlineImage(filename, &reason)) {
-            qWarning("QtSvgHandler: inline image not read: %s", qPrintable(reason));
-            return nullptr;
-        }
         if (idx != -1) {
-            const QByteArray data = QByteArray::fromBase64(filename.mid(idx + 7).toLatin1());
+            const QByteArray data = QByteArray::fromBase64(filename.midRef(idx + 7).toLatin1());
+            // A few bytes of header can ask for gigabytes of pixels.
+            QString reason;
+            if (!RWResourceGuard::checkImageData(data, &reason)) {
+                qWarning("QtSvgHandler: inline image not read: %s", qPrintable(reason));
+                return nullptr;
+            }
             image = QImage::fromData(data);
         } else {
             qDebug("QtSvgHandler::createImageNode: Unrecognized inline image format!");

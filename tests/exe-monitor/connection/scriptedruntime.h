@@ -15,9 +15,30 @@
 #include <memory>
 
 #include "connectionbackendthread.h"
+#include "peerasker.h"
+
+#include <QThread>
 
 class CFEAui;
 class Connection;
+
+// Answers the peer question as the test says (after holdMs, like a user who
+// takes a moment) and remembers what it was asked.
+struct ScriptedAsker : PeerAsker {
+    bool answer = true;
+    int calls = 0;
+    bool wrongKey = false;
+    QString peer;
+    int holdMs = 0;
+    bool allowConnection(int, const QString& askedPeer, bool askedWrongKey) override
+    {
+        ++calls;
+        peer = askedPeer;
+        wrongKey = askedWrongKey;
+        QThread::msleep(holdMs);
+        return answer;
+    }
+};
 
 // Listens on a local port and hands every accepted socket to the client's
 // connection layer, as the monitor's server does.

@@ -40,22 +40,6 @@ public:
     }
 };
 
-// Answers the peer question after holding the GUI thread for a while, so
-// that the runtime's bytes and its end reach the back end meanwhile.
-struct SlowAsker : PeerAsker {
-    bool answer = true;
-    int calls = 0;
-    bool wrongKey = false;
-    int holdMs = 0;
-    bool allowConnection(int, const QString&, bool askedWrongKey) override
-    {
-        ++calls;
-        wrongKey = askedWrongKey;
-        QThread::msleep(holdMs);
-        return answer;
-    }
-};
-
 // Bytes of every value, line feeds and NULs among them.
 QByteArray noise(int size, quint32 seed)
 {
@@ -88,7 +72,7 @@ bool waitUnconnected(QTcpSocket* socket)
 class TestReportStream : public QObject {
     Q_OBJECT
     ViewerStandIn* m_viewers = nullptr;
-    SlowAsker m_asker;
+    ScriptedAsker m_asker;
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -96,7 +80,7 @@ private slots:
     {
         m_viewers = new ViewerStandIn;
         CFEReport::setDefaultViewerProvider(m_viewers);
-        m_asker = SlowAsker();
+        m_asker = ScriptedAsker();
         Connection::setPeerAsker(&m_asker);
         Connection::setSecurityLevel(0);
     }
@@ -184,6 +168,8 @@ private slots:
     void runtimeThatLeavesAtOnceLosesNothing()
     {
         QFETCH(int, size);
+        // The question holds the GUI thread, so that the runtime's bytes and
+        // its end reach the back end meanwhile.
         Connection::setSecurityLevel(1);
         m_asker.holdMs = 300;
         TestListener listener;

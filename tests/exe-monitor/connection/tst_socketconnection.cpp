@@ -19,21 +19,6 @@
 #include <QTimer>
 
 namespace {
-// Answers the peer question as the test says and remembers what it was asked.
-struct ScriptedAsker : PeerAsker {
-    bool answer = true;
-    int calls = 0;
-    bool wrongKey = false;
-    QString peer;
-    bool allowConnection(int, const QString& askedPeer, bool askedWrongKey) override
-    {
-        ++calls;
-        peer = askedPeer;
-        wrongKey = askedWrongKey;
-        return answer;
-    }
-};
-
 // Valid orders that change nothing: the session only logs them.
 QByteArray emptyOrders(int first, int count)
 {
