@@ -10,11 +10,6 @@ FGetOpt::FGetOpt(int argc, char** argv)
     init(argc, argv, 1);
 }
 
-FGetOpt::~FGetOpt()
-{
-    qDeleteAll(m_Options);
-}
-
 void FGetOpt::init(int argc, char** argv, int offset)
 {
     m_Arguments.clear();
@@ -28,36 +23,20 @@ void FGetOpt::init(int argc, char** argv, int offset)
 
 void FGetOpt::addSwitch(char letter, const QString& name, bool* target)
 {
-    auto* option = new Option;
-    option->kind = Switch;
-    option->letter = letter;
-    option->name = name;
-    option->flag = target;
+    m_Options.append({Switch, letter, name, target, nullptr, QString()});
     *target = false;
-    m_Options << option;
 }
 
 void FGetOpt::addOption(char letter, const QString& name, QString* target)
 {
-    auto* option = new Option;
-    option->kind = OneValue;
-    option->letter = letter;
-    option->name = name;
-    option->text = target;
+    m_Options.append({OneValue, letter, name, nullptr, target, QString()});
     *target = QString();
-    m_Options << option;
 }
 
 void FGetOpt::addOptionalOption(char letter, const QString& name, QString* target, const QString& defaultValue)
 {
-    auto* option = new Option;
-    option->kind = OptionalValue;
-    option->letter = letter;
-    option->name = name;
-    option->text = target;
-    option->defaultValue = defaultValue;
+    m_Options.append({OptionalValue, letter, name, nullptr, target, defaultValue});
     *target = QString();
-    m_Options << option;
 }
 
 void FGetOpt::addOptionalOption(const QString& name, QString* target, const QString& defaultValue)
@@ -76,9 +55,9 @@ void FGetOpt::addOptionalArgument(const QString& name, QString* target)
 
 const FGetOpt::Option* FGetOpt::find(const QString& name, char letter) const
 {
-    for (const Option* option : m_Options) {
-        if (letter ? option->letter == letter : option->name == name)
-            return option;
+    for (const Option& option : m_Options) {
+        if (letter ? option.letter == letter : option.name == name)
+            return &option;
     }
     return nullptr;
 }

@@ -18,7 +18,6 @@
 class FGetOpt {
 public:
     FGetOpt(int argc, char** argv);
-    ~FGetOpt();
 
     void init(int argc, char** argv, int offset);
 
@@ -47,7 +46,7 @@ private:
 
     const Option* find(const QString& name, char letter) const;
 
-    QList<Option*> m_Options;
+    QList<Option> m_Options;
     QStringList m_Arguments;
     QString m_ProgramName;
     int m_OptionalArgumentCount = 0;
