@@ -7,3 +7,12 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export CCACHE_COMPILERCHECK=content
 ZEL_JOBS="${ZEL_JOBS:-$(nproc)}"
+
+# Leak and undefined-behaviour settings of the sanitized test run and the
+# fuzzers; the suppressions name system libraries only.
+export_sanitizer_options() {
+  local supp="$ZEL_SRC/scripts/sanitizers"
+  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  if [ -f "$supp/ubsan.supp" ]; then UBSAN_OPTIONS+=":suppressions=$supp/ubsan.supp"; fi
+}

@@ -36,12 +36,8 @@ CC=clang CXX=clang++ cmake -S "$ZEL_SRC" -B "$FUZZ_BUILD" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON >/dev/null
 cmake --build "$FUZZ_BUILD" -j "$ZEL_JOBS" --target "${targets[@]/#/fuzz_}"
 
-supp="$ZEL_SRC/scripts/sanitizers"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
-export LSAN_OPTIONS="print_suppressions=0:suppressions=$supp/lsan.supp"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-[ -f "$supp/ubsan.supp" ] && UBSAN_OPTIONS+=":suppressions=$supp/ubsan.supp"
-[ -f "$supp/lsan.supp" ] || LSAN_OPTIONS="print_suppressions=0"
+export_sanitizer_options
 export QT_QPA_PLATFORM=offscreen
 
 run_one() {

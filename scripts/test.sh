@@ -12,16 +12,13 @@ if [ "${1:-}" = "--sanitize" ]; then
   sanitize=1
   export ZEL_BUILD="$ZEL_SRC/build-asan"
   cmake_args+=(-DZEL_SANITIZE=ON)
-  supp="$ZEL_SRC/scripts/sanitizers"
   reports="$ZEL_BUILD/sanitizer"
   # Qt is built without frame pointers: full stacks let the suppressions name
   # the library that made an allocation.
   export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=1:log_path=$reports/asan:log_exe_name=1"
-  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   # UBSan writes on standard error: the test's output, or for a program that a
   # test starts, a file that the test keeps in the same folder.
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  [ -f "$supp/ubsan.supp" ] && UBSAN_OPTIONS+=":suppressions=$supp/ubsan.supp"
+  export_sanitizer_options
   export ZEL_SANITIZER_REPORTS="$reports"
 fi
 
