@@ -7,7 +7,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <cstring>
 #include <limits>
 
 namespace {
@@ -204,30 +203,17 @@ void ConnectionBackEndThreadPrivate::processInput()
     }
 }
 
-// A whole line when the buffer holds its line feed. The scan goes on where
+// A whole line when the buffer holds its line feed. The search goes on where
 // the previous one stopped, so a long line arriving in pieces is read once.
 bool ConnectionBackEndThreadPrivate::takeLine(quint64 limit, QByteArray& line)
 {
-    quint64 position = 0;
-    for (int i = 0; i < m_input.m_Chunks->size(); ++i) {
-        const QByteArray* chunk = m_input.m_Chunks->at(i);
-        const int begin = i == 0 ? int(m_input.m_ReadOffset) : 0;
-        const quint64 length = quint64(chunk->size() - begin);
-        if (position + length > m_lineScanned) {
-            const int from = begin + int(m_lineScanned > position ? m_lineScanned - position : 0);
-            const void* hit = memchr(chunk->constData() + from, '\n', size_t(chunk->size() - from));
-            if (hit) {
-                const quint64 lineLength = position + quint64(static_cast<const char*>(hit) - chunk->constData() - begin);
-                if (lineLength > limit)
-                    break;
-                line = m_input.readLine();
-                m_lineScanned = 0;
-                return true;
-            }
-        }
-        position += length;
+    const qint64 feed = m_input.indexOf('\n', m_lineScanned);
+    if (feed >= 0 && quint64(feed) <= limit) {
+        line = m_input.readLine();
+        m_lineScanned = 0;
+        return true;
     }
-    m_lineScanned = position;
+    m_lineScanned = m_input.m_Total;
     if (m_input.m_Total > limit)
         fail(QStringLiteral("%1 longer than %2 bytes")
                  .arg(m_stage == Hello ? QStringLiteral("hello line") : QStringLiteral("message line"))

@@ -52,6 +52,24 @@ bool QMemBuf::consumeBytes(unsigned long count, char* destination)
     }
 }
 
+qint64 QMemBuf::indexOf(char c, quint64 from) const
+{
+    quint64 position = 0; // of the chunk's first unread byte
+    for (int i = 0; i < m_Chunks->size(); ++i) {
+        const QByteArray* chunk = m_Chunks->at(i);
+        const quint64 begin = i == 0 ? m_ReadOffset : 0;
+        const quint64 length = quint64(chunk->size()) - begin;
+        if (from < position + length) {
+            const quint64 start = begin + (from > position ? from - position : 0);
+            const void* hit = std::memchr(chunk->constData() + start, c, size_t(quint64(chunk->size()) - start));
+            if (hit)
+                return qint64(position + quint64(static_cast<const char*>(hit) - chunk->constData()) - begin);
+        }
+        position += length;
+    }
+    return -1;
+}
+
 QByteArray QMemBuf::readLine()
 {
     QByteArray line;

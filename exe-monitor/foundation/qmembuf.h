@@ -31,6 +31,11 @@ public:
     // a line feed, returns and removes all the buffer holds.
     QByteArray readLine();
 
+    // Where the first byte c lies at or after `from`, counted from the front
+    // of the buffer; -1 when none does. A caller waiting for a line feed
+    // passes what it has already searched, so that each byte is read once.
+    qint64 indexOf(char c, quint64 from = 0) const;
+
     QList<QByteArray*>* m_Chunks;
     quint64 m_Total = 0;
     quint64 m_ReadOffset = 0;

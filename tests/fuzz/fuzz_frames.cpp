@@ -13,6 +13,7 @@
 //   byte 0 bits 5-6  raw stream: lines read before the framing starts (0-3)
 // A round-trip message is its type, a repeat count, a length and that many
 // bytes; its body is those bytes repeated count + 1 times.
+#include "connectionbackendthreadprivate.h"
 #include "framingplugin.h"
 #include "fuzzinit.h"
 #include "qmembuf.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int MaxHelloLength = 64 * 1024;
+constexpr int MaxHelloLength = ConnectionBackEndThreadPrivate::MaxHelloLength;
 // Bodies of one round trip, at most: more takes time and finds nothing new.
 constexpr int MaxRoundTripBytes = 1024 * 1024;
 
@@ -59,25 +60,13 @@ QList<QByteArray> reads(QByteArray const& stream, int mode, quint8 seed)
 enum class Line { Complete, NeedMore, TooLong };
 Line takeLine(QMemBuf& in, quint64& scanned, QByteArray& line)
 {
-    quint64 position = 0;
-    for (int i = 0; i < in.m_Chunks->size(); ++i) {
-        QByteArray const* chunk = in.m_Chunks->at(i);
-        int const begin = i == 0 ? int(in.m_ReadOffset) : 0;
-        quint64 const length = quint64(chunk->size() - begin);
-        if (position + length > scanned) {
-            int const from = begin + int(scanned > position ? scanned - position : 0);
-            int const feed = chunk->indexOf('\n', from);
-            if (feed >= 0) {
-                if (position + quint64(feed - begin) > quint64(MaxHelloLength))
-                    return Line::TooLong;
-                line = in.readLine();
-                scanned = 0;
-                return Line::Complete;
-            }
-        }
-        position += length;
+    qint64 const feed = in.indexOf('\n', scanned);
+    if (feed >= 0 && feed <= MaxHelloLength) {
+        line = in.readLine();
+        scanned = 0;
+        return Line::Complete;
     }
-    scanned = position;
+    scanned = in.m_Total;
     return in.m_Total > quint64(MaxHelloLength) ? Line::TooLong : Line::NeedMore;
 }
 

@@ -85,6 +85,36 @@ private slots:
         QTEST(buffer->m_Chunks->size(), "chunksLeft");
     }
 
+    // Positions count from the first unread byte, whatever the chunks.
+    void indexOfSearchesFromAPosition_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("chunks");
+        QTest::addColumn<int>("consumed");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<qint64>("found");
+
+        using L = QList<QByteArray>;
+        QTest::newRow("first chunk") << L{"ab\ncd"} << 0 << 0 << qint64(2);
+        QTest::newRow("later chunk") << L{"ab", "", "cd\n"} << 0 << 0 << qint64(4);
+        QTest::newRow("after consumption") << L{"a\nbc", "d\n"} << 2 << 0 << qint64(3);
+        QTest::newRow("from skips an earlier hit") << L{"a\nb", "c\n"} << 0 << 2 << qint64(4);
+        QTest::newRow("from inside a later chunk") << L{"abc", "de\nf\n"} << 1 << 5 << qint64(6);
+        QTest::newRow("from at the hit") << L{"ab\n"} << 0 << 2 << qint64(2);
+        QTest::newRow("none") << L{"ab", "cd"} << 0 << 0 << qint64(-1);
+        QTest::newRow("from past the end") << L{"a\n"} << 0 << 5 << qint64(-1);
+        QTest::newRow("empty buffer") << L() << 0 << 0 << qint64(-1);
+    }
+    void indexOfSearchesFromAPosition()
+    {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(int, consumed);
+        QFETCH(int, from);
+        QScopedPointer<QMemBuf> buffer(bufferOf(chunks));
+        if (consumed)
+            QVERIFY(buffer->consumeBytes(consumed, nullptr));
+        QTEST(buffer->indexOf('\n', quint64(from)), "found");
+    }
+
     void appendSharesTheBytes()
     {
         const QByteArray received(1000, 'x');
