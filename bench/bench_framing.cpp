@@ -2,8 +2,8 @@
 // connection layer (FramingPlugin with the receive buffer, fed in TCP-sized
 // blocks), against plain zlib on the same messages: one deflate stream with
 // a sync flush per message and one inflate stream, at the same level.
-#include "framingplugin.h"
-#include "qmembuf.h"
+#include "exe-monitor/connection/framingplugin.h"
+#include "exe-monitor/foundation/qmembuf.h"
 
 #include <benchmark/benchmark.h>
 

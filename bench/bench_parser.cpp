@@ -2,9 +2,9 @@
 // nodes, updates 100,000 attributes and removes the tree. The baseline reads
 // the same tree as an XML document with QXmlStreamReader (tokenising only).
 
-#include "auiconnection.h"
-#include "parser.h"
-#include "view.h"
+#include "controller/auiconnection.h"
+#include "view/parser.h"
+#include "controller/view.h"
 
 #include <benchmark/benchmark.h>
 

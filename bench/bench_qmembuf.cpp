@@ -1,6 +1,6 @@
 // The receive buffer under the traffic of a framed connection: blocks of
 // TCP segment size arrive, 9-byte headers and bodies are taken out.
-#include "qmembuf.h"
+#include "exe-monitor/foundation/qmembuf.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 // the first loaded page, and the heap the loading report takes: its peak and
 // what the loaded report keeps per page.
 
-#include "../tests/quirelle/common/reportstreamgenerator.h"
+#include "tests/quirelle/common/reportstreamgenerator.h"
 
-#include "rwreport.h"
-#include "rwsignallingfile.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwsignallingfile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

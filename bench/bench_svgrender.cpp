@@ -4,7 +4,7 @@
 // same without clipping). Each
 // iteration loads the page and draws it onto an A4 image at 96 dpi.
 
-#include "qtsvgrenderer.h"
+#include "quirelle/svg/qtsvgrenderer.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

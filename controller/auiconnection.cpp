@@ -1,7 +1,7 @@
-#include "auiconnection.h"
+#include "controller/auiconnection.h"
 
-#include "monitor.h"
-#include "utilities.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QHostInfo>
 #include <QMessageBox>

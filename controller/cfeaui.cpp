@@ -1,14 +1,14 @@
-#include "cfeaui.h"
+#include "controller/cfeaui.h"
 
-#include "controllerui.h"
-#include "fcextension.h"
-#include "functioncall.h"
-#include "nuserinterface.h"
-#include "logmessage.h"
-#include "parser.h"
-#include "timermanager.h"
-#include "utilities.h"
-#include "view.h"
+#include "controller/controllerui.h"
+#include "controller/fcextension.h"
+#include "controller/functioncall.h"
+#include "view/nuserinterface.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "view/parser.h"
+#include "controller/timermanager.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "controller/view.h"
 
 #include <QHostInfo>
 #include <QTimerEvent>

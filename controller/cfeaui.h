@@ -1,8 +1,8 @@
 #ifndef ZEL_CFEAUI_H
 #define ZEL_CFEAUI_H
 
-#include "auiconnection.h"
-#include "sessiontransport.h"
+#include "controller/auiconnection.h"
+#include "controller/sessiontransport.h"
 
 #include <QList>
 #include <QMap>

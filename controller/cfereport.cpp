@@ -1,9 +1,9 @@
-#include "cfereport.h"
+#include "controller/cfereport.h"
 
-#include "logmessage.h"
-#include "monitor.h"
-#include "reportviewerprovider.h"
-#include "sessiontransport.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "controller/reportviewerprovider.h"
+#include "controller/sessiontransport.h"
 
 #include <QTcpSocket>
 #include <QTimer>

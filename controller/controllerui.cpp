@@ -1,11 +1,11 @@
-#include "controllerui.h"
+#include "controller/controllerui.h"
 
-#include "auiconnection.h"
-#include "names.h"
-#include "nuserinterface.h"
-#include "sessiontransport.h"
-#include "timermanager.h"
-#include "view.h"
+#include "controller/auiconnection.h"
+#include "view/names.h"
+#include "view/nuserinterface.h"
+#include "controller/sessiontransport.h"
+#include "controller/timermanager.h"
+#include "controller/view.h"
 
 #include <QApplication>
 #include <QKeyEvent>

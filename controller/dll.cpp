@@ -1,8 +1,8 @@
-#include "dll.h"
+#include "controller/dll.h"
 
-#include "auiconnection.h"
-#include "logmessage.h"
-#include "zelfcapi.h"
+#include "controller/auiconnection.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "controller/zelfcapi.h"
 
 #include <QCoreApplication>
 #include <QDir>

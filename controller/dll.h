@@ -1,7 +1,7 @@
 #ifndef ZEL_DLL_H
 #define ZEL_DLL_H
 
-#include "fcextension.h"
+#include "controller/fcextension.h"
 
 #include <QMap>
 #include <QString>

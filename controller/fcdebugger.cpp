@@ -1,7 +1,7 @@
-#include "fcdebugger.h"
+#include "controller/fcdebugger.h"
 
-#include "logmessage.h"
-#include "monitor.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "exe-monitor/monitor/monitor.h"
 
 FCDebugger::FCDebugger(FunctionCall* handler, AUIConnection* connection)
     : FCExtension(handler, connection)

@@ -1,7 +1,7 @@
 #ifndef ZEL_FCDEBUGGER_H
 #define ZEL_FCDEBUGGER_H
 
-#include "fcextension.h"
+#include "controller/fcextension.h"
 
 // The "debugger" front-end call module: the client's debug mode and lines
 // of the application in the client's log.

@@ -1,10 +1,10 @@
-#include "fcextension.h"
+#include "controller/fcextension.h"
 
-#include "auiconnection.h"
-#include "controllerui.h"
-#include "functioncall.h"
-#include "logmessage.h"
-#include "names.h"
+#include "controller/auiconnection.h"
+#include "controller/controllerui.h"
+#include "controller/functioncall.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "view/names.h"
 
 #include <QStringList>
 #include <QWidget>

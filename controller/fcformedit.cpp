@@ -1,6 +1,6 @@
-#include "fcformedit.h"
+#include "controller/fcformedit.h"
 
-#include "logmessage.h"
+#include "exe-monitor/foundation/logmessage.h"
 
 FCFormEdit::FCFormEdit(FunctionCall* handler, AUIConnection* connection)
     : FCExtension(handler, connection)

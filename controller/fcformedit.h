@@ -1,7 +1,7 @@
 #ifndef ZEL_FCFORMEDIT_H
 #define ZEL_FCFORMEDIT_H
 
-#include "fcextension.h"
+#include "controller/fcextension.h"
 
 // The "formedit" front-end call module, through which a form-editor program
 // makes the forms of a window editable and asks which node was clicked.

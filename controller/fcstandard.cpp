@@ -1,14 +1,14 @@
-#include "fcstandard.h"
+#include "controller/fcstandard.h"
 
-#include "auiconnection.h"
-#include "cfeaui.h"
-#include "functioncall.h"
-#include "hardcopier.h"
-#include "logmessage.h"
-#include "names.h"
-#include "nuserinterface.h"
-#include "utilities.h"
-#include "view.h"
+#include "controller/auiconnection.h"
+#include "controller/cfeaui.h"
+#include "controller/functioncall.h"
+#include "controller/hardcopier.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "view/names.h"
+#include "view/nuserinterface.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "controller/view.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #ifndef ZEL_FCSTANDARD_H
 #define ZEL_FCSTANDARD_H
 
-#include "fcextension.h"
+#include "controller/fcextension.h"
 
 class QFileDialog;
 class QWidget;

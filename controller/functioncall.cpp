@@ -1,14 +1,14 @@
-#include "functioncall.h"
+#include "controller/functioncall.h"
 
-#include "auiconnection.h"
-#include "controllerui.h"
-#include "dll.h"
-#include "fcdebugger.h"
-#include "fcformedit.h"
-#include "fcstandard.h"
-#include "logmessage.h"
-#include "names.h"
-#include "view.h"
+#include "controller/auiconnection.h"
+#include "controller/controllerui.h"
+#include "controller/dll.h"
+#include "controller/fcdebugger.h"
+#include "controller/fcformedit.h"
+#include "controller/fcstandard.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "view/names.h"
+#include "controller/view.h"
 
 FunctionCall::FunctionCall(AUIConnection* connection, QObject* parent)
     : QObject(parent)

@@ -1,4 +1,4 @@
-#include "hardcopier.h"
+#include "controller/hardcopier.h"
 
 #include <QGuiApplication>
 #include <QPainter>

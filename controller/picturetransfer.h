@@ -1,7 +1,7 @@
 #ifndef ZEL_PICTURETRANSFER_H
 #define ZEL_PICTURETRANSFER_H
 
-#include "node.h"
+#include "view/node.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "timermanager.h"
+#include "controller/timermanager.h"
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>

@@ -1,9 +1,9 @@
-#include "view.h"
+#include "controller/view.h"
 
-#include "auiconnection.h"
-#include "controllerui.h"
-#include "nuserinterface.h"
-#include "timermanager.h"
+#include "controller/auiconnection.h"
+#include "controller/controllerui.h"
+#include "view/nuserinterface.h"
+#include "controller/timermanager.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #ifndef ZEL_VIEW_H
 #define ZEL_VIEW_H
 
-#include "node.h"
+#include "view/node.h"
 
 #include <QHash>
 #include <QList>

@@ -1,8 +1,8 @@
 // The monitor's entry points into the session layer (declared in globals.h).
 
-#include "auiconnection.h"
-#include "dll.h"
-#include "globals.h"
+#include "controller/auiconnection.h"
+#include "controller/dll.h"
+#include "exe-monitor/foundation/globals.h"
 
 void VNR_processAUIOrder(int connectionId, const QString& order)
 {

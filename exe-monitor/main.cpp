@@ -1,14 +1,14 @@
 // zel: the desktop client. One monitor runs per user and program version; a
 // later start hands its request to it and ends.
 
-#include "globaleventfilter.h"
-#include "globals.h"
-#include "messageboxmanager.h"
-#include "monitor.h"
-#include "qtsingleapplication.h"
-#include "utilities.h"
-#include "zelcommandline.h"
-#include "zelmacstyle.h"
+#include "exe-monitor/monitor/globaleventfilter.h"
+#include "exe-monitor/foundation/globals.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/qtsingleapplication.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "exe-monitor/monitor/zelcommandline.h"
+#include "exe-monitor/monitor/zelmacstyle.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "rwtessalymain.h"
+#include "tessaly/rwtessalymain.h"
 
 #include <QtGlobal>
 

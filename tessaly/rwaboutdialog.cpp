@@ -1,6 +1,6 @@
-#include "rwaboutdialog.h"
+#include "tessaly/rwaboutdialog.h"
 
-#include "rwbuildinfo.h"
+#include "tessaly/rwbuildinfo.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -1,7 +1,7 @@
-#include "rwcommandinterpreter.h"
+#include "tessaly/rwcommandinterpreter.h"
 
-#include "rwreport.h"
-#include "rwreportmanager.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwreportmanager.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "rwgotowidget.h"
+#include "tessaly/rwgotowidget.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "rwloaderrordialog.h"
+#include "tessaly/rwloaderrordialog.h"
 
 RWLoadErrorDialog::RWLoadErrorDialog(QWidget* parent, const QString& title, const QString& message,
                                      const QString& details)

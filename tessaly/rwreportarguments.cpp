@@ -1,4 +1,4 @@
-#include "rwreportarguments.h"
+#include "tessaly/rwreportarguments.h"
 
 #include <QDebug>
 #include <QDir>

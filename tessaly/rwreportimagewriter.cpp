@@ -1,7 +1,7 @@
-#include "rwreportimagewriter.h"
+#include "tessaly/rwreportimagewriter.h"
 
-#include "rwreport.h"
-#include "rwreportmanager.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwreportmanager.h"
 
 #include <QFileInfo>
 #include <QImage>

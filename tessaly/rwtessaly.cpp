@@ -1,16 +1,16 @@
-#include "rwtessaly.h"
+#include "tessaly/rwtessaly.h"
 
-#include "rwaboutdialog.h"
-#include "rwbuildinfo.h"
-#include "rwgotowidget.h"
-#include "rwloaderrordialog.h"
-#include "rwplainreportsvgwidget.h"
-#include "rwremoteexception.h"
-#include "rwreport.h"
-#include "rwreportmanager.h"
-#include "rwreportprinter.h"
-#include "rwreportprintjob.h"
-#include "rwtabbedreportsvgwidget.h"
+#include "tessaly/rwaboutdialog.h"
+#include "tessaly/rwbuildinfo.h"
+#include "tessaly/rwgotowidget.h"
+#include "tessaly/rwloaderrordialog.h"
+#include "quirelle/widgets/rwplainreportsvgwidget.h"
+#include "quirelle/report/rwremoteexception.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwreportmanager.h"
+#include "quirelle/widgets/rwreportprinter.h"
+#include "quirelle/report/rwreportprintjob.h"
+#include "quirelle/widgets/rwtabbedreportsvgwidget.h"
 
 #include <QApplication>
 #include <QCloseEvent>

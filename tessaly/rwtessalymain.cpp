@@ -1,13 +1,13 @@
-#include "rwtessalymain.h"
+#include "tessaly/rwtessalymain.h"
 
-#include "rwbuildinfo.h"
-#include "rwcommandinterpreter.h"
-#include "rwrendererfactory.h"
-#include "rwreportarguments.h"
-#include "rwreport.h"
-#include "rwreportimagewriter.h"
-#include "rwreportmanager.h"
-#include "rwtessaly.h"
+#include "tessaly/rwbuildinfo.h"
+#include "tessaly/rwcommandinterpreter.h"
+#include "quirelle/report/rwrendererfactory.h"
+#include "tessaly/rwreportarguments.h"
+#include "quirelle/report/rwreport.h"
+#include "tessaly/rwreportimagewriter.h"
+#include "quirelle/report/rwreportmanager.h"
+#include "tessaly/rwtessaly.h"
 
 #include <QApplication>
 #include <QDebug>

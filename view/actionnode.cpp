@@ -1,6 +1,6 @@
-#include "actionnode.h"
+#include "view/actionnode.h"
 
-#include "globals.h"
+#include "exe-monitor/foundation/globals.h"
 
 ActionNode::ActionNode(View* view, Shared<Node> const& parent, int id, char const* tag)
     : QObject(nullptr)

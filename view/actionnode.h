@@ -1,7 +1,7 @@
 #ifndef ZEL_ACTIONNODE_H
 #define ZEL_ACTIONNODE_H
 
-#include "node.h"
+#include "view/node.h"
 
 #include <QObject>
 

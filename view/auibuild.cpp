@@ -1,16 +1,16 @@
-#include "auibuild.h"
+#include "view/auibuild.h"
 
-#include "auiconnection.h"
-#include "nodeclasses.h"
-#include "nodeunknown.h"
-#include "view.h"
+#include "controller/auiconnection.h"
+#include "view/nodeclasses.h"
+#include "view/nodeunknown.h"
+#include "controller/view.h"
 
 #include <QHash>
 
 namespace {
 
 #define NTAG(Tag) const QString NName_##Tag = QString::fromLatin1(NName::Node##Tag);
-#include "tags.def"
+#include "view/schema/tags.def"
 #undef NTAG
 
 const QString sPageControl = QStringLiteral("PageControl");
@@ -27,10 +27,10 @@ void fillBuildMap()
 {
     QHash<QStringRef, AuiBuild::Builder>& map = buildMap();
 #define NTAG(Tag) map.insert(QStringRef(&NName_##Tag), nullptr);
-#include "tags.def"
+#include "view/schema/tags.def"
 #undef NTAG
 #define AUI_BUILD(Tag, Class) map[QStringRef(&NName_##Tag)] = &AuiBuild::build<Class>;
-#include "builders.def"
+#include "view/schema/builders.def"
 #undef AUI_BUILD
 }
 

@@ -1,7 +1,7 @@
 #ifndef ZEL_AUIBUILD_H
 #define ZEL_AUIBUILD_H
 
-#include "node.h"
+#include "view/node.h"
 
 #include <QStringRef>
 

@@ -1,4 +1,4 @@
-#include "boxcontainer.h"
+#include "view/boxcontainer.h"
 
 BoxContainer::BoxContainer(View* view, Shared<Node> const& parent, int id, char const* tag)
     : QObject(nullptr)

@@ -1,7 +1,7 @@
 #ifndef ZEL_BOXCONTAINER_H
 #define ZEL_BOXCONTAINER_H
 
-#include "node.h"
+#include "view/node.h"
 
 #include <QObject>
 

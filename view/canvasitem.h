@@ -1,7 +1,7 @@
 #ifndef ZEL_CANVASITEM_H
 #define ZEL_CANVASITEM_H
 
-#include "node.h"
+#include "view/node.h"
 
 // Base of the canvas item nodes (CanvasArc to CanvasText). The drawing
 // operations are added by the canvas layer.

@@ -1,7 +1,7 @@
-#include "decoration.h"
+#include "view/decoration.h"
 
-#include "globals.h"
-#include "view.h"
+#include "exe-monitor/foundation/globals.h"
+#include "controller/view.h"
 
 Decoration::Decoration(View* view, Shared<Node> const& parent, int id, char const* tag)
     : Node(view, parent, id, tag)

@@ -1,7 +1,7 @@
 #ifndef ZEL_DECORATION_H
 #define ZEL_DECORATION_H
 
-#include "node.h"
+#include "view/node.h"
 
 #include <QFont>
 

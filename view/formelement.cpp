@@ -1,6 +1,6 @@
-#include "formelement.h"
+#include "view/formelement.h"
 
-#include "globals.h"
+#include "exe-monitor/foundation/globals.h"
 
 FormElement::FormElement(View* view, Shared<Node> const& parent, int id, char const* tag)
     : Node(view, parent, id, tag)

@@ -1,7 +1,7 @@
 #ifndef ZEL_FORMELEMENT_H
 #define ZEL_FORMELEMENT_H
 
-#include "node.h"
+#include "view/node.h"
 
 class FWidget;
 

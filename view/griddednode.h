@@ -1,7 +1,7 @@
 #ifndef ZEL_GRIDDEDNODE_H
 #define ZEL_GRIDDEDNODE_H
 
-#include "node.h"
+#include "view/node.h"
 
 // Base of the Grid, Group and ScrollGrid nodes, which lay their children out
 // in a grid. The grid itself is added by the layout layer.

@@ -1,23 +1,23 @@
-#include "names.h"
+#include "view/names.h"
 
 #include <QHash>
 
 namespace NAttr {
 #define NATTR(Sym, name) const char Sym[] = #name;
-#include "attributes.def"
+#include "view/schema/attributes.def"
 #undef NATTR
 } // namespace NAttr
 
 namespace NName {
 #define NTAG(Tag) const char Node##Tag[] = #Tag;
-#include "tags.def"
+#include "view/schema/tags.def"
 #undef NTAG
 const char NodeUnknown[] = "Unknown";
 } // namespace NName
 
 namespace NEnum {
 #define NENUM(Sym, text) const QString Sym = QStringLiteral(text);
-#include "enums.def"
+#include "view/schema/enums.def"
 #undef NENUM
 } // namespace NEnum
 
@@ -28,14 +28,14 @@ struct AttributeStrings {
     AttributeStrings()
         : names{
 #define NATTR(Sym, name) QString::fromLatin1(NAttr::Sym),
-#include "attributes.def"
+#include "view/schema/attributes.def"
 #undef NATTR
           }
     {
     }
     QString names[
 #define NATTR(Sym, name) +1
-#include "attributes.def"
+#include "view/schema/attributes.def"
 #undef NATTR
     ];
 };
@@ -51,7 +51,7 @@ void initAttributeNames()
     static const AttributeStrings strings;
     static char const* const interned[] = {
 #define NATTR(Sym, name) NAttr::Sym,
-#include "attributes.def"
+#include "view/schema/attributes.def"
 #undef NATTR
     };
     QHash<QStringRef, char const*>& dict = attrDict();

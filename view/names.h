@@ -8,7 +8,7 @@
 // attribute by the address of its array, never by its characters.
 namespace NAttr {
 #define NATTR(Sym, name) extern const char Sym[];
-#include "attributes.def"
+#include "view/schema/attributes.def"
 #undef NATTR
 
 // The interned name for a received name, or null when it is none of ours.
@@ -19,7 +19,7 @@ char const* fromQStringRef(QStringRef const& name);
 // Interned tag names; a node's class name is one of these addresses.
 namespace NName {
 #define NTAG(Tag) extern const char Node##Tag[];
-#include "tags.def"
+#include "view/schema/tags.def"
 #undef NTAG
 extern const char NodeUnknown[];
 } // namespace NName
@@ -28,7 +28,7 @@ extern const char NodeUnknown[];
 // code compares received values with.
 namespace NEnum {
 #define NENUM(Sym, text) extern const QString Sym;
-#include "enums.def"
+#include "view/schema/enums.def"
 #undef NENUM
 } // namespace NEnum
 

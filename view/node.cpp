@@ -1,9 +1,9 @@
-#include "node.h"
+#include "view/node.h"
 
-#include "auiconnection.h"
-#include "controllerui.h"
-#include "globals.h"
-#include "view.h"
+#include "controller/auiconnection.h"
+#include "controller/controllerui.h"
+#include "exe-monitor/foundation/globals.h"
+#include "controller/view.h"
 
 #include <QWidget>
 
@@ -118,7 +118,7 @@ void Node::updateCurrentRow() {}
 #define ZEL_NODE_ALL_S(Sym) ZEL_NODE_GET_S(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
 #define ZEL_NODE_ALL_I(Sym) ZEL_NODE_GET_I(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
 #define ZEL_NODE_ALL_B(Sym) ZEL_NODE_GET_B(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
-#include "nodedefaults.def"
+#include "view/schema/nodedefaults.def"
 #undef ZEL_NODE_GET_S
 #undef ZEL_NODE_GET_I
 #undef ZEL_NODE_GET_B

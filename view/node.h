@@ -1,8 +1,8 @@
 #ifndef ZEL_NODE_H
 #define ZEL_NODE_H
 
-#include "names.h"
-#include "shared.h"
+#include "view/names.h"
+#include "view/shared.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -117,7 +117,7 @@ public:
 #define ZEL_NODE_ALL_S(Sym) ZEL_NODE_GET_S(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
 #define ZEL_NODE_ALL_I(Sym) ZEL_NODE_GET_I(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
 #define ZEL_NODE_ALL_B(Sym) ZEL_NODE_GET_B(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
-#include "nodedefaults.def"
+#include "view/schema/nodedefaults.def"
 #undef ZEL_NODE_GET_S
 #undef ZEL_NODE_GET_I
 #undef ZEL_NODE_GET_B

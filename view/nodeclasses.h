@@ -4,9 +4,9 @@
 // Every class the node factory builds (schema/builders.def). A behaviour
 // class N<Tag> adds its header here when its row in builders.def names it.
 
-#include "auischema.h"
-#include "nuserinterface.h"
-#include "nvalue.h"
-#include "nvaluelist.h"
+#include "view/schema/auischema.h"
+#include "view/nuserinterface.h"
+#include "view/nvalue.h"
+#include "view/nvaluelist.h"
 
 #endif

@@ -1,4 +1,4 @@
-#include "nodeunknown.h"
+#include "view/nodeunknown.h"
 
 NodeUnknown::NodeUnknown(View* view, Shared<Node> const& parent, QString const& tag, int id)
     : Node(view, parent, id, NName::NodeUnknown)

@@ -1,7 +1,7 @@
 #ifndef ZEL_NODEUNKNOWN_H
 #define ZEL_NODEUNKNOWN_H
 
-#include "node.h"
+#include "view/node.h"
 
 #include <QString>
 

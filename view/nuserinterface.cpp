@@ -1,6 +1,6 @@
-#include "nuserinterface.h"
+#include "view/nuserinterface.h"
 
-#include "view.h"
+#include "controller/view.h"
 
 NUserInterface::NUserInterface(View* view, Shared<Node> const& parent, int id)
     : QObject(nullptr)

@@ -1,7 +1,7 @@
 #ifndef ZEL_NUSERINTERFACE_H
 #define ZEL_NUSERINTERFACE_H
 
-#include "auiinterface.h"
+#include "view/schema/auiinterface.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "nvalue.h"
+#include "view/nvalue.h"
 
-#include "auicontainers.h"
-#include "globals.h"
-#include "valuecontainernode.h"
+#include "view/schema/auicontainers.h"
+#include "exe-monitor/foundation/globals.h"
+#include "view/valuecontainernode.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #ifndef ZEL_NVALUE_H
 #define ZEL_NVALUE_H
 
-#include "auivalues.h"
+#include "view/schema/auivalues.h"
 
 class ValueContainerNode;
 

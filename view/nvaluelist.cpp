@@ -1,4 +1,4 @@
-#include "nvaluelist.h"
+#include "view/nvaluelist.h"
 
 NValueList::NValueList(View* view, Shared<Node> const& parent, int id)
     : AuiValueList(view, parent, id)

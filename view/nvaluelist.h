@@ -1,7 +1,7 @@
 #ifndef ZEL_NVALUELIST_H
 #define ZEL_NVALUELIST_H
 
-#include "auivalues.h"
+#include "view/schema/auivalues.h"
 
 // The ValueList of a Matrix or TableColumn: its children are the cells, in
 // row order. It makes itself its container's value list when it is built.

@@ -1,12 +1,12 @@
-#include "parser.h"
+#include "view/parser.h"
 
-#include "auibuild.h"
-#include "auiconnection.h"
-#include "globals.h"
-#include "monitor.h"
-#include "nuserinterface.h"
-#include "utilities.h"
-#include "view.h"
+#include "view/auibuild.h"
+#include "controller/auiconnection.h"
+#include "exe-monitor/foundation/globals.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "view/nuserinterface.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "controller/view.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #ifndef ZEL_PARSER_H
 #define ZEL_PARSER_H
 
-#include "node.h"
+#include "view/node.h"
 
 #include <QObject>
 #include <QString>

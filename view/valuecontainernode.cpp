@@ -1,7 +1,7 @@
-#include "valuecontainernode.h"
+#include "view/valuecontainernode.h"
 
-#include "globals.h"
-#include "nvalue.h"
+#include "exe-monitor/foundation/globals.h"
+#include "view/nvalue.h"
 
 namespace {
 const int kProbeId = -5000;

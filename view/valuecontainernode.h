@@ -1,7 +1,7 @@
 #ifndef ZEL_VALUECONTAINERNODE_H
 #define ZEL_VALUECONTAINERNODE_H
 
-#include "node.h"
+#include "view/node.h"
 
 class NValue;
 

@@ -1,4 +1,4 @@
-#include "authenticatedshortcut.h"
+#include "exe-monitor/config/authenticatedshortcut.h"
 
 const QString AuthenticatedShortcut::AUTHENTICATION_MODE_ATTRIBUTE = QStringLiteral("authenticationMode");
 const QString AuthenticatedShortcut::USER_NAME_ATTRIBUTE = QStringLiteral("userName");

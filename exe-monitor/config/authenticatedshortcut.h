@@ -1,7 +1,7 @@
 #ifndef ZEL_AUTHENTICATEDSHORTCUT_H
 #define ZEL_AUTHENTICATEDSHORTCUT_H
 
-#include "shortcut.h"
+#include "exe-monitor/config/shortcut.h"
 
 // A shortcut that logs a user in: the base of direct and HTTP shortcuts.
 // The password itself is never stored with the shortcut; a password given

@@ -1,10 +1,10 @@
-#include "authorizedhostsmanager.h"
+#include "exe-monitor/config/authorizedhostsmanager.h"
 
-#include "configurationerrors.h"
-#include "configurationmanager.h"
-#include "monitor.h"
-#include "questionbox.h"
-#include "xmlfile.h"
+#include "exe-monitor/config/configurationerrors.h"
+#include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/questionbox.h"
+#include "exe-monitor/config/xmlfile.h"
 
 #include <QDir>
 #include <QFileInfo>

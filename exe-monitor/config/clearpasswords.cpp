@@ -1,8 +1,8 @@
-#include "clearpasswords.h"
+#include "exe-monitor/config/clearpasswords.h"
 
-#include "configstrings.h"
-#include "configurationmanager.h"
-#include "utilities.h"
+#include "exe-monitor/config/configstrings.h"
+#include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "configstrings.h"
+#include "exe-monitor/config/configstrings.h"
 
 const QString g_XMLvnr = QStringLiteral("vnr");
 const QString g_LocalEncoding = QStringLiteral("<local>");

@@ -1,7 +1,7 @@
-#include "configurationconverter.h"
+#include "exe-monitor/config/configurationconverter.h"
 
-#include "configstrings.h"
-#include "utilities.h"
+#include "exe-monitor/config/configstrings.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QCoreApplication>
 

@@ -1,11 +1,11 @@
-#include "configurationdocument.h"
+#include "exe-monitor/config/configurationdocument.h"
 
-#include "configstrings.h"
-#include "configurationconverter.h"
-#include "configurationerrors.h"
-#include "monitor.h"
-#include "utilities.h"
-#include "xmlfile.h"
+#include "exe-monitor/config/configstrings.h"
+#include "exe-monitor/config/configurationconverter.h"
+#include "exe-monitor/config/configurationerrors.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "exe-monitor/config/xmlfile.h"
 
 #include <QCoreApplication>
 #include <QUrl>

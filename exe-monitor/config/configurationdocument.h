@@ -1,7 +1,7 @@
 #ifndef ZEL_CONFIGURATIONDOCUMENT_H
 #define ZEL_CONFIGURATIONDOCUMENT_H
 
-#include "shortcutstore.h"
+#include "exe-monitor/config/shortcutstore.h"
 
 #include <QDomDocument>
 #include <QString>

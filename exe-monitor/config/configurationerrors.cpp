@@ -1,6 +1,6 @@
-#include "configurationerrors.h"
+#include "exe-monitor/config/configurationerrors.h"
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
 ConfigurationErrors* ConfigurationErrors::getInstance()
 {

@@ -1,8 +1,8 @@
-#include "configurationmanager.h"
+#include "exe-monitor/config/configurationmanager.h"
 
-#include "configstrings.h"
-#include "monitor.h"
-#include "shortcut.h"
+#include "exe-monitor/config/configstrings.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/config/shortcut.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #ifndef ZEL_CONFIGURATIONMANAGER_H
 #define ZEL_CONFIGURATIONMANAGER_H
 
-#include "configurationdocument.h"
-#include "shortcutstore.h"
+#include "exe-monitor/config/configurationdocument.h"
+#include "exe-monitor/config/shortcutstore.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "directshortcut.h"
+#include "exe-monitor/config/directshortcut.h"
 
-#include "configstrings.h"
+#include "exe-monitor/config/configstrings.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #ifndef ZEL_DIRECTSHORTCUT_H
 #define ZEL_DIRECTSHORTCUT_H
 
-#include "authenticatedshortcut.h"
-#include "terminalstring.h"
+#include "exe-monitor/config/authenticatedshortcut.h"
+#include "exe-monitor/config/terminalstring.h"
 
 #include <QList>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "httpshortcut.h"
+#include "exe-monitor/config/httpshortcut.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #ifndef ZEL_HTTPSHORTCUT_H
 #define ZEL_HTTPSHORTCUT_H
 
-#include "authenticatedshortcut.h"
+#include "exe-monitor/config/authenticatedshortcut.h"
 
 #include <QMetaType>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "localshortcut.h"
+#include "exe-monitor/config/localshortcut.h"
 
-#include "utilities.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QDir>
 #include <QMutex>

@@ -1,7 +1,7 @@
 #ifndef ZEL_LOCALSHORTCUT_H
 #define ZEL_LOCALSHORTCUT_H
 
-#include "shortcut.h"
+#include "exe-monitor/config/shortcut.h"
 
 #include <QObject>
 #include <QProcessEnvironment>

@@ -1,6 +1,6 @@
-#include "passwordcipher.h"
+#include "exe-monitor/config/passwordcipher.h"
 
-#include "configurationerrors.h"
+#include "exe-monitor/config/configurationerrors.h"
 
 #include <QCoreApplication>
 #include <QDir>

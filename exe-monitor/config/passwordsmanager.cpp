@@ -1,7 +1,7 @@
-#include "passwordsmanager.h"
+#include "exe-monitor/config/passwordsmanager.h"
 
-#include "monitor.h"
-#include "settingsmanager.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/config/settingsmanager.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #ifndef ZEL_PASSWORDSMANAGER_H
 #define ZEL_PASSWORDSMANAGER_H
 
-#include "passwordcipher.h"
+#include "exe-monitor/config/passwordcipher.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,7 +1,7 @@
-#include "settingsmanager.h"
+#include "exe-monitor/config/settingsmanager.h"
 
-#include "configurationerrors.h"
-#include "utilities.h"
+#include "exe-monitor/config/configurationerrors.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QUrl>
 

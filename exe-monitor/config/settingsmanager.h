@@ -1,7 +1,7 @@
 #ifndef ZEL_SETTINGSMANAGER_H
 #define ZEL_SETTINGSMANAGER_H
 
-#include "shortcutstore.h"
+#include "exe-monitor/config/shortcutstore.h"
 
 #include <QSettings>
 #include <QStringList>

@@ -1,12 +1,12 @@
-#include "shortcut.h"
+#include "exe-monitor/config/shortcut.h"
 
-#include "configurationmanager.h"
-#include "directshortcut.h"
-#include "httpshortcut.h"
-#include "localshortcut.h"
-#include "monitor.h"
-#include "questionbox.h"
-#include "settingsmanager.h"
+#include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/config/directshortcut.h"
+#include "exe-monitor/config/httpshortcut.h"
+#include "exe-monitor/config/localshortcut.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/questionbox.h"
+#include "exe-monitor/config/settingsmanager.h"
 
 #include <QMessageBox>
 

@@ -1,8 +1,8 @@
 #ifndef ZEL_SHORTCUT_H
 #define ZEL_SHORTCUT_H
 
-#include "logmessage.h"
-#include "shortcutstore.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "exe-monitor/config/shortcutstore.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "shortcutfile.h"
+#include "exe-monitor/config/shortcutfile.h"
 
-#include "configurationdocument.h"
-#include "shortcut.h"
+#include "exe-monitor/config/configurationdocument.h"
+#include "exe-monitor/config/shortcut.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "terminalstring.h"
+#include "exe-monitor/config/terminalstring.h"
 
 #include <QCoreApplication>
 

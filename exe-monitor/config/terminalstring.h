@@ -1,7 +1,7 @@
 #ifndef ZEL_TERMINALSTRING_H
 #define ZEL_TERMINALSTRING_H
 
-#include "shortcutstore.h"
+#include "exe-monitor/config/shortcutstore.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "xmlfile.h"
+#include "exe-monitor/config/xmlfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "cbelog.h"
+#include "exe-monitor/connection/cbelog.h"
 
 CBELog::CBELog(NetworkAuthenticationCache* cache, QObject* parent)
     : Connection(cache, parent)

@@ -1,7 +1,7 @@
 #ifndef ZEL_CBELOG_H
 #define ZEL_CBELOG_H
 
-#include "connection.h"
+#include "exe-monitor/connection/connection.h"
 
 // The back end of a replayed protocol log: the recorded orders reach the
 // session through AUIConnection::processAUIOrder, nothing the session sends

@@ -1,9 +1,9 @@
-#include "cbesocket.h"
+#include "exe-monitor/connection/cbesocket.h"
 
-#include "connectionbackendthread.h"
-#include "connectionbackendthreadprivate.h"
-#include "ktbfiletransfermanager.h"
-#include "ktbftimagemanager.h"
+#include "exe-monitor/connection/connectionbackendthread.h"
+#include "exe-monitor/connection/connectionbackendthreadprivate.h"
+#include "exe-monitor/connection/ktbfiletransfermanager.h"
+#include "exe-monitor/connection/ktbftimagemanager.h"
 
 #include <QCoreApplication>
 

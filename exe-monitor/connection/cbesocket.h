@@ -1,7 +1,7 @@
 #ifndef ZEL_CBESOCKET_H
 #define ZEL_CBESOCKET_H
 
-#include "connection.h"
+#include "exe-monitor/connection/connection.h"
 
 class ConnectionBackEndThread;
 class ConnectionBackEndThreadPrivate;

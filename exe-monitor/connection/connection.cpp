@@ -1,12 +1,12 @@
-#include "connection.h"
+#include "exe-monitor/connection/connection.h"
 
-#include "cbelog.h"
-#include "cbesocket.h"
-#include "cfeaui.h"
-#include "cfereport.h"
-#include "monitor.h"
-#include "peerasker.h"
-#include "utilities.h"
+#include "exe-monitor/connection/cbelog.h"
+#include "exe-monitor/connection/cbesocket.h"
+#include "controller/cfeaui.h"
+#include "controller/cfereport.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/connection/peerasker.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QDir>
 #include <QStandardPaths>

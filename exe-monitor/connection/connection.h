@@ -1,8 +1,8 @@
 #ifndef ZEL_CONNECTION_H
 #define ZEL_CONNECTION_H
 
-#include "logmessage.h"
-#include "sessiontransport.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "controller/sessiontransport.h"
 
 class NetworkAuthenticationCache;
 class PeerAsker;

@@ -1,4 +1,4 @@
-#include "connectionbackendthread.h"
+#include "exe-monitor/connection/connectionbackendthread.h"
 
 ConnectionBackEndThread::ConnectionBackEndThread(Factory factory, QObject* parent)
     : MonitoredThread(parent)

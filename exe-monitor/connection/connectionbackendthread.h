@@ -1,7 +1,7 @@
 #ifndef ZEL_CONNECTIONBACKENDTHREAD_H
 #define ZEL_CONNECTIONBACKENDTHREAD_H
 
-#include "monitoredthread.h"
+#include "exe-monitor/monitor/monitoredthread.h"
 
 #include <QSemaphore>
 

@@ -1,8 +1,8 @@
-#include "connectionbackendthreadprivate.h"
+#include "exe-monitor/connection/connectionbackendthreadprivate.h"
 
-#include "framingplugin.h"
-#include "ktbfiletransfermanager.h"
-#include "sessiontransport.h"
+#include "exe-monitor/connection/framingplugin.h"
+#include "exe-monitor/connection/ktbfiletransfermanager.h"
+#include "controller/sessiontransport.h"
 
 #include <QTcpSocket>
 #include <QTimer>

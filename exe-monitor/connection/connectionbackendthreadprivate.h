@@ -1,8 +1,8 @@
 #ifndef ZEL_CONNECTIONBACKENDTHREADPRIVATE_H
 #define ZEL_CONNECTIONBACKENDTHREADPRIVATE_H
 
-#include "logmessage.h"
-#include "qmembuf.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "exe-monitor/foundation/qmembuf.h"
 
 #include <QByteArray>
 #include <QHostAddress>

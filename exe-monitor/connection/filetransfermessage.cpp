@@ -1,4 +1,4 @@
-#include "filetransfermessage.h"
+#include "exe-monitor/connection/filetransfermessage.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
-#include "framingplugin.h"
+#include "exe-monitor/connection/framingplugin.h"
 
-#include "qmembuf.h"
+#include "exe-monitor/foundation/qmembuf.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
-#include "ktbfiletransfermanager.h"
+#include "exe-monitor/connection/ktbfiletransfermanager.h"
 
-#include "filetransfermessage.h"
+#include "exe-monitor/connection/filetransfermessage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #ifndef ZEL_KTBFILETRANSFERMANAGER_H
 #define ZEL_KTBFILETRANSFERMANAGER_H
 
-#include "logmessage.h"
+#include "exe-monitor/foundation/logmessage.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "ktbftimagemanager.h"
+#include "exe-monitor/connection/ktbftimagemanager.h"
 
 #include <QBuffer>
 #include <QImageReader>

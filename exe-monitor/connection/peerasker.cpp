@@ -1,6 +1,6 @@
-#include "peerasker.h"
+#include "exe-monitor/connection/peerasker.h"
 
-#include "questionbox.h"
+#include "exe-monitor/foundation/questionbox.h"
 
 bool MessageBoxPeerAsker::allowConnection(int connectionId, const QString& peer, bool wrongKey)
 {

@@ -1,7 +1,7 @@
-#include "replaylogreader.h"
+#include "exe-monitor/connection/replaylogreader.h"
 
-#include "cfeaui.h"
-#include "connection.h"
+#include "controller/cfeaui.h"
+#include "exe-monitor/connection/connection.h"
 
 #include <QFile>
 #include <QHash>

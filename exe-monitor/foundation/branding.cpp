@@ -1,4 +1,4 @@
-#include "branding.h"
+#include "exe-monitor/foundation/branding.h"
 
 #include <QCoreApplication>
 

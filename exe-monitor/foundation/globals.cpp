@@ -1,4 +1,4 @@
-#include "globals.h"
+#include "exe-monitor/foundation/globals.h"
 
 const QString& g_NULL_QString()
 {

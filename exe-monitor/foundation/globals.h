@@ -1,7 +1,7 @@
 #ifndef ZEL_GLOBALS_H
 #define ZEL_GLOBALS_H
 
-#include "insensitivestring.h"
+#include "exe-monitor/foundation/insensitivestring.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,6 +1,6 @@
-#include "logger.h"
+#include "exe-monitor/foundation/logger.h"
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
 #include <QMutexLocker>
 #include <QObject>

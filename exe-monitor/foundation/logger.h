@@ -1,7 +1,7 @@
 #ifndef ZEL_LOGGER_H
 #define ZEL_LOGGER_H
 
-#include "logmessage.h"
+#include "exe-monitor/foundation/logmessage.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "qmembuf.h"
+#include "exe-monitor/foundation/qmembuf.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "questionbox.h"
+#include "exe-monitor/foundation/questionbox.h"
 
 #include <QApplication>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "utilities.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QProcessEnvironment>
 

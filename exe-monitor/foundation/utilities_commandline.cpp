@@ -1,6 +1,6 @@
-#include "utilities.h"
+#include "exe-monitor/foundation/utilities.h"
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
 #include <QDir>
 #include <QFileInfo>

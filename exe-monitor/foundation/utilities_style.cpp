@@ -1,7 +1,7 @@
-#include "utilities.h"
+#include "exe-monitor/foundation/utilities.h"
 
-#include "fakefocusreason.h"
-#include "globals.h"
+#include "exe-monitor/foundation/fakefocusreason.h"
+#include "exe-monitor/foundation/globals.h"
 
 #include <QEvent>
 #include <QKeyEvent>

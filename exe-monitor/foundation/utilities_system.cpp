@@ -1,7 +1,7 @@
-#include "utilities.h"
+#include "exe-monitor/foundation/utilities.h"
 
-#include "globals.h"
-#include "monitor.h"
+#include "exe-monitor/foundation/globals.h"
+#include "exe-monitor/monitor/monitor.h"
 
 #include <QCryptographicHash>
 #include <QDir>

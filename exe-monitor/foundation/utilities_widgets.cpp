@@ -1,6 +1,6 @@
-#include "utilities.h"
+#include "exe-monitor/foundation/utilities.h"
 
-#include "globals.h"
+#include "exe-monitor/foundation/globals.h"
 
 #include <QApplication>
 #include <QCheckBox>

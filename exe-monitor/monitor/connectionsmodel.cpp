@@ -1,4 +1,4 @@
-#include "connectionsmodel.h"
+#include "exe-monitor/monitor/connectionsmodel.h"
 
 Monitor::ConnectionsModel::ConnectionsModel(QObject* parent)
     : QAbstractTableModel(parent)

@@ -1,7 +1,7 @@
 #ifndef ZEL_CONNECTIONSMODEL_H
 #define ZEL_CONNECTIONSMODEL_H
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>

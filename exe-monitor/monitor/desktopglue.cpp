@@ -1,4 +1,4 @@
-#include "desktopglue.h"
+#include "exe-monitor/monitor/desktopglue.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

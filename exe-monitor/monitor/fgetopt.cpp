@@ -1,4 +1,4 @@
-#include "fgetopt.h"
+#include "exe-monitor/monitor/fgetopt.h"
 
 #include <QFileInfo>
 #include <QTextCodec>

@@ -1,6 +1,6 @@
-#include "ftcpserver.h"
+#include "exe-monitor/monitor/ftcpserver.h"
 
-#include "connection.h"
+#include "exe-monitor/connection/connection.h"
 
 void FTcpServer::incomingConnection(qintptr socketDescriptor)
 {

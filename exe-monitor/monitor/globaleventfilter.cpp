@@ -1,6 +1,6 @@
-#include "globaleventfilter.h"
+#include "exe-monitor/monitor/globaleventfilter.h"
 
-#include "utilities.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>

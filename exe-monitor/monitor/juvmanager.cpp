@@ -1,8 +1,8 @@
-#include "juvmanager.h"
+#include "exe-monitor/monitor/juvmanager.h"
 
-#include "cfereport.h"
-#include "messageboxmanager.h"
-#include "monitor.h"
+#include "controller/cfereport.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
+#include "exe-monitor/monitor/monitor.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 #ifndef ZEL_JUVMANAGER_H
 #define ZEL_JUVMANAGER_H
 
-#include "logmessage.h"
-#include "reportviewerprovider.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "controller/reportviewerprovider.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "messageboxmanager.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,8 @@
 #ifndef ZEL_MONITOR_H
 #define ZEL_MONITOR_H
 
-#include "logmessage.h"
+#include "exe-monitor/foundation/diagnostics.h"
+#include "exe-monitor/foundation/logmessage.h"
 
 #include <QDir>
 #include <QFont>
@@ -43,7 +44,7 @@ class Shortcut;
 // of the higher libraries. Everything else is defined in exe-monitor/monitor
 // (library zel_monitor); the objects of higher types are created there, with
 // the monitor as their parent.
-class Monitor : public QObject {
+class Monitor : public QObject, public Diagnostics::Sink {
     Q_OBJECT
 public:
     class ConnectionsModel;
@@ -175,7 +176,7 @@ public:
     // the event loop, while the application object still exists.
     void finalize();
 
-    bool isDebug() const { return testFlag(DebugFlag); }
+    bool isDebug() const override { return testFlag(DebugFlag); }
     bool isAdmin() const { return testFlag(AdminFlag); }
     bool isQuitting() const { return testFlag(Quitting); }
     bool isDestroying() const { return testFlag(Destroying); }
@@ -249,7 +250,7 @@ public:
     // Safe from any thread: lines written outside the GUI thread are carried
     // to it by a queued call.
     Q_INVOKABLE void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level,
-                              const QString& text, const QString& connectionId = QStringLiteral("-1"));
+                              const QString& text, const QString& connectionId = QStringLiteral("-1")) override;
     // Whether a line of that type and level is shown on the debug console.
     bool isShownOnConsole(int type, int level) const;
     // The debug console registers itself; lines reach its slot
@@ -350,7 +351,7 @@ signals:
     void logWritten(int type, int level, const QString& text, const QString& connectionId);
 
 public slots:
-    void setDebug(bool on);
+    void setDebug(bool on) override;
 
 public:
     // Defined in zel_monitor, so they are plain members (the foundation's

@@ -1,6 +1,6 @@
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
-#include "logger.h"
+#include "exe-monitor/foundation/logger.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,6 +24,7 @@ Monitor::Monitor()
     setObjectName(QStringLiteral("Monitor"));
     qRegisterMetaType<LogMessage::MessageType>("LogMessage::MessageType");
     qRegisterMetaType<LogMessage::MessageLevel>("LogMessage::MessageLevel");
+    Diagnostics::install(this);
 }
 
 void Monitor::setFlag(Flag flag, bool on)

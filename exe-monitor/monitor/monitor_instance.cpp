@@ -1,17 +1,17 @@
 // Instance messages of later starts, shortcut starts and the overrides that
 // adapt a started shortcut to the command line.
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
-#include "authenticatedshortcut.h"
-#include "directshortcut.h"
-#include "httpshortcut.h"
-#include "localshortcut.h"
-#include "messageboxmanager.h"
-#include "passwordsmanager.h"
-#include "settingsmanager.h"
-#include "shortcutsmodel.h"
-#include "utilities.h"
+#include "exe-monitor/config/authenticatedshortcut.h"
+#include "exe-monitor/config/directshortcut.h"
+#include "exe-monitor/config/httpshortcut.h"
+#include "exe-monitor/config/localshortcut.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
+#include "exe-monitor/config/passwordsmanager.h"
+#include "exe-monitor/config/settingsmanager.h"
+#include "exe-monitor/monitor/shortcutsmodel.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,14 +1,14 @@
 // Protocol log recording and replay.
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
-#include "cfeaui.h"
-#include "connection.h"
-#include "connectionsmodel.h"
-#include "globals.h"
-#include "logger.h"
-#include "messageboxmanager.h"
-#include "utilities.h"
+#include "controller/cfeaui.h"
+#include "exe-monitor/connection/connection.h"
+#include "exe-monitor/monitor/connectionsmodel.h"
+#include "exe-monitor/foundation/globals.h"
+#include "exe-monitor/foundation/logger.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QFile>
 #include <QRegularExpression>

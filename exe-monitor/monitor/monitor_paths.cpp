@@ -1,8 +1,8 @@
 // Directories derived from the place of the program or the user's cache.
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
-#include "utilities.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 // The listening server, its port and address.
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
-#include "connectionsmodel.h"
-#include "ftcpserver.h"
-#include "juvmanager.h"
-#include "localshortcut.h"
-#include "terminalsmodel.h"
+#include "exe-monitor/monitor/connectionsmodel.h"
+#include "exe-monitor/monitor/ftcpserver.h"
+#include "exe-monitor/monitor/juvmanager.h"
+#include "exe-monitor/config/localshortcut.h"
+#include "exe-monitor/monitor/terminalsmodel.h"
 
 #include <QCoreApplication>
 #include <QSystemTrayIcon>

@@ -1,10 +1,10 @@
 // Services of the monitor for the connections and their windows.
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
-#include "cfeaui.h"
-#include "connectionsmodel.h"
-#include "messageboxmanager.h"
+#include "controller/cfeaui.h"
+#include "exe-monitor/monitor/connectionsmodel.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
 
 Monitor::ConnectionsModel* Monitor::getConnectionsModel()
 {

@@ -1,14 +1,14 @@
 // The monitor options, each read from its one home: the monitor element of
 // the configuration file or the per-user settings ("ZEL/Monitor/").
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
-#include "branding.h"
-#include "configurationmanager.h"
-#include "connection.h"
-#include "settingsmanager.h"
-#include "shortcutsmodel.h"
-#include "utilities.h"
+#include "exe-monitor/foundation/branding.h"
+#include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/connection/connection.h"
+#include "exe-monitor/config/settingsmanager.h"
+#include "exe-monitor/monitor/shortcutsmodel.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QApplication>
 #include <QMutexLocker>

@@ -1,15 +1,15 @@
 // The end of the process and the registered main windows.
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
-#include "authorizedhostsmanager.h"
-#include "connectionsmodel.h"
-#include "ftcpserver.h"
-#include "globals.h"
-#include "messageboxmanager.h"
-#include "shortcutsmodel.h"
-#include "terminalsmodel.h"
-#include "utilities.h"
+#include "exe-monitor/config/authorizedhostsmanager.h"
+#include "exe-monitor/monitor/connectionsmodel.h"
+#include "exe-monitor/monitor/ftcpserver.h"
+#include "exe-monitor/foundation/globals.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
+#include "exe-monitor/monitor/shortcutsmodel.h"
+#include "exe-monitor/monitor/terminalsmodel.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>

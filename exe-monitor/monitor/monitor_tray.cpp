@@ -1,11 +1,11 @@
 // The tray icon and its menu, and the models of shortcuts and terminals.
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
-#include "shortcut.h"
-#include "shortcutsmodel.h"
-#include "terminalsmodel.h"
-#include "utilities.h"
+#include "exe-monitor/config/shortcut.h"
+#include "exe-monitor/monitor/shortcutsmodel.h"
+#include "exe-monitor/monitor/terminalsmodel.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // @-variables and environment references of shortcut texts.
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
-#include "utilities.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QHostInfo>
 #include <QMutexLocker>

@@ -1,8 +1,8 @@
-#include "monitoredthread.h"
+#include "exe-monitor/monitor/monitoredthread.h"
 
-#include "logmessage.h"
-#include "monitor.h"
-#include "utilities.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QDateTime>
 #include <QMutexLocker>

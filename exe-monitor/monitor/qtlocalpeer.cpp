@@ -1,4 +1,4 @@
-#include "qtlocalpeer.h"
+#include "exe-monitor/monitor/qtlocalpeer.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>

@@ -1,7 +1,7 @@
-#include "qtsingleapplication.h"
+#include "exe-monitor/monitor/qtsingleapplication.h"
 
-#include "monitor.h"
-#include "qtlocalpeer.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/qtlocalpeer.h"
 
 #include <QFileOpenEvent>
 

@@ -1,11 +1,11 @@
-#include "shortcutsmodel.h"
+#include "exe-monitor/monitor/shortcutsmodel.h"
 
-#include "branding.h"
-#include "configurationmanager.h"
-#include "directshortcut.h"
-#include "settingsmanager.h"
-#include "shortcut.h"
-#include "shortcutfile.h"
+#include "exe-monitor/foundation/branding.h"
+#include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/config/directshortcut.h"
+#include "exe-monitor/config/settingsmanager.h"
+#include "exe-monitor/config/shortcut.h"
+#include "exe-monitor/config/shortcutfile.h"
 
 #include <QFileInfo>
 #include <QIcon>

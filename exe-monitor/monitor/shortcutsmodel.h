@@ -1,7 +1,7 @@
 #ifndef ZEL_SHORTCUTSMODEL_H
 #define ZEL_SHORTCUTSMODEL_H
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "systeminformation.h"
+#include "exe-monitor/monitor/systeminformation.h"
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "terminalsmodel.h"
+#include "exe-monitor/monitor/terminalsmodel.h"
 
-#include "zelterminal.h"
+#include "exe-monitor/monitor/zelterminal.h"
 
 #include <QFileInfo>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #ifndef ZEL_TERMINALSMODEL_H
 #define ZEL_TERMINALSMODEL_H
 
-#include "monitor.h"
+#include "exe-monitor/monitor/monitor.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "vcardmime.h"
+#include "exe-monitor/monitor/vcardmime.h"
 
-#include "globals.h"
+#include "exe-monitor/foundation/globals.h"
 
 #include <QMimeData>
 

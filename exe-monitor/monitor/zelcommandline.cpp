@@ -1,4 +1,4 @@
-#include "zelcommandline.h"
+#include "exe-monitor/monitor/zelcommandline.h"
 
 ZelCommandLine::ZelCommandLine(int argc, char** argv)
     : m_GetOpt(argc, argv)

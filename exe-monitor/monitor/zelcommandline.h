@@ -1,7 +1,7 @@
 #ifndef ZEL_ZELCOMMANDLINE_H
 #define ZEL_ZELCOMMANDLINE_H
 
-#include "fgetopt.h"
+#include "exe-monitor/monitor/fgetopt.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "zelmacstyle.h"
+#include "exe-monitor/monitor/zelmacstyle.h"
 
 #include <QStyleOption>
 

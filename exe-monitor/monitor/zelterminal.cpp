@@ -1,9 +1,9 @@
-#include "zelterminal.h"
+#include "exe-monitor/monitor/zelterminal.h"
 
-#include "messageboxmanager.h"
-#include "monitor.h"
-#include "terminalsmodel.h"
-#include "utilities.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/terminalsmodel.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #ifndef ZEL_ZELTERMINAL_H
 #define ZEL_ZELTERMINAL_H
 
-#include "directshortcut.h"
+#include "exe-monitor/config/directshortcut.h"
 
 #include <QDateTime>
 #include <QObject>

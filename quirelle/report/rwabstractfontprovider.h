@@ -1,7 +1,7 @@
 #ifndef RWABSTRACTFONTPROVIDER_H
 #define RWABSTRACTFONTPROVIDER_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #ifndef RWABSTRACTSVGRENDERER_H
 #define RWABSTRACTSVGRENDERER_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,7 +1,7 @@
 #ifndef RWIABSTRACTREPORTPROGRESSLISTENER_H
 #define RWIABSTRACTREPORTPROGRESSLISTENER_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QString>
 

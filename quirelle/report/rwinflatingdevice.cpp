@@ -1,4 +1,4 @@
-#include "rwinflatingdevice.h"
+#include "quirelle/report/rwinflatingdevice.h"
 
 #include <climits>
 #include <cstring>

@@ -1,7 +1,7 @@
 #ifndef RWINFLATINGDEVICE_H
 #define RWINFLATINGDEVICE_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QByteArray>
 #include <QIODevice>

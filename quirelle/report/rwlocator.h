@@ -1,7 +1,7 @@
 #ifndef RWLOCATOR_H
 #define RWLOCATOR_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
-#include "rwmapgeneratordocumenthandler.h"
+#include "quirelle/report/rwmapgeneratordocumenthandler.h"
 
-#include "rwiabstractreportprogresslistener.h"
-#include "rwresourceguard.h"
+#include "quirelle/report/rwiabstractreportprogresslistener.h"
+#include "quirelle/report/rwresourceguard.h"
 
 #include <QDebug>
 #include <QRegularExpression>

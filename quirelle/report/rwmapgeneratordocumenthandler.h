@@ -1,9 +1,9 @@
 #ifndef RWMAPGENERATORDOCUMENTHANDLER_H
 #define RWMAPGENERATORDOCUMENTHANDLER_H
 
-#include "quirelle_global.h"
-#include "rwpageset.h"
-#include "rwxmlfastreader.h"
+#include "quirelle/quirelle_global.h"
+#include "quirelle/report/rwpageset.h"
+#include "quirelle/report/rwxmlfastreader.h"
 
 #include <QSet>
 #include <QString>

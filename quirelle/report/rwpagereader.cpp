@@ -1,4 +1,4 @@
-#include "rwpagereader.h"
+#include "quirelle/report/rwpagereader.h"
 
 #include <QtAlgorithms>
 

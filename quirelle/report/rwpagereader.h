@@ -1,8 +1,8 @@
 #ifndef RWPAGEREADER_H
 #define RWPAGEREADER_H
 
-#include "quirelle_global.h"
-#include "rwpageset.h"
+#include "quirelle/quirelle_global.h"
+#include "quirelle/report/rwpageset.h"
 
 #include <QIODevice>
 #include <QList>

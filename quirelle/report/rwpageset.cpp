@@ -1,8 +1,8 @@
-#include "rwpageset.h"
+#include "quirelle/report/rwpageset.h"
 
-#include "qtsvghandler.h"
-#include "rwiabstractreportprogresslistener.h"
-#include "rwpagereader.h"
+#include "quirelle/svg/qtsvghandler.h"
+#include "quirelle/report/rwiabstractreportprogresslistener.h"
+#include "quirelle/report/rwpagereader.h"
 
 #include <QIODevice>
 #include <QTextCodec>

@@ -1,9 +1,9 @@
 #ifndef RWPAGESET_H
 #define RWPAGESET_H
 
-#include "quirelle_global.h"
-#include "rwabstractfontprovider.h"
-#include "rwlocator.h"
+#include "quirelle/quirelle_global.h"
+#include "quirelle/report/rwabstractfontprovider.h"
+#include "quirelle/report/rwlocator.h"
 
 #include <QByteArray>
 #include <QHash>

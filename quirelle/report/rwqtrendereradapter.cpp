@@ -1,4 +1,4 @@
-#include "rwqtrendereradapter.h"
+#include "quirelle/report/rwqtrendereradapter.h"
 
 #include <QIODevice>
 

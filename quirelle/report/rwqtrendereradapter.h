@@ -1,10 +1,10 @@
 #ifndef RWQTRENDERERADAPTER_H
 #define RWQTRENDERERADAPTER_H
 
-#include "quirelle_global.h"
-#include "rwabstractsvgrenderer.h"
+#include "quirelle/quirelle_global.h"
+#include "quirelle/report/rwabstractsvgrenderer.h"
 
-#include "qtsvgrenderer.h"
+#include "quirelle/svg/qtsvgrenderer.h"
 
 // The page renderer over the library's own SVG renderer, which reads the
 // report's fonts through the font provider.

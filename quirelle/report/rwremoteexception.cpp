@@ -1,4 +1,4 @@
-#include "rwremoteexception.h"
+#include "quirelle/report/rwremoteexception.h"
 
 RWRemoteException::RWRemoteException(const QString& className, const QString& message, const QString& stackTrace)
     : m_className(className)

@@ -1,7 +1,7 @@
 #ifndef RWREMOTEEXCEPTION_H
 #define RWREMOTEEXCEPTION_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QString>
 

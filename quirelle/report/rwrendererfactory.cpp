@@ -1,7 +1,7 @@
-#include "rwrendererfactory.h"
+#include "quirelle/report/rwrendererfactory.h"
 
-#include "rwqtrendereradapter.h"
-#include "rwwebkitrendereradapter.h"
+#include "quirelle/report/rwqtrendereradapter.h"
+#include "quirelle/report/rwwebkitrendereradapter.h"
 
 RWRendererFactory* RWRendererFactory::m_instance = nullptr;
 

@@ -1,7 +1,7 @@
 #ifndef RWRENDERERFACTORY_H
 #define RWRENDERERFACTORY_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 class RWAbstractSvgRenderer;
 

@@ -1,8 +1,8 @@
-#include "rwreport.h"
+#include "quirelle/report/rwreport.h"
 
-#include "rwremoteexception.h"
-#include "rwreportprintjob.h"
-#include "rwxmlfastreader.h"
+#include "quirelle/report/rwremoteexception.h"
+#include "quirelle/report/rwreportprintjob.h"
+#include "quirelle/report/rwxmlfastreader.h"
 
 #include <QDebug>
 #include <QIODevice>

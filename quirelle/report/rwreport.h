@@ -1,11 +1,11 @@
 #ifndef RWREPORT_H
 #define RWREPORT_H
 
-#include "quirelle_global.h"
-#include "rwiabstractreportprogresslistener.h"
-#include "rwremoteexception.h"
-#include "rwreportprintjob.h"
-#include "rwsvgrenderer.h"
+#include "quirelle/quirelle_global.h"
+#include "quirelle/report/rwiabstractreportprogresslistener.h"
+#include "quirelle/report/rwremoteexception.h"
+#include "quirelle/report/rwreportprintjob.h"
+#include "quirelle/report/rwsvgrenderer.h"
 
 #include <QList>
 #include <QObject>

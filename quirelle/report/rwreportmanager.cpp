@@ -1,7 +1,7 @@
-#include "rwreportmanager.h"
+#include "quirelle/report/rwreportmanager.h"
 
-#include "rwreport.h"
-#include "rwsignallingfile.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwsignallingfile.h"
 
 #include <QFileInfo>
 #include <QProcess>

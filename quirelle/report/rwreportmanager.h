@@ -1,15 +1,15 @@
 #ifndef RWREPORTMANAGER_H
 #define RWREPORTMANAGER_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include "rwremoteexception.h"
-#include "rwreportprintjob.h"
+#include "quirelle/report/rwremoteexception.h"
+#include "quirelle/report/rwreportprintjob.h"
 
 class QIODevice;
 class QTcpServer;

@@ -1,6 +1,6 @@
-#include "rwreportprintjob.h"
+#include "quirelle/report/rwreportprintjob.h"
 
-#include "rwreport.h"
+#include "quirelle/report/rwreport.h"
 
 #include <QPrinter>
 

@@ -1,7 +1,7 @@
 #ifndef RWREPORTPRINTJOB_H
 #define RWREPORTPRINTJOB_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QObject>
 #include <QPainter>

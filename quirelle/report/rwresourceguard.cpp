@@ -1,4 +1,4 @@
-#include "rwresourceguard.h"
+#include "quirelle/report/rwresourceguard.h"
 
 #include <QBuffer>
 #include <QDir>

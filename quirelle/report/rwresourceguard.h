@@ -1,7 +1,7 @@
 #ifndef RWRESOURCEGUARD_H
 #define RWRESOURCEGUARD_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "rwsignallingfile.h"
+#include "quirelle/report/rwsignallingfile.h"
 
 RWSignallingFile::RWSignallingFile(const QString& name)
     : QFile(name)

@@ -1,7 +1,7 @@
 #ifndef RWSIGNALLINGFILE_H
 #define RWSIGNALLINGFILE_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QFile>
 

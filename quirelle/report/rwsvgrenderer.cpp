@@ -1,13 +1,13 @@
-#include "rwsvgrenderer.h"
+#include "quirelle/report/rwsvgrenderer.h"
 
-#include "rwabstractsvgrenderer.h"
-#include "rwiabstractreportprogresslistener.h"
-#include "rwinflatingdevice.h"
-#include "rwmapgeneratordocumenthandler.h"
-#include "rwpagereader.h"
-#include "rwrendererfactory.h"
-#include "rwsignallingfile.h"
-#include "rwxmlfastreader.h"
+#include "quirelle/report/rwabstractsvgrenderer.h"
+#include "quirelle/report/rwiabstractreportprogresslistener.h"
+#include "quirelle/report/rwinflatingdevice.h"
+#include "quirelle/report/rwmapgeneratordocumenthandler.h"
+#include "quirelle/report/rwpagereader.h"
+#include "quirelle/report/rwrendererfactory.h"
+#include "quirelle/report/rwsignallingfile.h"
+#include "quirelle/report/rwxmlfastreader.h"
 
 #include <QAbstractSocket>
 #include <QDir>

@@ -1,7 +1,7 @@
 #ifndef RWSVGRENDERER_H
 #define RWSVGRENDERER_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "rwwebkitrendereradapter.h"
+#include "quirelle/report/rwwebkitrendereradapter.h"
 
 #include <QIODevice>
 #include <QLocale>

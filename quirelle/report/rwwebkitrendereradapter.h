@@ -1,8 +1,8 @@
 #ifndef RWWEBKITRENDERERADAPTER_H
 #define RWWEBKITRENDERERADAPTER_H
 
-#include "quirelle_global.h"
-#include "rwabstractsvgrenderer.h"
+#include "quirelle/quirelle_global.h"
+#include "quirelle/report/rwabstractsvgrenderer.h"
 
 #include <QWebView>
 

@@ -1,4 +1,4 @@
-#include "rwxmlfastreader.h"
+#include "quirelle/report/rwxmlfastreader.h"
 
 #include <QDebug>
 #include <QIODevice>

@@ -1,7 +1,7 @@
 #ifndef RWXMLFASTREADER_H
 #define RWXMLFASTREADER_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QString>
 

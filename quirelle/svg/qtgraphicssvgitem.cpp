@@ -1,6 +1,6 @@
-#include "qtgraphicssvgitem.h"
+#include "quirelle/svg/qtgraphicssvgitem.h"
 
-#include "qtsvgrenderer.h"
+#include "quirelle/svg/qtsvgrenderer.h"
 
 #include <QPainter>
 #include <QPixmapCache>

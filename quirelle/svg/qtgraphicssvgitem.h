@@ -1,7 +1,7 @@
 #ifndef QTGRAPHICSSVGITEM_H
 #define QTGRAPHICSSVGITEM_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QGraphicsObject>
 #include <QSize>

@@ -1,11 +1,11 @@
 // Colours, transform lists, gradient references, style declarations, fonts
 // and glyphs as attribute texts give them.
 
-#include "qtsvgfont_p.h"
-#include "qtsvgnode_p.h"
-#include "qtsvgnumbers_p.h"
-#include "qtsvgparsers_p.h"
-#include "qtsvgtinydocument_p.h"
+#include "quirelle/svg/qtsvgfont_p.h"
+#include "quirelle/svg/qtsvgnode_p.h"
+#include "quirelle/svg/qtsvgnumbers_p.h"
+#include "quirelle/svg/qtsvgparsers_p.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
 
 #include <QGradient>
 #include <QHash>

@@ -1,11 +1,11 @@
 // Builders of the structure, graphics, utility, style and animation elements.
 
-#include "qtsvggraphics_p.h"
-#include "qtsvgnumbers_p.h"
-#include "qtsvgparsers_p.h"
-#include "qtsvgstyleselector_p.h"
-#include "qtsvgtinydocument_p.h"
-#include "rwresourceguard.h"
+#include "quirelle/svg/qtsvggraphics_p.h"
+#include "quirelle/svg/qtsvgnumbers_p.h"
+#include "quirelle/svg/qtsvgparsers_p.h"
+#include "quirelle/svg/qtsvgstyleselector_p.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "quirelle/report/rwresourceguard.h"
 
 #include <QDebug>
 #include <QFileInfo>

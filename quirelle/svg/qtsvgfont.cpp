@@ -1,7 +1,7 @@
-#include "qtsvgfont_p.h"
+#include "quirelle/svg/qtsvgfont_p.h"
 
-#include "qtsvghandler.h"
-#include "rwabstractfontprovider.h"
+#include "quirelle/svg/qtsvghandler.h"
+#include "quirelle/report/rwabstractfontprovider.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #ifndef QTSVGFONT_P_H
 #define QTSVGFONT_P_H
 
-#include "qtsvgrefcounted_p.h"
+#include "quirelle/svg/qtsvgrefcounted_p.h"
 
 #include <QPainterPath>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "qtsvggraphics_p.h"
+#include "quirelle/svg/qtsvggraphics_p.h"
 
-#include "qtsvgfont_p.h"
-#include "qtsvgtinydocument_p.h"
+#include "quirelle/svg/qtsvgfont_p.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
 
 #include <QDebug>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #ifndef QTSVGGRAPHICS_P_H
 #define QTSVGGRAPHICS_P_H
 
-#include "qtsvgnode_p.h"
+#include "quirelle/svg/qtsvgnode_p.h"
 
 #include <QImage>
 #include <QLineF>

@@ -1,10 +1,10 @@
-#include "qtsvghandler.h"
+#include "quirelle/svg/qtsvghandler.h"
 
-#include "qtsvggraphics_p.h"
-#include "qtsvgparsers_p.h"
-#include "qtsvgrenderer.h"
-#include "qtsvgstyleselector_p.h"
-#include "qtsvgtinydocument_p.h"
+#include "quirelle/svg/qtsvggraphics_p.h"
+#include "quirelle/svg/qtsvgparsers_p.h"
+#include "quirelle/svg/qtsvgrenderer.h"
+#include "quirelle/svg/qtsvgstyleselector_p.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,8 +1,8 @@
 #ifndef QTSVGHANDLER_H
 #define QTSVGHANDLER_H
 
-#include "quirelle_global.h"
-#include "qtsvgrefcounted_p.h"
+#include "quirelle/quirelle_global.h"
+#include "quirelle/svg/qtsvgrefcounted_p.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "qtsvgnode_p.h"
+#include "quirelle/svg/qtsvgnode_p.h"
 
-#include "qtsvgstructure_p.h"
-#include "qtsvgtinydocument_p.h"
+#include "quirelle/svg/qtsvgstructure_p.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
 
 #include <QDebug>
 #include <QPainter>

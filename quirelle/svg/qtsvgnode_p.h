@@ -1,7 +1,7 @@
 #ifndef QTSVGNODE_P_H
 #define QTSVGNODE_P_H
 
-#include "qtsvgstyle_p.h"
+#include "quirelle/svg/qtsvgstyle_p.h"
 
 #include <QHash>
 #include <QRectF>

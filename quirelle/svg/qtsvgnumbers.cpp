@@ -1,5 +1,5 @@
-#include "qtsvgnumbers_p.h"
-#include "qtsvghandler.h"
+#include "quirelle/svg/qtsvgnumbers_p.h"
+#include "quirelle/svg/qtsvghandler.h"
 
 #include <QtMath>
 

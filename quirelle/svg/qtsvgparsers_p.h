@@ -3,7 +3,7 @@
 
 // Attribute parsers and element builders of the SVG handler.
 
-#include "qtsvghandler.h"
+#include "quirelle/svg/qtsvghandler.h"
 
 #include <QColor>
 #include <QFont>
@@ -11,7 +11,7 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QTransform>
-#include "qtsvgxmlattributes_p.h"
+#include "quirelle/svg/qtsvgxmlattributes_p.h"
 
 class QtSvgNode;
 class QtSvgFont;

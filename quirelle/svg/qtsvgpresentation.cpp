@@ -1,11 +1,11 @@
 // Presentation attributes, the style attribute and style-sheet declarations
 // turned into the style of a node.
 
-#include "qtsvggraphics_p.h"
-#include "qtsvgnumbers_p.h"
-#include "qtsvgparsers_p.h"
-#include "qtsvgstyleselector_p.h"
-#include "qtsvgtinydocument_p.h"
+#include "quirelle/svg/qtsvggraphics_p.h"
+#include "quirelle/svg/qtsvgnumbers_p.h"
+#include "quirelle/svg/qtsvgparsers_p.h"
+#include "quirelle/svg/qtsvgstyleselector_p.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
 
 #include <QDebug>
 #include <QGradient>

@@ -1,7 +1,7 @@
 #ifndef QTSVGREFCOUNTED_P_H
 #define QTSVGREFCOUNTED_P_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 // A plain, non-atomic reference count: style properties and SVG fonts are
 // only touched by the GUI thread.

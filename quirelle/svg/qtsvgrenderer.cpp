@@ -1,6 +1,6 @@
-#include "qtsvgrenderer.h"
+#include "quirelle/svg/qtsvgrenderer.h"
 
-#include "qtsvgtinydocument_p.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #ifndef QTSVGRENDERER_H
 #define QTSVGRENDERER_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QByteArray>
 #include <QMatrix>

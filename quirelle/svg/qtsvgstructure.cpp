@@ -1,6 +1,6 @@
-#include "qtsvgstructure_p.h"
+#include "quirelle/svg/qtsvgstructure_p.h"
 
-#include "qtsvgtinydocument_p.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
 
 #include <QLocale>
 #include <QPainter>

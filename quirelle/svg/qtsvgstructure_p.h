@@ -1,7 +1,7 @@
 #ifndef QTSVGSTRUCTURE_P_H
 #define QTSVGSTRUCTURE_P_H
 
-#include "qtsvgnode_p.h"
+#include "quirelle/svg/qtsvgnode_p.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
-#include "qtsvgstyle_p.h"
+#include "quirelle/svg/qtsvgstyle_p.h"
 
-#include "qtsvgfont_p.h"
-#include "qtsvgnode_p.h"
-#include "qtsvgtinydocument_p.h"
+#include "quirelle/svg/qtsvgfont_p.h"
+#include "quirelle/svg/qtsvgnode_p.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
 
 #include <QGradient>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #ifndef QTSVGSTYLE_P_H
 #define QTSVGSTYLE_P_H
 
-#include "qtsvgrefcounted_p.h"
+#include "quirelle/svg/qtsvgrefcounted_p.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,6 +1,6 @@
-#include "qtsvgstyleselector_p.h"
+#include "quirelle/svg/qtsvgstyleselector_p.h"
 
-#include "qtsvgstructure_p.h"
+#include "quirelle/svg/qtsvgstructure_p.h"
 
 namespace {
 

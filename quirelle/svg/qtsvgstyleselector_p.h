@@ -1,7 +1,7 @@
 #ifndef QTSVGSTYLESELECTOR_P_H
 #define QTSVGSTYLESELECTOR_P_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QtGui/private/qcssparser_p.h>
 

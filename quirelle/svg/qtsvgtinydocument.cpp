@@ -1,8 +1,8 @@
-#include "qtsvgtinydocument_p.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
 
-#include "qtsvghandler.h"
-#include "qtsvgxmlattributes_p.h"
-#include "rwabstractfontprovider.h"
+#include "quirelle/svg/qtsvghandler.h"
+#include "quirelle/svg/qtsvgxmlattributes_p.h"
+#include "quirelle/report/rwabstractfontprovider.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,8 +1,8 @@
 #ifndef QTSVGTINYDOCUMENT_P_H
 #define QTSVGTINYDOCUMENT_P_H
 
-#include "qtsvgfont_p.h"
-#include "qtsvgstructure_p.h"
+#include "quirelle/svg/qtsvgfont_p.h"
+#include "quirelle/svg/qtsvgstructure_p.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "qtsvgwidget.h"
+#include "quirelle/svg/qtsvgwidget.h"
 
-#include "qtsvgrenderer.h"
+#include "quirelle/svg/qtsvgrenderer.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #ifndef QTSVGWIDGET_H
 #define QTSVGWIDGET_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "qtsvgxmlattributes_p.h"
+#include "quirelle/svg/qtsvgxmlattributes_p.h"
 
 #include <QXmlAttributes>
 

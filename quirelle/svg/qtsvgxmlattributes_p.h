@@ -1,7 +1,7 @@
 #ifndef QTSVGXMLATTRIBUTES_P_H
 #define QTSVGXMLATTRIBUTES_P_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QString>
 #include <QStringRef>

@@ -1,8 +1,8 @@
 #ifndef RWIABSTRACTREPORTSVGWIDGET_H
 #define RWIABSTRACTREPORTSVGWIDGET_H
 
-#include "quirelle_global.h"
-#include "rwpageview.h"
+#include "quirelle/quirelle_global.h"
+#include "quirelle/widgets/rwpageview.h"
 
 class RWReport;
 

@@ -1,6 +1,6 @@
-#include "rwpageview.h"
+#include "quirelle/widgets/rwpageview.h"
 
-#include "rwreport.h"
+#include "quirelle/report/rwreport.h"
 
 #include <QApplication>
 #include <QMouseEvent>

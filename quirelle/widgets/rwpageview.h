@@ -1,7 +1,7 @@
 #ifndef RWPAGEVIEW_H
 #define RWPAGEVIEW_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "rwpapersource.h"
+#include "quirelle/widgets/rwpapersource.h"
 
 namespace {
 const char* const sourceNames[] = {"OnlyOne", "Lower", "Middle", "Manual", "Envelope", "EnvelopeManual", "Auto",

@@ -1,7 +1,7 @@
 #ifndef RWPAPERSOURCE_H
 #define RWPAPERSOURCE_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QList>
 #include <QPrinter>

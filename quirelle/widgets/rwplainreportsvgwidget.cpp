@@ -1,7 +1,7 @@
-#include "rwplainreportsvgwidget.h"
+#include "quirelle/widgets/rwplainreportsvgwidget.h"
 
-#include "rwpageview.h"
-#include "rwreport.h"
+#include "quirelle/widgets/rwpageview.h"
+#include "quirelle/report/rwreport.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #ifndef RWPLAINREPORTSVGWIDGET_H
 #define RWPLAINREPORTSVGWIDGET_H
 
-#include "quirelle_global.h"
-#include "rwiabstractreportsvgwidget.h"
+#include "quirelle/quirelle_global.h"
+#include "quirelle/widgets/rwiabstractreportsvgwidget.h"
 
 #include <QPointer>
 #include <QScrollArea>

@@ -1,8 +1,8 @@
-#include "rwreportprinter.h"
+#include "quirelle/widgets/rwreportprinter.h"
 
-#include "rwpapersource.h"
-#include "rwreport.h"
-#include "rwreportprintjob.h"
+#include "quirelle/widgets/rwpapersource.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwreportprintjob.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #ifndef RWREPORTPRINTER_H
 #define RWREPORTPRINTER_H
 
-#include "quirelle_global.h"
+#include "quirelle/quirelle_global.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "rwtabbedreportsvgwidget.h"
+#include "quirelle/widgets/rwtabbedreportsvgwidget.h"
 
-#include "rwplainreportsvgwidget.h"
-#include "rwreport.h"
+#include "quirelle/widgets/rwplainreportsvgwidget.h"
+#include "quirelle/report/rwreport.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #ifndef RWTABBEDREPORTSVGWIDGET_H
 #define RWTABBEDREPORTSVGWIDGET_H
 
-#include "quirelle_global.h"
-#include "rwiabstractreportsvgwidget.h"
+#include "quirelle/quirelle_global.h"
+#include "quirelle/widgets/rwiabstractreportsvgwidget.h"
 
 #include <QTabWidget>
 

@@ -1,4 +1,4 @@
-#include "testrunner.h"
+#include "tests/common/testrunner.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_LINETRANSPORT_H
 #define ZEL_TEST_LINETRANSPORT_H
 
-#include "sessiontransport.h"
+#include "controller/sessiontransport.h"
 
 #include <QHostAddress>
 #include <QList>

@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_RAWTRANSPORT_H
 #define ZEL_TEST_RAWTRANSPORT_H
 
-#include "sessiontransport.h"
+#include "controller/sessiontransport.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

@@ -1,10 +1,10 @@
 #ifndef ZEL_TEST_SESSIONFIXTURE_H
 #define ZEL_TEST_SESSIONFIXTURE_H
 
-#include "auibuild.h"
-#include "auiconnection.h"
-#include "timermanager.h"
-#include "view.h"
+#include "view/auibuild.h"
+#include "controller/auiconnection.h"
+#include "controller/timermanager.h"
+#include "controller/view.h"
 
 #include <QStringList>
 

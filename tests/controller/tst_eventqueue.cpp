@@ -1,6 +1,6 @@
-#include "controllerui.h"
-#include "sessionfixture.h"
-#include "testrunner.h"
+#include "controller/controllerui.h"
+#include "tests/controller/sessionfixture.h"
+#include "tests/common/testrunner.h"
 
 #include <QKeyEvent>
 #include <QTest>

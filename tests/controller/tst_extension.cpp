@@ -1,7 +1,7 @@
-#include "dll.h"
-#include "globals.h"
-#include "testrunner.h"
-#include "tst_functioncallfixture.h"
+#include "controller/dll.h"
+#include "exe-monitor/foundation/globals.h"
+#include "tests/common/testrunner.h"
+#include "tests/controller/tst_functioncallfixture.h"
 
 #include <QCoreApplication>
 

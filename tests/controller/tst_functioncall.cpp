@@ -1,13 +1,13 @@
-#include "fcextension.h"
-#include "functioncall.h"
-#include "globals.h"
-#include "hardcopier.h"
-#include "monitor.h"
-#include "nuserinterface.h"
-#include "sessionfixture.h"
-#include "testrunner.h"
-#include "tst_functioncallfixture.h"
-#include "utilities.h"
+#include "controller/fcextension.h"
+#include "controller/functioncall.h"
+#include "exe-monitor/foundation/globals.h"
+#include "controller/hardcopier.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "view/nuserinterface.h"
+#include "tests/controller/sessionfixture.h"
+#include "tests/common/testrunner.h"
+#include "tests/controller/tst_functioncallfixture.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QApplication>
 #include <QClipboard>

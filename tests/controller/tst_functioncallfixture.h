@@ -1,11 +1,11 @@
 #ifndef ZEL_TST_FUNCTIONCALLFIXTURE_H
 #define ZEL_TST_FUNCTIONCALLFIXTURE_H
 
-#include "cfeaui.h"
-#include "controllerui.h"
-#include "fcextension.h"
-#include "linetransport.h"
-#include "view.h"
+#include "controller/cfeaui.h"
+#include "controller/controllerui.h"
+#include "controller/fcextension.h"
+#include "tests/controller/linetransport.h"
+#include "controller/view.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

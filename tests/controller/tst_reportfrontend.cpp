@@ -1,9 +1,9 @@
-#include "cfereport.h"
-#include "monitor.h"
-#include "rawtransport.h"
-#include "reportviewerprovider.h"
-#include "sessiontransport.h"
-#include "testrunner.h"
+#include "controller/cfereport.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/controller/rawtransport.h"
+#include "controller/reportviewerprovider.h"
+#include "controller/sessiontransport.h"
+#include "tests/common/testrunner.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>

@@ -1,11 +1,11 @@
-#include "cfeaui.h"
-#include "controllerui.h"
-#include "linetransport.h"
-#include "nuserinterface.h"
-#include "testrunner.h"
-#include "timermanager.h"
-#include "utilities.h"
-#include "view.h"
+#include "controller/cfeaui.h"
+#include "controller/controllerui.h"
+#include "tests/controller/linetransport.h"
+#include "view/nuserinterface.h"
+#include "tests/common/testrunner.h"
+#include "controller/timermanager.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "controller/view.h"
 
 #include <QHostInfo>
 #include <QPointer>

@@ -1,5 +1,5 @@
-#include "testrunner.h"
-#include "timermanager.h"
+#include "tests/common/testrunner.h"
+#include "controller/timermanager.h"
 
 #include <QTest>
 #include <QTimerEvent>

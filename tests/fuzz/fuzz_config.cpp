@@ -2,11 +2,11 @@
 // converted on the way), its options and shortcuts read as the monitor reads
 // them, the same bytes registered as an imported shortcut file, then saved
 // in administration mode. What was loaded must load again once saved.
-#include "configstrings.h"
-#include "configurationmanager.h"
-#include "configurationconverter.h"
-#include "fuzzinit.h"
-#include "shortcut.h"
+#include "exe-monitor/config/configstrings.h"
+#include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/config/configurationconverter.h"
+#include "tests/fuzz/common/fuzzinit.h"
+#include "exe-monitor/config/shortcut.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,10 +13,10 @@
 //   byte 0 bits 5-6  raw stream: lines read before the framing starts (0-3)
 // A round-trip message is its type, a repeat count, a length and that many
 // bytes; its body is those bytes repeated count + 1 times.
-#include "connectionbackendthreadprivate.h"
-#include "framingplugin.h"
-#include "fuzzinit.h"
-#include "qmembuf.h"
+#include "exe-monitor/connection/connectionbackendthreadprivate.h"
+#include "exe-monitor/connection/framingplugin.h"
+#include "tests/fuzz/common/fuzzinit.h"
+#include "exe-monitor/foundation/qmembuf.h"
 
 #include <cstdio>
 #include <cstdlib>

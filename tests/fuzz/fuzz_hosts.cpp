@@ -1,7 +1,7 @@
 // hosts.xml as a user's disk may hold it: any bytes, read, queried and
 // written back when changed.
-#include "authorizedhostsmanager.h"
-#include "fuzzinit.h"
+#include "exe-monitor/config/authorizedhostsmanager.h"
+#include "tests/fuzz/common/fuzzinit.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

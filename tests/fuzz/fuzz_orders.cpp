@@ -14,11 +14,11 @@
 //   bit 6  the back end ends the session when the root is removed
 //   bit 7  the monitor runs in debug mode (1.30 runtimes are answered)
 // The session ends as a closed stream ends it; every node must be freed.
-#include "cfeaui.h"
-#include "fuzzinit.h"
-#include "monitor.h"
-#include "node.h"
-#include "sessiontransport.h"
+#include "controller/cfeaui.h"
+#include "tests/fuzz/common/fuzzinit.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "view/node.h"
+#include "controller/sessiontransport.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,9 +2,9 @@
 // deflated, arriving in pieces the input chooses, read by a report through its
 // whole pipeline (inflating device, XML reader, mapper, page set); then the
 // pages that were announced are read back and drawn, as a viewer does.
-#include "fuzzinit.h"
-#include "rwreport.h"
-#include "rwsvgrenderer.h"
+#include "tests/fuzz/common/fuzzinit.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwsvgrenderer.h"
 
 #include <QImage>
 #include <QIODevice>

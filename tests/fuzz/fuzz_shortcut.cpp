@@ -1,13 +1,13 @@
 // A .zel shortcut file as a user double-clicks it: any bytes, its first
 // shortcut looked up as the monitor does, every field read, and the shortcut
 // written into another store as an export does. Local commands are refused.
-#include "configurationdocument.h"
-#include "directshortcut.h"
-#include "configurationconverter.h"
-#include "fuzzinit.h"
-#include "httpshortcut.h"
-#include "localshortcut.h"
-#include "shortcutfile.h"
+#include "exe-monitor/config/configurationdocument.h"
+#include "exe-monitor/config/directshortcut.h"
+#include "exe-monitor/config/configurationconverter.h"
+#include "tests/fuzz/common/fuzzinit.h"
+#include "exe-monitor/config/httpshortcut.h"
+#include "exe-monitor/config/localshortcut.h"
+#include "exe-monitor/config/shortcutfile.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // Any bytes as an SVG document, parsed and drawn onto a small image by the
 // renderer the viewer uses, then asked what viewers ask of a page.
-#include "fuzzinit.h"
-#include "qtsvgrenderer.h"
+#include "tests/fuzz/common/fuzzinit.h"
+#include "quirelle/svg/qtsvgrenderer.h"
 
 #include <QImage>
 #include <QPainter>

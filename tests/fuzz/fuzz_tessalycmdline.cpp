@@ -1,9 +1,9 @@
 // tessaly's command line: the input split on NUL bytes into arguments, parsed
 // as tessalyMain parses them before anything else, the usage text written
 // (silenced) where the program would write it.
-#include "fuzzargs.h"
-#include "fuzzinit.h"
-#include "rwreportarguments.h"
+#include "tests/fuzz/common/fuzzargs.h"
+#include "tests/fuzz/common/fuzzinit.h"
+#include "tessaly/rwreportarguments.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -4,9 +4,9 @@
 // signalled last. File names are moved into the scratch folder (reports to
 // open there, pages saved there) and a port to listen on becomes one port
 // chosen at start, so no input reaches other files or ports.
-#include "fuzzinit.h"
-#include "rwcommandinterpreter.h"
-#include "rwreportmanager.h"
+#include "tests/fuzz/common/fuzzinit.h"
+#include "tessaly/rwcommandinterpreter.h"
+#include "quirelle/report/rwreportmanager.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // fragment's text must be the bytes its range names, read from memory (as a
 // buffered reader keeps them) or from the stored stream, and the events and
 // the end must be those of the same bytes read in one piece.
-#include "fuzzinit.h"
-#include "rwxmlfastreader.h"
+#include "tests/fuzz/common/fuzzinit.h"
+#include "quirelle/report/rwxmlfastreader.h"
 
 #include <QBuffer>
 #include <QList>

@@ -1,10 +1,10 @@
 // zel's command line: the input split on NUL bytes into arguments, parsed
 // with the program's own option table, then the values read as main reads
 // them.
-#include "fuzzargs.h"
-#include "fuzzinit.h"
-#include "monitor.h"
-#include "zelcommandline.h"
+#include "tests/fuzz/common/fuzzargs.h"
+#include "tests/fuzz/common/fuzzinit.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/zelcommandline.h"
 
 #include <QUrl>
 

@@ -4,7 +4,7 @@
 // The built tessaly program as a process, and a client of its command
 // interpreter: commands go to standard input, answers end with "$\n".
 
-#include "testutil.h"
+#include "tests/common/testutil.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,12 +1,12 @@
-#include "rwcommandinterpreter.h"
-#include "rwgotowidget.h"
-#include "rwreport.h"
-#include "rwreportmanager.h"
-#include "rwreportprintjob.h"
-#include "rwtabbedreportsvgwidget.h"
-#include "rwtessaly.h"
-#include "testrunner.h"
-#include "widgettestutil.h"
+#include "tessaly/rwcommandinterpreter.h"
+#include "tessaly/rwgotowidget.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwreportmanager.h"
+#include "quirelle/report/rwreportprintjob.h"
+#include "quirelle/widgets/rwtabbedreportsvgwidget.h"
+#include "tessaly/rwtessaly.h"
+#include "tests/common/testrunner.h"
+#include "tests/quirelle/widgets/widgettestutil.h"
 
 #include <QFile>
 #include <QLabel>

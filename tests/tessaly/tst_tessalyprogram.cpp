@@ -1,8 +1,8 @@
-#include "rwbuildinfo.h"
-#include "rwtessaly.h"
-#include "tessalyprocess.h"
-#include "testrunner.h"
-#include "testutil.h"
+#include "tessaly/rwbuildinfo.h"
+#include "tessaly/rwtessaly.h"
+#include "tests/tessaly/tessalyprocess.h"
+#include "tests/common/testrunner.h"
+#include "tests/common/testutil.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,10 +1,10 @@
 #ifndef ZEL_TEST_TREEFIXTURE_H
 #define ZEL_TEST_TREEFIXTURE_H
 
-#include "auibuild.h"
-#include "auiconnection.h"
-#include "parser.h"
-#include "view.h"
+#include "view/auibuild.h"
+#include "controller/auiconnection.h"
+#include "view/parser.h"
+#include "controller/view.h"
 
 #include <QPair>
 #include <QPointer>

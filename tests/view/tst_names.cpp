@@ -1,5 +1,5 @@
-#include "names.h"
-#include "testrunner.h"
+#include "view/names.h"
+#include "tests/common/testrunner.h"
 
 #include <QTest>
 

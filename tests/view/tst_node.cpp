@@ -1,11 +1,11 @@
-#include "auilayout.h"
-#include "auiinterface.h"
-#include "auiitems.h"
-#include "controllerui.h"
-#include "nodeunknown.h"
-#include "nuserinterface.h"
-#include "testrunner.h"
-#include "treefixture.h"
+#include "view/schema/auilayout.h"
+#include "view/schema/auiinterface.h"
+#include "view/schema/auiitems.h"
+#include "controller/controllerui.h"
+#include "view/nodeunknown.h"
+#include "view/nuserinterface.h"
+#include "tests/common/testrunner.h"
+#include "tests/view/treefixture.h"
 
 #include <QTest>
 #include <QWidget>

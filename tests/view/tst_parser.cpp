@@ -1,10 +1,10 @@
-#include "auischema.h"
-#include "globals.h"
-#include "monitor.h"
-#include "nodeunknown.h"
-#include "nuserinterface.h"
-#include "testrunner.h"
-#include "treefixture.h"
+#include "view/schema/auischema.h"
+#include "exe-monitor/foundation/globals.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "view/nodeunknown.h"
+#include "view/nuserinterface.h"
+#include "tests/common/testrunner.h"
+#include "tests/view/treefixture.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
-#include "auischema.h"
-#include "formelement.h"
-#include "nodeunknown.h"
-#include "testrunner.h"
-#include "treefixture.h"
+#include "view/schema/auischema.h"
+#include "view/formelement.h"
+#include "view/nodeunknown.h"
+#include "tests/common/testrunner.h"
+#include "tests/view/treefixture.h"
 
 #include <QHash>
 #include <QTest>
@@ -36,7 +36,7 @@ QStringList allTags()
 {
     return {
 #define NTAG(Tag) QStringLiteral(#Tag),
-#include "tags.def"
+#include "view/schema/tags.def"
 #undef NTAG
     };
 }
@@ -326,7 +326,7 @@ private slots:
         auto interned = [&](QString const& tag) -> char const* {
             static QHash<QString, char const*> tags{
 #define NTAG(Tag) {QStringLiteral(#Tag), NName::Node##Tag},
-#include "tags.def"
+#include "view/schema/tags.def"
 #undef NTAG
             };
             return tags.value(tag);

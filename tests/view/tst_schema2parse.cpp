@@ -1,7 +1,7 @@
-#include "auischema.h"
-#include "testrunner.h"
-#include "treefixture.h"
-#include "tst_schema2fixture.h"
+#include "view/schema/auischema.h"
+#include "tests/common/testrunner.h"
+#include "tests/view/treefixture.h"
+#include "tests/view/tst_schema2fixture.h"
 
 #include <QMap>
 #include <QSet>

@@ -1,9 +1,9 @@
-#include "auischema.h"
-#include "decoration.h"
-#include "formelement.h"
-#include "testrunner.h"
-#include "treefixture.h"
-#include "tst_schema2fixture.h"
+#include "view/schema/auischema.h"
+#include "view/decoration.h"
+#include "view/formelement.h"
+#include "tests/common/testrunner.h"
+#include "tests/view/treefixture.h"
+#include "tests/view/tst_schema2fixture.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "auischema.h"
-#include "nvalue.h"
-#include "testrunner.h"
-#include "treefixture.h"
-#include "valuecontainernode.h"
+#include "view/schema/auischema.h"
+#include "view/nvalue.h"
+#include "tests/common/testrunner.h"
+#include "tests/view/treefixture.h"
+#include "view/valuecontainernode.h"
 
 #include <QTest>
 

@@ -3,10 +3,10 @@
 
 // Schema classes of actions and menus.
 
-#include "auigen.h"
-#include "actionnode.h"
+#include "view/schema/auigen.h"
+#include "view/actionnode.h"
 
-#include "actions.def"
+#include "view/schema/actions.def"
 
 AUI_GROUP_actions(AUI_DECLARE_CLASS)
 

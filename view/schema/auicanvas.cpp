@@ -1,5 +1,5 @@
-#include "auicanvas.h"
+#include "view/schema/auicanvas.h"
 
-#include "auigen_impl.h"
+#include "view/schema/auigen_impl.h"
 
 AUI_GROUP_canvas(AUI_DEFINE_CLASS)

@@ -3,10 +3,10 @@
 
 // Schema classes of the canvas and canvas items.
 
-#include "auigen.h"
-#include "canvasitem.h"
+#include "view/schema/auigen.h"
+#include "view/canvasitem.h"
 
-#include "canvas.def"
+#include "view/schema/canvas.def"
 
 AUI_GROUP_canvas(AUI_DECLARE_CLASS)
 

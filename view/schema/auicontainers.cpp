@@ -1,5 +1,5 @@
-#include "auicontainers.h"
+#include "view/schema/auicontainers.h"
 
-#include "auigen_impl.h"
+#include "view/schema/auigen_impl.h"
 
 AUI_GROUP_containers(AUI_DEFINE_CLASS_EXACT)

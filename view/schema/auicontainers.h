@@ -3,10 +3,10 @@
 
 // Schema classes of the screen arrays and table columns.
 
-#include "auigen.h"
-#include "valuecontainernode.h"
+#include "view/schema/auigen.h"
+#include "view/valuecontainernode.h"
 
-#include "containers.def"
+#include "view/schema/containers.def"
 
 AUI_GROUP_containers(AUI_DECLARE_CLASS)
 

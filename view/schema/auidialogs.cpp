@@ -1,5 +1,5 @@
-#include "auidialogs.h"
+#include "view/schema/auidialogs.h"
 
-#include "auigen_impl.h"
+#include "view/schema/auigen_impl.h"
 
 AUI_GROUP_dialogs(AUI_DEFINE_CLASS_EXACT)

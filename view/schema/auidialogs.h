@@ -4,10 +4,10 @@
 // Schema classes of dialogs, field and drag-and-drop information,
 // configuration groups, spacers and rectangles.
 
-#include "auigen.h"
-#include "node.h"
+#include "view/schema/auigen.h"
+#include "view/node.h"
 
-#include "dialogs.def"
+#include "view/schema/dialogs.def"
 
 AUI_GROUP_dialogs(AUI_DECLARE_CLASS)
 

@@ -1,5 +1,5 @@
-#include "auifields.h"
+#include "view/schema/auifields.h"
 
-#include "auigen_impl.h"
+#include "view/schema/auigen_impl.h"
 
 AUI_GROUP_fields(AUI_DEFINE_CLASS_EXACT)

@@ -4,10 +4,10 @@
 // Schema classes of the widget types of a field, combo and radio items,
 // box lines, web components and their properties.
 
-#include "auigen.h"
-#include "decoration.h"
+#include "view/schema/auigen.h"
+#include "view/decoration.h"
 
-#include "fields.def"
+#include "view/schema/fields.def"
 
 AUI_GROUP_fields(AUI_DECLARE_CLASS)
 

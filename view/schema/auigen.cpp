@@ -1,4 +1,4 @@
-#include "auigen.h"
+#include "view/schema/auigen.h"
 
 QString const& AuiText::one()
 {

@@ -17,8 +17,8 @@
 // AUI_DECLARE_CLASS makes the class declaration (group header), and
 // AUI_DEFINE_CLASS (auigen_impl.h) its out-of-line operations (group .cpp).
 
-#include "names.h"
-#include "node.h"
+#include "view/names.h"
+#include "view/node.h"
 
 #include <QString>
 

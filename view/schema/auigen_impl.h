@@ -4,8 +4,8 @@
 // Out-of-line operations of the schema classes; included by the group .cpp
 // files only (see auigen.h).
 
-#include "auigen.h"
-#include "formelement.h"
+#include "view/schema/auigen.h"
+#include "view/formelement.h"
 
 #define AUI_X_NAME(Kind, Sym, Def) NAttr::Sym,
 #define AUI_X_ONE(Kind, Sym, Def) 1 +

@@ -1,5 +1,5 @@
-#include "auiinterface.h"
+#include "view/schema/auiinterface.h"
 
-#include "auigen_impl.h"
+#include "view/schema/auigen_impl.h"
 
 AUI_GROUP_interface(AUI_DEFINE_CLASS)

@@ -3,10 +3,10 @@
 
 // Schema classes of the interface root, start menus, tool bars and top menus.
 
-#include "auigen.h"
-#include "node.h"
+#include "view/schema/auigen.h"
+#include "view/node.h"
 
-#include "interface.def"
+#include "view/schema/interface.def"
 
 AUI_GROUP_interface(AUI_DECLARE_CLASS)
 

@@ -1,5 +1,5 @@
-#include "auiitems.h"
+#include "view/schema/auiitems.h"
 
-#include "auigen_impl.h"
+#include "view/schema/auigen_impl.h"
 
 AUI_GROUP_items(AUI_DEFINE_CLASS)

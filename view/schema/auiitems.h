@@ -3,10 +3,10 @@
 
 // Schema classes of the labels, images, buttons and lines.
 
-#include "auigen.h"
-#include "decoration.h"
+#include "view/schema/auigen.h"
+#include "view/decoration.h"
 
-#include "items.def"
+#include "view/schema/items.def"
 
 AUI_GROUP_items(AUI_DECLARE_CLASS)
 

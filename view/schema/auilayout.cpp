@@ -1,5 +1,5 @@
-#include "auilayout.h"
+#include "view/schema/auilayout.h"
 
-#include "auigen_impl.h"
+#include "view/schema/auigen_impl.h"
 
 AUI_GROUP_layout(AUI_DEFINE_CLASS)

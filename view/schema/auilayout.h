@@ -3,11 +3,11 @@
 
 // Schema classes of the windows, forms and layout containers.
 
-#include "auigen.h"
-#include "boxcontainer.h"
-#include "griddednode.h"
+#include "view/schema/auigen.h"
+#include "view/boxcontainer.h"
+#include "view/griddednode.h"
 
-#include "layout.def"
+#include "view/schema/layout.def"
 
 AUI_GROUP_layout(AUI_DECLARE_CLASS)
 

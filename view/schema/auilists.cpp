@@ -1,5 +1,5 @@
-#include "auilists.h"
+#include "view/schema/auilists.h"
 
-#include "auigen_impl.h"
+#include "view/schema/auigen_impl.h"
 
 AUI_GROUP_lists(AUI_DEFINE_CLASS)

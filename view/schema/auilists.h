@@ -3,10 +3,10 @@
 
 // Schema classes of the style lists, action defaults, messages and front-end calls.
 
-#include "auigen.h"
-#include "node.h"
+#include "view/schema/auigen.h"
+#include "view/node.h"
 
-#include "lists.def"
+#include "view/schema/lists.def"
 
 AUI_GROUP_lists(AUI_DECLARE_CLASS)
 

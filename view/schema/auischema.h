@@ -3,16 +3,16 @@
 
 // Every schema group. A new group adds its header here (docs/schema.md).
 
-#include "auiinterface.h"
-#include "auilists.h"
-#include "auilayout.h"
-#include "auiitems.h"
-#include "auicanvas.h"
-#include "auivalues.h"
-#include "auicontainers.h"
-#include "auifields.h"
-#include "auitables.h"
-#include "auiactions.h"
-#include "auidialogs.h"
+#include "view/schema/auiinterface.h"
+#include "view/schema/auilists.h"
+#include "view/schema/auilayout.h"
+#include "view/schema/auiitems.h"
+#include "view/schema/auicanvas.h"
+#include "view/schema/auivalues.h"
+#include "view/schema/auicontainers.h"
+#include "view/schema/auifields.h"
+#include "view/schema/auitables.h"
+#include "view/schema/auiactions.h"
+#include "view/schema/auidialogs.h"
 
 #endif

@@ -3,10 +3,10 @@
 
 // Schema classes of tables, their row and tree information and scroll areas.
 
-#include "auigen.h"
-#include "node.h"
+#include "view/schema/auigen.h"
+#include "view/node.h"
 
-#include "tables.def"
+#include "view/schema/tables.def"
 
 AUI_GROUP_tables(AUI_DECLARE_CLASS)
 

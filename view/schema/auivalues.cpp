@@ -1,5 +1,5 @@
-#include "auivalues.h"
+#include "view/schema/auivalues.h"
 
-#include "auigen_impl.h"
+#include "view/schema/auigen_impl.h"
 
 AUI_GROUP_values(AUI_DEFINE_CLASS_EXACT)

@@ -3,10 +3,10 @@
 
 // Schema classes of the form fields, value lists and values.
 
-#include "auigen.h"
-#include "formelement.h"
+#include "view/schema/auigen.h"
+#include "view/formelement.h"
 
-#include "values.def"
+#include "view/schema/values.def"
 
 AUI_GROUP_values(AUI_DECLARE_CLASS)
 

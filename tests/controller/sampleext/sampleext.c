@@ -1,5 +1,5 @@
 /* A sample front-end extension library. */
-#include "zelfcapi.h"
+#include "controller/zelfcapi.h"
 
 #include <stdlib.h>
 

@@ -1,6 +1,6 @@
-#include "configtestenv.h"
+#include "tests/exe-monitor/config/configtestenv.h"
 
-#include "settingsmanager.h"
+#include "exe-monitor/config/settingsmanager.h"
 
 #include <QDir>
 #include <QFile>

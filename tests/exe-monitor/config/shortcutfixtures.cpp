@@ -1,4 +1,4 @@
-#include "shortcutfixtures.h"
+#include "tests/exe-monitor/config/shortcutfixtures.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #ifndef ZEL_SHORTCUTFIXTURES_H
 #define ZEL_SHORTCUTFIXTURES_H
 
-#include "directshortcut.h"
-#include "httpshortcut.h"
-#include "localshortcut.h"
+#include "exe-monitor/config/directshortcut.h"
+#include "exe-monitor/config/httpshortcut.h"
+#include "exe-monitor/config/localshortcut.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "authorizedhostsmanager.h"
-#include "configtestenv.h"
-#include "configurationerrors.h"
-#include "testrunner.h"
+#include "exe-monitor/config/authorizedhostsmanager.h"
+#include "tests/exe-monitor/config/configtestenv.h"
+#include "exe-monitor/config/configurationerrors.h"
+#include "tests/common/testrunner.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "clearpasswords.h"
-#include "configstrings.h"
-#include "configurationmanager.h"
-#include "testrunner.h"
+#include "exe-monitor/config/clearpasswords.h"
+#include "exe-monitor/config/configstrings.h"
+#include "exe-monitor/config/configurationmanager.h"
+#include "tests/common/testrunner.h"
 
 #include <QCheckBox>
 #include <QListWidget>

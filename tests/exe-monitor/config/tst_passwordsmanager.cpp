@@ -1,9 +1,9 @@
-#include "configtestenv.h"
-#include "configurationerrors.h"
-#include "monitor.h"
-#include "passwordsmanager.h"
-#include "settingsmanager.h"
-#include "testrunner.h"
+#include "tests/exe-monitor/config/configtestenv.h"
+#include "exe-monitor/config/configurationerrors.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/config/passwordsmanager.h"
+#include "exe-monitor/config/settingsmanager.h"
+#include "tests/common/testrunner.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "configtestenv.h"
-#include "directshortcut.h"
-#include "httpshortcut.h"
-#include "localshortcut.h"
-#include "monitor.h"
-#include "testrunner.h"
-#include "utilities.h"
+#include "tests/exe-monitor/config/configtestenv.h"
+#include "exe-monitor/config/directshortcut.h"
+#include "exe-monitor/config/httpshortcut.h"
+#include "exe-monitor/config/localshortcut.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/testrunner.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QDir>
 #include <QFile>

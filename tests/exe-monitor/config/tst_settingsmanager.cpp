@@ -1,6 +1,6 @@
-#include "configtestenv.h"
-#include "settingsmanager.h"
-#include "testrunner.h"
+#include "tests/exe-monitor/config/configtestenv.h"
+#include "exe-monitor/config/settingsmanager.h"
+#include "tests/common/testrunner.h"
 
 #include <QSettings>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "configstrings.h"
-#include "configtestenv.h"
-#include "configurationdocument.h"
-#include "configurationmanager.h"
-#include "shortcutfixtures.h"
-#include "testrunner.h"
+#include "exe-monitor/config/configstrings.h"
+#include "tests/exe-monitor/config/configtestenv.h"
+#include "exe-monitor/config/configurationdocument.h"
+#include "exe-monitor/config/configurationmanager.h"
+#include "tests/exe-monitor/config/shortcutfixtures.h"
+#include "tests/common/testrunner.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "runtimecodec.h"
+#include "tests/exe-monitor/connection/runtimecodec.h"
 
 #include <QtEndian>
 

@@ -1,11 +1,11 @@
-#include "scriptedruntime.h"
+#include "tests/exe-monitor/connection/scriptedruntime.h"
 
-#include "cbesocket.h"
-#include "cfeaui.h"
-#include "connection.h"
-#include "connectionbackendthread.h"
-#include "monitor.h"
-#include "monitoredthread.h"
+#include "exe-monitor/connection/cbesocket.h"
+#include "controller/cfeaui.h"
+#include "exe-monitor/connection/connection.h"
+#include "exe-monitor/connection/connectionbackendthread.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/monitoredthread.h"
 
 #include <QElapsedTimer>
 #include <QTest>

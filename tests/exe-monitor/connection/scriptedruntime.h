@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_SCRIPTEDRUNTIME_H
 #define ZEL_TEST_SCRIPTEDRUNTIME_H
 
-#include "runtimecodec.h"
+#include "tests/exe-monitor/connection/runtimecodec.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,8 +14,8 @@
 #include <functional>
 #include <memory>
 
-#include "connectionbackendthread.h"
-#include "peerasker.h"
+#include "exe-monitor/connection/connectionbackendthread.h"
+#include "exe-monitor/connection/peerasker.h"
 
 #include <QThread>
 

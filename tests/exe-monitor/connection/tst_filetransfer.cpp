@@ -1,12 +1,12 @@
-#include "cfeaui.h"
-#include "connection.h"
-#include "ktbfiletransfermanager.h"
-#include "logmessage.h"
-#include "picturetransfer.h"
-#include "scriptedruntime.h"
-#include "testrunner.h"
-#include "utilities.h"
-#include "view.h"
+#include "controller/cfeaui.h"
+#include "exe-monitor/connection/connection.h"
+#include "exe-monitor/connection/ktbfiletransfermanager.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "controller/picturetransfer.h"
+#include "tests/exe-monitor/connection/scriptedruntime.h"
+#include "tests/common/testrunner.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "controller/view.h"
 
 #include <QDir>
 #include <QRandomGenerator>

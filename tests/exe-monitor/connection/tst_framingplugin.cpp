@@ -1,7 +1,7 @@
-#include "framingplugin.h"
-#include "qmembuf.h"
-#include "runtimecodec.h"
-#include "testrunner.h"
+#include "exe-monitor/connection/framingplugin.h"
+#include "exe-monitor/foundation/qmembuf.h"
+#include "tests/exe-monitor/connection/runtimecodec.h"
+#include "tests/common/testrunner.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "monitor.h"
-#include "monitoredthread.h"
-#include "testrunner.h"
-#include "utilities.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/monitoredthread.h"
+#include "tests/common/testrunner.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -1,13 +1,13 @@
-#include "auiconnection.h"
-#include "cfeaui.h"
-#include "connection.h"
-#include "monitor.h"
-#include "peerasker.h"
-#include "replaylogreader.h"
-#include "scriptedruntime.h"
-#include "testrunner.h"
-#include "utilities.h"
-#include "view.h"
+#include "controller/auiconnection.h"
+#include "controller/cfeaui.h"
+#include "exe-monitor/connection/connection.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/connection/peerasker.h"
+#include "exe-monitor/connection/replaylogreader.h"
+#include "tests/exe-monitor/connection/scriptedruntime.h"
+#include "tests/common/testrunner.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "controller/view.h"
 
 #include <QFile>
 #include <QPointer>

@@ -1,13 +1,13 @@
-#include "cfeaui.h"
-#include "cfereport.h"
-#include "connection.h"
-#include "connectionbackendthreadprivate.h"
-#include "logmessage.h"
-#include "peerasker.h"
-#include "reportviewerprovider.h"
-#include "scriptedruntime.h"
-#include "testrunner.h"
-#include "utilities.h"
+#include "controller/cfeaui.h"
+#include "controller/cfereport.h"
+#include "exe-monitor/connection/connection.h"
+#include "exe-monitor/connection/connectionbackendthreadprivate.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "exe-monitor/connection/peerasker.h"
+#include "controller/reportviewerprovider.h"
+#include "tests/exe-monitor/connection/scriptedruntime.h"
+#include "tests/common/testrunner.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

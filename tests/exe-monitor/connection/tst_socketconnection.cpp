@@ -1,13 +1,13 @@
-#include "cfeaui.h"
-#include "connection.h"
-#include "framingplugin.h"
-#include "logmessage.h"
-#include "monitor.h"
-#include "monitoredthread.h"
-#include "peerasker.h"
-#include "scriptedruntime.h"
-#include "testrunner.h"
-#include "utilities.h"
+#include "controller/cfeaui.h"
+#include "exe-monitor/connection/connection.h"
+#include "exe-monitor/connection/framingplugin.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/monitoredthread.h"
+#include "exe-monitor/connection/peerasker.h"
+#include "tests/exe-monitor/connection/scriptedruntime.h"
+#include "tests/common/testrunner.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

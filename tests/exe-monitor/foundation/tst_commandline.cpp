@@ -1,5 +1,5 @@
-#include "testrunner.h"
-#include "utilities.h"
+#include "tests/common/testrunner.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "globals.h"
-#include "testrunner.h"
-#include "utilities.h"
+#include "exe-monitor/foundation/globals.h"
+#include "tests/common/testrunner.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "logger.h"
-#include "monitor.h"
-#include "testrunner.h"
+#include "exe-monitor/foundation/logger.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/testrunner.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "monitor.h"
-#include "testrunner.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/testrunner.h"
 
 #include <QSignalSpy>
 #include <QTest>

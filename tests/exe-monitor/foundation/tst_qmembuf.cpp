@@ -1,5 +1,5 @@
-#include "qmembuf.h"
-#include "testrunner.h"
+#include "exe-monitor/foundation/qmembuf.h"
+#include "tests/common/testrunner.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "questionbox.h"
-#include "testrunner.h"
+#include "exe-monitor/foundation/questionbox.h"
+#include "tests/common/testrunner.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "fakefocusreason.h"
-#include "testrunner.h"
-#include "utilities.h"
+#include "exe-monitor/foundation/fakefocusreason.h"
+#include "tests/common/testrunner.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
-#include "branding.h"
-#include "globals.h"
-#include "monitor.h"
-#include "testrunner.h"
-#include "utilities.h"
+#include "exe-monitor/foundation/branding.h"
+#include "exe-monitor/foundation/globals.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/testrunner.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "monitortestenv.h"
+#include "tests/exe-monitor/monitor/monitortestenv.h"
 
 #include <QDir>
 #include <QSettings>

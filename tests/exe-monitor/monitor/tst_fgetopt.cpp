@@ -1,6 +1,6 @@
-#include "fgetopt.h"
-#include "testrunner.h"
-#include "zelcommandline.h"
+#include "exe-monitor/monitor/fgetopt.h"
+#include "tests/common/testrunner.h"
+#include "exe-monitor/monitor/zelcommandline.h"
 
 #include <QTest>
 

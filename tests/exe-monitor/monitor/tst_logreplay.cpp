@@ -1,10 +1,10 @@
 // Protocol log recording and replay inside the process: timing, encodings,
 // which records are replayed, pause, stop and the recording questions.
 
-#include "cfeaui.h"
-#include "monitor.h"
-#include "monitortestenv.h"
-#include "testrunner.h"
+#include "controller/cfeaui.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "tests/common/testrunner.h"
 
 #include <QElapsedTimer>
 #include <QFile>

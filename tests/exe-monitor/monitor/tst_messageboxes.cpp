@@ -1,6 +1,6 @@
-#include "messageboxmanager.h"
-#include "monitortestenv.h"
-#include "testrunner.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
+#include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "tests/common/testrunner.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

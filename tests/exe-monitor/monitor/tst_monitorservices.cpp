@@ -2,19 +2,19 @@
 // dispatch, options, paths, @-variables, overrides, the listening server and
 // the registered main windows.
 
-#include "authenticatedshortcut.h"
-#include "configurationmanager.h"
-#include "connectionsmodel.h"
-#include "shortcutsmodel.h"
-#include "directshortcut.h"
-#include "httpshortcut.h"
-#include "localshortcut.h"
-#include "monitor.h"
-#include "monitortestenv.h"
-#include "passwordsmanager.h"
-#include "settingsmanager.h"
-#include "testrunner.h"
-#include "utilities.h"
+#include "exe-monitor/config/authenticatedshortcut.h"
+#include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/monitor/connectionsmodel.h"
+#include "exe-monitor/monitor/shortcutsmodel.h"
+#include "exe-monitor/config/directshortcut.h"
+#include "exe-monitor/config/httpshortcut.h"
+#include "exe-monitor/config/localshortcut.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "exe-monitor/config/passwordsmanager.h"
+#include "exe-monitor/config/settingsmanager.h"
+#include "tests/common/testrunner.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QDir>
 #include <QFile>

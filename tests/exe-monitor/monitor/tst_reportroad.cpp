@@ -1,12 +1,12 @@
-#include "cfereport.h"
-#include "connection.h"
-#include "juvmanager.h"
-#include "logmessage.h"
-#include "monitor.h"
-#include "monitortestenv.h"
-#include "privatedisplay.h"
-#include "testrunner.h"
-#include "testutil.h"
+#include "controller/cfereport.h"
+#include "exe-monitor/connection/connection.h"
+#include "exe-monitor/monitor/juvmanager.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "tests/exe-monitor/monitor/privatedisplay.h"
+#include "tests/common/testrunner.h"
+#include "tests/common/testutil.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -3,16 +3,16 @@
 // last of the in-process tests (they run in file order), since the monitor
 // stays in its quitting state.
 
-#include "cfeaui.h"
-#include "connection.h"
-#include "connectionsmodel.h"
-#include "ftcpserver.h"
-#include "monitor.h"
-#include "monitortestenv.h"
-#include "nuserinterface.h"
-#include "tcpruntime.h"
-#include "testrunner.h"
-#include "view.h"
+#include "controller/cfeaui.h"
+#include "exe-monitor/connection/connection.h"
+#include "exe-monitor/monitor/connectionsmodel.h"
+#include "exe-monitor/monitor/ftcpserver.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "view/nuserinterface.h"
+#include "tests/exe-monitor/monitor/tcpruntime.h"
+#include "tests/common/testrunner.h"
+#include "controller/view.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

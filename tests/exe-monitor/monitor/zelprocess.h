@@ -4,8 +4,8 @@
 // The built zel program as a process with its own home, settings and
 // instance channel (see MonitorTestEnv::programEnvironment).
 
-#include "monitortestenv.h"
-#include "testutil.h"
+#include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "tests/common/testutil.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "fuzzinit.h"
+#include "tests/fuzz/common/fuzzinit.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #ifndef REPORTTESTSUPPORT_H
 #define REPORTTESTSUPPORT_H
 
-#include "rwiabstractreportprogresslistener.h"
-#include "rwmapgeneratordocumenthandler.h"
-#include "rwpagereader.h"
-#include "rwxmlfastreader.h"
+#include "quirelle/report/rwiabstractreportprogresslistener.h"
+#include "quirelle/report/rwmapgeneratordocumenthandler.h"
+#include "quirelle/report/rwpagereader.h"
+#include "quirelle/report/rwxmlfastreader.h"
 
 #include <QBuffer>
 #include <QTcpServer>

@@ -1,9 +1,9 @@
-#include "pngfixtures.h"
-#include "reportstreamgenerator.h"
-#include "reporttestsupport.h"
-#include "rwpagereader.h"
-#include "rwpageset.h"
-#include "testrunner.h"
+#include "tests/quirelle/common/pngfixtures.h"
+#include "tests/quirelle/common/reportstreamgenerator.h"
+#include "tests/quirelle/report/reporttestsupport.h"
+#include "quirelle/report/rwpagereader.h"
+#include "quirelle/report/rwpageset.h"
+#include "tests/common/testrunner.h"
 
 #include <QBuffer>
 #include <QDir>

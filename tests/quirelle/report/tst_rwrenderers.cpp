@@ -1,11 +1,11 @@
-#include "reportstreamgenerator.h"
-#include "reporttestsupport.h"
-#include "rwpageset.h"
-#include "rwqtrendereradapter.h"
-#include "rwrendererfactory.h"
-#include "rwsvgrenderer.h"
-#include "rwwebkitrendereradapter.h"
-#include "testrunner.h"
+#include "tests/quirelle/common/reportstreamgenerator.h"
+#include "tests/quirelle/report/reporttestsupport.h"
+#include "quirelle/report/rwpageset.h"
+#include "quirelle/report/rwqtrendereradapter.h"
+#include "quirelle/report/rwrendererfactory.h"
+#include "quirelle/report/rwsvgrenderer.h"
+#include "quirelle/report/rwwebkitrendereradapter.h"
+#include "tests/common/testrunner.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,9 +1,9 @@
-#include "reportstreamgenerator.h"
-#include "reporttestsupport.h"
-#include "rwremoteexception.h"
-#include "rwreport.h"
-#include "rwreportprintjob.h"
-#include "testrunner.h"
+#include "tests/quirelle/common/reportstreamgenerator.h"
+#include "tests/quirelle/report/reporttestsupport.h"
+#include "quirelle/report/rwremoteexception.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwreportprintjob.h"
+#include "tests/common/testrunner.h"
 
 #include <QPainter>
 #include <QPointer>

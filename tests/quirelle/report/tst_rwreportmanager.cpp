@@ -1,9 +1,9 @@
-#include "reportstreamgenerator.h"
-#include "rwreport.h"
-#include "rwreportmanager.h"
-#include "rwsignallingfile.h"
-#include "rwsvgrenderer.h"
-#include "testrunner.h"
+#include "tests/quirelle/common/reportstreamgenerator.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwreportmanager.h"
+#include "quirelle/report/rwsignallingfile.h"
+#include "quirelle/report/rwsvgrenderer.h"
+#include "tests/common/testrunner.h"
 
 #include <QFile>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "reportstreamgenerator.h"
-#include "reporttestsupport.h"
-#include "rwpageset.h"
-#include "rwsvgrenderer.h"
-#include "testrunner.h"
+#include "tests/quirelle/common/reportstreamgenerator.h"
+#include "tests/quirelle/report/reporttestsupport.h"
+#include "quirelle/report/rwpageset.h"
+#include "quirelle/report/rwsvgrenderer.h"
+#include "tests/common/testrunner.h"
 
 #include <QFile>
 #include <QSignalSpy>

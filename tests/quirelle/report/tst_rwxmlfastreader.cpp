@@ -1,5 +1,5 @@
-#include "rwxmlfastreader.h"
-#include "testrunner.h"
+#include "quirelle/report/rwxmlfastreader.h"
+#include "tests/common/testrunner.h"
 
 #include <QBuffer>
 #include <QTest>

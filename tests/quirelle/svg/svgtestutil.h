@@ -1,8 +1,8 @@
 #ifndef SVGTESTUTIL_H
 #define SVGTESTUTIL_H
 
-#include "qtsvgrenderer.h"
-#include "rwabstractfontprovider.h"
+#include "quirelle/svg/qtsvgrenderer.h"
+#include "quirelle/report/rwabstractfontprovider.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,8 +1,8 @@
 // Animated transforms and colours at known times of the document clock.
 
-#include "qtsvgtinydocument_p.h"
-#include "svgtestutil.h"
-#include "testrunner.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "tests/quirelle/svg/svgtestutil.h"
+#include "tests/common/testrunner.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
 // Attribute texts: colours, transform lists, lengths, style declarations,
 // references and fonts.
 
-#include "qtsvgparsers_p.h"
-#include "testrunner.h"
+#include "quirelle/svg/qtsvgparsers_p.h"
+#include "tests/common/testrunner.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Malformed and hostile documents: a clear message, no crash, no hang.
 
-#include "pngfixtures.h"
-#include "qtsvgtinydocument_p.h"
-#include "svgtestutil.h"
-#include "testrunner.h"
+#include "tests/quirelle/common/pngfixtures.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "tests/quirelle/svg/svgtestutil.h"
+#include "tests/common/testrunner.h"
 
 #include <QTemporaryDir>
 #include <QTest>

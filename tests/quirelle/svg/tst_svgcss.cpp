@@ -1,11 +1,11 @@
 // Style sheets: matching, precedence against the element's own styling, and
 // what the selector tells the matcher about nodes.
 
-#include "qtsvggraphics_p.h"
-#include "qtsvgstyleselector_p.h"
-#include "qtsvgtinydocument_p.h"
-#include "svgtestutil.h"
-#include "testrunner.h"
+#include "quirelle/svg/qtsvggraphics_p.h"
+#include "quirelle/svg/qtsvgstyleselector_p.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "tests/quirelle/svg/svgtestutil.h"
+#include "tests/common/testrunner.h"
 
 #include <QTemporaryDir>
 #include <QTest>

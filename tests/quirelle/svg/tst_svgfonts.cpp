@@ -1,11 +1,11 @@
 // Text: SVG fonts from the report's font provider and from the page, glyph
 // layout, and the paragraph built from text and spans.
 
-#include "qtsvgfont_p.h"
-#include "qtsvggraphics_p.h"
-#include "qtsvgtinydocument_p.h"
-#include "svgtestutil.h"
-#include "testrunner.h"
+#include "quirelle/svg/qtsvgfont_p.h"
+#include "quirelle/svg/qtsvggraphics_p.h"
+#include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "tests/quirelle/svg/svgtestutil.h"
+#include "tests/common/testrunner.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "qtsvghandler.h"
-#include "qtsvgnumbers_p.h"
-#include "testrunner.h"
+#include "quirelle/svg/qtsvghandler.h"
+#include "quirelle/svg/qtsvgnumbers_p.h"
+#include "tests/common/testrunner.h"
 
 #include <QLocale>
 #include <QProcess>

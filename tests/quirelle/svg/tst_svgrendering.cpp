@@ -1,7 +1,7 @@
 // Small documents drawn to images and checked at known pixels.
 
-#include "svgtestutil.h"
-#include "testrunner.h"
+#include "tests/quirelle/svg/svgtestutil.h"
+#include "tests/common/testrunner.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // The ready-made views: the widget and the graphics item with its cache.
 
-#include "qtgraphicssvgitem.h"
-#include "qtsvgwidget.h"
-#include "svgtestutil.h"
-#include "testrunner.h"
+#include "quirelle/svg/qtgraphicssvgitem.h"
+#include "quirelle/svg/qtsvgwidget.h"
+#include "tests/quirelle/svg/svgtestutil.h"
+#include "tests/common/testrunner.h"
 
 #include <QGraphicsScene>
 #include <QPixmapCache>

@@ -1,8 +1,8 @@
-#include "rwpageview.h"
-#include "rwreport.h"
-#include "rwreportmanager.h"
-#include "testrunner.h"
-#include "widgettestutil.h"
+#include "quirelle/widgets/rwpageview.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwreportmanager.h"
+#include "tests/common/testrunner.h"
+#include "tests/quirelle/widgets/widgettestutil.h"
 
 #include <QMouseEvent>
 #include <QPointer>

@@ -1,10 +1,10 @@
-#include "rwpapersource.h"
-#include "rwreport.h"
-#include "rwreportmanager.h"
-#include "rwreportprinter.h"
-#include "rwreportprintjob.h"
-#include "testrunner.h"
-#include "widgettestutil.h"
+#include "quirelle/widgets/rwpapersource.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwreportmanager.h"
+#include "quirelle/widgets/rwreportprinter.h"
+#include "quirelle/report/rwreportprintjob.h"
+#include "tests/common/testrunner.h"
+#include "tests/quirelle/widgets/widgettestutil.h"
 
 #include <QDir>
 #include <QPageSize>

@@ -1,10 +1,10 @@
-#include "rwplainreportsvgwidget.h"
-#include "rwreport.h"
-#include "rwreportmanager.h"
-#include "rwreportprintjob.h"
-#include "rwtabbedreportsvgwidget.h"
-#include "testrunner.h"
-#include "widgettestutil.h"
+#include "quirelle/widgets/rwplainreportsvgwidget.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwreportmanager.h"
+#include "quirelle/report/rwreportprintjob.h"
+#include "quirelle/widgets/rwtabbedreportsvgwidget.h"
+#include "tests/common/testrunner.h"
+#include "tests/quirelle/widgets/widgettestutil.h"
 
 #include <QPrinter>
 #include <QTest>

@@ -4,8 +4,8 @@
 // Report streams, loading and pixel checks shared by the viewer widget and
 // viewer program tests.
 
-#include "rwreport.h"
-#include "rwreportmanager.h"
+#include "quirelle/report/rwreport.h"
+#include "quirelle/report/rwreportmanager.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,7 +7,7 @@
 // anti-aliased edges drawn half a pixel apart do not count. Exit status 0,
 // or 2 when the inputs cannot be read.
 
-#include "qtsvgrenderer.h"
+#include "quirelle/svg/qtsvgrenderer.h"
 
 #include <QGuiApplication>
 #include <QImage>
