@@ -128,7 +128,7 @@ int MessageBoxManager::scheduleMessage(const QString& title, const QString& text
         if (inGuiThread() && thread() == QThread::currentThread())
             m_TimerId = startTimer(0);
         else
-            QMetaObject::invokeMethod(this, "startQueueTimer", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MessageBoxManager::startQueueTimer, Qt::QueuedConnection);
     }
     return message.id;
 }

@@ -2,8 +2,8 @@
 
 #include "quirelle/svg/qtsvgfont_p.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "quirelle/report/rwlogging.h"
 
-#include <QDebug>
 #include <QPainter>
 
 namespace {
@@ -12,7 +12,7 @@ const qreal UnboundedLineWidth = 1e6;
 
 void QtSvgAnimation::draw(QPainter*)
 {
-    qWarning("<animation> no implemented");
+    qCWarning(lcSvg, "<animation> no implemented");
 }
 
 QtSvgArc::QtSvgArc(QtSvgNode* parent, const QPainterPath& path)
