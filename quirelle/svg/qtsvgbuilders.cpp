@@ -393,10 +393,17 @@ QtSvgNode* createUseNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes
         return nullptr;
     }
 
-    const qint64 drawn = handler->admitUse(link);
-    if (drawn == 0) {
+    QtSvgHandler::Drawn drawn;
+    switch (handler->admitUse(link, &drawn)) {
+    case QtSvgHandler::UseAdmitted:
+        break;
+    case QtSvgHandler::UseTooCostly:
         qWarning("QtSvgHandler: use of \"%s\" ignored: the document's uses would draw more than %lld nodes",
                  qPrintable(linkId), QtSvgHandler::MaximumUsedNodes);
+        return nullptr;
+    case QtSvgHandler::UseTooDeep:
+        qWarning("QtSvgHandler: use of \"%s\" ignored: it would nest elements deeper than %d levels",
+                 qPrintable(linkId), QtSvgHandler::MaximumNesting);
         return nullptr;
     }
 
@@ -405,7 +412,7 @@ QtSvgNode* createUseNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes
         pt = QPointF(attrLength(attributes, "x", handler), attrLength(attributes, "y", handler));
     }
     QtSvgUse* use = new QtSvgUse(pt, parent, link);
-    handler->setDrawnNodes(use, drawn);
+    handler->setDrawn(use, drawn);
     return use;
 }
 
