@@ -197,9 +197,11 @@ bool RWMapGeneratorDocumentHandler::attribute(const RWXmlName& name, const RWXml
         } else if (m_inUseElement && name.getQName().matches("xlink:href")) {
             QString href = value.toString(m_device);
             if (href.startsWith(QLatin1String("#pageNo"))) {
+                const QString key = href.mid(7);
                 const int size = m_referencedKeys.size();
-                m_referencedKeys.insert(href.mid(7));
-                m_pageSet.addToIndexSize(m_referencedKeys.size() - size);
+                m_referencedKeys.insert(key);
+                if (m_referencedKeys.size() != size)
+                    m_pageSet.addToIndexSize(RWPageSet::entriesFor(key));
             }
             else if (href.startsWith(QLatin1String("#i")))
                 m_currentPage->registerImageReference(href.mid(1));

@@ -394,10 +394,17 @@ QtSvgNode* createUseNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes
         return nullptr;
     }
 
-    const qint64 drawn = handler->admitUse(link);
-    if (drawn == 0) {
+    QtSvgHandler::Drawn drawn;
+    switch (handler->admitUse(link, &drawn)) {
+    case QtSvgHandler::UseAdmitted:
+        break;
+    case QtSvgHandler::UseTooCostly:
         qCWarning(lcSvg, "QtSvgHandler: use of \"%s\" ignored: the document's uses would draw more than %lld nodes",
-                  qPrintable(linkId), QtSvgHandler::MaximumUsedNodes);
+                 qPrintable(linkId), QtSvgHandler::MaximumUsedNodes);
+        return nullptr;
+    case QtSvgHandler::UseTooDeep:
+        qCWarning(lcSvg, "QtSvgHandler: use of \"%s\" ignored: it would nest elements deeper than %d levels",
+                 qPrintable(linkId), QtSvgHandler::MaximumNesting);
         return nullptr;
     }
 
@@ -406,7 +413,7 @@ QtSvgNode* createUseNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes
         pt = QPointF(attrLength(attributes, "x", handler), attrLength(attributes, "y", handler));
     }
     QtSvgUse* use = new QtSvgUse(pt, parent, link);
-    handler->setDrawnNodes(use, drawn);
+    handler->setDrawn(use, drawn);
     return use;
 }
 

@@ -23,6 +23,7 @@ public:
     QtSvgArc(QtSvgNode* parent, const QPainterPath& path);
     void draw(QPainter* p) override;
     Type type() const override { return ARC; }
+    qint64 drawingCost() const override { return qMax(1, m_path.elementCount()); }
     QRectF bounds() const override { return m_cachedBounds; }
     bool contains(const QPointF& point) const override { return m_path.contains(point); }
 
@@ -78,6 +79,7 @@ public:
     QtSvgPath(QtSvgNode* parent, const QPainterPath& path);
     void draw(QPainter* p) override;
     Type type() const override { return PATH; }
+    qint64 drawingCost() const override { return qMax(1, m_path.elementCount()); }
     QRectF bounds() const override;
     bool contains(const QPointF& point) const override { return m_path.contains(point); }
     const QPainterPath& qpath() const { return m_path; }
@@ -94,6 +96,7 @@ public:
     QtSvgPolygon(QtSvgNode* parent, const QPolygonF& poly) : QtSvgNode(parent), m_poly(poly) {}
     void draw(QPainter* p) override;
     Type type() const override { return POLYGON; }
+    qint64 drawingCost() const override { return qMax(1, m_poly.size()); }
     QRectF bounds() const override { return m_poly.boundingRect(); }
     bool contains(const QPointF& point) const override { return m_poly.containsPoint(point, Qt::OddEvenFill); }
 
@@ -106,6 +109,7 @@ public:
     QtSvgPolyline(QtSvgNode* parent, const QPolygonF& poly) : QtSvgNode(parent), m_poly(poly) {}
     void draw(QPainter* p) override;
     Type type() const override { return POLYLINE; }
+    qint64 drawingCost() const override { return qMax(1, m_poly.size()); }
     QRectF bounds() const override { return m_poly.boundingRect(); }
     bool contains(const QPointF&) const override { return false; }
 
@@ -132,10 +136,14 @@ private:
 class QUIRELLE_AUTOTEST_EXPORT QtSvgText : public QtSvgNode {
 public:
     enum WhitespaceMode { Default, Preserve };
+    // Characters laid out per text element; the rest is dropped with a
+    // warning, before layout (Qt's layout fails on hundreds of millions).
+    static constexpr int MaximumLength = 100000;
 
     QtSvgText(QtSvgNode* parent, const QPointF& coord);
     void draw(QPainter* p) override;
     Type type() const override { return TEXT; }
+    qint64 drawingCost() const override { return qMax(1, m_paragraph.size()); }
     QRectF bounds() const override;
 
     void insertText(const QString& text);
@@ -159,6 +167,7 @@ private:
     Qt::Alignment m_textAlignment = Qt::AlignLeft;
     QVector<QTextLayout::FormatRange> m_formatRanges;
     WhitespaceMode m_mode = Default;
+    bool m_truncated = false;
 };
 
 class QUIRELLE_AUTOTEST_EXPORT QtSvgUse : public QtSvgNode {

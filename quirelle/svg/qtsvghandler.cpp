@@ -108,22 +108,35 @@ QtSvgHandler::~QtSvgHandler()
 
 void QtSvgHandler::noteComplete(const QtSvgNode* node)
 {
-    if (!node->isStructureNode())
+    Drawn drawn;
+    if (node->isStructureNode()) {
+        for (const QtSvgNode* child : static_cast<const QtSvgStructureNode*>(node)->renderers()) {
+            const Drawn below = m_drawn.value(child);
+            drawn.nodes = qMin(drawn.nodes + below.nodes, MaximumUsedNodes + 1);
+            drawn.levels = qMax(drawn.levels, below.levels + 1);
+        }
+    } else if (node->type() != QtSvgNode::USE) {
+        drawn.nodes = qMin(node->drawingCost(), MaximumUsedNodes + 1);
+    } else {
         return;
-    qint64 count = 1;
-    for (const QtSvgNode* child : static_cast<const QtSvgStructureNode*>(node)->renderers())
-        count = qMin(count + m_drawnNodes.value(child, 1), MaximumUsedNodes + 1);
-    if (count > 1)
-        m_drawnNodes.insert(node, count);
+    }
+    if (drawn.nodes > 1 || drawn.levels > 1)
+        m_drawn.insert(node, drawn);
 }
 
-qint64 QtSvgHandler::admitUse(const QtSvgNode* link)
+QtSvgHandler::UseVerdict QtSvgHandler::admitUse(const QtSvgNode* link, Drawn* drawn)
 {
-    const qint64 count = 1 + m_drawnNodes.value(link, 1);
+    const Drawn target = m_drawn.value(link);
+    // The use hangs below the open nodes and draws the link's levels below itself.
+    if (m_nodes.size() + 1 + target.levels > MaximumNesting)
+        return UseTooDeep;
+    const qint64 count = 1 + target.nodes;
     if (m_usedNodes + count > MaximumUsedNodes)
-        return 0;
+        return UseTooCostly;
     m_usedNodes += count;
-    return count;
+    drawn->nodes = count;
+    drawn->levels = 1 + target.levels;
+    return UseAdmitted;
 }
 
 void QtSvgHandler::pushColor(const QColor& color)
@@ -193,6 +206,20 @@ bool QtSvgHandler::startElement(const QString&, const QString& localName, const 
 
 bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttributes& attributes)
 {
+    if (m_skippedDepth > 0) {
+        ++m_skippedDepth;
+        return true;
+    }
+    if (m_nodes.size() >= MaximumNesting) {
+        const ElementBuilders t = tables().value(localName);
+        if (t.group || t.graphics) {
+            if (!m_nestingWarned)
+                qCWarning(lcSvg, "QtSvgHandler: elements nested deeper than %d levels ignored", MaximumNesting);
+            m_nestingWarned = true;
+            m_skippedDepth = 1;
+            return true;
+        }
+    }
     if (!m_colorTagCount.isEmpty())
         ++m_colorTagCount.top();
 
@@ -283,6 +310,10 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
 
 bool QtSvgHandler::endElement(const QString&, const QString& localName, const QString&)
 {
+    if (m_skippedDepth > 0) {
+        --m_skippedDepth;
+        return true;
+    }
     // Guards against a reader that reports more ends than starts.
     const CurrentNode kind = m_skipNodes.isEmpty() ? UnknownElement : m_skipNodes.pop();
     if (!m_whitespaceMode.isEmpty())
@@ -322,6 +353,8 @@ bool QtSvgHandler::endElement(const QString&, const QString& localName, const QS
 
 bool QtSvgHandler::takesCharacters() const
 {
+    if (m_skippedDepth > 0)
+        return false;
     if (m_inStyle)
         return true;
     if (m_skipNodes.isEmpty() || m_skipNodes.top() == UnknownElement)
@@ -331,6 +364,8 @@ bool QtSvgHandler::takesCharacters() const
 
 bool QtSvgHandler::characters(const QString& str)
 {
+    if (m_skippedDepth > 0)
+        return true;
     if (m_inStyle) {
         m_selector->addStyleSheet(str);
         return true;

@@ -13,7 +13,10 @@
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 
-QtSvgTinyDocument::QtSvgTinyDocument() : QtSvgStructureNode(nullptr) {}
+QtSvgTinyDocument::QtSvgTinyDocument() : QtSvgStructureNode(nullptr)
+{
+    m_document = this;
+}
 
 QtSvgTinyDocument::~QtSvgTinyDocument()
 {
