@@ -19,8 +19,8 @@ namespace {
 
 QMessageBox::StandardButton askWithMessageBox(const QString& text, QMessageBox::StandardButtons buttons)
 {
-    return QuestionBox::ask(AuthorizedHostsManager::tr("Certificate mismatch"), text, QMessageBox::Warning, buttons,
-                            QMessageBox::Yes);
+    return QuestionBox::askAndWait(
+        {AuthorizedHostsManager::tr("Certificate mismatch"), text, QMessageBox::Warning, buttons, QMessageBox::Yes});
 }
 
 }

@@ -18,8 +18,8 @@ namespace {
 
 bool askWithMessageBox(const QString& question)
 {
-    return QuestionBox::ask(QObject::tr("Confirmation"), question, QMessageBox::Warning,
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QuestionBox::askAndWait({QObject::tr("Confirmation"), question, QMessageBox::Warning,
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No})
         == QMessageBox::Yes;
 }
 

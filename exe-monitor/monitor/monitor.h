@@ -223,14 +223,17 @@ public:
     QList<int> getHTTPRetriesList();
     const QString& getImagesPath() const { return m_ImagesPath; }
     const QFont& getDefaultFont() const { return fonts().defaultFont; }
-    int getPingTimeout() const { return m_PingTimeout; }
+    // The connections' settings live in ConnectionSettings; these read and
+    // write them there. A ping time-out set here wins over the configuration.
+    int getPingTimeout() const;
     void setPingTimeout(int seconds);
     int getDialogsButtonsStyle() const { return m_DialogsButtonsStyle; }
     int getProxyType() const { return m_ProxyType; }
     const QUrl& getProxyURL() const { return m_ProxyURL; }
     bool areTrayNotificationsOn() const { return m_TrayNotifications; }
-    int getSecurityLevel() const { return m_SecurityLevel; }
-    void setSecurityLevel(int level) { m_SecurityLevel = level; }
+    // -1 until -A or a load of the configuration gives one.
+    int getSecurityLevel() const;
+    void setSecurityLevel(int level);
     int getReportPrinterBehavior() const { return m_ReportPrinterBehavior; }
     const QString& getReportPrinter() const { return m_ReportPrinter; }
     int getReportFontBehavior() const { return m_ReportFontBehavior; }
@@ -433,13 +436,11 @@ private:
 
     // Options.
     QString m_ImagesPath;
-    int m_PingTimeout = 120;
     int m_DialogsButtonsStyle = 2;
     int m_ProxyType = 0;
     QUrl m_ProxyURL;
     QString m_HttpRetriesScheme = QStringLiteral("1;1;1;2;2;2;4;4;4");
     bool m_TrayNotifications = true;
-    int m_SecurityLevel = -1;
     int m_ReportPrinterBehavior = 2;
     QString m_ReportPrinter;
     int m_ReportFontBehavior = 2;

@@ -124,10 +124,7 @@ void Monitor::initialize(const StartOptions& options)
     setUp();
     // The lower layers' questions queue with the other boxes, and scripted
     // runs answer them like any box.
-    QuestionBox::setShower([](const QString& title, const QString& text, QMessageBox::Icon icon,
-                              QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
-        return MessageBoxManager::getInstance()->showMessage(title, text, nullptr, icon, buttons, defaultButton);
-    });
+    QuestionBox::setAsker(MessageBoxManager::getInstance());
     m_ListeningMode = stringToListeningMode(options.listeningMode);
     if (m_Server && m_Server->isListening())
         setPort(m_Port, false, false);
@@ -157,7 +154,7 @@ void Monitor::initialize(const StartOptions& options)
     setAdmin(options.admin);
 
     if (options.securityLevel != -1)
-        m_SecurityLevel = options.securityLevel;
+        setSecurityLevel(options.securityLevel);
     if (options.terminalProtocol != -1)
         m_TerminalProtocol = options.terminalProtocol;
     if (!options.host.isEmpty())
@@ -244,7 +241,7 @@ void Monitor::initialize(const StartOptions& options)
 void Monitor::finalize()
 {
     setFlag(Destroying, true);
-    QuestionBox::setShower({});
+    QuestionBox::setAsker(nullptr);
     // Sessions still open at the end (a replay's, whose log has no end of
     // connection) go while their extensions and report viewers are there.
     qDeleteAll(CFEAui::getSessions());

@@ -1,3 +1,4 @@
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "controller/auiconnection.h"
 #include "controller/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
@@ -150,7 +151,7 @@ private slots:
 
         NeverAsked asker;
         Connection::setPeerAsker(&asker);
-        Connection::setSecurityLevel(3);
+        ConnectionSettings::setSecurityLevel(3);
         ReplayLogReader reader;
         QVERIFY(reader.load(path, 0));
         QCOMPARE(reader.steps().size(), 3);
@@ -169,7 +170,7 @@ private slots:
         AUIConnection::tryTerminate(id);
         QVERIFY(waitFor([&] { return !session && !connection; }));
         Connection::setPeerAsker(nullptr);
-        Connection::setSecurityLevel(2);
+        ConnectionSettings::setSecurityLevel(2);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "controller/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/connection/framingplugin.h"
@@ -44,8 +45,8 @@ private slots:
     {
         m_asker = ScriptedAsker();
         Connection::setPeerAsker(&m_asker);
-        Connection::setSecurityLevel(2);
-        Connection::setPingTimeout(120);
+        ConnectionSettings::setSecurityLevel(2);
+        ConnectionSettings::setPingTimeout(120);
     }
     void cleanup()
     {
@@ -80,7 +81,7 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(bool, asked);
         QFETCH(bool, accepted);
-        Connection::setSecurityLevel(level);
+        ConnectionSettings::setSecurityLevel(level);
         m_asker.answer = answer;
         const QString feid = Utilities::getFEID();
         const QString sent = key == "right" ? feid
@@ -127,7 +128,7 @@ private slots:
         QFETCH(int, button);
         QFETCH(bool, accepted);
         Connection::setPeerAsker(nullptr);
-        Connection::setSecurityLevel(1);
+        ConnectionSettings::setSecurityLevel(1);
         QString question;
         QTimer clicker;
         connect(&clicker, &QTimer::timeout, [&] {
@@ -258,7 +259,7 @@ private slots:
 
     void pingFollowsSilence()
     {
-        Connection::setPingTimeout(1);
+        ConnectionSettings::setPingTimeout(1);
         TestListener listener;
         ScriptedRuntime runtime(listener);
         QVERIFY(runtime.handshake(Utilities::getFEID()).startsWith("meta Client{"));

@@ -13,6 +13,8 @@
 #include "exe-monitor/monitor/monitor.h"
 #include "tests/exe-monitor/monitor/fakemonitorwindows.h"
 #include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "tests/exe-monitor/monitor/tcpruntime.h"
+#include "controller/cfeaui.h"
 #include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
@@ -238,6 +240,34 @@ private slots:
         monitor->loadConfigurationAndSettings();
         QCOMPARE(monitor->getSecurityLevel(), 0);
         configuration->reInitialize(QString());
+    }
+
+    // A level set while the monitor runs (as the options page does) judges
+    // the next runtime that connects; the runtime's key is not the client's.
+    void securityLevelChangedAtRunTimeJudgesTheNextConnection()
+    {
+        // Put back, passed or failed.
+        struct Restore {
+            Monitor* monitor;
+            int level;
+            ~Restore()
+            {
+                monitor->setSecurityLevel(level);
+                monitor->setListeningMode(Monitor::NONE);
+                monitor->setPort(0, false, false);
+            }
+        } restore{monitor, monitor->getSecurityLevel()};
+        monitor->setListeningMode(Monitor::LOCALHOST);
+        monitor->setPort(MonitorTestEnv::freePort(), false, false);
+        for (int level : {3, 0, 3}) {
+            monitor->setSecurityLevel(level);
+            TcpRuntime runtime;
+            QVERIFY(runtime.connect(monitor->getPort()));
+            const QByteArray answer = runtime.handshake();
+            QVERIFY2(answer.startsWith("meta Client{") == (level == 0), answer.constData());
+            runtime.close();
+        }
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 
     void missingIconKeepsBuiltInIcon()
