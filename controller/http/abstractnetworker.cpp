@@ -96,6 +96,7 @@ FIELD(HTTP_KEEP_ALIVE_FIELD_NAME_MAX, "max");
 void AbstractNetworker::registerMetaTypes()
 {
     static const bool done = [] {
+        qRegisterMetaType<QHostAddress>("QHostAddress");
         qRegisterMetaType<InsensitiveString>("InsensitiveString");
         qRegisterMetaType<HttpHeaderData>("HttpHeaderData");
         qRegisterMetaType<HttpHeaderData>("QHash<InsensitiveString,QByteArray>");

@@ -1,4 +1,5 @@
 #include "controller/http/networkauthentication.h"
+#include "controller/http/urlkeys.h"
 
 #include "controller/http/httptrace.h"
 #include "exe-monitor/foundation/diagnostics.h"
@@ -146,7 +147,7 @@ void NetworkAuthenticationCache::timerEvent(QTimerEvent* event)
 
 NetworkAuthentication NetworkAuthenticationCache::find(const QUrl& url) const
 {
-    NetworkAuthentication candidate = m_NetworkAuthentications.value(Utilities::urlToHostKey(url));
+    NetworkAuthentication candidate = m_NetworkAuthentications.value(UrlKeys::urlToHostKey(url));
     if (candidate.m_Schemes)
         return candidate;
     const QString parent = parentPath(url.path());
@@ -159,7 +160,7 @@ NetworkAuthentication NetworkAuthenticationCache::find(const QUrl& url) const
 
 void NetworkAuthenticationCache::insert(const NetworkAuthentication& authentication)
 {
-    const QString key = Utilities::urlToHostKey(authentication.m_Url);
+    const QString key = UrlKeys::urlToHostKey(authentication.m_Url);
     auto it = m_NetworkAuthentications.find(key);
     if (it == m_NetworkAuthentications.end()) {
         m_NetworkAuthentications.insert(key, authentication);

@@ -1,4 +1,5 @@
 #include "controller/http/networkmanager.h"
+#include "controller/http/urlkeys.h"
 
 #include "controller/http/httptrace.h"
 #include "controller/http/networkworkerthread.h"
@@ -91,7 +92,7 @@ void NetworkManager::serve(AbstractNetworker* networker, NetworkMethod method, c
                            AbstractNetworker::RequestParameter parameters)
 {
     parameters.maxConnections = effectiveMaximum(parameters.maxConnections);
-    const QString key = Utilities::urlToSocketKey(url);
+    const QString key = UrlKeys::urlToSocketKey(url);
     NetworkWorkerThread* thread =
         acquireNetworkWorkerThread(key, networker, method, url, shortcut, body, fields, parameters);
     startNetworkWorkerThread(key, thread);

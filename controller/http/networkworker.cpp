@@ -1,5 +1,7 @@
 #include "controller/http/networkworker.h"
+#include "controller/http/urlkeys.h"
 
+#include "controller/http/httpnotices.h"
 #include "controller/http/httptrace.h"
 #include "controller/http/networkworkerthread.h"
 #include "controller/http/proxymanager.h"
@@ -140,9 +142,7 @@ NetworkWorker::NetworkWorker(NetworkWorkerThread* thread)
             &NetworkWorker::on_m_NetworkWorkerThread_quitRequested, Qt::BlockingQueuedConnection);
     connect(this, &NetworkWorker::getFinished, thread, &NetworkWorkerThread::on_getFinished, Qt::QueuedConnection);
     connect(this, &NetworkWorker::postFinished, thread, &NetworkWorkerThread::on_postFinished, Qt::QueuedConnection);
-    // By name: the tray lives in the monitor, above this library.
-    connect(this, SIGNAL(messageInSystray(QString,QString)), Monitor::getInstance(),
-            SLOT(displayTrayMessage(QString,QString)));
+    connect(this, &NetworkWorker::messageInSystray, HttpNotices::instance(), &HttpNotices::trayMessage);
     connect(this, SIGNAL(releaseRequested(int)), thread, SLOT(on_releaseRequested(int)), Qt::QueuedConnection);
 
     connect(&m_Socket, &QSslSocket::connected, this, &NetworkWorker::on_m_Socket_connected, Qt::DirectConnection);
@@ -350,7 +350,7 @@ bool NetworkWorker::isSocketConnected() const
         return false;
     if (m_ProxyMode == NETWORK_PROXY_MODE_HTTP_CACHING)
         return isSocketConnectedInt(m_Socket, m_Proxy.hostName(), m_Proxy.port());
-    return isSocketConnectedInt(m_Socket, m_Url.host(), m_Url.port(Utilities::getDefaultPortFromScheme(m_Url.scheme())));
+    return isSocketConnectedInt(m_Socket, m_Url.host(), m_Url.port(UrlKeys::getDefaultPortFromScheme(m_Url.scheme())));
 }
 
 void NetworkWorker::connectSocket()
@@ -375,7 +375,7 @@ void NetworkWorker::connectSocket()
 void NetworkWorker::connectToHost()
 {
     QString host = m_Url.host();
-    int port = m_Url.port(Utilities::getDefaultPortFromScheme(m_Url.scheme()));
+    int port = m_Url.port(UrlKeys::getDefaultPortFromScheme(m_Url.scheme()));
     if (m_ProxyMode == NETWORK_PROXY_MODE_HTTP_CACHING) {
         host = m_Proxy.hostName();
         port = m_Proxy.port();

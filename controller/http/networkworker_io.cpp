@@ -1,5 +1,6 @@
 // NetworkWorker: writing requests and reading answers.
 #include "controller/http/networkworker.h"
+#include "controller/http/urlkeys.h"
 
 #include "controller/http/httptrace.h"
 #include "controller/http/networkworkerthread.h"
@@ -40,8 +41,8 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
         && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(Utilities::getDefaultPortFromScheme(a.scheme()))
-               == b.port(Utilities::getDefaultPortFromScheme(b.scheme()));
+        && a.port(UrlKeys::getDefaultPortFromScheme(a.scheme()))
+               == b.port(UrlKeys::getDefaultPortFromScheme(b.scheme()));
 }
 
 enum class GzipHeader { Complete, Incomplete, Invalid };
@@ -97,7 +98,7 @@ QByteArray NetworkWorker::generateOutputHeader(const QByteArray& body, bool comp
     // The Host field names a non-default port through any proxy too.
     QByteArray host = m_Url.host(QUrl::FullyEncoded).toLatin1();
     const int port = m_Url.port();
-    if (port > 0 && port != Utilities::getDefaultPortFromScheme(m_Url.scheme()))
+    if (port > 0 && port != UrlKeys::getDefaultPortFromScheme(m_Url.scheme()))
         host += ':' + QByteArray::number(port);
     addDefault(AbstractNetworker::HTTP_FIELD_NAME_HOST, host);
     addDefault(AbstractNetworker::HTTP_FIELD_NAME_CONNECTION, "Keep-Alive");
@@ -161,6 +162,7 @@ void NetworkWorker::sendRequest()
     if (head.isEmpty())
         return;
     setState(WORKER_STATE_REQUEST_SENDING);
+    m_InterimCount = 0;
     const QByteArray all = head + data;
     const qint64 written = m_Socket.write(all);
     if (written != all.size() && HttpTrace::enabled(127))
@@ -446,7 +448,8 @@ bool NetworkWorker::parseInputHeader(int start)
                 break;
             ++lf;
         }
-        const int valueEnd = lf < 0 ? size : lf - 1;
+        // A bare LF ends a line too: only a CR in front of it is dropped.
+        const int valueEnd = lf < 0 ? size : (buffer.at(lf - 1) == '\r' ? lf - 1 : lf);
         const QByteArray value = buffer.mid(colon + 1, qMax(0, valueEnd - colon - 1)).trimmed();
         if (!name.isEmpty()) {
             const InsensitiveString key(QString::fromLatin1(name));
@@ -539,13 +542,8 @@ void NetworkWorker::manageInputStatusCodeWithoutBody()
         return;
     }
     m_RemainingBodyLength = 0;
-    setState(WORKER_STATE_SERVER_ERROR);
-    if (scheduleHttpRetry(tr("Content length does not correspond to data length, data may be corrupted.")))
-        return;
-    if (HttpTrace::enabled(255))
-        writeTrace("manageInputStatusCodeWithoutBody", __LINE__, QStringLiteral("FINISHED"));
-    m_ConnectionClose = true;
-    emit_xxxFinished(AbstractNetworker::CORRUPTED_REPLY_HEADER);
+    protocolError(tr("Content length does not correspond to data length, data may be corrupted."),
+                  AbstractNetworker::CORRUPTED_REPLY_HEADER);
 }
 
 // Appends one raw piece of body, decoding gzip; false once the request ended.
@@ -553,6 +551,7 @@ bool NetworkWorker::takeBodyBytes(const QByteArray& raw)
 {
     m_RawBodySize += raw.size();
     if (m_RawBodySize > MAX_BODY_SIZE) {
+        m_InputBodyData.clear();
         m_ConnectionClose = true;
         if (HttpTrace::enabled(255))
             writeTrace("readInputBody", __LINE__, QStringLiteral("FINISHED"));
@@ -601,6 +600,7 @@ bool NetworkWorker::takeBodyBytes(const QByteArray& raw)
         }
         m_InputBodyData.append(out, int(sizeof out - m_InflateStream.avail_out));
         if (m_InputBodyData.size() > MAX_BODY_SIZE) {
+            m_InputBodyData.clear();
             m_ConnectionClose = true;
             emit_xxxFinished(AbstractNetworker::REPLY_TOO_LARGE);
             return false;

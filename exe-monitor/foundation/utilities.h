@@ -11,7 +11,6 @@
 #include <QStringList>
 
 class QCheckBox;
-class QUrl;
 class QFocusEvent;
 class QHostAddress;
 class QKeyEvent;
@@ -111,12 +110,6 @@ public:
     static char* strcpy_s(char* destination, unsigned long size, const char* source);
     static char* strcat_s(char* destination, unsigned long size, const char* source);
     static bool isPrivate(const QHostAddress& address);
-
-    // Keys of HTTP connections and credentials: "host:port" (the port
-    // defaulting by scheme), and that key followed by the URL's path.
-    static int getDefaultPortFromScheme(const QString& scheme);
-    static QString urlToSocketKey(const QUrl& url);
-    static QString urlToHostKey(const QUrl& url);
     static bool isApple();
     static bool isLinux();
     static bool isAtLeastVista();
