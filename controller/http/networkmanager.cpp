@@ -93,6 +93,16 @@ void NetworkManager::serve(AbstractNetworker* networker, NetworkMethod method, c
 {
     parameters.maxConnections = effectiveMaximum(parameters.maxConnections);
     const QString key = UrlKeys::urlToSocketKey(url);
+    // A request held back by its limit gets a thread of its own that waits
+    // unstarted: an idle thread handed to it would serve it at once.
+    if (!checkConcurrentConnection(key, parameters.maxConnections)) {
+        NetworkWorkerThreadStock*& stock = m_NetworkWorkerThreadStocks[key];
+        if (!stock)
+            stock = new NetworkWorkerThreadStock;
+        stock->m_WaitingThreads.append(
+            new NetworkWorkerThread(this, networker, method, url, shortcut, body, fields, parameters));
+        return;
+    }
     NetworkWorkerThread* thread =
         acquireNetworkWorkerThread(key, networker, method, url, shortcut, body, fields, parameters);
     startNetworkWorkerThread(key, thread);

@@ -355,7 +355,7 @@ bool NetworkWorker::isSocketConnected() const
 
 void NetworkWorker::connectSocket()
 {
-    if (!m_ConnectionClose && wantsTls() == m_Socket.isEncrypted()) {
+    if (!m_ConnectionClose && wantsTls() == m_Socket.isEncrypted() && m_Socket.bytesAvailable() == 0) {
         if (isSocketConnected()) {
             setState(WORKER_STATE_SOCKET_CONNECTED);
             sendRequest();
@@ -688,7 +688,9 @@ void NetworkWorker::emit_xxxFinished(AbstractNetworker::NetworkError error)
     if (HttpTrace::enabled(256))
         writeTrace("emit_xxxFinished", __LINE__, QStringLiteral("FINISHED STEP 1"));
     killTimers();
-    if (m_ConnectionClose)
+    // Bytes beyond the answer are no answer to anything: such a connection
+    // is not reused.
+    if (m_ConnectionClose || m_Socket.bytesAvailable() > 0)
         closeSocket();
     if (HttpTrace::enabled(256))
         writeTrace("emit_xxxFinished", __LINE__, QStringLiteral("FINISHED STEP 2"));

@@ -29,8 +29,10 @@ NetworkWorkerThread::NetworkWorkerThread(AbstractNetworkThreader* threader, Abst
             m_NetworkAuthenticationCache->addOwner(this);
     }
     connect(this, &QThread::finished, this, &NetworkWorkerThread::on_finished);
+    // Direct: the thread is idle before a request that its result provokes
+    // reaches the pool, so that request reuses the connection.
     connect(this, &NetworkWorkerThread::releaseNetworkWorkerThreadRequested, threader,
-            &AbstractNetworkThreader::on_releaseNetworkWorkerThreadRequested, Qt::QueuedConnection);
+            &AbstractNetworkThreader::on_releaseNetworkWorkerThreadRequested, Qt::DirectConnection);
     connect(this, &NetworkWorkerThread::removeNetworkWorkerThreadRequested, threader,
             &AbstractNetworkThreader::on_removeNetworkWorkerThreadRequested, Qt::DirectConnection);
     connectNetworker();
@@ -182,26 +184,40 @@ void NetworkWorkerThread::on_getFinished(const QHostAddress& peerAddress, const 
                                          const HttpHeaderData& inputHeaderData, const QByteArray& inputBodyData,
                                          AbstractNetworker::NetworkError networkError)
 {
-    relayResult(false, peerAddress, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError);
+    m_PendingResults.append({false, peerAddress, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError});
 }
 
 void NetworkWorkerThread::on_postFinished(const QHostAddress& peerAddress, const QUrl& redirectedUrl, int statusCode,
                                           const HttpHeaderData& inputHeaderData, const QByteArray& inputBodyData,
                                           AbstractNetworker::NetworkError networkError)
 {
-    relayResult(true, peerAddress, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError);
+    m_PendingResults.append({true, peerAddress, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError});
+}
+
+void NetworkWorkerThread::relayPendingResult()
+{
+    while (!m_PendingResults.isEmpty()) {
+        const PendingResult r = m_PendingResults.takeFirst();
+        relayResult(r.post, r.peerAddress, r.redirectedUrl, r.statusCode, r.inputHeaderData, r.inputBodyData,
+                    r.networkError);
+    }
 }
 
 void NetworkWorkerThread::on_releaseRequested(int keepalive)
 {
+    // Relayed and filed idle in one pass of the pool's thread: the request
+    // that the result provokes arrives after it and finds this connection.
+    relayPendingResult();
     if (m_KeepAliveTimerId != 0) {
         killTimer(m_KeepAliveTimerId);
         m_KeepAliveTimerId = 0;
     }
+    // Armed first: the pool may hand the thread a waiting request at once,
+    // and that reset stops the timer.
+    m_KeepAliveTimerId = startTimer(keepalive >= 0 ? qMax(keepalive * 1000, 100) : m_Parameters.keepAliveTimeout);
     traceEmission("on_releaseRequested", __LINE__, "releaseNetworkWorkerThreadRequested( this )", false);
     emit releaseNetworkWorkerThreadRequested(this);
     traceEmission("on_releaseRequested", __LINE__, "releaseNetworkWorkerThreadRequested( this )", true);
-    m_KeepAliveTimerId = startTimer(keepalive >= 0 ? qMax(keepalive * 1000, 100) : m_Parameters.keepAliveTimeout);
 }
 
 void NetworkWorkerThread::timerEvent(QTimerEvent* event)
@@ -225,6 +241,7 @@ void NetworkWorkerThread::on_finished()
     // Reset after its loop ended, the thread was started again for a request.
     if (isRunning())
         return;
+    relayPendingResult();
     if (m_KeepAliveTimerId != 0) {
         killTimer(m_KeepAliveTimerId);
         m_KeepAliveTimerId = 0;

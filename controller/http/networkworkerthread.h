@@ -85,6 +85,19 @@ private:
                      AbstractNetworker::NetworkError networkError);
     void traceEmission(const char* function, int line, const char* text, bool after);
 
+    // A result waits here for the worker's release that follows it, so that
+    // the thread is idle before the result can provoke the next request.
+    struct PendingResult {
+        bool post = false;
+        QHostAddress peerAddress;
+        QUrl redirectedUrl;
+        int statusCode = 0;
+        HttpHeaderData inputHeaderData;
+        QByteArray inputBodyData;
+        AbstractNetworker::NetworkError networkError = AbstractNetworker::NO_ERROR;
+    };
+    void relayPendingResult();
+
     AbstractNetworkThreader* m_NetworkThreader;
     QAtomicPointer<NetworkWorker> m_NetworkWorker;
     AbstractNetworkThreader::NetworkMethod m_NetworkMethod;
@@ -98,6 +111,7 @@ private:
     int m_KeepAliveTimerId = 0;
     QPointer<AbstractNetworker> m_Networker;
     NetworkAuthenticationCache* m_NetworkAuthenticationCache = nullptr;
+    QList<PendingResult> m_PendingResults;
 };
 
 #endif

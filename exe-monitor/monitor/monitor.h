@@ -19,6 +19,7 @@
 #include <memory>
 
 class FTcpServer;
+class NetworkAuthenticationCache;
 class Logger;
 class QAction;
 class QFileInfo;
@@ -321,6 +322,11 @@ public:
     void on_m_SystemTrayIcon_activated(int activationReason);
     void on_m_SystemTrayMenu_triggered(QAction* action);
     void displayTrayMessage(const QString& title, const QString& message);
+    // The credentials that the terminal sessions and the dictionary downloads
+    // share: created with its first owner, gone 100 ms after its last one.
+    NetworkAuthenticationCache* addTerminalAuthenticationCacheOwner(QObject* owner);
+    void removeTerminalAuthenticationCacheOwner(QObject* owner);
+    void on_m_TerminalAuthenticationCache_isBeingDestroyed();
     // One line describing the machine (platform, system, screen); blocks
     // while uname and xprop run.
     QString getSystemInformation() const;
@@ -473,6 +479,7 @@ private:
     QMap<QAction*, Shortcut*> m_TrayMenuShortcuts;
     QTimer* m_TrayMenuTimer = nullptr;
     bool m_NoTrayLogged = false;
+    NetworkAuthenticationCache* m_TerminalAuthenticationCache = nullptr;
     // ---- end of tray, shortcuts, terminals ----------------------------------
 };
 

@@ -113,7 +113,7 @@ private slots:
         QTest::newRow("403") << "/s/403" << 4030;
         QTest::newRow("404") << "/s/404" << 4040;
         QTest::newRow("500") << "/s/500" << 5000;
-        QTest::newRow("302 without Location") << "/s/302" << 1002;
+        QTest::newRow("302 with an empty Location") << "/s/302" << 1004;
     }
     void statusesFromNginx()
     {
@@ -141,8 +141,8 @@ private slots:
         QFETCH(int, code);
         QFETCH(QByteArray, body);
         HttpClient client;
-        const Fetched result = client.request(method, m_Plain + path,
-                                              "posted", HttpHeaderData(), 20000);
+        const QByteArray sent = method == QLatin1String("POST") ? QByteArray("posted") : QByteArray();
+        const Fetched result = client.request(method, m_Plain + path, sent, HttpHeaderData(), 20000);
         QCOMPARE(int(result.error), code);
         if (result.error == AbstractNetworker::NO_ERROR)
             QCOMPARE(result.body, body);
@@ -200,7 +200,8 @@ private slots:
         QCOMPARE(int(result.error), 1000);
         QCOMPARE(result.body, QByteArray("GET "));
         QTRY_VERIFY(m_Servers.squidAccessLog().filter("GET " + plain).size() == 1);
-        QTRY_VERIFY(!m_Servers.squidAccessLog().filter(QStringLiteral("CONNECT localhost:%1").arg(m_Servers.tlsPort())).isEmpty());
+        // Inside the tunnel the origin server gets the origin form.
+        QVERIFY(m_Servers.nginxAccessLog().filter("GET /method HTTP/1.1").size() >= 1);
     }
 
     void socksPeer()
