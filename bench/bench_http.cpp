@@ -7,6 +7,8 @@
 // Prints requests per second, times and the ratios; the load average too.
 #include "controller/http/fhttp.h"
 #include "controller/http/networkauthentication.h"
+#include <QWidget>
+
 #include "exe-monitor/monitor/monitor.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
