@@ -1,5 +1,7 @@
 #include "exe-monitor/connection/connection.h"
 
+#include "controller/http/networkauthentication.h"
+
 #include "exe-monitor/connection/cbelog.h"
 #include "exe-monitor/connection/cbesocket.h"
 #include "controller/cfeaui.h"
@@ -35,6 +37,15 @@ Connection::Connection(NetworkAuthenticationCache* cache, QObject* parent)
 {
     qRegisterMetaType<LogMessage::MessageType>();
     qRegisterMetaType<LogMessage::MessageLevel>();
+    if (m_cache)
+        m_cache->addOwner(this);
+    else
+        m_cache = new NetworkAuthenticationCache(this);
+}
+
+Connection::~Connection()
+{
+    m_cache->removeOwner(this);
 }
 
 Connection* Connection::createFromSocket(qintptr socketDescriptor, NetworkAuthenticationCache* cache, QObject* parent)

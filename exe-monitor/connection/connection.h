@@ -29,7 +29,12 @@ public:
     // AUIConnection::processAUIOrder); the caller makes its front end.
     static Connection* createFromLog(NetworkAuthenticationCache* cache, QObject* parent = nullptr);
 
+    ~Connection() override;
+
     int connectionId() const override { return m_id; }
+    // The credentials this connection shares: the cache it was given (one
+    // announced through another connection's application server shares that
+    // one's), or its own.
     NetworkAuthenticationCache* getAuthenticationCache() const { return m_cache; }
 
     // Who asks the user; not owned. Null restores the message box.

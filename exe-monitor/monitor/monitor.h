@@ -20,6 +20,7 @@
 
 class DebugConsoleSink;
 class FTcpServer;
+class NetworkAuthenticationCache;
 class Logger;
 class MonitorWindowHooks;
 class QAction;
@@ -322,6 +323,11 @@ public:
     void on_m_SystemTrayIcon_activated(int activationReason);
     void on_m_SystemTrayMenu_triggered(QAction* action);
     void displayTrayMessage(const QString& title, const QString& message);
+    // The credentials that the terminal sessions and the dictionary downloads
+    // share: created with its first owner, gone 100 ms after its last one.
+    NetworkAuthenticationCache* addTerminalAuthenticationCacheOwner(QObject* owner);
+    void removeTerminalAuthenticationCacheOwner(QObject* owner);
+    void on_m_TerminalAuthenticationCache_isBeingDestroyed();
     // One line describing the machine (platform, system, screen); blocks
     // while uname and xprop run.
     QString getSystemInformation() const;
@@ -466,6 +472,7 @@ private:
     QMap<QAction*, Shortcut*> m_TrayMenuShortcuts;
     QTimer* m_TrayMenuTimer = nullptr;
     bool m_NoTrayLogged = false;
+    NetworkAuthenticationCache* m_TerminalAuthenticationCache = nullptr;
     // ---- end of tray, shortcuts, terminals ----------------------------------
 };
 

@@ -117,3 +117,40 @@ QStyle* Monitor::getLFStyle(const QString& name)
     styles.insert(name, style);
     return style;
 }
+
+// The HTTP retry settings are read by the HTTP workers, below the monitor.
+void Monitor::setRetryOnHTTPError(bool on)
+{
+    QMutexLocker lock(&m_HttpSettingsMutex);
+    setFlag(HttpRetries, on);
+}
+
+bool Monitor::mustRetryOnHTTPError()
+{
+    QMutexLocker lock(&m_HttpSettingsMutex);
+    return testFlag(HttpRetries);
+}
+
+void Monitor::setHTTPRetriesScheme(const QString& scheme)
+{
+    QMutexLocker lock(&m_HttpSettingsMutex);
+    m_HttpRetriesScheme = scheme;
+}
+
+QString Monitor::getHTTPRetriesScheme()
+{
+    QMutexLocker lock(&m_HttpSettingsMutex);
+    return m_HttpRetriesScheme;
+}
+
+QList<int> Monitor::getHTTPRetriesList()
+{
+    QMutexLocker lock(&m_HttpSettingsMutex);
+    QList<int> delays;
+    if (!testFlag(HttpRetries))
+        return delays;
+    const QStringList parts = m_HttpRetriesScheme.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& part : parts)
+        delays << part.toInt(nullptr, 10);
+    return delays;
+}

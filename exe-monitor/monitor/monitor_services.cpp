@@ -3,6 +3,7 @@
 #include "exe-monitor/monitor/monitor.h"
 
 #include "controller/cfeaui.h"
+#include "controller/http/networkauthentication.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/foundation/questionbox.h"
@@ -47,4 +48,28 @@ void Monitor::changeConnectionWindowTitles(int connectionId, const QStringList& 
 void Monitor::ktbMessage(const QString& type, const QString& number, const QString& text)
 {
     MessageBoxManager::getInstance()->scheduleWarningBox(QuestionBox::runtimeMessageTitle(type, number), text);
+}
+
+NetworkAuthenticationCache* Monitor::addTerminalAuthenticationCacheOwner(QObject* owner)
+{
+    if (!m_TerminalAuthenticationCache) {
+        m_TerminalAuthenticationCache = new NetworkAuthenticationCache(owner);
+        connect(m_TerminalAuthenticationCache, &NetworkAuthenticationCache::isBeingDestroyed, this,
+                &Monitor::on_m_TerminalAuthenticationCache_isBeingDestroyed);
+        return m_TerminalAuthenticationCache;
+    }
+    m_TerminalAuthenticationCache->on_StopDeathCountDown();
+    m_TerminalAuthenticationCache->addOwner(owner);
+    return m_TerminalAuthenticationCache;
+}
+
+void Monitor::removeTerminalAuthenticationCacheOwner(QObject* owner)
+{
+    if (m_TerminalAuthenticationCache)
+        m_TerminalAuthenticationCache->removeOwner(owner);
+}
+
+void Monitor::on_m_TerminalAuthenticationCache_isBeingDestroyed()
+{
+    m_TerminalAuthenticationCache = nullptr;
 }

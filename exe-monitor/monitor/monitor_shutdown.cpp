@@ -2,6 +2,7 @@
 
 #include "exe-monitor/monitor/monitor.h"
 
+#include "controller/http/networkmanager.h"
 #include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/ftcpserver.h"
@@ -13,6 +14,7 @@
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -125,6 +127,12 @@ void Monitor::quitMonitor()
     m_DefaultParent = nullptr;
     delete m_SystemTrayIcon;
     m_SystemTrayIcon = nullptr;
+    // The HTTP pool drains on aboutToQuit; its workers close their
+    // connections. Give it up to 3000 ms, keeping the event loop running.
+    QElapsedTimer clock;
+    clock.start();
+    while (NetworkManagerThread::existingInstance() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 

@@ -6,6 +6,7 @@
 #include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/foundation/branding.h"
 #include "controller/cfeaui.h"
+#include "controller/http/httpnotices.h"
 #include "exe-monitor/config/configurationconverter.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/connection/connection.h"
@@ -102,6 +103,7 @@ void Monitor::setUp()
     m_SetUp = true;
     cleanFileTransferCacheLocation();
     connect(this, &Monitor::aboutToQuit, this, &Monitor::closeRegisteredZEL);
+    connect(HttpNotices::instance(), &HttpNotices::trayMessage, this, &Monitor::displayTrayMessage);
     if (Utilities::debugHttp() != 0) {
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/http")
             + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));

@@ -1,0 +1,166 @@
+// The HTTP client against libcurl, in one run:
+//  1. 10,000 sequential keep-alive GETs each of 1 KiB and of 64 KiB from one
+//     local nginx, alternating FHttp (through the pool and a worker thread)
+//     and a reused curl easy handle, in rounds of 500;
+//  2. an 8 MiB gzip body sent chunked by a local peer and decoded by the
+//     worker's reading code, against one zlib inflate of the same bytes.
+// Prints requests per second, times and the ratios; the load average too.
+#include "controller/http/fhttp.h"
+#include "controller/http/networkauthentication.h"
+#include <QWidget>
+
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/httpsupport/httpclient.h"
+#include "tests/httpsupport/httpservers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <curl/curl.h>
+#include <zlib.h>
+
+#include <cstdio>
+
+namespace {
+
+size_t sink(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<QByteArray*>(target)->append(data, int(size * count));
+    return size * count;
+}
+
+double curlRound(CURL* curl, const QByteArray& url, int count)
+{
+    QByteArray body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, sink);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count; ++i) {
+        body.clear();
+        if (curl_easy_perform(curl) != CURLE_OK)
+            return -1;
+    }
+    return clock.nsecsElapsed() / 1e9;
+}
+
+double fhttpRound(HttpClient& client, const QString& url, int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count; ++i)
+        if (client.get(url).error != AbstractNetworker::NO_ERROR)
+            return -1;
+    return clock.nsecsElapsed() / 1e9;
+}
+
+void requests(HttpServers& servers, const char* name, const QString& path)
+{
+    const int total = 10000, round = 500;
+    const QString url = QStringLiteral("http://127.0.0.1:%1%2").arg(servers.nginxPort()).arg(path);
+    HttpClient client;
+    CURL* curl = curl_easy_init();
+    double ours = 0, theirs = 0;
+    for (int done = 0; done < total; done += round) {
+        const double a = fhttpRound(client, url, round);
+        const double b = curlRound(curl, url.toLatin1(), round);
+        if (a < 0 || b < 0) {
+            std::printf("%s: a request failed\n", name);
+            return;
+        }
+        ours += a;
+        theirs += b;
+    }
+    curl_easy_cleanup(curl);
+    std::printf("%-8s FHttp %8.0f req/s   libcurl %8.0f req/s   ratio %.2f\n", name, total / ours,
+                total / theirs, theirs / ours);
+}
+
+void gzipBody()
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 8 * 1024 * 1024; ++i)
+        text += "line " + QByteArray::number(i) + " of a report that compresses as reports do\n";
+    text.truncate(8 * 1024 * 1024);
+    QByteArray compressed(int(compressBound(uLong(text.size()))) + 64, Qt::Uninitialized);
+    z_stream out{};
+    deflateInit2(&out, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    out.next_in = reinterpret_cast<Bytef*>(text.data());
+    out.avail_in = uInt(text.size());
+    out.next_out = reinterpret_cast<Bytef*>(compressed.data());
+    out.avail_out = uInt(compressed.size());
+    deflate(&out, Z_FINISH);
+    compressed.resize(int(out.total_out));
+    deflateEnd(&out);
+    QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int at = 0; at < compressed.size(); at += 16384) {
+        const QByteArray piece = compressed.mid(at, 16384);
+        answer += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    answer += "0\r\n\r\n";
+
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &answer] {
+            socket->readAll();
+            socket->write(answer);
+        });
+    });
+    HttpClient client;
+    const QString url = QStringLiteral("http://127.0.0.1:%1/gz").arg(server.serverPort());
+    client.get(url); // connect once; measure on the kept connection
+    const int runs = 10;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < runs; ++i)
+        if (client.get(url).body.size() != text.size()) {
+            std::printf("gzip: wrong body\n");
+            return;
+        }
+    const double ours = clock.nsecsElapsed() / 1e9 / runs;
+    QByteArray inflated(text.size() + 1, Qt::Uninitialized);
+    clock.restart();
+    for (int i = 0; i < runs; ++i) {
+        z_stream in{};
+        inflateInit2(&in, 31);
+        in.next_in = reinterpret_cast<Bytef*>(compressed.data());
+        in.avail_in = uInt(compressed.size());
+        in.next_out = reinterpret_cast<Bytef*>(inflated.data());
+        in.avail_out = uInt(inflated.size());
+        inflate(&in, Z_FINISH);
+        inflateEnd(&in);
+    }
+    const double theirs = clock.nsecsElapsed() / 1e9 / runs;
+    std::printf("gzip 8 MiB chunked: reading code %.1f ms (socket included)   zlib inflate %.1f ms   ratio %.2f\n",
+                ours * 1000, theirs * 1000, theirs / ours);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Monitor::getInstance()->setRetryOnHTTPError(false);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    HttpServers servers;
+    if (!servers.startNginx()) {
+        std::printf("needs %s\n", qPrintable(servers.missing()));
+        return 1;
+    }
+    QFile load(QStringLiteral("/proc/loadavg"));
+    load.open(QIODevice::ReadOnly);
+    std::printf("load average: %s", load.readAll().constData());
+    requests(servers, "1 KiB", QStringLiteral("/small"));
+    requests(servers, "64 KiB", QStringLiteral("/big64k"));
+    gzipBody();
+    curl_global_cleanup();
+    return 0;
+}

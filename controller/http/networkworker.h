@@ -1,0 +1,253 @@
+#ifndef ZEL_NETWORKWORKER_H
+#define ZEL_NETWORKWORKER_H
+
+#include "controller/http/abstractnetworker.h"
+#include "controller/http/networkauthentication.h"
+
+#include <QHostAddress>
+#include <QLatin1String>
+#include <QMutex>
+#include <QNetworkProxy>
+#include <QSet>
+#include <QSslError>
+#include <QSslSocket>
+
+#include <zlib.h>
+
+class NetworkWorkerThread;
+
+// The HTTP/1.1 engine of one pooled worker thread: it keeps one TLS-capable
+// connection to one host and port from request to request, writes requests,
+// reads answers, retries, follows redirects and reports the result. Driven
+// by signals only; lives in its thread.
+class NetworkWorker : public QObject {
+    Q_OBJECT
+public:
+    enum WorkerState {
+        WORKER_STATE_DISCONNECTED = 0,
+        WORKER_STATE_SOCKET_CONFIGURED,
+        WORKER_STATE_SSL_CONFIGURATION_REQUESTED,
+        WORKER_STATE_SSL_PEM_LOADED,
+        WORKER_STATE_SSL_PKCS12_LOADED,
+        WORKER_STATE_SSL_CRYPTOAPI_LOADED,
+        WORKER_STATE_SSL_PKCS12_CTX,
+        WORKER_STATE_SSL_CRYPTOAPI_CTX,
+        WORKER_STATE_SSL_ERROR,
+        WORKER_STATE_SOCKET_CONNECTED,
+        WORKER_STATE_REQUEST_HEADER_GENERATING,
+        WORKER_STATE_REQUEST_SENDING,
+        WORKER_STATE_REQUEST_SENT,
+        WORKER_STATE_RELEASED,
+        WORKER_STATE_DELETED,
+        WORKER_STATE_RESETED,
+        WORKER_STATE_FINISHED_WITH_ERROR,
+        WORKER_STATE_FINISHED,
+        WORKER_STATE_HEADER_READING,
+        WORKER_STATE_HEADER_PARSING,
+        WORKER_STATE_HEADER_CONTINUE,
+        WORKER_STATE_BODY_READING,
+        WORKER_STATE_CHUNKED_READING,
+        WORKER_STATE_CHUNKED_END_READING,
+        WORKER_STATE_CHUNKED_END_PARSING,
+        WORKER_STATE_BODY_READ,
+        WORKER_STATE_REDIRECT,
+        WORKER_STATE_AUTHENTICATE,
+        WORKER_STATE_PROXY_AUTHENTICATE,
+        WORKER_STATE_CLIENT_ERROR,
+        WORKER_STATE_SERVER_ERROR,
+        WORKER_STATE_UNKNOWN_ERROR,
+        WORKER_STATE_SUCCESS
+    };
+    enum WorkerAuthenticationState {
+        WORKER_AUTHENTICATION_STATE_UNAUTHENTICATED = 0,
+        WORKER_AUTHENTICATION_STATE_AUTHENTICATED,
+        WORKER_AUTHENTICATION_STATE_BASIC_REQUESTED,
+        WORKER_AUTHENTICATION_STATE_BASIC_CACHE_REQUESTED,
+        WORKER_AUTHENTICATION_STATE_BASIC_DIALOG_SENT,
+        WORKER_AUTHENTICATION_STATE_BASIC_CACHE_SENT,
+        WORKER_AUTHENTICATION_STATE_DIGEST_REQUESTED,
+        WORKER_AUTHENTICATION_STATE_DIGEST_CACHE_REQUESTED,
+        WORKER_AUTHENTICATION_STATE_DIGEST_DIALOG_SENT,
+        WORKER_AUTHENTICATION_STATE_DIGEST_CACHE_SENT,
+        WORKER_AUTHENTICATION_STATE_NTLM_REQUESTED,
+        WORKER_AUTHENTICATION_STATE_NTLM_CACHE_REQUESTED,
+        WORKER_AUTHENTICATION_STATE_NTLM_TYPE1_DIALOG_SENT,
+        WORKER_AUTHENTICATION_STATE_NTLM_TYPE1_CACHE_SENT,
+        WORKER_AUTHENTICATION_STATE_NTLM_TYPE3_DIALOG_SENT,
+        WORKER_AUTHENTICATION_STATE_NTLM_TYPE3_CACHE_SENT,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_REQUESTED,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_CACHE_REQUESTED,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_USER_REQUESTED,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_USER_CACHE_REQUESTED,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_NTLM_CACHE_REQUESTED,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_NTLM_USER_CACHE_REQUESTED,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_KERBEROS_SINGLE_SENT,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_KERBEROS_USER_CACHE_SENT,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_KERBEROS_USER_DIALOG_SENT,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_NTLM_SINGLE_TYPE1_SENT,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_NTLM_SINGLE_TYPE3_SENT,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_NTLM_USER_TYPE1_DIALOG_SENT,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_NTLM_USER_TYPE1_CACHE_SENT,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_NTLM_USER_TYPE3_DIALOG_SENT,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_NTLM_USER_TYPE3_CACHE_SENT,
+        WORKER_AUTHENTICATION_STATE_NEGOTIATE_VERIFIED
+    };
+    enum NetworkProxyMode {
+        NETWORK_PROXY_MODE_DISABLED = 0,
+        NETWORK_PROXY_MODE_HTTP_TRANSPARENT,
+        NETWORK_PROXY_MODE_HTTP_CACHING,
+        NETWORK_PROXY_MODE_SOCKS
+    };
+
+    // The authentication progress towards one target (server or proxy). The
+    // references follow the worker's URL members.
+    struct AuthenticationCapsule {
+        AuthenticationCapsule(const InsensitiveString& headerName, const QUrl& url)
+            : m_HeaderName(headerName), m_Url(url) {}
+        const InsensitiveString& m_HeaderName;
+        const QUrl& m_Url;
+        WorkerAuthenticationState m_State = WORKER_AUTHENTICATION_STATE_UNAUTHENTICATED;
+        QByteArray m_Authorization;
+        NetworkAuthentication m_Authentication;
+        bool m_Challenged = false;
+    };
+
+    // Limits on what an answer may make the client hold.
+    static const int MAX_HEADER_SIZE = 64 * 1024;
+    static const int MAX_INTERIM_ANSWERS = 8;
+    static const int MAX_CHUNK_SIZE_LINE = 1024;
+    static const qint64 MAX_BODY_SIZE = 256 * 1024 * 1024;
+    static const int MAX_REDIRECTS = 5;
+
+    explicit NetworkWorker(NetworkWorkerThread* thread);
+    ~NetworkWorker() override;
+
+    static const QLatin1String& workerStateToString(int state);
+    static const QLatin1String& workerAuthenticationStateToString(int state);
+    static const QLatin1String& proxyModeToString(int mode);
+    static bool checkGZIPHeader(const QByteArray& data, int* lastIndex);
+
+    void addOwner(QObject* owner);
+    void removeOwner(QObject* owner);
+    WorkerState state() const { return m_State; }
+
+signals:
+    void getFinished(QHostAddress peerAddress, const QUrl& redirectedUrl, int statusCode,
+                     const HttpHeaderData& inputHeaderData, const QByteArray& inputBodyData,
+                     AbstractNetworker::NetworkError networkError);
+    void postFinished(const QHostAddress& peerAddress, const QUrl& redirectedUrl, int statusCode,
+                      const HttpHeaderData& inputHeaderData, const QByteArray& inputBodyData,
+                      AbstractNetworker::NetworkError networkError);
+    void releaseRequested(int keepalive);
+    void messageInSystray(const QString& title, const QString& message);
+
+public slots:
+    void on_m_NetworkWorkerThread_reseted(AbstractNetworkThreader::NetworkMethod networkMethod, const QUrl& url,
+                                          const HTTPShortcut& httpShortcut, const QByteArray& outputBodyData,
+                                          const HttpHeaderData& outputHeaderData,
+                                          AbstractNetworker::RequestParameter parameters, bool mustDisconnect);
+    void on_m_NetworkWorkerThread_quitRequested();
+    void on_abort(AbstractNetworker* networker = nullptr);
+
+private slots:
+    void on_m_Socket_connected();
+    void on_m_Socket_encrypted();
+    void on_m_Socket_disconnected();
+    void on_m_Socket_error(QAbstractSocket::SocketError socketError);
+    void on_m_Socket_proxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
+    void on_m_Socket_sslErrors(const QList<QSslError>& errors);
+    void on_m_Socket_readyRead();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    // Set-up and connection.
+    void reset();
+    void configureSocket();
+    bool isSocketConfigured() const;
+    void connectSocket();
+    bool isSocketConnected() const;
+    void connectToHost();
+    void closeSocket();
+    bool wantsTls() const;
+    QUrl resolveProxy() const;
+    // Writing.
+    void sendRequest();
+    QByteArray generateOutputHeader(const QByteArray& outputBodyData, bool compressed);
+    AbstractNetworkThreader::NetworkMethod requestMethod() const;
+    // Reading.
+    void readResponse();
+    void beginResponse();
+    bool readInputHeaderOrFooter();
+    int parseInputHeaderStatus();
+    bool parseInputHeader(int start);
+    void manageInputStatusCodeWithoutBody();
+    bool readInputBody(qint64 available);
+    bool takeBodyBytes(const QByteArray& piece);
+    bool readChunks();
+    void completeBodyUntilClose();
+    void manageInputStatusCodeWithBody();
+    void followRedirect();
+    void manageErrorStatus();
+    void protocolError(const QString& text, AbstractNetworker::NetworkError code);
+    bool scheduleHttpRetry(const QString& text);
+    void endInflate();
+    // Timers and ends.
+    void killTimers();
+    void startRetryTimer(int* timerId, int* count, const char* name);
+    void retry(bool socketRetry);
+    void emit_xxxFinished(AbstractNetworker::NetworkError error);
+    void emit_releaseRequested();
+    void resetAuthentication();
+    void setState(WorkerState state);
+    void writeTrace(const char* function, int line, const QString& message, bool context = true);
+
+    NetworkWorkerThread* m_NetworkWorkerThread;
+    QSslSocket m_Socket;
+    QNetworkProxy m_Proxy;
+    NetworkProxyMode m_ProxyMode = NETWORK_PROXY_MODE_DISABLED;
+    WorkerState m_State = WORKER_STATE_DISCONNECTED;
+    int m_SocketRetryCount = 0;
+    int m_HttpRetryCount = 0;
+    int m_RedirectCount = 0;
+    HttpHeaderData m_InputHeaderData;
+    QByteArray m_InputHeaderBuffer;
+    QByteArray m_InputBodyData;
+    QByteArray m_ChunkSizeLine;
+    int m_HttpMajorVersion = 0;
+    int m_HttpMinorVersion = 0;
+    int m_StatusCode = 0;
+    qint64 m_RemainingBodyLength = 0;
+    QUrl m_Url;
+    QUrl m_ProxyUrl;
+    bool m_ConnectionClose = false;
+    bool m_GzipAccepted = false;
+    bool m_InflateActive = false;
+    int m_SocketRetryTimerId = 0;
+    int m_HttpRetryTimerId = 0;
+    int m_RequestTimerId = 0;
+    int m_UnexpectedDisconnectTimerId = 0;
+    QList<int> m_HttpRetriesList;
+    QString m_LastErrorString;
+    QSet<QObject*> m_Owners;
+    QMutex m_OwnersMutex;
+    AuthenticationCapsule m_AuthenticationCapsule;
+    AuthenticationCapsule m_ProxyAuthenticationCapsule;
+    QHostAddress m_LocalAddress;
+    int m_KeepAliveTimeout = -1;
+    z_stream m_InflateStream;
+    // Per request, beyond a reset: what the redirects changed.
+    bool m_RedirectedAsGet = false;       // a 303 turned the request into a GET without body
+    bool m_CrossOriginRedirect = false;   // the caller's credentials and cookies stay behind
+    // Per answer.
+    int m_InterimCount = 0;
+    int m_HeaderStart = 0;                 // first field line in m_InputHeaderBuffer
+    int m_TrailerStart = -1;               // where the trailer begins, -1 before it
+    bool m_ReadUntilClose = false;         // the body ends with the connection
+    bool m_BodyGzip = false;               // this answer's body is gzip-encoded
+    qint64 m_RawBodySize = 0;
+    QByteArray m_GzipHeaderPending;        // a gzip header not yet complete
+};
+
+#endif

@@ -1,0 +1,322 @@
+// Whole exchanges against the scripted raw peer: framing, limits, status
+// classes, retries, unsolicited bytes and the pool's limits.
+#include "controller/http/networkmanager.h"
+#include "controller/http/networkworker.h"
+#include "controller/http/networkworkerthread.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/testrunner.h"
+#include "tests/httpsupport/httpclient.h"
+#include "tests/httpsupport/httpservers.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// A networker that can ask for a connection limit.
+class LimitedNetworker : public AbstractNetworker {
+public:
+    explicit LimitedNetworker(AbstractNetworkThreader* threader = nullptr) : AbstractNetworker(threader) {}
+    NetworkAuthenticationCache* getNetworkAuthenticationCache() override { return nullptr; }
+    void on_getFinished(const QHostAddress&, const QUrl&, int, const HttpHeaderData&, const QByteArray& body,
+                        NetworkError error) override
+    {
+        bodies << body;
+        errors << error;
+    }
+    void on_postFinished(const QHostAddress&, const QUrl&, int, const HttpHeaderData&, const QByteArray&,
+                         NetworkError) override {}
+    QList<QByteArray> bodies;
+    QList<NetworkError> errors;
+};
+
+// Takes requests without serving them: the test drives the thread itself.
+class IdleThreader : public AbstractNetworkThreader {
+public:
+    void on_get(AbstractNetworker*, const QUrl&, const HTTPShortcut&, const QByteArray&, const HttpHeaderData&,
+                AbstractNetworker::RequestParameter) override {}
+    void on_post(AbstractNetworker*, const QUrl&, const HTTPShortcut&, const QByteArray&, const HttpHeaderData&,
+                 AbstractNetworker::RequestParameter) override {}
+    void on_releaseNetworkWorkerThreadRequested(NetworkWorkerThread*) override {}
+    void on_removeNetworkWorkerThreadRequested(NetworkWorkerThread*) override {}
+};
+
+// The pool's counts for a key, read in the pool's thread.
+int poolCount(const QString& key, int (NetworkManager::*count)(const QString&) const)
+{
+    NetworkManager* pool = NetworkManager::getInstance();
+    int value = -1;
+    QMetaObject::invokeMethod(pool, [&] { value = (pool->*count)(key); }, Qt::BlockingQueuedConnection);
+    return value;
+}
+} // namespace
+
+class TestHttpExchange : public QObject {
+    Q_OBJECT
+    HttpServers m_Servers;
+    QString m_Base;
+
+    QStringList peerLog()
+    {
+        HttpClient client;
+        const Fetched log = client.get(m_Base + "/__log");
+        return QString::fromLatin1(log.body).split('\n', Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!m_Servers.startRawPeer())
+            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        m_Base = QStringLiteral("http://127.0.0.1:%1").arg(m_Servers.rawPort());
+    }
+    void init() { setRetries(QString()); }
+
+    // Answers that arrive in any shape give the same result.
+    void framing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("split at every byte") << "/split" << QByteArray("split body");
+        QTest::newRow("bare LF") << "/bare-lf" << QByteArray("body");
+        QTest::newRow("HTTP/1.0 until close") << "/http10-close" << QByteArray("until close");
+        QTest::newRow("HTTP/1.1 without length, until close") << "/http11-close" << QByteArray("no length given");
+        QTest::newRow("two interim answers") << "/interim" << QByteArray("after interim");
+        QTest::newRow("chunked with trailer") << "/trailer" << QByteArray("abcdefgh");
+        QTest::newRow("gzip header split over chunks") << "/gzip-split-header" << QByteArray("decoded text ").repeated(50);
+        QTest::newRow("chunk holding only the gzip header") << "/gzip-header-only-chunk" << QByteArray("after the header");
+        QTest::newRow("chunked as last of two codings") << "/te-gzip-chunked" << QByteArray("coded twice");
+    }
+    void framing()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, path);
+        HttpClient client;
+        const Fetched result = client.get(m_Base + path);
+        QVERIFY(result.finished);
+        QCOMPARE(int(result.error), 1000);
+        QCOMPARE(result.status, 200);
+        QCOMPARE(result.body, body);
+    }
+
+    void trailerFieldsJoinTheHeader()
+    {
+        HttpClient client;
+        const Fetched result = client.get(m_Base + "/trailer");
+        QCOMPARE(result.fields.value("x-sum"), QByteArray("8"));
+        QVERIFY(result.fields.contains("Transfer-Encoding"));
+    }
+
+    // What an answer may make the client hold is bounded; beyond it the
+    // request ends with a code, and memory stays small.
+    void limits_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("code");
+        QTest::newRow("header over 64 KiB") << "/huge-header" << 1010;
+        QTest::newRow("more than 8 interim answers") << "/interim-flood" << 1010;
+        QTest::newRow("chunk-size line over 1 KiB") << "/long-chunk-line" << 1005;
+        QTest::newRow("unusable chunk size") << "/bad-chunk" << 1005;
+        QTest::newRow("1 GiB body") << "/huge-body" << 1014;
+        QTest::newRow("gzip bomb") << "/gzip-bomb" << 1014;
+        QTest::newRow("claims gzip but is none") << "/not-gzip" << 1013;
+    }
+    void limits()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, path);
+        HttpClient client;
+        const Fetched result = client.get(m_Base + path, HttpHeaderData(), 120000);
+        QVERIFY(result.finished);
+        QCOMPARE(int(result.error), code);
+        QVERIFY(result.body.size() <= NetworkWorker::MAX_BODY_SIZE);
+    }
+
+    void halfHeaderThenClose()
+    {
+        setRetries(QStringLiteral("0;0"));
+        HttpClient client;
+        const Fetched result = client.get(m_Base + "/half-header");
+        QCOMPARE(int(result.error), 1);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.body, QByteArray("HTTP/1.1 200 OK\r\nContent-Le"));
+    }
+
+    void statusClasses_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("code");
+        QTest::newRow("200") << 200 << 1000;
+        QTest::newRow("204") << 204 << 1000;
+        QTest::newRow("404") << 404 << 4040;
+        QTest::newRow("418") << 418 << 4180;
+        QTest::newRow("419") << 419 << 1003;
+        QTest::newRow("401 until authentication comes") << 401 << 1006;
+        QTest::newRow("407 until authentication comes") << 407 << 1007;
+        QTest::newRow("500") << 500 << 5000;
+        QTest::newRow("508") << 508 << 1004;
+        QTest::newRow("600") << 600 << 1002;
+    }
+    void statusClasses()
+    {
+        QFETCH(int, code);
+        QFETCH(int, status);
+        HttpClient client;
+        const Fetched result = client.get(m_Base + "/status/" + QString::number(status));
+        QCOMPARE(int(result.error), code);
+        QCOMPARE(result.status, status);
+        if (status != 204)
+            QCOMPARE(result.body, "page " + QByteArray::number(status));
+    }
+
+    // Server errors are sent again once per delay, then end with their code;
+    // client errors are never retried.
+    void serverErrorRetrySchedule()
+    {
+        setRetries(QStringLiteral("0;1"));
+        peerLog();
+        HttpClient client;
+        QElapsedTimer clock;
+        clock.start();
+        const Fetched result = client.get(m_Base + "/status/503");
+        QCOMPARE(int(result.error), 5030);
+        QVERIFY(clock.elapsed() >= 900); // coarse timers may fire 5 % early
+        QCOMPARE(peerLog().filter("/status/503").size(), 3);
+        client.get(m_Base + "/status/404");
+        QCOMPARE(peerLog().filter("/status/404").size(), 1);
+    }
+
+    void noLocationIsRetriedThenUnknown()
+    {
+        setRetries(QStringLiteral("0"));
+        peerLog();
+        HttpClient client;
+        QCOMPARE(int(client.get(m_Base + "/no-location").error), 1002);
+        QCOMPARE(peerLog().filter("/no-location").size(), 2);
+    }
+
+    void socketErrorTable_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("code");
+        QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/x").arg(HttpServers::freePort()) << 0;
+        QTest::newRow("host not found") << "http://no-such-host.invalid/x" << 2;
+        QTest::newRow("no path") << QStringLiteral("http://127.0.0.1:%1").arg(m_Servers.rawPort()) << 1001;
+    }
+    void socketErrorTable()
+    {
+        QFETCH(QString, url);
+        QFETCH(int, code);
+        HttpClient client;
+        const Fetched result = client.get(url);
+        QCOMPARE(int(result.error), code);
+        QCOMPARE(result.status, 0);
+    }
+
+    void refusedConnectionIsRetriedPerDelay()
+    {
+        setRetries(QStringLiteral("1;1"));
+        HttpClient client;
+        QElapsedTimer clock;
+        clock.start();
+        const Fetched result = client.get(QStringLiteral("http://127.0.0.1:%1/x").arg(HttpServers::freePort()));
+        QCOMPARE(int(result.error), 0);
+        QVERIFY(clock.elapsed() >= 1800);
+    }
+
+    void relativeRedirectAndSeeOther()
+    {
+        HttpClient client;
+        Fetched result = client.get(m_Base + "/redirect-relative/a/b?old=1");
+        QCOMPARE(int(result.error), 1000);
+        QCOMPARE(result.body, QByteArray("/redirect-relative/a/c"));
+        QCOMPARE(result.redirectedUrl.query(), QStringLiteral("x=1"));
+        result = client.post(m_Base + "/redirect-303", "the body");
+        QCOMPARE(int(result.error), 1000);
+        QCOMPARE(result.body, QByteArray("GET "));
+    }
+
+    // Reuse: one connection for a series; bytes on an idle connection close it.
+    void keepAliveAndUnsolicitedBytes()
+    {
+        peerLog();
+        HttpClient client;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(client.get(m_Base + "/hello").body, QByteArray("hello"));
+        QStringList log = peerLog().filter("/hello");
+        QCOMPARE(log.size(), 3);
+        QCOMPARE(log.at(0).section(' ', 0, 0), log.at(2).section(' ', 0, 0));
+
+        QCOMPARE(client.get(m_Base + "/unsolicited").body, QByteArray("first"));
+        QTest::qWait(200);
+        QCOMPARE(client.get(m_Base + "/hello").body, QByteArray("hello"));
+        log = peerLog();
+        const QString before = log.filter("/unsolicited").value(0).section(' ', 0, 0);
+        const QString after = log.filter("/hello").value(0).section(' ', 0, 0);
+        QVERIFY(!before.isEmpty() && before != after);
+    }
+
+    // A stalled body is resent like a missing answer.
+    void stalledBodyIsResent()
+    {
+        HttpClient client;
+        client.http()->m_Timeout = 1000;
+        const Fetched result = client.get(m_Base + "/stall-body");
+        client.http()->m_Timeout = -1;
+        QCOMPARE(int(result.error), 1000);
+        QCOMPARE(result.body, QByteArray("complete"));
+    }
+
+    void busyWorkerAnswersPending()
+    {
+        IdleThreader threader;
+        LimitedNetworker networker(&threader);
+        auto* thread = new NetworkWorkerThread(&threader, &networker, AbstractNetworkThreader::GET,
+                                               QUrl(m_Base + "/slow"), HTTPShortcut(), QByteArray(),
+                                               HttpHeaderData(), AbstractNetworker::RequestParameter());
+        thread->MonitoredThread::start();
+        QTest::qWait(150);
+        thread->reset(&networker, AbstractNetworkThreader::GET, QUrl(m_Base + "/hello"), HTTPShortcut(),
+                      QByteArray(), HttpHeaderData(), AbstractNetworker::RequestParameter());
+        QTRY_COMPARE(networker.errors.size(), 1);
+        QCOMPARE(int(networker.errors.first()), 1011);
+        thread->emitQuitRequested();
+        QVERIFY(thread->wait(5000));
+        delete thread;
+    }
+
+    // With a limit of one, the second request waits and then goes out on the
+    // first one's connection.
+    void poolLimitHoldsBack()
+    {
+        peerLog();
+        LimitedNetworker first, second;
+        AbstractNetworker::RequestParameter one;
+        one.maxConnections = 1;
+        const QString key = QStringLiteral("127.0.0.1:%1").arg(m_Servers.rawPort());
+        first.get(QUrl(m_Base + "/slow"), HTTPShortcut(), QByteArray(), HttpHeaderData(), one);
+        second.get(QUrl(m_Base + "/hello"), HTTPShortcut(), QByteArray(), HttpHeaderData(), one);
+        QCOMPARE(poolCount(key, &NetworkManager::waitingCount), 1);
+        QTRY_COMPARE(second.bodies.size(), 1);
+        QTRY_COMPARE(first.bodies.size(), 1);
+        QCOMPARE(first.bodies.value(0), QByteArray("slow"));
+        QCOMPARE(second.bodies.value(0), QByteArray("hello"));
+        const QStringList log = peerLog();
+        QCOMPARE(log.filter("/slow").value(0).section(' ', 0, 0), log.filter("/hello").value(0).section(' ', 0, 0));
+        QCOMPARE(poolCount(key, &NetworkManager::waitingCount), 0);
+    }
+
+    // Last: the monitor's end drains the pool and ends its thread.
+    void drainAtTheEnd()
+    {
+        HttpClient client;
+        QCOMPARE(client.get(m_Base + "/hello").body, QByteArray("hello"));
+        QPointer<NetworkManagerThread> poolThread = NetworkManagerThread::existingInstance();
+        QVERIFY(poolThread);
+        emit Monitor::getInstance()->aboutToQuit();
+        QTRY_VERIFY_WITH_TIMEOUT(poolThread.isNull(), 10000);
+        QVERIFY(!NetworkManagerThread::existingInstance());
+    }
+};
+
+ZEL_TEST(TestHttpExchange);
+#include "tst_httpexchange.moc"

@@ -1,0 +1,60 @@
+#include "tests/httpsupport/httpclient.h"
+
+#include <QWidget>
+
+#include "exe-monitor/monitor/monitor.h"
+
+HttpClient::HttpClient(const HTTPShortcut& shortcut)
+    : m_Cache(new NetworkAuthenticationCache(&m_Owner))
+    , m_Http(new FHttp(shortcut, m_Cache))
+{
+    QObject::connect(m_Http, &AbstractNetworker::writeLog, &m_Owner,
+                     [this](LogMessage::MessageType, LogMessage::MessageLevel, const QString& text) { m_Trace << text; });
+}
+
+HttpClient::~HttpClient()
+{
+    delete m_Http;
+    m_Cache->removeOwner(&m_Owner);
+}
+
+Fetched HttpClient::get(const QString& url, const HttpHeaderData& fields, int waitMs)
+{
+    return request(QStringLiteral("GET"), url, QByteArray(), fields, waitMs);
+}
+
+Fetched HttpClient::post(const QString& url, const QByteArray& body, const HttpHeaderData& fields, int waitMs)
+{
+    return request(QStringLiteral("POST"), url, body, fields, waitMs);
+}
+
+Fetched HttpClient::request(const QString& method, const QString& url, const QByteArray& body,
+                            const HttpHeaderData& fields, int waitMs)
+{
+    FHttpRequestHeader header;
+    header.m_Method = method;
+    header.m_Url = QUrl(url);
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+        header.m_Fields.insert(it.key(), it.value());
+    QSignalSpy spy(m_Http, &FHttp::requestFinished);
+    m_Trace.clear();
+    m_Http->request(header, body, true, true);
+    Fetched result;
+    result.finished = spy.count() > 0 || spy.wait(waitMs);
+    // Trace lines arrive queued; let them in.
+    QCoreApplication::processEvents();
+    result.error = m_Http->m_NetworkError;
+    result.status = m_Http->m_StatusCode;
+    result.body = m_Http->readAll();
+    result.fields = m_Http->m_InputHeaderData;
+    result.redirectedUrl = m_Http->m_RedirectedUrl;
+    result.trace = m_Trace;
+    return result;
+}
+
+void setRetries(const QString& scheme)
+{
+    Monitor* monitor = Monitor::getInstance();
+    monitor->setRetryOnHTTPError(!scheme.isEmpty());
+    monitor->setHTTPRetriesScheme(scheme);
+}

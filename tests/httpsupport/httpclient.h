@@ -1,0 +1,45 @@
+#ifndef ZEL_TEST_HTTPCLIENT_H
+#define ZEL_TEST_HTTPCLIENT_H
+
+#include "controller/http/fhttp.h"
+#include "controller/http/networkauthentication.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+
+// One FHttp request awaited to its end, with the trace lines it produced.
+struct Fetched {
+    bool finished = false;
+    AbstractNetworker::NetworkError error = AbstractNetworker::NO_ERROR;
+    int status = 0;
+    QByteArray body;
+    HttpHeaderData fields;
+    QUrl redirectedUrl;
+    QStringList trace;
+};
+
+class HttpClient {
+public:
+    explicit HttpClient(const HTTPShortcut& shortcut = HTTPShortcut());
+    ~HttpClient();
+
+    Fetched get(const QString& url, const HttpHeaderData& fields = HttpHeaderData(), int waitMs = 20000);
+    Fetched post(const QString& url, const QByteArray& body, const HttpHeaderData& fields = HttpHeaderData(),
+                 int waitMs = 20000);
+    Fetched request(const QString& method, const QString& url, const QByteArray& body,
+                    const HttpHeaderData& fields, int waitMs);
+
+    FHttp* http() { return m_Http; }
+    NetworkAuthenticationCache* cache() { return m_Cache; }
+
+private:
+    QObject m_Owner;
+    NetworkAuthenticationCache* m_Cache;
+    FHttp* m_Http;
+    QStringList m_Trace;
+};
+
+// Retries for the request: the monitor's scheme, or none.
+void setRetries(const QString& scheme);
+
+#endif

@@ -1,0 +1,68 @@
+#ifndef ZEL_TEST_HTTPSERVERS_H
+#define ZEL_TEST_HTTPSERVERS_H
+
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// Starts real HTTP servers for a test on free 127.0.0.1 ports, with configs
+// and a test CA generated in a temporary folder; stops them when destroyed.
+// A start answers false with missing() naming the absent program.
+class HttpServers {
+public:
+    HttpServers();
+    ~HttpServers();
+
+    // The scripted raw peer (tests/httpsupport/rawpeer.py).
+    bool startRawPeer();
+    int rawPort() const { return m_RawPort; }
+
+    // nginx: plain, TLS with a good certificate, an expired one, one for
+    // another name, and one with "keepalive_timeout 5 5; keepalive_requests 3".
+    bool startNginx();
+    int nginxPort() const { return m_NginxPort; }
+    int nginxOtherPort() const { return m_NginxOtherPort; }
+    int nginxLimitedPort() const { return m_NginxLimitedPort; }
+    int tlsPort() const { return m_TlsPort; }
+    int tlsExpiredPort() const { return m_TlsExpiredPort; }
+    int tlsWrongNamePort() const { return m_TlsWrongNamePort; }
+    QString caFile() const;
+    // Access-log lines "<connection> <requests on it> <request line>".
+    QStringList nginxAccessLog() const;
+
+    bool startSquid();
+    int squidPort() const { return m_SquidPort; }
+    QStringList squidAccessLog() const;
+
+    bool startSocks();
+    int socksPort() const { return m_SocksPort; }
+    QStringList socksLog() const;
+
+    QString missing() const { return m_Missing; }
+    QString folder() const { return m_Dir.path(); }
+
+    static int freePort();
+    static bool waitForPort(int port, int msecs = 15000);
+
+private:
+    bool need(const QString& program);
+    bool makeCertificates();
+    QProcess* launch(const QString& program, const QStringList& arguments);
+    QString write(const QString& name, const QByteArray& text);
+
+    QTemporaryDir m_Dir;
+    QList<QProcess*> m_Processes;
+    QString m_Missing;
+    int m_RawPort = 0;
+    int m_NginxPort = 0;
+    int m_NginxOtherPort = 0;
+    int m_NginxLimitedPort = 0;
+    int m_TlsPort = 0;
+    int m_TlsExpiredPort = 0;
+    int m_TlsWrongNamePort = 0;
+    int m_SquidPort = 0;
+    int m_SocksPort = 0;
+};
+
+#endif
