@@ -9,7 +9,7 @@
 
 // The one way in which code below the monitor asks the user something or
 // tells them something. The monitor's message-box queue answers it
-// (setAsker, in Monitor::initialize), so that these boxes queue with the
+// (setAsker, when the monitor starts), so that these boxes queue with the
 // others and a scripted run (ZEL_MESSAGEBOX_ANSWER) answers them too; until
 // then a plain box, opened without a nested event loop, asks.
 //
