@@ -1,6 +1,6 @@
 #include "controller/auiconnection.h"
 
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/foundation/utilities.h"
 
@@ -145,8 +145,8 @@ void AUIConnection::receivedRemoveNodeZero()
 
 void AUIConnection::writeLog(int type, int level, QString const& text) const
 {
-    Monitor::getInstance()->writeLog(LogMessage::MessageType(type), LogMessage::MessageLevel(level),
-                                     text, m_connectionId);
+    Diagnostics::log(LogMessage::MessageType(type), LogMessage::MessageLevel(level),
+                     text, m_connectionId);
 }
 
 QString AUIConnection::quote(QString const& value)

@@ -4,7 +4,7 @@
 #include "exe-monitor/connection/cbesocket.h"
 #include "controller/cfeaui.h"
 #include "controller/cfereport.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/connection/peerasker.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -51,7 +51,7 @@ Connection* Connection::createFromLog(NetworkAuthenticationCache* cache, QObject
 
 void Connection::writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& text) const
 {
-    Monitor::getInstance()->writeLog(type, level, text, QString::number(m_id));
+    Diagnostics::log(type, level, text, QString::number(m_id));
 }
 
 // The hello chooses the front end, which takes the connection over: a

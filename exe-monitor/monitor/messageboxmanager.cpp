@@ -155,7 +155,7 @@ int MessageBoxManager::enqueue(MessageBoxMessage message)
         if (inGuiThread() && thread() == QThread::currentThread())
             m_TimerId = startTimer(0);
         else
-            QMetaObject::invokeMethod(this, "startQueueTimer", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MessageBoxManager::startQueueTimer, Qt::QueuedConnection);
     }
     return message.id;
 }

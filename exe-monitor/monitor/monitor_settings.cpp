@@ -2,6 +2,7 @@
 // the configuration file or the per-user settings ("ZEL/Monitor/").
 
 #include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/monitorhooks.h"
 
 #include "exe-monitor/foundation/branding.h"
 #include "exe-monitor/config/configurationmanager.h"
@@ -163,7 +164,7 @@ void Monitor::loadConfigurationAndSettings()
     setFlag(WebComponentDebug, storedBool(WEBCOMPONENT_DEBUG_ATTRIBUTE, false));
 
     for (int i = m_RegisteredZEL.size() - 1; i >= 0; --i)
-        QMetaObject::invokeMethod(m_RegisteredZEL.at(i), "loadConfigurationAndSettings");
+        m_RegisteredZEL.at(i)->loadConfigurationAndSettings();
     getShortcutsModel()->loadShortcuts();
 }
 

@@ -1,6 +1,7 @@
 // Start-up, end and the small services of the monitor.
 
 #include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/monitorhooks.h"
 
 #include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/foundation/branding.h"
@@ -248,8 +249,8 @@ void Monitor::finalize()
     VNR_terminateMVC();
     ConfigurationConverter::cleanUp();
     while (!m_RegisteredZEL.isEmpty()) {
-        QWidget* window = m_RegisteredZEL.first();
-        delete window;
+        MonitorWindowHooks* window = m_RegisteredZEL.first();
+        delete window->asWidget();
         m_RegisteredZEL.removeAll(window);
     }
     delete m_DefaultParent;
@@ -306,7 +307,7 @@ QWidget* Monitor::getDefaultParent()
 
 QWidget* Monitor::getZELParent()
 {
-    return m_RegisteredZEL.isEmpty() ? getDefaultParent() : m_RegisteredZEL.first();
+    return m_RegisteredZEL.isEmpty() ? getDefaultParent() : m_RegisteredZEL.first()->asWidget();
 }
 
 void Monitor::startBusyCursor()

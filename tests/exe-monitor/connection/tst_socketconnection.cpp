@@ -3,7 +3,6 @@
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/connection/framingplugin.h"
 #include "exe-monitor/foundation/logmessage.h"
-#include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/monitor/monitoredthread.h"
 #include "exe-monitor/connection/peerasker.h"
 #include "tests/exe-monitor/connection/scriptedruntime.h"
@@ -38,6 +37,7 @@ QString runtimeName(const ScriptedRuntime& runtime)
 class TestSocketConnection : public QObject {
     Q_OBJECT
     ScriptedAsker m_asker;
+    RecordingSink m_sink; // holds the debug switch
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -51,7 +51,7 @@ private slots:
     void cleanup()
     {
         Connection::setPeerAsker(nullptr);
-        Monitor::getInstance()->setDebug(false);
+        m_sink.setDebug(false);
     }
 
     void peerCheckFollowsTheSecurityLevel_data()
@@ -231,7 +231,7 @@ private slots:
     // stream stays one message per line both ways.
     void unframedSessionExchangesLines()
     {
-        Monitor::getInstance()->setDebug(true);
+        m_sink.setDebug(true);
         TestListener listener;
         LogCapture log;
         ScriptedRuntime runtime(listener);
