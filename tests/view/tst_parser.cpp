@@ -512,8 +512,9 @@ private slots:
         View view(&connection);
         Parser parser(&connection, &view);
         QVERIFY(parser.parse(QStringLiteral("meta Connection {{interfaceVersion \"111\"}}\n")));
-        QMessageBox* box = openBox();
-        QVERIFY(box);
+        // The box opens from the event loop, without holding the parser.
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = openBox()));
         QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
         QCOMPARE(box->defaultButton(), box->button(QMessageBox::Abort));
         box->button(QMessageBox::Ignore)->click();
@@ -538,8 +539,9 @@ private slots:
         Parser parser(&connection, &view);
         QVERIFY(parser.parse(QStringLiteral(
             "meta Message{{type \"Warning\"}{number \"7\"}{text \"<img src=x>\"}}\n")));
-        QMessageBox* box = openBox();
-        QVERIFY(box);
+        // The box opens from the event loop, without holding the parser.
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = openBox()));
         QCOMPARE(box->windowTitle(), QStringLiteral("Runtime system Warning message (7)"));
         QCOMPARE(box->textFormat(), Qt::PlainText);
         QCOMPARE(box->text(), QStringLiteral("<img src=x>"));
