@@ -5,7 +5,6 @@
 #include "controller/http/networkworkerthread.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "exe-monitor/monitor/monitor.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -251,6 +250,14 @@ void NetworkManager::on_aboutToQuit()
     QTimer::singleShot(100, this, &NetworkManager::on_aboutToQuit);
 }
 
+void NetworkManagerThread::drainPool()
+{
+    NetworkManagerThread* thread = existingInstance();
+    NetworkManager* manager = thread ? thread->networkManager() : nullptr;
+    if (manager)
+        QMetaObject::invokeMethod(manager, &NetworkManager::on_aboutToQuit, Qt::QueuedConnection);
+}
+
 NetworkManagerThread* NetworkManagerThread::existingInstance()
 {
     return s_NetworkManagerThread.loadAcquire();
@@ -289,8 +296,6 @@ NetworkManagerThread::~NetworkManagerThread()
 void NetworkManagerThread::run()
 {
     auto* manager = new NetworkManager;
-    connect(Monitor::getInstance(), &Monitor::aboutToQuit, manager, &NetworkManager::on_aboutToQuit,
-            Qt::QueuedConnection);
     m_NetworkManager.storeRelease(manager);
     if (HttpTrace::enabled(255))
         emit writeLog(LogMessage::Http, LogMessage::Trace,

@@ -74,6 +74,8 @@ public:
     // Null when the pool never ran or has ended.
     static NetworkManagerThread* existingInstance();
     NetworkManager* networkManager() const { return m_NetworkManager.loadAcquire(); }
+    // At the application's end: the pool ends its workers, then its thread.
+    static void drainPool();
     ~NetworkManagerThread() override;
 
 signals:

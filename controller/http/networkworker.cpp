@@ -6,7 +6,7 @@
 #include "controller/http/networkworkerthread.h"
 #include "controller/http/proxymanager.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "controller/http/httpsettings.h"
 
 #include <QAuthenticator>
 #include <QCryptographicHash>
@@ -131,7 +131,7 @@ NetworkWorker::NetworkWorker(NetworkWorkerThread* thread)
 {
     std::memset(&m_InflateStream, 0, sizeof m_InflateStream);
     m_ProxyUrl = resolveProxy();
-    m_HttpRetriesList = Monitor::getInstance()->getHTTPRetriesList();
+    m_HttpRetriesList = HttpSettings::retriesList();
     if (HttpTrace::enabled(255))
         writeTrace("NetworkWorker", __LINE__, QStringLiteral("NEW"));
 
@@ -262,7 +262,7 @@ void NetworkWorker::reset()
     m_HttpMajorVersion = m_HttpMinorVersion = m_StatusCode = 0;
     m_RemainingBodyLength = 0;
     m_Url = m_NetworkWorkerThread->url();
-    m_HttpRetriesList = Monitor::getInstance()->getHTTPRetriesList();
+    m_HttpRetriesList = HttpSettings::retriesList();
     m_ProxyUrl = resolveProxy();
     resetAuthentication();
     m_KeepAliveTimeout = -1;

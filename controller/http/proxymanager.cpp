@@ -2,7 +2,7 @@
 
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "controller/http/httpsettings.h"
 
 #include <QHostInfo>
 #include <QMutexLocker>
@@ -33,9 +33,8 @@ QUrl ProxyManager::resolveProxyURL(ProxyType type, const QUrl& proxyUrl, bool by
 
 QUrl ProxyManager::resolveMonitorProxy(const QUrl& target)
 {
-    Monitor* monitor = Monitor::getInstance();
-    return resolveProxyURL(ProxyType(monitor->getProxyType()), monitor->getProxyURL(),
-                           monitor->testFlag(Monitor::ProxyBypass), target);
+    return resolveProxyURL(ProxyType(HttpSettings::proxyType()), HttpSettings::proxyUrl(),
+                           HttpSettings::proxyBypass(), target);
 }
 
 QUrl ProxyManager::resolveShortcutProxy(const HTTPShortcut& shortcut)

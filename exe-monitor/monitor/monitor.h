@@ -229,8 +229,9 @@ public:
     int getPingTimeout() const;
     void setPingTimeout(int seconds);
     int getDialogsButtonsStyle() const { return m_DialogsButtonsStyle; }
-    int getProxyType() const { return m_ProxyType; }
-    const QUrl& getProxyURL() const { return m_ProxyURL; }
+    // The proxy settings live where the HTTP workers read them (HttpSettings).
+    int getProxyType() const;
+    QUrl getProxyURL() const;
     bool areTrayNotificationsOn() const { return m_TrayNotifications; }
     // -1 until -A or a load of the configuration gives one.
     int getSecurityLevel() const;
@@ -393,7 +394,6 @@ private:
     };
 
     quint32 m_Flags = HttpRetries;
-    QMutex m_HttpSettingsMutex;
     QMutex m_AtVariablesMutex;
 
     // Log dispatch and recording.
@@ -443,9 +443,6 @@ private:
     // Options.
     QString m_ImagesPath;
     int m_DialogsButtonsStyle = 2;
-    int m_ProxyType = 0;
-    QUrl m_ProxyURL;
-    QString m_HttpRetriesScheme = QStringLiteral("1;1;1;2;2;2;4;4;4");
     bool m_TrayNotifications = true;
     int m_ReportPrinterBehavior = 2;
     QString m_ReportPrinter;

@@ -1,5 +1,8 @@
 #include "exe-monitor/monitor/monitor.h"
 
+#include "controller/http/httpsettings.h"
+#include "controller/http/networkmanager.h"
+
 #include "exe-monitor/foundation/logger.h"
 #include "exe-monitor/monitor/monitorhooks.h"
 
@@ -25,6 +28,7 @@ Monitor::Monitor()
     qRegisterMetaType<LogMessage::MessageType>("LogMessage::MessageType");
     qRegisterMetaType<LogMessage::MessageLevel>("LogMessage::MessageLevel");
     Diagnostics::install(this);
+    connect(this, &Monitor::aboutToQuit, &NetworkManagerThread::drainPool);
 }
 
 void Monitor::setFlag(Flag flag, bool on)
@@ -118,39 +122,39 @@ QStyle* Monitor::getLFStyle(const QString& name)
     return style;
 }
 
-// The HTTP retry settings are read by the HTTP workers, below the monitor.
+// The HTTP settings are read by the HTTP workers, below the monitor.
 void Monitor::setRetryOnHTTPError(bool on)
 {
-    QMutexLocker lock(&m_HttpSettingsMutex);
     setFlag(HttpRetries, on);
+    HttpSettings::setRetryOnError(on);
 }
 
 bool Monitor::mustRetryOnHTTPError()
 {
-    QMutexLocker lock(&m_HttpSettingsMutex);
-    return testFlag(HttpRetries);
+    return HttpSettings::retryOnError();
 }
 
 void Monitor::setHTTPRetriesScheme(const QString& scheme)
 {
-    QMutexLocker lock(&m_HttpSettingsMutex);
-    m_HttpRetriesScheme = scheme;
+    HttpSettings::setRetriesScheme(scheme);
 }
 
 QString Monitor::getHTTPRetriesScheme()
 {
-    QMutexLocker lock(&m_HttpSettingsMutex);
-    return m_HttpRetriesScheme;
+    return HttpSettings::retriesScheme();
 }
 
 QList<int> Monitor::getHTTPRetriesList()
 {
-    QMutexLocker lock(&m_HttpSettingsMutex);
-    QList<int> delays;
-    if (!testFlag(HttpRetries))
-        return delays;
-    const QStringList parts = m_HttpRetriesScheme.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& part : parts)
-        delays << part.toInt(nullptr, 10);
-    return delays;
+    return HttpSettings::retriesList();
+}
+
+int Monitor::getProxyType() const
+{
+    return HttpSettings::proxyType();
+}
+
+QUrl Monitor::getProxyURL() const
+{
+    return HttpSettings::proxyUrl();
 }

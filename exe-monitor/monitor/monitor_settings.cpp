@@ -2,6 +2,8 @@
 // the configuration file or the per-user settings ("ZEL/Monitor/").
 
 #include "exe-monitor/monitor/monitor.h"
+
+#include "controller/http/httpsettings.h"
 #include "exe-monitor/monitor/monitorhooks.h"
 
 #include "exe-monitor/foundation/branding.h"
@@ -134,9 +136,10 @@ void Monitor::loadConfigurationAndSettings()
         ConnectionSettings::setPingTimeout(configuredInt(PING_TIMEOUT_ATTRIBUTE, 120));
 
     m_DialogsButtonsStyle = configuredInt(DIALOGS_BUTTONS_STYLE_ATTRIBUTE, 2);
-    m_ProxyType = configuredInt(PROXY_TYPE_ATTRIBUTE, 0);
-    m_ProxyURL = QUrl(configured(PROXY_URL_ATTRIBUTE, QString()).toString(), QUrl::TolerantMode);
     setFlag(ProxyBypass, configuredBool(PROXY_BYPASS_ATTRIBUTE, false));
+    HttpSettings::setProxy(configuredInt(PROXY_TYPE_ATTRIBUTE, 0),
+                           QUrl(configured(PROXY_URL_ATTRIBUTE, QString()).toString(), QUrl::TolerantMode),
+                           testFlag(ProxyBypass));
     setRetryOnHTTPError(configuredBool(HTTP_RETRIES_ATTRIBUTE, true));
     setHTTPRetriesScheme(configured(HTTP_RETRIES_SCHEME_ATTRIBUTE, HTTP_RETRIES_SCHEME_DEFAULT).toString());
     m_TrayNotifications = configuredBool(NOTIFICATIONS_TRAY_MESSAGES_ATTRIBUTE, true);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "exe-monitor/monitor/monitor.h"
+#include "controller/http/httpsettings.h"
 
 HttpClient::HttpClient(const HTTPShortcut& shortcut)
     : m_Cache(new NetworkAuthenticationCache(&m_Owner))
@@ -54,7 +54,6 @@ Fetched HttpClient::request(const QString& method, const QString& url, const QBy
 
 void setRetries(const QString& scheme)
 {
-    Monitor* monitor = Monitor::getInstance();
-    monitor->setRetryOnHTTPError(!scheme.isEmpty());
-    monitor->setHTTPRetriesScheme(scheme);
+    HttpSettings::setRetryOnError(!scheme.isEmpty());
+    HttpSettings::setRetriesScheme(scheme);
 }

@@ -3,7 +3,6 @@
 #include "controller/http/networkmanager.h"
 #include "controller/http/networkworker.h"
 #include "controller/http/networkworkerthread.h"
-#include "exe-monitor/monitor/monitor.h"
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
@@ -305,14 +304,14 @@ private slots:
         QCOMPARE(poolCount(key, &NetworkManager::waitingCount), 0);
     }
 
-    // Last: the monitor's end drains the pool and ends its thread.
+    // Last: the application's end drains the pool and ends its thread.
     void drainAtTheEnd()
     {
         HttpClient client;
         QCOMPARE(client.get(m_Base + "/hello").body, QByteArray("hello"));
         QPointer<NetworkManagerThread> poolThread = NetworkManagerThread::existingInstance();
         QVERIFY(poolThread);
-        emit Monitor::getInstance()->aboutToQuit();
+        NetworkManagerThread::drainPool();
         QTRY_VERIFY_WITH_TIMEOUT(poolThread.isNull(), 10000);
         QVERIFY(!NetworkManagerThread::existingInstance());
     }
