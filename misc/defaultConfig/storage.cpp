@@ -25,11 +25,18 @@ struct settings_e {
 
 namespace {
 
+// A reader ends a value at its first CR or LF; the writer stops there too,
+// so that a value can never add a line (another setting) of its own.
+QByteArray oneLine(const char* text)
+{
+    return QByteArray(text, int(std::strcspn(text, "\r\n")));
+}
+
 void writeLine(settings_w* handle, const char* key, const char* value)
 {
-    QByteArray line(key);
+    QByteArray line = oneLine(key);
     line += '=';
-    line += value;
+    line += oneLine(value);
     line += '\n';
     handle->device->write(line);
 }

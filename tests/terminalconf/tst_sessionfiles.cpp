@@ -118,6 +118,7 @@ private slots:
         buffer.open(QIODevice::WriteOnly);
         settings_w* handle = open_settings_w(&buffer);
         write_setting_s(handle, "Zeta", "a=b");
+        write_setting_s(handle, "Title", "x\nProxyTelnetCommand=evil");
         write_setting_i(handle, "Alpha", -3);
         Filename* file = filename_from_str("/var/log/x");
         write_setting_filename(handle, "LogFileName", file);
@@ -126,7 +127,7 @@ private slots:
         write_setting_fontspec(handle, "Font", font);
         fontspec_free(font);
         close_settings_w(handle);
-        QCOMPARE(buffer.data(), QByteArray("Zeta=a=b\nAlpha=-3\nLogFileName=/var/log/x\nFontName=Courier New\n"));
+        QCOMPARE(buffer.data(), QByteArray("Zeta=a=b\nTitle=x\nAlpha=-3\nLogFileName=/var/log/x\nFontName=Courier New\n"));
     }
 
     void mungingBothWays_data()
