@@ -43,6 +43,7 @@ DirectShortcut::DirectShortcut()
     , m_TerminalStrings(getDefaultTerminalStrings(SSH2))
     , m_TerminalEncoding(g_LocalEncoding)
 {
+    m_KvlttyConfig.load(KVLTTY_CONFIG, SettingsDiff());
 }
 
 DirectShortcut::DirectShortcut(const QString& name, bool storedInSettings, const QString& configurationPath)
@@ -136,11 +137,12 @@ void DirectShortcut::load(const ShortcutStore& store, const QString& key)
         for (const ShortcutStore::AttributeMap& rule : rules)
             m_TerminalStrings.append(TerminalString::fromAttributes(rule));
     }
-    m_TerminalSettingsDiff.clear();
+    SettingsDiff differences;
     const QList<ShortcutStore::AttributeMap> entries =
         store.getShortcutRecords(key, TERMINALSETTINGS_TAG, TERMINALSETTING_TAG);
     for (const ShortcutStore::AttributeMap& entry : entries)
-        m_TerminalSettingsDiff.append(qMakePair(entry.value(KEY_ATTRIBUTE), entry.value(VALUE_ATTRIBUTE)));
+        differences.append(qMakePair(entry.value(KEY_ATTRIBUTE), entry.value(VALUE_ATTRIBUTE)));
+    m_KvlttyConfig.load(KVLTTY_CONFIG, differences);
 }
 
 void DirectShortcut::serializeAttributes(ShortcutStore& store, const QString& key) const
@@ -169,9 +171,14 @@ void DirectShortcut::serializeAttributes(ShortcutStore& store, const QString& ke
         rules.append(rule.toAttributes());
     store.setShortcutRecords(key, TerminalString::TERMINALSTRINGS_TAG, TerminalString::TERMINALSTRING_TAG, rules);
     QList<ShortcutStore::AttributeMap> entries;
-    for (const auto& entry : m_TerminalSettingsDiff)
+    for (const auto& entry : m_KvlttyConfig.diff())
         entries.append({{KEY_ATTRIBUTE, entry.first}, {VALUE_ATTRIBUTE, entry.second}});
     store.setShortcutRecords(key, TERMINALSETTINGS_TAG, TERMINALSETTING_TAG, entries);
+}
+
+bool DirectShortcut::writeTempSession() const
+{
+    return m_KvlttyConfig.writeTempSession(KVLTTY_TMP_SESSION.toLocal8Bit().constData());
 }
 
 QStringList DirectShortcut::localCommands() const

@@ -3,6 +3,7 @@
 
 #include "exe-monitor/config/authenticatedshortcut.h"
 #include "exe-monitor/config/terminalstring.h"
+#include "terminalconf/kvlttyconfig.h"
 
 #include <QList>
 #include <QPair>
@@ -10,8 +11,8 @@
 
 // A shortcut that starts the runtime through a terminal session (telnet or
 // ssh in kvltty) whose script is its list of terminal strings. Its terminal
-// settings are kept as the entries (key, value) in which they differ from
-// the base session KVLTTY_CONFIG.
+// settings are a KvlttyConfig, stored as the entries (key, value) in which
+// they differ from the base session KVLTTY_CONFIG.
 class DirectShortcut : public AuthenticatedShortcut {
 public:
     // Values match the monitor's terminal protocols; RLOGIN is retired and
@@ -28,7 +29,7 @@ public:
     static const QString KEY_ATTRIBUTE;        // "key"
     static const QString VALUE_ATTRIBUTE;      // "value"
 
-    using SettingsDiff = QList<QPair<QString, QString>>;
+    using SettingsDiff = KvlttyConfig::Differences;
 
     // SSH 2, "XTerm R6", port 22, forwarding disabled (automatic range 1025 to
     // 65535, port 6401), the default rules, the local encoding.
@@ -80,8 +81,15 @@ public:
     void setHostCommand(const QString& command) { m_HostCommand = command; }
     const QString& getTerminalEncoding() const { return m_TerminalEncoding; }
     void setTerminalEncoding(const QString& encoding) { m_TerminalEncoding = encoding; }
-    const SettingsDiff& getTerminalSettingsDiff() const { return m_TerminalSettingsDiff; }
-    void setTerminalSettingsDiff(const SettingsDiff& entries) { m_TerminalSettingsDiff = entries; }
+    // The terminal settings; a copy of the shortcut has a store of its own.
+    KvlttyConfig& kvlttyConfig() { return m_KvlttyConfig; }
+    const KvlttyConfig& kvlttyConfig() const { return m_KvlttyConfig; }
+    SettingsDiff getTerminalSettingsDiff() const { return m_KvlttyConfig.diff(); }
+    // Rebuilds the terminal settings from the base session and entries.
+    void setTerminalSettingsDiff(const SettingsDiff& entries) { m_KvlttyConfig.load(KVLTTY_CONFIG, entries); }
+    // Writes the settings as kvltty's session KVLTTY_TMP_SESSION, just before
+    // kvltty starts; false (and logged) when the file cannot be created.
+    bool writeTempSession() const;
 
 protected:
     bool internalRun() override;
@@ -106,7 +114,7 @@ private:
     QString m_HostName;
     QString m_HostCommand;
     QString m_TerminalEncoding;
-    SettingsDiff m_TerminalSettingsDiff;
+    KvlttyConfig m_KvlttyConfig;
 };
 
 #endif

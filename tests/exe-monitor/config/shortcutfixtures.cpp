@@ -64,8 +64,9 @@ DirectShortcut* ShortcutFixtures::filledDirect(const QString& name)
     rule.setMessageLineCount(3);
     QList<TerminalString> rules = {rule, TerminalString(QStringLiteral("$ "), TerminalString::SendUserName, 0)};
     s->setTerminalStrings(rules);
-    s->setTerminalSettingsDiff({{QStringLiteral("FontHeight"), QStringLiteral("14")},
-                                {QStringLiteral("Colour0"), QStringLiteral("187,187,187")}});
+    s->setTerminalSettingsDiff({{QStringLiteral("ScrollbackLines"), QStringLiteral("500")},
+                                {QStringLiteral("WinTitle"), QStringLiteral("Caf\u00e9 \"A&B\" <x>")},
+                                {QStringLiteral("Colour0"), QStringLiteral("1,2,3")}});
     return s;
 }
 

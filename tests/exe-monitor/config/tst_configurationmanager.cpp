@@ -145,7 +145,8 @@ private slots:
         QVERIFY(text.contains(QLatin1String("passwordRequired=\"0\"")));
         QVERIFY(text.contains(QLatin1String("\n    <TerminalStrings>\n      <TerminalString ")));
         QVERIFY(text.contains(QLatin1String("action=\"inputBox\"")));
-        QVERIFY(text.contains(QLatin1String("<TerminalSetting key=\"FontHeight\" value=\"14\"/>")));
+        QVERIFY(text.contains(QLatin1String("<TerminalSetting key=\"ScrollbackLines\" value=\"500\"/>")));
+        QVERIFY(text.contains(QStringLiteral("<TerminalSetting key=\"WinTitle\" value=\"Caf\u00e9 ")));
         QVERIFY(!text.contains(QLatin1String("password=")));
     }
 

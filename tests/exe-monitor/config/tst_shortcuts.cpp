@@ -262,6 +262,9 @@ private slots:
         rules[0].setExpectedString(QStringLiteral("changed"));
         original->setTerminalStrings(rules);
         QVERIFY(ShortcutFixtures::differences(*original, *copy).contains(QStringLiteral("TerminalStrings")));
+        conf_set_int(original->kvlttyConfig().conf(), CONF_ScrollbackLines, 900);
+        QVERIFY(ShortcutFixtures::differences(*original, *copy).contains(QStringLiteral("TerminalSettings")));
+        QCOMPARE(conf_get_int(static_cast<DirectShortcut*>(copy.get())->kvlttyConfig().conf(), CONF_ScrollbackLines), 500);
 
         std::unique_ptr<HTTPShortcut> filled(ShortcutFixtures::filledHTTP(QStringLiteral("H")));
         HTTPShortcut value = *filled;

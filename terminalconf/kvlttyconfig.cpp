@@ -1,0 +1,134 @@
+#include "terminalconf/kvlttyconfig.h"
+
+#include "exe-monitor/foundation/diagnostics.h"
+#include "terminalconf/memory.h"
+#include "terminalconf/settings.h"
+
+#include <QBuffer>
+#include <QHash>
+
+#include <cstring>
+#include <memory>
+
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void initKvlttyResources()
+{
+    Q_INIT_RESOURCE(kvltty);
+}
+
+namespace {
+
+struct SessionCloser {
+    void operator()(settings_r* handle) const { close_settings_r(handle); }
+};
+
+// Every shortcut is loaded and compared against the same base session: read
+// it once per path and keep it for the whole process.
+settings_r* baseSession(const QString& path)
+{
+    static QHash<QString, std::shared_ptr<settings_r>> cache;
+    static const bool resources = (initKvlttyResources(), true);
+    Q_UNUSED(resources);
+    auto found = cache.constFind(path);
+    if (found != cache.constEnd())
+        return found->get();
+    std::shared_ptr<settings_r> session(open_settings_r(path.toLocal8Bit().constData()), SessionCloser());
+    cache.insert(path, session);
+    return session.get();
+}
+
+settings_r* copySession(settings_r* source)
+{
+    settings_r* copy = open_settings_r(static_cast<QIODevice*>(nullptr));
+    for (int i = 0; auto* pair = static_cast<skeyval*>(index234(source->pairs, i)); i++)
+        settings_r_put(copy, pair->key, pair->value);
+    return copy;
+}
+
+}
+
+KvlttyConfig::KvlttyConfig()
+    : m_Conf(conf_new())
+{
+}
+
+KvlttyConfig::KvlttyConfig(const KvlttyConfig& other)
+    : m_Conf(conf_new())
+    , m_Base(other.m_Base)
+{
+    conf_copy_into(m_Conf, other.m_Conf);
+}
+
+KvlttyConfig& KvlttyConfig::operator=(const KvlttyConfig& other)
+{
+    if (this != &other) {
+        conf_copy_into(m_Conf, other.m_Conf);
+        m_Base = other.m_Base;
+    }
+    return *this;
+}
+
+KvlttyConfig::~KvlttyConfig()
+{
+    conf_free(m_Conf);
+}
+
+void KvlttyConfig::load(const QString& base, const Differences& differences)
+{
+    m_Base = base;
+    settings_r* session = copySession(baseSession(base));
+    for (const auto& pair : differences)
+        settings_r_put(session, pair.first.toUtf8().constData(), pair.second.toUtf8().constData());
+    load_open_settings(session, m_Conf);
+    close_settings_r(session);
+}
+
+KvlttyConfig::Differences KvlttyConfig::diff() const
+{
+    settings_r* base = baseSession(m_Base);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    settings_w* writer = open_settings_w(&buffer);
+    save_open_settings(writer, m_Conf);
+    close_settings_w(writer);
+    buffer.open(QIODevice::ReadOnly);
+    settings_r* current = open_settings_r(&buffer);
+
+    Differences differences;
+    for (int i = 0; auto* pair = static_cast<skeyval*>(index234(current->pairs, i)); i++) {
+        auto* original = static_cast<skeyval*>(find234(base->pairs, pair, nullptr));
+        if (!original || std::strcmp(original->value, pair->value) != 0)
+            differences.append(qMakePair(QString::fromUtf8(pair->key), QString::fromUtf8(pair->value)));
+    }
+    close_settings_r(current);
+    return differences;
+}
+
+settings_w* KvlttyConfig::openTempSession(const char* name, char** error) const
+{
+    make_session_folders();
+    char* path = makeFileName(5, name);
+    settings_w* handle = open_settings_w(path, error);
+    sfree(path);
+    return handle;
+}
+
+bool KvlttyConfig::writeTempSession(const char* name) const
+{
+    char* error = nullptr;
+    settings_w* handle = openTempSession(name, &error);
+    if (!handle) {
+        Diagnostics::log(LogMessage::Error, LogMessage::Important, QString::fromLocal8Bit(error));
+        sfree(error);
+        return false;
+    }
+    save_open_settings(handle, m_Conf);
+    close_settings_w(handle);
+    return true;
+}
+
+char* KvlttyConfig::makeFileName(int index, const char* name) const
+{
+    return session_file_name(index, name);
+}
