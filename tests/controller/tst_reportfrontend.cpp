@@ -1,6 +1,6 @@
 #include "controller/cfereport.h"
 #include "exe-monitor/monitor/monitor.h"
-#include "tests/controller/rawtransport.h"
+#include "tests/support/rawtransport.h"
 #include "controller/reportviewerprovider.h"
 #include "controller/sessiontransport.h"
 #include "tests/common/testrunner.h"

@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_SCRIPTEDRUNTIME_H
 #define ZEL_TEST_SCRIPTEDRUNTIME_H
 
-#include "tests/exe-monitor/connection/runtimecodec.h"
+#include "tests/support/runtimecodec.h"
 
 #include <QByteArray>
 #include <QList>
