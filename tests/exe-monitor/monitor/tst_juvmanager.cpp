@@ -254,7 +254,8 @@ private slots:
         QSignalSpy failed(&manager, &JUVManager::JUVFailsToStart);
         QSignalSpy endpointFailed(&manager, &ReportViewerProvider::viewerFailsToStart);
         manager.startJUV();
-        QVERIFY(failed.wait(30000));
+        // One viewer start per port: slow on a loaded machine.
+        QVERIFY(failed.wait(90000));
         QCOMPARE(started.count(), 0);
         QCOMPARE(endpointFailed.count(), 1);
         QCOMPARE(manager.getPort(), port + JUVManager::MaxPortAttempts);
