@@ -4,7 +4,7 @@
 // the first loaded page, and the heap the loading report takes: its peak and
 // what the loaded report keeps per page.
 
-#include "tests/quirelle/common/reportstreamgenerator.h"
+#include "tests/support/reportstreamgenerator.h"
 
 #include "quirelle/report/rwreport.h"
 #include "quirelle/report/rwsignallingfile.h"

@@ -78,11 +78,17 @@ function(zel_static_library)
   zel_use_pch(${A_NAME})
 endfunction()
 
-# zel_test_area(NAME <area> DIRS <folder> LIBS <libs>...)
+# zel_test_area(NAME <area> DIRS <folder> LIBS <libs>... [EXTRA <files>...]
+#               [LABELS <labels>...] [TIMEOUT <seconds>])
 # One QtTest executable per area, made of every tst_*.cpp in the folder and
-# run by the shared test runner, registered with CTest as <area>.
+# run by the shared test runner. Each class that a tst_*.cpp registers with
+# ZEL_TEST(Class) is a CTest entry of its own, <area>.<Class>, run in its own
+# process (`tst_<area> -only <Class>`): a failure names its class, no class
+# depends on another's order or leftovers, and ctest -j runs them side by
+# side. The files are read at configure time and watched, so a new class is
+# registered at the next build.
 function(zel_test_area)
-  cmake_parse_arguments(A "" "NAME;TIMEOUT" "DIRS;LIBS;EXTRA" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;TIMEOUT" "DIRS;LIBS;EXTRA;LABELS" ${ARGN})
   set(_all)
   foreach(d IN LISTS A_DIRS)
     zel_glob_sources(_s "${d}")
@@ -93,12 +99,32 @@ function(zel_test_area)
   target_link_libraries(tst_${A_NAME} PRIVATE zel_testrunner ${A_LIBS})
   target_include_directories(tst_${A_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   zel_use_pch(tst_${A_NAME} TEST)
-  add_test(NAME ${A_NAME} COMMAND tst_${A_NAME})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEL_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+
+  set(_classes)
+  foreach(f IN LISTS _all)
+    if(f MATCHES "/tst_[^/]*\\.cpp$")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${f}")
+      file(STRINGS "${f}" _lines REGEX "^ZEL_TEST\\(")
+      foreach(l IN LISTS _lines)
+        string(REGEX REPLACE "^ZEL_TEST\\(([A-Za-z0-9_]+)\\).*" "\\1" _class "${l}")
+        list(APPEND _classes ${_class})
+      endforeach()
+    endif()
+  endforeach()
+  if(NOT _classes)
+    message(FATAL_ERROR "test area ${A_NAME} registers no ZEL_TEST class")
+  endif()
+  foreach(c IN LISTS _classes)
+    add_test(NAME ${A_NAME}.${c} COMMAND tst_${A_NAME} -only ${c})
+    set_tests_properties(${A_NAME}.${c} PROPERTIES TIMEOUT ${A_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEL_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    if(A_LABELS)
+      set_tests_properties(${A_NAME}.${c} PROPERTIES LABELS "${A_LABELS}")
+    endif()
+  endforeach()
 endfunction()
 
 # zel_check_private_includes(<library folder> ALLOW <folder>...)

@@ -7,11 +7,22 @@
 # <name>.svg with a twin <name>.twin.svg, librsvg draws the twin: text in an
 # SVG font is compared against the same glyphs written as paths.
 #
-# usage: scripts/svg-compare.sh [folder] [size] [threshold%]
+# usage: scripts/svg-compare.sh [--update-references] [folder] [size] [threshold%]
 # Exit status 1 when a file that is not expected to differ exceeds the
 # threshold.
+#
+# librsvg's pictures of the files that are not expected to differ are kept in
+# the folder's "reference/", where CTest compares the renderer with them at
+# the same size and threshold (tests/quirelle/svg/compare/CMakeLists.txt), so
+# that CI needs no librsvg. --update-references writes them anew.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+
+update=
+if [ "${1:-}" = "--update-references" ]; then
+  update=1
+  shift
+fi
 
 FOLDER="${1:-$ZEL_SRC/tests/quirelle/svg/fixtures/compare}"
 SIZE="${2:-200}"
@@ -52,6 +63,7 @@ for svg in "$FOLDER"/*.svg; do
   count=$((count + 1))
   if expected "$name"; then
     verdict="expected to differ"
+    [ -z "$update" ] || rm -f "$FOLDER/reference/$name.png"
   elif awk -v s="$share" -v t="$THRESHOLD" 'BEGIN { exit !(s <= t) }'; then
     verdict="same"
   else
@@ -59,6 +71,10 @@ for svg in "$FOLDER"/*.svg; do
     failed=$((failed + 1))
   fi
   printf '%-36s %9s  %s\n' "$name" "$share" "$verdict"
+  if [ -n "$update" ] && ! expected "$name"; then
+    mkdir -p "$FOLDER/reference"
+    cp "$OUT/$name.rsvg.png" "$FOLDER/reference/$name.png"
+  fi
 done
 echo "svg-compare: $count files, $failed differ unexpectedly (threshold $THRESHOLD%, pictures in $OUT)"
 [ "$failed" -eq 0 ]

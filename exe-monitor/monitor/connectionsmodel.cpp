@@ -5,14 +5,15 @@ Monitor::ConnectionsModel::ConnectionsModel(QObject* parent)
 {
 }
 
-int Monitor::ConnectionsModel::rowCount(const QModelIndex&) const
+// A table: its rows have no children of their own.
+int Monitor::ConnectionsModel::rowCount(const QModelIndex& parent) const
 {
-    return m_Connections.size();
+    return parent.isValid() ? 0 : m_Connections.size();
 }
 
-int Monitor::ConnectionsModel::columnCount(const QModelIndex&) const
+int Monitor::ConnectionsModel::columnCount(const QModelIndex& parent) const
 {
-    return 4;
+    return parent.isValid() ? 0 : 4;
 }
 
 QVariant Monitor::ConnectionsModel::data(const QModelIndex& index, int role) const

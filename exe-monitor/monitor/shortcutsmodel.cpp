@@ -32,14 +32,15 @@ Monitor::ShortcutsModel::~ShortcutsModel()
     clearShortcuts();
 }
 
-int Monitor::ShortcutsModel::rowCount(const QModelIndex&) const
+// A table: its rows have no children of their own.
+int Monitor::ShortcutsModel::rowCount(const QModelIndex& parent) const
 {
-    return m_Shortcuts.size();
+    return parent.isValid() ? 0 : m_Shortcuts.size();
 }
 
-int Monitor::ShortcutsModel::columnCount(const QModelIndex&) const
+int Monitor::ShortcutsModel::columnCount(const QModelIndex& parent) const
 {
-    return 2;
+    return parent.isValid() ? 0 : 2;
 }
 
 QVariant Monitor::ShortcutsModel::data(const QModelIndex& index, int role) const

@@ -12,14 +12,15 @@ Monitor::TerminalsModel::TerminalsModel(QObject* parent)
 {
 }
 
-int Monitor::TerminalsModel::rowCount(const QModelIndex&) const
+// A table: its rows have no children of their own.
+int Monitor::TerminalsModel::rowCount(const QModelIndex& parent) const
 {
-    return m_Terminals.size();
+    return parent.isValid() ? 0 : m_Terminals.size();
 }
 
-int Monitor::TerminalsModel::columnCount(const QModelIndex&) const
+int Monitor::TerminalsModel::columnCount(const QModelIndex& parent) const
 {
-    return 3;
+    return parent.isValid() ? 0 : 3;
 }
 
 QVariant Monitor::TerminalsModel::data(const QModelIndex& index, int role) const

@@ -1,8 +1,10 @@
 #include "tests/common/testrunner.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QTest>
 #include <QVector>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -34,14 +36,29 @@ int main(int argc, char** argv)
         args.removeAt(i + 1);
         args.removeAt(i);
     }
-    int failed = 0;
-    for (const Entry& e : registry()) {
-        if (!only.isEmpty() && only != QLatin1String(e.name))
-            continue;
-        QObject* test = e.factory();
-        if (QTest::qExec(test, args) != 0)
-            ++failed;
-        delete test;
+    // Without a choice, each class runs in a child process of its own, as
+    // CTest runs them: no class sees what another left behind.
+    if (only.isEmpty()) {
+        int failed = 0;
+        for (const Entry& e : registry()) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        QStringList{QStringLiteral("-only"), QLatin1String(e.name)} + args.mid(1));
+            if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+                ++failed;
+        }
+        return failed == 0 ? 0 : 1;
     }
-    return failed == 0 ? 0 : 1;
+    for (const Entry& e : registry()) {
+        if (only == QLatin1String(e.name)) {
+            QObject* test = e.factory();
+            const int status = QTest::qExec(test, args);
+            delete test;
+            return status == 0 ? 0 : 1;
+        }
+    }
+    // A misspelt or removed class must not pass by running nothing.
+    std::fprintf(stderr, "no test class named %s\n", qPrintable(only));
+    return 1;
 }

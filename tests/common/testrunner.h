@@ -5,9 +5,10 @@
 #include <functional>
 
 // Lets one test executable hold several QtTest classes: each source file
-// registers its class with ZEL_TEST(Class); the shared main runs them all and
-// fails when any of them fails. Arguments after "--" go to QTest unchanged;
-// "-only <Class>" runs one class.
+// registers its class with ZEL_TEST(Class); the shared main runs each in a
+// child process of its own and fails when any of them fails. Other arguments
+// go to QTest unchanged; "-only <Class>" runs that class in this process (so
+// CTest runs each class) and fails when no class has that name.
 namespace TestRunner {
 int registerTest(const char* name, std::function<QObject*()> factory);
 }

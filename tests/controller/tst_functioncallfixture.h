@@ -4,7 +4,7 @@
 #include "controller/cfeaui.h"
 #include "controller/controllerui.h"
 #include "controller/fcextension.h"
-#include "tests/controller/linetransport.h"
+#include "tests/support/linetransport.h"
 #include "controller/view.h"
 
 #include <QElapsedTimer>

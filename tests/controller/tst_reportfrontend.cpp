@@ -1,6 +1,6 @@
 #include "controller/cfereport.h"
 #include "tests/common/recordingsink.h"
-#include "tests/controller/rawtransport.h"
+#include "tests/support/rawtransport.h"
 #include "controller/reportviewerprovider.h"
 #include "controller/sessiontransport.h"
 #include "tests/common/testrunner.h"

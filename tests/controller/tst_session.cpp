@@ -1,6 +1,6 @@
 #include "controller/cfeaui.h"
 #include "controller/controllerui.h"
-#include "tests/controller/linetransport.h"
+#include "tests/support/linetransport.h"
 #include "view/nuserinterface.h"
 #include "tests/common/testrunner.h"
 #include "controller/timermanager.h"

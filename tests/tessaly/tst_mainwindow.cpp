@@ -6,7 +6,7 @@
 #include "quirelle/widgets/rwtabbedreportsvgwidget.h"
 #include "tessaly/rwtessaly.h"
 #include "tests/common/testrunner.h"
-#include "tests/quirelle/widgets/widgettestutil.h"
+#include "tests/support/widgettestutil.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,31 +1,13 @@
 #include "view/schema/auischema.h"
-#include "view/formelement.h"
 #include "view/nodeunknown.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/recordingholder.h"
 #include "tests/view/treefixture.h"
 
 #include <QHash>
 #include <QTest>
 
 namespace {
-
-// A value holder that records what a decoration replays into it.
-class RecordingHolder : public FormElement {
-public:
-    explicit RecordingHolder(View* view) : FormElement(view, Shared<Node>(), 900, NName::NodeFormField) {}
-    QString getAttribute(char const*) const override { return QString(); }
-    void setAttributeIntern(char const*, QString const&) override {}
-    bool containsAttribute(char const*) const override { return false; }
-    char const* const* getAttributeNames() const override { return nullptr; }
-    char const* getAttributeName(int) const override { return nullptr; }
-    int getAttributesCount() const override { return 0; }
-    bool checkChildClassName(char const*) const override { return false; }
-    void updateAttribute(char const* name, QString const& value) override
-    {
-        calls << QStringLiteral("%1=%2").arg(QLatin1String(name), value);
-    }
-    QStringList calls;
-};
 
 Shared<Node> build(View* view, Shared<Node> const& parent, int id, QString const& tag)
 {
@@ -391,14 +373,14 @@ private slots:
 
         Shared<AuiLabel> label(build(&view, Shared<Node>(), 1, QStringLiteral("Label")));
         label->updateFWidget(holder);
-        QVERIFY(holder->calls.isEmpty()); // nothing received, nothing replayed
+        QVERIFY(holder->texts.isEmpty()); // nothing received, nothing replayed
 
         label->setAttribute(NAttr::Bold, QStringLiteral("2"));
         label->setAttribute(NAttr::Text, QStringLiteral("Name"));
         label->setAttribute(NAttr::Hidden, QStringLiteral("0"));
         label->setAttribute(NAttr::Image, QStringLiteral("x.png")); // not Label's
         label->updateFWidget(holder);
-        QCOMPARE(holder->calls, QStringList({"hidden=0", "text=Name", "bold=1"}));
+        QCOMPARE(holder->texts, QStringList({"hidden=0", "text=Name", "bold=1"}));
 
         // Table order, not arrival order; each holder gets the same calls.
         Shared<AuiImage> image(build(&view, Shared<Node>(), 2, QStringLiteral("Image")));
@@ -409,8 +391,8 @@ private slots:
         Shared<RecordingHolder> cell2(new RecordingHolder(&view));
         image->updateFWidget(cell1);
         image->updateFWidget(cell2);
-        QCOMPARE(cell1->calls, QStringList({"stretch=both", "image=a.png", "pixelWidth=0"}));
-        QCOMPARE(cell2->calls, cell1->calls);
+        QCOMPARE(cell1->texts, QStringList({"stretch=both", "image=a.png", "pixelWidth=0"}));
+        QCOMPARE(cell2->texts, cell1->texts);
         holder->destroyNode();
         cell1->destroyNode();
         cell2->destroyNode();

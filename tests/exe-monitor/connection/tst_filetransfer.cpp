@@ -4,7 +4,7 @@
 #include "exe-monitor/connection/ktbfiletransfermanager.h"
 #include "exe-monitor/foundation/logmessage.h"
 #include "controller/picturetransfer.h"
-#include "tests/exe-monitor/connection/scriptedruntime.h"
+#include "tests/support/scriptedruntime.h"
 #include "tests/common/testrunner.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "controller/view.h"

@@ -1,6 +1,6 @@
 #include "exe-monitor/connection/framingplugin.h"
 #include "exe-monitor/foundation/qmembuf.h"
-#include "tests/exe-monitor/connection/runtimecodec.h"
+#include "tests/support/runtimecodec.h"
 #include "tests/common/testrunner.h"
 
 #include <QRandomGenerator>

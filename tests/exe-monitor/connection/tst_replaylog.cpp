@@ -5,7 +5,7 @@
 #include "exe-monitor/foundation/logger.h"
 #include "exe-monitor/connection/peerasker.h"
 #include "exe-monitor/connection/replaylogreader.h"
-#include "tests/exe-monitor/connection/scriptedruntime.h"
+#include "tests/support/scriptedruntime.h"
 #include "tests/common/testrunner.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "controller/view.h"

@@ -5,7 +5,7 @@
 #include "exe-monitor/foundation/logmessage.h"
 #include "exe-monitor/monitor/monitoredthread.h"
 #include "exe-monitor/connection/peerasker.h"
-#include "tests/exe-monitor/connection/scriptedruntime.h"
+#include "tests/support/scriptedruntime.h"
 #include "tests/common/testrunner.h"
 #include "exe-monitor/foundation/utilities.h"
 

@@ -1,9 +1,9 @@
 #include "controller/cfereport.h"
 #include "exe-monitor/monitor/juvmanager.h"
 #include "exe-monitor/monitor/monitor.h"
-#include "tests/exe-monitor/monitor/monitortestenv.h"
-#include "tests/exe-monitor/monitor/privatedisplay.h"
-#include "tests/controller/rawtransport.h"
+#include "tests/support/monitortestenv.h"
+#include "tests/support/privatedisplay.h"
+#include "tests/support/rawtransport.h"
 #include "controller/sessiontransport.h"
 #include "tests/common/testrunner.h"
 #include "tests/common/testutil.h"
@@ -25,7 +25,7 @@ namespace {
 
 QString fakeViewerProgram()
 {
-    return TestUtil::binaryDir() + QStringLiteral("/tests/exe-monitor/monitor/fakeviewer/fakeviewer");
+    return TestUtil::binaryDir() + QStringLiteral("/tests/support/fakeviewer/fakeviewer");
 }
 
 // A viewer directory holding the stand-in as "tessaly", told how to behave.
@@ -254,7 +254,8 @@ private slots:
         QSignalSpy failed(&manager, &JUVManager::JUVFailsToStart);
         QSignalSpy endpointFailed(&manager, &ReportViewerProvider::viewerFailsToStart);
         manager.startJUV();
-        QVERIFY(failed.wait(30000));
+        // One viewer start per port: slow on a loaded machine.
+        QVERIFY(failed.wait(90000));
         QCOMPARE(started.count(), 0);
         QCOMPARE(endpointFailed.count(), 1);
         QCOMPARE(manager.getPort(), port + JUVManager::MaxPortAttempts);

@@ -3,7 +3,7 @@
 
 #include "controller/cfeaui.h"
 #include "exe-monitor/monitor/monitor.h"
-#include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "tests/support/monitortestenv.h"
 #include "tests/common/testrunner.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 #include "exe-monitor/monitor/messageboxmanager.h"
-#include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "tests/support/monitortestenv.h"
 #include "tests/common/testrunner.h"
 
 #include <QElapsedTimer>

@@ -12,6 +12,7 @@
 #include "tests/common/testutil.h"
 #include "exe-monitor/monitor/zelterminal.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -67,7 +68,7 @@ void deleteDeferred()
 
 QString fakeKvltty()
 {
-    return TestUtil::binaryDir() + QStringLiteral("/tests/exe-monitor/monitor/fakeviewer/fakeviewer");
+    return TestUtil::binaryDir() + QStringLiteral("/tests/support/fakeviewer/fakeviewer");
 }
 
 // Starts a terminal's process as kvltty would be started.
@@ -392,6 +393,31 @@ private slots:
         QCOMPARE(model.findShortcut(QStringLiteral("Web"))->getConfigurationPath(),
                  QFileInfo(path("config.xml")).canonicalFilePath() + QStringLiteral("/Web"));
     }
+
+    // Every change a view can see, under the item-model tester: a broken
+    // begin/end pair, a wrong count or a bad index aborts the test.
+    void keepsTheItemModelRules()
+    {
+        configurationOf({shortcutElement("Sales", "direct"), shortcutElement("Web", "http")});
+        writeFile(path("import.zel"), configuration({shortcutElement("Tool", "local")}));
+        Monitor::ShortcutsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+        model.loadShortcuts();
+        QCOMPARE(model.rowCount(), 2);
+        Shortcut* sales = model.findShortcut(QStringLiteral("Sales"));
+        model.duplicateShortcut(sales);
+        model.replaceShortcut(nullptr, named(Shortcut::create(Shortcut::Local), QStringLiteral("Own")));
+        model.replaceShortcut(sales, named(Shortcut::create(Shortcut::HTTP), QStringLiteral("Sales")));
+        QVERIFY(model.insertRows(1, 2));
+        QVERIFY(model.importShortcuts(path("import.zel")));
+        QVERIFY(model.rowCount() > 2);
+        QVERIFY(model.removeRows(1, model.rowCount() - 1));
+        QVERIFY(model.replaceShortcut(model.shortcutAt(0), nullptr));
+        QCOMPARE(model.rowCount(), 0);
+        model.loadShortcuts();
+        QVERIFY(model.rowCount() > 0);
+    }
 };
 
 // The terminals model, with terminals whose kvltty is a stand-in.
@@ -550,6 +576,27 @@ private slots:
         ::kill(pid_t(terminal->getPid()), SIGKILL);
         QTRY_COMPARE(model->rowCount(), before);
         QTRY_VERIFY(!terminal);
+    }
+
+    void keepsTheItemModelRules()
+    {
+        Monitor::TerminalsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        auto* sales = new ZELTerminal(shortcut(QStringLiteral("Sales")));
+        auto* stock = new ZELTerminal(shortcut(QStringLiteral("Stock")));
+        QVERIFY(model.addTerminal(sales));
+        QVERIFY(model.addTerminal(stock));
+        QVERIFY(!model.addTerminal(sales)); // refreshes its row
+        QVERIFY(model.insertRows(1, 2));
+        model.setVisible(0, true);
+        QVERIFY(model.removeRows(2, 1));
+        QVERIFY(model.removeTerminal(sales));
+        delete model.terminalAt(0); // a terminal deleted elsewhere takes its row along
+        deleteDeferred();
+        QCOMPARE(model.rowCount(), 1);
+        QVERIFY(model.removeRows(0, 1));
+        deleteDeferred();
+        QCOMPARE(model.rowCount(), 0);
     }
 };
 

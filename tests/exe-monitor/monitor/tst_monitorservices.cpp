@@ -12,14 +12,15 @@
 #include "exe-monitor/config/localshortcut.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "tests/exe-monitor/monitor/fakemonitorwindows.h"
-#include "tests/exe-monitor/monitor/monitortestenv.h"
-#include "tests/exe-monitor/monitor/tcpruntime.h"
+#include "tests/support/monitortestenv.h"
+#include "tests/support/tcpruntime.h"
 #include "controller/cfeaui.h"
 #include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
 #include "exe-monitor/foundation/utilities.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -99,6 +100,25 @@ private slots:
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("first"));
         QVERIFY(model.containsId(3) && model.containsId(5));
         QVERIFY(model.removeRows(0, 2));
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    // Every change a view can see, under the item-model tester: a broken
+    // begin/end pair, a wrong count or a bad index aborts the test.
+    void connectionsModelKeepsTheItemModelRules()
+    {
+        Monitor::ConnectionsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.addConnection(4, QStringLiteral("Sales"), QStringLiteral("Direct"));
+        model.addConnection(7, QStringLiteral("Stock"), QStringLiteral("HTTP"));
+        model.addConnection(4, QStringLiteral("Sales"), QStringLiteral("Direct"));
+        QVERIFY(model.insertRows(1, 2));
+        model.setText(7, QStringLiteral("Stock 2"));
+        model.setWindowTitles(4, {QStringLiteral("Orders")});
+        QVERIFY(model.removeConnection(4));
+        QVERIFY(model.removeRows(0, 2));
+        QVERIFY(model.removeConnection(7));
+        QVERIFY(model.removeRows(0, model.rowCount()));
         QCOMPARE(model.rowCount(), 0);
     }
 

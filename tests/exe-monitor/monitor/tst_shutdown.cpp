@@ -1,7 +1,7 @@
 // The end of the monitor with an open application: question, close request
-// to the runtime, its warning after 3000 ms, then the quit. Its file comes
-// last of the in-process tests (they run in file order), since the monitor
-// stays in its quitting state.
+// to the runtime, its warning after 3000 ms, then the quit. The monitor stays
+// in its quitting state, which is why this class runs in a process of its
+// own, as every class does.
 
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "controller/cfeaui.h"
@@ -9,9 +9,9 @@
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/ftcpserver.h"
 #include "exe-monitor/monitor/monitor.h"
-#include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "tests/support/monitortestenv.h"
 #include "view/nuserinterface.h"
-#include "tests/exe-monitor/monitor/tcpruntime.h"
+#include "tests/support/tcpruntime.h"
 #include "tests/common/testrunner.h"
 #include "controller/view.h"
 

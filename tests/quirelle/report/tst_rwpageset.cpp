@@ -1,5 +1,5 @@
-#include "tests/quirelle/common/pngfixtures.h"
-#include "tests/quirelle/common/reportstreamgenerator.h"
+#include "tests/support/pngfixtures.h"
+#include "tests/support/reportstreamgenerator.h"
 #include "tests/quirelle/report/reporttestsupport.h"
 #include "quirelle/report/rwpagereader.h"
 #include "quirelle/report/rwpageset.h"

@@ -1,5 +1,5 @@
-#include "tests/quirelle/common/hostilesvg.h"
-#include "tests/quirelle/common/reportstreamgenerator.h"
+#include "tests/support/hostilesvg.h"
+#include "tests/support/reportstreamgenerator.h"
 #include "tests/quirelle/report/reporttestsupport.h"
 #include "quirelle/report/rwremoteexception.h"
 #include "quirelle/report/rwreport.h"

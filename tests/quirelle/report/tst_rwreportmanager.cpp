@@ -1,4 +1,4 @@
-#include "tests/quirelle/common/reportstreamgenerator.h"
+#include "tests/support/reportstreamgenerator.h"
 #include "quirelle/report/rwreport.h"
 #include "quirelle/report/rwreportmanager.h"
 #include "quirelle/report/rwsignallingfile.h"

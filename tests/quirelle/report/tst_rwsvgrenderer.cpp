@@ -1,4 +1,4 @@
-#include "tests/quirelle/common/reportstreamgenerator.h"
+#include "tests/support/reportstreamgenerator.h"
 #include "tests/quirelle/report/reporttestsupport.h"
 #include "quirelle/report/rwpageset.h"
 #include "quirelle/report/rwsvgrenderer.h"

@@ -1,7 +1,7 @@
 // Malformed and hostile documents: a clear message, no crash, no hang.
 
-#include "tests/quirelle/common/hostilesvg.h"
-#include "tests/quirelle/common/pngfixtures.h"
+#include "tests/support/hostilesvg.h"
+#include "tests/support/pngfixtures.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
 #include "tests/quirelle/svg/svgtestutil.h"
 #include "tests/common/messagecapture.h"

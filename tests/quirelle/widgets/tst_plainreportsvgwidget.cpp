@@ -3,7 +3,7 @@
 #include "quirelle/report/rwreport.h"
 #include "quirelle/report/rwreportmanager.h"
 #include "tests/common/testrunner.h"
-#include "tests/quirelle/widgets/widgettestutil.h"
+#include "tests/support/widgettestutil.h"
 
 #include <QDesktopServices>
 #include <QScrollBar>

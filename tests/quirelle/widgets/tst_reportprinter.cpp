@@ -4,7 +4,7 @@
 #include "quirelle/widgets/rwreportprinter.h"
 #include "quirelle/report/rwreportprintjob.h"
 #include "tests/common/testrunner.h"
-#include "tests/quirelle/widgets/widgettestutil.h"
+#include "tests/support/widgettestutil.h"
 
 #include <QDir>
 #include <QPageSize>

@@ -4,7 +4,7 @@
 #include "quirelle/report/rwreportprintjob.h"
 #include "quirelle/widgets/rwtabbedreportsvgwidget.h"
 #include "tests/common/testrunner.h"
-#include "tests/quirelle/widgets/widgettestutil.h"
+#include "tests/support/widgettestutil.h"
 
 #include <QPrinter>
 #include <QTest>

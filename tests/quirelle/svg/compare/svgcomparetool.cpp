@@ -1,11 +1,12 @@
-// svg_compare_tool <document.svg> <reference.png> <ours.png> [tolerance]
+// svg_compare_tool [--threshold <percent>] <document.svg> <reference.png> <ours.png> [tolerance]
 //
 // Draws the document with the library's renderer at the size of the
 // reference picture, on white, writes it to <ours.png>, and prints the share
 // of pixels that differ: a pixel differs when no pixel of the other picture
 // within one pixel of it is within the tolerance in every channel, so that
 // anti-aliased edges drawn half a pixel apart do not count. Exit status 0,
-// or 2 when the inputs cannot be read.
+// 1 when a threshold is given and the share exceeds it, or 2 when the inputs
+// cannot be read.
 
 #include "quirelle/svg/qtsvgrenderer.h"
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -44,15 +46,29 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s document.svg reference.png ours.png [tolerance]\n", argv[0]);
+    // The application keeps argc and argv: the operands are read through a copy.
+    int count = argc;
+    char** args = argv;
+    bool thresholdGiven = false;
+    double threshold = 0.0;
+    if (count > 2 && QByteArray(args[1]) == "--threshold") {
+        threshold = QByteArray(args[2]).toDouble(&thresholdGiven);
+        if (!thresholdGiven) {
+            std::fprintf(stderr, "not a threshold: %s\n", args[2]);
+            return 2;
+        }
+        count -= 2;
+        args += 2;
+    }
+    if (count < 4) {
+        std::fprintf(stderr, "usage: svg_compare_tool [--threshold percent] document.svg reference.png ours.png [tolerance]\n");
         return 2;
     }
-    const int tolerance = argc > 4 ? QByteArray(argv[4]).toInt() : 40;
+    const int tolerance = count > 4 ? QByteArray(args[4]).toInt() : 40;
 
-    QImage reference(QString::fromLocal8Bit(argv[2]));
+    QImage reference(QString::fromLocal8Bit(args[2]));
     if (reference.isNull()) {
-        std::fprintf(stderr, "cannot read %s\n", argv[2]);
+        std::fprintf(stderr, "cannot read %s\n", args[2]);
         return 2;
     }
     // The reference may carry transparency: flatten it onto white as well.
@@ -65,8 +81,8 @@ int main(int argc, char** argv)
 
     QtSvgRenderer renderer;
     renderer.setLocalFilesAllowed(true);
-    if (!renderer.load(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "cannot load %s\n", argv[1]);
+    if (!renderer.load(QString::fromLocal8Bit(args[1]))) {
+        std::fprintf(stderr, "cannot load %s\n", args[1]);
         return 2;
     }
     QImage ours(flat.size(), QImage::Format_RGB32);
@@ -75,7 +91,7 @@ int main(int argc, char** argv)
         QPainter p(&ours);
         renderer.render(&p);
     }
-    ours.save(QString::fromLocal8Bit(argv[3]));
+    ours.save(QString::fromLocal8Bit(args[3]));
 
     qint64 differing = 0;
     for (int y = 0; y < ours.height(); ++y) {
@@ -86,5 +102,11 @@ int main(int argc, char** argv)
     }
     const double share = 100.0 * differing / (qint64(ours.width()) * ours.height());
     std::printf("%.2f\n", share);
+    // Judged on the printed value, as scripts/svg-compare.sh judges it.
+    if (thresholdGiven && std::round(share * 100.0) / 100.0 > threshold) {
+        std::fprintf(stderr, "%s differs from %s in %.2f%% of its pixels (threshold %g%%), drawn as %s\n", args[1],
+                     args[2], share, threshold, args[3]);
+        return 1;
+    }
     return 0;
 }

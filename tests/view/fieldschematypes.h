@@ -1,5 +1,5 @@
-#ifndef ZEL_TEST_SCHEMA2FIXTURE_H
-#define ZEL_TEST_SCHEMA2FIXTURE_H
+#ifndef ZEL_TEST_FIELDSCHEMATYPES_H
+#define ZEL_TEST_FIELDSCHEMATYPES_H
 
 #include "view/schema/auischema.h"
 
@@ -7,7 +7,7 @@
 #include <QString>
 
 // The node types of the field, table, action and dialog schema.
-#define SCHEMA2_TYPES(X) \
+#define FIELD_SCHEMA_TYPES(X) \
     X(FormField) X(Matrix) X(TableColumn) X(ValueList) X(Value) X(Edit) X(ButtonEdit) \
     X(TextEdit) X(DateEdit) X(TimeEdit) X(SpinEdit) X(CheckBox) X(ComboBox) X(Item) \
     X(RadioGroup) X(ProgressBar) X(Slider) X(RipBMP) X(RipBUTTON) X(RipCHECK) X(RipCOMBO) \
@@ -32,7 +32,7 @@ inline QHash<QString, SchemaClass> const& schemaClasses()
 {
     static const QHash<QString, SchemaClass> classes{
 #define X(Tag) {QStringLiteral(#Tag), {&makeSchema<Aui##Tag>, &isSchema<Aui##Tag>}},
-        SCHEMA2_TYPES(X)
+        FIELD_SCHEMA_TYPES(X)
 #undef X
     };
     return classes;

@@ -1,4 +1,4 @@
-#include "tests/exe-monitor/connection/runtimecodec.h"
+#include "tests/support/runtimecodec.h"
 
 #include <QtEndian>
 

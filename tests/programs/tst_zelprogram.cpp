@@ -2,10 +2,10 @@
 // listening, the hand-over to a running instance, one runtime connection
 // from hello to framed exchange, protocol logs and the end of the process.
 
-#include "tests/exe-monitor/monitor/monitortestenv.h"
-#include "tests/exe-monitor/monitor/tcpruntime.h"
+#include "tests/support/monitortestenv.h"
+#include "tests/support/tcpruntime.h"
 #include "tests/common/testrunner.h"
-#include "tests/exe-monitor/monitor/zelprocess.h"
+#include "tests/programs/zelprocess.h"
 
 #include <QFile>
 #include <QTcpServer>

@@ -4,7 +4,7 @@
 #include "view/formelement.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/treefixture.h"
-#include "tests/view/tst_schema2fixture.h"
+#include "tests/view/fieldschematypes.h"
 #include "view/valuecontainernode.h"
 
 #include <QHash>
@@ -192,7 +192,7 @@ public:
 
 } // namespace
 
-class TestSchema2 : public QObject {
+class TestFieldSchema : public QObject {
     Q_OBJECT
 private slots:
     void dictionary_data()
@@ -809,5 +809,5 @@ private slots:
     }
 };
 
-ZEL_TEST(TestSchema2);
-#include "tst_schema2.moc"
+ZEL_TEST(TestFieldSchema);
+#include "tst_fieldschema.moc"

@@ -4,8 +4,8 @@
 #include "exe-monitor/monitor/juvmanager.h"
 #include "exe-monitor/foundation/logmessage.h"
 #include "exe-monitor/monitor/monitor.h"
-#include "tests/exe-monitor/monitor/monitortestenv.h"
-#include "tests/exe-monitor/monitor/privatedisplay.h"
+#include "tests/support/monitortestenv.h"
+#include "tests/support/privatedisplay.h"
 #include "tests/common/testrunner.h"
 #include "tests/common/testutil.h"
 

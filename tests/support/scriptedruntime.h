@@ -2,7 +2,7 @@
 #define ZEL_TEST_SCRIPTEDRUNTIME_H
 
 #include "tests/common/recordingsink.h"
-#include "tests/exe-monitor/connection/runtimecodec.h"
+#include "tests/support/runtimecodec.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "view/schema/auischema.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/treefixture.h"
-#include "tests/view/tst_schema2fixture.h"
+#include "tests/view/fieldschematypes.h"
 
 #include <QMap>
 #include <QSet>
@@ -83,7 +83,7 @@ QString everyType(OrderText& o)
 
 } // namespace
 
-class TestSchema2Parse : public QObject {
+class TestSchemaParse : public QObject {
     Q_OBJECT
 private slots:
     void everyTypeParses()
@@ -120,5 +120,5 @@ private slots:
     }
 };
 
-ZEL_TEST(TestSchema2Parse);
-#include "tst_schema2parse.moc"
+ZEL_TEST(TestSchemaParse);
+#include "tst_schemaparse.moc"

@@ -1,4 +1,4 @@
-#include "tests/exe-monitor/connection/scriptedruntime.h"
+#include "tests/support/scriptedruntime.h"
 
 #include "exe-monitor/connection/cbesocket.h"
 #include "controller/cfeaui.h"

@@ -4,7 +4,7 @@
 // The built zel program as a process with its own home, settings and
 // instance channel (see MonitorTestEnv::programEnvironment).
 
-#include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "tests/support/monitortestenv.h"
 #include "tests/common/testutil.h"
 
 #include <QElapsedTimer>

@@ -2,8 +2,9 @@
 #include "view/decoration.h"
 #include "view/formelement.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/recordingholder.h"
 #include "tests/view/treefixture.h"
-#include "tests/view/tst_schema2fixture.h"
+#include "tests/view/fieldschematypes.h"
 
 #include <QTest>
 
@@ -12,40 +13,11 @@
 
 namespace {
 
-// A value holder that records every pair it is given.
-class ReplayRecorder : public FormElement {
-public:
-    explicit ReplayRecorder(View* view) : FormElement(view, Shared<Node>(), 900, NName::NodeFormField) {}
-    QString getAttribute(char const*) const override { return QString(); }
-    void setAttributeIntern(char const*, QString const&) override {}
-    bool containsAttribute(char const*) const override { return false; }
-    char const* const* getAttributeNames() const override { return nullptr; }
-    char const* getAttributeName(int) const override { return nullptr; }
-    int getAttributesCount() const override { return 0; }
-    bool checkChildClassName(char const*) const override { return false; }
-    void updateAttribute(char const* name, QString const& value) override
-    {
-        names << name;
-        texts << QStringLiteral("%1=%2").arg(QLatin1String(name), value);
-        addresses << &value;
-    }
-    void clear()
-    {
-        names.clear();
-        texts.clear();
-        addresses.clear();
-    }
-
-    QList<char const*> names;
-    QStringList texts;
-    QList<QString const*> addresses;
-};
-
 // A widget-type node and a recording holder in one View.
 struct ReplayFixture {
     explicit ReplayFixture(QString const& tag)
         : decoration(static_cast<Decoration*>(schemaClasses().value(tag).make(&session.view, 1)))
-        , holder(new ReplayRecorder(&session.view))
+        , holder(new RecordingHolder(&session.view))
     {
     }
     ~ReplayFixture()
@@ -63,12 +35,12 @@ struct ReplayFixture {
 
     Session session;
     Shared<Decoration> decoration;
-    Shared<ReplayRecorder> holder;
+    Shared<RecordingHolder> holder;
 };
 
 } // namespace
 
-class TestSchema2Replay : public QObject {
+class TestSchemaReplay : public QObject {
     Q_OBJECT
 private slots:
     void everyAttributeInTableOrder_data()
@@ -162,5 +134,5 @@ private slots:
     }
 };
 
-ZEL_TEST(TestSchema2Replay);
-#include "tst_schema2replay.moc"
+ZEL_TEST(TestSchemaReplay);
+#include "tst_schemareplay.moc"

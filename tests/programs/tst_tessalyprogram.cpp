@@ -1,6 +1,6 @@
 #include "tessaly/rwbuildinfo.h"
 #include "tessaly/rwtessaly.h"
-#include "tests/tessaly/tessalyprocess.h"
+#include "tests/programs/tessalyprocess.h"
 #include "tests/common/testrunner.h"
 #include "tests/common/testutil.h"
 

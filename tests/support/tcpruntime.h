@@ -4,7 +4,7 @@
 // A runtime that reaches the client over TCP: the hello, the answer line,
 // then framed messages through an independent codec.
 
-#include "tests/exe-monitor/connection/runtimecodec.h"
+#include "tests/support/runtimecodec.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "tests/support/monitortestenv.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,0 +1,163 @@
+#include "exe-monitor/config/localshortcut.h"
+#include "exe-monitor/config/shortcut.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/shortcutsmodel.h"
+#include "tests/exe-monitor/monitor/fakemonitorwindows.h"
+#include "tests/common/testrunner.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList entryTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+QMenu* subMenu(const QMenu* menu, const char* objectName)
+{
+    return menu->findChild<QMenu*>(QLatin1String(objectName), Qt::FindDirectChildrenOnly);
+}
+
+}
+
+// The tray menu as the monitor builds it from the shortcuts model and its
+// main windows.
+class TestTrayMenu : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    static Monitor::ShortcutsModel* shortcuts() { return Monitor::getInstance()->getShortcutsModel(); }
+    static void add(Shortcut::Type type, const QString& name, const QString& icon = QString())
+    {
+        Shortcut* shortcut = Shortcut::create(type);
+        shortcut->setName(name);
+        shortcut->setIconFilePath(icon);
+        shortcuts()->replaceShortcut(nullptr, shortcut);
+    }
+
+private slots:
+    void init() { shortcuts()->removeRows(0, shortcuts()->rowCount()); }
+    void cleanup() { shortcuts()->removeRows(0, shortcuts()->rowCount()); }
+
+    void withoutShortcuts()
+    {
+        QMenu menu;
+        Monitor::getInstance()->fillTrayMenu(&menu);
+        QCOMPARE(entryTexts(&menu), QStringList({"Direct", "HTTP", "Local", "-", "Show", "-", "Quit"}));
+        const struct {
+            const char* objectName;
+            const char* accessible;
+        } subMenus[] = {{"System_Tray_Direct_SubMenu", "System Tray Direct SubMenu"},
+                        {"System_Tray_HTTP_SubMenu", "System Tray HTTP SubMenu"},
+                        {"System_Tray_Local_SubMenu", "System Tray Local SubMenu"}};
+        for (const auto& expected : subMenus) {
+            QMenu* sub = subMenu(&menu, expected.objectName);
+            QVERIFY2(sub, expected.objectName);
+            QVERIFY(!sub->isEnabled());
+            QCOMPARE(sub->accessibleName(), QLatin1String(expected.accessible));
+            QCOMPARE(sub->accessibleDescription(), QLatin1String(expected.accessible));
+        }
+        QVERIFY(!menu.actions().at(4)->icon().isNull());
+        QVERIFY(menu.actions().at(4)->shortcut().isEmpty());
+    }
+
+    void shortcutsBySortedKind()
+    {
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        const QString icon = m_dir.filePath(QStringLiteral("blue.png"));
+        QVERIFY(picture.save(icon));
+        add(Shortcut::Local, QStringLiteral("b"));
+        add(Shortcut::Local, QStringLiteral("B"), m_dir.filePath(QStringLiteral("missing.png")));
+        add(Shortcut::Local, QStringLiteral("a"), icon);
+        add(Shortcut::HTTP, QStringLiteral("Web"));
+        QMenu menu;
+        Monitor::getInstance()->fillTrayMenu(&menu);
+        QMenu* local = subMenu(&menu, "System_Tray_Local_SubMenu");
+        QCOMPARE(entryTexts(local), QStringList({"B", "a", "b"}));
+        QVERIFY(local->isEnabled());
+        QCOMPARE(entryTexts(subMenu(&menu, "System_Tray_HTTP_SubMenu")), QStringList({"Web"}));
+        QVERIFY(!subMenu(&menu, "System_Tray_Direct_SubMenu")->isEnabled());
+        // A missing icon file shows the monitor's icon.
+        QCOMPARE(local->actions().at(0)->icon().cacheKey(), Monitor::getInstance()->getIcon().cacheKey());
+        QCOMPARE(local->actions().at(1)->icon().pixmap(16, 16).toImage().pixelColor(4, 4), QColor(Qt::blue));
+
+        // A rebuild replaces the entries and their submenus.
+        Monitor::getInstance()->fillTrayMenu(&menu);
+        QCOMPARE(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
+    }
+
+    void showOrHideFollowsTheMainWindows()
+    {
+        FakeMainWindow window;
+        Monitor* monitor = Monitor::getInstance();
+        window.show();
+        QMenu menu;
+        monitor->fillTrayMenu(&menu);
+        QCOMPARE(menu.actions().at(4)->text(), QStringLiteral("Hide"));
+        menu.actions().at(4)->trigger();
+        QVERIFY(!window.isVisible());
+        monitor->fillTrayMenu(&menu);
+        QCOMPARE(menu.actions().at(4)->text(), QStringLiteral("Show"));
+        menu.actions().at(4)->trigger();
+        QVERIFY(window.isVisible());
+    }
+
+    // An entry runs a copy of its shortcut; other actions are left alone.
+    void entryRunsItsShortcut()
+    {
+        const QString marker = m_dir.filePath(QStringLiteral("ran"));
+        auto* tool = static_cast<LocalShortcut*>(Shortcut::create(Shortcut::Local));
+        tool->setName(QStringLiteral("Touch"));
+        tool->setExecutable(QStringLiteral("/usr/bin/touch"));
+        tool->setParameters(QLatin1Char('"') + marker + QLatin1Char('"'));
+        shortcuts()->replaceShortcut(nullptr, tool);
+        QMenu menu;
+        Monitor::getInstance()->fillTrayMenu(&menu);
+        QAction other(QStringLiteral("Touch"));
+        Monitor::getInstance()->on_m_SystemTrayMenu_triggered(&other);
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(marker));
+        Monitor::getInstance()->on_m_SystemTrayMenu_triggered(
+            subMenu(&menu, "System_Tray_Local_SubMenu")->actions().at(0));
+        QTRY_VERIFY(QFile::exists(marker));
+        QCOMPARE(shortcuts()->findShortcut(QStringLiteral("Touch")), tool);
+    }
+
+    // Without a system tray there is no icon, and the monitor says so once.
+    void trayIcon()
+    {
+        Monitor* monitor = Monitor::getInstance();
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            monitor->createSystemTrayIcon();
+            QVERIFY(monitor->getSystemTrayIcon());
+            QVERIFY(monitor->getSystemTrayIcon()->toolTip().endsWith(
+                QStringLiteral(" - port: %1").arg(monitor->getPort())));
+            add(Shortcut::Direct, QStringLiteral("Sales"));
+            QTRY_VERIFY(monitor->getSystemTrayIcon()->contextMenu());
+            QCOMPARE(monitor->getSystemTrayIcon()->contextMenu()->objectName(), QStringLiteral("System_Tray_Menu"));
+            return;
+        }
+        QStringList lines;
+        auto connection = connect(monitor, &Monitor::logWritten,
+                                  [&](int, int, const QString& text, const QString&) { lines << text; });
+        monitor->createSystemTrayIcon();
+        monitor->createSystemTrayIcon();
+        disconnect(connection);
+        QVERIFY(!monitor->getSystemTrayIcon());
+        QCOMPARE(lines.filter(QStringLiteral("no system tray")).size(), 1);
+        monitor->displayTrayMessage(QStringLiteral("title"), QStringLiteral("text"));
+        monitor->updateTrayMenu();
+        QTest::qWait(10);
+    }
+};
+
+ZEL_TEST(TestTrayMenu);
+#include "tst_traymenu.moc"
