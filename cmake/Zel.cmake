@@ -79,7 +79,7 @@ function(zel_static_library)
 endfunction()
 
 # zel_test_area(NAME <area> DIRS <folder> LIBS <libs>... [EXTRA <files>...]
-#               [LABELS <labels>...] [TIMEOUT <seconds>])
+#               [LABELS <labels>...] [TIMEOUT <seconds>] [ENV <VAR=value>...])
 # One QtTest executable per area, made of every tst_*.cpp in the folder and
 # run by the shared test runner. Each class that a tst_*.cpp registers with
 # ZEL_TEST(Class) is a CTest entry of its own, <area>.<Class>, run in its own
@@ -88,7 +88,7 @@ endfunction()
 # side. The files are read at configure time and watched, so a new class is
 # registered at the next build.
 function(zel_test_area)
-  cmake_parse_arguments(A "" "NAME;TIMEOUT" "DIRS;LIBS;EXTRA;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;TIMEOUT" "DIRS;LIBS;EXTRA;LABELS;ENV" ${ARGN})
   set(_all)
   foreach(d IN LISTS A_DIRS)
     zel_glob_sources(_s "${d}")
@@ -120,7 +120,7 @@ function(zel_test_area)
   foreach(c IN LISTS _classes)
     add_test(NAME ${A_NAME}.${c} COMMAND tst_${A_NAME} -only ${c})
     set_tests_properties(${A_NAME}.${c} PROPERTIES TIMEOUT ${A_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEL_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEL_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};${A_ENV}")
     if(A_LABELS)
       set_tests_properties(${A_NAME}.${c} PROPERTIES LABELS "${A_LABELS}")
     endif()

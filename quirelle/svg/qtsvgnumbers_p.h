@@ -1,6 +1,8 @@
 #ifndef QTSVGNUMBERS_P_H
 #define QTSVGNUMBERS_P_H
 
+#include "quirelle/quirelle_global.h"
+
 #include <QChar>
 #include <QPainterPath>
 #include <QVector>
@@ -9,11 +11,11 @@
 // the cursor past what they consumed and never report errors.
 
 // One number at the cursor; 0 when nothing numeric is there.
-qreal svgToDouble(const QChar*& str);
+QUIRELLE_AUTOTEST_EXPORT qreal svgToDouble(const QChar*& str);
 // The numbers from the cursor on, separated by white space and one comma.
-QVector<qreal> svgParseNumbersList(const QChar*& str);
+QUIRELLE_AUTOTEST_EXPORT QVector<qreal> svgParseNumbersList(const QChar*& str);
 // The same into a vector that is cleared first and keeps its capacity.
-void svgParseNumbersList(const QChar*& str, QVector<qreal>& points);
+QUIRELLE_AUTOTEST_EXPORT void svgParseNumbersList(const QChar*& str, QVector<qreal>& points);
 // Appends an elliptical arc from (curx, cury) to (x, y) as cubic segments.
 void svgPathArc(QPainterPath& path, qreal rx, qreal ry, qreal xAxisRotation, int largeArcFlag,
                 int sweepFlag, qreal x, qreal y, qreal curx, qreal cury);

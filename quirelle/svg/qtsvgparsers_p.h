@@ -68,7 +68,7 @@ void createSvgGlyph(QtSvgFont* font, const QtSvgXmlAttributes& attributes);
 QUIRELLE_AUTOTEST_EXPORT qreal parseLength(const QString& str, QtSvgHandler::LengthType& type, QtSvgHandler* handler);
 // The length in user units: points, millimetres, centimetres and inches
 // converted at 90 user units per inch.
-qreal convertToPixels(qreal len, QtSvgHandler::LengthType type);
+QUIRELLE_AUTOTEST_EXPORT qreal convertToPixels(qreal len, QtSvgHandler::LengthType type);
 QRectF parseRectNode(const QtSvgXmlAttributes& attributes, QtSvgHandler* handler, qreal* rxPercent,
                      qreal* ryPercent);
 QRectF parseCircleNode(const QtSvgXmlAttributes& attributes, QtSvgHandler* handler);
