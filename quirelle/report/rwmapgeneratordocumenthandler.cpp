@@ -2,6 +2,7 @@
 
 #include "quirelle/report/rwiabstractreportprogresslistener.h"
 #include "quirelle/report/rwresourceguard.h"
+#include "quirelle/report/rwlogging.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -73,7 +74,7 @@ bool RWMapGeneratorDocumentHandler::indexFits()
 
 void RWMapGeneratorDocumentHandler::printDebugInformation() const
 {
-    qDebug() << "RWMapGenerator: m_state=" << m_state;
+    qCDebug(lcReport) << "RWMapGenerator: m_state=" << m_state;
 }
 
 bool RWMapGeneratorDocumentHandler::processingInstruction(const RWXmlName& target, const RWXmlContentFragment& fragment)
@@ -393,8 +394,8 @@ void RWMapGeneratorDocumentHandler::endReport(qint64 rootEndTagStart)
 
 void RWMapGeneratorDocumentHandler::ignoreLocalReference(const QString& reference)
 {
-    qWarning("Report \"%s\": ignored the reference to the local file \"%s\"", qUtf8Printable(m_systemId),
-             qUtf8Printable(reference));
+    qCWarning(lcReport, "Report \"%s\": ignored the reference to the local file \"%s\"",
+              qUtf8Printable(m_systemId), qUtf8Printable(reference));
 }
 
 void RWMapGeneratorDocumentHandler::guardImageReference(const RWXmlContentFragment& value)
@@ -405,7 +406,7 @@ void RWMapGeneratorDocumentHandler::guardImageReference(const RWXmlContentFragme
     if (href.startsWith(QLatin1String("data"))) {
         QString reason;
         if (!RWResourceGuard::checkInlineImage(href, &reason)) {
-            qWarning("Report \"%s\": ignored an inline image: %s", qUtf8Printable(m_systemId), qUtf8Printable(reason));
+            qCWarning(lcReport, "Report \"%s\": ignored an inline image: %s", qUtf8Printable(m_systemId), qUtf8Printable(reason));
             m_pageSet.addRewrite(value.getStartPos(), value.getEndPos(), QByteArray());
         }
         return;

@@ -2,8 +2,8 @@
 
 #include "quirelle/svg/qtsvgfont_p.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "quirelle/report/rwlogging.h"
 
-#include <QDebug>
 #include <QPainter>
 
 namespace {
@@ -12,7 +12,7 @@ const qreal UnboundedLineWidth = 1e6;
 
 void QtSvgAnimation::draw(QPainter*)
 {
-    qWarning("<animation> no implemented");
+    qCWarning(lcSvg, "<animation> no implemented");
 }
 
 QtSvgArc::QtSvgArc(QtSvgNode* parent, const QPainterPath& path)
@@ -134,7 +134,7 @@ void QtSvgText::insertText(const QString& text)
     QString txt = m_mode == Preserve ? text.left(qMax(room, 0) + 1) : text.simplified();
     if (txt.length() > room) {
         if (!m_truncated)
-            qWarning("QtSvgText: text beyond %d characters ignored", MaximumLength);
+            qCWarning(lcSvg, "QtSvgText: text beyond %d characters ignored", MaximumLength);
         m_truncated = true;
         txt.truncate(qMax(room, 0));
     }

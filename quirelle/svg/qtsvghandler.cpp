@@ -5,8 +5,8 @@
 #include "quirelle/svg/qtsvgrenderer.h"
 #include "quirelle/svg/qtsvgstyleselector_p.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "quirelle/report/rwlogging.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -172,7 +172,7 @@ void QtSvgHandler::startStructureElement(const QString& localName, const QtSvgXm
         // The rest of the system expects the document to be an svg element.
         if (localName != QLatin1String("svg")) {
             m_error = QStringLiteral("the root element is <%1>, not <svg>").arg(localName);
-            qWarning("QtSvgHandler: %s", qPrintable(m_error));
+            qCWarning(lcSvg, "QtSvgHandler: %s", qPrintable(m_error));
             *ok = false;
             return;
         }
@@ -214,7 +214,7 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
         const ElementBuilders t = tables().value(localName);
         if (t.group || t.graphics) {
             if (!m_nestingWarned)
-                qWarning("QtSvgHandler: elements nested deeper than %d levels ignored", MaximumNesting);
+                qCWarning(lcSvg, "QtSvgHandler: elements nested deeper than %d levels ignored", MaximumNesting);
             m_nestingWarned = true;
             m_skippedDepth = 1;
             return true;
@@ -232,9 +232,9 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
             m_whitespaceMode.push(QtSvgText::Preserve);
         } else {
             if (value != QLatin1String("default"))
-                qWarning("\"%s\" is an invalid value for attribute xml:space. "
-                         "Valid values are \"preserve\" and \"default\".",
-                         qPrintable(value));
+                qCWarning(lcSvg, "\"%s\" is an invalid value for attribute xml:space. "
+                                  "Valid values are \"preserve\" and \"default\".",
+                          qPrintable(value));
             m_whitespaceMode.push(QtSvgText::Default);
         }
     }
@@ -246,7 +246,7 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
     if (m_doc && m_nodes.isEmpty()) {
         // The root has ended (inside an unknown outer element): nothing to attach to.
         if (t.group || t.graphics || t.util || t.style || t.styleUtil)
-            qWarning("QtSvgHandler: <%s> after the root element ignored", qPrintable(localName));
+            qCWarning(lcSvg, "QtSvgHandler: <%s> after the root element ignored", qPrintable(localName));
     } else if (t.group) {
         bool ok = true;
         startStructureElement(localName, attributes, &kind, &ok);
@@ -257,12 +257,12 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
     } else if (!m_doc) {
         // Nothing to attach it to: skipped like an unknown element.
         if (t.graphics || t.util || t.style || t.styleUtil)
-            qWarning("QtSvgHandler: <%s> before the root element ignored", qPrintable(localName));
+            qCWarning(lcSvg, "QtSvgHandler: <%s> before the root element ignored", qPrintable(localName));
     } else if (QtSvgNodeFactory graphics = t.graphics) {
         if (m_style && m_style->type() == QtSvgStyleProperty::Clip) {
             if (QtSvgStyleUtilFactory shape = t.styleUtil) {
                 if (!shape(m_style, attributes, this))
-                    qWarning("Problem parsing %s", qPrintable(localName));
+                    qCWarning(lcSvg, "Problem parsing %s", qPrintable(localName));
             }
             kind = NodelessElement;
         } else {
@@ -288,19 +288,19 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
     } else if (QtSvgUtilFactory util = t.util) {
         m_style = nullptr;
         if (!util(m_nodes.top(), attributes, this))
-            qWarning("Problem parsing %s", qPrintable(localName));
+            qCWarning(lcSvg, "Problem parsing %s", qPrintable(localName));
         kind = NodelessElement;
     } else if (QtSvgStyleFactory style = t.style) {
         if (QtSvgStyleProperty* prop = style(m_nodes.top(), attributes, this)) {
             m_style = prop;
             m_nodes.top()->appendStyleProperty(prop, elementId(attributes), true);
         } else {
-            qWarning("Couldn't parse node: %s", qPrintable(localName));
+            qCWarning(lcSvg, "Couldn't parse node: %s", qPrintable(localName));
         }
         kind = NodelessElement;
     } else if (QtSvgStyleUtilFactory styleUtil = t.styleUtil) {
         if (m_style && !styleUtil(m_style, attributes, this))
-            qWarning("Problem parsing %s", qPrintable(localName));
+            qCWarning(lcSvg, "Problem parsing %s", qPrintable(localName));
         kind = NodelessElement;
     }
 
@@ -399,8 +399,8 @@ bool QtSvgHandler::processingInstruction(const QString& target, const QString& d
                                            QRegularExpression::InvertedGreedinessOption);
     const QString href = hrefRx.match(data).captured(1);
     if (!m_localFilesAllowed) {
-        qWarning("QtSvgHandler: style sheet \"%s\" not read: this document may not read local files",
-                 qPrintable(href));
+        qCWarning(lcSvg, "QtSvgHandler: style sheet \"%s\" not read: this document may not read local files",
+                  qPrintable(href));
         return true;
     }
     QFile file(href);
@@ -417,7 +417,7 @@ QString QtSvgHandler::errorString() const
 
 bool QtSvgHandler::fatalError(const QXmlParseException& exception)
 {
-    qWarning("Fatal error on line %i, column %i: %s", exception.lineNumber(), exception.columnNumber(),
-             qPrintable(exception.message()));
+    qCWarning(lcSvg, "Fatal error on line %i, column %i: %s", exception.lineNumber(), exception.columnNumber(),
+              qPrintable(exception.message()));
     return true;
 }

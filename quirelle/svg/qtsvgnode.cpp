@@ -2,6 +2,7 @@
 
 #include "quirelle/svg/qtsvgstructure_p.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "quirelle/report/rwlogging.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -93,7 +94,7 @@ void QtSvgNode::appendStyleProperty(QtSvgStyleProperty* prop, const QString& id,
             m_style.clip = static_cast<QtSvgClipStyle*>(prop);
             break;
         default:
-            qDebug("QtSvgNode: Trying to append unknown property!");
+            qCDebug(lcSvg, "QtSvgNode: Trying to append unknown property!");
             break;
         }
     }

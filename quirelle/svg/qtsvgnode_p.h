@@ -12,7 +12,7 @@
 class QPainter;
 class QtSvgTinyDocument;
 
-class QUIRELLE_EXPORT QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgNode {
 public:
     enum Type {
         DOC,

@@ -4,13 +4,16 @@
 #include "tests/quirelle/common/pngfixtures.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
 #include "tests/quirelle/svg/svgtestutil.h"
+#include "tests/common/messagecapture.h"
 #include "tests/common/testrunner.h"
 
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace SvgTest;
 using namespace HostileSvg;
+
 
 // Groups g1..g<levels>, each drawing the one below <fan> times; g0 is a
 // lime square.
@@ -203,6 +206,31 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot open file '/nonexistent/x.svg', because: "));
         QtSvgRenderer renderer;
         QVERIFY(!renderer.load(QStringLiteral("/nonexistent/x.svg")));
+    }
+
+    // The renderer's complaints are developer diagnostics of their own
+    // category, which a rule switches off without touching other output.
+    void warningsHaveTheirCategory()
+    {
+        {
+            MessageCapture messages(QtWarningMsg, true);
+            QtSvgRenderer renderer;
+            QVERIFY(!renderer.load(QStringLiteral("/nonexistent/x.svg")));
+            QCOMPARE(messages.lines().size(), 1);
+            QVERIFY2(messages.lines().at(0).startsWith(QLatin1String("quirelle.svg|Cannot open file")),
+                     qPrintable(messages.lines().at(0)));
+        }
+        struct RulesCleared {
+            ~RulesCleared() { QLoggingCategory::setFilterRules(QString()); }
+        } clearedAtEnd;
+        QLoggingCategory::setFilterRules(QStringLiteral("quirelle.svg.warning=false"));
+        {
+            MessageCapture messages(QtWarningMsg, true);
+            QtSvgRenderer renderer;
+            QVERIFY(!renderer.load(QStringLiteral("/nonexistent/x.svg")));
+            qWarning("still written");
+            QCOMPARE(messages.lines(), QStringList{QStringLiteral("default|still written")});
+        }
     }
 
     void localImagesFollowSwitch()
