@@ -43,8 +43,9 @@ QtSvgNode* QtSvgStructureNode::scopeNode(const QString& id) const
     return doc ? doc->m_scope.value(id) : nullptr;
 }
 
-QtSvgStyleProperty* QtSvgStructureNode::scopeStyle(const QString& id) const
+QtSvgStyleProperty* QtSvgStructureNode::scopeStyle(const QString& idIn) const
 {
+    const QString id = idIn.startsWith(QLatin1Char('#')) ? idIn.mid(1) : idIn;
     // Ancestors first, then their defs; each node is looked at once per pass.
     if (QtSvgStyleProperty* prop = styleProperty(id))
         return prop;

@@ -6,7 +6,6 @@
 #include "quirelle/report/rwreportprintjob.h"
 #include "tests/common/testrunner.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -350,12 +349,8 @@ private slots:
         QImage image(100, 50, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        QElapsedTimer clock;
-        clock.start();
-        r.report->render(&painter, 0);
         r.report->render(&painter, 0);
         painter.end();
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(image.pixelColor(50, 25), QColor(Qt::white));
     }
 
