@@ -121,7 +121,7 @@ private slots:
         // The sanitized build's viewer reports where the tests keep reports.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
             if (qEnvironmentVariableIsSet(name))
-                QVERIFY(environment.contains(QLatin1String(name) + QLatin1Char('=') + qEnvironmentVariable(name)));
+                QVERIFY(environment.contains(QString::fromLatin1(name) + QLatin1Char('=') + qEnvironmentVariable(name)));
         }
 #endif
         // No second announcement once the ready delay is over.
