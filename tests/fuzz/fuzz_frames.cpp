@@ -41,7 +41,7 @@ enum Answer { NoAnswer = 0, FramedSession = 1, UnframedSession = 2, PassThrough 
 
 const QByteArray kHello = "meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}}\n";
 // Bodies of one round trip, at most: more takes time and finds nothing new.
-constexpr int MaxRoundTripBytes = 1024 * 1024;
+constexpr int MaxRoundTripBytes = 256 * 1024;
 
 int s_listener = -1;
 sockaddr_in s_address{};
@@ -64,15 +64,17 @@ bool connectPair(int& runtime, int& accepted)
     return accepted >= 0;
 }
 
-// Splits the stream into writes as the input chose; past the first 64 KiB
-// every write is 64 KiB, to keep long streams fast.
+// Splits the stream into writes as the input chose; past the first 512 bytes
+// every write is 64 KiB: each write costs a system call and a turn of the
+// event loop, which small writes of a long stream would spend by the
+// thousand without reaching more of the decoder.
 QList<QByteArray> writes(const QByteArray& stream, int mode, quint8 seed)
 {
     QList<QByteArray> out;
     quint32 state = seed * 2654435761u + 1u;
     for (int at = 0; at < stream.size();) {
         int size = stream.size();
-        if (at >= 64 * 1024)
+        if (at >= 512)
             size = 64 * 1024;
         else if (mode == 1)
             size = 1;
@@ -149,10 +151,10 @@ public:
     // and drops what the back end wrote.
     void settle()
     {
-        for (int i = 0; i < 2; ++i) {
+        QCoreApplication::processEvents();
+        if (!m_answered && !m_received.isEmpty()) {
+            answerHello();
             QCoreApplication::processEvents();
-            if (!m_answered && !m_received.isEmpty())
-                answerHello();
         }
         char sink[4096];
         while (::recv(m_runtime, sink, sizeof sink, 0) > 0) {
@@ -162,7 +164,7 @@ public:
     void finish()
     {
         ::shutdown(m_runtime, SHUT_WR);
-        for (int i = 0; i < 4 && !m_closed; ++i)
+        for (int i = 0; i < 100 && !m_closed; ++i)
             settle();
         m_backEnd->close();
         settle();
