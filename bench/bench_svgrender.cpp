@@ -4,9 +4,11 @@
 // same without clipping). Each
 // iteration loads the page and draws it onto an A4 image at 96 dpi.
 
+#include "quirelle/svg/qtsvghandler.h"
 #include "quirelle/svg/qtsvgrenderer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -205,6 +207,63 @@ void BM_QSvgRenderer_Parse(benchmark::State& state)
     parsePage<QSvgRenderer>(state);
 }
 
+// Groups nested <levels> deep, each with a small square: parsing, drawing and
+// destroying must cost the same per element at every depth. Levels beyond
+// the renderer's nesting limit are skipped, so the draw counter is per node
+// drawn. Qt's QSvgRenderer is left out: it recurses once per level and
+// overflows the stack long before 100,000.
+QByteArray nestedPage(int levels)
+{
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='794' height='1123'>";
+    for (int i = 0; i < levels; ++i)
+        svg += "<g fill='#" + QByteArray::number(0x100000 + i % 0xeffff, 16) + "'><rect x='" +
+               QByteArray::number(i % 700) + "' y='" + QByteArray::number(i % 1000) + "' width='20' height='20'/>";
+    for (int i = 0; i < levels; ++i)
+        svg += "</g>";
+    return svg + "</svg>";
+}
+
+void BM_Quirelle_NestedParse(benchmark::State& state)
+{
+    const int levels = int(state.range(0));
+    const QByteArray bytes = nestedPage(levels);
+    QElapsedTimer clock;
+    qint64 ns = 0;
+    for (auto _ : state) {
+        clock.start();
+        {
+            QtSvgRenderer renderer(bytes);
+            benchmark::DoNotOptimize(renderer.isValid());
+        }
+        ns += clock.nsecsElapsed();
+    }
+    // Two elements per level; the destruction is included.
+    state.counters["ns/element"] = double(ns) / (double(state.iterations()) * 2 * levels);
+}
+
+void BM_Quirelle_NestedDraw(benchmark::State& state)
+{
+    const int levels = int(state.range(0));
+    // The root and each level's group and square, up to the nesting limit.
+    const int drawn = qMin(levels, QtSvgHandler::MaximumNesting - 1);
+    QtSvgRenderer renderer(nestedPage(levels));
+    QImage image(PageSize, QImage::Format_ARGB32_Premultiplied);
+    QElapsedTimer clock;
+    qint64 ns = 0;
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        clock.start();
+        QPainter p(&image);
+        renderer.render(&p);
+        p.end();
+        ns += clock.nsecsElapsed();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["ns/node"] = double(ns) / (double(state.iterations()) * 2 * drawn);
+}
+
+BENCHMARK(BM_Quirelle_NestedParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Quirelle_NestedDraw)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Quirelle_ParseAndDraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QSvgRenderer_ParseAndDraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Quirelle_Parse)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

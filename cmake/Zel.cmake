@@ -1,29 +1,59 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-set(ZEL_QT_PCH <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+# Two precompiled headers for the whole tree, each compiled once and reused by
+# every target of its kind: Qt's Core, Gui and Widgets for the libraries and
+# programs, and the same with QtTest for the test programs (QtTest reads the
+# test build's own definitions, so it cannot share the first one). A header is
+# only reused under the same compiler options: GCC refuses a header built
+# under other options with an "invalid-pch" warning and parses the headers
+# itself, so such a warning in the build log is a slow build, not a broken one.
+set(_zel_pch_source "${CMAKE_BINARY_DIR}/zel_pch.cpp")
+file(CONFIGURE OUTPUT "${_zel_pch_source}" CONTENT "// Compiles the shared precompiled header.\n")
+add_library(zel_pch OBJECT "${_zel_pch_source}")
+target_link_libraries(zel_pch PRIVATE Qt5::Widgets)
+target_precompile_headers(zel_pch PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+add_library(zel_test_pch OBJECT "${_zel_pch_source}")
+target_link_libraries(zel_test_pch PRIVATE Qt5::Widgets Qt5::Test)
+target_precompile_headers(zel_test_pch PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>
+  <QtTest/QtTest>)
 
-# Moc's dependency file lists only the files it read last time, so a file
-# that the glob newly finds would not make moc run again in an existing build
-# folder. When the target's list of sources changes, its moc step's stamp is
-# removed, and moc runs again.
-function(zel_autogen_on_new_files target)
-  string(SHA1 _now "${ARGN}")
-  set(_known "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_sources.sha1")
-  set(_before "")
-  if(EXISTS "${_known}")
-    file(READ "${_known}" _before)
-  endif()
-  if(NOT _before STREQUAL _now)
-    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
-    file(WRITE "${_known}" "${_now}")
+# zel_use_pch(<target> [TEST])
+function(zel_use_pch target)
+  if(ARGV1 STREQUAL "TEST")
+    target_precompile_headers(${target} REUSE_FROM zel_test_pch)
+  else()
+    target_precompile_headers(${target} REUSE_FROM zel_pch)
   endif()
 endfunction()
 
 # Gathers the sources of a folder (not its subfolders): *.cpp, *.h, *.ui, *.qrc.
+# A folder that the build names must exist and hold sources: a missing one is
+# a configure error, not a library that silently lacks its code. The glob is
+# checked again at every build, so a new file re-runs the configure step (and,
+# through zel_moc_on_new_files, moc).
 function(zel_glob_sources out dir)
+  if(NOT IS_DIRECTORY "${dir}")
+    message(FATAL_ERROR "The build names the folder ${dir}, which does not exist.")
+  endif()
   file(GLOB _s CONFIGURE_DEPENDS
        "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.ui" "${dir}/*.qrc")
+  if(NOT _s)
+    message(FATAL_ERROR "The build names the folder ${dir}, which holds no sources.")
+  endif()
   set(${out} ${_s} PARENT_SCOPE)
+endfunction()
+
+# zel_moc_on_new_files(<target> <sources>...)
+# A glob with CONFIGURE_DEPENDS re-runs the configure step when a file comes,
+# but the moc step reruns only when a file that moc read last time, or a file
+# that the configure step depends on, has changed. So the list of sources is
+# written to a file (rewritten only when it changes) that the configure step
+# depends on: a new file makes moc scan the target again.
+function(zel_moc_on_new_files target)
+  string(REPLACE ";" "\n" _lines "${ARGN}")
+  set(_list "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  file(CONFIGURE OUTPUT "${_list}" CONTENT "${_lines}\n")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_list}")
 endfunction()
 
 # zel_static_library(NAME <target> DIRS <folder>... [FILES <file>...]
@@ -42,10 +72,10 @@ function(zel_static_library)
     list(APPEND _all ${_s})
   endforeach()
   add_library(${A_NAME} STATIC ${_all})
-  zel_autogen_on_new_files(${A_NAME} ${_all})
+  zel_moc_on_new_files(${A_NAME} ${_all})
   target_include_directories(${A_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
-  target_precompile_headers(${A_NAME} PRIVATE ${ZEL_QT_PCH})
+  zel_use_pch(${A_NAME})
 endfunction()
 
 # zel_test_area(NAME <area> DIRS <folder> LIBS <libs>...)
@@ -59,10 +89,10 @@ function(zel_test_area)
     list(APPEND _all ${_s})
   endforeach()
   add_executable(tst_${A_NAME} ${_all} ${A_EXTRA})
-  zel_autogen_on_new_files(tst_${A_NAME} ${_all})
+  zel_moc_on_new_files(tst_${A_NAME} ${_all})
   target_link_libraries(tst_${A_NAME} PRIVATE zel_testrunner ${A_LIBS})
   target_include_directories(tst_${A_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_precompile_headers(tst_${A_NAME} PRIVATE ${ZEL_QT_PCH} <QtTest/QtTest>)
+  zel_use_pch(tst_${A_NAME} TEST)
   add_test(NAME ${A_NAME} COMMAND tst_${A_NAME})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
@@ -71,9 +101,37 @@ function(zel_test_area)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEL_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
-# Adds a folder of the tree once it has a CMakeLists.txt of its own.
-macro(zel_add_folder dir)
-  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
-    add_subdirectory(${dir})
+# zel_check_private_includes(<library folder> ALLOW <folder>...)
+# A library's private headers (*_p.h) are for the library itself and the
+# folders allowed here; any other file of the tree that includes one fails the
+# configure step, naming the file.
+function(zel_check_private_includes lib)
+  cmake_parse_arguments(A "" "" "ALLOW" ${ARGN})
+  file(GLOB _top LIST_DIRECTORIES true RELATIVE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/*")
+  set(_bad)
+  foreach(d IN LISTS _top)
+    if(NOT IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${d}" OR d STREQUAL lib OR d MATCHES "^(\\.|build)")
+      continue()
+    endif()
+    file(GLOB_RECURSE _files RELATIVE "${CMAKE_SOURCE_DIR}"
+         "${CMAKE_SOURCE_DIR}/${d}/*.cpp" "${CMAKE_SOURCE_DIR}/${d}/*.h" "${CMAKE_SOURCE_DIR}/${d}/*.c")
+    foreach(f IN LISTS _files)
+      set(_allowed FALSE)
+      foreach(a IN LISTS A_ALLOW)
+        if(f MATCHES "^${a}/")
+          set(_allowed TRUE)
+        endif()
+      endforeach()
+      if(NOT _allowed)
+        file(STRINGS "${CMAKE_SOURCE_DIR}/${f}" _hits REGEX "#[ \t]*include[ \t]*[\"<]${lib}/[^\">]*_p\\.h[\">]")
+        if(_hits)
+          list(APPEND _bad "${f}")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  if(_bad)
+    list(JOIN _bad "\n  " _list)
+    message(FATAL_ERROR "These files include private headers of ${lib} (*_p.h); use its public headers:\n  ${_list}")
   endif()
-endmacro()
+endfunction()

@@ -1,6 +1,7 @@
 #include "controller/auiconnection.h"
 
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
+#include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QHostInfo>
@@ -14,10 +15,7 @@ AUIConnection::AUIConnection(QString const& connectionId, QObject* parent)
 {
 }
 
-AUIConnection::~AUIConnection()
-{
-    delete m_versionBox.data();
-}
+AUIConnection::~AUIConnection() = default;
 
 QByteArray AUIConnection::fromUnicode(QString const& text) const
 {
@@ -103,29 +101,21 @@ void AUIConnection::metaParsed() {}
 
 void AUIConnection::askIgnoreNewerInterface(QObject* context, std::function<void(bool)> answer)
 {
-    delete m_versionBox.data();
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Error"),
-        tr("Unexpected protocol version sent by the runtime system.\n"
-           "You can continue, but the application may be unstable..."),
-        QMessageBox::Abort | QMessageBox::Ignore);
-    box->setTextFormat(Qt::PlainText);
-    box->setDefaultButton(QMessageBox::Abort);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    m_versionBox = box;
-    connect(box, &QMessageBox::finished, context, [box, answer]() {
-        answer(box->clickedButton() == box->button(QMessageBox::Ignore));
+    QuestionBox::Question question;
+    question.title = tr("Error");
+    question.text = tr("Unexpected protocol version sent by the runtime system.\n"
+                       "You can continue, but the application may be unstable...");
+    question.icon = QMessageBox::Warning;
+    question.buttons = QMessageBox::Abort | QMessageBox::Ignore;
+    question.defaultButton = QMessageBox::Abort;
+    QuestionBox::ask(question, context, [answer](QMessageBox::StandardButton button) {
+        answer(button == QMessageBox::Ignore);
     });
-    box->open();
 }
 
 void AUIConnection::showRuntimeMessage(QString const& type, QString const& number, QString const& text)
 {
-    // The runtime's text is shown as it is, never interpreted as markup.
-    auto* box = new QMessageBox(QMessageBox::Warning,
-        tr("Runtime system %1 message (%2)").arg(type, number), text, QMessageBox::Ok);
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    QuestionBox::showRuntimeMessage(type, number, text);
 }
 
 void AUIConnection::sendError(int number, QString const& message)
@@ -155,8 +145,8 @@ void AUIConnection::receivedRemoveNodeZero()
 
 void AUIConnection::writeLog(int type, int level, QString const& text) const
 {
-    Monitor::getInstance()->writeLog(LogMessage::MessageType(type), LogMessage::MessageLevel(level),
-                                     text, m_connectionId);
+    Diagnostics::log(LogMessage::MessageType(type), LogMessage::MessageLevel(level),
+                     text, m_connectionId);
 }
 
 QString AUIConnection::quote(QString const& value)

@@ -6,12 +6,10 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 
-class QMessageBox;
 class QTextCodec;
 class View;
 
@@ -92,10 +90,12 @@ public:
     virtual bool isReplay() const { return false; }
 
     // A runtime of a newer interface than ours: asks the user whether to go
-    // on. `answer` receives true for Ignore (go on) and false for Abort; it is
-    // called through `context`, so it is dropped when the context dies first.
+    // on, through the queue of boxes (QuestionBox). `answer` receives true for
+    // Ignore (go on) and false for Abort or a box that ended without a button;
+    // it is dropped when `context` dies first.
     virtual void askIgnoreNewerInterface(QObject* context, std::function<void(bool)> answer);
-    // Shows a message of the runtime system (the Message meta order).
+    // Shows a message of the runtime system (the Message meta order) in the
+    // monitor's queue of boxes.
     virtual void showRuntimeMessage(QString const& type, QString const& number, QString const& text);
 
     // ---- Errors and end --------------------------------------------------------
@@ -141,7 +141,6 @@ private:
     QString m_compression;
     QString m_procId;
     Shared<Node> m_functionCallNode;
-    QPointer<QMessageBox> m_versionBox;
 };
 
 #endif

@@ -1,7 +1,7 @@
 #include "controller/cfereport.h"
 
 #include "exe-monitor/foundation/logmessage.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "controller/reportviewerprovider.h"
 #include "controller/sessiontransport.h"
 
@@ -43,8 +43,8 @@ ReportViewerProvider* CFEReport::getDefaultViewerProvider()
 
 void CFEReport::writeLog(int level, QString const& text) const
 {
-    Monitor::getInstance()->writeLog(LogMessage::ReportViewer, LogMessage::MessageLevel(level), text,
-                                     QString::number(m_transport->connectionId()));
+    Diagnostics::log(LogMessage::ReportViewer, LogMessage::MessageLevel(level), text,
+                     QString::number(m_transport->connectionId()));
 }
 
 void CFEReport::start()

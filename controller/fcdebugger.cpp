@@ -1,7 +1,7 @@
 #include "controller/fcdebugger.h"
 
 #include "exe-monitor/foundation/logmessage.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 
 FCDebugger::FCDebugger(FunctionCall* handler, AUIConnection* connection)
     : FCExtension(handler, connection)
@@ -21,13 +21,13 @@ void FCDebugger::execute(QString const& function)
 void FCDebugger::doGetDebug()
 {
     startResult(Success);
-    addReturnInteger(1, false, Monitor::getInstance()->isDebug() ? 1 : 0);
+    addReturnInteger(1, false, Diagnostics::isDebug() ? 1 : 0);
     endResult();
 }
 
 void FCDebugger::doSetDebug()
 {
-    Monitor::getInstance()->setDebug(getParamValue(0).trimmed().toInt() != 0);
+    Diagnostics::setDebug(getParamValue(0).trimmed().toInt() != 0);
     sendResult(Success);
 }
 

@@ -4,6 +4,7 @@
 #include "controller/cfeaui.h"
 #include "controller/functioncall.h"
 #include "controller/hardcopier.h"
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/logmessage.h"
 #include "exe-monitor/foundation/programstarter.h"
 #include "view/names.h"
@@ -20,7 +21,6 @@
 #include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -289,9 +289,7 @@ void FCStandard::doClientInfo()
     } else if (key == QLatin1String("version")) {
         value = Utilities::getFE_VERSIONBUILD();
     } else if (key == QLatin1String("ftcachefolder")) {
-        QString const base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        value = base + QLatin1String("/ftcache");
-        QDir(base).mkpath(QStringLiteral("ftcache"));
+        value = ConnectionSettings::fileTransferCacheLocation();
     } else if (key == QLatin1String("os")) {
         value = QSysInfo::prettyProductName();
     } else if (key == QLatin1String("host")) {

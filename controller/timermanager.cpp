@@ -1,6 +1,6 @@
 #include "controller/timermanager.h"
 
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>
@@ -25,7 +25,7 @@ int TimerManager::startTimer(QObject* object, int interval, char const* file, in
         return 0;
     int const id = object->startTimer(interval);
     if (id == 0) {
-        Monitor::getInstance()->writeLog(LogMessage::Error, LogMessage::Detail,
+        Diagnostics::log(LogMessage::Error, LogMessage::Detail,
             QStringLiteral("Timer of %1 ms could not be started at %2:%3")
                 .arg(interval).arg(QString::fromLatin1(file)).arg(line));
         return 0;

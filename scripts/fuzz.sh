@@ -40,6 +40,16 @@ export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export_sanitizer_options
 export QT_QPA_PLATFORM=offscreen
 
+# The longest input a target is given. SVG pages need room for nesting:
+# a thousand levels of groups alone take some kilobytes, a hundred thousand
+# (the report stream's 1 KB compressed page) 700 KB.
+max_len_of() {
+  case "$1" in
+    svg) echo 1048576 ;;
+    *) echo 65536 ;;
+  esac
+}
+
 run_one() {
   local t=$1 work="$FUZZ_BUILD/corpus/$1" art="$FUZZ_BUILD/artifacts/$1/"
   local seeds="$ZEL_SRC/tests/fuzz/$t" log="$FUZZ_BUILD/logs/$t.log"
@@ -47,7 +57,7 @@ run_one() {
   local dict=()
   [ -f "$ZEL_SRC/tests/fuzz/common/$t.dict" ] && dict=(-dict="$ZEL_SRC/tests/fuzz/common/$t.dict")
   "$FUZZ_BUILD/tests/fuzz/fuzz_$t" "$work" "$seeds" "${dict[@]}" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len="$(max_len_of "$t")" \
     -artifact_prefix="$art" -print_final_stats=1 >"$log" 2>&1 || true
   "$FUZZ_BUILD/tests/fuzz/fuzz_$t" -merge=1 "$seeds" "$work" >>"$log.merge" 2>&1 || true
 }

@@ -323,7 +323,14 @@ bool RWCommandInterpreter::execute(const QString& command)
     }
     if (starts("listen ")) {
         const int port = arg("listen ").toInt(nullptr, 10);
-        if (!isPort(port) || !manager->listenAt(port, m_remoteConnectionsAllowed))
+        // A number that is no port fails like a port in use: the earlier
+        // server goes too.
+        bool listening = false;
+        if (isPort(port))
+            listening = manager->listenAt(port, m_remoteConnectionsAllowed);
+        else
+            manager->refuseListening();
+        if (!listening)
             m_channel->write(QStringLiteral("ERROR: failed to listen on port %1\n").arg(port));
         return true;
     }

@@ -11,6 +11,7 @@
 #include "quirelle/widgets/rwreportprinter.h"
 #include "quirelle/report/rwreportprintjob.h"
 #include "quirelle/widgets/rwtabbedreportsvgwidget.h"
+#include "tessaly/rwtessalylogging.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -196,8 +197,8 @@ bool RWTessaly::listenAt(int port, bool allowRemote)
     // Ports outside 1 to 65535 fail instead of wrapping to another port.
     const bool ok = port >= 1 && port <= 65535 && RWReportManager::getInstance()->listenAt(port, allowRemote);
     if (ok) {
-        QMetaObject::invokeMethod(this, "displayMessage", Qt::QueuedConnection,
-                                  Q_ARG(QString, QStringLiteral("INFO: listening on port %1\n").arg(port)));
+        const QString message = QStringLiteral("INFO: listening on port %1\n").arg(port);
+        QMetaObject::invokeMethod(this, [this, message] { displayMessage(message); }, Qt::QueuedConnection);
         m_listenLabel->setText(tr("Listening on port ") + QString::number(port));
         return true;
     }
@@ -345,13 +346,13 @@ void RWTessaly::onManagerAbortedLoading(RWReport*, const QString& message, RWRem
     } else {
         QMessageBox::critical(this, tr("Load Error"), message, QMessageBox::Ok);
     }
-    qDebug() << "Error loading: " << message;
+    qCDebug(lcTessaly) << "Error loading: " << message;
 }
 
 void RWTessaly::onManagerAbortedPrinting(RWReportPrintJob*, const QString& errorString)
 {
     QMessageBox::critical(this, tr("Printing Error"), errorString, QMessageBox::Ok);
-    qDebug() << "Error Printing: " << errorString;
+    qCDebug(lcTessaly) << "Error Printing: " << errorString;
 }
 
 void RWTessaly::onWidgetChangedPage(int index)

@@ -3,10 +3,11 @@
 #include "view/auibuild.h"
 #include "controller/auiconnection.h"
 #include "exe-monitor/foundation/globals.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "view/nuserinterface.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "controller/view.h"
+#include "view/viewlogging.h"
 
 #include <QDebug>
 
@@ -84,9 +85,9 @@ bool Parser::fail(char const* condition, int line, bool inAppend)
     QString const text = QStringLiteral("Parser failed %1:%2,in line:%3")
                              .arg(QLatin1String(inAppend ? "EX2" : "EX"), QLatin1String(condition))
                              .arg(line);
-    qDebug("%s", qPrintable(text));
-    Monitor::getInstance()->writeLog(LogMessage::Error, LogMessage::Normal, text,
-                                     m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
+    qCDebug(lcView, "%s", qPrintable(text));
+    Diagnostics::log(LogMessage::Error, LogMessage::Normal, text,
+                     m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
     return false;
 }
 
@@ -190,14 +191,14 @@ bool Parser::parse(QString const& text)
         return false;
     }
     if (g_TreeDebug)
-        qDebug("Parse parse start text len:%d", text.size());
+        qCDebug(lcView, "Parse parse start text len:%d", text.size());
     if (g_InterfaceDebug) {
         Shared<NUserInterface> const& root = m_view->getMainNode();
         if (root)
-            qDebug("VM:%s%s%s%s%s", root->getAUIName().toLocal8Bit().constData(), ":",
-                   root->getAUIProcId().toLocal8Bit().constData(), ":", text.toLocal8Bit().constData());
+            qCDebug(lcView, "VM:%s%s%s%s%s", root->getAUIName().toLocal8Bit().constData(), ":",
+                    root->getAUIProcId().toLocal8Bit().constData(), ":", text.toLocal8Bit().constData());
         else
-            qDebug("VM:%s%s%s%s%s", "", "", "", "", text.toLocal8Bit().constData());
+            qCDebug(lcView, "VM:%s%s%s%s%s", "", "", "", "", text.toLocal8Bit().constData());
     }
 
     m_parsing = true;
@@ -449,7 +450,7 @@ bool Parser::scan_meta()
     }
     if (m_connection)
         m_connection->sendError(4, errorText(4));
-    qDebug("wrong connection string");
+    qCDebug(lcView, "wrong connection string");
     return false;
 }
 
@@ -529,7 +530,7 @@ bool Parser::scan_meta_connection()
         return true;
     }
     if (oldProtocol) {
-        if (Monitor::getInstance()->isDebug() || m_connection->isReplay()) {
+        if (Diagnostics::isDebug() || m_connection->isReplay()) {
             m_connection->sendClientInfo130();
             setVMVersionStr(QStringLiteral("1.30"));
         } else {

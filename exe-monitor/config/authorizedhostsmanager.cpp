@@ -2,7 +2,7 @@
 
 #include "exe-monitor/config/configurationerrors.h"
 #include "exe-monitor/config/configurationmanager.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/config/xmlfile.h"
 
@@ -19,8 +19,8 @@ namespace {
 
 QMessageBox::StandardButton askWithMessageBox(const QString& text, QMessageBox::StandardButtons buttons)
 {
-    return QuestionBox::ask(AuthorizedHostsManager::tr("Certificate mismatch"), text, QMessageBox::Warning, buttons,
-                            QMessageBox::Yes);
+    return QuestionBox::askAndWait(
+        {AuthorizedHostsManager::tr("Certificate mismatch"), text, QMessageBox::Warning, buttons, QMessageBox::Yes});
 }
 
 }
@@ -121,8 +121,8 @@ bool AuthorizedHostsManager::serialize()
         m_Modified = false;
         return true;
     }
-    Monitor::getInstance()->writeLog(LogMessage::Error, LogMessage::Important,
-                                     tr("The authorized hosts file '%1' cannot be written: %2").arg(m_FileName, error));
+    Diagnostics::log(LogMessage::Error, LogMessage::Important,
+                     tr("The authorized hosts file '%1' cannot be written: %2").arg(m_FileName, error));
     return false;
 }
 

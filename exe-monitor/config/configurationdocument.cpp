@@ -3,7 +3,7 @@
 #include "exe-monitor/config/configstrings.h"
 #include "exe-monitor/config/configurationconverter.h"
 #include "exe-monitor/config/configurationerrors.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "exe-monitor/config/xmlfile.h"
 
@@ -77,9 +77,9 @@ bool ConfigurationDocument::save() const
     QString error;
     if (XmlFile::write(m_FileName, m_Document, &error))
         return true;
-    Monitor::getInstance()->writeLog(LogMessage::Error, LogMessage::Important,
-                                     QCoreApplication::translate("QObject", "The configuration file '%1' cannot be written: %2")
-                                         .arg(m_FileName, error));
+    Diagnostics::log(LogMessage::Error, LogMessage::Important,
+                     QCoreApplication::translate("QObject", "The configuration file '%1' cannot be written: %2")
+                         .arg(m_FileName, error));
     return false;
 }
 

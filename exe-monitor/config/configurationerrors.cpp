@@ -1,6 +1,6 @@
 #include "exe-monitor/config/configurationerrors.h"
 
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 
 ConfigurationErrors* ConfigurationErrors::getInstance()
 {
@@ -10,6 +10,6 @@ ConfigurationErrors* ConfigurationErrors::getInstance()
 
 void ConfigurationErrors::report(const QString& fileName, const QString& text)
 {
-    Monitor::getInstance()->writeLog(LogMessage::Error, LogMessage::Important, text);
+    Diagnostics::log(LogMessage::Error, LogMessage::Important, text);
     emit getInstance()->fileError(fileName, text);
 }

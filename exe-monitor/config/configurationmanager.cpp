@@ -1,7 +1,7 @@
 #include "exe-monitor/config/configurationmanager.h"
 
 #include "exe-monitor/config/configstrings.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/config/shortcut.h"
 
 #include <QCoreApplication>
@@ -83,8 +83,8 @@ bool ConfigurationManager::confirmImport(ConfigurationDocument& document) const
                            .arg(document.getFileName(), commands.join(QLatin1Char('\n')));
     if (Shortcut::confirm(question))
         return true;
-    Monitor::getInstance()->writeLog(LogMessage::Shortcut, LogMessage::Important,
-                                     tr("The import of the shortcut file '%1' was refused.").arg(document.getFileName()));
+    Diagnostics::log(LogMessage::Shortcut, LogMessage::Important,
+                     tr("The import of the shortcut file '%1' was refused.").arg(document.getFileName()));
     return false;
 }
 

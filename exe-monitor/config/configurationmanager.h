@@ -31,7 +31,7 @@ public:
     QString getFileName() const;
 
     // config.xml is written only in administration mode; the monitor passes
-    // its admin flag on (Monitor::setAdmin).
+    // its admin flag on when it changes.
     void setAdminMode(bool on) { m_AdminMode = on; }
     bool isAdminMode() const { return m_AdminMode; }
 

@@ -1,6 +1,6 @@
 #include "exe-monitor/config/passwordsmanager.h"
 
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/config/settingsmanager.h"
 
 #include <QCoreApplication>
@@ -64,9 +64,9 @@ QString PasswordsManager::readStored(Group group, const QString& key)
         return QString();
     QString value = m_Cipher.decrypt(stored.toString(), associatedData(group, key));
     if (value.isNull())
-        Monitor::getInstance()->writeLog(LogMessage::Error, LogMessage::Important,
-                                         QCoreApplication::translate("QObject", "The stored entry '%1' cannot be decrypted; it is ignored.")
-                                             .arg(key));
+        Diagnostics::log(LogMessage::Error, LogMessage::Important,
+                         QCoreApplication::translate("QObject", "The stored entry '%1' cannot be decrypted; it is ignored.")
+                             .arg(key));
     return value;
 }
 

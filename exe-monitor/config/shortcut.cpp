@@ -4,7 +4,7 @@
 #include "exe-monitor/config/directshortcut.h"
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/config/localshortcut.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/config/settingsmanager.h"
 
@@ -18,8 +18,8 @@ namespace {
 
 bool askWithMessageBox(const QString& question)
 {
-    return QuestionBox::ask(QObject::tr("Confirmation"), question, QMessageBox::Warning,
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QuestionBox::askAndWait({QObject::tr("Confirmation"), question, QMessageBox::Warning,
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No})
         == QMessageBox::Yes;
 }
 
@@ -192,12 +192,12 @@ bool Shortcut::confirm(const QString& question)
 
 void Shortcut::writeLog(LogMessage::MessageLevel level, const QString& text) const
 {
-    Monitor::getInstance()->writeLog(LogMessage::Shortcut, level, text, m_Name);
+    Diagnostics::log(LogMessage::Shortcut, level, text, m_Name);
 }
 
 void Shortcut::writeError(const QString& text) const
 {
-    Monitor::getInstance()->writeLog(LogMessage::Error, LogMessage::Important, text, m_Name);
+    Diagnostics::log(LogMessage::Error, LogMessage::Important, text, m_Name);
 }
 
 QString Shortcut::readString(const ShortcutStore& source, const QString& key, const QString& name,

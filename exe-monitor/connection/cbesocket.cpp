@@ -4,6 +4,7 @@
 #include "exe-monitor/connection/connectionbackendthreadprivate.h"
 #include "exe-monitor/connection/ktbfiletransfermanager.h"
 #include "exe-monitor/connection/ktbftimagemanager.h"
+#include "exe-monitor/foundation/connectionsettings.h"
 
 #include <QCoreApplication>
 
@@ -86,8 +87,8 @@ bool CBESocket::isConnectionAllowed(const QString& frontEndId)
 
 void CBESocket::startSession()
 {
-    const int ping = getPingTimeout();
-    const QString cache = getFileTransferCacheLocation();
+    const int ping = ConnectionSettings::pingTimeout();
+    const QString cache = ConnectionSettings::fileTransferCacheLocation();
     ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
     QMetaObject::invokeMethod(backEnd, [backEnd, ping, cache] { backEnd->startSession(ping, cache); },
                               Qt::BlockingQueuedConnection);

@@ -4,23 +4,15 @@
 #include "exe-monitor/connection/cbesocket.h"
 #include "controller/cfeaui.h"
 #include "controller/cfereport.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/connection/peerasker.h"
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/utilities.h"
-
-#include <QDir>
-#include <QStandardPaths>
 
 #include <atomic>
 
 namespace {
-const int DefaultSecurityLevel = 2;
-const int DefaultPingTimeout = 120;
-
 std::atomic<int> s_lastId{0};
-int s_securityLevel = DefaultSecurityLevel;
-int s_pingTimeout = DefaultPingTimeout;
-QString s_cacheLocation;
 PeerAsker* s_asker = nullptr;
 
 // Compares the runtime's key with ours in a time that depends on the length
@@ -59,7 +51,7 @@ Connection* Connection::createFromLog(NetworkAuthenticationCache* cache, QObject
 
 void Connection::writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& text) const
 {
-    Monitor::getInstance()->writeLog(type, level, text, QString::number(m_id));
+    Diagnostics::log(type, level, text, QString::number(m_id));
 }
 
 // The hello chooses the front end, which takes the connection over: a
@@ -111,7 +103,7 @@ void Connection::deliverClosed()
 
 bool Connection::checkPeer(const QString& frontEndId, const QString& peer)
 {
-    const int level = getSecurityLevel();
+    const int level = ConnectionSettings::securityLevelInForce();
     const bool rightKey = isClientKey(frontEndId);
     bool allowed = true;
     if (level == 3 || (level == 2 && rightKey)) {
@@ -133,38 +125,6 @@ bool Connection::checkPeer(const QString& frontEndId, const QString& peer)
         writeLog(LogMessage::Error, LogMessage::Important,
                  tr("Runtime at %1 refused (security level %2, %3)").arg(peer).arg(level).arg(key));
     return allowed;
-}
-
-int Connection::getSecurityLevel()
-{
-    return s_securityLevel;
-}
-
-void Connection::setSecurityLevel(int level)
-{
-    s_securityLevel = level < 0 ? DefaultSecurityLevel : qMin(level, 3);
-}
-
-int Connection::getPingTimeout()
-{
-    return s_pingTimeout;
-}
-
-void Connection::setPingTimeout(int seconds)
-{
-    s_pingTimeout = seconds;
-}
-
-QString Connection::getFileTransferCacheLocation()
-{
-    if (s_cacheLocation.isEmpty())
-        s_cacheLocation = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/ftcache");
-    return s_cacheLocation;
-}
-
-void Connection::setFileTransferCacheLocation(const QString& path)
-{
-    s_cacheLocation = QDir::cleanPath(path);
 }
 
 PeerAsker* Connection::getPeerAsker()

@@ -16,8 +16,8 @@ class PeerAsker;
 // before that or its report stream is refused.
 //
 // The monitor settings the back ends apply (security level, ping, file
-// cache, the question to the user) are process-wide and set from the GUI
-// thread.
+// cache) are read from ConnectionSettings when they are needed; the question
+// to the user is process-wide and set from the GUI thread.
 class Connection : public SessionTransport {
     Q_OBJECT
 public:
@@ -32,19 +32,6 @@ public:
     int connectionId() const override { return m_id; }
     NetworkAuthenticationCache* getAuthenticationCache() const { return m_cache; }
 
-    // 0 accepts every runtime, 1 asks the user each time, 2 (default) accepts
-    // a runtime with the client's key and asks about the others, 3 accepts
-    // only a runtime with the key. Values below 0 mean the default, above 3
-    // the strictest level.
-    static int getSecurityLevel();
-    static void setSecurityLevel(int level);
-    // Seconds without data from the runtime before a ping; below 1 no ping.
-    static int getPingTimeout();
-    static void setPingTimeout(int seconds);
-    // Where files of the runtime land: the folder "ftcache" in the user's
-    // cache location unless the monitor names another.
-    static QString getFileTransferCacheLocation();
-    static void setFileTransferCacheLocation(const QString& path);
     // Who asks the user; not owned. Null restores the message box.
     static PeerAsker* getPeerAsker();
     static void setPeerAsker(PeerAsker* asker);

@@ -9,7 +9,7 @@ bool MessageBoxPeerAsker::allowConnection(int connectionId, const QString& peer,
              "Do you accept this connection?")
         : tr("A runtime system at %1 wants to connect (connection %2).\n"
              "Do you accept this connection?");
-    return QuestionBox::ask(tr("Incoming connection"), text.arg(peer).arg(connectionId), QMessageBox::Question,
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QuestionBox::askAndWait({tr("Incoming connection"), text.arg(peer).arg(connectionId),
+                                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No})
         == QMessageBox::Yes;
 }

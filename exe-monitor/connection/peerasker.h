@@ -15,7 +15,8 @@ public:
     virtual bool allowConnection(int connectionId, const QString& peer, bool wrongKey) = 0;
 };
 
-// The default: a question box (QuestionBox) in the GUI thread.
+// The default: a question box (QuestionBox); the handshake needs the answer
+// before it goes on, so it waits for it.
 class MessageBoxPeerAsker : public PeerAsker {
     Q_DECLARE_TR_FUNCTIONS(MessageBoxPeerAsker)
 public:

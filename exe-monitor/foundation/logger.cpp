@@ -1,6 +1,6 @@
 #include "exe-monitor/foundation/logger.h"
 
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 
 #include <QMutexLocker>
 #include <QObject>
@@ -25,7 +25,7 @@ LogWriter::LogWriter(const QString& fileName)
         ::close(fd);
     }
     if (!failure.isNull())
-        Monitor::getInstance()->writeLog(
+        Diagnostics::log(
             LogMessage::Error, LogMessage::Important,
             QObject::tr("Cannot open the protocol log file %1: %2").arg(fileName, failure));
 }

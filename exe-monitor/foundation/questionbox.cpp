@@ -1,51 +1,118 @@
 #include "exe-monitor/foundation/questionbox.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMutex>
+#include <QPointer>
+#include <QSemaphore>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
-int showPlainBox(const QString& title, const QString& text, QMessageBox::Icon icon,
-                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
-{
-    QMessageBox box(icon, title, text, buttons);
-    box.setTextFormat(Qt::PlainText);
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    return box.exec();
-}
-
 QMutex s_mutex;
-QuestionBox::Shower s_shower = showPlainBox;
+QuestionBox::Asker* s_asker = nullptr;
 
-QuestionBox::Shower currentShower()
+QuestionBox::Asker* installedAsker()
 {
     QMutexLocker lock(&s_mutex);
-    return s_shower;
+    return s_asker;
 }
 
-}
-
-QMessageBox::StandardButton QuestionBox::ask(const QString& title, const QString& text, QMessageBox::Icon icon,
-                                             QMessageBox::StandardButtons buttons,
-                                             QMessageBox::StandardButton defaultButton)
+QApplication* widgetApplication()
 {
-    QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// Without the monitor: a window-modal box that the event loop runs, so the
+// caller is not held in a nested loop.
+void askWithPlainBox(const QuestionBox::Question& question, QObject* context, const QuestionBox::Answer& answer)
+{
+    auto* box = new QMessageBox(question.icon, question.title, question.text, question.buttons);
+    box->setTextFormat(Qt::PlainText);
+    if (question.defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(question.defaultButton);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QObject> guard(context);
+    QObject::connect(box, &QMessageBox::finished, box, [box, guard, answer] {
+        if (guard && answer)
+            answer(box->standardButton(box->clickedButton()));
+    });
+    box->open();
+}
+
+}
+
+void QuestionBox::ask(const Question& question, QObject* context, const Answer& answer)
+{
+    QApplication* app = widgetApplication();
+    if (!app) {
+        if (answer)
+            answer(QMessageBox::NoButton);
+        return;
+    }
+    if (Asker* asker = installedAsker()) {
+        asker->ask(question, context, answer);
+        return;
+    }
+    // The plain box belongs to the GUI thread.
+    QPointer<QObject> guard(context);
+    QMetaObject::invokeMethod(app, [question, guard, answer] {
+        if (guard)
+            askWithPlainBox(question, guard, answer);
+    }, Qt::QueuedConnection);
+}
+
+QMessageBox::StandardButton QuestionBox::askAndWait(const Question& question)
+{
+    QApplication* app = widgetApplication();
     if (!app)
         return QMessageBox::NoButton;
-    const Shower shower = currentShower();
-    int answer = -1;
-    if (QThread::currentThread() == app->thread())
-        answer = shower(title, text, icon, buttons, defaultButton);
-    else
-        QMetaObject::invokeMethod(
-            app, [&] { answer = shower(title, text, icon, buttons, defaultButton); }, Qt::BlockingQueuedConnection);
-    return answer < 0 ? QMessageBox::NoButton : QMessageBox::StandardButton(answer);
+    if (QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        QMessageBox::StandardButton result = QMessageBox::NoButton;
+        ask(question, &loop, [&result, &loop](QMessageBox::StandardButton button) {
+            result = button;
+            loop.quit();
+        });
+        loop.exec();
+        return result;
+    }
+    // The answer outlives this call when the process ends first.
+    struct Wait {
+        QSemaphore done;
+        QMessageBox::StandardButton result = QMessageBox::NoButton;
+    };
+    auto wait = std::make_shared<Wait>();
+    ask(question, app, [wait](QMessageBox::StandardButton button) {
+        wait->result = button;
+        wait->done.release();
+    });
+    while (!wait->done.tryAcquire(1, 100)) {
+        if (QCoreApplication::closingDown())
+            return QMessageBox::NoButton;
+    }
+    return wait->result;
 }
 
-void QuestionBox::setShower(const Shower& shower)
+void QuestionBox::showRuntimeMessage(const QString& type, const QString& number, const QString& text)
+{
+    if (Asker* asker = installedAsker()) {
+        asker->showRuntimeMessage(type, number, text);
+        return;
+    }
+    ask({runtimeMessageTitle(type, number), text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton},
+        QCoreApplication::instance(), {});
+}
+
+QString QuestionBox::runtimeMessageTitle(const QString& type, const QString& number)
+{
+    return QCoreApplication::translate("QuestionBox", "Runtime system %1 message (%2)").arg(type, number);
+}
+
+void QuestionBox::setAsker(Asker* asker)
 {
     QMutexLocker lock(&s_mutex);
-    s_shower = shower ? shower : Shower(showPlainBox);
+    s_asker = asker;
 }

@@ -2,29 +2,58 @@
 #define ZEL_QUESTIONBOX_H
 
 #include <QMessageBox>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 
-// The questions that code below the monitor puts to the user (an incoming
-// connection, a shortcut's confirmation, a certificate mismatch). The monitor
-// routes them through its message-box queue (setShower), so that they queue
-// with the other boxes and scripted runs answer them too; until then a plain
-// modal box asks. May be called from any thread: a caller outside the GUI
-// thread waits for the answer. Without a widget application nobody can
-// answer, and the answer is NoButton.
+// The one way in which code below the monitor asks the user something or
+// tells them something. The monitor's message-box queue answers it
+// (setAsker, in Monitor::initialize), so that these boxes queue with the
+// others and a scripted run (ZEL_MESSAGEBOX_ANSWER) answers them too; until
+// then a plain box, opened without a nested event loop, asks.
+//
+// ask() never waits: it returns at once and the answer comes later, in the
+// GUI thread, through the context object, and is dropped when the context is
+// gone by then. Any thread may ask; the context should live in the GUI
+// thread. A box that ends without a button (its window destroyed) answers
+// NoButton. Without a widget application nobody can answer: the answer is
+// NoButton, given at once.
+//
+// askAndWait() is the blocking wrapper for the few callers that need the
+// answer before they return. From a worker thread it waits for the GUI
+// thread's answer. In the GUI thread it waits in a local event loop, as a
+// modal box does; code that can take a later answer uses ask() instead.
 class QuestionBox {
 public:
-    // Shows the box and answers the button pressed, or -1 when it ended
-    // without one.
-    using Shower = std::function<int(const QString& title, const QString& text, QMessageBox::Icon icon,
-                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)>;
+    struct Question {
+        QString title;
+        QString text; // shown as plain text, never as markup
+        QMessageBox::Icon icon = QMessageBox::Question;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    };
+    using Answer = std::function<void(QMessageBox::StandardButton)>;
 
-    static QMessageBox::StandardButton ask(const QString& title, const QString& text, QMessageBox::Icon icon,
-                                           QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton);
-    // An empty shower puts the plain box back.
-    static void setShower(const Shower& shower);
+    // What the monitor installs.
+    class Asker {
+    public:
+        virtual ~Asker() = default;
+        // Shows the question later and answers through `context` (see ask).
+        virtual void ask(const Question& question, QObject* context, const Answer& answer) = 0;
+        // A message of the runtime system (its Message order): the monitor
+        // words and queues it.
+        virtual void showRuntimeMessage(const QString& type, const QString& number, const QString& text) = 0;
+    };
+
+    static void ask(const Question& question, QObject* context, const Answer& answer);
+    static QMessageBox::StandardButton askAndWait(const Question& question);
+    static void showRuntimeMessage(const QString& type, const QString& number, const QString& text);
+    // The title of a runtime message's box.
+    static QString runtimeMessageTitle(const QString& type, const QString& number);
+
+    // Not owned; null puts the plain box back.
+    static void setAsker(Asker* asker);
 };
 
 #endif

@@ -1,10 +1,9 @@
 #include "exe-monitor/foundation/utilities.h"
 
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/sharedfileinfo.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QRegularExpression>
 
 namespace {
@@ -47,20 +46,14 @@ QStringList commandLineTokens(const QString& line)
 
 bool entryExists(const QString& candidate)
 {
-    Monitor* monitor = Monitor::getInstance();
-    QMutexLocker lock(&monitor->getFileInfoMutex());
-    QFileInfo& info = Monitor::getStaticFileInfo();
-    info.setFile(candidate);
-    return info.exists();
+    return SharedFileInfo(candidate)->exists();
 }
 
 // Like entryExists, but also finds a program named without its extension.
 bool namesEntry(const QString& candidate)
 {
-    Monitor* monitor = Monitor::getInstance();
-    QMutexLocker lock(&monitor->getFileInfoMutex());
-    QFileInfo& info = Monitor::getStaticFileInfo();
-    info.setFile(candidate);
+    SharedFileInfo shared(candidate);
+    QFileInfo& info = *shared;
     if (info.exists())
         return true;
     const QString name = info.fileName();

@@ -1,7 +1,7 @@
 #include "exe-monitor/foundation/utilities.h"
 
 #include "exe-monitor/foundation/globals.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/sharedfileinfo.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -56,10 +56,8 @@ QString Utilities::getLocalUserName()
 
 QString Utilities::normalizePath(const QString& path)
 {
-    Monitor* monitor = Monitor::getInstance();
-    QMutexLocker lock(&monitor->getFileInfoMutex());
-    QFileInfo& info = Monitor::getStaticFileInfo();
-    info.setFile(path);
+    SharedFileInfo shared(path);
+    QFileInfo& info = *shared;
     QString result;
     if (info.exists()) {
         result = info.canonicalFilePath();

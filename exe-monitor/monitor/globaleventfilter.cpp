@@ -1,6 +1,7 @@
 #include "exe-monitor/monitor/globaleventfilter.h"
 
 #include "exe-monitor/foundation/utilities.h"
+#include "exe-monitor/monitor/monitorlogging.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -87,9 +88,9 @@ bool GlobalEventFilter::eventFilter(QObject* object, QEvent* event)
         return false;
     for (const QString& pattern : m_Patterns) {
         if (description.contains(pattern)) {
-            qDebug("%s (%s:%p) received event %s", traceName(object).toLocal8Bit().constData(),
-                   object->metaObject()->className(), static_cast<void*>(object),
-                   description.toLocal8Bit().constData());
+            qCDebug(lcMonitor, "%s (%s:%p) received event %s", traceName(object).toLocal8Bit().constData(),
+                    object->metaObject()->className(), static_cast<void*>(object),
+                    description.toLocal8Bit().constData());
             break;
         }
     }

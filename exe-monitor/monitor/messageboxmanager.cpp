@@ -68,6 +68,9 @@ MessageBoxKeeper::MessageBoxKeeper(const QString& title, const QString& text, QW
     setVisible(false);
     m_Box = new QMessageBox(icon, title, text, buttons, this,
                             Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
+    // Texts come from runtimes and shortcut files too: markup could hide
+    // what the user is asked about.
+    m_Box->setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
         m_Box->setDefaultButton(defaultButton);
     const QString name = parent && !parent->objectName().isEmpty()
@@ -109,9 +112,7 @@ int MessageBoxManager::scheduleMessage(const QString& title, const QString& text
                                        QMessageBox::StandardButton defaultButton, QObject* receiver,
                                        int autoCloseTime)
 {
-    QMutexLocker lock(&m_Mutex);
     MessageBoxMessage message;
-    message.id = ++m_LastId;
     message.title = title;
     message.text = text;
     message.parent = parent;
@@ -120,15 +121,41 @@ int MessageBoxManager::scheduleMessage(const QString& title, const QString& text
     message.defaultButton = defaultButton;
     message.receiver = receiver;
     message.autoCloseTime = autoCloseTime;
+    return enqueue(message);
+}
+
+void MessageBoxManager::ask(const QuestionBox::Question& question, QObject* context,
+                            const QuestionBox::Answer& answer)
+{
+    MessageBoxMessage message;
+    message.title = question.title;
+    message.text = question.text;
+    message.icon = question.icon;
+    message.buttons = question.buttons;
+    message.defaultButton = question.defaultButton;
+    message.answer = answer;
+    message.answerContext = context;
+    enqueue(message);
+}
+
+void MessageBoxManager::showRuntimeMessage(const QString& type, const QString& number, const QString& text)
+{
+    Monitor::getInstance()->ktbMessage(type, number, text);
+}
+
+int MessageBoxManager::enqueue(MessageBoxMessage message)
+{
+    QMutexLocker lock(&m_Mutex);
+    message.id = ++m_LastId;
     m_Queue.append(message);
-    if (receiver)
-        connect(this, SIGNAL(executed(int, QMessageBox::StandardButton)), receiver,
+    if (message.receiver)
+        connect(this, SIGNAL(executed(int, QMessageBox::StandardButton)), message.receiver,
                 SLOT(on_MessageBoxManager_executed(int, QMessageBox::StandardButton)), Qt::UniqueConnection);
     if (!m_TimerId) {
         if (inGuiThread() && thread() == QThread::currentThread())
             m_TimerId = startTimer(0);
         else
-            QMetaObject::invokeMethod(this, "startQueueTimer", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MessageBoxManager::startQueueTimer, Qt::QueuedConnection);
     }
     return message.id;
 }
@@ -186,6 +213,8 @@ void MessageBoxManager::timerEvent(QTimerEvent* event)
                                    message.defaultButton, message.autoCloseTime);
     if (message.receiver)
         emit executed(message.id, QMessageBox::StandardButton(button));
+    if (message.answer && message.answerContext)
+        message.answer(button < 0 ? QMessageBox::NoButton : QMessageBox::StandardButton(button));
     QMutexLocker lock(&m_Mutex);
     if (!m_Queue.isEmpty() && !m_TimerId)
         m_TimerId = startTimer(0);

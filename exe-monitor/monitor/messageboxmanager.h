@@ -1,6 +1,8 @@
 #ifndef ZEL_MESSAGEBOXMANAGER_H
 #define ZEL_MESSAGEBOXMANAGER_H
 
+#include "exe-monitor/foundation/questionbox.h"
+
 #include <QMessageBox>
 #include <QMultiMap>
 #include <QMutex>
@@ -34,7 +36,11 @@ private:
 // "default" presses the default button (else the first), a button name
 // ("Yes", "No", "Ok", "Cancel", ...) presses that button when the box has it
 // and the default otherwise. Each such answer is reported on standard error.
-class MessageBoxManager : public QObject {
+//
+// It answers the questions of the layers below (QuestionBox::Asker): each is
+// queued like a scheduled message and its answer goes to the question's
+// callback. Every box shows its text as plain text.
+class MessageBoxManager : public QObject, public QuestionBox::Asker {
     Q_OBJECT
 public:
     struct MessageBoxMessage {
@@ -47,6 +53,9 @@ public:
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         QPointer<QObject> receiver;
         int autoCloseTime = -1;
+        // A question of the layers below: answered through its context.
+        QuestionBox::Answer answer;
+        QPointer<QObject> answerContext;
     };
 
     static MessageBoxManager* getInstance();
@@ -78,6 +87,9 @@ public:
                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, int autoCloseTime = -1);
 
+    void ask(const QuestionBox::Question& question, QObject* context, const QuestionBox::Answer& answer) override;
+    void showRuntimeMessage(const QString& type, const QString& number, const QString& text) override;
+
     QMessageBox* getTopLevelMessageBox(const QWidget* widget) const;
     int pendingCount() const;
 
@@ -92,6 +104,7 @@ private slots:
 
 private:
     MessageBoxManager();
+    int enqueue(MessageBoxMessage message);
 
     mutable QMutex m_Mutex;
     QList<MessageBoxMessage> m_Queue;

@@ -19,10 +19,11 @@
 
 #include <memory>
 
+class DebugConsoleSink;
 class FTcpServer;
 class Logger;
+class MonitorWindowHooks;
 class QAction;
-class QFileInfo;
 class QMenu;
 class QNetworkAccessManager;
 class QNetworkCookieJar;
@@ -39,12 +40,9 @@ class Shortcut;
 // the command-line overrides of started shortcuts, records and replays
 // protocol logs and ends the process in order.
 //
-// Its core (getInstance, the log dispatch, recording, the file information
-// and the style cache; monitor_core.cpp) lives in the foundation library so
-// that every layer can log through it, and its constructor touches nothing
-// of the higher libraries. Everything else is defined in exe-monitor/monitor
-// (library zel_monitor); the objects of higher types are created there, with
-// the monitor as their parent.
+// The layers below it never name it: they log and read the debug flag
+// through the foundation's Diagnostics, whose sink the monitor installs when
+// it is created.
 class Monitor : public QObject, public Diagnostics::Sink {
     Q_OBJECT
 public:
@@ -210,10 +208,10 @@ public:
 
     // ---- Shutdown and main windows (monitor_shutdown.cpp) -------------------
     // A main window registers itself while it exists; it is given the debug
-    // and admin flags through its slots setDebugMode(bool), setAdminMode(bool)
-    // and updateClearSettingsButton().
-    void registerZEL(QWidget* window);
-    void unRegisterZEL(QWidget* window);
+    // and admin flags, the clearing of the settings and their reload through
+    // its hooks. A window destroyed without unregistering leaves the list.
+    void registerZEL(MonitorWindowHooks* window);
+    void unRegisterZEL(MonitorWindowHooks* window);
     QList<QWidget*> registeredZEL() const;
 
     // ---- Settings (monitor_settings.cpp) ------------------------------------
@@ -225,14 +223,17 @@ public:
     QList<int> getHTTPRetriesList();
     const QString& getImagesPath() const { return m_ImagesPath; }
     const QFont& getDefaultFont() const { return fonts().defaultFont; }
-    int getPingTimeout() const { return m_PingTimeout; }
+    // The connections' settings live in ConnectionSettings; these read and
+    // write them there. A ping time-out set here wins over the configuration.
+    int getPingTimeout() const;
     void setPingTimeout(int seconds);
     int getDialogsButtonsStyle() const { return m_DialogsButtonsStyle; }
     int getProxyType() const { return m_ProxyType; }
     const QUrl& getProxyURL() const { return m_ProxyURL; }
     bool areTrayNotificationsOn() const { return m_TrayNotifications; }
-    int getSecurityLevel() const { return m_SecurityLevel; }
-    void setSecurityLevel(int level) { m_SecurityLevel = level; }
+    // -1 until -A or a load of the configuration gives one.
+    int getSecurityLevel() const;
+    void setSecurityLevel(int level);
     int getReportPrinterBehavior() const { return m_ReportPrinterBehavior; }
     const QString& getReportPrinter() const { return m_ReportPrinter; }
     int getReportFontBehavior() const { return m_ReportFontBehavior; }
@@ -253,10 +254,10 @@ public:
                               const QString& text, const QString& connectionId = QStringLiteral("-1")) override;
     // Whether a line of that type and level is shown on the debug console.
     bool isShownOnConsole(int type, int level) const;
-    // The debug console registers itself; lines reach its slot
-    // write(LogMessage::MessageType, QString, QString) while it is visible.
-    void setDebugConsole(QWidget* console);
-    QWidget* getDebugConsole() const { return m_DebugConsole; }
+    // The debug console registers itself (null unregisters); lines reach it
+    // while its widget is visible and until that widget is destroyed.
+    void setDebugConsole(DebugConsoleSink* console);
+    DebugConsoleSink* getDebugConsole() const { return m_DebugConsoleWidget ? m_DebugConsole : nullptr; }
 
     // Protocol log writer (GUI thread). Starting again while recording moves
     // on to the new file.
@@ -326,11 +327,7 @@ public:
     QString getSystemInformation() const;
     // ---- end of tray, shortcuts, terminals, system information --------------
 
-    // ---- Styles and file information (monitor_core.cpp) ---------------------
-    // The process-wide file information that path helpers point at a path.
-    // Hold getFileInfoMutex() from setFile() until everything is read.
-    static QFileInfo& getStaticFileInfo();
-    QMutex& getFileInfoMutex() { return m_FileInfoMutex; }
+    // ---- Styles (monitor_core.cpp) ------------------------------------------
     // The widget style of a look-and-feel name, created once and kept (an
     // unknown name is remembered as null). GUI thread.
     static QStyle* getLFStyle(const QString& name);
@@ -354,8 +351,6 @@ public slots:
     void setDebug(bool on) override;
 
 public:
-    // Defined in zel_monitor, so they are plain members (the foundation's
-    // meta-object must not refer to them); connect to them by address.
     void setAdmin(bool on);
     int newConnectionForReplay();
     void endMonitor();
@@ -382,17 +377,17 @@ private:
     void startReplayTimer(int milliseconds);
     void watchSession(int connectionId);
     void onSessionRemoved(int connectionId);
-    void forgetZEL(QWidget* window);
+    void forgetZEL(MonitorWindowHooks* window);
     void onRelistenTimeout();
 
     quint32 m_Flags = HttpRetries;
-    QMutex m_FileInfoMutex;
     QMutex m_HttpSettingsMutex;
     QMutex m_AtVariablesMutex;
 
     // Log dispatch and recording.
     Logger* m_Logger = nullptr;
-    QPointer<QWidget> m_DebugConsole;
+    DebugConsoleSink* m_DebugConsole = nullptr;
+    QPointer<QWidget> m_DebugConsoleWidget;
     int m_ConsoleMinimumLevel = 10;
     QString m_SystemInformation;
 
@@ -420,7 +415,7 @@ private:
     // Windows and helpers (children of the monitor or top-level windows).
     QWidget* m_DefaultParent = nullptr;
     QSystemTrayIcon* m_SystemTrayIcon = nullptr;
-    QList<QWidget*> m_RegisteredZEL;
+    QList<MonitorWindowHooks*> m_RegisteredZEL;
     ConnectionsModel* m_ConnectionsModel = nullptr;
     QNetworkAccessManager* m_NetworkAccessManager = nullptr;
     QNetworkCookieJar* m_CookieJar = nullptr;
@@ -435,13 +430,11 @@ private:
 
     // Options.
     QString m_ImagesPath;
-    int m_PingTimeout = 120;
     int m_DialogsButtonsStyle = 2;
     int m_ProxyType = 0;
     QUrl m_ProxyURL;
     QString m_HttpRetriesScheme = QStringLiteral("1;1;1;2;2;2;4;4;4");
     bool m_TrayNotifications = true;
-    int m_SecurityLevel = -1;
     int m_ReportPrinterBehavior = 2;
     QString m_ReportPrinter;
     int m_ReportFontBehavior = 2;

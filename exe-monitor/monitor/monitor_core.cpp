@@ -1,9 +1,9 @@
 #include "exe-monitor/monitor/monitor.h"
 
 #include "exe-monitor/foundation/logger.h"
+#include "exe-monitor/monitor/monitorhooks.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QHash>
 #include <QMetaObject>
 #include <QStyle>
@@ -70,17 +70,16 @@ bool Monitor::isShownOnConsole(int type, int level) const
     return testFlag(flag) && level <= m_ConsoleMinimumLevel;
 }
 
-void Monitor::setDebugConsole(QWidget* console)
+void Monitor::setDebugConsole(DebugConsoleSink* console)
 {
     m_DebugConsole = console;
+    m_DebugConsoleWidget = console ? console->asWidget() : nullptr;
 }
 
 void Monitor::dispatchLog(int type, int level, const QString& text, const QString& connectionId)
 {
-    if (m_DebugConsole && m_DebugConsole->isVisible() && isShownOnConsole(type, level))
-        QMetaObject::invokeMethod(m_DebugConsole, "write", Qt::DirectConnection,
-                                  Q_ARG(LogMessage::MessageType, LogMessage::MessageType(type)),
-                                  Q_ARG(QString, text), Q_ARG(QString, connectionId));
+    if (m_DebugConsoleWidget && m_DebugConsoleWidget->isVisible() && isShownOnConsole(type, level))
+        m_DebugConsole->write(LogMessage::MessageType(type), text, connectionId);
     if (isLogRecording() && m_Logger && connectionId != QLatin1String("-1"))
         m_Logger->writeMessage(static_cast<LogMessage::MessageType>(type),
                                static_cast<LogMessage::MessageLevel>(level), connectionId, text);
@@ -101,12 +100,6 @@ void Monitor::stopLogRecording()
     setFlag(Recording, false);
     delete m_Logger;
     m_Logger = nullptr;
-}
-
-QFileInfo& Monitor::getStaticFileInfo()
-{
-    static QFileInfo info;
-    return info;
 }
 
 QStyle* Monitor::getLFStyle(const QString& name)

@@ -2,6 +2,7 @@
 // adapt a started shortcut to the command line.
 
 #include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/monitorhooks.h"
 
 #include "exe-monitor/config/authenticatedshortcut.h"
 #include "exe-monitor/config/directshortcut.h"
@@ -323,7 +324,7 @@ void Monitor::processInstanceMessage(const QString& message)
         // The monitor window is made visible when it exists (its creation
         // belongs to the window layer).
         if (!m_RegisteredZEL.isEmpty())
-            m_RegisteredZEL.first()->setVisible(true);
+            m_RegisteredZEL.first()->asWidget()->setVisible(true);
         return;
     }
     if (type.contains(INSTANCE_MESSAGE_HELP_STRING))

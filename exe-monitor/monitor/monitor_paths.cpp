@@ -2,6 +2,7 @@
 
 #include "exe-monitor/monitor/monitor.h"
 
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 namespace {
 QString s_DefaultImagePath;
 QString s_WebComponentPath;
-QString s_FileTransferCacheLocation;
 QMutex s_ImagePathMutex;
 QFileInfo s_ImagePathInfo;
 }
@@ -53,19 +53,10 @@ QString Monitor::getWebComponentPath()
 
 QString Monitor::getFileTransferCacheLocation()
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (s_FileTransferCacheLocation.isNull())
-        s_FileTransferCacheLocation = QStringLiteral("%1%2ftcache").arg(cache, QDir::separator());
-    QDir(cache).mkpath(QStringLiteral("ftcache"));
-    return s_FileTransferCacheLocation;
+    return ConnectionSettings::fileTransferCacheLocation();
 }
 
 void Monitor::cleanFileTransferCacheLocation()
 {
-    const QString location = getFileTransferCacheLocation();
-    const QStringList files = QDir(location).entryList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot |
-                                                           QDir::Hidden | QDir::System,
-                                                       QDir::Unsorted);
-    for (const QString& name : files)
-        QFile::remove(location + QLatin1Char('/') + name);
+    ConnectionSettings::cleanFileTransferCache();
 }

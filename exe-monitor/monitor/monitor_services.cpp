@@ -5,6 +5,7 @@
 #include "controller/cfeaui.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/messageboxmanager.h"
+#include "exe-monitor/foundation/questionbox.h"
 
 Monitor::ConnectionsModel* Monitor::getConnectionsModel()
 {
@@ -45,5 +46,5 @@ void Monitor::changeConnectionWindowTitles(int connectionId, const QStringList& 
 
 void Monitor::ktbMessage(const QString& type, const QString& number, const QString& text)
 {
-    MessageBoxManager::getInstance()->scheduleWarningBox(tr("Runtime system %1 message (%2)").arg(type, number), text);
+    MessageBoxManager::getInstance()->scheduleWarningBox(QuestionBox::runtimeMessageTitle(type, number), text);
 }

@@ -2,10 +2,11 @@
 // the configuration file or the per-user settings ("ZEL/Monitor/").
 
 #include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/monitorhooks.h"
 
 #include "exe-monitor/foundation/branding.h"
 #include "exe-monitor/config/configurationmanager.h"
-#include "exe-monitor/connection/connection.h"
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/monitor/shortcutsmodel.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -130,8 +131,7 @@ void Monitor::loadConfigurationAndSettings()
     QFont::insertSubstitution(generic[4], stored(FANTASY_FONT_ATTRIBUTE, FANTASY_FONT_DEFAULT).toString());
 
     if (!testFlag(PingTimeoutFixed))
-        m_PingTimeout = configuredInt(PING_TIMEOUT_ATTRIBUTE, 120);
-    Connection::setPingTimeout(m_PingTimeout);
+        ConnectionSettings::setPingTimeout(configuredInt(PING_TIMEOUT_ATTRIBUTE, 120));
 
     m_DialogsButtonsStyle = configuredInt(DIALOGS_BUTTONS_STYLE_ATTRIBUTE, 2);
     m_ProxyType = configuredInt(PROXY_TYPE_ATTRIBUTE, 0);
@@ -141,9 +141,8 @@ void Monitor::loadConfigurationAndSettings()
     setHTTPRetriesScheme(configured(HTTP_RETRIES_SCHEME_ATTRIBUTE, HTTP_RETRIES_SCHEME_DEFAULT).toString());
     m_TrayNotifications = configuredBool(NOTIFICATIONS_TRAY_MESSAGES_ATTRIBUTE, true);
 
-    if (m_SecurityLevel == -1)
-        m_SecurityLevel = configuredInt(SECURITY_LEVEL_ATTRIBUTE, 2);
-    Connection::setSecurityLevel(m_SecurityLevel);
+    if (getSecurityLevel() == -1)
+        setSecurityLevel(configuredInt(SECURITY_LEVEL_ATTRIBUTE, 2));
 
     m_ReportPrinterBehavior = configuredInt(REPORT_PRINTER_BEHAVIOR_ATTRIBUTE, 2);
     m_ReportPrinter = configured(REPORT_PRINTER_ATTRIBUTE, QString()).toString();
@@ -165,15 +164,29 @@ void Monitor::loadConfigurationAndSettings()
     setFlag(WebComponentDebug, storedBool(WEBCOMPONENT_DEBUG_ATTRIBUTE, false));
 
     for (int i = m_RegisteredZEL.size() - 1; i >= 0; --i)
-        QMetaObject::invokeMethod(m_RegisteredZEL.at(i), "loadConfigurationAndSettings");
+        m_RegisteredZEL.at(i)->loadConfigurationAndSettings();
     getShortcutsModel()->loadShortcuts();
+}
+
+int Monitor::getPingTimeout() const
+{
+    return ConnectionSettings::pingTimeout();
 }
 
 void Monitor::setPingTimeout(int seconds)
 {
-    m_PingTimeout = seconds;
     setFlag(PingTimeoutFixed, true);
-    Connection::setPingTimeout(seconds);
+    ConnectionSettings::setPingTimeout(seconds);
+}
+
+int Monitor::getSecurityLevel() const
+{
+    return ConnectionSettings::securityLevel();
+}
+
+void Monitor::setSecurityLevel(int level)
+{
+    ConnectionSettings::setSecurityLevel(level);
 }
 
 void Monitor::setRetryOnHTTPError(bool on)

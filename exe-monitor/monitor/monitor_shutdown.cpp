@@ -7,6 +7,7 @@
 #include "exe-monitor/monitor/ftcpserver.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/monitor/messageboxmanager.h"
+#include "exe-monitor/monitor/monitorhooks.h"
 #include "exe-monitor/monitor/shortcutsmodel.h"
 #include "exe-monitor/monitor/terminalsmodel.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -16,39 +17,42 @@
 #include <QTimer>
 #include <QWidget>
 
-void Monitor::registerZEL(QWidget* window)
+void Monitor::registerZEL(MonitorWindowHooks* window)
 {
+    QWidget* widget = window->asWidget();
     m_RegisteredZEL.append(window);
-    QMetaObject::invokeMethod(window, "setDebugMode", Q_ARG(bool, isDebug()));
-    QMetaObject::invokeMethod(window, "setAdminMode", Q_ARG(bool, isAdmin()));
-    connect(this, SIGNAL(debugChanged(bool)), window, SLOT(setDebugMode(bool)));
-    connect(this, SIGNAL(adminChanged(bool)), window, SLOT(setAdminMode(bool)));
-    connect(this, SIGNAL(settingsCleared()), window, SLOT(updateClearSettingsButton()));
-    // A window destroyed without unregistering must not stay in the list.
-    connect(window, &QObject::destroyed, this, [this, window] { forgetZEL(window); });
+    window->setDebugMode(isDebug());
+    window->setAdminMode(isAdmin());
+    // The widget is the context: its destruction cuts these connections.
+    connect(this, &Monitor::debugChanged, widget, [window](bool on) { window->setDebugMode(on); });
+    connect(this, &Monitor::adminChanged, widget, [window](bool on) { window->setAdminMode(on); });
+    connect(this, &Monitor::settingsCleared, widget, [window] { window->updateClearSettingsButton(); });
+    connect(widget, &QObject::destroyed, this, [this, window] { forgetZEL(window); });
 }
 
-void Monitor::forgetZEL(QWidget* window)
+void Monitor::forgetZEL(MonitorWindowHooks* window)
 {
     m_RegisteredZEL.removeAll(window);
     if (m_RegisteredZEL.isEmpty() && isQuitting())
         quitMonitor();
 }
 
-void Monitor::unRegisterZEL(QWidget* window)
+void Monitor::unRegisterZEL(MonitorWindowHooks* window)
 {
     if (m_RegisteredZEL.contains(window)) {
-        disconnect(this, SIGNAL(debugChanged(bool)), window, SLOT(setDebugMode(bool)));
-        disconnect(this, SIGNAL(adminChanged(bool)), window, SLOT(setAdminMode(bool)));
-        disconnect(this, SIGNAL(settingsCleared()), window, SLOT(updateClearSettingsButton()));
-        disconnect(window, &QObject::destroyed, this, nullptr);
+        QWidget* widget = window->asWidget();
+        disconnect(this, nullptr, widget, nullptr);
+        disconnect(widget, &QObject::destroyed, this, nullptr);
     }
     forgetZEL(window);
 }
 
 QList<QWidget*> Monitor::registeredZEL() const
 {
-    return m_RegisteredZEL;
+    QList<QWidget*> widgets;
+    for (MonitorWindowHooks* window : m_RegisteredZEL)
+        widgets.append(window->asWidget());
+    return widgets;
 }
 
 void Monitor::endMonitor()
@@ -98,7 +102,7 @@ void Monitor::closeRegisteredZEL()
             quitMonitor();
         return;
     }
-    const QList<QWidget*> windows = m_RegisteredZEL;
+    const QList<QWidget*> windows = registeredZEL();
     for (int i = windows.size() - 1; i >= 0; --i) {
         windows.at(i)->close();
         windows.at(i)->deleteLater();

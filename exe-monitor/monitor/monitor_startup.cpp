@@ -1,6 +1,7 @@
 // Start-up, end and the small services of the monitor.
 
 #include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/monitorhooks.h"
 
 #include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/foundation/branding.h"
@@ -123,10 +124,7 @@ void Monitor::initialize(const StartOptions& options)
     setUp();
     // The lower layers' questions queue with the other boxes, and scripted
     // runs answer them like any box.
-    QuestionBox::setShower([](const QString& title, const QString& text, QMessageBox::Icon icon,
-                              QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
-        return MessageBoxManager::getInstance()->showMessage(title, text, nullptr, icon, buttons, defaultButton);
-    });
+    QuestionBox::setAsker(MessageBoxManager::getInstance());
     m_ListeningMode = stringToListeningMode(options.listeningMode);
     if (m_Server && m_Server->isListening())
         setPort(m_Port, false, false);
@@ -156,7 +154,7 @@ void Monitor::initialize(const StartOptions& options)
     setAdmin(options.admin);
 
     if (options.securityLevel != -1)
-        m_SecurityLevel = options.securityLevel;
+        setSecurityLevel(options.securityLevel);
     if (options.terminalProtocol != -1)
         m_TerminalProtocol = options.terminalProtocol;
     if (!options.host.isEmpty())
@@ -243,7 +241,7 @@ void Monitor::initialize(const StartOptions& options)
 void Monitor::finalize()
 {
     setFlag(Destroying, true);
-    QuestionBox::setShower({});
+    QuestionBox::setAsker(nullptr);
     // Sessions still open at the end (a replay's, whose log has no end of
     // connection) go while their extensions and report viewers are there.
     qDeleteAll(CFEAui::getSessions());
@@ -251,8 +249,8 @@ void Monitor::finalize()
     VNR_terminateMVC();
     ConfigurationConverter::cleanUp();
     while (!m_RegisteredZEL.isEmpty()) {
-        QWidget* window = m_RegisteredZEL.first();
-        delete window;
+        MonitorWindowHooks* window = m_RegisteredZEL.first();
+        delete window->asWidget();
         m_RegisteredZEL.removeAll(window);
     }
     delete m_DefaultParent;
@@ -304,7 +302,7 @@ QWidget* Monitor::getDefaultParent()
 
 QWidget* Monitor::getZELParent()
 {
-    return m_RegisteredZEL.isEmpty() ? getDefaultParent() : m_RegisteredZEL.first();
+    return m_RegisteredZEL.isEmpty() ? getDefaultParent() : m_RegisteredZEL.first()->asWidget();
 }
 
 void Monitor::startBusyCursor()

@@ -131,7 +131,8 @@ void Monitor::fillTrayMenu(QMenu* menu)
     }
     menu->addSeparator();
 
-    const bool anyVisible = std::any_of(m_RegisteredZEL.cbegin(), m_RegisteredZEL.cend(),
+    const QList<QWidget*> windows = registeredZEL();
+    const bool anyVisible = std::any_of(windows.cbegin(), windows.cend(),
                                         [](const QWidget* window) { return window->isVisible(); });
     if (anyVisible)
         menu->addAction(QIcon(QStringLiteral(":/ZEL/hide.svg")), tr("Hide"), this, &Monitor::hideRegisteredZEL);
@@ -144,8 +145,9 @@ void Monitor::fillTrayMenu(QMenu* menu)
 // The first registered window ends on top.
 void Monitor::showRegisteredZEL()
 {
-    for (int i = m_RegisteredZEL.size() - 1; i >= 0; --i) {
-        QWidget* window = m_RegisteredZEL.at(i);
+    const QList<QWidget*> windows = registeredZEL();
+    for (int i = windows.size() - 1; i >= 0; --i) {
+        QWidget* window = windows.at(i);
         window->show();
         window->raise();
         window->activateWindow();
@@ -155,8 +157,9 @@ void Monitor::showRegisteredZEL()
 
 void Monitor::hideRegisteredZEL()
 {
-    for (int i = m_RegisteredZEL.size() - 1; i >= 0; --i)
-        m_RegisteredZEL.at(i)->hide();
+    const QList<QWidget*> windows = registeredZEL();
+    for (int i = windows.size() - 1; i >= 0; --i)
+        windows.at(i)->hide();
     updateTrayMenu();
 }
 

@@ -1,7 +1,7 @@
 #include "exe-monitor/monitor/monitoredthread.h"
 
 #include "exe-monitor/foundation/logmessage.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QDateTime>
@@ -92,5 +92,5 @@ void MonitoredThreadList::debugThreadStates()
 
 void MonitoredThreadList::writeLog(const QString& text)
 {
-    Monitor::getInstance()->writeLog(LogMessage::NetworkThreads, LogMessage::Trace, text, QStringLiteral("0"));
+    Diagnostics::log(LogMessage::NetworkThreads, LogMessage::Trace, text, QStringLiteral("0"));
 }

@@ -2,6 +2,7 @@
 
 #include "quirelle/report/rwiabstractreportprogresslistener.h"
 #include "quirelle/report/rwresourceguard.h"
+#include "quirelle/report/rwlogging.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -73,7 +74,7 @@ bool RWMapGeneratorDocumentHandler::indexFits()
 
 void RWMapGeneratorDocumentHandler::printDebugInformation() const
 {
-    qDebug() << "RWMapGenerator: m_state=" << m_state;
+    qCDebug(lcReport) << "RWMapGenerator: m_state=" << m_state;
 }
 
 bool RWMapGeneratorDocumentHandler::processingInstruction(const RWXmlName& target, const RWXmlContentFragment& fragment)
@@ -196,9 +197,11 @@ bool RWMapGeneratorDocumentHandler::attribute(const RWXmlName& name, const RWXml
         } else if (m_inUseElement && name.getQName().matches("xlink:href")) {
             QString href = value.toString(m_device);
             if (href.startsWith(QLatin1String("#pageNo"))) {
+                const QString key = href.mid(7);
                 const int size = m_referencedKeys.size();
-                m_referencedKeys.insert(href.mid(7));
-                m_pageSet.addToIndexSize(m_referencedKeys.size() - size);
+                m_referencedKeys.insert(key);
+                if (m_referencedKeys.size() != size)
+                    m_pageSet.addToIndexSize(RWPageSet::entriesFor(key));
             }
             else if (href.startsWith(QLatin1String("#i")))
                 m_currentPage->registerImageReference(href.mid(1));
@@ -391,8 +394,8 @@ void RWMapGeneratorDocumentHandler::endReport(qint64 rootEndTagStart)
 
 void RWMapGeneratorDocumentHandler::ignoreLocalReference(const QString& reference)
 {
-    qWarning("Report \"%s\": ignored the reference to the local file \"%s\"", qUtf8Printable(m_systemId),
-             qUtf8Printable(reference));
+    qCWarning(lcReport, "Report \"%s\": ignored the reference to the local file \"%s\"",
+              qUtf8Printable(m_systemId), qUtf8Printable(reference));
 }
 
 void RWMapGeneratorDocumentHandler::guardImageReference(const RWXmlContentFragment& value)
@@ -403,7 +406,7 @@ void RWMapGeneratorDocumentHandler::guardImageReference(const RWXmlContentFragme
     if (href.startsWith(QLatin1String("data"))) {
         QString reason;
         if (!RWResourceGuard::checkInlineImage(href, &reason)) {
-            qWarning("Report \"%s\": ignored an inline image: %s", qUtf8Printable(m_systemId), qUtf8Printable(reason));
+            qCWarning(lcReport, "Report \"%s\": ignored an inline image: %s", qUtf8Printable(m_systemId), qUtf8Printable(reason));
             m_pageSet.addRewrite(value.getStartPos(), value.getEndPos(), QByteArray());
         }
         return;

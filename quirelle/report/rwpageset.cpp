@@ -133,7 +133,7 @@ void RWPage::registerFontReference(const QString& family)
     RWFont* font = m_pageSet.getRWFont(family);
     if (font && !m_referencedFonts.contains(family)) {
         m_referencedFonts.insert(family, font);
-        m_pageSet.addToIndexSize(1);
+        m_pageSet.addToIndexSize(RWPageSet::entriesFor(family));
     }
 }
 
@@ -144,7 +144,7 @@ void RWPage::registerImageReference(const QString& id)
     RWLocator* image = m_pageSet.getImageLocation(id);
     if (image && !m_referencedImages.contains(id)) {
         m_referencedImages.insert(id, image);
-        m_pageSet.addToIndexSize(1);
+        m_pageSet.addToIndexSize(RWPageSet::entriesFor(id));
     }
 }
 
@@ -154,7 +154,7 @@ void RWPage::registerPageNumber(const QString& key, RWLocator* range)
         m_pageSet.registerPageNumber(key, range);
     } else {
         m_pageNumbers.insert(key, range);
-        m_pageSet.addToIndexSize(1);
+        m_pageSet.addToIndexSize(RWPageSet::entriesFor(key));
     }
 }
 
@@ -227,14 +227,14 @@ void RWPageSet::registerFont(const QString& id, RWFont* font)
 {
     m_ownedFonts.insert(font);
     m_fonts.insert(id, font);
-    m_indexSize += 2;
+    m_indexSize += 1 + entriesFor(id);
 }
 
 void RWPageSet::registerImage(const QString& id, RWLocator* image)
 {
     m_ownedImages.insert(image);
     m_images.insert(id, image);
-    ++m_indexSize;
+    m_indexSize += entriesFor(id);
 }
 
 void RWPageSet::registerPageNumber(const QString& key, RWLocator* range)
@@ -243,7 +243,7 @@ void RWPageSet::registerPageNumber(const QString& key, RWLocator* range)
     if (previous != range)
         delete previous;
     if (!previous)
-        ++m_indexSize;
+        m_indexSize += entriesFor(key);
     m_pageNumbers.insert(key, range);
     flushPrintablePages(false);
 }
@@ -258,7 +258,8 @@ void RWPageSet::registerId(const QString& id, RWPage* page)
 {
     const int size = m_ids.size();
     m_ids.insert(id, page ? page->getPageIndex() : -1);
-    m_indexSize += m_ids.size() - size;
+    if (m_ids.size() != size)
+        m_indexSize += entriesFor(id);
 }
 
 void RWPageSet::addRewrite(qint64 start, qint64 end, const QByteArray& replacement)

@@ -151,8 +151,14 @@ public:
     static ReportFonts reportFonts;
     static QSet<QString> markedFonts;
     // Entries of the index (ids, pages, glyphs, references, values) beyond
-    // which a stream is taken for broken: some hundreds of megabytes.
+    // which a stream is taken for broken: about 120 bytes each, so at most
+    // some 600 megabytes.
     static constexpr qint64 DefaultMaximumIndexSize = 5000000;
+    // Characters of a key (id, reference, page-number key) that one entry
+    // covers: a key counts one entry per EntryKeyLength characters begun, so
+    // long keys cannot make an entry cost kilobytes.
+    static constexpr int EntryKeyLength = 32;
+    static qint64 entriesFor(const QString& key) { return 1 + qMax(0, key.size() - 1) / EntryKeyLength; }
     static void setMaximumIndexSize(qint64 entries) { maximumIndexSize = entries; }
     static qint64 getMaximumIndexSize() { return maximumIndexSize; }
 

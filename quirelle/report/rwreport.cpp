@@ -3,6 +3,7 @@
 #include "quirelle/report/rwremoteexception.h"
 #include "quirelle/report/rwreportprintjob.h"
 #include "quirelle/report/rwxmlfastreader.h"
+#include "quirelle/report/rwlogging.h"
 
 #include <QDebug>
 #include <QIODevice>
@@ -166,7 +167,7 @@ void RWReport::processingInstruction(const QString&, const QString& target, cons
     if (target == QLatin1String("Configure")) {
         appendAttributes(data, ok, &error);
         if (!ok)
-            qDebug() << "ERROR: RWPageView::processingInstruction(), error=" << error;
+            qCDebug(lcReport) << "ERROR: RWPageView::processingInstruction(), error=" << error;
     } else if (target == QLatin1String("ShowPrintDialog")) {
         m_printSilently = true;
         m_displayPrintDialog = true;
@@ -178,7 +179,7 @@ void RWReport::processingInstruction(const QString&, const QString& target, cons
         m_displayPrintDialog = false;
         appendAttributes(data, ok, &error);
         if (!ok)
-            qDebug() << "ERROR: RWPageView::processingInstruction(), error=" << error;
+            qCDebug(lcReport) << "ERROR: RWPageView::processingInstruction(), error=" << error;
     } else if (target == QLatin1String("Exception")) {
         if (RWRemoteException* e = makeException(data))
             m_remoteException = e;

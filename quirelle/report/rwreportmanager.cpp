@@ -38,6 +38,12 @@ bool RWReportManager::listenAt(int port, bool anyAddress)
     return m_server->listen(anyAddress ? QHostAddress::Any : QHostAddress::LocalHost, quint16(port));
 }
 
+void RWReportManager::refuseListening()
+{
+    delete m_server;
+    m_server = new QTcpServer(this);
+}
+
 void RWReportManager::stopListening()
 {
     delete m_server;

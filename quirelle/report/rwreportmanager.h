@@ -28,6 +28,9 @@ public:
     // Replaces the report server; the port is taken modulo 65536. Reports
     // already received keep loading.
     bool listenAt(int port, bool anyAddress);
+    // Ends the report server as a listen that failed does: getListenPort
+    // answers 0. For a number that callers refuse as a port.
+    void refuseListening();
     void stopListening();
     bool isListening() const;
     // -1 without a server, 0 when it failed to listen.

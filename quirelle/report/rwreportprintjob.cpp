@@ -33,11 +33,11 @@ void RWReportPrintJob::startPrinting()
     }
     const QString systemId = m_report->getSystemId();
     for (int i = 0; i < m_report->getPrintablePageCount(); ++i) {
-        QMetaObject::invokeMethod(this, "newPrintablePage", Qt::QueuedConnection, Q_ARG(QString, systemId), Q_ARG(int, i),
-                                  Q_ARG(bool, true));
+        QMetaObject::invokeMethod(this, [this, systemId, i] { newPrintablePage(systemId, i, true); },
+                                  Qt::QueuedConnection);
     }
     if (!m_report->isLoading())
-        QMetaObject::invokeMethod(this, "reportCompleted", Qt::QueuedConnection, Q_ARG(QString, systemId));
+        QMetaObject::invokeMethod(this, [this, systemId] { reportCompleted(systemId); }, Qt::QueuedConnection);
 }
 
 namespace {

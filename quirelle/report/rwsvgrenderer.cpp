@@ -120,9 +120,11 @@ void RWSvgRenderer::fail(const QString& message)
         return;
     m_failed = true;
     m_errorString = message;
+    // Stopped before the error is announced: a listener may wait for a user
+    // (a modal dialog) while the sender waits for its "CLOSE".
+    stopLoading();
     if (m_listener)
         m_listener->reportHasErrors(m_systemId, message);
-    stopLoading();
 }
 
 bool RWSvgRenderer::initialize()
@@ -248,6 +250,7 @@ void RWSvgRenderer::checkEnd()
         return;
     m_ended = true;
     m_errorString = tr("Premature end of file");
+    stopLoading();
     if (m_listener)
         m_listener->unexpectedEOF(m_systemId);
 }

@@ -1,5 +1,7 @@
 #include "quirelle/report/rwxmlfastreader.h"
 
+#include "quirelle/report/rwlogging.h"
+
 #include <QDebug>
 #include <QIODevice>
 #include <QTextCodec>
@@ -204,7 +206,7 @@ QString RWXmlContentFragment::toString(QIODevice* device) const
     if (!device)
         return QStringLiteral("FRAGMENT ERROR: Encountered fragment that is split across multiple parse() calls during a non buffed parse");
     if (device->isSequential()) {
-        qDebug() << "Internal Error: RWXmlContentFragment::toString(QIODevice* device) called with a sequential device";
+        qCDebug(lcReport) << "Internal Error: RWXmlContentFragment::toString(QIODevice* device) called with a sequential device";
         return QString();
     }
     if (!device->seek(m_startPos))

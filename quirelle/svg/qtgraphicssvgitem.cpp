@@ -1,6 +1,7 @@
 #include "quirelle/svg/qtgraphicssvgitem.h"
 
 #include "quirelle/svg/qtsvgrenderer.h"
+#include "quirelle/report/rwlogging.h"
 
 #include <QPainter>
 #include <QPixmapCache>
@@ -53,7 +54,7 @@ void QtGraphicsSvgItem::setElementId(const QString& id)
 void QtGraphicsSvgItem::setMaximumCacheSize(const QSize& size)
 {
     if (size.width() < 1 || size.height() < 1) {
-        qWarning("Can't set the size of a QtGraphicsSvgItem cache to an empty rectangle");
+        qCWarning(lcSvg, "Can't set the size of a QtGraphicsSvgItem cache to an empty rectangle");
         return;
     }
     m_maximumCacheSize = size;

@@ -6,6 +6,7 @@
 #include "quirelle/svg/qtsvgstyleselector_p.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
 #include "quirelle/report/rwresourceguard.h"
+#include "quirelle/report/rwlogging.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -243,7 +244,7 @@ QtSvgNode* createSvgNode(QtSvgNode*, const QtSvgXmlAttributes& attributes, QtSvg
             node->setViewBox(QRectF(x, y, w, h));
             viewBoxSet = true;
         } else {
-            qWarning("QtSvgHandler: viewBox \"%s\" does not hold four numbers; ignored", qPrintable(viewBoxStr));
+            qCWarning(lcSvg, "QtSvgHandler: viewBox \"%s\" does not hold four numbers; ignored", qPrintable(viewBoxStr));
         }
     }
     if (!viewBoxSet && width != 0 && height != 0)
@@ -314,23 +315,23 @@ QtSvgNode* createImageNode(QtSvgNode* parent, const QtSvgXmlAttributes& attribut
             // A few bytes of header can ask for gigabytes of pixels.
             QString reason;
             if (!RWResourceGuard::checkImageData(data, &reason)) {
-                qWarning("QtSvgHandler: inline image not read: %s", qPrintable(reason));
+                qCWarning(lcSvg, "QtSvgHandler: inline image not read: %s", qPrintable(reason));
                 return nullptr;
             }
             image = QImage::fromData(data);
         } else {
-            qDebug("QtSvgHandler::createImageNode: Unrecognized inline image format!");
+            qCDebug(lcSvg, "QtSvgHandler::createImageNode: Unrecognized inline image format!");
         }
     } else if (!handler->localFilesAllowed()) {
-        qWarning("QtSvgHandler: image \"%s\" not read: this document may not read local files",
-                 qPrintable(filename));
+        qCWarning(lcSvg, "QtSvgHandler: image \"%s\" not read: this document may not read local files",
+                  qPrintable(filename));
         return nullptr;
     } else {
         image = QImage(filename);
     }
 
     if (image.isNull()) {
-        qDebug("couldn't create image from \"%s\"", qPrintable(filename));
+        qCDebug(lcSvg, "couldn't create image from \"%s\"", qPrintable(filename));
         return nullptr;
     }
     return new QtSvgImage(parent, image,
@@ -384,19 +385,26 @@ QtSvgNode* createUseNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes
     if (parent && parent->isStructureNode())
         link = static_cast<QtSvgStructureNode*>(parent)->scopeNode(linkId);
     if (!link) {
-        qWarning("link %s hasn't been detected!", qPrintable(linkId));
+        qCWarning(lcSvg, "link %s hasn't been detected!", qPrintable(linkId));
         return nullptr;
     }
     // A use inside the element it shows would draw itself without end.
     if (isAncestorOrSelf(link, parent)) {
-        qWarning("QtSvgHandler: use of \"%s\" inside that element itself ignored", qPrintable(linkId));
+        qCWarning(lcSvg, "QtSvgHandler: use of \"%s\" inside that element itself ignored", qPrintable(linkId));
         return nullptr;
     }
 
-    const qint64 drawn = handler->admitUse(link);
-    if (drawn == 0) {
-        qWarning("QtSvgHandler: use of \"%s\" ignored: the document's uses would draw more than %lld nodes",
+    QtSvgHandler::Drawn drawn;
+    switch (handler->admitUse(link, &drawn)) {
+    case QtSvgHandler::UseAdmitted:
+        break;
+    case QtSvgHandler::UseTooCostly:
+        qCWarning(lcSvg, "QtSvgHandler: use of \"%s\" ignored: the document's uses would draw more than %lld nodes",
                  qPrintable(linkId), QtSvgHandler::MaximumUsedNodes);
+        return nullptr;
+    case QtSvgHandler::UseTooDeep:
+        qCWarning(lcSvg, "QtSvgHandler: use of \"%s\" ignored: it would nest elements deeper than %d levels",
+                 qPrintable(linkId), QtSvgHandler::MaximumNesting);
         return nullptr;
     }
 
@@ -405,7 +413,7 @@ QtSvgNode* createUseNode(QtSvgNode* parent, const QtSvgXmlAttributes& attributes
         pt = QPointF(attrLength(attributes, "x", handler), attrLength(attributes, "y", handler));
     }
     QtSvgUse* use = new QtSvgUse(pt, parent, link);
-    handler->setDrawnNodes(use, drawn);
+    handler->setDrawn(use, drawn);
     return use;
 }
 

@@ -11,7 +11,7 @@ class QPainter;
 class RWAbstractFont;
 class RWAbstractFontProvider;
 
-struct QUIRELLE_EXPORT QtSvgGlyph {
+struct QUIRELLE_AUTOTEST_EXPORT QtSvgGlyph {
     QtSvgGlyph(QChar unicode, const QPainterPath& path, qreal horizAdvX);
     // A glyph whose outline is parsed from its path data when first used.
     QtSvgGlyph(QChar unicode, const QString& pathData, qreal horizAdvX);
@@ -28,7 +28,7 @@ private:
 
 // An SVG font whose glyphs are loaded on first use from the provider's font
 // of the same family and then kept, for every document of the process.
-class QUIRELLE_EXPORT QtSvgFont : public QSvgRefCounted {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgFont : public QSvgRefCounted {
 public:
     QtSvgFont(qreal horizAdvX, RWAbstractFont* font);
     ~QtSvgFont() override;

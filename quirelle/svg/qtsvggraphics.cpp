@@ -2,8 +2,8 @@
 
 #include "quirelle/svg/qtsvgfont_p.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "quirelle/report/rwlogging.h"
 
-#include <QDebug>
 #include <QPainter>
 
 namespace {
@@ -12,7 +12,7 @@ const qreal UnboundedLineWidth = 1e6;
 
 void QtSvgAnimation::draw(QPainter*)
 {
-    qWarning("<animation> no implemented");
+    qCWarning(lcSvg, "<animation> no implemented");
 }
 
 QtSvgArc::QtSvgArc(QtSvgNode* parent, const QPainterPath& path)
@@ -129,21 +129,29 @@ QtSvgFontStyle* QtSvgText::svgFontStyle() const
 
 void QtSvgText::insertText(const QString& text)
 {
+    const int room = MaximumLength - m_paragraph.length();
+    // White space is collapsed first, so the cut counts what is laid out.
+    QString txt = m_mode == Preserve ? text.left(qMax(room, 0) + 1) : text.simplified();
+    if (txt.length() > room) {
+        if (!m_truncated)
+            qCWarning(lcSvg, "QtSvgText: text beyond %d characters ignored", MaximumLength);
+        m_truncated = true;
+        txt.truncate(qMax(room, 0));
+    }
+    if (txt.isEmpty() && m_truncated)
+        return;
     if (!m_formats.isEmpty()) {
         QTextLayout::FormatRange range;
         range.start = m_paragraph.length();
-        range.length = text.length();
+        range.length = qMin(text.length(), MaximumLength - range.start);
         range.format = m_formats.top();
         m_formatRanges.append(range);
     }
     if (m_mode == Preserve) {
-        QString txt = text;
         txt.replace(QLatin1Char('\t'), QLatin1Char(' '));
         txt.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        m_paragraph += txt;
-    } else {
-        m_paragraph += text.simplified();
     }
+    m_paragraph += txt;
 }
 
 void QtSvgText::insertFormat(const QTextCharFormat& format)

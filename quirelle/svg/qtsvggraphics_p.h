@@ -11,18 +11,19 @@
 #include <QTextCharFormat>
 #include <QTextLayout>
 
-class QUIRELLE_EXPORT QtSvgAnimation : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgAnimation : public QtSvgNode {
 public:
     explicit QtSvgAnimation(QtSvgNode* parent) : QtSvgNode(parent) {}
     void draw(QPainter* p) override;
     Type type() const override { return ANIMATION; }
 };
 
-class QUIRELLE_EXPORT QtSvgArc : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgArc : public QtSvgNode {
 public:
     QtSvgArc(QtSvgNode* parent, const QPainterPath& path);
     void draw(QPainter* p) override;
     Type type() const override { return ARC; }
+    qint64 drawingCost() const override { return qMax(1, m_path.elementCount()); }
     QRectF bounds() const override { return m_cachedBounds; }
     bool contains(const QPointF& point) const override { return m_path.contains(point); }
 
@@ -31,7 +32,7 @@ private:
     QRectF m_cachedBounds;
 };
 
-class QUIRELLE_EXPORT QtSvgEllipse : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgEllipse : public QtSvgNode {
 public:
     QtSvgEllipse(QtSvgNode* parent, const QRectF& rect) : QtSvgNode(parent), m_bounds(rect) {}
     void draw(QPainter* p) override;
@@ -43,13 +44,13 @@ private:
     QRectF m_bounds;
 };
 
-class QUIRELLE_EXPORT QtSvgCircle : public QtSvgEllipse {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgCircle : public QtSvgEllipse {
 public:
     QtSvgCircle(QtSvgNode* parent, const QRectF& rect) : QtSvgEllipse(parent, rect) {}
     Type type() const override { return CIRCLE; }
 };
 
-class QUIRELLE_EXPORT QtSvgImage : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgImage : public QtSvgNode {
 public:
     QtSvgImage(QtSvgNode* parent, const QImage& image, const QRect& bounds);
     void draw(QPainter* p) override;
@@ -61,7 +62,7 @@ private:
     QRect m_bounds;
 };
 
-class QUIRELLE_EXPORT QtSvgLine : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgLine : public QtSvgNode {
 public:
     QtSvgLine(QtSvgNode* parent, const QLineF& line) : QtSvgNode(parent), m_line(line) {}
     void draw(QPainter* p) override;
@@ -73,11 +74,12 @@ private:
     QLineF m_line;
 };
 
-class QUIRELLE_EXPORT QtSvgPath : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgPath : public QtSvgNode {
 public:
     QtSvgPath(QtSvgNode* parent, const QPainterPath& path);
     void draw(QPainter* p) override;
     Type type() const override { return PATH; }
+    qint64 drawingCost() const override { return qMax(1, m_path.elementCount()); }
     QRectF bounds() const override;
     bool contains(const QPointF& point) const override { return m_path.contains(point); }
     const QPainterPath& qpath() const { return m_path; }
@@ -89,11 +91,12 @@ private:
     mutable bool m_boundsKnown = false;
 };
 
-class QUIRELLE_EXPORT QtSvgPolygon : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgPolygon : public QtSvgNode {
 public:
     QtSvgPolygon(QtSvgNode* parent, const QPolygonF& poly) : QtSvgNode(parent), m_poly(poly) {}
     void draw(QPainter* p) override;
     Type type() const override { return POLYGON; }
+    qint64 drawingCost() const override { return qMax(1, m_poly.size()); }
     QRectF bounds() const override { return m_poly.boundingRect(); }
     bool contains(const QPointF& point) const override { return m_poly.containsPoint(point, Qt::OddEvenFill); }
 
@@ -101,11 +104,12 @@ private:
     QPolygonF m_poly;
 };
 
-class QUIRELLE_EXPORT QtSvgPolyline : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgPolyline : public QtSvgNode {
 public:
     QtSvgPolyline(QtSvgNode* parent, const QPolygonF& poly) : QtSvgNode(parent), m_poly(poly) {}
     void draw(QPainter* p) override;
     Type type() const override { return POLYLINE; }
+    qint64 drawingCost() const override { return qMax(1, m_poly.size()); }
     QRectF bounds() const override { return m_poly.boundingRect(); }
     bool contains(const QPointF&) const override { return false; }
 
@@ -113,7 +117,7 @@ private:
     QPolygonF m_poly;
 };
 
-class QUIRELLE_EXPORT QtSvgRect : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgRect : public QtSvgNode {
 public:
     QtSvgRect(QtSvgNode* parent, const QRectF& rect, int rx = 0, int ry = 0)
         : QtSvgNode(parent), m_rect(rect), m_rx(rx), m_ry(ry)
@@ -129,13 +133,17 @@ private:
     int m_ry;
 };
 
-class QUIRELLE_EXPORT QtSvgText : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgText : public QtSvgNode {
 public:
     enum WhitespaceMode { Default, Preserve };
+    // Characters laid out per text element; the rest is dropped with a
+    // warning, before layout (Qt's layout fails on hundreds of millions).
+    static constexpr int MaximumLength = 100000;
 
     QtSvgText(QtSvgNode* parent, const QPointF& coord);
     void draw(QPainter* p) override;
     Type type() const override { return TEXT; }
+    qint64 drawingCost() const override { return qMax(1, m_paragraph.size()); }
     QRectF bounds() const override;
 
     void insertText(const QString& text);
@@ -159,9 +167,10 @@ private:
     Qt::Alignment m_textAlignment = Qt::AlignLeft;
     QVector<QTextLayout::FormatRange> m_formatRanges;
     WhitespaceMode m_mode = Default;
+    bool m_truncated = false;
 };
 
-class QUIRELLE_EXPORT QtSvgUse : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgUse : public QtSvgNode {
 public:
     QtSvgUse(const QPointF& start, QtSvgNode* parent, QtSvgNode* link);
     void draw(QPainter* p) override;
@@ -179,14 +188,14 @@ private:
     mutable bool m_initialized = false;
 };
 
-class QUIRELLE_EXPORT QtSvgVideo : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgVideo : public QtSvgNode {
 public:
     explicit QtSvgVideo(QtSvgNode* parent) : QtSvgNode(parent) {}
     void draw(QPainter*) override {}
     Type type() const override { return VIDEO; }
 };
 
-class QUIRELLE_EXPORT QtSvgTextArea : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgTextArea : public QtSvgNode {
 public:
     explicit QtSvgTextArea(QtSvgNode* parent) : QtSvgNode(parent) {}
     void draw(QPainter*) override {}

@@ -5,8 +5,8 @@
 #include "quirelle/svg/qtsvgrenderer.h"
 #include "quirelle/svg/qtsvgstyleselector_p.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "quirelle/report/rwlogging.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -108,22 +108,35 @@ QtSvgHandler::~QtSvgHandler()
 
 void QtSvgHandler::noteComplete(const QtSvgNode* node)
 {
-    if (!node->isStructureNode())
+    Drawn drawn;
+    if (node->isStructureNode()) {
+        for (const QtSvgNode* child : static_cast<const QtSvgStructureNode*>(node)->renderers()) {
+            const Drawn below = m_drawn.value(child);
+            drawn.nodes = qMin(drawn.nodes + below.nodes, MaximumUsedNodes + 1);
+            drawn.levels = qMax(drawn.levels, below.levels + 1);
+        }
+    } else if (node->type() != QtSvgNode::USE) {
+        drawn.nodes = qMin(node->drawingCost(), MaximumUsedNodes + 1);
+    } else {
         return;
-    qint64 count = 1;
-    for (const QtSvgNode* child : static_cast<const QtSvgStructureNode*>(node)->renderers())
-        count = qMin(count + m_drawnNodes.value(child, 1), MaximumUsedNodes + 1);
-    if (count > 1)
-        m_drawnNodes.insert(node, count);
+    }
+    if (drawn.nodes > 1 || drawn.levels > 1)
+        m_drawn.insert(node, drawn);
 }
 
-qint64 QtSvgHandler::admitUse(const QtSvgNode* link)
+QtSvgHandler::UseVerdict QtSvgHandler::admitUse(const QtSvgNode* link, Drawn* drawn)
 {
-    const qint64 count = 1 + m_drawnNodes.value(link, 1);
+    const Drawn target = m_drawn.value(link);
+    // The use hangs below the open nodes and draws the link's levels below itself.
+    if (m_nodes.size() + 1 + target.levels > MaximumNesting)
+        return UseTooDeep;
+    const qint64 count = 1 + target.nodes;
     if (m_usedNodes + count > MaximumUsedNodes)
-        return 0;
+        return UseTooCostly;
     m_usedNodes += count;
-    return count;
+    drawn->nodes = count;
+    drawn->levels = 1 + target.levels;
+    return UseAdmitted;
 }
 
 void QtSvgHandler::pushColor(const QColor& color)
@@ -159,7 +172,7 @@ void QtSvgHandler::startStructureElement(const QString& localName, const QtSvgXm
         // The rest of the system expects the document to be an svg element.
         if (localName != QLatin1String("svg")) {
             m_error = QStringLiteral("the root element is <%1>, not <svg>").arg(localName);
-            qWarning("QtSvgHandler: %s", qPrintable(m_error));
+            qCWarning(lcSvg, "QtSvgHandler: %s", qPrintable(m_error));
             *ok = false;
             return;
         }
@@ -193,6 +206,20 @@ bool QtSvgHandler::startElement(const QString&, const QString& localName, const 
 
 bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttributes& attributes)
 {
+    if (m_skippedDepth > 0) {
+        ++m_skippedDepth;
+        return true;
+    }
+    if (m_nodes.size() >= MaximumNesting) {
+        const ElementBuilders t = tables().value(localName);
+        if (t.group || t.graphics) {
+            if (!m_nestingWarned)
+                qCWarning(lcSvg, "QtSvgHandler: elements nested deeper than %d levels ignored", MaximumNesting);
+            m_nestingWarned = true;
+            m_skippedDepth = 1;
+            return true;
+        }
+    }
     if (!m_colorTagCount.isEmpty())
         ++m_colorTagCount.top();
 
@@ -205,9 +232,9 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
             m_whitespaceMode.push(QtSvgText::Preserve);
         } else {
             if (value != QLatin1String("default"))
-                qWarning("\"%s\" is an invalid value for attribute xml:space. "
-                         "Valid values are \"preserve\" and \"default\".",
-                         qPrintable(value));
+                qCWarning(lcSvg, "\"%s\" is an invalid value for attribute xml:space. "
+                                  "Valid values are \"preserve\" and \"default\".",
+                          qPrintable(value));
             m_whitespaceMode.push(QtSvgText::Default);
         }
     }
@@ -219,7 +246,7 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
     if (m_doc && m_nodes.isEmpty()) {
         // The root has ended (inside an unknown outer element): nothing to attach to.
         if (t.group || t.graphics || t.util || t.style || t.styleUtil)
-            qWarning("QtSvgHandler: <%s> after the root element ignored", qPrintable(localName));
+            qCWarning(lcSvg, "QtSvgHandler: <%s> after the root element ignored", qPrintable(localName));
     } else if (t.group) {
         bool ok = true;
         startStructureElement(localName, attributes, &kind, &ok);
@@ -230,12 +257,12 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
     } else if (!m_doc) {
         // Nothing to attach it to: skipped like an unknown element.
         if (t.graphics || t.util || t.style || t.styleUtil)
-            qWarning("QtSvgHandler: <%s> before the root element ignored", qPrintable(localName));
+            qCWarning(lcSvg, "QtSvgHandler: <%s> before the root element ignored", qPrintable(localName));
     } else if (QtSvgNodeFactory graphics = t.graphics) {
         if (m_style && m_style->type() == QtSvgStyleProperty::Clip) {
             if (QtSvgStyleUtilFactory shape = t.styleUtil) {
                 if (!shape(m_style, attributes, this))
-                    qWarning("Problem parsing %s", qPrintable(localName));
+                    qCWarning(lcSvg, "Problem parsing %s", qPrintable(localName));
             }
             kind = NodelessElement;
         } else {
@@ -261,19 +288,19 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
     } else if (QtSvgUtilFactory util = t.util) {
         m_style = nullptr;
         if (!util(m_nodes.top(), attributes, this))
-            qWarning("Problem parsing %s", qPrintable(localName));
+            qCWarning(lcSvg, "Problem parsing %s", qPrintable(localName));
         kind = NodelessElement;
     } else if (QtSvgStyleFactory style = t.style) {
         if (QtSvgStyleProperty* prop = style(m_nodes.top(), attributes, this)) {
             m_style = prop;
             m_nodes.top()->appendStyleProperty(prop, elementId(attributes), true);
         } else {
-            qWarning("Couldn't parse node: %s", qPrintable(localName));
+            qCWarning(lcSvg, "Couldn't parse node: %s", qPrintable(localName));
         }
         kind = NodelessElement;
     } else if (QtSvgStyleUtilFactory styleUtil = t.styleUtil) {
         if (m_style && !styleUtil(m_style, attributes, this))
-            qWarning("Problem parsing %s", qPrintable(localName));
+            qCWarning(lcSvg, "Problem parsing %s", qPrintable(localName));
         kind = NodelessElement;
     }
 
@@ -283,6 +310,10 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
 
 bool QtSvgHandler::endElement(const QString&, const QString& localName, const QString&)
 {
+    if (m_skippedDepth > 0) {
+        --m_skippedDepth;
+        return true;
+    }
     // Guards against a reader that reports more ends than starts.
     const CurrentNode kind = m_skipNodes.isEmpty() ? UnknownElement : m_skipNodes.pop();
     if (!m_whitespaceMode.isEmpty())
@@ -322,6 +353,8 @@ bool QtSvgHandler::endElement(const QString&, const QString& localName, const QS
 
 bool QtSvgHandler::takesCharacters() const
 {
+    if (m_skippedDepth > 0)
+        return false;
     if (m_inStyle)
         return true;
     if (m_skipNodes.isEmpty() || m_skipNodes.top() == UnknownElement)
@@ -331,6 +364,8 @@ bool QtSvgHandler::takesCharacters() const
 
 bool QtSvgHandler::characters(const QString& str)
 {
+    if (m_skippedDepth > 0)
+        return true;
     if (m_inStyle) {
         m_selector->addStyleSheet(str);
         return true;
@@ -364,8 +399,8 @@ bool QtSvgHandler::processingInstruction(const QString& target, const QString& d
                                            QRegularExpression::InvertedGreedinessOption);
     const QString href = hrefRx.match(data).captured(1);
     if (!m_localFilesAllowed) {
-        qWarning("QtSvgHandler: style sheet \"%s\" not read: this document may not read local files",
-                 qPrintable(href));
+        qCWarning(lcSvg, "QtSvgHandler: style sheet \"%s\" not read: this document may not read local files",
+                  qPrintable(href));
         return true;
     }
     QFile file(href);
@@ -382,7 +417,7 @@ QString QtSvgHandler::errorString() const
 
 bool QtSvgHandler::fatalError(const QXmlParseException& exception)
 {
-    qWarning("Fatal error on line %i, column %i: %s", exception.lineNumber(), exception.columnNumber(),
-             qPrintable(exception.message()));
+    qCWarning(lcSvg, "Fatal error on line %i, column %i: %s", exception.lineNumber(), exception.columnNumber(),
+              qPrintable(exception.message()));
     return true;
 }

@@ -54,13 +54,21 @@ public:
     bool inStyle() const { return m_inStyle; }
     QtSvgStyleSelector* selector() const { return m_selector; }
     // Nodes that uses may add to a drawing, counting every node a use draws
-    // again: uses of uses multiply, and a small document could otherwise take
-    // hours to draw.
+    // again, a path by its segments and a text by its characters: uses of
+    // uses multiply, and a small document could otherwise take hours to draw.
     static constexpr qint64 MaximumUsedNodes = 1000000;
-    // The nodes a new use of link draws (itself included), or 0 when that
-    // would exceed MaximumUsedNodes; link must be complete.
-    qint64 admitUse(const QtSvgNode* link);
-    void setDrawnNodes(const QtSvgNode* node, qint64 count) { m_drawnNodes.insert(node, count); }
+    // Levels of nodes, those drawn through uses included. Drawing, bounds and
+    // destruction recurse once per level; deeper elements are skipped.
+    static constexpr int MaximumNesting = 1000;
+    // What a use of link would draw, or why it is refused; link must be
+    // complete.
+    struct Drawn {
+        qint64 nodes = 1;
+        int levels = 1;
+    };
+    enum UseVerdict { UseAdmitted, UseTooCostly, UseTooDeep };
+    UseVerdict admitUse(const QtSvgNode* link, Drawn* drawn);
+    void setDrawn(const QtSvgNode* node, const Drawn& drawn) { m_drawn.insert(node, drawn); }
 
     void setAnimPeriod(int begin, int end);
     int animationDuration() const { return m_animEnd; }
@@ -103,9 +111,12 @@ private:
     RWAbstractFontProvider* m_fontProvider = nullptr;
     bool m_localFilesAllowed = false;
     QString m_error;
-    // Nodes drawn by a complete structure node or a use, where more than one.
-    QHash<const QtSvgNode*, qint64> m_drawnNodes;
+    // What a complete node or a use draws, where more than a single node.
+    QHash<const QtSvgNode*, Drawn> m_drawn;
     qint64 m_usedNodes = 0;
+    // Open elements below the nesting limit, skipped with all they hold.
+    int m_skippedDepth = 0;
+    bool m_nestingWarned = false;
 };
 
 #endif

@@ -2,11 +2,18 @@
 
 #include "quirelle/svg/qtsvgstructure_p.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "quirelle/report/rwlogging.h"
 
 #include <QDebug>
 #include <QPainter>
 
-QtSvgNode::QtSvgNode(QtSvgNode* parent) : m_parent(parent) {}
+QtSvgNode::QtSvgNode(QtSvgNode* parent) : m_parent(parent), m_document(parent ? parent->m_document : nullptr)
+{
+    if (!parent)
+        return;
+    for (int type = 0; type <= QtSvgStyleProperty::Clip; ++type)
+        m_inherited[type] = parent->styleProperty(QtSvgStyleProperty::Type(type));
+}
 
 QtSvgNode::~QtSvgNode() = default;
 
@@ -87,7 +94,7 @@ void QtSvgNode::appendStyleProperty(QtSvgStyleProperty* prop, const QString& id,
             m_style.clip = static_cast<QtSvgClipStyle*>(prop);
             break;
         default:
-            qDebug("QtSvgNode: Trying to append unknown property!");
+            qCDebug(lcSvg, "QtSvgNode: Trying to append unknown property!");
             break;
         }
     }
@@ -106,87 +113,66 @@ void QtSvgNode::revertStyle(QPainter* p)
     m_style.revert(p);
 }
 
-QtSvgStyleProperty* QtSvgNode::styleProperty(QtSvgStyleProperty::Type type) const
+QtSvgStyleProperty* QtSvgNode::ownStyleProperty(QtSvgStyleProperty::Type type) const
 {
-    for (const QtSvgNode* node = this; node; node = node->parent()) {
-        const QtSvgStyle& s = node->m_style;
-        switch (type) {
-        case QtSvgStyleProperty::Quality:
-            if (s.quality)
-                return s.quality;
-            break;
-        case QtSvgStyleProperty::Fill:
-            if (s.fill)
-                return s.fill;
-            break;
-        case QtSvgStyleProperty::ViewportFill:
-            if (s.viewportFill)
-                return s.viewportFill;
-            break;
-        case QtSvgStyleProperty::Font:
-            if (s.font)
-                return s.font;
-            break;
-        case QtSvgStyleProperty::Stroke:
-            if (s.stroke)
-                return s.stroke;
-            break;
-        case QtSvgStyleProperty::SolidColor:
-            if (s.solidColor)
-                return s.solidColor;
-            break;
-        case QtSvgStyleProperty::Gradient:
-            if (s.gradient)
-                return s.gradient;
-            break;
-        case QtSvgStyleProperty::Transform:
-            if (s.transform)
-                return s.transform;
-            break;
-        case QtSvgStyleProperty::AnimateTransform:
-            if (!s.animateTransforms.isEmpty())
-                return s.animateTransforms.first();
-            break;
-        case QtSvgStyleProperty::AnimateColor:
-            if (s.animateColor)
-                return s.animateColor;
-            break;
-        case QtSvgStyleProperty::Opacity:
-            if (s.opacity)
-                return s.opacity;
-            break;
-        case QtSvgStyleProperty::Clip:
-            if (s.clip)
-                return s.clip;
-            break;
-        }
+    const QtSvgStyle& s = m_style;
+    switch (type) {
+    case QtSvgStyleProperty::Quality:
+        return s.quality;
+    case QtSvgStyleProperty::Fill:
+        return s.fill;
+    case QtSvgStyleProperty::ViewportFill:
+        return s.viewportFill;
+    case QtSvgStyleProperty::Font:
+        return s.font;
+    case QtSvgStyleProperty::Stroke:
+        return s.stroke;
+    case QtSvgStyleProperty::SolidColor:
+        return s.solidColor;
+    case QtSvgStyleProperty::Gradient:
+        return s.gradient;
+    case QtSvgStyleProperty::Transform:
+        return s.transform;
+    case QtSvgStyleProperty::AnimateTransform:
+        return s.animateTransforms.isEmpty() ? nullptr : s.animateTransforms.first();
+    case QtSvgStyleProperty::AnimateColor:
+        return s.animateColor;
+    case QtSvgStyleProperty::Opacity:
+        return s.opacity;
+    case QtSvgStyleProperty::Clip:
+        return s.clip;
     }
     return nullptr;
+}
+
+QtSvgStyleProperty* QtSvgNode::styleProperty(QtSvgStyleProperty::Type type) const
+{
+    if (QtSvgStyleProperty* own = ownStyleProperty(type))
+        return own;
+    return m_inherited[type];
+}
+
+QtSvgStyleProperty* QtSvgNode::ownStyleProperty(const QString& id) const
+{
+    const auto it = m_styles.constFind(id);
+    return it == m_styles.constEnd() ? nullptr : it.value();
 }
 
 QtSvgStyleProperty* QtSvgNode::styleProperty(const QString& idIn) const
 {
     const QString id = idIn.startsWith(QLatin1Char('#')) ? idIn.mid(1) : idIn;
     for (const QtSvgNode* node = this; node; node = node->parent()) {
-        const auto it = node->m_styles.constFind(id);
-        if (it != node->m_styles.constEnd())
-            return it.value();
-    }
-    return nullptr;
-}
-
-QtSvgTinyDocument* QtSvgNode::document() const
-{
-    for (const QtSvgNode* node = this; node; node = node->parent()) {
-        if (node->type() == DOC)
-            return static_cast<QtSvgTinyDocument*>(const_cast<QtSvgNode*>(node));
+        if (QtSvgStyleProperty* prop = node->ownStyleProperty(id))
+            return prop;
     }
     return nullptr;
 }
 
 void QtSvgNode::setVisible(bool visible)
 {
-    if (visible && m_parent && !m_parent->isVisible())
-        m_parent->setVisible(true);
     m_visible = visible;
+    if (!visible)
+        return;
+    for (QtSvgNode* node = m_parent; node && !node->m_visible; node = node->m_parent)
+        node->m_visible = true;
 }

@@ -12,7 +12,7 @@
 class QPainter;
 class QtSvgTinyDocument;
 
-class QUIRELLE_EXPORT QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgNode {
 public:
     enum Type {
         DOC,
@@ -51,11 +51,18 @@ public:
     void appendStyleProperty(QtSvgStyleProperty* prop, const QString& id, bool justLink = false);
     void applyStyle(QPainter* p);
     void revertStyle(QPainter* p);
+    // The node's own property of that type, else the nearest ancestor's as
+    // it was when the node was built; one lookup, whatever the depth.
     QtSvgStyleProperty* styleProperty(QtSvgStyleProperty::Type type) const;
     QtSvgStyleProperty* styleProperty(const QString& id) const;
+    // The property linked under that id to this node itself.
+    QtSvgStyleProperty* ownStyleProperty(const QString& id) const;
     const QtSvgStyle& style() const { return m_style; }
 
-    QtSvgTinyDocument* document() const;
+    QtSvgTinyDocument* document() const { return m_document; }
+    // What drawing this node once costs, in nodes: a leaf counts its path
+    // segments, points or characters.
+    virtual qint64 drawingCost() const { return 1; }
 
     void setRequiredFeatures(const QStringList& lst) { m_requiredFeatures = lst; }
     const QStringList& requiredFeatures() const { return m_requiredFeatures; }
@@ -83,7 +90,14 @@ protected:
 
 private:
     Q_DISABLE_COPY(QtSvgNode)
+    friend class QtSvgTinyDocument;
+    QtSvgStyleProperty* ownStyleProperty(QtSvgStyleProperty::Type type) const;
+
     QtSvgNode* m_parent;
+    QtSvgTinyDocument* m_document;
+    // The ancestors' properties by type, taken when the node is built: by then
+    // they are complete, since a parent's style is parsed before its children.
+    QtSvgRefCounter<QtSvgStyleProperty> m_inherited[QtSvgStyleProperty::Clip + 1];
     QHash<QString, QtSvgRefCounter<QtSvgStyleProperty>> m_styles;
     QStringList m_requiredFeatures;
     QStringList m_requiredExtensions;

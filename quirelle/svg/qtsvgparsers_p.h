@@ -50,22 +50,22 @@ private:
 };
 
 // Colours, transforms, gradients, declarations, fonts.
-QUIRELLE_EXPORT bool constructColor(const QString& colorStr, const QString& opacity, QColor& color,
+QUIRELLE_AUTOTEST_EXPORT bool constructColor(const QString& colorStr, const QString& opacity, QColor& color,
                                     QtSvgHandler* handler);
-QUIRELLE_EXPORT QTransform parseTransformationMatrix(const QString& value);
+QUIRELLE_AUTOTEST_EXPORT QTransform parseTransformationMatrix(const QString& value);
 void parseTransform(QtSvgNode* node, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler);
 void parseTransform(QtSvgNode* node, const QString& transform, const QString& id);
 void parseBaseGradient(QtSvgNode* node, const QtSvgXmlAttributes& attributes, QtSvgGradientStyle* gradProp,
                        QtSvgHandler* handler);
-QUIRELLE_EXPORT void parseCSStoXMLAttrs(QString css, QtSvgXmlAttributes* attributes);
-QUIRELLE_EXPORT QString idFromUrl(const QString& url);
-QUIRELLE_EXPORT bool parseQFont(const QtSvgXmlAttributes& attributes, QFont& font, QtSvgHandler* handler);
+QUIRELLE_AUTOTEST_EXPORT void parseCSStoXMLAttrs(QString css, QtSvgXmlAttributes* attributes);
+QUIRELLE_AUTOTEST_EXPORT QString idFromUrl(const QString& url);
+QUIRELLE_AUTOTEST_EXPORT bool parseQFont(const QtSvgXmlAttributes& attributes, QFont& font, QtSvgHandler* handler);
 bool parseQFont(const QtSvgStyleAttributes& attributes, QFont& font, QtSvgHandler* handler);
 
 void createSvgGlyph(QtSvgFont* font, const QtSvgXmlAttributes& attributes);
 
 // Lengths and shapes.
-QUIRELLE_EXPORT qreal parseLength(const QString& str, QtSvgHandler::LengthType& type, QtSvgHandler* handler);
+QUIRELLE_AUTOTEST_EXPORT qreal parseLength(const QString& str, QtSvgHandler::LengthType& type, QtSvgHandler* handler);
 // The length in user units: points, millimetres, centimetres and inches
 // converted at 90 user units per inch.
 qreal convertToPixels(qreal len, QtSvgHandler::LengthType type);

@@ -6,6 +6,7 @@
 #include "quirelle/svg/qtsvgparsers_p.h"
 #include "quirelle/svg/qtsvgstyleselector_p.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "quirelle/report/rwlogging.h"
 
 #include <QDebug>
 #include <QGradient>
@@ -94,7 +95,7 @@ void parseBrush(QtSvgNode* node, const A& attributes, QtSvgHandler* handler)
         if (QtSvgStyleProperty* style = group->scopeStyle(id))
             node->appendStyleProperty(style, myId);
         else
-            qWarning("Couldn't resolve property: %s", qPrintable(id));
+            qCWarning(lcSvg, "Couldn't resolve property: %s", qPrintable(id));
     } else if (value == QLatin1String("none")) {
         node->appendStyleProperty(new QtSvgFillStyle(QBrush(Qt::NoBrush)), myId);
     } else {
@@ -109,12 +110,12 @@ void applyPenReference(QtSvgNode* node, const QString& value, QPen& pen)
     const QString id = idFromUrl(value.mid(3));
     QtSvgStructureNode* group = referenceScope(node);
     if (!group) {
-        qDebug("QtSvgHandler::parsePen no parent group?");
+        qCDebug(lcSvg, "QtSvgHandler::parsePen no parent group?");
         return;
     }
     QtSvgStyleProperty* style = group->scopeStyle(id);
     if (!style) {
-        qWarning("Couldn't resolve property: %s", qPrintable(id));
+        qCWarning(lcSvg, "Couldn't resolve property: %s", qPrintable(id));
         return;
     }
     if (style->type() == QtSvgStyleProperty::Gradient) {
@@ -281,7 +282,7 @@ void parseClipPath(QtSvgNode* node, const A& attributes)
     if (QtSvgStyleProperty* style = group->scopeStyle(id))
         node->appendStyleProperty(style, attributes.value(A::Id));
     else
-        qWarning("Couldn't resolve property: %s", qPrintable(id));
+        qCWarning(lcSvg, "Couldn't resolve property: %s", qPrintable(id));
 }
 
 void parseStyle(QtSvgNode* node, A attributes, QtSvgHandler* handler)
@@ -436,7 +437,7 @@ void parseDefaultTextStyle(QtSvgNode* node, const QtSvgXmlAttributes& attrs, boo
             } else if (style && style->type() == QtSvgStyleProperty::Fill) {
                 brush = static_cast<QtSvgFillStyle*>(style)->qbrush();
             } else if (group) {
-                qWarning("Couldn't resolve property: %s", qPrintable(id));
+                qCWarning(lcSvg, "Couldn't resolve property: %s", qPrintable(id));
             }
         } else if (fill == QLatin1String("none")) {
             brush = QBrush(Qt::NoBrush);

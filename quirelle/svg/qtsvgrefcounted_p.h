@@ -5,7 +5,7 @@
 
 // A plain, non-atomic reference count: style properties and SVG fonts are
 // only touched by the GUI thread.
-class QUIRELLE_EXPORT QSvgRefCounted {
+class QUIRELLE_AUTOTEST_EXPORT QSvgRefCounted {
 public:
     QSvgRefCounted() = default;
     virtual ~QSvgRefCounted() = default;

@@ -1,6 +1,7 @@
 #include "quirelle/svg/qtsvgrenderer.h"
 
 #include "quirelle/svg/qtsvgtinydocument_p.h"
+#include "quirelle/report/rwlogging.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -78,7 +79,7 @@ int QtSvgRenderer::framesPerSecond() const
 void QtSvgRenderer::setFramesPerSecond(int num)
 {
     if (num < 0) {
-        qWarning("QtSvgRenderer::setFramesPerSecond: Cannot set negative value %d", num);
+        qCWarning(lcSvg, "QtSvgRenderer::setFramesPerSecond: Cannot set negative value %d", num);
         return;
     }
     d->fps = num;

@@ -45,13 +45,14 @@ QtSvgNode* QtSvgStructureNode::scopeNode(const QString& id) const
 
 QtSvgStyleProperty* QtSvgStructureNode::scopeStyle(const QString& id) const
 {
+    // Ancestors first, then their defs; each node is looked at once per pass.
+    if (QtSvgStyleProperty* prop = styleProperty(id))
+        return prop;
     for (const QtSvgNode* node = this; node; node = node->parent()) {
-        if (QtSvgStyleProperty* prop = node->styleProperty(id))
-            return prop;
         if (!node->isStructureNode())
             continue;
         for (const QtSvgStructureNode* defs : static_cast<const QtSvgStructureNode*>(node)->m_linkedScopes) {
-            if (QtSvgStyleProperty* prop = defs->styleProperty(id))
+            if (QtSvgStyleProperty* prop = defs->ownStyleProperty(id))
                 return prop;
         }
     }

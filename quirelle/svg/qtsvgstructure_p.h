@@ -6,7 +6,7 @@
 #include <QList>
 
 // The nodes that hold children: they own them and draw them in order.
-class QUIRELLE_EXPORT QtSvgStructureNode : public QtSvgNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgStructureNode : public QtSvgNode {
 public:
     explicit QtSvgStructureNode(QtSvgNode* parent);
     ~QtSvgStructureNode() override;
@@ -31,21 +31,21 @@ protected:
     mutable QRectF m_bounds;
 };
 
-class QUIRELLE_EXPORT QtSvgG : public QtSvgStructureNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgG : public QtSvgStructureNode {
 public:
     explicit QtSvgG(QtSvgNode* parent) : QtSvgStructureNode(parent) {}
     void draw(QPainter* p) override { drawChildren(p); }
     Type type() const override { return G; }
 };
 
-class QUIRELLE_EXPORT QtSvgDefs : public QtSvgStructureNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgDefs : public QtSvgStructureNode {
 public:
     explicit QtSvgDefs(QtSvgNode* parent) : QtSvgStructureNode(parent) {}
     void draw(QPainter*) override {}
     Type type() const override { return DEFS; }
 };
 
-class QUIRELLE_EXPORT QtSvgAnchor : public QtSvgStructureNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgAnchor : public QtSvgStructureNode {
 public:
     QtSvgAnchor(QtSvgNode* parent, const QString& url) : QtSvgStructureNode(parent), m_url(url) {}
     void draw(QPainter* p) override { drawChildren(p); }
@@ -56,7 +56,7 @@ private:
     QString m_url;
 };
 
-class QUIRELLE_EXPORT QtSvgSwitch : public QtSvgStructureNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgSwitch : public QtSvgStructureNode {
 public:
     explicit QtSvgSwitch(QtSvgNode* parent);
     void draw(QPainter* p) override;

@@ -20,7 +20,7 @@ class QtSvgTinyDocument;
 class RWAbstractFontProvider;
 
 // The stroke every pen starts from: black, width 1, switched off.
-QUIRELLE_EXPORT QPen& defaultPen();
+QUIRELLE_AUTOTEST_EXPORT QPen& defaultPen();
 
 // The painter state a property saved when it was applied. A stack, so that
 // one shared property applied by a node and again by a descendant restores
@@ -41,7 +41,7 @@ private:
     QVector<T> m_stack;
 };
 
-class QUIRELLE_EXPORT QtSvgStyleProperty : public QSvgRefCounted {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgStyleProperty : public QSvgRefCounted {
 public:
     enum Type {
         Quality,
@@ -63,7 +63,7 @@ public:
     virtual Type type() const = 0;
 };
 
-class QUIRELLE_EXPORT QtSvgQualityStyle : public QtSvgStyleProperty {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgQualityStyle : public QtSvgStyleProperty {
 public:
     explicit QtSvgQualityStyle(int color) : m_colorRendering(color) {}
     void apply(QPainter*, const QRectF&, QtSvgNode*) override {}
@@ -74,7 +74,7 @@ private:
     int m_colorRendering;
 };
 
-class QUIRELLE_EXPORT QtSvgFillStyle : public QtSvgStyleProperty {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgFillStyle : public QtSvgStyleProperty {
 public:
     explicit QtSvgFillStyle(const QBrush& brush) : m_fill(brush) {}
     void apply(QPainter* p, const QRectF& bounds, QtSvgNode* node) override;
@@ -87,7 +87,7 @@ private:
     QtSvgSavedState<QBrush> m_oldFill;
 };
 
-class QUIRELLE_EXPORT QtSvgViewportFillStyle : public QtSvgStyleProperty {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgViewportFillStyle : public QtSvgStyleProperty {
 public:
     explicit QtSvgViewportFillStyle(const QBrush& brush) : m_viewportFill(brush) {}
     void apply(QPainter* p, const QRectF& bounds, QtSvgNode* node) override;
@@ -99,7 +99,7 @@ private:
     QtSvgSavedState<QBrush> m_oldFill;
 };
 
-class QUIRELLE_EXPORT QtSvgFontStyle : public QtSvgStyleProperty {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgFontStyle : public QtSvgStyleProperty {
 public:
     QtSvgFontStyle(QtSvgFont* font, QtSvgTinyDocument* doc);
     QtSvgFontStyle(const QFont& font, QtSvgTinyDocument* doc);
@@ -126,7 +126,7 @@ private:
     QtSvgSavedState<QFont> m_oldQFont;
 };
 
-class QUIRELLE_EXPORT QtSvgStrokeStyle : public QtSvgStyleProperty {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgStrokeStyle : public QtSvgStyleProperty {
 public:
     explicit QtSvgStrokeStyle(const QPen& pen) : m_stroke(pen) {}
     void apply(QPainter* p, const QRectF& bounds, QtSvgNode* node) override;
@@ -139,7 +139,7 @@ private:
     QtSvgSavedState<QPen> m_oldStroke;
 };
 
-class QUIRELLE_EXPORT QtSvgSolidColorStyle : public QtSvgStyleProperty {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgSolidColorStyle : public QtSvgStyleProperty {
 public:
     explicit QtSvgSolidColorStyle(const QColor& color) : m_solidColor(color) {}
     void apply(QPainter* p, const QRectF& bounds, QtSvgNode* node) override;
@@ -153,7 +153,7 @@ private:
     QtSvgSavedState<QPen> m_oldStroke;
 };
 
-class QUIRELLE_EXPORT QtSvgGradientStyle : public QtSvgStyleProperty {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgGradientStyle : public QtSvgStyleProperty {
 public:
     // Takes ownership of the gradient.
     QtSvgGradientStyle(QGradient* grad, bool objectBoundingBox);
@@ -184,7 +184,7 @@ private:
     QString m_link;
 };
 
-class QUIRELLE_EXPORT QtSvgTransformStyle : public QtSvgStyleProperty {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgTransformStyle : public QtSvgStyleProperty {
 public:
     explicit QtSvgTransformStyle(const QTransform& transform) : m_transform(transform) {}
     void apply(QPainter* p, const QRectF& bounds, QtSvgNode* node) override;
@@ -200,7 +200,7 @@ private:
 
 // Shared timing of the two animation properties: clock values in
 // milliseconds of the document clock.
-class QUIRELLE_EXPORT QtSvgAnimationTiming {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgAnimationTiming {
 public:
     QtSvgAnimationTiming(int startMs, int endMs);
     void setFreeze(bool freeze) { m_freeze = freeze; }
@@ -226,7 +226,7 @@ private:
     qreal m_repeatCount = 0;
 };
 
-class QUIRELLE_EXPORT QtSvgAnimateTransform : public QtSvgStyleProperty, public QtSvgAnimationTiming {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgAnimateTransform : public QtSvgStyleProperty, public QtSvgAnimationTiming {
 public:
     enum TransformType { NoTransform, Translate, Scale, Rotate, SkewX, SkewY };
 
@@ -250,7 +250,7 @@ private:
     QtSvgSavedState<Saved> m_saved;
 };
 
-class QUIRELLE_EXPORT QtSvgAnimateColor : public QtSvgStyleProperty, public QtSvgAnimationTiming {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgAnimateColor : public QtSvgStyleProperty, public QtSvgAnimationTiming {
 public:
     QtSvgAnimateColor(int startMs, int endMs, int byMs = 0);
     void setArgs(bool fill, const QList<QColor>& colors);
@@ -265,7 +265,7 @@ private:
     QtSvgSavedState<QPen> m_oldPen;
 };
 
-class QUIRELLE_EXPORT QtSvgOpacityStyle : public QtSvgStyleProperty {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgOpacityStyle : public QtSvgStyleProperty {
 public:
     explicit QtSvgOpacityStyle(qreal opacity) : m_opacity(opacity) {}
     void apply(QPainter* p, const QRectF& bounds, QtSvgNode* node) override;
@@ -278,7 +278,7 @@ private:
     QtSvgSavedState<qreal> m_oldOpacity;
 };
 
-class QUIRELLE_EXPORT QtSvgClipStyle : public QtSvgStyleProperty {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgClipStyle : public QtSvgStyleProperty {
 public:
     QtSvgClipStyle() = default;
     void apply(QPainter* p, const QRectF& bounds, QtSvgNode* node) override;
@@ -297,7 +297,7 @@ private:
 };
 
 // One slot per property kind; animated transforms in document order.
-class QUIRELLE_EXPORT QtSvgStyle {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgStyle {
 public:
     ~QtSvgStyle();
     void apply(QPainter* p, const QRectF& bounds, QtSvgNode* node);

@@ -9,7 +9,7 @@ class QtSvgNode;
 
 // Lets Qt's CSS matcher walk the SVG node tree. Only id, xml:id and class
 // are visible as attributes; element names match ignoring letter case.
-class QUIRELLE_EXPORT QtSvgStyleSelector : public QCss::StyleSelector {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgStyleSelector : public QCss::StyleSelector {
 public:
     QtSvgStyleSelector();
     ~QtSvgStyleSelector() override;

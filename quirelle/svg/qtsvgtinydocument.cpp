@@ -3,6 +3,7 @@
 #include "quirelle/svg/qtsvghandler.h"
 #include "quirelle/svg/qtsvgxmlattributes_p.h"
 #include "quirelle/report/rwabstractfontprovider.h"
+#include "quirelle/report/rwlogging.h"
 
 #include <QDebug>
 #include <QFile>
@@ -12,7 +13,10 @@
 #include <QVarLengthArray>
 #include <QXmlStreamReader>
 
-QtSvgTinyDocument::QtSvgTinyDocument() : QtSvgStructureNode(nullptr) {}
+QtSvgTinyDocument::QtSvgTinyDocument() : QtSvgStructureNode(nullptr)
+{
+    m_document = this;
+}
 
 QtSvgTinyDocument::~QtSvgTinyDocument()
 {
@@ -108,7 +112,7 @@ QtSvgTinyDocument* QtSvgTinyDocument::load(const QString& fileName, RWAbstractFo
 {
     QFile file(fileName);
     if (!file.open(QFile::ReadOnly)) {
-        qWarning("Cannot open file '%s', because: %s", qPrintable(fileName), qPrintable(file.errorString()));
+        qCWarning(lcSvg, "Cannot open file '%s', because: %s", qPrintable(fileName), qPrintable(file.errorString()));
         return nullptr;
     }
     QXmlStreamReader xml(&file);
@@ -210,7 +214,7 @@ void QtSvgTinyDocument::draw(QPainter* p, const QString& id, const QRectF& bound
 {
     QtSvgNode* node = scopeNode(id);
     if (!node) {
-        qDebug("Couldn't find node %s. Skipping rendering.", qPrintable(id));
+        qCDebug(lcSvg, "Couldn't find node %s. Skipping rendering.", qPrintable(id));
         return;
     }
     p->save();
@@ -284,7 +288,7 @@ QTransform QtSvgTinyDocument::transformForElement(const QString& id) const
 {
     QtSvgNode* node = scopeNode(id);
     if (!node) {
-        qDebug("Couldn't find node %s. Skipping rendering.", qPrintable(id));
+        qCDebug(lcSvg, "Couldn't find node %s. Skipping rendering.", qPrintable(id));
         return QTransform();
     }
     QImage image(2, 2, QImage::Format_ARGB32_Premultiplied);
@@ -322,18 +326,18 @@ QtSvgFont* QtSvgTinyDocument::svgFont(const QString& family) const
 
 void QtSvgTinyDocument::printFontStatistics() const
 {
-    qDebug() << "DEBUG start of font statistics:";
+    qCDebug(lcSvg) << "DEBUG start of font statistics:";
     const auto& table = fonts();
     for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
         const QtSvgFont* font = it.value();
         if (!font) {
-            qDebug() << "name=" << it.key() << ", no data";
+            qCDebug(lcSvg) << "name=" << it.key() << ", no data";
             continue;
         }
         const int n = font->getNumberOfGlyphs(m_fontProvider);
         const int u = font->getNumberOfUsedGlyphs();
         const float percent = n > 0 ? float(u) / n * 100 : 0;
-        qDebug() << "name=" << it.key() << ", number of glyphs " << n << ", number of used glyphs " << u
+        qCDebug(lcSvg) << "name=" << it.key() << ", number of glyphs " << n << ", number of used glyphs " << u
                  << "(" << percent << " %)";
     }
 }

@@ -13,7 +13,7 @@ class QtSvgRenderer;
 class RWAbstractFontProvider;
 
 // The root of a document (element svg).
-class QUIRELLE_EXPORT QtSvgTinyDocument : public QtSvgStructureNode {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgTinyDocument : public QtSvgStructureNode {
 public:
     QtSvgTinyDocument();
     ~QtSvgTinyDocument() override;

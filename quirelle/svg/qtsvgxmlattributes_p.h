@@ -16,7 +16,7 @@ class QXmlAttributes;
 // attributes it refers to the reader's text and is valid only while the
 // reader stands on the element, which is all a builder needs; texts are
 // copied only when a builder reads them.
-class QUIRELLE_EXPORT QtSvgXmlAttributes {
+class QUIRELLE_AUTOTEST_EXPORT QtSvgXmlAttributes {
 public:
     QtSvgXmlAttributes() = default;
     explicit QtSvgXmlAttributes(const QXmlStreamAttributes& attributes);

@@ -130,7 +130,7 @@ void RWPageView::onReportLoadedPrintablePage(int index, bool containsUpdates)
     if (m_reloadPending || !containsUpdates || index != m_currentPageIndex)
         return;
     m_reloadPending = true;
-    QMetaObject::invokeMethod(this, "reloadCurrentPage", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &RWPageView::reloadCurrentPage, Qt::QueuedConnection);
 }
 
 void RWPageView::mouseMoveEvent(QMouseEvent* event)

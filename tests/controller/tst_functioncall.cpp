@@ -2,7 +2,7 @@
 #include "controller/functioncall.h"
 #include "exe-monitor/foundation/globals.h"
 #include "controller/hardcopier.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/recordingsink.h"
 #include "view/nuserinterface.h"
 #include "tests/controller/sessionfixture.h"
 #include "tests/common/testrunner.h"
@@ -232,7 +232,8 @@ private slots:
         file.write("printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/out\"\nexit 7\n");
         file.close();
         R runtime;
-        QSignalSpy logs(Monitor::getInstance(), &Monitor::logWritten);
+        RecordingSink sink;
+        QSignalSpy logs(&sink, &RecordingSink::logWritten);
 
         QString const commandLine = QStringLiteral("/bin/sh %1 \"a b\" $HOME;touch %2").arg(script, dir.filePath("pwned"));
         QCOMPARE(runtime.call("standard", "execute", {commandLine, "1"}), R::values(0, {R::integer(1, 7)}));
@@ -282,7 +283,8 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("kept"));
         qunsetenv("ZEL_FC_REPLAY");
         R runtime(true);
-        QSignalSpy logs(Monitor::getInstance(), &Monitor::logWritten);
+        RecordingSink diagnostics;
+        QSignalSpy logs(&diagnostics, &RecordingSink::logWritten);
 
         QString const touch = QStringLiteral("touch %1").arg(dir.filePath("x"));
         QCOMPARE(runtime.call("standard", "execute", {"/usr/bin/" + touch, "1"}), R::status(-3));
@@ -427,10 +429,10 @@ private slots:
     void debuggerModule()
     {
         R runtime;
-        bool const before = Monitor::getInstance()->isDebug();
-        QSignalSpy logs(Monitor::getInstance(), &Monitor::logWritten);
+        RecordingSink sink;
+        QSignalSpy logs(&sink, &RecordingSink::logWritten);
         QCOMPARE(runtime.call("debugger", "setdebug", {"1"}), R::status(0));
-        QVERIFY(Monitor::getInstance()->isDebug());
+        QVERIFY(sink.isDebug());
         QCOMPARE(runtime.call("debugger", "getdebug"), R::values(0, {R::integer(1, 1)}));
         QCOMPARE(runtime.call("debugger", "setdebug", {"0"}), R::status(0));
         QCOMPARE(runtime.call("debugger", "getdebug"), R::values(0, {R::integer(1, 0)}));
@@ -440,7 +442,6 @@ private slots:
             logged = logged || (line.at(2).toString() == QStringLiteral("checkpoint 7")
                                 && line.at(3).toString() == QString::number(runtime.session()->id()));
         QVERIFY(logged);
-        Monitor::getInstance()->setDebug(before);
     }
 
     void formeditModule()

@@ -1,5 +1,5 @@
 #include "controller/cfereport.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/recordingsink.h"
 #include "tests/controller/rawtransport.h"
 #include "controller/reportviewerprovider.h"
 #include "controller/sessiontransport.h"
@@ -201,7 +201,8 @@ private slots:
         ViewerStandIn viewers;
         viewers.m_fail = true;
         CFEReport::setDefaultViewerProvider(nullptr);
-        QSignalSpy logs(Monitor::getInstance(), &Monitor::logWritten);
+        RecordingSink sink;
+        QSignalSpy logs(&sink, &RecordingSink::logWritten);
         ReportLink link;
         link.runtime.write("SVGSTREAM\nsome report");
         QVERIFY(link.accept(withProvider ? &viewers : nullptr));

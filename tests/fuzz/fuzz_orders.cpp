@@ -18,7 +18,7 @@
 // The session ends as a closed stream ends it; every node must be freed.
 #include "controller/cfeaui.h"
 #include "tests/fuzz/common/fuzzinit.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "view/node.h"
 #include "tests/fuzz/common/fuzzsession.h"
 
@@ -74,6 +74,18 @@ private:
     std::function<void(bool)> m_answer;
 };
 
+// Holds the debug switch that the session reads; the lines themselves are
+// not what is fuzzed here.
+class FuzzDiagnostics : public Diagnostics::Sink {
+public:
+    void writeLog(LogMessage::MessageType, LogMessage::MessageLevel, const QString&, const QString&) override {}
+    bool isDebug() const override { return m_debug; }
+    void setDebug(bool on) override { m_debug = on; }
+
+private:
+    bool m_debug = false;
+};
+
 void settle()
 {
     QCoreApplication::sendPostedEvents();
@@ -86,6 +98,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzInit::application(FuzzInit::AppKind::Widgets);
     FuzzSession::isolate();
+    static FuzzDiagnostics diagnostics;
+    Diagnostics::install(&diagnostics);
     return 0;
 }
 
@@ -102,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (choices & WithHandshake)
         messages.prepend(kHello);
 
-    Monitor::getInstance()->setDebug(choices & DebugMode);
+    Diagnostics::setDebug(choices & DebugMode);
     int const nodesBefore = Node::liveNodeCount();
     auto* transport = new FuzzSession::Transport(choices & Replay, choices & Refused, choices & EndOnRootRemoval);
     QPointer<QuestionSession> session = new QuestionSession(transport, choices);

@@ -212,6 +212,53 @@ private slots:
         QCOMPARE(quiet.allOutput(), QByteArray());
     }
 
+    // The interpreter's "listen" with a number that is no port ends the
+    // earlier server as a port in use does.
+    void refusedListenEndsTheEarlierServer_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("zero") << "0";
+        QTest::newRow("negative") << "-1";
+        QTest::newRow("65536") << "65536";
+        QTest::newRow("70000") << "70000";
+        QTest::newRow("not a number") << "x";
+    }
+    void refusedListenEndsTheEarlierServer()
+    {
+        QFETCH(QString, port);
+        QTcpServer occupier;
+        if (port.isEmpty()) {
+            QVERIFY(occupier.listen(QHostAddress::LocalHost, 0));
+            port = QString::number(occupier.serverPort());
+        }
+        const int first = TessalyProcess::freePort();
+        TessalyProcess tessaly({"-C"});
+        QCOMPARE(tessaly.command("listen " + QByteArray::number(first)), QByteArray());
+        QCOMPARE(tessaly.command("getListenPort"), QByteArray::number(first) + "\n");
+        const QByteArray answer = tessaly.command("listen " + port.toLatin1());
+        QVERIFY2(answer.startsWith("ERROR: failed to listen on port "), answer.constData());
+        QCOMPARE(tessaly.command("getListenPort"), QByteArray("0\n"));
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(first));
+        QVERIFY(!socket.waitForConnected(2000));
+    }
+
+    // In the window mode zel starts, a failed stream is stopped at once,
+    // though the "Load Error" box waits for a user.
+    void failedStreamIsClosedWhileTheErrorIsShown()
+    {
+        const int port = TessalyProcess::freePort();
+        TessalyProcess tessaly({"--listen", QString::number(port), "--silent"});
+        QCOMPARE(tessaly.firstLine(), QByteArray("INFO: listening on port ") + QByteArray::number(port) + "\n");
+        QTcpSocket socket;
+        streamReport(socket, port, "<svg><pageSet><page><g id=\"p\"><!x");
+        QTRY_VERIFY_WITH_TIMEOUT(socket.bytesAvailable() >= 6 || socket.waitForReadyRead(100), 10000);
+        QCOMPARE(socket.readAll(), QByteArray("CLOSE\n"));
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(tessaly.process().state(), QProcess::Running);
+    }
+
     void portThatIsNotANumberIsIgnored()
     {
         TessalyProcess tessaly({"-l", "abc", "-s"});

@@ -1,6 +1,6 @@
 #include "view/schema/auischema.h"
 #include "exe-monitor/foundation/globals.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/recordingsink.h"
 #include "view/nodeunknown.h"
 #include "view/nuserinterface.h"
 #include "tests/common/testrunner.h"
@@ -53,11 +53,12 @@ QMessageBox* openBox()
 
 class TestParser : public QObject {
     Q_OBJECT
+    RecordingSink m_sink;
 private slots:
     void init()
     {
         journal().clear();
-        Monitor::getInstance()->setDebug(false);
+        m_sink.setDebug(false);
     }
 
     // ---- Orders ---------------------------------------------------------------
@@ -408,7 +409,7 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(QString, answer);
         QFETCH(QString, version);
-        Monitor::getInstance()->setDebug(debug);
+        m_sink.setDebug(debug);
         Session s;
         s.connection.m_replay = replay;
         s.connection.m_allowed = allowed;
@@ -438,7 +439,7 @@ private slots:
 
         // A front-end id may come as a word; the old protocol's answer names
         // what was agreed.
-        Monitor::getInstance()->setDebug(true);
+        m_sink.setDebug(true);
         Session t;
         QVERIFY(t.parse(QStringLiteral(
             "meta Connection {{frontEndID k3y}{encapsulation \"1\"}{compression \"zlib\"}{filetransfer \"1\"}}\n")));

@@ -3,7 +3,7 @@
 #include "exe-monitor/config/configurationconverter.h"
 #include "exe-monitor/config/configurationerrors.h"
 #include "exe-monitor/config/configurationmanager.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/recordingsink.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/config/shortcutfile.h"
 #include "tests/exe-monitor/config/shortcutfixtures.h"
@@ -294,7 +294,8 @@ private slots:
         QByteArray before = ConfigTestEnv::readFile(m_Config);
 
         QSignalSpy errors(ConfigurationErrors::getInstance(), &ConfigurationErrors::fileError);
-        QSignalSpy logs(Monitor::getInstance(), &Monitor::logWritten);
+        RecordingSink sink;
+        QSignalSpy logs(&sink, &RecordingSink::logWritten);
         manager()->reInitialize(m_Config);
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.at(0).at(0).toString(), manager()->getFileName());

@@ -1,6 +1,6 @@
 #include "tests/exe-monitor/config/configtestenv.h"
 #include "exe-monitor/config/configurationerrors.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/recordingsink.h"
 #include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
@@ -123,7 +123,8 @@ private slots:
         s->setValue(QStringLiteral("Passwords/d@h:1"), QStringLiteral("plain text"));
 
         PasswordsManager next;
-        QSignalSpy logs(Monitor::getInstance(), &Monitor::logWritten);
+        RecordingSink sink;
+        QSignalSpy logs(&sink, &RecordingSink::logWritten);
         QCOMPARE(next.getPassword(QStringLiteral("a@h:1"), true), QStringLiteral("alpha"));
         for (const char* key : {"b@h:1", "c@h:1", "d@h:1"})
             QVERIFY2(next.getPassword(QLatin1String(key), true).isNull(), key);

@@ -2,7 +2,7 @@
 #include "exe-monitor/config/directshortcut.h"
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/config/localshortcut.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "exe-monitor/foundation/utilities.h"
 
@@ -73,7 +73,8 @@ private slots:
     {
         std::unique_ptr<LocalShortcut> s(envDumper(QStringLiteral("Env")));
         LocalShortcut::setListeningAddress(QStringLiteral("10.1.2.3"), 6405);
-        QSignalSpy logs(Monitor::getInstance(), &Monitor::logWritten);
+        RecordingSink sink;
+        QSignalSpy logs(&sink, &RecordingSink::logWritten);
         QVERIFY(s->run());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_Dir->filePath(QStringLiteral("env.txt"))), 10000);
 
@@ -124,7 +125,8 @@ private slots:
         s.setName(QStringLiteral("Bad"));
         s.setExecutable(executable);
         s.setWorkingDirectory(workingDirectory);
-        QSignalSpy logs(Monitor::getInstance(), &Monitor::logWritten);
+        RecordingSink sink;
+        QSignalSpy logs(&sink, &RecordingSink::logWritten);
         QVERIFY(!s.run());
         QStringList errors = errorLines(logs);
         QCOMPARE(errors.size(), 1);
@@ -180,7 +182,8 @@ private slots:
         QFETCH(int, type);
         std::unique_ptr<Shortcut> s(Shortcut::create(Shortcut::Type(type)));
         s->setName(QStringLiteral("N"));
-        QSignalSpy logs(Monitor::getInstance(), &Monitor::logWritten);
+        RecordingSink sink;
+        QSignalSpy logs(&sink, &RecordingSink::logWritten);
         QVERIFY(!s->run());
         QStringList errors = errorLines(logs);
         QCOMPARE(errors.size(), 1);

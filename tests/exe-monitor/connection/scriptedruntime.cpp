@@ -4,7 +4,6 @@
 #include "controller/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/connection/connectionbackendthread.h"
-#include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/monitor/monitoredthread.h"
 
 #include <QElapsedTimer>
@@ -20,28 +19,6 @@ bool waitFor(const std::function<bool()>& condition, int timeout)
         QTest::qWait(2);
     }
     return true;
-}
-
-LogCapture::LogCapture()
-{
-    link = QObject::connect(Monitor::getInstance(), &Monitor::logWritten,
-                            [this](int type, int, const QString& text, const QString& connectionId) {
-                                lines.append({type, text, connectionId});
-                            });
-}
-
-LogCapture::~LogCapture()
-{
-    QObject::disconnect(link);
-}
-
-QStringList LogCapture::texts(int type, int connectionId) const
-{
-    QStringList result;
-    for (const Line& line : lines)
-        if (line.type == type && line.connectionId == QString::number(connectionId))
-            result.append(line.text);
-    return result;
 }
 
 TestListener::TestListener()

@@ -1,6 +1,7 @@
 #ifndef ZEL_TEST_SCRIPTEDRUNTIME_H
 #define ZEL_TEST_SCRIPTEDRUNTIME_H
 
+#include "tests/common/recordingsink.h"
 #include "tests/exe-monitor/connection/runtimecodec.h"
 
 #include <QByteArray>
@@ -96,20 +97,15 @@ private:
     void pump();
 };
 
-// The log lines of the monitor while it lives, for one connection or all.
+// The diagnostic log lines written while it lives.
 struct LogCapture {
-    struct Line {
-        int type;
-        QString text;
-        QString connectionId;
-    };
-    LogCapture();
-    ~LogCapture();
     // Texts of the lines of that type written for the connection.
-    QStringList texts(int type, int connectionId) const;
+    QStringList texts(int type, int connectionId) const
+    {
+        return sink.texts(type, QString::number(connectionId));
+    }
 
-    QList<Line> lines;
-    QMetaObject::Connection link;
+    RecordingSink sink;
 };
 
 // Waits with the event loop running until the condition holds.

@@ -1,3 +1,4 @@
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "controller/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/connection/ktbfiletransfermanager.h"
@@ -12,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QTest>
 #include <QtEndian>
 
@@ -81,8 +83,10 @@ struct Deliveries : QObject {
 };
 
 // A session past its handshake with an interface root (0) and a window (5),
-// whose files land in a temporary cache.
+// whose files land in a temporary cache, or in the default one.
 struct FtSession {
+    enum Cache { TemporaryCache, DefaultCache };
+
     QTemporaryDir folder;
     QString cache;
     TestListener listener;
@@ -90,10 +94,11 @@ struct FtSession {
     View* view = nullptr;
     PictureTransfer* pictures = nullptr;
 
-    FtSession()
+    explicit FtSession(Cache where = TemporaryCache)
     {
-        cache = folder.filePath(QStringLiteral("cache/ftcache"));
-        Connection::setFileTransferCacheLocation(cache);
+        ConnectionSettings::setFileTransferCacheLocation(
+            where == TemporaryCache ? folder.filePath(QStringLiteral("cache/ftcache")) : QString());
+        cache = ConnectionSettings::fileTransferCacheLocation();
         if (!runtime.handshake(Utilities::getFEID()).startsWith("meta Client{"))
             return;
         runtime.sendMessage(1, "om 1{{an -1 UserInterface 0{{name \"app\"}}{{Window 5{{name \"w\"}}{}}}}}");
@@ -173,6 +178,26 @@ private slots:
         QCOMPARE(file.readAll(), content);
         QVERIFY(!QDir(s.folder.path()).exists(QStringLiteral("escape")));
         QVERIFY(!QDir(s.folder.filePath(QStringLiteral("cache"))).exists(QStringLiteral("escape")));
+    }
+
+    // Nobody names a cache folder: the file lands in the default one, which
+    // is the folder that the monitor empties at start and at exit.
+    void filesLandInTheFolderThatIsCleaned()
+    {
+        FtSession s(FtSession::DefaultCache);
+        QVERIFY(s.ready());
+        // Other runs may share the default folder: a name of this run's own.
+        const QByteArray name = QUuid::createUuid().toByteArray(QUuid::Id128) + ".png";
+        Deliveries got;
+        s.pictures->getPicture(got.request(s.view->getNode(5), QString::fromLatin1(name)));
+        const Ft request = s.next();
+        QCOMPARE(int(request.kind), int(Request));
+        s.sendFile(request.id, name, randomBytes(100));
+        QVERIFY(waitFor([&] { return got.kinds.size() == 1; }));
+        const QString file = QStringLiteral("%1_%2_%3").arg(s.runtime.client.id).arg(request.id).arg(QString::fromLatin1(name));
+        QVERIFY2(QFile::exists(QDir(s.cache).filePath(file)), qPrintable(s.cacheFiles().join(QLatin1Char(' '))));
+        ConnectionSettings::cleanFileTransferCache();
+        QVERIFY(!QFile::exists(QDir(s.cache).filePath(file)));
     }
 
     void answerOfTheRuntimeDecidesTheDelivery_data()

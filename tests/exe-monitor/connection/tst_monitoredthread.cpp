@@ -1,5 +1,5 @@
-#include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/monitor/monitoredthread.h"
+#include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "exe-monitor/foundation/utilities.h"
 
@@ -50,7 +50,8 @@ private slots:
         finished.quit();
         finished.wait();
         QString report;
-        auto link = connect(Monitor::getInstance(), &Monitor::logWritten,
+        RecordingSink sink;
+        auto link = connect(&sink, &RecordingSink::logWritten,
                             [&](int type, int level, const QString& text, const QString& source) {
                                 if (type == LogMessage::NetworkThreads && level == LogMessage::Trace && source == "0")
                                     report = text;

@@ -1,7 +1,8 @@
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "controller/auiconnection.h"
 #include "controller/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/logger.h"
 #include "exe-monitor/connection/peerasker.h"
 #include "exe-monitor/connection/replaylogreader.h"
 #include "tests/exe-monitor/connection/scriptedruntime.h"
@@ -178,8 +179,8 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("session.log"));
         const QByteArray order = "om 1{{an -1 UserInterface 0{{name \"app\"}}{{Window 5{{name \"w\"}}{}}}}}";
-        Monitor::getInstance()->startLogRecording(path);
         {
+            LogCapture log;
             TestListener listener;
             ScriptedRuntime runtime(listener);
             QVERIFY(runtime.handshake(Utilities::getFEID()).startsWith("meta Client{"));
@@ -187,12 +188,17 @@ private slots:
             QVERIFY(waitFor([&] { return runtime.client.session() && runtime.client.session()->getView()->getNode(5); }));
             runtime.socket.disconnectFromHost();
             QVERIFY(waitFor([&] { return runtime.client.isFreed(); }));
+            // What the monitor records: the lines of connections.
+            Logger logger(Logger::Text, path);
+            for (const RecordingSink::Line& line : log.sink.lines())
+                if (line.connectionId != QLatin1String("-1"))
+                    logger.writeMessage(LogMessage::MessageType(line.type), LogMessage::MessageLevel(line.level),
+                                        line.connectionId, line.text);
         }
-        Monitor::getInstance()->stopLogRecording();
 
         NeverAsked asker;
         Connection::setPeerAsker(&asker);
-        Connection::setSecurityLevel(3);
+        ConnectionSettings::setSecurityLevel(3);
         ReplayLogReader reader;
         QVERIFY(reader.load(path, 0));
         QCOMPARE(reader.steps().size(), 3);
@@ -211,7 +217,7 @@ private slots:
         AUIConnection::tryTerminate(id);
         QVERIFY(waitFor([&] { return !session && !connection; }));
         Connection::setPeerAsker(nullptr);
-        Connection::setSecurityLevel(2);
+        ConnectionSettings::setSecurityLevel(2);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "controller/cfeaui.h"
 #include "controller/cfereport.h"
 #include "exe-monitor/connection/connection.h"
@@ -82,14 +83,14 @@ private slots:
         CFEReport::setDefaultViewerProvider(m_viewers);
         m_asker = ScriptedAsker();
         Connection::setPeerAsker(&m_asker);
-        Connection::setSecurityLevel(0);
+        ConnectionSettings::setSecurityLevel(0);
     }
     void cleanup()
     {
         CFEReport::setDefaultViewerProvider(nullptr);
         delete m_viewers;
         Connection::setPeerAsker(nullptr);
-        Connection::setSecurityLevel(2);
+        ConnectionSettings::setSecurityLevel(2);
     }
 
     // The hello goes nowhere; everything after it reaches the viewer byte
@@ -170,7 +171,7 @@ private slots:
         QFETCH(int, size);
         // The question holds the GUI thread, so that the runtime's bytes and
         // its end reach the back end meanwhile.
-        Connection::setSecurityLevel(1);
+        ConnectionSettings::setSecurityLevel(1);
         m_asker.holdMs = 300;
         TestListener listener;
         ScriptedRuntime runtime(listener);
@@ -206,7 +207,7 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(bool, asked);
         QFETCH(bool, accepted);
-        Connection::setSecurityLevel(level);
+        ConnectionSettings::setSecurityLevel(level);
         m_asker.answer = answer;
         TestListener listener;
         LogCapture log;

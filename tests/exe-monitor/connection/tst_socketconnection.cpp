@@ -1,8 +1,8 @@
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "controller/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/connection/framingplugin.h"
 #include "exe-monitor/foundation/logmessage.h"
-#include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/monitor/monitoredthread.h"
 #include "exe-monitor/connection/peerasker.h"
 #include "tests/exe-monitor/connection/scriptedruntime.h"
@@ -37,6 +37,7 @@ QString runtimeName(const ScriptedRuntime& runtime)
 class TestSocketConnection : public QObject {
     Q_OBJECT
     ScriptedAsker m_asker;
+    RecordingSink m_sink; // holds the debug switch
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
@@ -44,13 +45,13 @@ private slots:
     {
         m_asker = ScriptedAsker();
         Connection::setPeerAsker(&m_asker);
-        Connection::setSecurityLevel(2);
-        Connection::setPingTimeout(120);
+        ConnectionSettings::setSecurityLevel(2);
+        ConnectionSettings::setPingTimeout(120);
     }
     void cleanup()
     {
         Connection::setPeerAsker(nullptr);
-        Monitor::getInstance()->setDebug(false);
+        m_sink.setDebug(false);
     }
 
     void peerCheckFollowsTheSecurityLevel_data()
@@ -80,7 +81,7 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(bool, asked);
         QFETCH(bool, accepted);
-        Connection::setSecurityLevel(level);
+        ConnectionSettings::setSecurityLevel(level);
         m_asker.answer = answer;
         const QString feid = Utilities::getFEID();
         const QString sent = key == "right" ? feid
@@ -127,7 +128,7 @@ private slots:
         QFETCH(int, button);
         QFETCH(bool, accepted);
         Connection::setPeerAsker(nullptr);
-        Connection::setSecurityLevel(1);
+        ConnectionSettings::setSecurityLevel(1);
         QString question;
         QTimer clicker;
         connect(&clicker, &QTimer::timeout, [&] {
@@ -230,7 +231,7 @@ private slots:
     // stream stays one message per line both ways.
     void unframedSessionExchangesLines()
     {
-        Monitor::getInstance()->setDebug(true);
+        m_sink.setDebug(true);
         TestListener listener;
         LogCapture log;
         ScriptedRuntime runtime(listener);
@@ -258,7 +259,7 @@ private slots:
 
     void pingFollowsSilence()
     {
-        Connection::setPingTimeout(1);
+        ConnectionSettings::setPingTimeout(1);
         TestListener listener;
         ScriptedRuntime runtime(listener);
         QVERIFY(runtime.handshake(Utilities::getFEID()).startsWith("meta Client{"));

@@ -1,5 +1,5 @@
 #include "exe-monitor/foundation/logger.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 
 #include <QFile>
@@ -40,36 +40,6 @@ private:
     QString path(const char* name) const { return m_Dir.filePath(QLatin1String(name)); }
 
 private slots:
-    void cleanup()
-    {
-        Monitor::getInstance()->stopLogRecording();
-    }
-
-    void recordingThroughMonitor()
-    {
-        Monitor* monitor = Monitor::getInstance();
-        const QString file = path("session.log");
-        monitor->startLogRecording(file);
-        monitor->writeLog(LogMessage::Comment, LogMessage::Important, QStringLiteral("system info"), QStringLiteral("-2"));
-        monitor->writeLog(LogMessage::Error, LogMessage::Important, QStringLiteral("no connection"), QStringLiteral("-1"));
-        monitor->writeLog(LogMessage::Runtime, LogMessage::Detail, QStringLiteral("om 1 {}"), QStringLiteral("3"));
-        monitor->stopLogRecording();
-        monitor->writeLog(LogMessage::Runtime, LogMessage::Detail, QStringLiteral("after stop"), QStringLiteral("3"));
-
-        const QByteArray content = readAll(file);
-        QVERIFY(content.startsWith("LOGVERSION=2\n"));
-        QCOMPARE(content.indexOf('\n'), 12);
-        const QList<QByteArray> lines = recordLines(file);
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines.at(0), QByteArray("-2:COMMENT:0:system info"));
-        QVERIFY(lines.at(1).startsWith("3:KTB:"));
-        QVERIFY(lines.at(1).endsWith(":om 1 {}"));
-
-        // The log holds what the user typed: readable by its owner only.
-        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
-                 QFile::ReadOwner | QFile::WriteOwner);
-    }
-
     void recordFormat_data()
     {
         QTest::addColumn<int>("type");
@@ -166,7 +136,8 @@ private slots:
 
     void unopenableFileIsReportedNotWritten()
     {
-        QSignalSpy spy(Monitor::getInstance(), &Monitor::logWritten);
+        RecordingSink sink;
+        QSignalSpy spy(&sink, &RecordingSink::logWritten);
         const QString file = path("missing-folder/x.log");
         Logger logger(Logger::Text, file);
         logger.writeMessage(LogMessage::Comment, LogMessage::Important, QStringLiteral("1"), QStringLiteral("x"));

@@ -1,6 +1,5 @@
 #include "exe-monitor/foundation/branding.h"
 #include "exe-monitor/foundation/globals.h"
-#include "exe-monitor/monitor/monitor.h"
 #include "tests/common/testrunner.h"
 #include "exe-monitor/foundation/utilities.h"
 
@@ -10,8 +9,11 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
+
+#include <memory>
 
 // Stand-in for the client's folder widget, known to the helpers by class name.
 class WTabWidget : public QTabWidget {
@@ -309,15 +311,12 @@ private slots:
 
     void styleHelpers()
     {
-        QStyle* fusion = Monitor::getLFStyle(QStringLiteral("Fusion"));
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
         QVERIFY(fusion);
-        QCOMPARE(fusion->objectName(), QStringLiteral("Fusion"));
-        QCOMPARE(Monitor::getLFStyle(QStringLiteral("Fusion")), fusion);
-        QVERIFY(!Monitor::getLFStyle(QStringLiteral("no-such-look")));
 
         QLabel label;
-        Utilities::setWidgetStyle(&label, fusion);
-        QCOMPARE(label.style(), fusion);
+        Utilities::setWidgetStyle(&label, fusion.get());
+        QCOMPARE(label.style(), fusion.get());
         QVERIFY(Utilities::getDefaultIconHeight(&label) >= label.fontMetrics().height());
     }
 };

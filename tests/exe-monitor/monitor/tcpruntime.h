@@ -19,10 +19,12 @@ public:
         m_socket.connectToHost(QHostAddress::LocalHost, quint16(port));
         return m_socket.waitForConnected(5000);
     }
-    QByteArray handshake()
+    // The hello names an interface version (110 is the client's own).
+    QByteArray handshake(const QByteArray& interfaceVersion = "110")
     {
-        m_socket.write("meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}"
-                       "{runtimeVersion \"3.20\"}{compression \"zlib\"}{frontEndID \"road\"}}\n");
+        m_socket.write("meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \""
+                       + interfaceVersion
+                       + "\"}{runtimeVersion \"3.20\"}{compression \"zlib\"}{frontEndID \"road\"}}\n");
         const QByteArray answer = readLine();
         if (answer.contains("{encapsulation \"1\"}"))
             m_codec.reset(new RuntimeCodec(answer.contains("{compression \"zlib\"}")));

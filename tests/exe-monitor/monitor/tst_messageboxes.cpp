@@ -101,6 +101,53 @@ private slots:
         QVERIFY(!manager->getTopLevelMessageBox(&other));
     }
 
+    // The questions of the lower layers queue behind the scheduled boxes and
+    // get their answer through their callback, unless their context is gone.
+    void questionsQueueAndAnswerThroughTheirContext()
+    {
+        AnswerReceiver receiver;
+        QObject context;
+        auto* gone = new QObject;
+        QList<int> answers;
+        int answeredBefore = -1;
+        const int scheduled = manager->scheduleInformationBox("t", "scheduled", nullptr, QMessageBox::Ok,
+                                                              QMessageBox::NoButton, &receiver);
+        const QuestionBox::Question question{QStringLiteral("t"), QStringLiteral("question"), QMessageBox::Question,
+                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+        manager->ask(question, &context, [&](QMessageBox::StandardButton button) {
+            answeredBefore = receiver.ids.size();
+            answers << int(button);
+        });
+        manager->ask(question, gone, [&](QMessageBox::StandardButton button) { answers << int(button); });
+        delete gone;
+        QTRY_COMPARE(manager->pendingCount(), 0);
+        QTRY_COMPARE(answers, QList<int>{int(QMessageBox::No)});
+        QCOMPARE(receiver.ids, QList<int>{scheduled});
+        QCOMPARE(answeredBefore, 1);
+        QTest::qWait(50);
+        QCOMPARE(answers.size(), 1);
+    }
+
+    // Texts of runtimes and shortcut files are shown as written: markup
+    // could hide what the user is asked about.
+    void boxesShowPlainText()
+    {
+        ManualAnswers manual;
+        auto* window = new QWidget;
+        QString shown;
+        Qt::TextFormat format = Qt::RichText;
+        QTimer::singleShot(100, [&] {
+            if (QMessageBox* box = manager->getTopLevelMessageBox(window)) {
+                shown = box->text();
+                format = box->textFormat();
+            }
+            delete window;
+        });
+        manager->showMessage("t", "<b>rm -rf ~</b>", window, QMessageBox::Warning);
+        QCOMPARE(shown, QStringLiteral("<b>rm -rf ~</b>"));
+        QCOMPARE(format, Qt::PlainText);
+    }
+
     void otherThreadsNeverBlock()
     {
         AnswerReceiver receiver;

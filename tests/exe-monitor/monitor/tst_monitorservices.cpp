@@ -3,6 +3,7 @@
 // the registered main windows.
 
 #include "exe-monitor/config/authenticatedshortcut.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/shortcutsmodel.h"
@@ -10,7 +11,10 @@
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/config/localshortcut.h"
 #include "exe-monitor/monitor/monitor.h"
+#include "tests/exe-monitor/monitor/fakemonitorwindows.h"
 #include "tests/exe-monitor/monitor/monitortestenv.h"
+#include "tests/exe-monitor/monitor/tcpruntime.h"
+#include "controller/cfeaui.h"
 #include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
@@ -19,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -26,32 +31,6 @@
 #include <QWidget>
 
 #include <memory>
-
-// Stands for the debug console: lines arrive at its write slot.
-class FakeConsole : public QWidget {
-    Q_OBJECT
-public:
-    QStringList lines;
-    Q_INVOKABLE void write(LogMessage::MessageType type, const QString& text, const QString& source)
-    {
-        lines << QStringLiteral("%1|%2|%3").arg(int(type)).arg(text, source);
-    }
-};
-
-// Stands for the monitor window: it registers itself while it exists.
-class FakeMainWindow : public QWidget {
-    Q_OBJECT
-public:
-    FakeMainWindow() { Monitor::getInstance()->registerZEL(this); }
-    ~FakeMainWindow() override { Monitor::getInstance()->unRegisterZEL(this); }
-    bool debug = false, admin = false;
-    int clearedButtonUpdates = 0, reloads = 0;
-public slots:
-    void setDebugMode(bool on) { debug = on; }
-    void setAdminMode(bool on) { admin = on; }
-    void updateClearSettingsButton() { ++clearedButtonUpdates; }
-    void loadConfigurationAndSettings() { ++reloads; }
-};
 
 class TestMonitorServices : public QObject {
     Q_OBJECT
@@ -174,6 +153,8 @@ private slots:
                           QStringLiteral("12"));
         monitor->writeLog(LogMessage::Comment, LogMessage::Important, QStringLiteral("system"), QStringLiteral("-2"));
         monitor->stopLogRecording();
+        QVERIFY(!monitor->isLogRecording());
+        monitor->writeLog(LogMessage::Runtime, LogMessage::Detail, QStringLiteral("after stop"), QStringLiteral("3"));
         QFile log(file);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray text = log.readAll();
@@ -181,6 +162,7 @@ private slots:
         QVERIFY(!text.contains("of no connection"));
         QVERIFY(text.contains("12:ERROR:"));
         QVERIFY(text.contains("-2:COMMENT:"));
+        QVERIFY(!text.contains("after stop"));
         QCOMPARE(log.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
     }
 
@@ -258,6 +240,34 @@ private slots:
         monitor->loadConfigurationAndSettings();
         QCOMPARE(monitor->getSecurityLevel(), 0);
         configuration->reInitialize(QString());
+    }
+
+    // A level set while the monitor runs (as the options page does) judges
+    // the next runtime that connects; the runtime's key is not the client's.
+    void securityLevelChangedAtRunTimeJudgesTheNextConnection()
+    {
+        // Put back, passed or failed.
+        struct Restore {
+            Monitor* monitor;
+            int level;
+            ~Restore()
+            {
+                monitor->setSecurityLevel(level);
+                monitor->setListeningMode(Monitor::NONE);
+                monitor->setPort(0, false, false);
+            }
+        } restore{monitor, monitor->getSecurityLevel()};
+        monitor->setListeningMode(Monitor::LOCALHOST);
+        monitor->setPort(MonitorTestEnv::freePort(), false, false);
+        for (int level : {3, 0, 3}) {
+            monitor->setSecurityLevel(level);
+            TcpRuntime runtime;
+            QVERIFY(runtime.connect(monitor->getPort()));
+            const QByteArray answer = runtime.handshake();
+            QVERIFY2(answer.startsWith("meta Client{") == (level == 0), answer.constData());
+            runtime.close();
+        }
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 
     void missingIconKeepsBuiltInIcon()
@@ -556,6 +566,10 @@ private slots:
         QCOMPARE(Monitor::terminalProtocolToString(1), QStringLiteral("SSH"));
         QVERIFY(!Monitor::getLFStyle(QStringLiteral("no such style")));
         QVERIFY(!Monitor::getLFStyle(QStringLiteral("no such style")));
+        QStyle* fusion = Monitor::getLFStyle(QStringLiteral("Fusion"));
+        QVERIFY(fusion);
+        QCOMPARE(fusion->objectName(), QStringLiteral("Fusion"));
+        QCOMPARE(Monitor::getLFStyle(QStringLiteral("Fusion")), fusion);
     }
 
     // ---- Registered main windows ------------------------------------------------
@@ -570,6 +584,11 @@ private slots:
         monitor->setAdmin(true);
         QVERIFY(!first->debug && second->admin);
         QVERIFY(ConfigurationManager::getInstance()->isAdminMode());
+        // The layers below the monitor switch it through the log facade.
+        Diagnostics::setDebug(true);
+        QVERIFY(first->debug && second->debug);
+        Diagnostics::setDebug(false);
+        QVERIFY(!second->debug);
         monitor->clearSettings();
         QCOMPARE(first->clearedButtonUpdates, 1);
         monitor->loadConfigurationAndSettings();
@@ -582,6 +601,38 @@ private slots:
         QTRY_VERIFY(monitor->registeredZEL().isEmpty());
         QVERIFY(!monitor->isQuitting());
         QCOMPARE(monitor->getZELParent()->objectName(), QStringLiteral("MonitorDefaultParent"));
+    }
+
+    // A window deleted without unregistering leaves the list, and the
+    // monitor's later calls no longer reach it.
+    void windowDeletedWithoutUnregisteringIsForgotten()
+    {
+        auto* window = new FakeMainWindow(false);
+        monitor->registerZEL(window);
+        QCOMPARE(monitor->registeredZEL(), QList<QWidget*>{window});
+        delete window;
+        QVERIFY(monitor->registeredZEL().isEmpty());
+        monitor->setDebug(true);
+        monitor->setAdmin(true);
+        monitor->clearSettings();
+        monitor->loadConfigurationAndSettings();
+        monitor->setAdmin(false);
+        monitor->setDebug(false);
+    }
+
+    void consoleGoneWithItsWidget()
+    {
+        monitor->setFlag(Monitor::ConsoleErrors, true);
+        auto* console = new FakeConsole;
+        monitor->setDebugConsole(console);
+        console->show();
+        monitor->writeLog(LogMessage::Error, LogMessage::Important, QStringLiteral("seen"), QStringLiteral("3"));
+        QCOMPARE(console->lines, QStringList{QStringLiteral("8|seen|3")});
+        QCOMPARE(monitor->getDebugConsole(), static_cast<DebugConsoleSink*>(console));
+        delete console;
+        QVERIFY(!monitor->getDebugConsole());
+        monitor->writeLog(LogMessage::Error, LogMessage::Important, QStringLiteral("after"), QStringLiteral("3"));
+        monitor->setFlag(Monitor::ConsoleErrors, false);
     }
 
     void quitRefusedWhileModalWindowIsOpen()

@@ -1,3 +1,4 @@
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "controller/cfereport.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/monitor/juvmanager.h"
@@ -64,7 +65,7 @@ private slots:
         Monitor* monitor = Monitor::getInstance();
         monitor->setListeningMode(Monitor::LOCALHOST);
         monitor->setPort(MonitorTestEnv::freePort(), false, false);
-        Connection::setSecurityLevel(0);
+        ConnectionSettings::setSecurityLevel(0);
         JUVManager viewer(directory, MonitorTestEnv::freePort());
         ReportViewerProvider* const before = CFEReport::getDefaultViewerProvider();
         CFEReport::setDefaultViewerProvider(&viewer);
@@ -80,7 +81,7 @@ private slots:
                 QFile::remove(state);
             disconnect(logging);
             CFEReport::setDefaultViewerProvider(before);
-            Connection::setSecurityLevel(2);
+            ConnectionSettings::setSecurityLevel(2);
             monitor->setListeningMode(Monitor::NONE);
             monitor->setPort(0, false, false);
         }};

@@ -7,6 +7,8 @@
 #include "exe-monitor/config/shortcut.h"
 #include "exe-monitor/monitor/shortcutsmodel.h"
 #include "exe-monitor/monitor/systeminformation.h"
+#include "tests/exe-monitor/monitor/fakemonitorwindows.h"
+#include "tests/common/messagecapture.h"
 #include "tests/common/testrunner.h"
 #include "exe-monitor/monitor/vcardmime.h"
 #include "exe-monitor/monitor/zelmacstyle.h"
@@ -37,34 +39,6 @@
 #include <memory>
 
 namespace {
-
-// The debug lines written while it exists.
-class DebugLines {
-public:
-    DebugLines()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&DebugLines::handle);
-    }
-    ~DebugLines()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList& lines() const { return m_lines; }
-    QStringList containing(const QString& part) const { return m_lines.filter(part); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type == QtDebugMsg && s_lines)
-            s_lines->append(text);
-    }
-    static QStringList* s_lines;
-    QStringList m_lines;
-    QtMessageHandler m_previous;
-};
-QStringList* DebugLines::s_lines = nullptr;
 
 // A frameless window of four coloured quarters, so that a picture of it
 // shows where it was taken.
@@ -148,7 +122,7 @@ private slots:
         target.setObjectName(QStringLiteral("target"));
         GlobalEventFilter filter(nullptr, GlobalEventFilter::patternsFrom(pattern));
         target.installEventFilter(&filter);
-        DebugLines debug;
+        MessageCapture debug(QtDebugMsg);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QResizeEvent resize(QSize(30, 40), QSize(10, 20));
@@ -192,7 +166,7 @@ private slots:
     {
         GlobalEventFilter filter(nullptr, {QStringLiteral("old:5x5")});
         qApp->installEventFilter(&filter);
-        DebugLines debug;
+        MessageCapture debug(QtDebugMsg);
         QScrollArea area;
         area.setObjectName(QStringLiteral("list"));
         QResizeEvent resize(QSize(6, 6), QSize(5, 5));
@@ -427,9 +401,8 @@ private slots:
 
     void showOrHideFollowsTheMainWindows()
     {
-        QWidget window;
+        FakeMainWindow window;
         Monitor* monitor = Monitor::getInstance();
-        monitor->registerZEL(&window);
         window.show();
         QMenu menu;
         monitor->fillTrayMenu(&menu);
@@ -440,7 +413,6 @@ private slots:
         QCOMPARE(menu.actions().at(4)->text(), QStringLiteral("Show"));
         menu.actions().at(4)->trigger();
         QVERIFY(window.isVisible());
-        monitor->unRegisterZEL(&window);
     }
 
     // An entry runs a copy of its shortcut; other actions are left alone.

@@ -3,6 +3,7 @@
 // last of the in-process tests (they run in file order), since the monitor
 // stays in its quitting state.
 
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "controller/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
@@ -27,7 +28,7 @@ private slots:
         Monitor* monitor = Monitor::getInstance();
         const QByteArray savedAnswer = qgetenv("ZEL_MESSAGEBOX_ANSWER");
         qputenv("ZEL_MESSAGEBOX_ANSWER", "Yes");
-        Connection::setSecurityLevel(0);
+        ConnectionSettings::setSecurityLevel(0);
         const int port = MonitorTestEnv::freePort();
         monitor->setListeningMode(Monitor::LOCALHOST);
         monitor->setPort(port, false, false);

@@ -242,6 +242,46 @@ private slots:
             QVERIFY(runtime.closed());
     }
 
+    // The runtime's Message order and the question about a newer interface
+    // queue with the monitor's other boxes: a scripted answer reaches them,
+    // and they are reported like any box.
+    void runtimeMessageIsAnsweredLikeAnyBox()
+    {
+        const int port = MonitorTestEnv::freePort();
+        ZelProcess zel(newHome(), {"-n", "-A", "0", "-p", QString::number(port)});
+        QCOMPARE(zel.listeningPort(), port);
+        TcpRuntime runtime;
+        QVERIFY(runtime.connect(port));
+        QVERIFY(runtime.handshake().startsWith("meta Client{"));
+        runtime.send("meta Message{{type \"Error\"}{number \"7\"}{text \"<b>disk full</b>\"}}\n");
+        QVERIFY2(zel.waitError(QStringLiteral("message box \"Runtime system Error message (7)\": <b>disk full</b> -> Ok")),
+                 zel.err().constData());
+    }
+
+    void newerInterfaceQuestionIsAnsweredLikeAnyBox_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("ignore goes on") << QStringLiteral("Ignore") << QByteArray("meta Client{");
+        QTest::newRow("default aborts")
+            << QStringLiteral("default")
+            << QByteArray("meta Error{{number \"1\"}{text \"Unexpected interface version sent by the runtime system\"}}");
+    }
+    void newerInterfaceQuestionIsAnsweredLikeAnyBox()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, reply);
+        const int port = MonitorTestEnv::freePort();
+        ZelProcess zel(newHome(), {"-n", "-A", "0", "-p", QString::number(port)}, answer);
+        QCOMPARE(zel.listeningPort(), port);
+        TcpRuntime runtime;
+        QVERIFY(runtime.connect(port));
+        const QByteArray got = runtime.handshake("111");
+        QVERIFY2(got.startsWith(reply), got.constData());
+        QVERIFY2(zel.waitError(QStringLiteral("message box \"Error\": Unexpected protocol version sent by the runtime system.")),
+                 zel.err().constData());
+    }
+
     void recordsAndReplaysProtocolLog()
     {
         const QString home = newHome();

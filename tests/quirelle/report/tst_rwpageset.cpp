@@ -305,6 +305,31 @@ private slots:
         QVERIFY(s.pageSet().getIndexSize() <= 100000 + RWFont::FullTableSize);
     }
 
+    // An entry's memory grows with its key: long ids and references count
+    // by their length, so that the limit bounds the index's memory.
+    void longKeysCountByTheirLength_data()
+    {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("short ids") << QByteArray("<g id=\"%1\"/>") << true;
+        QTest::newRow("ids of 256 characters") << "<g id=\"" + QByteArray(248, 'i') + "%1\"/>" << false;
+        QTest::newRow("page-number references of 256 characters")
+            << "<use xlink:href=\"#pageNo" + QByteArray(248, 'k') + "%1\"/>" << false;
+    }
+    void longKeysCountByTheirLength()
+    {
+        QFETCH(QByteArray, element);
+        QFETCH(bool, fits);
+        RWPageSet::setMaximumIndexSize(10000);
+        QByteArray body;
+        for (int i = 0; i < 3000; ++i)
+            body += QString::fromLatin1(element).arg(i, 8, 10, QLatin1Char('0')).toLatin1();
+        MappedStream s(reportWithPages({body}));
+        QCOMPARE(s.ok, fits);
+        if (!fits)
+            QCOMPARE(s.reader->errorString(), QStringLiteral("The report stream's index exceeds 10000 entries"));
+    }
+
     // A font defined again under the same id replaces the table entry; pages
     // that recorded the earlier font keep it until the page set goes.
     void redefinedFontStaysOwned()

@@ -1,3 +1,4 @@
+#include "tests/quirelle/common/hostilesvg.h"
 #include "tests/quirelle/common/reportstreamgenerator.h"
 #include "tests/quirelle/report/reporttestsupport.h"
 #include "quirelle/report/rwremoteexception.h"
@@ -5,6 +6,7 @@
 #include "quirelle/report/rwreportprintjob.h"
 #include "tests/common/testrunner.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -317,6 +319,44 @@ private slots:
         std::unique_ptr<QIODevice> svg(r.report->getPageSVG(1));
         QVERIFY(svg->readAll().contains("<text id=\"pageNoTOTAL\">2</text>"));
         QCOMPARE(r.report->indexOfPageContainingId("t1"), 1);
+    }
+
+    // Small compressed streams whose page would cost far more than its size.
+    void hostilePagesDrawWithinBounds_data()
+    {
+        using namespace HostileSvg;
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("groups nested 100,000 deep")
+            << nestedGroups(100000, "<rect width='100' height='50' fill='red'/>")
+            << "elements nested deeper than 1000 levels ignored";
+        QTest::newRow("text of 120,000 characters")
+            << "<text y='20'>" + QByteArray(120000, 'x') + "</text>" << "text beyond 100000 characters ignored";
+        QTest::newRow("uses of a long path")
+            << "<defs>" + tenfoldUses(longPath(20000, "g0"), 3) + "</defs><use xlink:href='#g3'/>"
+            << "the document's uses would draw more than 1000000 nodes";
+    }
+    void hostilePagesDrawWithinBounds()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, warning);
+        const QByteArray stream = ReportStreams::compress(
+            reportWithPages({body}).replace("<svg ", "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\" "), 9);
+        QVERIFY(stream.size() < 64 * 1024);
+        LoadedReport r;
+        QVERIFY(r.load(stream));
+        QCOMPARE(r.log->lines.last(), QStringLiteral("completed"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        QImage image(100, 50, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QElapsedTimer clock;
+        clock.start();
+        r.report->render(&painter, 0);
+        r.report->render(&painter, 0);
+        painter.end();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(image.pixelColor(50, 25), QColor(Qt::white));
     }
 
     // Prints pages 1 to 3 of five: three sheets, every page offered.

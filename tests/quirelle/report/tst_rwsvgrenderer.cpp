@@ -155,7 +155,18 @@ private slots:
         QFETCH(QByteArray, stream);
         QFETCH(QString, error);
         auto device = new FeedDevice;
-        RecordingListener listener;
+        // A viewer may show the error in a modal dialog: by then the sender
+        // must have its "CLOSE".
+        struct StopCheckingListener : RecordingListener {
+            FeedDevice* device = nullptr;
+            QByteArray writtenWhenAnnounced = "(not announced)";
+            void reportHasErrors(const QString& id, const QString& message) override
+            {
+                RecordingListener::reportHasErrors(id, message);
+                writtenWhenAnnounced = device->isOpen() ? QByteArray("(still open)") : device->written;
+            }
+        } listener;
+        listener.device = device;
         RWSvgRenderer pipeline(device, &listener, QString());
         pipeline.startLoading();
         device->feed(stream);
@@ -166,6 +177,7 @@ private slots:
         QVERIFY2(errors.first().startsWith("error " + error), qPrintable(errors.first()));
         QVERIFY(pipeline.errorString().startsWith(error));
         QCOMPARE(device->written, QByteArray("CLOSE\n"));
+        QCOMPARE(listener.writtenWhenAnnounced, QByteArray("CLOSE\n"));
         QVERIFY(!device->isOpen());
         QVERIFY(pipeline.isStopped());
     }

@@ -1,14 +1,19 @@
 // Malformed and hostile documents: a clear message, no crash, no hang.
 
+#include "tests/quirelle/common/hostilesvg.h"
 #include "tests/quirelle/common/pngfixtures.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
 #include "tests/quirelle/svg/svgtestutil.h"
+#include "tests/common/messagecapture.h"
 #include "tests/common/testrunner.h"
 
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace SvgTest;
+using namespace HostileSvg;
+
 
 // Groups g1..g<levels>, each drawing the one below <fan> times; g0 is a
 // lime square.
@@ -22,6 +27,14 @@ QByteArray usesOfUses(int levels, int fan)
         s += "</g>";
     }
     return s;
+}
+
+// One text whose characters come from an entity referenced <count> times.
+QByteArray textOfEntities(int entityLength, int count)
+{
+    return "<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY e '" + QByteArray(entityLength, 'x') +
+           "'>]><svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><text y='50'>" +
+           QByteArray("&e;").repeated(count) + "</text><rect width='100' height='100' fill='blue'/></svg>";
 }
 
 class TestSvgBadInput : public QObject {
@@ -72,6 +85,37 @@ private slots:
             << "the document's uses would draw more than 1000000 nodes" << "75,50,blue";
         QTest::newRow("uses of uses within the bound")
             << doc("<defs>" + usesOfUses(3, 10) + "</defs><use xlink:href='#g3'/>") << QString() << "5,5,lime";
+        // Drawing and destroying recurse once per level.
+        QTest::newRow("groups nested 100,000 deep")
+            << doc(nestedGroups(100000, "<rect width='100' height='100' fill='red'/>") +
+                   "<rect width='50' height='50' fill='blue'/>")
+            << "elements nested deeper than 1000 levels ignored" << "25,25,blue; 75,75,white";
+        QTest::newRow("groups nested within the bound")
+            << doc(nestedGroups(990, "<rect width='100' height='100' fill='lime'/>")) << QString()
+            << "50,50,lime";
+        QTest::newRow("uses nesting deeper than the bound")
+            << doc("<defs><g id='deep'>" + nestedGroups(599, "<rect width='10' height='10' fill='red'/>") +
+                   "</g></defs><g id='twice'>" + nestedGroups(500, "<use xlink:href='#deep'/>") +
+                   "</g><rect x='50' width='50' height='100' fill='blue'/>")
+            << "use of \"deep\" ignored: it would nest elements deeper than 1000 levels" << "5,5,white; 75,50,blue";
+        // Nodes alone count 2,221 here; the segments drawn would be 20,000,000.
+        QTest::newRow("uses of a long path")
+            << doc("<defs>" + tenfoldUses(longPath(20000, "g0"), 3) + "</defs><use xlink:href='#g3'/>"
+                   "<rect x='50' width='50' height='100' fill='blue'/>")
+            << "the document's uses would draw more than 1000000 nodes" << "75,50,blue";
+        QTest::newRow("uses of a long text")
+            << doc("<defs>" + tenfoldUses("<text id='g0' y='10'>" + QByteArray(5000, 'x') + "</text>", 3) +
+                   "</defs><use xlink:href='#g3'/><rect x='50' width='50' height='100' fill='blue'/>")
+            << "the document's uses would draw more than 1000000 nodes" << "75,50,blue";
+        QTest::newRow("uses of a path within the bound")
+            << doc("<defs>" + tenfoldUses(longPath(100, "g0"), 2) + "</defs><use xlink:href='#g2'/>") << QString()
+            << QString();
+        // Qt's text layout fails on some hundred million characters.
+        QTest::newRow("text of 120,000 characters")
+            << doc("<text y='50'>" + QByteArray(120000, 'x') + "</text><rect width='100' height='100' fill='blue'/>")
+            << "text beyond 100000 characters ignored" << "50,50,blue";
+        QTest::newRow("text of 500 references to a long entity")
+            << textOfEntities(4000, 500) << "text beyond 100000 characters ignored" << "50,50,blue";
         QTest::newRow("use of an unknown id")
             << doc("<use xlink:href='#nothing'/><rect width='100' height='100' fill='blue'/>")
             << "link nothing hasn't been detected!" << "50,50,blue";
@@ -139,6 +183,10 @@ private slots:
         QTest::newRow("not svg at all") << QByteArray("<html><body/></html>") << QString();
         QTest::newRow("empty") << QByteArray() << "Fatal error on line";
         QTest::newRow("binary garbage") << QByteArray("\x00\xff\xfe<svg", 8) << "Fatal error on line";
+        // The partial tree is destroyed: once per level.
+        QTest::newRow("21,843 unclosed groups")
+            << "<svg xmlns='http://www.w3.org/2000/svg'>" + QByteArray("<g>").repeated(21843)
+            << "Fatal error on line";
     }
     void failsWithoutDocument()
     {
@@ -158,6 +206,31 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot open file '/nonexistent/x.svg', because: "));
         QtSvgRenderer renderer;
         QVERIFY(!renderer.load(QStringLiteral("/nonexistent/x.svg")));
+    }
+
+    // The renderer's complaints are developer diagnostics of their own
+    // category, which a rule switches off without touching other output.
+    void warningsHaveTheirCategory()
+    {
+        {
+            MessageCapture messages(QtWarningMsg, true);
+            QtSvgRenderer renderer;
+            QVERIFY(!renderer.load(QStringLiteral("/nonexistent/x.svg")));
+            QCOMPARE(messages.lines().size(), 1);
+            QVERIFY2(messages.lines().at(0).startsWith(QLatin1String("quirelle.svg|Cannot open file")),
+                     qPrintable(messages.lines().at(0)));
+        }
+        struct RulesCleared {
+            ~RulesCleared() { QLoggingCategory::setFilterRules(QString()); }
+        } clearedAtEnd;
+        QLoggingCategory::setFilterRules(QStringLiteral("quirelle.svg.warning=false"));
+        {
+            MessageCapture messages(QtWarningMsg, true);
+            QtSvgRenderer renderer;
+            QVERIFY(!renderer.load(QStringLiteral("/nonexistent/x.svg")));
+            qWarning("still written");
+            QCOMPARE(messages.lines(), QStringList{QStringLiteral("default|still written")});
+        }
     }
 
     void localImagesFollowSwitch()

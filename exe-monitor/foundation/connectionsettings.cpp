@@ -1,0 +1,70 @@
+#include "exe-monitor/foundation/connectionsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QStandardPaths>
+
+namespace {
+const int DefaultSecurityLevel = 2;
+const int DefaultPingTimeout = 120;
+
+QMutex s_mutex;
+int s_securityLevel = -1;
+int s_pingTimeout = DefaultPingTimeout;
+QString s_cacheLocation;
+}
+
+int ConnectionSettings::securityLevel()
+{
+    QMutexLocker lock(&s_mutex);
+    return s_securityLevel;
+}
+
+void ConnectionSettings::setSecurityLevel(int level)
+{
+    QMutexLocker lock(&s_mutex);
+    s_securityLevel = level;
+}
+
+int ConnectionSettings::securityLevelInForce()
+{
+    const int level = securityLevel();
+    return level < 0 ? DefaultSecurityLevel : qMin(level, 3);
+}
+
+int ConnectionSettings::pingTimeout()
+{
+    QMutexLocker lock(&s_mutex);
+    return s_pingTimeout;
+}
+
+void ConnectionSettings::setPingTimeout(int seconds)
+{
+    QMutexLocker lock(&s_mutex);
+    s_pingTimeout = seconds;
+}
+
+QString ConnectionSettings::fileTransferCacheLocation()
+{
+    QMutexLocker lock(&s_mutex);
+    if (s_cacheLocation.isEmpty())
+        s_cacheLocation = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/ftcache");
+    QDir().mkpath(s_cacheLocation);
+    return s_cacheLocation;
+}
+
+void ConnectionSettings::setFileTransferCacheLocation(const QString& path)
+{
+    QMutexLocker lock(&s_mutex);
+    s_cacheLocation = QDir::cleanPath(path);
+}
+
+void ConnectionSettings::cleanFileTransferCache()
+{
+    const QString location = fileTransferCacheLocation();
+    const QStringList files = QDir(location).entryList(
+        QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString& name : files)
+        QFile::remove(location + QLatin1Char('/') + name);
+}

@@ -1,0 +1,38 @@
+#ifndef ZEL_CONNECTIONSETTINGS_H
+#define ZEL_CONNECTIONSETTINGS_H
+
+#include <QString>
+
+// The one home of the monitor's settings that runtime connections apply. The
+// monitor fills it (command line, configuration, run-time changes); a
+// connection reads it when it needs a value, so a change reaches every
+// connection that starts after it: the security level when a runtime says
+// hello, the ping time-out and the cache folder when its session starts.
+// Any thread may read and write.
+class ConnectionSettings {
+public:
+    // The level as set: 0 accepts every runtime, 1 asks the user each time,
+    // 2 accepts a runtime with the client's key and asks about the others,
+    // 3 accepts only a runtime with the key; -1 while none was given (the
+    // monitor then takes the configured one).
+    static int securityLevel();
+    static void setSecurityLevel(int level);
+    // The level a runtime is checked at: the level set, 2 while none is set
+    // or it is below 0, 3 for one above 3.
+    static int securityLevelInForce();
+
+    // Seconds without data from the runtime before a ping; below 1 no ping.
+    static int pingTimeout();
+    static void setPingTimeout(int seconds);
+
+    // Where files of the runtime land and what the monitor empties at start
+    // and at exit: the folder "ftcache" in the user's cache location, fixed
+    // on first use, unless set. Every call makes sure the folder exists.
+    static QString fileTransferCacheLocation();
+    // An empty path goes back to the default.
+    static void setFileTransferCacheLocation(const QString& path);
+    // Removes every plain file of that folder; sub-folders stay.
+    static void cleanFileTransferCache();
+};
+
+#endif

@@ -1,0 +1,3 @@
+#include "tessaly/rwtessalylogging.h"
+
+Q_LOGGING_CATEGORY(lcTessaly, "tessaly")
