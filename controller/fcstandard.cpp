@@ -6,6 +6,7 @@
 #include "controller/hardcopier.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/logmessage.h"
+#include "exe-monitor/foundation/programstarter.h"
 #include "view/names.h"
 #include "view/nuserinterface.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -19,7 +20,6 @@
 #include <QHostInfo>
 #include <QPixmapCache>
 #include <QPointer>
-#include <QProcess>
 #include <QScreen>
 #include <QSysInfo>
 #include <QUrl>
@@ -88,7 +88,7 @@ void FCStandard::doExecute()
                  .arg(program, arguments.join(QStringLiteral(", ")),
                       wait ? QStringLiteral(", waiting for its end") : QString()));
     if (!wait) {
-        if (QProcess::startDetached(program, arguments)) {
+        if (ProgramStarter::startDetached(program, arguments)) {
             answerInteger(0);
         } else {
             writeLog(LogMessage::Error, LogMessage::Important,
@@ -97,23 +97,19 @@ void FCStandard::doExecute()
         }
         return;
     }
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForStarted(-1)) {
+    ProgramStarter::Outcome const outcome = ProgramStarter::run(program, arguments);
+    if (!outcome.started) {
         writeLog(LogMessage::Error, LogMessage::Important,
-                 QStringLiteral("Program \"%1\" could not be started: %2").arg(program, process.errorString()));
+                 QStringLiteral("Program \"%1\" could not be started: %2").arg(program, outcome.error));
         sendResult(Failure);
         return;
     }
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit) {
+    if (outcome.crashed) {
         writeLog(LogMessage::Error, LogMessage::Important, QStringLiteral("Program \"%1\" crashed").arg(program));
         sendResult(Failure);
         return;
     }
-    answerInteger(process.exitCode());
+    answerInteger(outcome.exitCode);
 }
 
 // The one function whose job is to hand a command line to the shell.
@@ -125,7 +121,7 @@ void FCStandard::doShellExec()
         return;
     }
     writeLog(LogMessage::FrontEnd, LogMessage::Important, QStringLiteral("Starting shell command: %1").arg(commandLine));
-    if (QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine})) {
+    if (ProgramStarter::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine})) {
         sendResult(Success);
     } else {
         writeLog(LogMessage::Error, LogMessage::Important, QStringLiteral("The shell could not be started"));

@@ -1,5 +1,6 @@
 #include "exe-monitor/config/localshortcut.h"
 
+#include "exe-monitor/foundation/programstarter.h"
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QDir>
@@ -109,13 +110,9 @@ bool LocalShortcut::internalRun()
                        .arg(getName(), m_Executable, m_WorkingDirectory));
         return false;
     }
-    QProcess process;
-    process.setProgram(m_Executable);
-    process.setArguments(Utilities::parseCommandLine(m_Parameters));
-    process.setWorkingDirectory(m_WorkingDirectory);
-    process.setProcessEnvironment(programEnvironment());
     qint64 pid = 0;
-    if (!process.startDetached(&pid)) {
+    if (!ProgramStarter::startDetached(m_Executable, Utilities::parseCommandLine(m_Parameters), m_WorkingDirectory,
+                                       programEnvironment(), &pid)) {
         writeError(tr("The local shortcut '%1' cannot start '%2': %3")
                        .arg(getName(), m_Executable, Utilities::processErrorToTranslatedString(QProcess::FailedToStart)));
         return false;

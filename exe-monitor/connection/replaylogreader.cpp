@@ -9,11 +9,25 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <limits>
+
 namespace {
 const QString VersionPrefix = QStringLiteral("LOGVERSION=");
 const QString NewConnection = QStringLiteral("NEW");
 const QString EndOfConnection = QStringLiteral("end of connection");
 const QString RuntimeType = QStringLiteral("KTB");
+
+int boundedDelay(qint64 delay)
+{
+    return int(qBound<qint64>(0, delay, ReplayLogReader::MaxDelay));
+}
+
+// The codec of an encoding name as old runtimes wrote it.
+QTextCodec* codecOf(const QString& encoding)
+{
+    const QString name = encoding.trimmed();
+    return QTextCodec::codecForName(name == QLatin1String("8859-1") ? QByteArray("ISO-8859-1") : name.toLatin1());
+}
 }
 
 int ReplayLogReader::newReplaySession()
@@ -52,12 +66,12 @@ bool ReplayLogReader::load(const QString& path, int replayTimeout, const Connect
     }
     in.seek(0);
     if (m_version != 2 && !encoding.isEmpty() && encoding != QLatin1String("BIG5"))
-        if (QTextCodec* codec = QTextCodec::codecForName(encoding.trimmed().toLatin1()))
+        if (QTextCodec* codec = codecOf(encoding))
             in.setCodec(codec);
 
     const ConnectionFactory create = newConnection ? newConnection : ConnectionFactory(&ReplayLogReader::newReplaySession);
     QHash<int, int> liveIds;
-    int sum = 0;
+    qint64 sum = 0;
     while (!in.atEnd()) {
         const QString line = in.readLine();
         if (line.isEmpty())
@@ -73,9 +87,11 @@ bool ReplayLogReader::load(const QString& path, int replayTimeout, const Connect
         const int recordedId = idEnd < 0 ? 0 : line.left(idEnd).toInt();
         const QString type = typeEnd < 0 ? QString() : line.mid(idEnd + 1, typeEnd - idEnd - 1);
         QString text = delayEnd < 0 ? QString() : line.mid(delayEnd + 1);
-        int delay = replayTimeout;
-        if (delay == -1)
-            delay = m_version == 2 && delayEnd >= 0 ? line.mid(typeEnd + 1, delayEnd - typeEnd - 1).toInt() : 1000;
+        int delay = boundedDelay(replayTimeout);
+        if (replayTimeout == -1)
+            delay = m_version == 2 && delayEnd >= 0
+                        ? boundedDelay(line.mid(typeEnd + 1, delayEnd - typeEnd - 1).toLongLong())
+                        : 1000;
 
         if (!liveIds.contains(recordedId) && text == NewConnection) {
             liveIds.insert(recordedId, create());
@@ -100,6 +116,6 @@ bool ReplayLogReader::load(const QString& path, int replayTimeout, const Connect
             sum += m_version == 2 ? delay : 1;
         }
     }
-    m_total = sum - 1;
+    m_total = int(qMin<qint64>(sum - 1, std::numeric_limits<int>::max()));
     return true;
 }

@@ -23,6 +23,11 @@ struct ReplayStep {
 // connections the file never opened, are not replayed.
 class ReplayLogReader {
 public:
+    // The longest wait between two steps (one hour): a recorded or given
+    // delay outside 0..MaxDelay is bounded to it, so that no file can stall
+    // a replay for weeks or overflow the replay's length.
+    static constexpr int MaxDelay = 3600 * 1000;
+
     // Makes a live replay connection and answers its id.
     using ConnectionFactory = std::function<int()>;
 
@@ -38,7 +43,7 @@ public:
     int version() const { return m_version; }
     const QList<ReplayStep>& steps() const { return m_steps; }
     // The length of the replay: the sum of the delays (version 2) or the
-    // number of steps (version 1), less one.
+    // number of steps (version 1), less one; at most INT_MAX.
     int totalSteps() const { return m_total; }
     const QString& errorString() const { return m_error; }
 

@@ -28,6 +28,14 @@ bool isKeptForViewer(const QString& name)
         if (name == QLatin1String(kept))
             return true;
     }
+#ifdef ZEL_SANITIZED_BUILD
+    // The viewer of a sanitized build reports where the client does.
+    static const char* const sanitizers[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+    for (const char* kept : sanitizers) {
+        if (name == QLatin1String(kept))
+            return true;
+    }
+#endif
     for (const char* prefix : prefixes) {
         if (name.startsWith(QLatin1String(prefix)))
             return true;
@@ -70,6 +78,7 @@ JUVManager::JUVManager(const QString& viewerDirectory, int port, QObject* parent
     connect(m_Process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &JUVManager::processFinished);
     connect(m_Process, &QProcess::readyReadStandardOutput, this, &JUVManager::processStdOut);
+    connect(m_Process, &QProcess::readyReadStandardError, this, &JUVManager::processStdErr);
     connect(m_Process, &QProcess::started, this, &JUVManager::processStarted);
 }
 
@@ -234,6 +243,15 @@ void JUVManager::processStdOut()
         _writeLog(LogMessage::Important, QStringLiteral("Viewer is now ready (STD OUT...)"));
         announce();
     }
+}
+
+void JUVManager::processStdErr()
+{
+    // What the viewer says on its error channel (warnings, a crash's last
+    // words) belongs in the client's log.
+    const QByteArray chunk = m_Process->readAllStandardError();
+    if (!isMonitorDestroying())
+        _writeLog(LogMessage::Normal, QStringLiteral("Report Viewer STDERR: %1").arg(QString::fromLocal8Bit(chunk)));
 }
 
 void JUVManager::processFinished(int exitCode, QProcess::ExitStatus exitStatus)

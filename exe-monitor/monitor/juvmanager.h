@@ -60,8 +60,9 @@ public:
     void checkJUVVersion();
 
     // What the viewer gets of the client's environment: the display and
-    // session variables a GUI program needs, and the library path set to the
-    // viewer's directory.
+    // session variables a GUI program needs (and, in a sanitized build, the
+    // sanitizers' settings), and the library path set to the viewer's
+    // directory. Its standard error goes to the log (type ReportViewer).
     static QProcessEnvironment viewerEnvironment(const QString& viewerDirectory,
                                                  const QProcessEnvironment& client);
 
@@ -78,6 +79,7 @@ private slots:
     void processError(QProcess::ProcessError error);
     void processFinished(int exitCode, QProcess::ExitStatus exitStatus);
     void processStdOut();
+    void processStdErr();
     void processStarted();
     void checkReady();
 

@@ -3,6 +3,7 @@
 
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/logmessage.h"
+#include "exe-monitor/connection/replaylogreader.h"
 
 #include <QDir>
 #include <QFont>
@@ -184,7 +185,6 @@ public:
 
     static QString terminalProtocolToString(int protocol);
     static int stringToTerminalProtocol(const QString& text);
-    static QString checkEncoding(const QString& name);
 
     QWidget* getDefaultParent();
     QWidget* getZELParent();
@@ -387,12 +387,6 @@ private:
     void forgetZEL(MonitorWindowHooks* window);
     void onRelistenTimeout();
 
-    struct ReplayStep {
-        QString text;
-        int connectionId;
-        int delay;
-    };
-
     quint32 m_Flags = HttpRetries;
     QMutex m_AtVariablesMutex;
 
@@ -405,7 +399,7 @@ private:
 
     // Replay.
     QList<ReplayStep> m_ReplaySteps;
-    QMap<int, int> m_ReplayConnections;
+    QList<int> m_ReplayConnections;
     QStringList m_ReplayFiles;
     int m_ReplayFileIndex = 0;
     int m_LogVersion = 1;

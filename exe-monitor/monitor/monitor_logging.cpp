@@ -4,6 +4,7 @@
 
 #include "controller/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
+#include "exe-monitor/connection/replaylogreader.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/logger.h"
@@ -11,9 +12,6 @@
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <QTextCodec>
-#include <QTextStream>
 #include <QTime>
 #include <QTimer>
 
@@ -86,89 +84,21 @@ bool Monitor::loadLogFile(const QString& path)
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    m_ReplayConnections.clear();
+    ReplayLogReader reader;
+    const bool loaded = reader.load(path, m_LogTimeOut, [this] {
+        const int id = newConnectionForReplay();
+        m_ReplayConnections.append(id);
+        return id;
+    });
+    if (!loaded) {
         warn(tr("The Log file does not exist !"));
         emit loggingStopped();
         return false;
     }
-    m_ReplaySteps.clear();
-    m_ReplayConnections.clear();
-    m_LogVersion = 1;
-
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    static const QRegularExpression encodingLine(
-        QStringLiteral("^[0-9]+:KTB:[0-9:]*meta.*encoding[ ]+[\"']([^\"']+)[\"']"));
-    QString encoding;
-    bool versionFound = false;
-    while (!stream.atEnd() && !versionFound && encoding.isEmpty()) {
-        const QString line = stream.readLine();
-        if (line.startsWith(QLatin1String("LOGVERSION="))) {
-            m_LogVersion = line.mid(11).toInt();
-            versionFound = true;
-        } else {
-            const QRegularExpressionMatch match = encodingLine.match(line);
-            if (match.hasMatch())
-                encoding = match.captured(1);
-        }
-    }
-    stream.seek(0);
-    if (m_LogVersion != 2 && !encoding.isEmpty() && encoding != QLatin1String("BIG5")) {
-        if (QTextCodec* codec = QTextCodec::codecForName(checkEncoding(encoding).toLatin1()))
-            stream.setCodec(codec);
-    }
-    const QStringList lines = stream.readAll().split(QLatin1Char('\n'));
-
-    int total = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith(QLatin1String("LOGVERSION=")))
-            continue;
-        if (line.startsWith(QLatin1String("om"))) {
-            if (!m_ReplaySteps.isEmpty())
-                m_ReplaySteps.last().text += QLatin1Char('\n') + line;
-            continue;
-        }
-        const int first = line.indexOf(QLatin1Char(':'));
-        const int second = first < 0 ? -1 : line.indexOf(QLatin1Char(':'), first + 1);
-        const int third = second < 0 ? -1 : line.indexOf(QLatin1Char(':'), second + 1);
-        const int recordedId = first < 0 ? 0 : line.left(first).toInt();
-        const QString type = second < 0 ? QString() : line.mid(first + 1, second - first - 1);
-        int delay = m_LogTimeOut;
-        QString text;
-        if (m_LogVersion == 2) {
-            text = third < 0 ? QString() : line.mid(third + 1);
-            if (delay == -1)
-                delay = third < 0 ? 0 : line.mid(second + 1, third - second - 1).toInt();
-        } else {
-            text = second < 0 ? QString() : line.mid(second + 1);
-            if (delay == -1)
-                delay = 1000;
-        }
-        const bool known = m_ReplayConnections.contains(recordedId);
-        if (!known && text == QLatin1String("NEW")) {
-            m_ReplayConnections.insert(recordedId, newConnectionForReplay());
-            continue;
-        }
-        if (known && text == QLatin1String("end of connection")) {
-            m_ReplaySteps.append({QStringLiteral("END"), m_ReplayConnections.take(recordedId), delay});
-            total += 1;
-            continue;
-        }
-        if (line.endsWith(QLatin1Char('\\'))) {
-            text += QLatin1Char('\n');
-            while (i + 1 < lines.size() && !lines.at(i + 1).isEmpty())
-                text += lines.at(++i) + QLatin1Char('\n');
-        }
-        if (known && type == QLatin1String("KTB")) {
-            m_ReplaySteps.append({text, m_ReplayConnections.value(recordedId), delay});
-            total += m_LogVersion == 2 ? delay : 1;
-        }
-    }
-    m_LogTotal = total - 1;
+    m_ReplaySteps = reader.steps();
+    m_LogVersion = reader.version();
+    m_LogTotal = reader.totalSteps();
     m_LogProgress = 0;
     m_LogIndex = 0;
     emit loggingTotalStepsChanged(m_LogTotal);
@@ -253,7 +183,7 @@ void Monitor::loggingTimeOut()
             emit loggingProgressChanged(m_LogProgress);
             emit loggingRemoveTooltipRequested();
         } else if (i < n) {
-            m_LogProgress += m_ReplaySteps.at(i).delay;
+            m_LogProgress = int(qMin<qint64>(qint64(m_LogProgress) + m_ReplaySteps.at(i).delay, m_LogTotal));
             emit loggingProgressChanged(m_LogProgress);
             emit loggingAddTooltipRequested(tr("Remaining time: ")
                                             + QTime(0, 0).addMSecs(m_LogTotal - m_LogProgress)

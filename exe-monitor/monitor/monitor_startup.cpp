@@ -290,11 +290,6 @@ int Monitor::stringToTerminalProtocol(const QString& text)
     return SSH;
 }
 
-QString Monitor::checkEncoding(const QString& name)
-{
-    return name == QLatin1String("8859-1") ? QStringLiteral("ISO-8859-1") : name;
-}
-
 QWidget* Monitor::getDefaultParent()
 {
     if (!m_DefaultParent) {

@@ -1,46 +1,80 @@
-// The connection layer's receiving side: the runtime's byte stream as the
-// back-end thread reads it, in reads of any size, first as lines (the hello),
-// then as framed messages, with or without zlib.
+// The back end's receiving side on a real loopback connection: the
+// runtime's bytes, in writes of any size, through the stages of
+// ConnectionBackEndThreadPrivate - the hello line, then what the front end
+// chose: a framed session (with or without zlib), an unframed one, a report
+// stream passed through, or no answer yet.
 //
 // Input: two bytes of choices, then the stream.
 //   byte 0 bit 0     zlib compression is agreed
-//   byte 0 bit 1     round trip: the rest describes messages, which our own
-//                    encoder frames; the decoder must give them back unchanged
+//   byte 0 bit 1     round trip: a hello, then messages that our own encoder
+//                    frames; the back end must hand them on unchanged
 //                    (unless bit 4 corrupts the stream)
-//   byte 0 bits 2-3  reads: 0 all at once, 1 byte by byte, 2 sizes from a
+//   byte 0 bits 2-3  writes: 0 all at once, 1 byte by byte, 2 sizes from a
 //                    sequence seeded by byte 1, 3 all of size byte 1 + 1
 //   byte 0 bit 4     round trip: byte 1 picks a stream byte to flip
-//   byte 0 bits 5-6  raw stream: lines read before the framing starts (0-3)
+//   byte 0 bits 5-6  the front end's answer to the hello: 0 none yet,
+//                    1 framed session, 2 unframed session, 3 pass-through
 // A round-trip message is its type, a repeat count, a length and that many
-// bytes; its body is those bytes repeated count + 1 times.
+// bytes; its body is those bytes repeated count + 1 times. Type-5 messages
+// go to the file-transfer manager, whose cache is the scratch folder.
+// A report stream must come out byte for byte as it went in.
+#include "controller/sessiontransport.h"
 #include "exe-monitor/connection/connectionbackendthreadprivate.h"
 #include "exe-monitor/connection/framingplugin.h"
 #include "tests/fuzz/common/fuzzinit.h"
-#include "exe-monitor/foundation/qmembuf.h"
 
+#include <QCoreApplication>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-constexpr int MaxHelloLength = ConnectionBackEndThreadPrivate::MaxHelloLength;
+enum Answer { NoAnswer = 0, FramedSession = 1, UnframedSession = 2, PassThrough = 3 };
+
+const QByteArray kHello = "meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}}\n";
 // Bodies of one round trip, at most: more takes time and finds nothing new.
-constexpr int MaxRoundTripBytes = 1024 * 1024;
+constexpr int MaxRoundTripBytes = 256 * 1024;
 
-struct Message {
-    quint8 type;
-    QByteArray body;
-};
+int s_listener = -1;
+sockaddr_in s_address{};
 
-// Splits the stream into reads as the input chose; past the first 64 KiB
-// every read is 64 KiB, to keep long streams fast.
-QList<QByteArray> reads(QByteArray const& stream, int mode, quint8 seed)
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_frames: %s\n", what);
+    std::abort();
+}
+
+// A connected pair on the loopback interface: the runtime's end (non-blocking)
+// and the accepted one for the back end.
+bool connectPair(int& runtime, int& accepted)
+{
+    runtime = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (runtime < 0 || ::connect(runtime, reinterpret_cast<sockaddr*>(&s_address), sizeof s_address) != 0)
+        return false;
+    accepted = ::accept(s_listener, nullptr, nullptr);
+    ::fcntl(runtime, F_SETFL, ::fcntl(runtime, F_GETFL) | O_NONBLOCK);
+    return accepted >= 0;
+}
+
+// Splits the stream into writes as the input chose; past the first 512 bytes
+// every write is 64 KiB: each write costs a system call and a turn of the
+// event loop, which small writes of a long stream would spend by the
+// thousand without reaching more of the decoder.
+QList<QByteArray> writes(const QByteArray& stream, int mode, quint8 seed)
 {
     QList<QByteArray> out;
     quint32 state = seed * 2654435761u + 1u;
     for (int at = 0; at < stream.size();) {
         int size = stream.size();
-        if (at >= 64 * 1024)
+        if (at >= 512)
             size = 64 * 1024;
         else if (mode == 1)
             size = 1;
@@ -54,75 +88,21 @@ QList<QByteArray> reads(QByteArray const& stream, int mode, quint8 seed)
     return out;
 }
 
-// The line reader of the back end before the framing starts: a whole line
-// once its line feed is in, too long a line fails. `scanned` counts the
-// bytes already known to hold no line feed.
-enum class Line { Complete, NeedMore, TooLong };
-Line takeLine(QMemBuf& in, quint64& scanned, QByteArray& line)
-{
-    qint64 const feed = in.indexOf('\n', scanned);
-    if (feed >= 0 && feed <= MaxHelloLength) {
-        line = in.readLine();
-        scanned = 0;
-        return Line::Complete;
-    }
-    scanned = in.m_Total;
-    return in.m_Total > quint64(MaxHelloLength) ? Line::TooLong : Line::NeedMore;
-}
+struct Message {
+    quint8 type;
+    QByteArray body;
+};
 
-// Feeds the reads one by one; the messages decoded until the stream ends or
-// fails.
-QList<Message> decode(QList<QByteArray> const& chunks, bool compress, int lines, bool& failed)
-{
-    FramingPlugin framing(compress);
-    QMemBuf in;
-    QList<Message> got;
-    quint64 scanned = 0;
-    failed = false;
-    for (QByteArray const& chunk : chunks) {
-        in.append(chunk);
-        for (;;) {
-            if (lines > 0) {
-                QByteArray line;
-                Line const state = takeLine(in, scanned, line);
-                if (state == Line::TooLong) {
-                    failed = true;
-                    return got;
-                }
-                if (state == Line::NeedMore)
-                    break;
-                --lines;
-                got.append({0, line});
-                continue;
-            }
-            Message message{0, QByteArray()};
-            FramingPlugin::Status const status = framing.decode(in, message.type, message.body);
-            if (status == FramingPlugin::Failed) {
-                if (framing.errorString().isEmpty()) {
-                    std::fprintf(stderr, "fuzz_frames: a failure without reason\n");
-                    std::abort();
-                }
-                failed = true;
-                return got;
-            }
-            if (status == FramingPlugin::NeedMore)
-                break;
-            got.append(message);
-        }
-    }
-    return got;
-}
-
-QList<Message> describedMessages(uint8_t const* data, size_t size)
+QList<Message> describedMessages(const uint8_t* data, size_t size)
 {
     QList<Message> out;
     size_t at = 0;
     int total = 0;
     while (at + 3 <= size && total < MaxRoundTripBytes) {
-        quint8 const type = data[at];
-        int const count = data[at + 1] + 1;
-        size_t const length = std::min<size_t>(data[at + 2], size - at - 3);
-        QByteArray const piece(reinterpret_cast<char const*>(data + at + 3), int(length));
+        const quint8 type = data[at];
+        const int count = data[at + 1] + 1;
+        const size_t length = std::min<size_t>(data[at + 2], size - at - 3);
+        const QByteArray piece(reinterpret_cast<const char*>(data + at + 3), int(length));
         out.append({type, piece.repeated(count)});
         total += out.last().body.size();
         at += 3 + length;
@@ -130,11 +110,115 @@ QList<Message> describedMessages(uint8_t const* data, size_t size)
     return out;
 }
 
+// One connection's run: the back end, what it handed on, the runtime's end.
+class Run {
+public:
+    Run(int runtime, int accepted, Answer answer, bool compress)
+        : m_runtime(runtime), m_answer(answer), m_compress(compress),
+          m_backEnd(new ConnectionBackEndThreadPrivate(accepted, 1))
+    {
+        QObject::connect(m_backEnd, &ConnectionBackEndThreadPrivate::messageReceived,
+                         [this](const QByteArray& bytes) { m_received.append(bytes); });
+        QObject::connect(m_backEnd, &ConnectionBackEndThreadPrivate::closed, [this] { m_closed = true; });
+    }
+    // The runtime's end resets the connection, so that no side waits in
+    // TIME_WAIT: thousands of runs a second would use up the local ports.
+    ~Run()
+    {
+        const linger reset{1, 0};
+        ::setsockopt(m_runtime, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(m_runtime);
+        delete m_backEnd;
+    }
+
+    void write(const QByteArray& bytes)
+    {
+        for (int at = 0, idle = 0; at < bytes.size() && idle < 100;) {
+            const ssize_t sent = ::send(m_runtime, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+            if (sent > 0) {
+                at += int(sent);
+                idle = 0;
+            } else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                return; // the back end closed
+            } else {
+                ++idle; // the back end holds the runtime back
+            }
+            settle();
+        }
+    }
+
+    // Lets the back end read what arrived, the front end answer the hello,
+    // and drops what the back end wrote.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        if (!m_answered && !m_received.isEmpty()) {
+            answerHello();
+            QCoreApplication::processEvents();
+        }
+        char sink[4096];
+        while (::recv(m_runtime, sink, sizeof sink, 0) > 0) {
+        }
+    }
+
+    void finish()
+    {
+        ::shutdown(m_runtime, SHUT_WR);
+        for (int i = 0; i < 100 && !m_closed; ++i)
+            settle();
+        m_backEnd->close();
+        settle();
+    }
+
+    // The messages after the hello; for pass-through, the bytes.
+    QList<QByteArray> handedOn() const { return m_received.mid(1); }
+    const QByteArray& passedThrough() const { return m_passed; }
+
+private:
+    void answerHello()
+    {
+        m_answered = true;
+        switch (m_answer) {
+        case NoAnswer:
+            break;
+        case FramedSession:
+            m_backEnd->installFraming(m_compress);
+            m_backEnd->startSession(0, FuzzInit::scratchFolder());
+            break;
+        case UnframedSession:
+            m_backEnd->startSession(0, FuzzInit::scratchFolder());
+            break;
+        case PassThrough:
+            m_passed = m_backEnd->startPassThrough();
+            QObject::connect(m_backEnd, &ConnectionBackEndThreadPrivate::messageReceived,
+                             [this](const QByteArray& bytes) { m_passed += bytes; });
+            break;
+        }
+    }
+
+    int m_runtime;
+    Answer m_answer;
+    bool m_compress;
+    ConnectionBackEndThreadPrivate* m_backEnd;
+    QList<QByteArray> m_received;
+    QByteArray m_passed;
+    bool m_answered = false;
+    bool m_closed = false;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzInit::application(FuzzInit::AppKind::Core);
+    s_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    s_address.sin_family = AF_INET;
+    s_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof s_address;
+    if (s_listener < 0 || ::bind(s_listener, reinterpret_cast<sockaddr*>(&s_address), sizeof s_address) != 0 ||
+        ::listen(s_listener, 16) != 0 ||
+        ::getsockname(s_listener, reinterpret_cast<sockaddr*>(&s_address), &length) != 0)
+        fail("no loopback listener");
     return 0;
 }
 
@@ -142,39 +226,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    quint8 const choices = data[0];
-    quint8 const seed = data[1];
-    bool const compress = choices & 0x01;
-    bool const roundTrip = choices & 0x02;
-    int const readMode = (choices >> 2) & 0x03;
-    bool const corrupt = choices & 0x10;
-    int const lines = (choices >> 5) & 0x03;
+    const quint8 choices = data[0];
+    const quint8 seed = data[1];
+    const bool compress = choices & 0x01;
+    const bool roundTrip = choices & 0x02;
+    const int writeMode = (choices >> 2) & 0x03;
+    const bool corrupt = choices & 0x10;
+    const Answer answer = roundTrip ? FramedSession : Answer((choices >> 5) & 0x03);
 
-    if (!roundTrip) {
-        bool failed = false;
-        decode(reads(FuzzInit::bytes(data + 2, size - 2), readMode, seed), compress, lines, failed);
-        return 0;
+    QByteArray stream;
+    QList<Message> sent;
+    if (roundTrip) {
+        sent = describedMessages(data + 2, size - 2);
+        FramingPlugin encoder(compress);
+        for (const Message& message : qAsConst(sent))
+            encoder.encode(message.type, message.body.constData(), message.body.size(), stream);
+        if (corrupt && !stream.isEmpty())
+            stream[(seed * 7919) % stream.size()] = char(stream.at((seed * 7919) % stream.size()) ^ 0x5a);
+        stream.prepend(kHello);
+    } else {
+        stream = FuzzInit::bytes(data + 2, size - 2);
     }
 
-    QList<Message> const sent = describedMessages(data + 2, size - 2);
-    FramingPlugin encoder(compress);
-    QByteArray stream;
-    for (Message const& message : sent)
-        encoder.encode(message.type, message.body.constData(), message.body.size(), stream);
-    if (corrupt && !stream.isEmpty())
-        stream[(seed * 7919) % stream.size()] = char(stream.at((seed * 7919) % stream.size()) ^ 0x5a);
+    int runtime = -1, accepted = -1;
+    if (!connectPair(runtime, accepted))
+        fail("no loopback connection");
+    Run run(runtime, accepted, answer, compress);
+    for (const QByteArray& chunk : writes(stream, writeMode, seed))
+        run.write(chunk);
+    run.finish();
 
-    bool failed = false;
-    QList<Message> const got = decode(reads(stream, readMode, seed), compress, 0, failed);
-    if (corrupt)
-        return 0;
-    bool same = !failed && got.size() == sent.size();
-    for (int i = 0; same && i < got.size(); ++i)
-        same = got.at(i).type == sent.at(i).type && got.at(i).body == sent.at(i).body;
-    if (!same) {
-        std::fprintf(stderr, "fuzz_frames: %d messages framed, %d decoded%s\n", sent.size(), got.size(),
-                     failed ? " before a failure" : "");
-        std::abort();
+    if (answer == PassThrough) {
+        const int hello = stream.indexOf('\n');
+        if (hello >= 0 && hello <= ConnectionBackEndThreadPrivate::MaxHelloLength &&
+            run.passedThrough() != stream.mid(hello + 1))
+            fail("the report stream did not pass through unchanged");
+    }
+    if (roundTrip && !corrupt) {
+        QList<QByteArray> expected;
+        for (const Message& message : qAsConst(sent)) {
+            if (message.type != SessionTransport::FileTransferMessage)
+                expected.append(message.body);
+        }
+        if (run.handedOn() != expected) {
+            std::fprintf(stderr, "fuzz_frames: %d messages framed, %d handed on\n", expected.size(), run.handedOn().size());
+            std::abort();
+        }
     }
     return 0;
 }

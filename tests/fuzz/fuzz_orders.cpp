@@ -13,12 +13,14 @@
 //   bit 5  the user never answers it (the session ends with it open)
 //   bit 6  the back end ends the session when the root is removed
 //   bit 7  the monitor runs in debug mode (1.30 runtimes are answered)
+// Front-end calls reach the call dispatcher; no program starts (the program
+// starter records them), no extension library loads, dialogs close at once.
 // The session ends as a closed stream ends it; every node must be freed.
 #include "controller/cfeaui.h"
 #include "tests/fuzz/common/fuzzinit.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "view/node.h"
-#include "controller/sessiontransport.h"
+#include "tests/fuzz/common/fuzzsession.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -43,33 +45,10 @@ enum Choice {
     DebugMode = 0x80
 };
 
-// A back end without socket: whatever the session writes is dropped.
-class FuzzTransport : public SessionTransport {
-public:
-    explicit FuzzTransport(quint8 choices) : m_choices(choices) {}
-    int connectionId() const override { return 1; }
-    int backEndType() const override { return 2; }
-    quint16 localPort() const override { return 4711; }
-    QString localAddress() const override { return QStringLiteral("127.0.0.1"); }
-    bool isReplay() const override { return m_choices & Replay; }
-    bool endsSessionOnRootRemoval() const override { return m_choices & EndOnRootRemoval; }
-    bool isConnectionAllowed(const QString&) override { return !(m_choices & Refused); }
-    void startSession() override {}
-    void installFraming(bool) override {}
-    void sendUnframed(const QByteArray&) override {}
-    void send(MessageType, const QByteArray&) override {}
-    void close() override {}
-    void deliver(const QByteArray& message) { emit messageReceived(message); }
-    void shut() { emit closed(); }
-
-private:
-    quint8 m_choices;
-};
-
 // The session with the user's boxes answered by the input instead.
-class FuzzSession : public CFEAui {
+class QuestionSession : public CFEAui {
 public:
-    FuzzSession(FuzzTransport* transport, quint8 choices) : CFEAui(transport), m_choices(choices) {}
+    QuestionSession(SessionTransport* transport, quint8 choices) : CFEAui(transport), m_choices(choices) {}
 
     void askIgnoreNewerInterface(QObject* context, std::function<void(bool)> answer) override
     {
@@ -118,6 +97,7 @@ void settle()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzInit::application(FuzzInit::AppKind::Widgets);
+    FuzzSession::isolate();
     static FuzzDiagnostics diagnostics;
     Diagnostics::install(&diagnostics);
     return 0;
@@ -138,18 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Diagnostics::setDebug(choices & DebugMode);
     int const nodesBefore = Node::liveNodeCount();
-    auto* transport = new FuzzTransport(choices);
-    QPointer<FuzzSession> session = new FuzzSession(transport, choices);
+    auto* transport = new FuzzSession::Transport(choices & Replay, choices & Refused, choices & EndOnRootRemoval);
+    QPointer<QuestionSession> session = new QuestionSession(transport, choices);
 
     for (QByteArray const& message : qAsConst(messages)) {
         if (!session || session->isEnded())
             break;
-        // Front-end calls run no command and open no dialog here: unanswered
-        // calls get the session's own "unknown function" answer.
-        if (!session->getView() && QString::fromUtf8(message).startsWith(QLatin1String("meta"))) {
+        if (!session->getView() && QString::fromUtf8(message).startsWith(QLatin1String("meta")))
             session->init();
-            session->setFunctionCallRunner(nullptr);
-        }
         transport->deliver(message);
         QCoreApplication::processEvents();
         if (session)
@@ -173,5 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "fuzz_orders: the session is still registered\n");
         std::abort();
     }
+    FuzzSession::takeStartedPrograms();
+    FuzzSession::restoreEnvironment();
     return 0;
 }

@@ -60,6 +60,7 @@ private slots:
         if (!display.start())
             QSKIP("no Xvfb and xdotool to see and end the viewer");
         DisplayEnvironment environment(display.name());
+        const MonitorTestEnv::ViewerErrors viewerErrors;
 
         Monitor* monitor = Monitor::getInstance();
         monitor->setListeningMode(Monitor::LOCALHOST);

@@ -1,5 +1,8 @@
 #include "tests/support/monitortestenv.h"
 
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/testutil.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QTcpServer>
@@ -72,4 +75,20 @@ int MonitorTestEnv::freePort()
             return port;
     }
     return 0;
+}
+
+MonitorTestEnv::ViewerErrors::ViewerErrors()
+{
+    static const QString prefix = QStringLiteral("Report Viewer STDERR: ");
+    m_Connection = QObject::connect(Monitor::getInstance(), &Monitor::logWritten,
+                                    [this](int type, int, const QString& text, const QString&) {
+                                        if (type == LogMessage::ReportViewer && text.startsWith(prefix))
+                                            m_Errors += text.mid(prefix.size()).toLocal8Bit();
+                                    });
+}
+
+MonitorTestEnv::ViewerErrors::~ViewerErrors()
+{
+    QObject::disconnect(m_Connection);
+    TestUtil::keepSanitizerReport(QStringLiteral("tessaly"), m_Errors);
 }

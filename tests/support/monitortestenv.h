@@ -1,6 +1,7 @@
 #ifndef MONITORTESTENV_H
 #define MONITORTESTENV_H
 
+#include <QMetaObject>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -14,6 +15,20 @@ QString folder();
 QProcessEnvironment programEnvironment(const QString& home, const QString& answer = QStringLiteral("default"));
 // A port that nothing listens on just now.
 int freePort();
+
+// What the real viewer says on its error channel while this lives (the
+// report viewer manager logs it), kept as a sanitizer report at its end.
+class ViewerErrors {
+public:
+    ViewerErrors();
+    ~ViewerErrors();
+    ViewerErrors(const ViewerErrors&) = delete;
+    ViewerErrors& operator=(const ViewerErrors&) = delete;
+
+private:
+    QByteArray m_Errors;
+    QMetaObject::Connection m_Connection;
+};
 }
 
 #endif

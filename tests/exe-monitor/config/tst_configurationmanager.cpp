@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using ShortcutList = std::vector<std::unique_ptr<Shortcut>>;
@@ -223,6 +224,64 @@ private slots:
         QTest::newRow("other root") << QByteArray("<hosts/>") << qint64(-1);
         QTest::newRow("unknown version") << QByteArray("<vnr version=\"two\"/>") << qint64(-1);
         QTest::newRow("oversized") << good << XmlFile::MAXIMUM_FILE_SIZE + 1;
+        QTest::newRow("one level too deep") << nested(XmlFile::MAXIMUM_DEPTH) << qint64(-1);
+        // Enough levels to overflow the stack of a recursive reader.
+        QTest::newRow("50,000 levels") << nested(50000) << qint64(-1);
+        // A small file whose entity references expand past the size limit.
+        const QByteArray entity = "<!DOCTYPE vnr [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
+        QTest::newRow("entity expansion") << entity + "<vnr version=\"2\">" + QByteArray("&e;").repeated(5000) + "</vnr>"
+                                          << qint64(-1);
+        QByteArray laughs = "<!DOCTYPE vnr [<!ENTITY l0 \"ha\">";
+        for (int i = 1; i <= 12; ++i)
+            laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" + ("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+        QTest::newRow("entities of entities") << laughs + "]><vnr version=\"2\">&l12;</vnr>" << qint64(-1);
+    }
+
+    // The root element with `levels` elements nested below it.
+    static QByteArray nested(int levels)
+    {
+        return "<vnr version=\"2\">" + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels) + "</vnr>";
+    }
+
+    // The limits leave ordinary files alone: a declared entity is expanded.
+    void fileWithAFewEntitiesIsRead()
+    {
+        ConfigTestEnv::writeFile(m_Config, "<!DOCTYPE vnr [<!ENTITY host \"sales.example\">]>"
+                                           "<vnr version=\"2\"><Shortcut name=\"&host; &amp; more\"/></vnr>");
+        QDomDocument document;
+        QString error;
+        QCOMPARE(XmlFile::read(m_Config, QStringLiteral("vnr"), &document, &error), XmlFile::Read);
+        QCOMPARE(document.documentElement().firstChildElement().attribute(QStringLiteral("name")),
+                 QStringLiteral("sales.example & more"));
+    }
+
+    // A document built in memory deeper than the reader accepts is not
+    // written (the file stays as it was); one at the limit reads back.
+    void documentsTheReaderWouldRefuseAreNotWritten_data()
+    {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("at the limit") << XmlFile::MAXIMUM_DEPTH << true;
+        QTest::newRow("one level more") << XmlFile::MAXIMUM_DEPTH + 1 << false;
+        QTest::newRow("10,000 levels") << 10000 << false;
+    }
+    void documentsTheReaderWouldRefuseAreNotWritten()
+    {
+        QFETCH(int, levels);
+        QFETCH(bool, written);
+        QDomDocument document;
+        QDomElement parent = document.appendChild(document.createElement(QStringLiteral("vnr"))).toElement();
+        for (int i = 1; i < levels; ++i)
+            parent = parent.appendChild(document.createElement(QStringLiteral("a"))).toElement();
+        ConfigTestEnv::writeFile(m_Config, "<vnr/>");
+        QString error;
+        QCOMPARE(XmlFile::write(m_Config, document, &error), written);
+        QDomDocument back;
+        QCOMPARE(XmlFile::read(m_Config, QStringLiteral("vnr"), &back, &error), XmlFile::Read);
+        if (written)
+            QCOMPARE(XmlFile::toByteArray(back), XmlFile::toByteArray(document));
+        else
+            QCOMPARE(ConfigTestEnv::readFile(m_Config), QByteArray("<vnr/>"));
     }
 
     void damagedConfigurationIsReportedAndNeverOverwritten()
@@ -252,6 +311,17 @@ private slots:
         QVERIFY(!manager()->serialize());
         QCOMPARE(ConfigTestEnv::readFile(m_Config), before);
         QVERIFY(SettingsManager::getInstance()->getShortcutNames().contains(QStringLiteral("Kept")));
+    }
+
+    // A shortcut file named from outside may be a named pipe, which no
+    // writer ever closes: it is refused at once instead of read for ever.
+    void namedPipeIsRefused()
+    {
+        const QString fifo = path(QStringLiteral("pipe.zel"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QSignalSpy errors(ConfigurationErrors::getInstance(), &ConfigurationErrors::fileError);
+        QVERIFY(!ShortcutFile::findShortcut(fifo, QString()));
+        QCOMPARE(errors.count(), 1);
     }
 
     void damagedExtraFilesAreRefusedAndLeftAlone()

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTextCodec>
 
+#include <limits>
+
 namespace {
 struct NeverAsked : PeerAsker {
     int calls = 0;
@@ -97,14 +99,23 @@ private slots:
         QCOMPARE(reader.totalSteps(), total);
     }
 
-    // A file without version is read in the encoding its handshake names,
-    // every step waits a second and the total counts steps.
+    // A file without version is read in the encoding its handshake names
+    // (old runtimes wrote "8859-1"), every step waits a second and the total
+    // counts steps.
+    void versionOneFileUsesItsEncoding_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("standard name") << "ISO-8859-1";
+        QTest::newRow("old runtime's name") << "8859-1";
+    }
     void versionOneFileUsesItsEncoding()
     {
+        QFETCH(QString, encoding);
         QTextCodec* latin1 = QTextCodec::codecForName("ISO-8859-1");
         const QByteArray bytes = latin1->fromUnicode(QStringLiteral("3:COMMENT:NEW\n"
-                                                                    "3:KTB:meta Connection{{encoding \"ISO-8859-1\"}}\n"
-                                                                    "3:KTB:om 1{{un 4{{text \"Gr\u00fc\u00dfe\"}}}}\n"));
+                                                                    "3:KTB:meta Connection{{encoding \"%1\"}}\n"
+                                                                    "3:KTB:om 1{{un 4{{text \"Gr\u00fc\u00dfe\"}}}}\n")
+                                                         .arg(encoding));
         QTemporaryDir folder;
         Factory factory;
         ReplayLogReader reader;
@@ -114,6 +125,42 @@ private slots:
         QCOMPARE(reader.steps().at(1).text, QStringLiteral("om 1{{un 4{{text \"Gr\u00fc\u00dfe\"}}}}"));
         QCOMPARE(reader.steps().at(1).delay, 1000);
         QCOMPARE(reader.totalSteps(), 1);
+    }
+
+    // Recorded delays past the maximum, negative or beyond any integer are
+    // bounded, and the length of the replay adds them without overflow.
+    void delaysAreBounded()
+    {
+        const QByteArray log = "LOGVERSION=2\n"
+                               "1:COMMENT:0:NEW\n"
+                               "1:KTB:2147483647:om 1{}\n"
+                               "1:KTB:2147483647:om 2{}\n"
+                               "1:KTB:-5:om 3{}\n"
+                               "1:KTB:99999999999999:om 4{}\n";
+        QTemporaryDir folder;
+        ReplayLogReader reader;
+        QVERIFY(reader.load(writeFile(folder, log), -1, Factory().make()));
+        QList<int> delays;
+        for (const ReplayStep& step : reader.steps())
+            delays << step.delay;
+        const int max = ReplayLogReader::MaxDelay;
+        QCOMPARE(delays, QList<int>({max, max, 0, max}));
+        QCOMPARE(reader.totalSteps(), 3 * max - 1);
+        QVERIFY(reader.load(writeFile(folder, log), 2147483647, Factory().make()));
+        QCOMPARE(reader.steps().first().delay, max);
+    }
+
+    // Thousands of steps of the longest delay: the length stops at the
+    // largest integer instead of wrapping round.
+    void replayLengthSaturates()
+    {
+        QByteArray log = "LOGVERSION=2\n1:COMMENT:0:NEW\n";
+        for (int i = 0; i < 1000; ++i)
+            log += "1:KTB:3600000:om 1{}\n";
+        QTemporaryDir folder;
+        ReplayLogReader reader;
+        QVERIFY(reader.load(writeFile(folder, log), -1, Factory().make()));
+        QCOMPARE(reader.totalSteps(), std::numeric_limits<int>::max());
     }
 
     void missingFileIsReported()

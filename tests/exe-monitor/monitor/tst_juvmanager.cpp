@@ -117,6 +117,13 @@ private slots:
         QVERIFY(environment.contains(QStringLiteral("LD_LIBRARY_PATH=") + viewer.path()));
         QVERIFY(environment.contains(QStringLiteral("QT_QPA_PLATFORM=offscreen")));
         QVERIFY(!environment.join(QLatin1Char('\n')).contains(QLatin1String("ZEL_NOT_FOR_THE_VIEWER")));
+#ifdef ZEL_SANITIZED_BUILD
+        // The sanitized build's viewer reports where the tests keep reports.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            if (qEnvironmentVariableIsSet(name))
+                QVERIFY(environment.contains(QString::fromLatin1(name) + QLatin1Char('=') + qEnvironmentVariable(name)));
+        }
+#endif
         // No second announcement once the ready delay is over.
         QTest::qWait(JUVManager::ReadyDelay + 200);
         QCOMPARE(started.count(), 1);
@@ -269,13 +276,18 @@ private slots:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("exitLine");
-        QTest::newRow("crash") << QStringLiteral("crash") << QStringLiteral("(crash - ");
-        QTest::newRow("normal end") << QStringLiteral("exit") << QStringLiteral("stopped with exit status 0 (0).");
+        QTest::addColumn<QString>("errorLine");
+        // The viewer's last words on its error channel reach the log.
+        QTest::newRow("crash") << QStringLiteral("crash") << QStringLiteral("(crash - ")
+                               << QStringLiteral("Report Viewer STDERR: fake viewer: aborting");
+        QTest::newRow("normal end") << QStringLiteral("exit") << QStringLiteral("stopped with exit status 0 (0).")
+                                    << QString();
     }
     void viewerEndingBeforeReady()
     {
         QFETCH(QString, mode);
         QFETCH(QString, exitLine);
+        QFETCH(QString, errorLine);
         ViewerDirectory viewer(mode);
         JUVManager manager(viewer.path(), MonitorTestEnv::freePort());
         LogLines log;
@@ -287,6 +299,8 @@ private slots:
         QCOMPARE(endpointFailed.count(), 1);
         QCOMPARE(started.count(), 0);
         QVERIFY(log.contains(exitLine));
+        if (!errorLine.isEmpty())
+            QVERIFY2(log.contains(errorLine), qPrintable(log.lines.join(QLatin1Char('\n'))));
         QTest::qWait(JUVManager::ReadyDelay + 200);
         QCOMPARE(started.count(), 0);
     }
@@ -398,6 +412,7 @@ private slots:
             QSKIP("no Xvfb and xdotool to close the viewer's error box");
         JUVManager manager(directory, MonitorTestEnv::freePort());
         LogLines log;
+        const MonitorTestEnv::ViewerErrors viewerErrors;
 
         QTcpServer zel;
         QVERIFY(zel.listen(QHostAddress::LocalHost));

@@ -580,9 +580,6 @@ private slots:
 
     void smallConversions()
     {
-        QCOMPARE(Monitor::checkEncoding(QStringLiteral("8859-1")), QStringLiteral("ISO-8859-1"));
-        QCOMPARE(Monitor::checkEncoding(QStringLiteral("8859-15")), QStringLiteral("8859-15"));
-        QCOMPARE(Monitor::checkEncoding(QStringLiteral("iso-8859-1")), QStringLiteral("iso-8859-1"));
         QCOMPARE(Monitor::stringToTerminalProtocol(QStringLiteral("telnet")), int(Monitor::TELNET));
         QCOMPARE(Monitor::stringToTerminalProtocol(QStringLiteral("ssh2")), int(Monitor::SSH2));
         QCOMPARE(Monitor::stringToTerminalProtocol(QStringLiteral("x")), int(Monitor::SSH));

@@ -7,7 +7,7 @@
 //   silent   listens and says nothing
 //   deaf     neither listens nor says anything
 //   noise    listens and writes another line first
-//   crash    aborts at once
+//   crash    says "fake viewer: aborting" on standard error and aborts
 //   exit     ends at once with exit code 0
 //   taken    always reports the port as taken (exit 5)
 // "--version" prints the version in one chunk, or in two chunks 300 ms
@@ -112,8 +112,11 @@ int main(int argc, char** argv)
     }
     const int port = arguments.value(1).toInt();
     const QByteArray portText = QByteArray::number(port);
-    if (mode == QLatin1String("crash"))
+    if (mode == QLatin1String("crash")) {
+        std::fputs("fake viewer: aborting\n", stderr);
+        std::fflush(stderr);
         std::abort();
+    }
     if (mode == QLatin1String("exit"))
         return 0;
     if (mode == QLatin1String("slow"))
