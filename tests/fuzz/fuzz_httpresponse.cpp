@@ -6,7 +6,7 @@
 // framing ends; the request allows no retry and has a 3 s answer time-out.
 #include "controller/http/abstractnetworker.h"
 #include "controller/http/networkworkerthread.h"
-#include "exe-monitor/monitor/monitor.h"
+#include "controller/http/httpsettings.h"
 #include "tests/fuzz/common/fuzzinit.h"
 
 #include <QCoreApplication>
@@ -53,7 +53,7 @@ bool pump(Done done, int msecs)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzInit::application(FuzzInit::AppKind::Core);
-    Monitor::getInstance()->setRetryOnHTTPError(false);
+    HttpSettings::setRetryOnError(false);
     return 0;
 }
 
