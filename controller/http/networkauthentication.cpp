@@ -5,6 +5,8 @@
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/utilities.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QTimerEvent>
@@ -65,7 +67,13 @@ void NetworkAuthentication::clear()
     *this = NetworkAuthentication();
 }
 
+// A cache deletes itself a moment after its last owner leaves; one of the
+// GUI thread still waiting for that moment when the application ends goes
+// with the application object.
 NetworkAuthenticationCache::NetworkAuthenticationCache(QObject* firstOwner)
+    : QObject(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()
+                  ? QCoreApplication::instance()
+                  : nullptr)
 {
     static const int registered = qRegisterMetaType<NetworkAuthentication>("NetworkAuthentication");
     Q_UNUSED(registered)

@@ -93,7 +93,9 @@ bool Monitor::TerminalsModel::removeRows(int row, int count, const QModelIndex& 
 
 ZELTerminal* Monitor::TerminalsModel::terminalAt(int row) const
 {
-    return row >= 0 && row < m_Terminals.size() ? m_Terminals.at(row) : nullptr;
+    if (row < 0 || row >= m_Terminals.size() || m_Terminals.at(row) == m_Forgetting)
+        return nullptr;
+    return m_Terminals.at(row);
 }
 
 bool Monitor::TerminalsModel::addTerminal(ZELTerminal* terminal)
@@ -128,9 +130,12 @@ void Monitor::TerminalsModel::forget(QObject* terminal)
     if (found == m_Terminals.cend())
         return;
     const int row = int(found - m_Terminals.cbegin());
+    // Only its QObject part is left: views asking for the row meanwhile get nothing.
+    m_Forgetting = terminal;
     beginRemoveRows(QModelIndex(), row, row);
     m_Terminals.removeAt(row);
     endRemoveRows();
+    m_Forgetting = nullptr;
 }
 
 bool Monitor::TerminalsModel::isVisible(int row) const

@@ -41,6 +41,7 @@ private:
     void forget(QObject* terminal);
 
     QList<ZELTerminal*> m_Terminals;
+    const QObject* m_Forgetting = nullptr;
 };
 
 #endif
