@@ -94,7 +94,7 @@ NetworkAuthenticationCache::~NetworkAuthenticationCache()
 
 void NetworkAuthenticationCache::addOwner(QObject* owner)
 {
-    QMetaObject::invokeMethod(this, "on_StopDeathCountDown", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &NetworkAuthenticationCache::on_StopDeathCountDown, Qt::QueuedConnection);
     QMutexLocker lock(&m_OwnersMutex);
     m_Owners.insert(owner);
 }
@@ -104,7 +104,7 @@ void NetworkAuthenticationCache::removeOwner(QObject* owner)
     QMutexLocker lock(&m_OwnersMutex);
     m_Owners.remove(owner);
     if (m_Owners.isEmpty())
-        QMetaObject::invokeMethod(this, "on_StartDeathCountDown", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &NetworkAuthenticationCache::on_StartDeathCountDown, Qt::QueuedConnection);
 }
 
 int NetworkAuthenticationCache::ownerCount() const

@@ -8,6 +8,7 @@
 #include "controller/http/networkworkerthread.h"
 #include "controller/http/httpsettings.h"
 #include "tests/fuzz/common/fuzzinit.h"
+#include "tests/httpsupport/idlethreader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,17 +26,6 @@ public:
     void on_postFinished(const QHostAddress&, const QUrl&, int, const HttpHeaderData&, const QByteArray&,
                          NetworkError) override { ++results; }
     int results = 0;
-};
-
-// Takes no request itself: the target drives its one thread.
-class Threader : public AbstractNetworkThreader {
-public:
-    void on_get(AbstractNetworker*, const QUrl&, const HTTPShortcut&, const QByteArray&, const HttpHeaderData&,
-                AbstractNetworker::RequestParameter) override {}
-    void on_post(AbstractNetworker*, const QUrl&, const HTTPShortcut&, const QByteArray&, const HttpHeaderData&,
-                 AbstractNetworker::RequestParameter) override {}
-    void on_releaseNetworkWorkerThreadRequested(NetworkWorkerThread*) override {}
-    void on_removeNetworkWorkerThreadRequested(NetworkWorkerThread*) override {}
 };
 
 template <typename Done>
@@ -67,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int piece = data[0] == 0 ? int(size) : data[0] % 97 + 1;
     const QByteArray answer = FuzzInit::bytes(data + 1, size - 1);
 
-    Threader threader;
+    IdleThreader threader;
     Networker networker(&threader);
     AbstractNetworker::RequestParameter parameters;
     parameters.retry = false;

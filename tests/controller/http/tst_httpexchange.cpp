@@ -6,6 +6,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
+#include "tests/httpsupport/idlethreader.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,17 +27,6 @@ public:
                          NetworkError) override {}
     QList<QByteArray> bodies;
     QList<NetworkError> errors;
-};
-
-// Takes requests without serving them: the test drives the thread itself.
-class IdleThreader : public AbstractNetworkThreader {
-public:
-    void on_get(AbstractNetworker*, const QUrl&, const HTTPShortcut&, const QByteArray&, const HttpHeaderData&,
-                AbstractNetworker::RequestParameter) override {}
-    void on_post(AbstractNetworker*, const QUrl&, const HTTPShortcut&, const QByteArray&, const HttpHeaderData&,
-                 AbstractNetworker::RequestParameter) override {}
-    void on_releaseNetworkWorkerThreadRequested(NetworkWorkerThread*) override {}
-    void on_removeNetworkWorkerThreadRequested(NetworkWorkerThread*) override {}
 };
 
 // The pool's counts for a key, read in the pool's thread.
