@@ -3,7 +3,9 @@
 # Two precompiled headers for the whole tree, each compiled once and reused by
 # every target of its kind: Qt's Core, Gui and Widgets for the libraries and
 # programs, and the same with QtTest for the test programs (QtTest reads the
-# test build's own definitions, so it cannot share the first one). A header is
+# test build's own definitions, so it cannot share the first one). QtTest's
+# header also reads QT_NETWORK_LIB, so every test program is built with
+# QtNetwork (the test runner links it) and its header with it too. A header is
 # only reused under the same compiler options: GCC refuses a header built
 # under other options with an "invalid-pch" warning and parses the headers
 # itself, so such a warning in the build log is a slow build, not a broken one.
@@ -13,7 +15,7 @@ add_library(zel_pch OBJECT "${_zel_pch_source}")
 target_link_libraries(zel_pch PRIVATE Qt5::Widgets)
 target_precompile_headers(zel_pch PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
 add_library(zel_test_pch OBJECT "${_zel_pch_source}")
-target_link_libraries(zel_test_pch PRIVATE Qt5::Widgets Qt5::Test)
+target_link_libraries(zel_test_pch PRIVATE Qt5::Widgets Qt5::Network Qt5::Test)
 target_precompile_headers(zel_test_pch PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>
   <QtTest/QtTest>)
 
