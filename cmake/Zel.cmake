@@ -1,23 +1,27 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 # Two precompiled headers for the whole tree, each compiled once and reused by
-# every target of its kind: Qt's Core, Gui and Widgets for the libraries and
-# programs, and the same with QtTest for the test programs (QtTest reads the
-# test build's own definitions, so it cannot share the first one). QtTest's
-# header also reads QT_NETWORK_LIB, so every test program is built with
-# QtNetwork (the test runner links it) and its header with it too. A header is
-# only reused under the same compiler options: GCC refuses a header built
-# under other options with an "invalid-pch" warning and parses the headers
-# itself, so such a warning in the build log is a slow build, not a broken one.
+# every target of its kind: the Qt classes that most files use for the
+# libraries and programs, and the same with QtTest for the test programs
+# (QtTest reads the test build's own definitions, so it cannot share the
+# first one). QtTest's header also reads QT_NETWORK_LIB, so every test program
+# is built with QtNetwork (the test runner links it) and its header with it
+# too. The headers are kept small on purpose: a header of whole Qt modules
+# (200 MB) cost every file more to load than it saved in parsing, so a file
+# includes every Qt class it uses itself. A header is only reused under the
+# same compiler options: GCC refuses a header built under other options with
+# an "invalid-pch" warning and parses the headers itself, so such a warning
+# in the build log is a slow build, not a broken one.
 set(_zel_pch_source "${CMAKE_BINARY_DIR}/zel_pch.cpp")
 file(CONFIGURE OUTPUT "${_zel_pch_source}" CONTENT "// Compiles the shared precompiled header.\n")
 add_library(zel_pch OBJECT "${_zel_pch_source}")
 target_link_libraries(zel_pch PRIVATE Qt5::Widgets)
-target_precompile_headers(zel_pch PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+set(_zel_pch_headers <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
+  <QtCore/QList> <QtCore/QHash> <QtCore/QMap> <QtCore/QVariant> <QtCore/QPointer> <QtCore/QTimer> <QtWidgets/QWidget>)
+target_precompile_headers(zel_pch PRIVATE ${_zel_pch_headers})
 add_library(zel_test_pch OBJECT "${_zel_pch_source}")
 target_link_libraries(zel_test_pch PRIVATE Qt5::Widgets Qt5::Network Qt5::Test)
-target_precompile_headers(zel_test_pch PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>
-  <QtTest/QtTest>)
+target_precompile_headers(zel_test_pch PRIVATE ${_zel_pch_headers} <QtTest/QTest> <QtTest/QSignalSpy>)
 
 # zel_use_pch(<target> [TEST])
 function(zel_use_pch target)

@@ -6,6 +6,11 @@ export CCACHE_BASEDIR="$ZEL_SRC"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export CCACHE_COMPILERCHECK=content
+# On a miss, take the headers from the compiler's dependency file instead of
+# running the preprocessor once more (a cold build of the tree spent half its
+# time there), and hash the precompiled header once, not per file.
+export CCACHE_DEPEND=true
+export CCACHE_INODECACHE=true
 ZEL_JOBS="${ZEL_JOBS:-$(nproc)}"
 
 # Leak and undefined-behaviour settings of the sanitized test run and the

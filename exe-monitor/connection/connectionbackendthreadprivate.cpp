@@ -5,6 +5,7 @@
 #include "controller/sessiontransport.h"
 
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <limits>

@@ -1,8 +1,10 @@
 #include "exe-monitor/foundation/questionbox.h"
 #include "tests/common/testrunner.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>

@@ -8,6 +8,7 @@
 #include "tests/common/testrunner.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 

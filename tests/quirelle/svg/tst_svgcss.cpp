@@ -7,6 +7,7 @@
 #include "tests/quirelle/svg/svgtestutil.h"
 #include "tests/common/testrunner.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 

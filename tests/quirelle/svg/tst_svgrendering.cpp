@@ -3,6 +3,8 @@
 #include "tests/quirelle/svg/svgtestutil.h"
 #include "tests/common/testrunner.h"
 
+#include <QBuffer>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace SvgTest;
