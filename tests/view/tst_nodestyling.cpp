@@ -1,6 +1,7 @@
 #include "exe-monitor/foundation/globals.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/stylefixture.h"
+#include "view/nodeclasses.h"
 #include "view/widget/wcolor.h"
 
 #include <QApplication>
@@ -30,6 +31,13 @@ struct StyledLabel {
     StyleSession session;
     Shared<Node> node;
     QLabel* label;
+};
+
+// A Label whose background shows its parent's.
+class TransparentLabel : public AuiLabel {
+public:
+    TransparentLabel(View* view, Shared<Node> const& parent, int id) : AuiLabel(view, parent, id) {}
+    bool hasTransparentBackground() const override { return true; }
 };
 
 } // namespace
@@ -286,6 +294,27 @@ private slots:
         QCOMPARE(l.label->palette().color(QPalette::WindowText), QPalette().color(QPalette::WindowText));
     }
 
+    void transparentBackground_data()
+    {
+        QTest::addColumn<QStringList>("styles");
+        QTest::addColumn<QColor>("text"); // invalid: palette default
+        QTest::newRow("no colour styles") << QStringList{"Label|fontSize=12"} << QColor();
+        QTest::newRow("no background colour") << QStringList{"Label|textColor=red"} << QColor(Qt::red);
+        QTest::newRow("unknown background") << QStringList{"Label|backgroundColor=nocolour"} << QColor();
+    }
+    void transparentBackground()
+    {
+        QFETCH(QStringList, styles);
+        QFETCH(QColor, text);
+        BuilderOverride transparent(QStringLiteral("Label"), &AuiBuild::build<TransparentLabel>);
+        StyledLabel l(styles);
+        l.node->updateStyle(nullptr);
+        QPalette const palette = l.label->palette();
+        QCOMPARE(palette.color(QPalette::Active, l.label->backgroundRole()), QColor(Qt::transparent));
+        QCOMPARE(palette.color(QPalette::Active, l.label->foregroundRole()),
+                 text.isValid() ? text : QPalette().color(QPalette::Active, l.label->foregroundRole()));
+    }
+
     void lookAndFeel()
     {
         QWidget parent;
@@ -308,6 +337,14 @@ private slots:
             QStyle* const before = l.label->style();
             l.node->updateStyle(nullptr);
             QCOMPARE(l.label->style(), before);
+        }
+        {
+            StyledLabel l({QStringLiteral("Label|lookAndFeel=Fusion")});
+            QWidget first;
+            QWidget second;
+            l.node->applyLookAndFeelToList({&first, &second}, nullptr, parentStyle.data());
+            QCOMPARE(first.style()->objectName(), QStringLiteral("Fusion"));
+            QCOMPARE(second.style(), first.style());
         }
     }
 
