@@ -13,6 +13,7 @@ View::View(AUIConnection* connection, TimerManager* timerManager, QObject* paren
     , m_connection(connection)
     , m_timerManager(timerManager)
     , m_controllerUI(new ControllerUI(this, this))
+    , m_styleManager(connection)
 {
     ms_Views.append(this);
 }

@@ -2,6 +2,7 @@
 #define ZEL_VIEW_H
 
 #include "view/node.h"
+#include "view/stylemanager.h"
 
 #include <QHash>
 #include <QList>
@@ -32,6 +33,8 @@ public:
     AUIConnection* getConnection() const { return m_connection; }
     ControllerUI* getControllerUI() const { return m_controllerUI; }
     TimerManager* getTimerManager() const { return m_timerManager; }
+    StyleManager& getStyleManager() { return m_styleManager; }
+    StyleManager const& getStyleManager() const { return m_styleManager; }
 
     // ---- Id map ------------------------------------------------------------
     // The node registered under the id; null when none.
@@ -150,6 +153,7 @@ private:
     AUIConnection* m_connection;
     TimerManager* m_timerManager;
     ControllerUI* m_controllerUI;
+    StyleManager m_styleManager;
     QHash<int, Shared<Node>> m_idMap;
     QList<Node*> m_topNodes; // nodes without parent, not owned
     QList<Shared<Node>> m_renderList;

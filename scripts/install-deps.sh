@@ -11,7 +11,7 @@ PACKAGES=(
   zlib1g-dev libssl-dev libhunspell-dev
   libbenchmark-dev
   xvfb xauth poppler-utils
-  xdotool
+  xdotool fonts-dejavu-core
   nginx squid openssl python3 libcurl4-openssl-dev
 )
 [ $# -eq 0 ] || PACKAGES=("$@")

@@ -5,6 +5,7 @@
 // class N<Tag> adds its header here when its row in builders.def names it.
 
 #include "view/schema/auischema.h"
+#include "view/nstyle.h"
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
 #include "view/nvaluelist.h"
