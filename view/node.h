@@ -137,9 +137,11 @@ public:
     virtual QString getActionName() const;
     virtual void updateCursor() const;
     virtual bool hasCursorChanged();
-    // Creates and updates the subtree's widgets; behaviour classes override.
+    // Creates the widgets of the node, then of its subtree (createWidget,
+    // style, registration, placement unless hidden, afterChildrenCreation).
     virtual void updateGraphicalView();
-    // Shows or hides the subtree's widgets; behaviour classes override.
+    // Shows or hides the subtree's widgets, children first, by each node's
+    // own hidden attribute.
     virtual void showNodes();
     virtual void editCopy() const;
     virtual void editCut() const;
@@ -175,8 +177,8 @@ public:
     virtual void childrenCreated();
     virtual void afterChildrenCreation();
     virtual void invokeContextMenu();
-    // The parent's side of a child's stretch change: records the child and
-    // sets size policies; behaviour classes override.
+    // The parent's side of a child's stretch change: records the child, sets
+    // the child's and its own size policies and passes its stretch up.
     virtual void setStretchable(Shared<Node> const& child, StretchPolicy x, StretchPolicy y, bool force);
     virtual bool canStretchX() const;
     virtual bool canStretchY() const;
