@@ -7,9 +7,6 @@
 // Prints requests per second, times and the ratios; the load average too.
 #include "controller/http/fhttp.h"
 #include "controller/http/networkauthentication.h"
-#include <QWidget>
-
-#include "exe-monitor/monitor/monitor.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
 
@@ -148,7 +145,7 @@ void gzipBody()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    Monitor::getInstance()->setRetryOnHTTPError(false);
+    setRetries(QString());
     curl_global_init(CURL_GLOBAL_DEFAULT);
     HttpServers servers;
     if (!servers.startNginx()) {

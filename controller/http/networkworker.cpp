@@ -140,8 +140,8 @@ NetworkWorker::NetworkWorker(NetworkWorkerThread* thread)
             Qt::BlockingQueuedConnection);
     connect(thread, &NetworkWorkerThread::quitRequested, this,
             &NetworkWorker::on_m_NetworkWorkerThread_quitRequested, Qt::BlockingQueuedConnection);
-    connect(this, &NetworkWorker::getFinished, thread, &NetworkWorkerThread::on_getFinished, Qt::QueuedConnection);
-    connect(this, &NetworkWorker::postFinished, thread, &NetworkWorkerThread::on_postFinished, Qt::QueuedConnection);
+    connect(this, &NetworkWorker::getFinished, thread, &NetworkWorkerThread::on_getFinished, Qt::DirectConnection);
+    connect(this, &NetworkWorker::postFinished, thread, &NetworkWorkerThread::on_postFinished, Qt::DirectConnection);
     connect(this, &NetworkWorker::messageInSystray, HttpNotices::instance(), &HttpNotices::trayMessage);
     connect(this, SIGNAL(releaseRequested(int)), thread, SLOT(on_releaseRequested(int)), Qt::QueuedConnection);
 
@@ -501,7 +501,11 @@ void NetworkWorker::emit_releaseRequested()
     if (m_State == WORKER_STATE_RELEASED || m_State == WORKER_STATE_DELETED)
         return;
     setState(WORKER_STATE_RELEASED);
+    // The release is queued to the pool first, so the pool files this
+    // thread idle before the result can bring the next request.
+    QMutexLocker lock(m_NetworkWorkerThread->relayMutex());
     emit releaseRequested(m_KeepAliveTimeout);
+    m_NetworkWorkerThread->relayPendingResults();
 }
 
 // ---- timers -----------------------------------------------------------------

@@ -174,6 +174,7 @@ private:
     QUrl resolveProxy() const;
     // Writing.
     void sendRequest();
+    qint64 writeRequest(const QByteArray& bytes);
     QByteArray generateOutputHeader(const QByteArray& outputBodyData, bool compressed);
     AbstractNetworkThreader::NetworkMethod requestMethod() const;
     // Reading.

@@ -8,7 +8,9 @@
 
 #include <QTimerEvent>
 
+#include <cerrno>
 #include <cstring>
+#include <sys/socket.h>
 
 namespace {
 const QByteArray GET_WORD = "GET";
@@ -164,7 +166,7 @@ void NetworkWorker::sendRequest()
     setState(WORKER_STATE_REQUEST_SENDING);
     m_InterimCount = 0;
     const QByteArray all = head + data;
-    const qint64 written = m_Socket.write(all);
+    const qint64 written = writeRequest(all);
     if (written != all.size() && HttpTrace::enabled(127))
         writeTrace("sendRequest", __LINE__,
                    QLatin1String("WARNING[ only ") + QString::number(written) + QLatin1Char('/')
@@ -178,6 +180,33 @@ void NetworkWorker::sendRequest()
             killTimer(m_RequestTimerId);
         m_RequestTimerId = startTimer(timeout);
     }
+}
+
+// A plain connection with nothing queued gets the request straight on its
+// descriptor: the socket's buffered write would switch its write notifier on
+// and off, and each switch wakes this thread's event loop once more. What the
+// descriptor does not take at once goes through the socket, which also
+// reports the errors.
+qint64 NetworkWorker::writeRequest(const QByteArray& bytes)
+{
+    qint64 sent = 0;
+    const qintptr descriptor = m_Socket.socketDescriptor();
+    const bool direct = descriptor >= 0 && m_Socket.mode() == QSslSocket::UnencryptedMode
+        && m_Socket.state() == QAbstractSocket::ConnectedState && m_Socket.bytesToWrite() == 0
+        && (m_ProxyMode == NETWORK_PROXY_MODE_DISABLED || m_ProxyMode == NETWORK_PROXY_MODE_HTTP_CACHING);
+    while (direct && sent < bytes.size()) {
+        const ssize_t n = ::send(int(descriptor), bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    if (sent == bytes.size())
+        return sent;
+    const qint64 rest = m_Socket.write(bytes.constData() + sent, bytes.size() - sent);
+    return rest < 0 ? sent : sent + rest;
 }
 
 bool NetworkWorker::checkGZIPHeader(const QByteArray& data, int* lastIndex)

@@ -82,31 +82,35 @@ void NetworkWorkerThread::storeRequest(AbstractNetworkThreader::NetworkMethod me
 
 void NetworkWorkerThread::connectNetworker()
 {
-    disconnect(this, &NetworkWorkerThread::getFinished, nullptr, nullptr);
-    disconnect(this, &NetworkWorkerThread::postFinished, nullptr, nullptr);
-    disconnect(this, &NetworkWorkerThread::writeLog, nullptr, nullptr);
     AbstractNetworker* networker = m_Networker.data();
-    if (!networker) {
-        if (!m_NetworkWorker.loadAcquire()) {
-            traceEmission("connectNetworker", __LINE__, "releaseNetworkWorkerThreadRequested( this )", false);
-            emit releaseNetworkWorkerThreadRequested(this);
-            traceEmission("connectNetworker", __LINE__, "releaseNetworkWorkerThreadRequested( this )", true);
-        } else {
-            traceEmission("connectNetworker", __LINE__, "abort( NULL )", false);
-            emit abort(nullptr);
-            traceEmission("connectNetworker", __LINE__, "abort( NULL )", true);
+    {
+        QMutexLocker lock(&m_RelayMutex);
+        disconnect(this, &NetworkWorkerThread::getFinished, nullptr, nullptr);
+        disconnect(this, &NetworkWorkerThread::postFinished, nullptr, nullptr);
+        disconnect(this, &NetworkWorkerThread::writeLog, nullptr, nullptr);
+        if (networker) {
+            connect(this, SIGNAL(getFinished(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
+                    networker, SLOT(on_getFinishedPrivate(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
+                    Qt::QueuedConnection);
+            connect(this, SIGNAL(postFinished(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
+                    networker, SLOT(on_postFinishedPrivate(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
+                    Qt::QueuedConnection);
+            disconnect(networker, &AbstractNetworker::abort, nullptr, nullptr);
+            connect(networker, &AbstractNetworker::abort, this, &NetworkWorkerThread::abort, Qt::BlockingQueuedConnection);
+            connect(this, &NetworkWorkerThread::writeLog, networker, &AbstractNetworker::writeLog, Qt::QueuedConnection);
+            return;
         }
-        return;
     }
-    connect(this, SIGNAL(getFinished(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
-            networker, SLOT(on_getFinishedPrivate(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
-            Qt::QueuedConnection);
-    connect(this, SIGNAL(postFinished(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
-            networker, SLOT(on_postFinishedPrivate(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
-            Qt::QueuedConnection);
-    disconnect(networker, &AbstractNetworker::abort, nullptr, nullptr);
-    connect(networker, &AbstractNetworker::abort, this, &NetworkWorkerThread::abort, Qt::BlockingQueuedConnection);
-    connect(this, &NetworkWorkerThread::writeLog, networker, &AbstractNetworker::writeLog, Qt::QueuedConnection);
+    // Emitted without the lock: the worker relays under it while it aborts.
+    if (!m_NetworkWorker.loadAcquire()) {
+        traceEmission("connectNetworker", __LINE__, "releaseNetworkWorkerThreadRequested( this )", false);
+        emit releaseNetworkWorkerThreadRequested(this);
+        traceEmission("connectNetworker", __LINE__, "releaseNetworkWorkerThreadRequested( this )", true);
+    } else {
+        traceEmission("connectNetworker", __LINE__, "abort( NULL )", false);
+        emit abort(nullptr);
+        traceEmission("connectNetworker", __LINE__, "abort( NULL )", true);
+    }
 }
 
 void NetworkWorkerThread::reset(AbstractNetworker* networker, AbstractNetworkThreader::NetworkMethod method,
@@ -184,6 +188,7 @@ void NetworkWorkerThread::on_getFinished(const QHostAddress& peerAddress, const 
                                          const HttpHeaderData& inputHeaderData, const QByteArray& inputBodyData,
                                          AbstractNetworker::NetworkError networkError)
 {
+    QMutexLocker lock(&m_RelayMutex);
     m_PendingResults.append({false, peerAddress, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError});
 }
 
@@ -191,11 +196,13 @@ void NetworkWorkerThread::on_postFinished(const QHostAddress& peerAddress, const
                                           const HttpHeaderData& inputHeaderData, const QByteArray& inputBodyData,
                                           AbstractNetworker::NetworkError networkError)
 {
+    QMutexLocker lock(&m_RelayMutex);
     m_PendingResults.append({true, peerAddress, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError});
 }
 
-void NetworkWorkerThread::relayPendingResult()
+void NetworkWorkerThread::relayPendingResults()
 {
+    QMutexLocker lock(&m_RelayMutex);
     while (!m_PendingResults.isEmpty()) {
         const PendingResult r = m_PendingResults.takeFirst();
         relayResult(r.post, r.peerAddress, r.redirectedUrl, r.statusCode, r.inputHeaderData, r.inputBodyData,
@@ -205,9 +212,8 @@ void NetworkWorkerThread::relayPendingResult()
 
 void NetworkWorkerThread::on_releaseRequested(int keepalive)
 {
-    // Relayed and filed idle in one pass of the pool's thread: the request
-    // that the result provokes arrives after it and finds this connection.
-    relayPendingResult();
+    // The result left after this release was posted: the request that it
+    // provokes arrives after it and finds this connection idle.
     if (m_KeepAliveTimerId != 0) {
         killTimer(m_KeepAliveTimerId);
         m_KeepAliveTimerId = 0;
@@ -241,7 +247,7 @@ void NetworkWorkerThread::on_finished()
     // Reset after its loop ended, the thread was started again for a request.
     if (isRunning())
         return;
-    relayPendingResult();
+    relayPendingResults();
     if (m_KeepAliveTimerId != 0) {
         killTimer(m_KeepAliveTimerId);
         m_KeepAliveTimerId = 0;

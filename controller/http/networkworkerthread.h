@@ -5,6 +5,7 @@
 #include "exe-monitor/monitor/monitoredthread.h"
 
 #include <QAtomicPointer>
+#include <QMutex>
 #include <QPointer>
 
 class NetworkWorker;
@@ -44,6 +45,11 @@ public:
     // The scheme asks for TLS when it starts or ends with the letter s.
     static bool isEncryptedScheme(const QString& scheme);
     void writeTrace(const char* function, int line, const QString& message);
+    // Sends the results that wait for the worker's release. The worker holds
+    // relayMutex() from posting its release to this call, so that the pool
+    // cannot hand the thread to another networker in between.
+    void relayPendingResults();
+    QRecursiveMutex* relayMutex() { return &m_RelayMutex; }
 
 signals:
     void reseted(AbstractNetworkThreader::NetworkMethod networkMethod, const QUrl& url,
@@ -63,6 +69,7 @@ signals:
     void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& message);
 
 public slots:
+    // Direct from the worker, in its thread: the result waits for the release.
     void on_getFinished(const QHostAddress& peerAddress, const QUrl& redirectedUrl, int statusCode,
                         const HttpHeaderData& inputHeaderData, const QByteArray& inputBodyData,
                         AbstractNetworker::NetworkError networkError);
@@ -86,7 +93,8 @@ private:
     void traceEmission(const char* function, int line, const char* text, bool after);
 
     // A result waits here for the worker's release that follows it, so that
-    // the thread is idle before the result can provoke the next request.
+    // the release reaches the pool before the result can provoke the next
+    // request there. The worker's thread sends it straight to the networker.
     struct PendingResult {
         bool post = false;
         QHostAddress peerAddress;
@@ -96,7 +104,6 @@ private:
         QByteArray inputBodyData;
         AbstractNetworker::NetworkError networkError = AbstractNetworker::NO_ERROR;
     };
-    void relayPendingResult();
 
     AbstractNetworkThreader* m_NetworkThreader;
     QAtomicPointer<NetworkWorker> m_NetworkWorker;
@@ -111,6 +118,9 @@ private:
     int m_KeepAliveTimerId = 0;
     QPointer<AbstractNetworker> m_Networker;
     NetworkAuthenticationCache* m_NetworkAuthenticationCache = nullptr;
+    // The pending results and the connections to the networker: the worker's
+    // thread relays, the pool's thread reconnects.
+    QRecursiveMutex m_RelayMutex;
     QList<PendingResult> m_PendingResults;
 };
 

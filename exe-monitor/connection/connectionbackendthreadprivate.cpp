@@ -154,7 +154,9 @@ void ConnectionBackEndThreadPrivate::readInput()
 {
     if (m_stage == AwaitingSession && m_input.m_Total >= quint64(MaxWaitingInput))
         return; // the runtime is held back until the front end has chosen
-    const QByteArray bytes = m_socket->readAll();
+    // What the socket holds, in one allocation of its size: readAll grows its
+    // array in steps and copies it at each one.
+    const QByteArray bytes = m_socket->read(m_socket->bytesAvailable());
     if (bytes.isEmpty() || m_stage >= Closing)
         return;
     if (m_stage == PassThrough) {

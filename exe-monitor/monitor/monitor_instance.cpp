@@ -186,7 +186,10 @@ Shortcut* Monitor::applyOverrides(Shortcut* shortcut, const QStringList& fields,
     if (shortcut->getType() == Shortcut::Direct) {
         auto* direct = static_cast<DirectShortcut*>(shortcut);
         if (number(fields, ProtocolField, &value)) {
-            direct->setProtocol(DirectShortcut::TerminalProtocol(value));
+            // A message may name protocols that a direct shortcut has no
+            // value for; those keep the shortcut's own.
+            if (value >= DirectShortcut::TELNET && value <= DirectShortcut::SSH2)
+                direct->setProtocol(DirectShortcut::TerminalProtocol(value));
             if (fromMessage)
                 direct->setTerminalPort(defaultPortOf(value));
         }

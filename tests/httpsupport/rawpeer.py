@@ -45,7 +45,7 @@ def scenario(path, method, body, conn):
     if path == "/slow":
         return [(body_answer(b"slow"), 0.4)], False
     if path == "/set-cookie":
-        return [(body_answer(b"cookie set", b"Set-Cookie: sid=SECRETCOOKIE; Path=/\r\n"), 0)], False
+        return [(body_answer(b"cookie set", b"Content-Type: text/plain\r\nSet-Cookie: sid=SECRETCOOKIE; Path=/\r\n"), 0)], False
     if path == "/hello":
         return [(body_answer(b"hello"), 0)], False
     if path.startswith("/status/"):

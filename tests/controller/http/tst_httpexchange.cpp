@@ -245,6 +245,37 @@ private slots:
     }
 
     // A stalled body is resent like a missing answer.
+    // FHttp keeps the answer's cookie and sends it back, also after an answer
+    // without one; it is busy until the answer, and tells the content type
+    // before requestFinished and done.
+    void cookieAndSignalOrder()
+    {
+        HttpClient client;
+        FHttp* http = client.http();
+        QStringList order;
+        connect(http, &FHttp::contentTypeReceived, this, [&](const QString& type) { order << "type " + type; });
+        connect(http, &FHttp::requestFinished, this, [&](bool error) { order << QStringLiteral("finished %1").arg(error); });
+        connect(http, &FHttp::done, this, [&](bool error) { order << QStringLiteral("done %1").arg(error); });
+        FHttpRequestHeader header;
+        header.m_Method = QStringLiteral("GET");
+        header.m_Url = QUrl(m_Base + "/set-cookie");
+        QSignalSpy finished(http, &FHttp::done);
+        http->request(header, QByteArray(), false, true);
+        QVERIFY(http->isBusy());
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!http->isBusy());
+        QCOMPARE(order, QStringList() << "type text/plain" << "finished 0" << "done 0");
+        QVERIFY(http->m_HasCookie);
+        for (int i = 0; i < 2; ++i) {
+            const Fetched echoed = client.get(m_Base + "/__head");
+            QVERIFY(echoed.body.split('\n').contains("Cookie: sid=SECRETCOOKIE\r")
+                    || echoed.body.endsWith("\r\nCookie: sid=SECRETCOOKIE"));
+        }
+        order.clear();
+        client.get(m_Base + "/status/404");
+        QCOMPARE(order, QStringList() << "finished 1" << "done 1");
+    }
+
     void stalledBodyIsResent()
     {
         HttpClient client;

@@ -484,6 +484,14 @@ private slots:
         monitor->overrideShortcutAttributesWithInstanceMessage(direct, {"direct", "", "", "", "", "3"});
         QCOMPARE(direct->getTerminalPort(), 22);
         QCOMPARE(int(direct->getProtocol()), int(DirectShortcut::SSH2));
+        // A protocol a direct shortcut cannot hold keeps its own; the port
+        // still follows the message's number.
+        monitor->overrideShortcutAttributesWithInstanceMessage(direct, {"direct", "", "", "", "", "6"});
+        QCOMPARE(int(direct->getProtocol()), int(DirectShortcut::SSH2));
+        QCOMPARE(direct->getTerminalPort(), 21);
+        monitor->overrideShortcutAttributesWithInstanceMessage(direct, {"direct", "", "", "", "", "99"});
+        QCOMPARE(int(direct->getProtocol()), int(DirectShortcut::SSH2));
+        QCOMPARE(direct->getTerminalPort(), 6400);
     }
 
     void overridesOfHttpAndLocalShortcuts()
