@@ -4,6 +4,7 @@
 #include "tests/view/stylefixture.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QTest>
 
@@ -380,6 +381,44 @@ private slots:
         QCOMPARE(gapColumns(cells, 3), QList<int>());
         left->showNode();
         QCOMPARE(gapColumns(cells, 3), QList<int>({7}));
+    }
+
+    // A screen array's scroll area takes the last column of its cells; its
+    // scroll bar stands right of them, outside the layout.
+    void screenArrayScrollBar()
+    {
+        RenderTree tree;
+        Shared<Node> grid = tree.add<Grid>(tree.root(), 20);
+        Shared<Node> edit = tree.add<Field>(grid, 21);
+        edit->setAttribute(NAttr::GridWidth, QStringLiteral("3"));
+        Shared<Node> area = tree.add<ScrollAreaField>(grid, 22);
+        area->setAttribute(NAttr::PosX, QStringLiteral("1"));
+        area->setAttribute(NAttr::GridWidth, QStringLiteral("2"));
+        area->setAttribute(NAttr::GridHeight, QStringLiteral("3"));
+        tree.render(grid);
+        WBaseGrid* cells = grid->getGrid();
+        QWidget* widget = area->getMainWidget();
+        QCOMPARE(cellOf(cells, widget), QVector<int>({0, 2, 3, 1}));
+        QCOMPARE(int(cells->getGridLayout()->itemAt(cells->getGridLayout()->indexOf(widget))->alignment()),
+                 int(Qt::AlignRight));
+        QCOMPARE(widget->property("_fromCol").toInt(), 1);
+        QCOMPARE(widget->property("_toRow").toInt(), 2);
+
+        QWidget* top = grid->getMainWidget();
+        top->resize(400, 300);
+        top->show();
+        cells->activate();
+        auto* gridded = static_cast<GriddedNode*>(grid.node());
+        QRect const covered = cells->cellRect(0, 1).united(cells->cellRect(2, 2));
+        QVERIFY(gridded->isPointInArea(area, covered.center()));
+        QVERIFY(!gridded->isPointInArea(area, covered.bottomRight() + QPoint(2, 2)));
+        QVERIFY(!gridded->isPointInArea(edit, covered.center()));
+
+        QScrollBar bar(Qt::Vertical);
+        gridded->placeScrollBar(widget, &bar);
+        QVERIFY(bar.parentWidget() == top->window());
+        QPoint const corner = cells->mapTo(top->window(), covered.topRight());
+        QCOMPARE(bar.geometry().topLeft(), corner + QPoint(4, 0));
     }
 
     void ripLabelAlignment_data()
