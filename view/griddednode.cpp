@@ -1,8 +1,6 @@
 #include "view/griddednode.h"
 
-#include "controller/view.h"
 #include "view/schema/auifields.h"
-#include "view/stylemanager.h"
 #include "view/widget/wgrid2.h"
 
 #include <QScrollBar>
@@ -12,13 +10,8 @@
 GriddedNode::GriddedNode(View* view, Shared<Node> const& parent, int id, char const* tag)
     : Node(view, parent, id, tag)
 {
-    if (Shared<NWindow> const window = getOwnWindow()) {
-        Node* const w = window.node();
-        int matched = -1;
-        m_enhancedGridding = view
-            && view->getStyleManager().getStyleProperty(SA_enhanceGridding, w->getTag(), w->getStyleNames(), 0,
-                                                        &matched) == QLatin1String("1");
-    }
+    if (Shared<NWindow> const window = getOwnWindow())
+        m_enhancedGridding = window.node()->getStyleProperty(SA_enhanceGridding, nullptr) == QLatin1String("1");
     m_columnMultiply = m_enhancedGridding ? 3 : 1;
 }
 

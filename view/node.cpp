@@ -196,7 +196,6 @@ void Node::addWidgetToParent()
 void Node::focusOut() {}
 void Node::createWidget() {}
 void Node::appendNodeDone() {}
-void Node::updateStyle(int*) {}
 
 bool Node::hasTransparentBackground() const
 {

@@ -3,6 +3,7 @@
 
 #include "view/names.h"
 #include "view/shared.h"
+#include "view/styleattributes.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -12,11 +13,14 @@
 #include <QVector>
 
 class QFontMetrics;
+class QGradient;
 class QKeyEvent;
 class QMouseEvent;
 class QPixmap;
+class QStyle;
 class QWidget;
 class WBaseGrid;
+class WColor;
 class View;
 class NWindow;
 class NPage;
@@ -161,8 +165,6 @@ public:
     virtual void createWidget();
     // After the node's whole subtree was appended.
     virtual void appendNodeDone();
-    // Applies the node's style to its widget; behaviour classes override.
-    virtual void updateStyle(int* state);
     virtual bool hasTransparentBackground() const;
     virtual void setInsertMode(bool insert);
     // After an update order set the node's attributes.
@@ -253,6 +255,34 @@ public:
 
     QString getAttributeByQString(QString const& name) const;
     bool hasAttribute(char const* name) const;
+
+    // Styling
+    // The state arguments are pseudo-state masks; null and -1 mean 0.
+    // The node's value of a style attribute; null when no style answers.
+    virtual QString getStyleProperty(SA_Name n, int* state) const;
+    // The value for one part of the node's widget (an SCName element).
+    QString getSubControlStyleProperty(char const* element, SA_Name n) const;
+    // Colours and gradient, then applyStyle.
+    virtual void updateStyle(int* state);
+    // applyStyleTo on the main widget, then the look and feel.
+    virtual void applyStyle(int* state);
+    // Font and frame of the widget.
+    virtual void applyStyleTo(QWidget* widget, int* state);
+    virtual void applyBorderTo(QWidget* widget, int* state);
+    // Resets the main widget's palette, then sets the valid colours.
+    virtual void applyColor(WColor const& text, WColor const& background);
+    virtual void applyBackgroundGradient(QGradient const& gradient);
+    // The flag is for node kinds that override.
+    virtual void applyBackground(QPixmap const& image, bool flag);
+    virtual void updateFont(QWidget* widget, int state);
+    QFont computeFont(QFont const& base, int state) const;
+    // The parent's shown font, or the node's own font without parent.
+    virtual QFont getDefaultFont() const;
+    // The main widget's font, or the node's own font without widget.
+    virtual QFont getFontForWidget() const;
+    virtual void applyLookAndFeel(int* state);
+    virtual void applyLookAndFeelTo(QWidget* widget, int* state, QStyle* fallback);
+    virtual void applyLookAndFeelToList(QList<QWidget*> widgets, int* state, QStyle* fallback);
 
     // ---- Visibility and stretch ------------------------------------------------
     void checkHiddenAndStretch(bool parentHidden, bool withStretch);

@@ -319,7 +319,7 @@ bool Node::isVertical() const
 void Node::setPixmap(QPixmap const& pixmap, QString const&, bool background, pixmapType)
 {
     if (m_mainWidget && background && !pixmap.isNull())
-        (void)pixmap; // FIXME applyBackground
+        applyBackground(pixmap, false);
 }
 
 void Node::setSVG(QByteArray const& data, QString const& name, bool background, pixmapType type)

@@ -43,6 +43,38 @@ private:
     char* m_data;
 };
 
+// The choice among the styles of a name or the "*" styles: a mask equal to
+// the asked state answers at once, else the greatest contained mask up to
+// 255, the first offered among equals.
+class BestMatch {
+public:
+    explicit BestMatch(int state) : m_state(state) {}
+    // True when the offer answers at once.
+    bool offer(int mask, QString const* value)
+    {
+        if (mask == m_state) {
+            m_value = value;
+            m_mask = mask;
+            return true;
+        }
+        if (mask <= 255 && (mask & m_state) == mask && mask > m_mask) {
+            m_value = value;
+            m_mask = mask;
+        }
+        return false;
+    }
+    QString answer(int* matched) const
+    {
+        *matched = m_mask;
+        return m_value ? *m_value : QString();
+    }
+
+private:
+    int m_state;
+    QString const* m_value = nullptr;
+    int m_mask = -1;
+};
+
 char* heapCopy(char const* bytes, size_t length)
 {
     char* copy = new char[length + 1];
@@ -247,52 +279,30 @@ QString StyleManager::getStylePropertyForClass(SA_Name n, char const* element, c
 
     StyleList const* lists[2] = {static_cast<StyleList const*>(myhash_get(m_byElementAndStyle, key.data())),
                                  static_cast<StyleList const*>(myhash_get(m_byStyleName, styleName))};
-    QString const* best = nullptr;
-    int bestMask = -1;
+    BestMatch best(state);
     for (StyleList const* list : lists) {
         if (!list)
             continue;
         for (Shared<NStyle> const& style : *list) {
             QString const* value = style->findAttribute(n);
-            if (!value)
-                continue;
-            int const mask = style->getState();
-            if (mask == state) {
-                *matched = mask;
-                return *value;
-            }
-            if (mask <= 255 && (mask & state) == mask && mask > bestMask) {
-                best = value;
-                bestMask = mask;
-            }
+            if (value && best.offer(style->getState(), value))
+                return best.answer(matched);
         }
     }
-    *matched = bestMask;
-    return best ? *best : QString();
+    return best.answer(matched);
 }
 
 QString StyleManager::getStarStyleProperty(SA_Name n, int state, int* matched) const
 {
     if (state == -1)
         state = 0;
-    QString const* best = nullptr;
-    int bestMask = -1;
+    BestMatch best(state);
     for (Shared<NStyle> const& style : m_starStyles) {
         QString const* value = style->findAttribute(n);
-        if (!value || value->isNull())
-            continue;
-        int const mask = style->getState();
-        if (mask == state) {
-            *matched = mask;
-            return *value;
-        }
-        if (mask <= 255 && (mask & state) == mask && mask > bestMask) {
-            best = value;
-            bestMask = mask;
-        }
+        if (value && !value->isNull() && best.offer(style->getState(), value))
+            return best.answer(matched);
     }
-    *matched = bestMask;
-    return best ? *best : QString();
+    return best.answer(matched);
 }
 
 int StyleManager::getActionButtonSize(QString const& keyword)

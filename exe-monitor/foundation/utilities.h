@@ -85,6 +85,9 @@ public:
     static void adjustLayoutSpacing(QLayout* layout, const QString& spacing);
     static void adjustLayoutMargin(QLayout* layout, const QString& spacing, int left, int top, int right, int bottom);
     static void setWidgetStyle(QWidget* widget, QStyle* style);
+    // The widget style of a look-and-feel name, created on first request and
+    // kept for the process (null, remembered too, for an unknown name).
+    static QStyle* getLFStyle(const QString& name);
 
     // Pixmaps and sizes. Pixmaps are never enlarged; pad centres them on a
     // transparent canvas of the requested size.

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 
 namespace {
@@ -240,6 +241,22 @@ void Utilities::setWidgetStyle(QWidget* widget, QStyle* style)
 {
     if (widget->style() != style)
         widget->setStyle(style);
+}
+
+QStyle* Utilities::getLFStyle(const QString& name)
+{
+    static QHash<QString, QStyle*> styles;
+    auto it = styles.constFind(name);
+    if (it != styles.constEnd())
+        return it.value();
+    QStyle* style = QStyleFactory::create(name);
+    if (style) {
+        style->setObjectName(name);
+        // Owned by the application, as Qt does with the application style.
+        style->setParent(QCoreApplication::instance());
+    }
+    styles.insert(name, style);
+    return style;
 }
 
 QPixmap Utilities::scalePixmapToHeight(const QPixmap& pixmap, int height, bool pad)

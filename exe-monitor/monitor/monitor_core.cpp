@@ -4,13 +4,13 @@
 #include "controller/http/networkmanager.h"
 
 #include "exe-monitor/foundation/logger.h"
+#include "exe-monitor/foundation/utilities.h"
 #include "exe-monitor/monitor/monitorhooks.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QMetaObject>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QThread>
 #include <QWidget>
 
@@ -108,18 +108,7 @@ void Monitor::stopLogRecording()
 
 QStyle* Monitor::getLFStyle(const QString& name)
 {
-    static QHash<QString, QStyle*> styles;
-    auto it = styles.constFind(name);
-    if (it != styles.constEnd())
-        return it.value();
-    QStyle* style = QStyleFactory::create(name);
-    if (style) {
-        style->setObjectName(name);
-        // Owned by the application, as Qt does with the application style.
-        style->setParent(QCoreApplication::instance());
-    }
-    styles.insert(name, style);
-    return style;
+    return Utilities::getLFStyle(name);
 }
 
 // The HTTP settings are read by the HTTP workers, below the monitor.

@@ -6,6 +6,7 @@
 #include "view/widget/wbasegrid.h"
 #include "tests/view/treefixture.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 // Node types whose behaviour classes come later, with just enough widget to
@@ -50,6 +51,12 @@ public:
     {
         journal() << QStringLiteral("hideNode %1").arg(this->getId());
         Base::hideNode();
+    }
+    void applyBackground(QPixmap const& image, bool flag) override
+    {
+        journal() << QStringLiteral("applyBackground %1 %2x%3 flag=%4")
+                         .arg(this->getId()).arg(image.width()).arg(image.height()).arg(flag);
+        Base::applyBackground(image, flag);
     }
     void getNodeStretch(Node::StretchPolicy& x, Node::StretchPolicy& y) override
     {

@@ -6,6 +6,10 @@
 #include "tests/view/stylefixture.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -51,6 +55,8 @@ private slots:
         QApplication::setFont(testFont());
         QVERIFY(QFontInfo(testFont()).family().startsWith(QLatin1String("DejaVu Sans")));
     }
+
+    void init() { journal().clear(); }
 
     void adjustedSizes_data()
     {
@@ -395,6 +401,70 @@ private slots:
         tree.view.setDragNode(other);
         QVERIFY(!column->isDraggedFromMyTable());
         tree.view.setDragNode(Shared<Node>());
+    }
+
+    // Pictures for a node serve its background by default: any loadable
+    // picture asked as the background, placeholder included.
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("kind"); // svg, svgFile, movie
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("applied");
+        QByteArray const svg("<svg xmlns='http://www.w3.org/2000/svg' width='12' height='8'>"
+                             "<rect width='12' height='8' fill='red'/></svg>");
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImage(5, 3, QImage::Format_RGB32).save(&buffer, "PNG");
+        }
+        QTest::newRow("svg background") << "svg" << svg << true << 2 << "applyBackground 21 12x8 flag=0";
+        QTest::newRow("placeholder") << "svg" << svg << true << 1 << "applyBackground 21 12x8 flag=0";
+        QTest::newRow("not background") << "svg" << svg << false << 2 << "";
+        QTest::newRow("broken svg") << "svg" << QByteArray("<svg") << true << 2 << "";
+        QTest::newRow("svg file") << "svgFile" << svg << true << 2 << "applyBackground 21 12x8 flag=0";
+        QTest::newRow("detected format") << "movie" << png << true << 2 << "applyBackground 21 5x3 flag=0";
+        QTest::newRow("undetectable") << "movie" << QByteArray("junk") << true << 2 << "";
+    }
+
+    void pictures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, data);
+        QFETCH(bool, background);
+        QFETCH(int, type);
+        QFETCH(QString, applied);
+        DisplayTree tree;
+        Shared<Node> grid = tree.add<Grid>(tree.root(), 20);
+        Shared<Node> field = tree.add<Field>(grid, 21);
+        grid->checkHidden(false);
+        grid->updateGraphicalView();
+        journal().clear();
+        auto const pictureType = Node::pixmapType(type);
+        if (kind == QLatin1String("svg")) {
+            field->setSVG(data, QStringLiteral("pic"), background, pictureType);
+        } else if (kind == QLatin1String("movie")) {
+            field->setMovie(data, QStringLiteral("pic"), background, pictureType);
+        } else {
+            QTemporaryDir dir;
+            QFile file(dir.filePath(QStringLiteral("pic.svg")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(data);
+            file.close();
+            field->setSVGByFile(file.fileName(), QStringLiteral("pic"), background, pictureType);
+        }
+        QCOMPARE(journal(), applied.isEmpty() ? QStringList() : QStringList(applied));
+    }
+
+    void pictureWithoutWidget()
+    {
+        DisplayTree tree;
+        Shared<Node> field = tree.add<Field>(tree.root(), 21);
+        QPixmap pixmap(4, 4);
+        field->setPixmap(pixmap, QStringLiteral("pic"), true, Node::FinalPixmap);
+        QVERIFY(journal().isEmpty());
     }
 
     void accessibleProperties()

@@ -248,6 +248,21 @@ private slots:
         QVERIFY(label->getStyleProperty(SA_border, &state).isNull());
     }
 
+    void subControlsAskWithTheirElement()
+    {
+        StyleSession s;
+        s.addStyle(QStringLiteral("Group::title"), {QStringLiteral("textColor=title")});
+        s.addStyle(QStringLiteral("Group::title.big"), {QStringLiteral("textColor=big title")});
+        s.addStyle(QStringLiteral("*"), {QStringLiteral("fontSize=9")});
+        Shared<Node> plain = s.addNode(QStringLiteral("Label"));
+        Shared<Node> big = s.addNode(QStringLiteral("Label"), QStringLiteral("{style \"big\"}"));
+        QCOMPARE(plain->getSubControlStyleProperty(SCName::Group_Title, SA_textColor), QStringLiteral("title"));
+        QCOMPARE(big->getSubControlStyleProperty(SCName::Group_Title, SA_textColor), QStringLiteral("big title"));
+        QVERIFY(plain->getSubControlStyleProperty(SCName::Page_Title, SA_textColor).isNull());
+        // No "*" styles for a sub-control.
+        QVERIFY(plain->getSubControlStyleProperty(SCName::Group_Title, SA_fontSize).isNull());
+    }
+
     void undefinedAttributeSkipsTheCache()
     {
         StyleSession s;
