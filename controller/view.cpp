@@ -4,6 +4,7 @@
 #include "controller/controllerui.h"
 #include "view/nuserinterface.h"
 #include "controller/timermanager.h"
+#include "exe-monitor/foundation/diagnostics.h"
 
 #include <QWidget>
 
@@ -134,6 +135,7 @@ void View::destroyTree()
 // ---- Session: render passes, widgets, process id, end -------------------------
 
 QMap<QString, View*> View::ms_ViewsProcId;
+QString View::ms_NotifyQATask;
 QList<View*> View::ms_Views;
 
 void View::updateGraphicalView()
@@ -257,4 +259,24 @@ void View::sendCursor(Shared<Node> const& node, int cursor, int cursor2, bool fo
 QString View::normalizeImageName(QString const& name)
 {
     return name.startsWith(QLatin1String("file:")) ? name.mid(5) : name;
+}
+
+// The inspectors come with the QA tools; until then a request is only logged.
+void View::showModelTreeView(int id)
+{
+    if (!Diagnostics::isDebug())
+        return;
+    Diagnostics::log(LogMessage::Comment, LogMessage::Normal,
+                     QStringLiteral("AUI tree viewer requested for node %1").arg(id),
+                     m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
+}
+
+void View::showWidgetTreeView(QWidget* widget)
+{
+    if (!Diagnostics::isDebug())
+        return;
+    Diagnostics::log(LogMessage::Comment, LogMessage::Normal,
+                     QStringLiteral("Widget tree viewer requested for %1")
+                         .arg(widget ? widget->objectName() : QString()),
+                     m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
 }

@@ -127,6 +127,12 @@ public:
     // The View whose map holds the widget or one of its ancestors.
     static View* getViewFromQWidget(QWidget* widget);
 
+    // The debug inspectors: the AUI tree viewer on a node id, the widget
+    // tree on a widget. Debug mode only.
+    void showModelTreeView(int id);
+    void showWidgetTreeView(QWidget* widget);
+    // The QA task during which windows are neither raised nor activated.
+    static QString ms_NotifyQATask;
     // Process id of the program; registers the View in ms_ViewsProcId.
     QString const& getProcId() const { return m_procId; }
     void setProcId(QString const& procId);

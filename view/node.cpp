@@ -146,8 +146,6 @@ bool Node::hasCursorChanged()
     return m_flags.cursorChanged;
 }
 
-void Node::updateGraphicalView() {}
-void Node::showNodes() {}
 void Node::editCopy() const {}
 void Node::editCut() const {}
 void Node::editPaste() const {}
@@ -225,28 +223,6 @@ void Node::getNodeStretch(StretchPolicy&, StretchPolicy&) {}
 void Node::childrenCreated() {}
 void Node::afterChildrenCreation() {}
 void Node::invokeContextMenu() {}
-
-void Node::setStretchable(Shared<Node> const& child, StretchPolicy x, StretchPolicy y, bool)
-{
-    m_adjustedWidth = -1;
-    m_adjustedHeight = -1;
-    if (m_stretchingChildrenX)
-        m_stretchingChildrenX->removeOne(child);
-    if (m_stretchingChildrenY)
-        m_stretchingChildrenY->removeOne(child);
-    if (m_flags.tearDown)
-        return;
-    if (x == FullStretch) {
-        if (!m_stretchingChildrenX)
-            m_stretchingChildrenX = new QList<Shared<Node>>;
-        m_stretchingChildrenX->append(child);
-    }
-    if (y == FullStretch) {
-        if (!m_stretchingChildrenY)
-            m_stretchingChildrenY = new QList<Shared<Node>>;
-        m_stretchingChildrenY->append(child);
-    }
-}
 
 bool Node::canStretchX() const
 {

@@ -12,11 +12,14 @@
 #include <QString>
 #include <QVector>
 
+class QFontMetrics;
 class QGradient;
 class QKeyEvent;
+class QMouseEvent;
 class QPixmap;
 class QStyle;
 class QWidget;
+class WBaseGrid;
 class WColor;
 class View;
 class NWindow;
@@ -138,9 +141,11 @@ public:
     virtual QString getActionName() const;
     virtual void updateCursor() const;
     virtual bool hasCursorChanged();
-    // Creates and updates the subtree's widgets; behaviour classes override.
+    // Creates the widgets of the node, then of its subtree (createWidget,
+    // style, registration, placement unless hidden, afterChildrenCreation).
     virtual void updateGraphicalView();
-    // Shows or hides the subtree's widgets; behaviour classes override.
+    // Shows or hides the subtree's widgets, children first, by each node's
+    // own hidden attribute.
     virtual void showNodes();
     virtual void editCopy() const;
     virtual void editCut() const;
@@ -174,8 +179,8 @@ public:
     virtual void childrenCreated();
     virtual void afterChildrenCreation();
     virtual void invokeContextMenu();
-    // The parent's side of a child's stretch change: records the child and
-    // sets size policies; behaviour classes override.
+    // The parent's side of a child's stretch change: records the child, sets
+    // the child's and its own size policies and passes its stretch up.
     virtual void setStretchable(Shared<Node> const& child, StretchPolicy x, StretchPolicy y, bool force);
     virtual bool canStretchX() const;
     virtual bool canStretchY() const;
@@ -186,6 +191,54 @@ public:
     virtual Shared<NWindow> getOwnWindow() const;
     virtual Shared<NPage> getOwnPage();
     virtual Shared<NForm> getOwnForm();
+
+    // Display and rendering
+
+    // Size in grid cells: the received width (height) unless given in
+    // pixels, else the grid width (height); at least 1.
+    virtual int getAdjustedWidth() const;
+    virtual int getAdjustedHeight() const;
+    // "M" repeated up to 6 times; null for 0.
+    static QString const& getDefaultSample(int length);
+    virtual int getDefaultPixelWidth(QFontMetrics const& metrics, int length) const;
+    // The width of `length` characters: scaled from the node's sample when
+    // it has one.
+    virtual int getPixelWidth(QFontMetrics const& metrics, int length) const;
+    virtual int getPixelHeight(QFontMetrics const& metrics, int lines) const;
+    // The grid widget of a gridded node; null for the others.
+    virtual WBaseGrid* getGrid() const;
+    // The grid the node's widget lies on; null inside a box.
+    WBaseGrid* getParentGrid() const;
+    QString getFormName();
+    int getFormSpacing();
+    // The name under which automation and the debug tools find the node.
+    virtual QString getExplicitName();
+    virtual void setFocus();
+    void raiseAndSetActive(QWidget* toRaise, QWidget* toActivate) const;
+    virtual bool isCurrentNode() const;
+    // Control+right click opens the debug inspectors; true when it did.
+    bool checkCtrlRightClick(QWidget* widget, QMouseEvent* event) const;
+    static bool checkCtrlRightClickStatic(QWidget* widget, QMouseEvent* event);
+    // Position of `child` among the (shown) children; the count of them
+    // when it is not a child.
+    int indexOf(Shared<Node> const& child, bool skipHidden) const;
+    Shared<Node> getNextSibling();
+    // Descendants with the tag, in document order.
+    QList<Shared<Node>> getChildrenList(char const* tag, bool recursive) const;
+    bool isVertical() const;
+    // Pictures arriving for the node; the default serves backgrounds only.
+    virtual void setPixmap(QPixmap const& pixmap, QString const& name, bool background, pixmapType type);
+    virtual void setSVG(QByteArray const& data, QString const& name, bool background, pixmapType type);
+    virtual void setSVGByFile(QString const& fileName, QString const& name, bool background, pixmapType type);
+    virtual void setMovie(QByteArray const& data, QString const& name, bool background, pixmapType type);
+    // A letter or digit typed in a display array goes to the runtime.
+    bool sendDisplayArrayKey(QKeyEvent* event);
+    // Whether a table is being dragged and this node lies inside it.
+    bool isDraggedFromMyTable() const;
+    virtual void setAccessibleProperties();
+    // Fills the room beyond a grid's last cell with an expanding spacer in
+    // each direction in which no child stretches.
+    virtual void eventuallyAddGridSpacers(bool& spacerX, bool& spacerY);
 
     // ---- Attributes ----------------------------------------------------------
     // Entry point for every attribute the parser reads.
