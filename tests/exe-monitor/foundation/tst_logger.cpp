@@ -71,19 +71,27 @@ private slots:
     }
 
     // Runtime texts are paced by the time since the previous runtime text;
-    // every other record by the time since the last runtime text.
+    // every other record by the time since the last runtime text. Each
+    // write's moment is taken before and after it, so a busy machine that
+    // delays a write widens the bounds instead of failing the test.
     void intervalClock()
     {
         const QString file = path("clock.log");
-        Logger logger(Logger::Text, file);
         QElapsedTimer t;
+        t.start();
+        Logger logger(Logger::Text, file);
+        struct Span {
+            qint64 before, after;
+        };
+        QList<Span> spans;
         auto at = [&](int ms, LogMessage::MessageType type) {
             while (t.elapsed() < ms)
                 QTest::qSleep(5);
+            const qint64 before = t.elapsed();
             logger.writeMessage(type, LogMessage::Important, QStringLiteral("1"), QStringLiteral("x"));
+            spans.append({before, t.elapsed()});
         };
-        t.start();
-        logger.writeMessage(LogMessage::Comment, LogMessage::Important, QStringLiteral("1"), QStringLiteral("first"));
+        at(0, LogMessage::Comment);
         at(100, LogMessage::Runtime);
         at(200, LogMessage::FrontEnd);
         at(300, LogMessage::Runtime);
@@ -91,11 +99,15 @@ private slots:
 
         const QList<QByteArray> lines = recordLines(file);
         QCOMPARE(lines.size(), 5);
-        const int expected[] = {0, 100, 100, 200, 50};
+        // Where each record's clock started: the log's start, or a runtime text.
+        const Span start{0, spans.at(0).after};
+        const Span from[] = {start, start, spans.at(1), spans.at(1), spans.at(3)};
         for (int i = 0; i < 5; ++i) {
-            const int interval = intervalOf(lines.at(i));
-            QVERIFY2(interval >= expected[i] - 10 && interval <= expected[i] + 60,
-                     qPrintable(QStringLiteral("record %1: %2 ms").arg(i).arg(interval)));
+            const qint64 interval = intervalOf(lines.at(i));
+            const qint64 least = spans.at(i).before - from[i].after - 1;
+            const qint64 most = spans.at(i).after - from[i].before + 1;
+            QVERIFY2(interval >= least && interval <= most,
+                     qPrintable(QStringLiteral("record %1: %2 ms, not within %3-%4").arg(i).arg(interval).arg(least).arg(most)));
         }
     }
 
