@@ -1,12 +1,13 @@
 #ifndef ZEL_TERMINALCONF_LISTEDITORS_H
 #define ZEL_TERMINALCONF_LISTEDITORS_H
 
+#include "terminalconf/conf.h"
 #include "terminalconf/controlbox.h"
 #include "terminalconf/settings.h"
 
-// The groups of controls that edit a list setting. The panels create the
-// controls and fill these records; one handler per group tells its controls
-// apart by these pointers.
+// The handlers of the settings that are lists. Each group of controls shares
+// one handler, which tells them apart by the pointers of its context record;
+// the panels create the controls and the records (as areas of the box).
 
 struct sessionsaver_data {
     union control* editbox;
@@ -16,11 +17,11 @@ struct sessionsaver_data {
     union control* delbutton; // null in mid-session
     union control* okbutton;
     union control* cancelbutton;
-    sesslist sessions;
+    struct sesslist sesslist;
     int midsession;
-    char* savedsession;
+    char* savedsession; // owned; "" at first
 };
-void sessionsaver_data_free(void* area);
+void sessionsaver_data_free(void* data);
 
 struct charclass_controls {
     union control* listbox;
@@ -72,5 +73,11 @@ void kexlist_handler(union control* ctrl, void* dlg, void* data, int event);
 void gsslist_handler(union control* ctrl, void* dlg, void* data, int event);
 void ttymodes_handler(union control* ctrl, void* dlg, void* data, int event);
 void portfwd_handler(union control* ctrl, void* dlg, void* data, int event);
+
+// Loads the session selected in the record's list box into conf; 1 when one
+// was loaded. *maybe_launch (when given) becomes 1 unless the session was
+// "Default Settings".
+int load_selected_session(sessionsaver_data* ssd, void* dlg, Conf* conf, int* maybe_launch);
+
 
 #endif

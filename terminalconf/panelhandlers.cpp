@@ -1,7 +1,7 @@
 #include "terminalconf/panels.h"
 
 #include "terminalconf/conf.h"
-#include "terminalconf/dlg.h"
+#include "terminalconf/dialog.h"
 #include "terminalconf/memory.h"
 #include "terminalconf/settings.h"
 

@@ -71,7 +71,7 @@ void sessionPanel(controlbox* b, int midsession, bool ssh, sessionsaver_data* ss
     s = ctrl_getset(b, "Session", "savedsessions",
                     midsession ? "Save the current session settings" : "Load, save or delete a stored session");
     ctrl_columns(s, 2, 75, 25);
-    get_sesslist(&ssd->sessions, 1);
+    get_sesslist(&ssd->sesslist, 1);
     ssd->editbox = inColumn(ctrl_editbox(s, "Saved Sessions", 'e', 100, NO_HELP, sessionsaver_handler, P(ssd),
                                          P(nullptr)),
                             0);

@@ -23,7 +23,6 @@ struct keyvalwhere {
 };
 
 extern const Backend backends[];
-extern const int n_backends;
 extern const keyvalwhere ciphernames[];
 extern const int n_ciphernames;
 extern const keyvalwhere kexnames[];

@@ -1,6 +1,6 @@
 #include "tests/terminalconf/panels/recordingdialog.h"
 
-#include "terminalconf/dlg.h"
+#include "terminalconf/dialog.h"
 #include "terminalconf/memory.h"
 #include "misc/defaultConfig/storage.h"
 
@@ -95,7 +95,7 @@ void dlg_label_change(union control* ctrl, void*, const char* text)
 {
     widget(ctrl).label = text;
 }
-void dlg_filesel_set(union control* ctrl, void*, Filename* file)
+void dlg_filesel_set(union control* ctrl, void*, const Filename* file)
 {
     widget(ctrl).text = file->path;
 }
@@ -103,7 +103,7 @@ Filename* dlg_filesel_get(union control* ctrl, void*)
 {
     return filename_from_str(widget(ctrl).text.constData());
 }
-void dlg_fontsel_set(union control* ctrl, void*, FontSpec* font)
+void dlg_fontsel_set(union control* ctrl, void*, const FontSpec* font)
 {
     widget(ctrl).text = font->name;
 }

@@ -432,8 +432,8 @@ private slots:
         auto* ssd = static_cast<sessionsaver_data*>(box.find("", "Open")->generic.context.p);
         QCOMPARE(QByteArray(ssd->savedsession), QByteArray(""));
         QCOMPARE(ssd->midsession, 0);
-        QCOMPARE(ssd->sessions.nsessions, 1);
-        QCOMPARE(QByteArray(ssd->sessions.sessions[0]), QByteArray("Default Settings"));
+        QCOMPARE(ssd->sesslist.nsessions, 1);
+        QCOMPARE(QByteArray(ssd->sesslist.sessions[0]), QByteArray("Default Settings"));
         QCOMPARE(ssd->loadbutton, box.find("Session", "Load"));
 
         Box running(1, 3, 0);
