@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+class KvlttyConfigWidget;
+
 // The kvltty settings of one direct shortcut: the full store, rebuilt from a
 // base session plus the stored pairs in which the shortcut differs from it.
 // Keys and values are UTF-8 in the store, the session files and the pairs,
@@ -34,6 +36,9 @@ public:
     settings_w* openTempSession(const char* name, char** error) const;
     // A new path: 0 the base folder, 4 the sessions folder, 5 the session file.
     char* makeFileName(int index, const char* name) const;
+
+    // A new settings page editing this store in place; the caller owns it.
+    KvlttyConfigWidget* widget() const;
 
     Conf* conf() const { return m_Conf; }
     const QString& base() const { return m_Base; }
