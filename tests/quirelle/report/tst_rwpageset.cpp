@@ -507,7 +507,9 @@ private slots:
         QVERIFY(dir.isValid());
         QDir(dir.path()).mkdir("report");
         const QString base = QDir(dir.path()).filePath("report");
-        QFile::copy(QFINDTESTDATA("tst_rwpageset.cpp"), base + "/pic.png");
+        QFile picture(base + "/pic.png");
+        QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write("picture") == 7);
+        picture.close();
         QByteArray stream = "<?xml-stylesheet type=\"text/css\" href=\"style.css\"?><svg><pageSet><p><g id=\"a\">"
                             "<image id=\"i\" xlink:href=\"pic.png\"/><image id=\"j\" xlink:href=\"../secret.png\"/>"
                             "<image id=\"k\" xlink:href=\"sub/a&amp;b.png\"/></g></p></pageSet></svg>";
