@@ -196,10 +196,12 @@ void ConfigWidget::createTreeItemAndWidgetForString(const QString& path)
         QString parentPath = parts.mid(0, parts.size() - 1).join('/');
         if (!m_itemOfPath.contains(parentPath))
             createTreeItemAndWidgetForString(parentPath);
-        // A hidden parent leaves the item outside the tree; the tree item
-        // still owns nothing then, so the page keeps it alive.
+        // A hidden parent leaves the item outside the tree; no tree owns it
+        // then, so the widget does.
         QTreeWidgetItem* parent = m_itemOfPath.value(parentPath);
         item = new QTreeWidgetItem(parent, QStringList(parts.last()));
+        if (!parent)
+            m_itemsOutsideTree.emplace_back(item);
     }
     m_itemOfPath.insert(path, item);
     auto* page = new QWidget;

@@ -16,6 +16,9 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+#include <memory>
+#include <vector>
+
 class QAbstractButton;
 class QDialog;
 class QLabel;
@@ -118,6 +121,8 @@ protected:
     QMap<QTreeWidgetItem*, QWidget*> m_pageOfItem;
     QMap<QWidget*, QTreeWidgetItem*> m_itemOfPage;
     QHash<QString, QTreeWidgetItem*> m_itemOfPath;
+    // Items of pages under a hidden panel: outside the tree, so owned here.
+    std::vector<std::unique_ptr<QTreeWidgetItem>> m_itemsOutsideTree;
     QHash<QWidget*, union control*> m_controlOfWidget;
     QHash<union control*, QList<QWidget*>> m_widgetsOfControl;
     QMap<QWidget*, QLabel*> m_buddyOfWidget;

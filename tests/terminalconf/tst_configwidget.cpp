@@ -137,7 +137,6 @@ private slots:
         QTreeWidgetItem* gssapi = widget->itemOf("Connection/SSH/Auth/GSSAPI");
         QVERIFY(gssapi && !gssapi->parent() && gssapi->treeWidget() == nullptr);
         QVERIFY(widget->pageOf("Connection/SSH/Auth/GSSAPI"));
-        delete gssapi;
         // The tree is as wide as the longest path, and stays so.
         int width = QFontMetrics(widget->tree().font()).averageCharWidth() * int(strlen("Connection/SSH/Auth/GSSAPI"));
         QCOMPARE(widget->tree().minimumWidth(), width);
