@@ -124,8 +124,11 @@ void gzipBody()
         }
     const double ours = clock.nsecsElapsed() / 1e9 / runs;
     QByteArray inflated(text.size() + 1, Qt::Uninitialized);
-    clock.restart();
-    for (int i = 0; i < runs; ++i) {
+    // One inflate before the clock, as one request went before ours: the
+    // first pass pays for mapping the output's pages.
+    for (int i = -1; i < runs; ++i) {
+        if (i == 0)
+            clock.restart();
         z_stream in{};
         inflateInit2(&in, 31);
         in.next_in = reinterpret_cast<Bytef*>(compressed.data());
