@@ -309,7 +309,7 @@ private slots:
         QVERIFY2(lines.value(1).startsWith("-2:COMMENT:"), lines.value(1).constData());
         bool sawNew = false, sawOrder = false, sawEvent = false;
         for (const QByteArray& line : lines) {
-            sawNew |= line.endsWith(":COMMENT:0:NEW") || line.contains(":COMMENT:") && line.endsWith(":NEW");
+            sawNew |= line.endsWith(":COMMENT:0:NEW") || (line.contains(":COMMENT:") && line.endsWith(":NEW"));
             sawOrder |= line.contains(":KTB:") && line.contains("FunctionCall");
             sawEvent |= line.contains("FunctionCallEvent");
         }
