@@ -5,25 +5,25 @@
 
 #include <QCoreApplication>
 
-QMap<int, ConfigurationConverter*>& ConfigurationConverter::converters()
+std::map<int, std::unique_ptr<ConfigurationConverter>>& ConfigurationConverter::converters()
 {
-    static QMap<int, ConfigurationConverter*> map;
+    static std::map<int, std::unique_ptr<ConfigurationConverter>> map;
     return map;
 }
 
 ConfigurationConverter* ConfigurationConverter::getConverter(int fromVersion)
 {
-    ConfigurationConverter* converter = converters().value(fromVersion);
-    if (!converter && fromVersion == 1) {
-        converter = new ConfigurationConverterV1;
-        converters().insert(fromVersion, converter);
-    }
-    return converter;
+    auto& all = converters();
+    const auto found = all.find(fromVersion);
+    if (found != all.end())
+        return found->second.get();
+    if (fromVersion != 1)
+        return nullptr;
+    return all.emplace(fromVersion, std::make_unique<ConfigurationConverterV1>()).first->second.get();
 }
 
 void ConfigurationConverter::cleanUp()
 {
-    qDeleteAll(converters());
     converters().clear();
 }
 

@@ -2,12 +2,15 @@
 #define ZEL_CONFIGURATIONCONVERTER_H
 
 #include <QDomDocument>
-#include <QMap>
 #include <QString>
+
+#include <map>
+#include <memory>
 
 // Brings a configuration document read from a file up to the current format
 // (Utilities::getFE_CONFIG_VERSION). Each converter takes one version to the
-// next; they are made on first use and kept until cleanUp.
+// next; they are made on first use and kept until cleanUp (or the end of
+// the process, which frees them too).
 class ConfigurationConverter {
 public:
     virtual ~ConfigurationConverter() = default;
@@ -25,7 +28,7 @@ protected:
 
 private:
     static ConfigurationConverter* getConverter(int fromVersion);
-    static QMap<int, ConfigurationConverter*>& converters();
+    static std::map<int, std::unique_ptr<ConfigurationConverter>>& converters();
 };
 
 // Version 1 (and unversioned) documents name the monitor options with the old

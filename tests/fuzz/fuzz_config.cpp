@@ -4,7 +4,6 @@
 // in administration mode. What was loaded must load again once saved.
 #include "exe-monitor/config/configstrings.h"
 #include "exe-monitor/config/configurationmanager.h"
-#include "exe-monitor/config/configurationconverter.h"
 #include "tests/fuzz/common/fuzzinit.h"
 #include "exe-monitor/config/shortcut.h"
 
@@ -86,7 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (withoutLayout(configuration->toString()) != savedText)
             std::abort();
     }
-    // The converters of older versions live until the monitor ends.
-    ConfigurationConverter::cleanUp();
     return 0;
 }

@@ -9,7 +9,6 @@
 // answered yes so that they get that far; boxes close as they open.
 // Downloads go to a SOCKS proxy of the target's own on the loopback
 // interface, which refuses every request: nothing leaves the machine.
-#include "exe-monitor/config/configurationconverter.h"
 #include "exe-monitor/config/shortcut.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "tests/fuzz/common/fuzzinit.h"
@@ -75,7 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FuzzSession::takeStartedPrograms();
     FuzzSession::restoreEnvironment();
-    // The converters of older versions live until the monitor ends.
-    ConfigurationConverter::cleanUp();
     return 0;
 }

@@ -3,7 +3,6 @@
 // written into another store as an export does. Local commands are refused.
 #include "exe-monitor/config/configurationdocument.h"
 #include "exe-monitor/config/directshortcut.h"
-#include "exe-monitor/config/configurationconverter.h"
 #include "tests/fuzz/common/fuzzinit.h"
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/config/localshortcut.h"
@@ -58,8 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     std::unique_ptr<Shortcut> shortcut(ShortcutFile::findShortcut(fileName, QString()));
-    // The converters of older versions live until the monitor ends.
-    ConfigurationConverter::cleanUp();
     if (!shortcut)
         return 0;
     readFields(*shortcut);

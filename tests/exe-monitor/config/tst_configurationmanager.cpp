@@ -1,6 +1,5 @@
 #include "exe-monitor/config/configstrings.h"
 #include "tests/exe-monitor/config/configtestenv.h"
-#include "exe-monitor/config/configurationconverter.h"
 #include "exe-monitor/config/configurationerrors.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "tests/common/recordingsink.h"
@@ -50,7 +49,6 @@ private:
 private slots:
     void initTestCase() { QVERIFY(ConfigTestEnv::settingsAreRedirected()); }
     // The monitor frees the cached converters when it ends; so do the tests.
-    void cleanupTestCase() { ConfigurationConverter::cleanUp(); }
 
     void init()
     {
