@@ -133,6 +133,8 @@ void MessageBoxManager::ask(const QuestionBox::Question& question, QObject* cont
     message.icon = question.icon;
     message.buttons = question.buttons;
     message.defaultButton = question.defaultButton;
+    message.parent = question.parent;
+    message.autoCloseTime = question.autoCloseTime;
     message.answer = answer;
     message.answerContext = context;
     enqueue(message);
