@@ -2,6 +2,7 @@
 
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
+#include "view/nmessage.h"
 #include "view/nuserinterface.h"
 #include "controller/timermanager.h"
 #include "exe-monitor/foundation/diagnostics.h"
@@ -14,6 +15,7 @@ View::View(AUIConnection* connection, TimerManager* timerManager, QObject* paren
     , m_timerManager(timerManager)
     , m_controllerUI(new ControllerUI(this, this))
     , m_styleManager(connection)
+    , m_showScheduler(this)
 {
     ms_Views.append(this);
 }
@@ -84,6 +86,7 @@ void View::unrefNode(Shared<Node> const& node)
     if (m_dropRequestNode == node)
         m_dropRequestNode.reset();
     m_controllerUI->removeEvents(node, false);
+    m_showScheduler.unscheduleNode(node);
     m_topNodes.removeOne(node.node());
     unregisterNode(node.node());
 }
@@ -129,6 +132,8 @@ void View::destroyTree()
         Shared<Node>(m_topNodes.first())->destroyNode();
     m_renderList.clear();
     m_stretchList.clear();
+    m_messageQueue.clear();
+    m_errorQueue.clear();
     m_mainNode.reset();
 }
 
@@ -279,4 +284,54 @@ void View::showWidgetTreeView(QWidget* widget)
                      QStringLiteral("Widget tree viewer requested for %1")
                          .arg(widget ? widget->objectName() : QString()),
                      m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
+}
+
+// ---- Messages, MDI children, QA -------------------------------------------------
+
+void View::prepareUpdateMessage(Shared<NMessage> const& message)
+{
+    QList<Shared<NMessage>>& queue = message->isError() ? m_errorQueue : m_messageQueue;
+    if (!queue.contains(message))
+        queue.append(message);
+}
+
+void View::removeMessage(Shared<NMessage> const& message)
+{
+    // The type may have changed since the message was queued.
+    m_messageQueue.removeOne(message);
+    m_errorQueue.removeOne(message);
+}
+
+void View::addMDIChild(View* child)
+{
+    if (child && !m_mdiChildren.contains(child))
+        m_mdiChildren.append(child);
+}
+
+void View::removeMDIChild(View* child)
+{
+    m_mdiChildren.removeOne(child);
+    if (m_closing || isBeingDeleted())
+        return;
+    m_mainNode->setFocus();
+}
+
+void View::raiseError(QString const& text)
+{
+    if (!m_qaActive)
+        return;
+    Diagnostics::log(LogMessage::Error, LogMessage::Normal, text,
+                     m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
+    emit qaError(text);
+}
+
+Shared<NWindow> View::getCurrentWindowNode() const
+{
+    if (isBeingDeleted())
+        return Shared<NWindow>();
+    for (Shared<Node> const& child : m_mainNode.node()->getChildren()) {
+        if (child->getTag() == NName::NodeWindow && !child->flags().tearDown)
+            return Shared<NWindow>(child);
+    }
+    return Shared<NWindow>();
 }

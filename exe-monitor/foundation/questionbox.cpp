@@ -29,7 +29,7 @@ QApplication* widgetApplication()
 // caller is not held in a nested loop.
 void askWithPlainBox(const QuestionBox::Question& question, QObject* context, const QuestionBox::Answer& answer)
 {
-    auto* box = new QMessageBox(question.icon, question.title, question.text, question.buttons);
+    auto* box = new QMessageBox(question.icon, question.title, question.text, question.buttons, question.parent);
     box->setTextFormat(Qt::PlainText);
     if (question.defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(question.defaultButton);

@@ -3,6 +3,8 @@
 
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 
 #include <functional>
@@ -32,6 +34,8 @@ public:
         QMessageBox::Icon icon = QMessageBox::Question;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        // The window the box belongs to (GUI thread); null for the program's.
+        QPointer<QWidget> parent;
     };
     using Answer = std::function<void(QMessageBox::StandardButton)>;
 
