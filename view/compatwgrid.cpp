@@ -1,6 +1,8 @@
 #include "view/compatwgrid.h"
 
 #include "view/names.h"
+#include "view/statusbar.h"
+#include "view/wmessagebox.h"
 #include "exe-monitor/foundation/globals.h"
 
 #include <QApplication>
@@ -117,6 +119,29 @@ void CompatWGrid::addCompatWGrid(CompatWGrid* child, int col, int row, int borde
     child->m_compatRow = row;
     child->m_compatCol = col;
     child->m_compatBorder = border;
+}
+
+StatusLabel* CompatWGrid::createCompatStatusLabel(QString const& suffix)
+{
+    auto* label = new StatusLabel(this, objectName() + suffix, false);
+    label->setFont(font());
+    label->setAutoFillBackground(true);
+    int const labelWidth = m_compatBorder ? int(width() - 2 * m_cellWidth) : width();
+    label->resize(labelWidth, int(m_cellHeight) - 1);
+    return label;
+}
+
+void CompatWGrid::addCompatStatusLabel(StatusLabel* label, int line)
+{
+    if (!label)
+        return;
+    QPoint position = calculatesRealCoordinates(label, 0, line, Shared<Node>());
+    position.setX(int(m_compatBorder * m_cellWidth));
+    position.ry() -= (m_compatBorder * int(m_cellHeight)) / 2;
+    label->move(position);
+    label->setCompatRow(line + 1);
+    label->raise();
+    label->show();
 }
 
 int CompatWGrid::globalVisibleRegion() const

@@ -43,6 +43,9 @@ public:
     void addCompatWidget(QWidget* widget, int col, int row, Shared<Node> const& node);
     // Places a window's grid; a bordered one one cell left and half a line up.
     void addCompatWGrid(CompatWGrid* child, int col, int row, int border);
+    // A message line of this grid, as wide as the grid inside its border.
+    StatusLabel* createCompatStatusLabel(QString const& suffix);
+    void addCompatStatusLabel(StatusLabel* label, int line);
     // The number of pixels of the grid that are visible.
     int globalVisibleRegion() const;
 
