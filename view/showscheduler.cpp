@@ -1,5 +1,7 @@
 #include "view/showscheduler.h"
 
+#include "view/sizefixable.h"
+
 #include "controller/timermanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -298,11 +300,25 @@ void ShowScheduler::showWindowNode(Node* node)
 
 void ShowScheduler::fixWidgets()
 {
+    // Oldest first; a visible push button or image view keeps the size it
+    // took, every other widget its size hint.
+    for (int i = m_widgetsToBeFixed.size() - 1; i >= 0; --i) {
+        SizeFixable* fixable = m_widgetsToBeFixed.at(i);
+        QWidget* widget = fixable->getWidget();
+        bool const measured = fixable->isMeasuredSize() && widget->isVisible();
+        if (measured)
+            widget->adjustSize();
+        QSize const size = widget->size();
+        fixable->recordFixedSize(measured && size.width() > 0 && size.height() > 0 ? size : widget->sizeHint());
+        if (measured)
+            widget->updateGeometry();
+    }
     m_widgetsToBeFixed.clear();
 }
 
 void ShowScheduler::addWidgetToBeFixed(SizeFixable* widget)
 {
+    widget->setView(m_view);
     m_widgetsToBeFixed.removeOne(widget);
     m_widgetsToBeFixed.prepend(widget);
     restartIdleTimer();
