@@ -286,7 +286,7 @@ void View::showWidgetTreeView(QWidget* widget)
                      m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
 }
 
-// ---- Messages, MDI children, QA -------------------------------------------------
+// ---- Messages, current window, QA -------------------------------------------------
 
 void View::prepareUpdateMessage(Shared<NMessage> const& message)
 {
@@ -300,20 +300,6 @@ void View::removeMessage(Shared<NMessage> const& message)
     // The type may have changed since the message was queued.
     m_messageQueue.removeOne(message);
     m_errorQueue.removeOne(message);
-}
-
-void View::addMDIChild(View* child)
-{
-    if (child && !m_mdiChildren.contains(child))
-        m_mdiChildren.append(child);
-}
-
-void View::removeMDIChild(View* child)
-{
-    m_mdiChildren.removeOne(child);
-    if (m_closing || isBeingDeleted())
-        return;
-    m_mainNode->setFocus();
 }
 
 void View::raiseError(QString const& text)

@@ -119,13 +119,6 @@ public:
     QList<Shared<NMessage>> const& getMessageQueue() const { return m_messageQueue; }
     QList<Shared<NMessage>> const& getErrorQueue() const { return m_errorQueue; }
 
-    // Child programs of a container, in the order they subscribed.
-    QList<View*> const& getMDIChildren() const { return m_mdiChildren; }
-    void addMDIChild(View* child);
-    // Afterwards the container takes the keyboard focus back, unless it is
-    // closing or its root is gone.
-    void removeMDIChild(View* child);
-
     // Set while the QA automation runs; raiseError reaches it only then.
     bool isQAActive() const { return m_qaActive; }
     void setQAActive(bool on) { m_qaActive = on; }
@@ -215,7 +208,6 @@ private:
     bool m_qaActive = false;
     QList<Shared<NMessage>> m_messageQueue;
     QList<Shared<NMessage>> m_errorQueue;
-    QList<View*> m_mdiChildren;
     // Last member: it kills its timers while the TimerManager still lives.
     ShowScheduler m_showScheduler;
     static QList<View*> ms_Views;
