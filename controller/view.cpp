@@ -3,6 +3,7 @@
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
 #include "view/mdimanager.h"
+#include "view/nmessage.h"
 #include "view/nuserinterface.h"
 #include "controller/timermanager.h"
 #include "exe-monitor/foundation/diagnostics.h"
@@ -16,6 +17,7 @@ View::View(AUIConnection* connection, TimerManager* timerManager, QObject* paren
     , m_timerManager(timerManager)
     , m_controllerUI(new ControllerUI(this, this))
     , m_styleManager(connection)
+    , m_showScheduler(this)
 {
     ms_Views.append(this);
 }
@@ -86,6 +88,7 @@ void View::unrefNode(Shared<Node> const& node)
     if (m_dropRequestNode == node)
         m_dropRequestNode.reset();
     m_controllerUI->removeEvents(node, false);
+    m_showScheduler.unscheduleNode(node);
     m_topNodes.removeOne(node.node());
     unregisterNode(node.node());
 }
@@ -133,6 +136,8 @@ void View::destroyTree()
         Shared<Node>(m_topNodes.first())->destroyNode();
     m_renderList.clear();
     m_stretchList.clear();
+    m_messageQueue.clear();
+    m_errorQueue.clear();
     m_mainNode.reset();
 }
 
@@ -322,4 +327,40 @@ QString View::getApplicationSettingsKey() const
 {
     return QStringLiteral("Application/") + Utilities::settingsKeyElement(getApplicationName())
         + QLatin1Char('/');
+}
+
+// ---- Messages, current window, QA -------------------------------------------------
+
+void View::prepareUpdateMessage(Shared<NMessage> const& message)
+{
+    QList<Shared<NMessage>>& queue = message->isError() ? m_errorQueue : m_messageQueue;
+    if (!queue.contains(message))
+        queue.append(message);
+}
+
+void View::removeMessage(Shared<NMessage> const& message)
+{
+    // The type may have changed since the message was queued.
+    m_messageQueue.removeOne(message);
+    m_errorQueue.removeOne(message);
+}
+
+void View::raiseError(QString const& text)
+{
+    if (!m_qaActive)
+        return;
+    Diagnostics::log(LogMessage::Error, LogMessage::Normal, text,
+                     m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
+    emit qaError(text);
+}
+
+Shared<NWindow> View::getCurrentWindowNode() const
+{
+    if (isBeingDeleted())
+        return Shared<NWindow>();
+    for (Shared<Node> const& child : m_mainNode.node()->getChildren()) {
+        if (child->getTag() == NName::NodeWindow && !child->flags().tearDown)
+            return Shared<NWindow>(child);
+    }
+    return Shared<NWindow>();
 }

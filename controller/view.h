@@ -2,6 +2,7 @@
 #define ZEL_VIEW_H
 
 #include "view/node.h"
+#include "view/showscheduler.h"
 #include "view/stylemanager.h"
 
 #include <QHash>
@@ -12,7 +13,10 @@
 
 class AUIConnection;
 class ControllerUI;
+class NMessage;
 class NUserInterface;
+class NWindow;
+class StatusBar;
 class TimerManager;
 class QWidget;
 
@@ -99,6 +103,27 @@ public:
     bool isShowFocusAfterUpdate() const { return m_showFocusAfterUpdate; }
     void setShowFocusAfterUpdate(bool on) { m_showFocusAfterUpdate = on; }
 
+    // The View is ending its program (shutdown, end of the root).
+    bool isClosing() const { return m_closing; }
+    void setClosing(bool on) { m_closing = on; }
+
+    // ---- Windows, messages and showing -------------------------------------------
+    ShowScheduler& getShowScheduler() { return m_showScheduler; }
+    // The session's current window; null when none or being destroyed.
+    Shared<NWindow> getCurrentWindowNode() const;
+    // Message nodes wait here, plain messages and errors apart, until the
+    // render pass displays them (updateMessage); each stands at most once.
+    void prepareUpdateMessage(Shared<NMessage> const& message);
+    void removeMessage(Shared<NMessage> const& message);
+    void updateMessage();
+    QList<Shared<NMessage>> const& getMessageQueue() const { return m_messageQueue; }
+    QList<Shared<NMessage>> const& getErrorQueue() const { return m_errorQueue; }
+
+    // Set while the QA automation runs; raiseError reaches it only then.
+    bool isQAActive() const { return m_qaActive; }
+    void setQAActive(bool on) { m_qaActive = on; }
+    void raiseError(QString const& text);
+
     // Destroys the whole tree (the interface root and any other top node).
     void destroyTree();
 
@@ -169,6 +194,8 @@ signals:
     void nodeDeleted(NodePointer node);
     // Emitted once by end(), before the tree goes.
     void viewDeleted(View const* view);
+    // An inconsistency the QA automation reports as an error.
+    void qaError(QString const& text);
 
 private:
     AUIConnection* m_connection;
@@ -201,6 +228,12 @@ private:
     QList<View*> m_mdiChildren;
     QString m_applicationName;
     bool m_parentDeleted = false;
+    bool m_closing = false;
+    bool m_qaActive = false;
+    QList<Shared<NMessage>> m_messageQueue;
+    QList<Shared<NMessage>> m_errorQueue;
+    // Last member: it kills its timers while the TimerManager still lives.
+    ShowScheduler m_showScheduler;
     static QList<View*> ms_Views;
 };
 

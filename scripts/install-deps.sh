@@ -12,6 +12,7 @@ PACKAGES=(
   libbenchmark-dev
   xvfb xauth poppler-utils
   xdotool fonts-dejavu-core
+  openbox imagemagick x11-utils
   nginx squid openssl python3 libcurl4-openssl-dev
 )
 [ $# -eq 0 ] || PACKAGES=("$@")

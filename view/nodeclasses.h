@@ -6,6 +6,7 @@
 
 #include "view/schema/auischema.h"
 #include "view/nstyle.h"
+#include "view/nmessage.h"
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
 #include "view/nvaluelist.h"

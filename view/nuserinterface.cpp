@@ -462,18 +462,23 @@ void NUserInterface::showNode()
 
 void NUserInterface::showWidget()
 {
-    WMainWindow* mainWindow = getMainWindow();
+    QWidget* mainWindow = getMainWidget();
     if (isTraditional()) {
         checkHideWaitingApp();
-        if (mainWindow)
+        if (auto* main = qobject_cast<WMainWindow*>(mainWindow))
+            main->show();
+        else if (mainWindow)
             mainWindow->show();
         return;
     }
     if (!getView() || getView()->getProgramType() != View::ContainerProgram || !mainWindow)
         return;
-    if (!mainWindow->isVisible())
-        mainWindow->show();
-    else if (m_workspace)
+    if (!mainWindow->isVisible()) {
+        if (auto* main = qobject_cast<WMainWindow*>(mainWindow))
+            main->show();
+        else
+            mainWindow->show();
+    } else if (m_workspace)
         m_workspace->show();
 }
 

@@ -1,6 +1,7 @@
 #include "exe-monitor/monitor/messageboxmanager.h"
 
 #include "exe-monitor/monitor/monitor.h"
+#include "view/wmessagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -66,11 +67,11 @@ MessageBoxKeeper::MessageBoxKeeper(const QString& title, const QString& text, QW
     : QWidget(parent)
 {
     setVisible(false);
-    m_Box = new QMessageBox(icon, title, text, buttons, this,
-                            Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
-    // Texts come from runtimes and shortcut files too: markup could hide
-    // what the user is asked about.
-    m_Box->setTextFormat(Qt::PlainText);
+    // Texts come from runtimes and shortcut files too: the box shows them
+    // as plain text, so markup cannot hide what the user is asked about.
+    m_Box = new WMessageBox(icon, title, text, buttons, this,
+                            Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint, nullptr,
+                            false);
     if (defaultButton != QMessageBox::NoButton)
         m_Box->setDefaultButton(defaultButton);
     const QString name = parent && !parent->objectName().isEmpty()
@@ -88,12 +89,8 @@ MessageBoxKeeper::MessageBoxKeeper(const QString& title, const QString& text, QW
 
 MessageBoxKeeper::~MessageBoxKeeper()
 {
-    if (m_Box) {
-        QMessageBox* box = m_Box;
-        box->setParent(nullptr);
-        box->done(-1);
-        box->deleteLater();
-    }
+    if (m_Box)
+        m_Box->parentDestroyed();
 }
 
 MessageBoxManager::MessageBoxManager()
@@ -288,4 +285,9 @@ int MessageBoxManager::pendingCount() const
 {
     QMutexLocker lock(&m_Mutex);
     return m_Queue.size();
+}
+
+WMessageBox* MessageBoxKeeper::box() const
+{
+    return m_Box;
 }

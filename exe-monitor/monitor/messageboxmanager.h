@@ -12,6 +12,8 @@
 
 // Keeps one open message box as an invisible child of the box's parent, so
 // that the box ends (answer -1) when that window is destroyed.
+class WMessageBox;
+
 class MessageBoxKeeper : public QWidget {
     Q_OBJECT
 public:
@@ -19,10 +21,10 @@ public:
                      QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
     ~MessageBoxKeeper() override;
 
-    QMessageBox* box() const { return m_Box; }
+    WMessageBox* box() const;
 
 private:
-    QPointer<QMessageBox> m_Box;
+    QPointer<WMessageBox> m_Box;
 };
 
 // The process-wide queue of message boxes. Any thread may schedule a
