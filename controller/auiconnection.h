@@ -38,6 +38,8 @@ public:
 
     QString const& getConnectionId() const { return m_connectionId; }
     virtual View* getView() const { return nullptr; }
+    // 1 for a connection through an application server, 2 for any other.
+    virtual int getType() const { return 2; }
 
     // ---- Sending to the runtime --------------------------------------------------
     // A connection without a front end sends nothing and never can.

@@ -32,7 +32,7 @@ public:
 
     int id() const { return m_id; }
     // 1 for the application-server back end, 2 for every other.
-    int getType() const;
+    int getType() const override;
     View* getView() const override { return m_view; }
     Parser* getParser() const { return m_parser; }
     TimerManager* getTimerManager() const { return m_timerManager; }

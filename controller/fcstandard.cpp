@@ -248,7 +248,8 @@ QWidget* FCStandard::currentWindow() const
     int const id = root->getAttribute(NAttr::CurrentWindow).toInt(&ok);
     Shared<Node> const window = ok ? view->getNode(id) : Shared<Node>();
     QWidget* widget = window && window->getMainWidget() ? window->getMainWidget() : root->getMainWidget();
-    return widget ? widget->window() : nullptr;
+    // A normal program's own main window stays hidden: nothing to print.
+    return widget && widget->window()->isVisible() ? widget->window() : nullptr;
 }
 
 // ---- Hard copy and image cache -------------------------------------------------------

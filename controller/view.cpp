@@ -2,10 +2,12 @@
 
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
+#include "view/mdimanager.h"
 #include "view/nmessage.h"
 #include "view/nuserinterface.h"
 #include "controller/timermanager.h"
 #include "exe-monitor/foundation/diagnostics.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QWidget>
 
@@ -105,6 +107,8 @@ void View::setMainNode(Shared<NUserInterface> const& root)
         m_programType = QARemoteController;
     else
         m_programType = OtherProgram;
+    if (m_programType == ContainerProgram && root->isAUINameUsed())
+        MDIManager::getInstance()->subscribeContainer(this, root->getAUIName());
 }
 
 bool View::isBeingDeleted() const
@@ -284,6 +288,45 @@ void View::showWidgetTreeView(QWidget* widget)
                      QStringLiteral("Widget tree viewer requested for %1")
                          .arg(widget ? widget->objectName() : QString()),
                      m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
+}
+
+// ---- MDI ------------------------------------------------------------------------------
+
+void View::removeMDIChild(View* child)
+{
+    m_mdiChildren.removeAll(child);
+    if (m_closing || isBeingDeleted())
+        return;
+    m_mainNode->setFocus();
+}
+
+View* View::getMDIContainer() const
+{
+    if (m_programType != ChildProgram || !m_mainNode)
+        return nullptr;
+    return MDIManager::getInstance()->getContainer(m_mainNode->getAUIContainer());
+}
+
+void View::notifyParentDeleted()
+{
+    m_parentDeleted = true;
+    if (m_mainNode)
+        Shared<Node>(m_mainNode)->destroyNode();
+}
+
+// ---- Application name ----------------------------------------------------------------
+
+QString View::getApplicationName() const
+{
+    if (!m_mainNode)
+        return m_applicationName;
+    return m_mainNode->isAUINameUsed() ? m_mainNode->getAUIName() : m_mainNode->getAUIText();
+}
+
+QString View::getApplicationSettingsKey() const
+{
+    return QStringLiteral("Application/") + Utilities::settingsKeyElement(getApplicationName())
+        + QLatin1Char('/');
 }
 
 // ---- Messages, current window, QA -------------------------------------------------

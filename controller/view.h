@@ -127,6 +127,27 @@ public:
     // Destroys the whole tree (the interface root and any other top node).
     void destroyTree();
 
+    // ---- Application name and settings key --------------------------------------
+    // The root's "name" when received, else its "text"; without a root the
+    // name last set.
+    QString getApplicationName() const;
+    void setApplicationName(QString const& name) { m_applicationName = name; }
+    // "Application/<name>/", the name as one escaped key element.
+    QString getApplicationSettingsKey() const;
+
+    // ---- MDI: a container's child programs ------------------------------------
+    QList<View*> const& getMDIChildren() const { return m_mdiChildren; }
+    void addMDIChild(View* child) { m_mdiChildren.append(child); }
+    // Takes the child out; the container then takes the focus back unless it
+    // is closing or its root is missing or going.
+    void removeMDIChild(View* child);
+    // For a child program: the View of its container; null otherwise.
+    View* getMDIContainer() const;
+    // The container of this child went: its root goes too.
+    void notifyParentDeleted();
+    bool isParentDeleted() const { return m_parentDeleted; }
+    void cleanUp() { destroyTree(); }
+
     // ---- Session: render passes, widgets, process id, end ---------------------
     // After every applied message: creates the widgets of new nodes, takes the
     // current node from the root's "focus", then shows what was rendered.
@@ -204,6 +225,9 @@ private:
     bool m_ended = false;
     QHash<QWidget const*, int> m_widgetMap;
     QString m_procId;
+    QList<View*> m_mdiChildren;
+    QString m_applicationName;
+    bool m_parentDeleted = false;
     bool m_closing = false;
     bool m_qaActive = false;
     QList<Shared<NMessage>> m_messageQueue;

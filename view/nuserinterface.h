@@ -3,23 +3,125 @@
 
 #include "view/schema/auiinterface.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QTime>
 
-// The interface root of a connection. It makes itself the View's main node
-// once its attributes are known and leaves that place when it is destroyed;
-// the windowing behaviour is added by the user-interface layer.
+class WMainWindow;
+class WWorkspace;
+class WindowMenuContainer;
+
+// The interface root of a connection: decides the kind of program (MDI
+// container, child shown in a container, normal, QA) and the mode (modern or
+// traditional), builds the program's main window, keeps the windows in the
+// order they became current and tells the monitor the program's title and
+// windows. A child program borrows its container's main window and MDI area
+// and never deletes them.
 class NUserInterface : public QObject, public AuiUserInterface {
     Q_OBJECT
 public:
+    enum Flag {
+        CurrentWindowChanged = 0x1,
+        FocusChanged = 0x2,
+        Traditional = 0x4,
+        Tabbed = 0x8,
+        DialogOpen = 0x10,
+        ForceDefaultSettings = 0x20,
+        RaisingCurrentWindow = 0x40
+    };
+
     NUserInterface(View* view, Shared<Node> const& parent, int id);
+    ~NUserInterface() override;
 
+    // ---- Node operations -------------------------------------------------------
     void init() override;
+    void createWidget() override;
+    void afterChildrenCreation() override;
+    void showWidget() override;
+    void showNode() override;
+    void updateAttribute(char const* name, QString const& value) override;
+    void afterUpdateDone() override;
+    QString getStyleProperty(SA_Name n, int* state) const override;
+    void setFocus() override;
+    void setPixmap(QPixmap const& pixmap, QString const& name, bool background, pixmapType type) override;
+    void applyStyle(int* state) override;
+    void applyBackground(QPixmap const& image, bool flag) override;
+    void applyColor(WColor const& text, WColor const& background) override;
+    void setStretchable(Shared<Node> const&, StretchPolicy, StretchPolicy, bool) override {}
+    QString getExplicitName() override;
     void destroy() override;
+    void destroyWidget() override;
 
-    bool isTraditional() const { return m_traditional; }
+    // ---- State ---------------------------------------------------------------------
+    bool isTraditional() const { return m_flags & Traditional; }
+    bool isTabbed() const { return m_flags & Tabbed; }
+    bool testFlag(Flag flag) const { return m_flags & flag; }
+    // The front-end call's file and directory dialogs hold focus requests
+    // back while they are open.
+    void setDialogOpen(bool open);
+    void clearFocusChanged() { m_flags &= ~FocusChanged; }
+    QTime const& getCreationTime() const { return m_creationTime; }
+    View* getContainerView() const { return m_containerView; }
+    Shared<NUserInterface> const& getContainerUI() const { return m_containerUI; }
+    WMainWindow* getMainWindow() const;
+    WWorkspace* getWorkspace() const { return m_workspace; }
+    QString const& getSettingsKey() const { return m_settingsKey; }
+
+    // ---- Windows ------------------------------------------------------------------
+    // The head of the current-window list; null when the list is empty.
+    Shared<Node> getCurrentWindow() const { return m_windows.value(0); }
+    QList<Shared<Node>> const& getWindows() const { return m_windows; }
+    WindowMenuContainer* getWindowMenuContainer() const;
+    void raiseCurrentWindow();
+    void setWindowOnTop(Shared<Node> const& window);
+    // Among the root's windows, the first whose main window lies in the
+    // given window's widget.
+    WMainWindow* findWindowChildFor(Shared<Node> const& window) const;
+    void updateWindowListForMonitor() const;
+    bool checkModalWindowInContainer();
+    void loadWindowSettings();
+    QString getSpacingStyle() const;
+
+    // ---- Waiting program (traditional mode) ----------------------------------------
+    Shared<NUserInterface> getWaitingApp() const;
+    bool canMoveOverWaitingApp() const;
+    void checkShowWaitingApp();
+    void checkHideWaitingApp();
+
+    // The main window's flags from the styles of "Window.main".
+    Qt::WindowFlags mainWindowFlags() const;
+    // Whether the program waits for its runtime (busy cursor).
+    bool isBusy() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
-    bool m_traditional = false;
+    void applyCurrentWindow(QString const& value);
+    void applyRuntimeStatus();
+    void applyImage(QString const& value);
+    void applyName(QString const& value);
+    void applyContainerGeometry(WMainWindow* mainWindow);
+    void saveContainerGeometry(WMainWindow* mainWindow);
+    void pushWaitCursor();
+    void popWaitCursor();
+    QWidget* waitingWindow(NUserInterface const* app) const;
+    bool settingsAllowed() const;
+    void onMainWindowActivated();
+    void killModalCheckTimer();
+
+    View* m_containerView = nullptr;
+    Shared<NUserInterface> m_containerUI;
+    int m_flags = 0;
+    QString m_settingsKey;
+    WWorkspace* m_workspace = nullptr;
+    QList<Shared<Node>> m_windows;
+    int m_modalCheckTimer = 0;
+    QTime m_creationTime;
+    bool m_waitCursorPushed = false;
+    bool m_connectionRowAdded = false;
 };
 
 #endif

@@ -20,7 +20,8 @@ namespace {
 QMessageBox::StandardButton askWithMessageBox(const QString& text, QMessageBox::StandardButtons buttons)
 {
     return QuestionBox::askAndWait(
-        {AuthorizedHostsManager::tr("Certificate mismatch"), text, QMessageBox::Warning, buttons, QMessageBox::Yes});
+        {AuthorizedHostsManager::tr("Certificate mismatch"), text, QMessageBox::Warning, buttons, QMessageBox::Yes,
+         nullptr, -1});
 }
 
 }

@@ -19,7 +19,7 @@ namespace {
 bool askWithMessageBox(const QString& question)
 {
     return QuestionBox::askAndWait({QObject::tr("Confirmation"), question, QMessageBox::Warning,
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No})
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No, nullptr, -1})
         == QMessageBox::Yes;
 }
 

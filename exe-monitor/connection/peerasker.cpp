@@ -10,6 +10,7 @@ bool MessageBoxPeerAsker::allowConnection(int connectionId, const QString& peer,
         : tr("A runtime system at %1 wants to connect (connection %2).\n"
              "Do you accept this connection?");
     return QuestionBox::askAndWait({tr("Incoming connection"), text.arg(peer).arg(connectionId),
-                                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No})
+                                    QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                                    nullptr, -1})
         == QMessageBox::Yes;
 }

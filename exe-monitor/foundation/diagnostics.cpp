@@ -25,6 +25,30 @@ void Diagnostics::setDebug(bool on)
         sink->setDebug(on);
 }
 
+void Diagnostics::addConnection(int connectionId, const QString& name, const QString& type)
+{
+    if (Sink* sink = s_sink.load())
+        sink->addConnection(connectionId, name, type);
+}
+
+void Diagnostics::changeConnectionText(int connectionId, const QString& text)
+{
+    if (Sink* sink = s_sink.load())
+        sink->changeConnectionText(connectionId, text);
+}
+
+void Diagnostics::changeConnectionWindowTitles(int connectionId, const QStringList& titles)
+{
+    if (Sink* sink = s_sink.load())
+        sink->changeConnectionWindowTitles(connectionId, titles);
+}
+
+void Diagnostics::stopRelistenTimer()
+{
+    if (Sink* sink = s_sink.load())
+        sink->stopRelistenTimer();
+}
+
 void Diagnostics::install(Sink* sink)
 {
     s_sink.store(sink);

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QMutex>
 #include <QPointer>
+#include <QTimer>
 #include <QSemaphore>
 #include <QThread>
 
@@ -31,6 +32,8 @@ void askWithPlainBox(const QuestionBox::Question& question, QObject* context, co
 {
     auto* box = new QMessageBox(question.icon, question.title, question.text, question.buttons, question.parent);
     box->setTextFormat(Qt::PlainText);
+    if (question.autoCloseTime >= 0)
+        QTimer::singleShot(question.autoCloseTime, box, &QMessageBox::close);
     if (question.defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(question.defaultButton);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -102,7 +105,8 @@ void QuestionBox::showRuntimeMessage(const QString& type, const QString& number,
         asker->showRuntimeMessage(type, number, text);
         return;
     }
-    ask({runtimeMessageTitle(type, number), text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton},
+    ask({runtimeMessageTitle(type, number), text, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton,
+         nullptr, -1},
         QCoreApplication::instance(), {});
 }
 

@@ -34,8 +34,10 @@ public:
         QMessageBox::Icon icon = QMessageBox::Question;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-        // The window the box belongs to (GUI thread); null for the program's.
+        // The window the box belongs to; none when null or gone.
         QPointer<QWidget> parent;
+        // The box closes itself after so many milliseconds; -1 never.
+        int autoCloseTime = -1;
     };
     using Answer = std::function<void(QMessageBox::StandardButton)>;
 

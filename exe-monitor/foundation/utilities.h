@@ -131,6 +131,10 @@ public:
     static bool isSAYesLike(const QString& value);
     static bool isSANoLike(const QString& value);
     static int parseSAPixels(const QString& value);
+    // A name a runtime sends (application, window, container, form, splitter)
+    // as one settings-key element: "/", "\" and "%" become %2F, %5C and %25,
+    // an empty name %00, so that no name reaches or removes another group.
+    static QString settingsKeyElement(const QString& name);
     static Qt::Alignment solmar2qtAlign(const QString& value);
     static Qt::Alignment stringToAlignment(const QString& text);
     static Qt::DockWidgetArea stringToDockArea(const QString& text);

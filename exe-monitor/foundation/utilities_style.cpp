@@ -243,3 +243,22 @@ QString Utilities::byteArrayToPrintableAndHexaString(const QByteArray& bytes)
     return QStringLiteral("ASCII[\n%1\n]\n\nHEXA[\n%2\n]")
         .arg(printable, QString::fromLatin1(bytes.toHex()));
 }
+
+QString Utilities::settingsKeyElement(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("%00");
+    QString key;
+    key.reserve(name.size());
+    for (QChar c : name) {
+        if (c == QLatin1Char('%'))
+            key += QLatin1String("%25");
+        else if (c == QLatin1Char('/'))
+            key += QLatin1String("%2F");
+        else if (c == QLatin1Char('\\'))
+            key += QLatin1String("%5C");
+        else
+            key += c;
+    }
+    return key;
+}

@@ -131,6 +131,7 @@ void MessageBoxManager::ask(const QuestionBox::Question& question, QObject* cont
     message.buttons = question.buttons;
     message.defaultButton = question.defaultButton;
     message.parent = question.parent;
+    message.autoCloseTime = question.autoCloseTime;
     message.answer = answer;
     message.answerContext = context;
     enqueue(message);

@@ -203,7 +203,7 @@ public:
     void setPort(int port, bool anyAddressRequested, bool strict);
     // True while the server listens on every address (not localhost only).
     bool isListeningOnAnyAddress() const;
-    void stopRelistenTimer();
+    void stopRelistenTimer() override;
     bool isRelistenPending() const;
     void endMonitorIfNeeded();
 
@@ -298,9 +298,9 @@ public:
     ConnectionsModel* getConnectionsModel();
     // A session that built its user interface takes its row (the user-
     // interface root calls it); the row leaves when the session ends.
-    void addConnection(int connectionId, const QString& name, const QString& type);
-    void changeConnectionText(int connectionId, const QString& text);
-    void changeConnectionWindowTitles(int connectionId, const QStringList& titles);
+    void addConnection(int connectionId, const QString& name, const QString& type) override;
+    void changeConnectionText(int connectionId, const QString& text) override;
+    void changeConnectionWindowTitles(int connectionId, const QStringList& titles) override;
     void ktbMessage(const QString& type, const QString& number, const QString& text);
 
     // ---- Tray, shortcuts, terminals, system information ---------------------

@@ -21,7 +21,7 @@ struct Bar {
     explicit Bar(QStringList const& rootStyle = QStringList())
     {
         if (!rootStyle.isEmpty())
-            session.addStyle(QStringLiteral("UserInterface"), rootStyle);
+            session.addStyle(QStringLiteral("Window.main"), rootStyle);
         window.setObjectName(QStringLiteral("w1"));
         bar = new StatusBar(true, &session.view, session.node(0), &window);
     }
@@ -213,7 +213,7 @@ private slots:
     void destroyWhileBoxOpen()
     {
         TimedStyleSession session;
-        session.addStyle(QStringLiteral("UserInterface"), {"messagePosition=statustip"});
+        session.addStyle(QStringLiteral("Window.main"), {"messagePosition=statustip"});
         auto* window = new QMainWindow;
         window->setObjectName(QStringLiteral("w1"));
         QPointer<StatusBar> bar = new StatusBar(true, &session.view, session.node(0), window);

@@ -43,7 +43,7 @@ public:
 QuestionBox::Question sampleQuestion()
 {
     return {QStringLiteral("Title"), QStringLiteral("<b>Text</b>"), QMessageBox::Warning,
-            QMessageBox::Yes | QMessageBox::YesToAll, QMessageBox::Yes};
+            QMessageBox::Yes | QMessageBox::YesToAll, QMessageBox::Yes, nullptr, -1};
 }
 
 void compareToSample(const QuestionBox::Question& question)
@@ -154,7 +154,7 @@ private slots:
         QObject context;
         QMessageBox::StandardButton answer = QMessageBox::NoButton;
         QuestionBox::ask({QStringLiteral("Title"), QStringLiteral("<b>Text</b>"), QMessageBox::Question,
-                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, nullptr, -1},
                          &context, [&](QMessageBox::StandardButton button) { answer = button; });
         QMessageBox* box = nullptr;
         QTRY_VERIFY((box = openPlainBox()));

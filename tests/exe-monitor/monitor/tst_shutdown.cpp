@@ -48,11 +48,9 @@ private slots:
         };
         QTRY_VERIFY(newSession());
         CFEAui* session = newSession();
-        // The window layer gives the root its window (the node owns it) and
-        // the application its row in the connections list.
-        session->getView()->getMainNode()->setMainWidget(new QWidget);
+        // The root gave the application its row in the connections list.
         const int id = session->id();
-        monitor->addConnection(id, QStringLiteral("road"), QStringLiteral("Direct"));
+        QCOMPARE(monitor->getConnectionsModel()->rowCount(), 1);
 
         QSignalSpy timedOut(session, &CFEAui::terminateTimedOut);
         QSignalSpy aboutToQuit(monitor, &Monitor::aboutToQuit);
