@@ -10,7 +10,10 @@
 #include "view/mdimanager.h"
 #include "view/widget/wcolor.h"
 #include "view/wmainwindow.h"
+#include "view/statusbar.h"
+#include "view/wmessagebox.h"
 #include "view/wmdisubwindow.h"
+#include "view/wtabbedmdi.h"
 #include "view/wworkspace.h"
 
 #include <QApplication>
@@ -214,6 +217,8 @@ void NUserInterface::applyCurrentWindow(QString const& value)
                                                                 : window->getAttribute(NAttr::Name);
         window->updateAttribute(NAttr::Text, title);
     }
+    if (!isTraditional() && isTabbed() && m_tabWidget && window->getMainWidget())
+        m_tabWidget->showWindow(window->getMainWidget());
 }
 
 void NUserInterface::applyName(QString const& value)
@@ -238,7 +243,19 @@ void NUserInterface::afterUpdateDone()
     if (!(m_flags & CurrentWindowChanged))
         return;
     m_flags &= ~CurrentWindowChanged;
-    // The show scheduler resets the current window once it comes.
+    if (!getView())
+        return;
+    ShowScheduler& scheduler = getView()->getShowScheduler();
+    if (isTraditional()) {
+        Shared<Node> const current = getCurrentWindow();
+        if (current && current->getMainWidget()) {
+            initializeAUIText();
+            // The traditional window's own reset comes with its layout class.
+            scheduler.scheduleResetCurrentWindow(Shared<NWindow>());
+            return;
+        }
+    }
+    scheduler.scheduleResetCurrentWindow(getView()->getCurrentWindowNode());
 }
 
 // ---- Styles ------------------------------------------------------------------------
@@ -325,10 +342,16 @@ void NUserInterface::createWidget()
         return;
     }
     m_flags &= ~Tabbed;
+    if (type == View::ContainerProgram && yesLike(getStyleProperty(SA_tabbedContainer, nullptr)))
+        m_flags |= Tabbed;
     if (type == View::ChildProgram) {
         if (m_containerUI) {
             m_mainWidget = m_containerUI->getMainWidget();
             m_workspace = m_containerUI->m_workspace;
+            m_tabWidget = m_containerUI->m_tabWidget;
+            m_statusBar = m_containerUI->m_statusBar;
+            if (m_tabWidget)
+                m_flags |= Tabbed;
         }
     } else {
         QString const explicitName = getExplicitName();
@@ -336,14 +359,28 @@ void NUserInterface::createWidget()
         m_mainWidget = mainWindow;
         mainWindow->installEventFilter(this);
         if (type == View::ContainerProgram) {
-            m_workspace = new WWorkspace(mainWindow, explicitName + QLatin1String("_WORKSPACE"), view);
-            m_workspace->installEventFilter(this);
-            mainWindow->setCentralWidget(m_workspace);
+            if (isTabbed()) {
+                QString const method = getStyleProperty(SA_tabbedContainerCloseMethod, nullptr);
+                WTabbedMdi::TabCloseMethod const closeMethod = method == QLatin1String("both") ? WTabbedMdi::CloseBoth
+                    : method == QLatin1String("none")                                         ? WTabbedMdi::CloseNone
+                    : method == QLatin1String("page")                                         ? WTabbedMdi::ClosePage
+                                                                                              : WTabbedMdi::CloseCorner;
+                m_tabWidget = new WTabbedMdi(view, mainWindow, explicitName + QLatin1String("_TabWidget"), closeMethod);
+                mainWindow->setCentralWidget(m_tabWidget);
+            } else {
+                m_workspace = new WWorkspace(mainWindow, explicitName + QLatin1String("_WORKSPACE"), view);
+                m_workspace->installEventFilter(this);
+                mainWindow->setCentralWidget(m_workspace);
+            }
             QMenuBar* menuBar = mainWindow->menuBar();
             menuBar->setObjectName(explicitName + QLatin1String("_MENUBAR"));
             menuBar->setVisible(true);
             m_settingsKey = view->getApplicationSettingsKey() + QLatin1String("MDIContainer/")
                 + Utilities::settingsKeyElement(name) + QLatin1Char('/');
+            // Start menu, action frames and tool bars come with the actions.
+            m_statusBar = new StatusBar(true, view, Shared<Node>(this), nullptr);
+            if (noLike(getStyleProperty(SA_defaultStatusBar, nullptr)))
+                m_statusBar->statusBar()->hide();
             applyContainerGeometry(mainWindow);
         }
         initializeAUIImage();
@@ -462,18 +499,23 @@ void NUserInterface::showNode()
 
 void NUserInterface::showWidget()
 {
-    WMainWindow* mainWindow = getMainWindow();
+    QWidget* mainWindow = getMainWidget();
     if (isTraditional()) {
         checkHideWaitingApp();
-        if (mainWindow)
+        if (auto* main = qobject_cast<WMainWindow*>(mainWindow))
+            main->show();
+        else if (mainWindow)
             mainWindow->show();
         return;
     }
     if (!getView() || getView()->getProgramType() != View::ContainerProgram || !mainWindow)
         return;
-    if (!mainWindow->isVisible())
-        mainWindow->show();
-    else if (m_workspace)
+    if (!mainWindow->isVisible()) {
+        if (auto* main = qobject_cast<WMainWindow*>(mainWindow))
+            main->show();
+        else
+            mainWindow->show();
+    } else if (m_workspace)
         m_workspace->show();
 }
 
@@ -496,7 +538,21 @@ void NUserInterface::setDialogOpen(bool open)
 
 WindowMenuContainer* NUserInterface::getWindowMenuContainer() const
 {
+    if (isTabbed())
+        return m_tabWidget;
     return m_workspace;
+}
+
+void NUserInterface::addTabbedWindow(Shared<Node> const& window)
+{
+    if (m_tabWidget)
+        m_tabWidget->addTabbedWindow(window);
+}
+
+void NUserInterface::removeTabbedWindow(Shared<Node> const& window)
+{
+    if (m_tabWidget)
+        m_tabWidget->removeTabbedWindow(window);
 }
 
 void NUserInterface::raiseCurrentWindow()
@@ -510,9 +566,13 @@ void NUserInterface::raiseCurrentWindow()
     QWidget* widget = current ? current->getMainWidget() : nullptr;
     if (widget && qobject_cast<QMdiSubWindow*>(widget->parentWidget()))
         widget = widget->parentWidget();
-    auto* sub = qobject_cast<QMdiSubWindow*>(widget);
-    if (sub && m_workspace && m_workspace->activeSubWindow() != sub)
-        m_workspace->setActiveSubWindow(sub);
+    if (isTabbed() && m_tabWidget) {
+        m_tabWidget->showWindow(widget);
+    } else {
+        auto* sub = qobject_cast<QMdiSubWindow*>(widget);
+        if (sub && m_workspace && m_workspace->activeSubWindow() != sub)
+            m_workspace->setActiveSubWindow(sub);
+    }
     m_flags &= ~RaisingCurrentWindow;
 }
 
@@ -658,8 +718,16 @@ void NUserInterface::onMainWindowActivated()
     bool const container = view->getProgramType() == View::ContainerProgram;
     QWidget* target = nullptr;
     if (container) {
-        if (m_workspace)
+        if (isTabbed() && m_tabWidget) {
+            Shared<Node> const page = m_tabWidget->getCurrentWindow();
+            View* owner = page ? page->getView() : nullptr;
+            Shared<Node> focus = owner ? owner->getCurrentNode() : Shared<Node>();
+            if (!focus && owner)
+                focus = owner->getMainNode();
+            target = focus ? focus->getMainWidget() : nullptr;
+        } else if (m_workspace) {
             target = m_workspace->focusWidget();
+        }
         if (!target || target == m_workspace)
             target = mainWindow->focusWidget();
     } else if (current) {
@@ -669,7 +737,7 @@ void NUserInterface::onMainWindowActivated()
         target->setFocus(Qt::ActiveWindowFocusReason);
     else if (!container || (m_workspace && !m_workspace->activeSubWindow()))
         setFocus();
-    if (container && !view->isBeingDeleted() && m_workspace) {
+    if (container && !isTabbed() && !view->isBeingDeleted() && m_workspace) {
         if (auto* sub = qobject_cast<WMdiSubWindow*>(m_workspace->activeSubWindow()))
             sub->focusCurrentNode();
         else if (current)
@@ -784,6 +852,8 @@ void NUserInterface::applyBackground(QPixmap const& image, bool)
     if (m_workspace) {
         Utilities::setWidgetBackgroundImage(m_workspace, image);
         m_workspace->setBackground(QBrush(image));
+    } else if (m_tabWidget) {
+        Utilities::setWidgetBackgroundImage(mainWindow, image);
     }
 }
 
@@ -831,11 +901,21 @@ void NUserInterface::destroy()
     } else if (type == View::ChildProgram) {
         if (m_containerView && MDIManager::getInstance()->namesOf(m_containerView).contains(getAUIContainer()))
             m_containerView->removeMDIChild(view);
+        if (isTraditional() && isTabbed() && m_tabWidget)
+            m_tabWidget->removeCompatUI(Shared<Node>(this));
         if (!isTraditional() && m_mainWidget && m_containerUI && m_mainWidget == m_containerUI->getMainWidget()) {
             view->removeQWidget(m_mainWidget);
             m_mainWidget = nullptr;
         }
         m_workspace = nullptr;
+        m_tabWidget = nullptr;
+        m_statusBar = nullptr;
+    }
+    if (type != View::ChildProgram && m_statusBar) {
+        // Tool bars and action frames go with the actions.
+        if (!m_statusBar->destroy())
+            delete m_statusBar;
+        m_statusBar = nullptr;
     }
     if (isTraditional()) {
         Shared<NUserInterface> const waiting = getWaitingApp();

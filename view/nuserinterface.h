@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QTime>
 
+class StatusBar;
 class WMainWindow;
+class WTabbedMdi;
 class WWorkspace;
 class WindowMenuContainer;
 
@@ -66,6 +68,9 @@ public:
     Shared<NUserInterface> const& getContainerUI() const { return m_containerUI; }
     WMainWindow* getMainWindow() const;
     WWorkspace* getWorkspace() const { return m_workspace; }
+    WTabbedMdi* getTabWidget() const { return m_tabWidget; }
+    // The program's status bar; a child borrows its container's.
+    StatusBar* getStatusBar() const { return m_statusBar; }
     QString const& getSettingsKey() const { return m_settingsKey; }
 
     // ---- Windows ------------------------------------------------------------------
@@ -74,6 +79,8 @@ public:
     QList<Shared<Node>> const& getWindows() const { return m_windows; }
     WindowMenuContainer* getWindowMenuContainer() const;
     void raiseCurrentWindow();
+    void addTabbedWindow(Shared<Node> const& window);
+    void removeTabbedWindow(Shared<Node> const& window);
     void setWindowOnTop(Shared<Node> const& window);
     // Among the root's windows, the first whose main window lies in the
     // given window's widget.
@@ -117,6 +124,8 @@ private:
     int m_flags = 0;
     QString m_settingsKey;
     WWorkspace* m_workspace = nullptr;
+    WTabbedMdi* m_tabWidget = nullptr;
+    StatusBar* m_statusBar = nullptr;
     QList<Shared<Node>> m_windows;
     int m_modalCheckTimer = 0;
     QTime m_creationTime;
