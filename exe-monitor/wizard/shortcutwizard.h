@@ -237,6 +237,7 @@ private:
     HTTPShortcut* getUpdatedHTTPShortcut() const;
     LocalShortcut* getUpdatedLocalShortcut() const;
     bool isCustomLoginFileUsable(const QString& path);
+    static QString customLoginProblems(unsigned problems);
     QString chooseFile(const QString& current, const QString& caption, const QString& filter);
     void setChosenPath(QLineEdit* field, const QString& path);
 

@@ -3,8 +3,10 @@
 #include "exe-monitor/wizard/shortcutwizard.h"
 
 #include "exe-monitor/config/httpshortcut.h"
+#include "exe-monitor/config/loginbox.h"
 #include "exe-monitor/config/localshortcut.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/monitor/shortcutsmodel.h"
 #include "exe-monitor/wizard/requiredmark.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPair>
 #include <QUiLoader>
 #include <QUrl>
 
@@ -249,9 +252,8 @@ void ShortcutWizard::on_m_CustomLoginLineEdit_textChanged(const QString& text)
     updateStageButtons();
 }
 
-// A form file that exists, opens and loads. Whether it holds the login
-// box's fields is the login box's own check, which is not part of this
-// build yet.
+// A form file that exists, opens, loads and holds every field of the login
+// box. A form that loads but lacks fields is also explained in a box.
 bool ShortcutWizard::isCustomLoginFileUsable(const QString& path)
 {
     if (!isExistingFile(path))
@@ -262,7 +264,41 @@ bool ShortcutWizard::isCustomLoginFileUsable(const QString& path)
     QUiLoader loader;
     std::unique_ptr<QWidget> form(loader.load(&file, this));
     file.close();
-    return form != nullptr;
+    if (!form)
+        return false;
+    const unsigned problems = LoginBox::checkForm(form.get());
+    if (problems == 0)
+        return true;
+    MessageBoxManager::getInstance()->scheduleMessage(tr("Invalid Custom Login file"), customLoginProblems(problems),
+                                                      this, QMessageBox::Warning, QMessageBox::Ok,
+                                                      QMessageBox::NoButton, nullptr, -1);
+    return false;
+}
+
+QString ShortcutWizard::customLoginProblems(unsigned problems)
+{
+    const QPair<unsigned, QString> items[] = {
+        {LoginBox::NO_OK_BUTTON, tr("\n- A QPushButton named \"m_OKPushButton\"")},
+        {LoginBox::NO_CANCEL_BUTTON, tr("\n- A QPushButton named \"m_CancelPushButton\"")},
+        {LoginBox::NO_USER_NAME_LABEL, tr("\n- A QLabel named \"m_UserNameLabel\"")},
+        {LoginBox::NO_USER_NAME_EDIT, tr("\n- A QLineEdit named \"m_UserNameLineEdit\"")},
+        {LoginBox::NO_PASSWORD_LABEL, tr("\n- A QLabel named \"m_PasswordLabel\"")},
+        {LoginBox::NO_PASSWORD_EDIT, tr("\n- A QLineEdit named \"m_PasswordLineEdit\"")},
+        {LoginBox::NO_SAVE_CHECK_BOX, tr("\n- A QCheckBox named \"m_SaveCheckBox\"")},
+    };
+    QString text;
+    for (const auto& item : items) {
+        if (problems & item.first)
+            text += item.second;
+    }
+    if (!text.isEmpty())
+        text.prepend(tr("The following items are missing:"));
+    if (problems & LoginBox::NOT_A_PLAIN_WIDGET) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += tr("The form must be a QWidget");
+    }
+    return text;
 }
 
 void ShortcutWizard::on_m_StandardUserLineEdit_textChanged(const QString& text)

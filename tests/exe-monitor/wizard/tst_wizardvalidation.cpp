@@ -446,21 +446,53 @@ private slots:
         QCOMPARE(minimum->value(), 1500);
     }
 
+    // A small form file: the login box's seven fields but one, under a top
+    // level of the class given.
+    static QByteArray loginForm(const QString& topClass, const QString& left)
+    {
+        const QList<QPair<QString, QString>> fields = {
+            {"QPushButton", "m_OKPushButton"},   {"QPushButton", "m_CancelPushButton"},
+            {"QLabel", "m_UserNameLabel"},       {"QLineEdit", "m_UserNameLineEdit"},
+            {"QLabel", "m_PasswordLabel"},       {"QLineEdit", "m_PasswordLineEdit"},
+            {"QCheckBox", "m_SaveCheckBox"}};
+        QString ui = QStringLiteral("<ui version=\"4.0\"><class>Login</class><widget class=\"%1\" name=\"Login\">")
+                         .arg(topClass);
+        for (const auto& field : fields) {
+            if (field.second != left)
+                ui += QStringLiteral("<widget class=\"%1\" name=\"%2\"/>").arg(field.first, field.second);
+        }
+        return (ui + QStringLiteral("</widget></ui>")).toUtf8();
+    }
+
     void customLoginForms_data()
     {
         QTest::addColumn<QByteArray>("form");
         QTest::addColumn<bool>("marked");
-        QTest::newRow("not a form") << QByteArray("hello") << true;
-        QTest::newRow("login form") << QByteArray(
-            "<ui version=\"4.0\"><class>Login</class><widget class=\"QWidget\" name=\"Login\">"
-            "<widget class=\"QLineEdit\" name=\"m_UserNameLineEdit\"/></widget></ui>")
-                                    << false;
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("complete") << loginForm("QWidget", QString()) << false << QString();
+        QTest::newRow("not a form") << QByteArray("hello") << true << QString();
+        const QString missing = QStringLiteral("The following items are missing:\n- ");
+        const QList<QPair<QString, QString>> children = {
+            {"m_OKPushButton", "QPushButton"}, {"m_CancelPushButton", "QPushButton"},
+            {"m_UserNameLabel", "QLabel"},     {"m_UserNameLineEdit", "QLineEdit"},
+            {"m_PasswordLabel", "QLabel"},     {"m_PasswordLineEdit", "QLineEdit"},
+            {"m_SaveCheckBox", "QCheckBox"}};
+        for (const auto& child : children)
+            QTest::newRow(qPrintable("without " + child.first))
+                << loginForm("QWidget", child.first) << true
+                << missing + QStringLiteral("A %1 named \"%2\"").arg(child.second, child.first);
+        QTest::newRow("dialog without save box")
+            << loginForm("QDialog", "m_SaveCheckBox") << true
+            << missing + QStringLiteral("A QCheckBox named \"m_SaveCheckBox\"\nThe form must be a QWidget");
+        QTest::newRow("complete dialog") << loginForm("QDialog", QString()) << true
+                                         << QStringLiteral("The form must be a QWidget");
     }
 
     void customLoginForms()
     {
         QFETCH(QByteArray, form);
         QFETCH(bool, marked);
+        QFETCH(QString, warning);
         WizardEnvironment environment;
         const QString path = environment.path("login.ui");
         {
@@ -468,9 +500,19 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(form);
         }
+        BoxRecorder recorder;
         auto wizard = Wizard::open();
         widget<QLineEdit>(wizard.get(), "m_CustomLoginLineEdit")->setText(path);
         QCOMPARE(Wizard::isMarked(widget<QWidget>(wizard.get(), "m_CustomLoginLabel")), marked);
+        recorder.settle();
+        if (warning.isEmpty()) {
+            QVERIFY(recorder.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(recorder.boxes.size(), 1);
+        QCOMPARE(recorder.boxes.at(0).title, QStringLiteral("Invalid Custom Login file"));
+        QCOMPARE(recorder.boxes.at(0).text, warning);
+        QCOMPARE(recorder.boxes.at(0).icon, QMessageBox::Warning);
     }
 };
 
