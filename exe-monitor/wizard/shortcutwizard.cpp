@@ -17,11 +17,12 @@
 
 #include <algorithm>
 
-// Outside any namespace, as Q_INIT_RESOURCE requires: the icons live in a
-// static library.
+// Outside any namespace, as Q_INIT_RESOURCE requires: the icons live in
+// static libraries. The OK and Cancel icons are the login box's (zel_config).
 static void initWizardResources()
 {
     Q_INIT_RESOURCE(wizard);
+    Q_INIT_RESOURCE(config);
 }
 
 const QString ShortcutWizard::EXECUTABLE_EXTENSIONS = QStringLiteral("*");

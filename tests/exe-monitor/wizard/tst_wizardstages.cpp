@@ -99,6 +99,9 @@ private slots:
         QVERIFY(!widget<QPushButton>(w, "m_FinishPushButton")->isEnabled());
         QVERIFY(widget<QPushButton>(w, "m_NextPushButton")->isEnabled());
         QVERIFY(!widget<QPushButton>(w, "m_PreviousPushButton")->isEnabled());
+        for (const char* icon : {"open", "new", "cancel", "up", "down", "previous", "next", "ok", "1", "7"})
+            QVERIFY2(QFile::exists(QStringLiteral(":/ZEL/%1.svg").arg(icon)), icon);
+        QVERIFY(!widget<QPushButton>(w, "m_FinishPushButton")->icon().isNull());
         // Nothing the platform does not offer is shown.
         QVERIFY(widget<QWidget>(w, "m_ClientCertificateCryptoAPIRadioButton")->isHidden());
         QVERIFY(widget<QWidget>(w, "m_CryptoAPIStackedWidget")->isHidden());
