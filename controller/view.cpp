@@ -295,7 +295,7 @@ void View::showWidgetTreeView(QWidget* widget)
 void View::removeMDIChild(View* child)
 {
     m_mdiChildren.removeAll(child);
-    if (isBeingDeleted())
+    if (m_closing || isBeingDeleted())
         return;
     m_mainNode->setFocus();
 }

@@ -46,20 +46,19 @@ private:
     bool m_running = true;
 };
 
-// A session whose root owns a plain top-level widget, as a container's or
-// a traditional program's root owns its main window.
+// A container program, whose root shows its main window through the
+// scheduler.
 struct Scheduled : TimedStyleSession {
-    QPointer<QWidget> widget = new QWidget;
-    explicit Scheduled(QString const& rootAttributes = QStringLiteral("{type \"container\"}"))
+    QPointer<QWidget> widget;
+    explicit Scheduled(QString const& rootAttributes = QStringLiteral("{type \"container\"}{name \"c\"}"))
         : TimedStyleSession(rootAttributes)
     {
-        widget->resize(120, 80);
-        root()->setMainWidget(widget);
-    }
-    ~Scheduled()
-    {
-        root()->setMainWidget(nullptr);
-        delete widget;
+        view.updateGraphicalView();
+        widget = root()->getMainWidget();
+        // Whatever the render pass queued is shown by now.
+        QTRY_VERIFY(view.getShowScheduler().isReadyWithTimers());
+        if (widget)
+            widget->hide();
     }
     Shared<Node> root() const { return node(0); }
     ShowScheduler& scheduler() { return view.getShowScheduler(); }
@@ -144,7 +143,7 @@ private slots:
         s.scheduler().addNodeToBeShown(s.root());
         QTRY_COMPARE(done.count(), 1);
         QVERIFY(s.scheduler().isReadyWithTimers());
-        QVERIFY(!s.widget->isVisible());
+        QVERIFY(!s.widget || !s.widget->isVisible());
         QCOMPARE(s.scheduler().nodesToBeShown().size(), 1);
     }
 
