@@ -36,9 +36,14 @@ bool const s_settingsRedirected = [] {
 
 // A program with windows: the root, its styles and the windows, rendered
 // as the runtime's first order would render them.
+// A connection on which the runtime waits for input.
+struct WaitingConnection : FakeConnection {
+    bool canSend() const override { return true; }
+};
+
 struct WindowSession {
     TimerManager timers;
-    FakeConnection connection;
+    WaitingConnection connection;
     View view{&connection, &timers};
     Parser parser{&connection, &view};
 
@@ -157,6 +162,23 @@ private slots:
         QCOMPARE(session.view.getShowScheduler().pendingResetCurrentWindow().node(), session.node(1).node());
         QVERIFY(!session.window(1)->eventFilter(session.widget(1), &activate));
         QCOMPARE(session.view.getShowScheduler().pendingResetCurrentFocus().node(), session.node(1).node());
+    }
+
+    // The mouse over a window of a busy program shows the wait cursor, once
+    // however often it enters; it goes once the runtime waits for input.
+    void busyCursor()
+    {
+        WindowSession session(window(1, QStringLiteral("w1")), QString(),
+                              QStringLiteral("{name \"app\"}{runtimeStatus \"processing\"}"));
+        QVERIFY(!QApplication::overrideCursor());
+        QEvent enter(QEvent::Enter);
+        session.window(1)->eventFilter(session.widget(1), &enter);
+        session.window(1)->eventFilter(session.widget(1), &enter);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        session.node(0)->setAttributeIntern(NAttr::RuntimeStatus, QStringLiteral("interactive"));
+        session.window(1)->eventFilter(session.widget(1), &enter);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // State and position go to the settings when a shown window goes and
