@@ -77,6 +77,8 @@ public:
     // The head of the current-window list; null when the list is empty.
     Shared<Node> getCurrentWindow() const { return m_windows.value(0); }
     QList<Shared<Node>> const& getWindows() const { return m_windows; }
+    // A window that goes leaves the list.
+    void removeWindow(Shared<Node> const& window) { m_windows.removeAll(window); }
     WindowMenuContainer* getWindowMenuContainer() const;
     void raiseCurrentWindow();
     void addTabbedWindow(Shared<Node> const& window);
