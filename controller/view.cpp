@@ -5,6 +5,7 @@
 #include "view/mdimanager.h"
 #include "view/nmessage.h"
 #include "view/nuserinterface.h"
+#include "view/nwindow.h"
 #include "controller/timermanager.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -358,9 +359,15 @@ Shared<NWindow> View::getCurrentWindowNode() const
 {
     if (isBeingDeleted())
         return Shared<NWindow>();
-    for (Shared<Node> const& child : m_mainNode.node()->getChildren()) {
-        if (child->getTag() == NName::NodeWindow && !child->flags().tearDown)
-            return Shared<NWindow>(child);
-    }
-    return Shared<NWindow>();
+    // The head of the root's windows, most recently current first.
+    Shared<Node> const window = m_mainNode->getCurrentWindow();
+    if (!window || window->flags().tearDown)
+        return Shared<NWindow>();
+    return Shared<NWindow>(window);
+}
+
+StatusBar* View::getStatusBar() const
+{
+    Shared<NWindow> const window = getCurrentWindowNode();
+    return window && !window->flags().tearDown ? window->getStatusBar() : nullptr;
 }

@@ -111,6 +111,8 @@ public:
     ShowScheduler& getShowScheduler() { return m_showScheduler; }
     // The session's current window; null when none or being destroyed.
     Shared<NWindow> getCurrentWindowNode() const;
+    // The current window's status bar; null without one.
+    StatusBar* getStatusBar() const;
     // Message nodes wait here, plain messages and errors apart, until the
     // render pass displays them (updateMessage); each stands at most once.
     void prepareUpdateMessage(Shared<NMessage> const& message);

@@ -4,6 +4,7 @@
 #include "controller/controllerui.h"
 #include "exe-monitor/foundation/globals.h"
 #include "controller/view.h"
+#include "view/nwindow.h"
 
 #include <QWidget>
 
@@ -477,7 +478,12 @@ void Node::setStretchable(StretchPolicy x, StretchPolicy y, bool force)
         m_parent->setStretchable(Shared<Node>(this), x, y, force);
 }
 
-void Node::checkRemovedOrHidden() {}
+void Node::checkRemovedOrHidden()
+{
+    // The window's geometry is checked again once its layout lost a widget.
+    if (auto* window = dynamic_cast<NWindow*>(getOwnWindow().node()))
+        window->setFlag(NWindow::GeometryChanged, true);
+}
 
 bool Node::handleStretchAttribute(QString const& value, StretchPolicy& x, StretchPolicy& y)
 {

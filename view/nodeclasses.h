@@ -10,5 +10,6 @@
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
 #include "view/nvaluelist.h"
+#include "view/nwindow.h"
 
 #endif

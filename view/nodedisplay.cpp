@@ -8,6 +8,8 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "view/griddednode.h"
 #include "view/nuserinterface.h"
+#include "view/nwindow.h"
+#include "view/showscheduler.h"
 #include "view/schema/auicontainers.h"
 #include "view/schema/auilayout.h"
 #include "view/widget/wbasegrid.h"
@@ -418,8 +420,19 @@ void Node::showNodes()
         Shared<Node> const child = m_children.at(i);
         child->showNodes();
     }
-    // Windows and the interface root are shown by their own classes.
-    if (m_tag != NName::NodeWindow && m_tag != NName::NodeUserInterface && hasAUIHidden()) {
+    // Modern windows and a normal program's root are shown by the show
+    // scheduler; a traditional window is shown at once, on the root's grid.
+    if (m_tag == NName::NodeUserInterface) {
+        auto* root = dynamic_cast<NUserInterface*>(this);
+        if (m_view && root && (m_view->getProgramType() == View::ContainerProgram || root->isTraditional()))
+            m_view->getShowScheduler().addMDIContainerToBeShown(Shared<NUserInterface>(root));
+    } else if (m_tag == NName::NodeWindow) {
+        auto* window = dynamic_cast<NWindow*>(this);
+        if (m_view && window && window->testFlag(NWindow::Traditional)) {
+            m_view->getShowScheduler().unscheduleNode(Shared<Node>(this));
+            showNode();
+        }
+    } else if (hasAUIHidden()) {
         if (isAUIHiddenUsed() && getAUIHidden() != 0)
             hideNode();
         else

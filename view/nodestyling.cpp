@@ -5,6 +5,7 @@
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/nuserinterface.h"
+#include "view/nwindow.h"
 #include "view/stylemanager.h"
 #include "view/widget/wcolor.h"
 
@@ -256,7 +257,11 @@ QFont Node::computeFont(QFont const& base, int state) const
     bool const bold = hasAUIBold() && isAUIBoldUsed() && getAUIBold();
 
     Shared<NUserInterface> const& root = m_view ? m_view->getMainNode() : Shared<NUserInterface>();
-    bool const traditional = root && root->isTraditional() && hasFixedFontInCompatMode();
+    // A window of the traditional program built the modern way (a prompt,
+    // a layout form) keeps proportional fonts.
+    auto const* window = dynamic_cast<NWindow const*>(getOwnWindow().node());
+    bool const modernWindow = window && window->getMode() == 0;
+    bool const traditional = root && root->isTraditional() && hasFixedFontInCompatMode() && !modernWindow;
     if (traditional || pitch == NEnum::Fixed) {
         font.setFamily(QFont::substitute(g_MonospaceFont));
         font.setFixedPitch(true);

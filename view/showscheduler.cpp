@@ -7,6 +7,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "view/node.h"
 #include "view/nuserinterface.h"
+#include "view/nwindow.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -329,15 +330,21 @@ bool ShowScheduler::unscheduleWidget(SizeFixable* widget)
     return m_widgetsToBeFixed.removeOne(widget);
 }
 
-QTime ShowScheduler::creationTime(Node*) const
+QTime ShowScheduler::creationTime(Node* node) const
 {
+    if (auto const* window = dynamic_cast<NWindow const*>(node))
+        return window->getCreationTime();
+    if (auto const* root = dynamic_cast<NUserInterface const*>(node))
+        return root->getCreationTime();
     return QTime();
 }
 
-void ShowScheduler::windowResetCurrentWindow(Shared<NWindow> const&)
+void ShowScheduler::windowResetCurrentWindow(Shared<NWindow> const& window)
 {
+    window->resetCurrentWindow();
 }
 
-void ShowScheduler::windowResetCurrentFocus(Shared<NWindow> const&)
+void ShowScheduler::windowResetCurrentFocus(Shared<NWindow> const& window)
 {
+    window->resetCurrentFocus();
 }

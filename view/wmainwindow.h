@@ -121,6 +121,9 @@ public:
     int geometryStage() const { return m_geometryStage; }
     int geometryRetries() const { return m_geometryRetries; }
     int screenNumber() const { return m_screen; }
+    // The frame size remembered from the last resize that showed a frame;
+    // (0, 0) until then.
+    QSize getFrameSize() const { return m_frameSize; }
 
     // ---- Settings (below a prefix that ends with "/") ------------------------------
     void saveWindowSettings(QString const& prefix);
