@@ -892,12 +892,12 @@ void NUserInterface::destroy()
     if (view->getMainNode().node() == this)
         view->setMainNode(Shared<NUserInterface>());
     if (type == View::ContainerProgram) {
-        if (mainWindow) {
-            for (QString const& name : MDIManager::getInstance()->namesOf(view))
-                MDIManager::getInstance()->unsubscribeContainer(name);
-            if (settingsAllowed())
-                saveContainerGeometry(mainWindow);
-        }
+        // The registry never keeps a View that goes, whether or not its
+        // program got its main window.
+        for (QString const& name : MDIManager::getInstance()->namesOf(view))
+            MDIManager::getInstance()->unsubscribeContainer(name);
+        if (mainWindow && settingsAllowed())
+            saveContainerGeometry(mainWindow);
     } else if (type == View::ChildProgram) {
         if (m_containerView && MDIManager::getInstance()->namesOf(m_containerView).contains(getAUIContainer()))
             m_containerView->removeMDIChild(view);

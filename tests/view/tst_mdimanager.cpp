@@ -75,6 +75,19 @@ private slots:
         children.clear();
     }
 
+    // A container that ends before its widgets were built frees its name
+    // too: the registry never keeps a View that is gone.
+    void containerWithoutWidgetsFreesItsName()
+    {
+        {
+            ProgramSession container;
+            QVERIFY(container.parse(QStringLiteral("{an 0 UserInterface 0 {{type \"container\"}{name \"box\"}} {}}")));
+            QVERIFY(MDIManager::getInstance()->isSubscribed(QStringLiteral("box")));
+            QVERIFY(!container.root()->getMainWidget());
+        }
+        QVERIFY(!MDIManager::getInstance()->isSubscribed(QStringLiteral("box")));
+    }
+
     void childLeavesItsContainerWhenItEnds()
     {
         ProgramSession container;
