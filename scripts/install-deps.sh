@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth poppler-utils
   xdotool fonts-dejavu-core
   nginx squid openssl python3 libcurl4-openssl-dev
+  apache2 apache2-utils libapache2-mod-auth-gssapi krb5-kdc krb5-admin-server gss-ntlmssp
 )
 [ $# -eq 0 ] || PACKAGES=("$@")
 

@@ -232,16 +232,6 @@ QUrl NetworkWorker::resolveProxy() const
     return ProxyManager::resolveMonitorProxy(m_Url);
 }
 
-void NetworkWorker::resetAuthentication()
-{
-    for (AuthenticationCapsule* capsule : {&m_AuthenticationCapsule, &m_ProxyAuthenticationCapsule}) {
-        capsule->m_State = WORKER_AUTHENTICATION_STATE_UNAUTHENTICATED;
-        capsule->m_Authorization.clear();
-        capsule->m_Authentication.clear();
-        capsule->m_Challenged = false;
-    }
-}
-
 void NetworkWorker::endInflate()
 {
     if (m_InflateActive) {
@@ -500,6 +490,8 @@ void NetworkWorker::emit_releaseRequested()
     // A quitting worker never offers its ending thread to the pool again.
     if (m_State == WORKER_STATE_RELEASED || m_State == WORKER_STATE_DELETED)
         return;
+    // The login boxes still queued for this worker are no longer wanted.
+    emit loginBoxCancelled(this);
     setState(WORKER_STATE_RELEASED);
     // The release is queued to the pool first, so the pool files this
     // thread idle before the result can bring the next request.
