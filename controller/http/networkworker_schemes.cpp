@@ -166,7 +166,7 @@ void splitChallengeLine(const QByteArray& line, QByteArray* token, QByteArray* r
     while (at < line.size() && !isBlank(line.at(at)) && line.at(at) != '\0')
         ++at;
     *token = line.mid(start, at - start);
-    while (at < line.size() && line.at(at) != '\0' && !isBlank(line.at(at)))
+    while (at < line.size() && !isBlank(line.at(at)))
         ++at;
     while (at < line.size() && isBlank(line.at(at)))
         ++at;
