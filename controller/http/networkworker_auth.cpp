@@ -226,8 +226,14 @@ AbstractNetworker::NetworkError NetworkWorker::manageAuthentication(Authenticati
     parseAuthenticateHeaderData(capsule, m_InputHeaderData, &offered, &challenge);
     if (!offered || (proxy && !usesProxyCapsule()))
         return unsupported;
-    if (isCacheState(capsule->m_State))
+    if (isCacheState(capsule->m_State)) {
         capsule->m_CacheRefused = true; // this request asks no more of the cache
+        // Credentials sent ahead from the cache guessed the scheme: a
+        // challenge of another scheme chooses anew.
+        const int sent = schemeOfState(capsule->m_State);
+        if (sent && !(offered & sent))
+            setAuthenticationState(capsule, WORKER_AUTHENTICATION_STATE_UNAUTHENTICATED);
+    }
     if (capsule->m_State == WORKER_AUTHENTICATION_STATE_UNAUTHENTICATED) {
         if (offered & A::AUTHENTICATION_SCHEME_NTLM)
             setAuthenticationState(capsule, WORKER_AUTHENTICATION_STATE_NTLM_REQUESTED);
