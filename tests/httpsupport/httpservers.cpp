@@ -358,7 +358,7 @@ bool HttpServers::startApache()
     const QByteArray modules = "/usr/lib/apache2/modules/";
     QByteArray conf;
     for (const char* module : {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic",
-                               "auth_digest", "alias", "mime"})
+                               "auth_digest"})
         conf += QByteArray("LoadModule ") + module + "_module " + modules + "mod_" + module + ".so\n";
     conf += "ServerRoot " + dir + "\nServerName localhost\nListen 127.0.0.1:" + QByteArray::number(m_ApachePort)
         + "\nPidFile " + dir + "/apache.pid\nErrorLog " + dir + "/apache-error.log\nLogLevel info\n"
