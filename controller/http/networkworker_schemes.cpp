@@ -37,13 +37,16 @@ QByteArray randomBytes(int count)
     return bytes;
 }
 
-// The value of a quoted-string parameter: backslashes and quotes escaped.
+// The value of a quoted-string parameter: backslashes and quotes escaped,
+// and no byte that could end the header line.
 QByteArray quoted(const QByteArray& value)
 {
     QByteArray out;
     out.reserve(value.size() + 2);
     out += '"';
     for (char c : value) {
+        if (c == '\r' || c == '\n' || c == '\0')
+            continue;
         if (c == '"' || c == '\\')
             out += '\\';
         out += c;
