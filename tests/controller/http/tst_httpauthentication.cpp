@@ -142,6 +142,19 @@ private slots:
         QCOMPARE(peerLog().size(), 1);
     }
 
+    // Accepted credentials without the save flag forget the password
+    // stored under their key.
+    void acceptanceForgetsUnsavedPassword()
+    {
+        HttpClient first;
+        QCOMPARE(int(first.get(m_WithUser + "/basic/kept/a").error), 1000);
+        const QString key = "alice" + UrlKeys::urlToHostKey(QUrl(m_Base + "/basic/kept/sub/b"));
+        PasswordsManager::getInstance()->setPassword(key, QStringLiteral("old"), false);
+        HttpClient second(HTTPShortcut(), first);
+        QCOMPARE(int(second.get(m_Base + "/basic/kept/sub/b").error), 1000);
+        QVERIFY(PasswordsManager::getInstance()->getPassword(key, false).isNull());
+    }
+
     // The password store answers before the URL's credentials, under the
     // stored-password rule of the shortcut.
     void storedPasswordRule_data()
