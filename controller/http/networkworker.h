@@ -256,6 +256,7 @@ private:
     AbstractNetworker::NetworkError manageAuthentication(AuthenticationCapsule* capsule);
     void verifyAuthentication(AuthenticationCapsule* capsule);
     void rearmPassedCapsule(AuthenticationCapsule* capsule);
+    void sendAgain();
     bool isRequestOpen() const;
     QByteArray generateAuthorization(NetworkAuthentication::AuthenticationScheme scheme,
                                      const NetworkAuthentication& authentication, NegotiateContext* context);

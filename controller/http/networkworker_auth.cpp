@@ -213,6 +213,14 @@ void NetworkWorker::manageChallenge(int status)
                                    : AbstractNetworker::UNSUPPORTED_AUTHENTICATION);
         return;
     }
+    sendAgain();
+}
+
+// The request goes again with its new headers; socket errors count again
+// from here on (they are ignored while credentials are awaited).
+void NetworkWorker::sendAgain()
+{
+    setState(WORKER_STATE_SOCKET_CONFIGURED);
     connectSocket();
 }
 
@@ -656,7 +664,7 @@ void NetworkWorker::on_loginBoxClosed(long scheme, const NetworkAuthentication& 
     if (m_AuthenticationDispatch || m_AuthenticationCapsule.m_LoginBoxPending
         || m_ProxyAuthenticationCapsule.m_LoginBoxPending)
         return; // the challenge's handling, or the other box's answer, sends
-    connectSocket();
+    sendAgain();
 }
 
 void NetworkWorker::insertIntoPasswordsManager(const NetworkAuthentication& authentication)
