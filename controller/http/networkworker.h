@@ -267,6 +267,8 @@ private:
     AbstractNetworker::NetworkError manageNtlmAuthentication(const QByteArray& challenge, AuthenticationCapsule* capsule);
     AbstractNetworker::NetworkError manageNegotiateAuthentication(Schemes offered, const QByteArray& challenge,
                                                                   AuthenticationCapsule* capsule);
+    void answerFromSources(NetworkAuthentication::AuthenticationScheme scheme, const QByteArray& challenge,
+                           AuthenticationCapsule* capsule);
     bool takeCachedNegotiateCredentials(AuthenticationCapsule* capsule, const NetworkAuthentication& cached);
     void newNegotiateContext(AuthenticationCapsule* capsule);
     // Credential sources.

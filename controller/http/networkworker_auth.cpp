@@ -328,86 +328,77 @@ QByteArray NetworkWorker::generateAuthorization(NetworkAuthentication::Authentic
 AbstractNetworker::NetworkError NetworkWorker::manageBasicAuthentication(const QByteArray& challenge,
                                                                          AuthenticationCapsule* capsule)
 {
-    if (capsule->m_State == WORKER_AUTHENTICATION_STATE_BASIC_REQUESTED && !capsule->m_CacheRefused) {
-        const NetworkAuthentication cached = findInCache(capsule->m_Url);
-        if (cached.m_Schemes && hasCredentials(cached)) {
-            setAuthenticationState(capsule, WORKER_AUTHENTICATION_STATE_BASIC_CACHE_REQUESTED);
-            capsule->m_Authorization = generateBasicAuthorization(cached);
-            capsule->m_Authentication = cached;
-        }
-    }
-    if (!capsule->m_Authorization.isEmpty())
-        return AbstractNetworker::NO_ERROR;
-    NetworkAuthentication stored = queryPasswordsManager(capsule->m_Url);
-    if (capsule->m_State != WORKER_AUTHENTICATION_STATE_BASIC_DIALOG_SENT && mayUseStoredPassword(stored)) {
-        capsule->m_Authorization = generateBasicAuthorization(stored);
-        capsule->m_Authentication = stored;
-        return AbstractNetworker::NO_ERROR;
-    }
-    stored.m_ChallengeText = challenge;
-    emit_loginBoxRequested(A::AUTHENTICATION_SCHEME_BASIC, stored, capsule == &m_ProxyAuthenticationCapsule);
+    answerFromSources(A::AUTHENTICATION_SCHEME_BASIC, challenge, capsule);
     return AbstractNetworker::NO_ERROR;
 }
 
 AbstractNetworker::NetworkError NetworkWorker::manageDigestAuthentication(const QByteArray& challenge,
                                                                           AuthenticationCapsule* capsule)
 {
-    if (capsule->m_State == WORKER_AUTHENTICATION_STATE_DIGEST_REQUESTED && !capsule->m_CacheRefused) {
-        NetworkAuthentication cached = findInCache(capsule->m_Url);
-        if (cached.m_Schemes && hasCredentials(cached)) {
-            setAuthenticationState(capsule, WORKER_AUTHENTICATION_STATE_DIGEST_CACHE_REQUESTED);
-            parseDigestAuthenticateData(challenge, &cached);
-            capsule->m_Authorization = generateDigestAuthorization(cached, requestMethod(), requestTarget(), requestBody());
-            capsule->m_Authentication = cached;
-        }
-    }
-    if (!capsule->m_Authorization.isEmpty())
-        return AbstractNetworker::NO_ERROR;
-    NetworkAuthentication stored = queryPasswordsManager(capsule->m_Url);
-    parseDigestAuthenticateData(challenge, &stored);
-    if (capsule->m_State != WORKER_AUTHENTICATION_STATE_DIGEST_DIALOG_SENT && mayUseStoredPassword(stored)) {
-        capsule->m_Authorization = generateDigestAuthorization(stored, requestMethod(), requestTarget(), requestBody());
-        capsule->m_Authentication = stored;
-        return AbstractNetworker::NO_ERROR;
-    }
-    emit_loginBoxRequested(A::AUTHENTICATION_SCHEME_DIGEST, stored, capsule == &m_ProxyAuthenticationCapsule);
+    answerFromSources(A::AUTHENTICATION_SCHEME_DIGEST, challenge, capsule);
     return AbstractNetworker::NO_ERROR;
 }
 
 AbstractNetworker::NetworkError NetworkWorker::manageNtlmAuthentication(const QByteArray& challenge,
                                                                         AuthenticationCapsule* capsule)
 {
-    const bool answeringType2 = capsule->m_State == WORKER_AUTHENTICATION_STATE_NTLM_TYPE1_DIALOG_SENT
-        || capsule->m_State == WORKER_AUTHENTICATION_STATE_NTLM_TYPE1_CACHE_SENT;
-    if (answeringType2) {
+    if (capsule->m_State == WORKER_AUTHENTICATION_STATE_NTLM_TYPE1_DIALOG_SENT
+        || capsule->m_State == WORKER_AUTHENTICATION_STATE_NTLM_TYPE1_CACHE_SENT) {
+        // The challenge answers the type 1 just sent. Without a server
+        // challenge no answer is possible, and the caller ends the request.
         parseNtlmAuthenticateData(challenge, &capsule->m_Authentication);
         if (HttpTrace::enabled(255))
             writeTrace("manageNtlmAuthentication", __LINE__,
                        QLatin1String("Generate NTLM type 3 authorization: USER='")
                            + capsule->m_Authentication.m_Url.userName() + QLatin1Char('\''));
         capsule->m_Authorization = generateNtlmType3Authorization(capsule->m_Authentication);
-        // Without a server challenge no answer is possible; the caller ends
-        // the request.
         return AbstractNetworker::NO_ERROR;
     }
-    if (capsule->m_State == WORKER_AUTHENTICATION_STATE_NTLM_REQUESTED && !capsule->m_CacheRefused) {
-        const NetworkAuthentication cached = findInCache(capsule->m_Url);
+    answerFromSources(A::AUTHENTICATION_SCHEME_NTLM, challenge, capsule);
+    return AbstractNetworker::NO_ERROR;
+}
+
+// The credential sources in their order for Basic, Digest and NTLM: the
+// cache while the scheme was just chosen, the password store unless the
+// user's own credentials were just refused, else the URL or the login box.
+void NetworkWorker::answerFromSources(NetworkAuthentication::AuthenticationScheme scheme, const QByteArray& challenge,
+                                      AuthenticationCapsule* capsule)
+{
+    struct States { WorkerAuthenticationState requested, cacheRequested, refused; };
+    const States states = scheme == A::AUTHENTICATION_SCHEME_BASIC
+        ? States{WORKER_AUTHENTICATION_STATE_BASIC_REQUESTED, WORKER_AUTHENTICATION_STATE_BASIC_CACHE_REQUESTED,
+                 WORKER_AUTHENTICATION_STATE_BASIC_DIALOG_SENT}
+        : scheme == A::AUTHENTICATION_SCHEME_DIGEST
+        ? States{WORKER_AUTHENTICATION_STATE_DIGEST_REQUESTED, WORKER_AUTHENTICATION_STATE_DIGEST_CACHE_REQUESTED,
+                 WORKER_AUTHENTICATION_STATE_DIGEST_DIALOG_SENT}
+        : States{WORKER_AUTHENTICATION_STATE_NTLM_REQUESTED, WORKER_AUTHENTICATION_STATE_NTLM_CACHE_REQUESTED,
+                 WORKER_AUTHENTICATION_STATE_NTLM_TYPE3_DIALOG_SENT};
+    // A Digest answer answers this challenge.
+    auto takeChallenge = [&](NetworkAuthentication* authentication) {
+        if (scheme == A::AUTHENTICATION_SCHEME_DIGEST)
+            parseDigestAuthenticateData(challenge, authentication);
+    };
+    if (capsule->m_State == states.requested && !capsule->m_CacheRefused) {
+        NetworkAuthentication cached = findInCache(capsule->m_Url);
         if (cached.m_Schemes && hasCredentials(cached)) {
-            setAuthenticationState(capsule, WORKER_AUTHENTICATION_STATE_NTLM_CACHE_REQUESTED);
-            capsule->m_Authorization = generateNtlmType1Authorization(cached);
+            setAuthenticationState(capsule, states.cacheRequested);
+            takeChallenge(&cached);
+            capsule->m_Authorization = generateAuthorization(scheme, cached, nullptr);
             capsule->m_Authentication = cached;
         }
     }
     if (!capsule->m_Authorization.isEmpty())
-        return AbstractNetworker::NO_ERROR;
-    const NetworkAuthentication stored = queryPasswordsManager(capsule->m_Url);
-    if (capsule->m_State != WORKER_AUTHENTICATION_STATE_NTLM_TYPE3_DIALOG_SENT && mayUseStoredPassword(stored)) {
-        capsule->m_Authorization = generateNtlmType1Authorization(stored);
+        return;
+    NetworkAuthentication stored = queryPasswordsManager(capsule->m_Url);
+    takeChallenge(&stored);
+    if (capsule->m_State != states.refused && mayUseStoredPassword(stored)) {
+        capsule->m_Authorization = generateAuthorization(scheme, stored, nullptr);
         capsule->m_Authentication = stored;
-        return AbstractNetworker::NO_ERROR;
+        return;
     }
-    emit_loginBoxRequested(A::AUTHENTICATION_SCHEME_NTLM, stored, capsule == &m_ProxyAuthenticationCapsule);
-    return AbstractNetworker::NO_ERROR;
+    if (scheme == A::AUTHENTICATION_SCHEME_BASIC)
+        stored.m_ChallengeText = challenge; // the box's title
+    emit_loginBoxRequested(scheme, stored, capsule == &m_ProxyAuthenticationCapsule);
 }
 
 // ---- Negotiate -------------------------------------------------------------------

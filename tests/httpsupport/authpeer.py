@@ -10,20 +10,18 @@ import base64
 import hashlib
 import hmac
 import os
-import socket
 import struct
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from rawpeer import body_answer, read_request  # noqa: E402
+from rawpeer import body_answer, listen, read_request  # noqa: E402
 
 USER = "alice"
 PASSWORD = "wonder land"
 LOG = []
 LOCK = threading.Lock()
-CONNECTIONS = [0]
 
 
 def md4(msg):
@@ -239,18 +237,5 @@ def serve(sock, conn):
         sock.close()
 
 
-def main():
-    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", int(sys.argv[1])))
-    server.listen(64)
-    while True:
-        sock, _ = server.accept()
-        with LOCK:
-            CONNECTIONS[0] += 1
-            conn = CONNECTIONS[0]
-        threading.Thread(target=serve, args=(sock, conn), daemon=True).start()
-
-
 if __name__ == "__main__":
-    main()
+    listen(int(sys.argv[1]), serve)

@@ -106,16 +106,10 @@ bool HttpServers::makeCertificates()
 {
     if (!need(QStringLiteral("openssl")))
         return false;
-    auto run = [&](const QStringList& arguments) {
-        QProcess process;
-        process.setWorkingDirectory(m_Dir.path());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("openssl"), arguments);
-        return process.waitForFinished(30000) && process.exitCode() == 0;
-    };
+    auto openssl = [&](const QStringList& arguments) { return run(QStringLiteral("openssl"), arguments); };
     const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    if (!run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+    if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
              + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=zel test CA"}))
         return false;
     struct Cert { const char* name; const char* cn; const char* san; const char* days; };
@@ -125,9 +119,9 @@ bool HttpServers::makeCertificates()
     for (const Cert& c : certs) {
         const QString name = QLatin1String(c.name);
         write(name + ".ext", QByteArray("subjectAltName=") + c.san + "\n");
-        if (!run(QStringList{QStringLiteral("req")} + ec
+        if (!openssl(QStringList{QStringLiteral("req")} + ec
                  + QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj", QStringLiteral("/CN=") + c.cn})
-            || !run({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+            || !openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
                      "-out", name + ".pem", "-days", QLatin1String(c.days), "-extfile", name + ".ext"}))
             return false;
         QFile::setPermissions(m_Dir.filePath(name + ".key"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
