@@ -271,6 +271,8 @@ private:
                            AuthenticationCapsule* capsule);
     bool takeCachedNegotiateCredentials(AuthenticationCapsule* capsule, const NetworkAuthentication& cached);
     void newNegotiateContext(AuthenticationCapsule* capsule);
+    void negotiateAsLoggedOnUser(AuthenticationCapsule* capsule, NetworkAuthentication::AuthenticationScheme scheme,
+                                 const QByteArray& serverToken, bool ntlmPackage);
     // Credential sources.
     NetworkAuthentication findInCache(const QUrl& url);
     NetworkAuthentication queryPasswordsManager(const QUrl& url);

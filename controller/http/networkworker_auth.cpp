@@ -453,6 +453,20 @@ bool NetworkWorker::takeCachedNegotiateCredentials(AuthenticationCapsule* capsul
     return true;
 }
 
+// A fresh exchange with the identity of the user logged on to this machine.
+void NetworkWorker::negotiateAsLoggedOnUser(AuthenticationCapsule* capsule, NetworkAuthentication::AuthenticationScheme scheme,
+                                            const QByteArray& serverToken, bool ntlmPackage)
+{
+    NetworkAuthentication& own = capsule->m_Authentication;
+    own.clear();
+    own.m_Url = capsule->m_Url;
+    own.m_Schemes = scheme;
+    own.m_State = A::AUTHENTICATION_STATE_ENTERED;
+    newNegotiateContext(capsule);
+    capsule->m_Authorization =
+        generateNegotiateAuthorization(capsule->m_NegotiateContext.get(), own, true, serverToken, ntlmPackage);
+}
+
 AbstractNetworker::NetworkError NetworkWorker::manageNegotiateAuthentication(Schemes, const QByteArray& challenge,
                                                                              AuthenticationCapsule* capsule)
 {
@@ -463,15 +477,8 @@ AbstractNetworker::NetworkError NetworkWorker::manageNegotiateAuthentication(Sch
         const NetworkAuthentication cached = findInCache(capsule->m_Url);
         const A::AuthenticationSchemes kerberosSingle(A::AUTHENTICATION_SCHEME_NEGOTIATE_KERBEROS_SINGLE);
         if (!cached.m_Schemes) {
-            NetworkAuthentication& own = capsule->m_Authentication;
-            own.clear();
-            own.m_Url = capsule->m_Url;
-            own.m_Schemes = A::AUTHENTICATION_SCHEME_NEGOTIATE;
-            own.m_State = A::AUTHENTICATION_STATE_ENTERED;
-            newNegotiateContext(capsule);
-            capsule->m_Authorization =
-                generateNegotiateAuthorization(capsule->m_NegotiateContext.get(), own, true, challenge, false);
-            own.m_Schemes |= capsule->m_Authorization.startsWith(NEGOTIATE_NTLMSSP)
+            negotiateAsLoggedOnUser(capsule, A::AUTHENTICATION_SCHEME_NEGOTIATE, challenge, false);
+            capsule->m_Authentication.m_Schemes |= capsule->m_Authorization.startsWith(NEGOTIATE_NTLMSSP)
                 ? A::AUTHENTICATION_SCHEME_NEGOTIATE_NTLM_SINGLE
                 : A::AUTHENTICATION_SCHEME_NEGOTIATE_KERBEROS_SINGLE;
         } else {
@@ -503,14 +510,7 @@ AbstractNetworker::NetworkError NetworkWorker::manageNegotiateAuthentication(Sch
         if (cached.m_Schemes && takeCachedNegotiateCredentials(capsule, cached))
             capsule->m_Authentication = cached;
     } else if (state == WORKER_AUTHENTICATION_STATE_NEGOTIATE_KERBEROS_SINGLE_SENT) {
-        NetworkAuthentication& own = capsule->m_Authentication;
-        own.clear();
-        own.m_Url = capsule->m_Url;
-        own.m_Schemes = A::AUTHENTICATION_SCHEME_NEGOTIATE_NTLM_SINGLE;
-        own.m_State = A::AUTHENTICATION_STATE_ENTERED;
-        newNegotiateContext(capsule);
-        capsule->m_Authorization =
-            generateNegotiateAuthorization(capsule->m_NegotiateContext.get(), own, true, QByteArray(), true);
+        negotiateAsLoggedOnUser(capsule, A::AUTHENTICATION_SCHEME_NEGOTIATE_NTLM_SINGLE, QByteArray(), true);
     }
     if (!capsule->m_Authorization.isEmpty())
         return AbstractNetworker::NO_ERROR;
