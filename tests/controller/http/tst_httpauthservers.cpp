@@ -116,7 +116,7 @@ private slots:
                                               .arg(path));
         QTEST(int(result.error), "error");
         if (result.error == 1000)
-            QVERIFY2(m_Servers.apacheAccessLog().filter("alice@ZEL.TEST").size() >= 1,
+            QTRY_VERIFY2(m_Servers.apacheAccessLog().filter("alice@ZEL.TEST").size() >= 1,
                      qPrintable(m_Servers.apacheAccessLog().join('\n')));
     }
 
