@@ -17,6 +17,7 @@
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/monitor/juvmanager.h"
 #include "exe-monitor/foundation/logger.h"
+#include "exe-monitor/config/loginbox.h"
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/monitor/monitoredthread.h"
 #include "exe-monitor/config/passwordsmanager.h"
@@ -127,6 +128,7 @@ void Monitor::initialize(const StartOptions& options)
     // The lower layers' questions queue with the other boxes, and scripted
     // runs answer them like any box.
     QuestionBox::setAsker(MessageBoxManager::getInstance());
+    LoginBox::setDefaultParentProvider([this] { return getZELParent(); });
     m_ListeningMode = stringToListeningMode(options.listeningMode);
     if (m_Server && m_Server->isListening())
         setPort(m_Port, false, false);
@@ -244,6 +246,7 @@ void Monitor::finalize()
 {
     setFlag(Destroying, true);
     QuestionBox::setAsker(nullptr);
+    LoginBox::setDefaultParentProvider(nullptr);
     // Sessions still open at the end (a replay's, whose log has no end of
     // connection) go while their extensions and report viewers are there.
     qDeleteAll(CFEAui::getSessions());
