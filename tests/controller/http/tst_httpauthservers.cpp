@@ -197,6 +197,19 @@ private slots:
         QCOMPARE(int(client.get(target).error), 1009);
     }
 
+    // The proxy asks first, then the server behind it: the proxy's
+    // credentials go again with the server's.
+    void proxyThenServer()
+    {
+        if (!m_Servers.startApache())
+            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        const QString target = at(m_Servers.apachePort(), "/basic/a.txt", CREDENTIALS);
+        HttpClient client(proxied(at(m_Servers.squidPort(), QString(), CREDENTIALS), target));
+        const Fetched result = client.get(target);
+        QCOMPARE(int(result.error), 1000);
+        QCOMPARE(result.body, QByteArray("page basic/a.txt"));
+    }
+
     // Through a CONNECT tunnel the proxy URL's credentials answer the
     // proxy; the origin server never gets a Proxy-Authorization.
     void tunnelWithProxyUrlCredentials()
