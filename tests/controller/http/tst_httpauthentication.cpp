@@ -2,6 +2,7 @@
 // (Basic, Digest SHA-256 and auth-int, several and malformed challenges,
 // NTLMv2), with the credential sources in their order, and the ends of a
 // request that cannot be authenticated.
+#include "controller/http/httpsettings.h"
 #include "controller/http/networkworker.h"
 #include "controller/http/urlkeys.h"
 #include "exe-monitor/config/passwordsmanager.h"
@@ -181,6 +182,22 @@ private slots:
             passwords->setHostLastUserName(hostKey, QStringLiteral("alice"), false);
         HttpClient client(shortcut);
         QTEST(int(client.get(url).error), "error");
+    }
+
+    // The shortcut's user name is expanded as the monitor expands it before
+    // it names the stored password.
+    void shortcutUserNameExpanded()
+    {
+        HttpSettings::setUserNameMapper([](const QString& name) {
+            return name == QLatin1String("@ME") ? QStringLiteral("alice") : name;
+        });
+        const QString url = m_Base + "/basic/mapped";
+        PasswordsManager::getInstance()->setPassword("alice" + UrlKeys::urlToHostKey(QUrl(url)),
+                                                     QStringLiteral("wonder land"), false);
+        HttpClient client(shortcutFor("@ME"));
+        const int error = client.get(url).error;
+        HttpSettings::setUserNameMapper(nullptr);
+        QCOMPARE(error, 1000);
     }
 
     void storedPasswordKeyHasThePath()
