@@ -66,9 +66,6 @@ public:
     // The target information of the last accepted NTLM challenge: the
     // NTLMv2 response covers it.
     QByteArray m_NtlmTargetInfo;
-    // The worker's request for which a login box was asked; an answer for
-    // an older request is dropped.
-    quint32 m_RequestGeneration = 0;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(NetworkAuthentication::AuthenticationSchemes)
 Q_DECLARE_METATYPE(NetworkAuthentication)

@@ -1,4 +1,6 @@
 #include "controller/http/networkworker.h"
+
+#include "controller/http/guinetworkmanager.h"
 #include "controller/http/urlkeys.h"
 
 #include "controller/http/httpnotices.h"
@@ -144,6 +146,20 @@ NetworkWorker::NetworkWorker(NetworkWorkerThread* thread)
     connect(this, &NetworkWorker::postFinished, thread, &NetworkWorkerThread::on_postFinished, Qt::DirectConnection);
     connect(this, &NetworkWorker::messageInSystray, HttpNotices::instance(), &HttpNotices::trayMessage);
     connect(this, SIGNAL(releaseRequested(int)), thread, SLOT(on_releaseRequested(int)), Qt::QueuedConnection);
+    m_GUINetworkThreader = thread->guiNetworkThreader();
+    if (m_GUINetworkThreader) {
+        connect(this,
+                SIGNAL(loginBoxRequested(NetworkWorker*,long,HTTPShortcut,NetworkAuthentication,bool,quint64)),
+                m_GUINetworkThreader,
+                SLOT(on_loginBoxRequested(NetworkWorker*,long,HTTPShortcut,NetworkAuthentication,bool,quint64)),
+                Qt::QueuedConnection);
+        connect(this, SIGNAL(loginBoxCancelled(NetworkWorker*)), m_GUINetworkThreader,
+                SLOT(on_loginBoxCancelled(NetworkWorker*)), Qt::QueuedConnection);
+        connect(this, SIGNAL(sslAuthorizationRequested(QSslSocket*,QSsLErrorList,NetworkAuthenticationCache*)),
+                m_GUINetworkThreader,
+                SLOT(on_sslAuthorizationRequested(QSslSocket*,QSsLErrorList,NetworkAuthenticationCache*)),
+                Qt::BlockingQueuedConnection);
+    }
 
     connect(&m_Socket, &QSslSocket::connected, this, &NetworkWorker::on_m_Socket_connected, Qt::DirectConnection);
     connect(&m_Socket, &QSslSocket::encrypted, this, &NetworkWorker::on_m_Socket_encrypted, Qt::DirectConnection);
@@ -215,6 +231,25 @@ void NetworkWorker::removeOwner(QObject* owner)
     m_Owners.remove(owner);
     if (trace)
         writeTrace("removeOwner", __LINE__, QStringLiteral("m_OwnersMutex UNLOCKED"), false);
+}
+
+NetworkAuthenticationCache* NetworkWorker::authenticationCache() const
+{
+    return m_NetworkWorkerThread->authenticationCache();
+}
+
+// ---- login boxes ----------------------------------------------------------------
+
+// A login box for the request in hand, outside a challenge's handling.
+void NetworkWorker::requestLoginBox(long scheme, bool proxy)
+{
+    killTimers();
+    setState(proxy ? WORKER_STATE_PROXY_AUTHENTICATE : WORKER_STATE_AUTHENTICATE);
+    const AuthenticationCapsule& capsule = proxy ? m_ProxyAuthenticationCapsule : m_AuthenticationCapsule;
+    NetworkAuthentication asked = capsule.m_Authentication;
+    if (asked.m_Url.isEmpty())
+        asked.m_Url = capsule.m_Url;
+    emit_loginBoxRequested(NetworkAuthentication::AuthenticationScheme(scheme), asked, proxy);
 }
 
 // ---- set-up and connection -------------------------------------------------
@@ -403,10 +438,22 @@ void NetworkWorker::on_m_Socket_sslErrors(const QList<QSslError>& errors)
     const QString peer = m_Socket.peerName().isEmpty() ? m_Socket.peerAddress().toString() : m_Socket.peerName();
     const QString key = peer + QString::fromLatin1(certificate.digest(QCryptographicHash::Sha1).toBase64());
     NetworkAuthenticationCache* cache = m_NetworkWorkerThread->authenticationCache();
-    // Until the user can be asked, only a host trusted earlier passes; any
-    // other failed verification ends the handshake.
-    if (cache && cache->isHostAuthorized(key))
+    if (cache && cache->isHostAuthorized(key)) {
         m_Socket.ignoreSslErrors();
+        return;
+    }
+    // The relay asks the user while this thread waits; it takes the errors
+    // back on the socket when the user trusts the certificate. Otherwise the
+    // handshake fails and the request ends with the handshake's error.
+    if (!m_GUINetworkThreader)
+        return;
+    static const QString call = QStringLiteral(
+        "sslAuthorizationRequested( &m_Socket, errors, m_NetworkWorkerThread->m_NetworkAuthenticationCache )");
+    if (HttpTrace::enabled(256))
+        writeTrace("on_m_Socket_sslErrors", __LINE__, QLatin1String("BEFORE EMIT[") + call + QLatin1Char(']'));
+    emit sslAuthorizationRequested(&m_Socket, errors, cache);
+    if (HttpTrace::enabled(256))
+        writeTrace("on_m_Socket_sslErrors", __LINE__, QLatin1String("AFTER EMIT[") + call + QLatin1Char(']'));
 }
 
 // ---- thread control --------------------------------------------------------
@@ -490,9 +537,9 @@ void NetworkWorker::emit_releaseRequested()
     // A quitting worker never offers its ending thread to the pool again.
     if (m_State == WORKER_STATE_RELEASED || m_State == WORKER_STATE_DELETED)
         return;
-    // The login boxes still queued for this worker are no longer wanted.
-    emit loginBoxCancelled(this);
     setState(WORKER_STATE_RELEASED);
+    if (m_GUINetworkThreader)
+        emit loginBoxCancelled(this);
     // The release is queued to the pool first, so the pool files this
     // thread idle before the result can bring the next request.
     QMutexLocker lock(m_NetworkWorkerThread->relayMutex());
@@ -621,8 +668,8 @@ void NetworkWorker::on_m_Socket_error(QAbstractSocket::SocketError error)
         completeBodyUntilClose();
         return;
     }
-    // The user cannot yet be asked to trust a certificate that fails
-    // verification: the handshake's failure is the request's result.
+    // A certificate that failed verification and was not trusted: the
+    // requester learns why, through the handshake's error, without retry.
     if (error == QAbstractSocket::SslHandshakeFailedError && m_State == WORKER_STATE_SSL_ERROR) {
         if (HttpTrace::enabled(255))
             writeTrace("on_m_Socket_error", __LINE__, QStringLiteral("FINISHED"));

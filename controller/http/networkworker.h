@@ -16,8 +16,10 @@
 #include <zlib.h>
 
 #include <memory>
+#include <atomic>
 
 class NetworkWorkerThread;
+class AbstractGUINetworkThreader;
 
 // The HTTP/1.1 engine of one pooled worker thread: it keeps one TLS-capable
 // connection to one host and port from request to request, writes requests,
@@ -138,7 +140,16 @@ public:
 
     void addOwner(QObject* owner);
     void removeOwner(QObject* owner);
-    WorkerState state() const { return m_State; }
+    // Read by the GUI-thread relay while the worker runs.
+    WorkerState state() const { return m_State.load(); }
+    NetworkAuthenticationCache* authenticationCache() const;
+    // The number of the request in hand; every new request or retry counts one.
+    quint64 requestGeneration() const { return m_RequestGeneration.load(); }
+
+    // Asks the relay for credentials for the server (or the proxy) and waits
+    // in the authentication state for on_loginBoxClosed. Without a relay the
+    // request ends as an unsupported authentication.
+    void requestLoginBox(long scheme, bool proxy);
 
     // The schemes' messages (networkworker_schemes.cpp). Pure functions of
     // their arguments; what is random (Digest cnonce, NTLM client challenge)
@@ -178,10 +189,12 @@ signals:
                       AbstractNetworker::NetworkError networkError);
     void releaseRequested(int keepalive);
     void messageInSystray(const QString& title, const QString& message);
-    // To the GUI thread's login-box service; answered by on_loginBoxClosed.
-    void loginBoxRequested(NetworkWorker* networkWorker, long authenticationScheme, const HTTPShortcut& httpShortcut,
-                           const NetworkAuthentication& networkAuthentication, bool proxyAuthentication);
+    void loginBoxRequested(NetworkWorker* networkWorker, long authenticationScheme,
+                           const HTTPShortcut& httpShortcut, const NetworkAuthentication& networkAuthentication,
+                           bool proxyAuthentication, quint64 requestGeneration);
     void loginBoxCancelled(NetworkWorker* networkWorker);
+    void sslAuthorizationRequested(QSslSocket* socket, const QSsLErrorList& errors,
+                                   NetworkAuthenticationCache* networkAuthenticationCache);
 
 public slots:
     void on_m_NetworkWorkerThread_reseted(AbstractNetworkThreader::NetworkMethod networkMethod, const QUrl& url,
@@ -190,8 +203,11 @@ public slots:
                                           AbstractNetworker::RequestParameter parameters, bool mustDisconnect);
     void on_m_NetworkWorkerThread_quitRequested();
     void on_abort(AbstractNetworker* networker = nullptr);
+    // The relay's answer to a login-box request; an answer for an earlier
+    // request (another generation) or after the worker left the
+    // authentication state is dropped.
     void on_loginBoxClosed(long authenticationScheme, const NetworkAuthentication& networkAuthentication,
-                           bool proxyAuthentication);
+                           bool proxyAuthentication, quint64 requestGeneration);
 
 private slots:
     void on_m_Socket_connected();
@@ -288,7 +304,9 @@ private:
     QSslSocket m_Socket;
     QNetworkProxy m_Proxy;
     NetworkProxyMode m_ProxyMode = NETWORK_PROXY_MODE_DISABLED;
-    WorkerState m_State = WORKER_STATE_DISCONNECTED;
+    AbstractGUINetworkThreader* m_GUINetworkThreader = nullptr;
+    std::atomic<WorkerState> m_State{WORKER_STATE_DISCONNECTED};
+    std::atomic<quint64> m_RequestGeneration{0};
     int m_SocketRetryCount = 0;
     int m_HttpRetryCount = 0;
     int m_RedirectCount = 0;
@@ -315,7 +333,6 @@ private:
     QMutex m_OwnersMutex;
     AuthenticationCapsule m_AuthenticationCapsule;
     AuthenticationCapsule m_ProxyAuthenticationCapsule;
-    quint32 m_RequestGeneration = 0;     // moves at every reset of the capsules
     bool m_AuthenticationDispatch = false; // a challenge is being handled
     bool m_ProxyUrlCredentialsUsed = false;
     QHostAddress m_LocalAddress;

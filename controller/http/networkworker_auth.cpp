@@ -9,7 +9,6 @@
 #include "controller/http/urlkeys.h"
 #include "exe-monitor/config/passwordsmanager.h"
 
-#include <QMetaMethod>
 
 namespace {
 using A = NetworkAuthentication;
@@ -595,7 +594,6 @@ void NetworkWorker::emit_loginBoxRequested(NetworkAuthentication::Authentication
 {
     AuthenticationCapsule* capsule = proxy ? &m_ProxyAuthenticationCapsule : &m_AuthenticationCapsule;
     NetworkAuthentication asked(authentication);
-    asked.m_RequestGeneration = m_RequestGeneration;
     // Credentials written in the request's URL (the proxy's for the proxy)
     // answer once, without a box.
     const QUrl& source = proxy ? m_ProxyUrl : m_Url;
@@ -611,29 +609,29 @@ void NetworkWorker::emit_loginBoxRequested(NetworkAuthentication::Authentication
         else
             m_Url.setUserInfo(QString());
         capsule->m_LoginBoxPending = true;
-        on_loginBoxClosed(scheme, asked, proxy);
+        on_loginBoxClosed(scheme, asked, proxy, m_RequestGeneration.load());
         return;
     }
-    // Nobody to ask (a worker without the GUI thread's service): the
-    // challenge is the answer.
-    if (!isSignalConnected(QMetaMethod::fromSignal(&NetworkWorker::loginBoxRequested))) {
-        finishAuthentication(proxy ? AbstractNetworker::HTTP_PROXY_AUTHENTICATION_REQUIRED
-                                   : AbstractNetworker::HTTP_UNAUTHORIZED);
+    // Nobody to ask: the client cannot answer the challenge.
+    if (!m_GUINetworkThreader) {
+        finishAuthentication(proxy ? AbstractNetworker::UNSUPPORTED_PROXY_AUTHENTICATION
+                                   : AbstractNetworker::UNSUPPORTED_AUTHENTICATION);
         return;
     }
     if (HttpTrace::enabled(255))
         writeTrace("emit_loginBoxRequested", __LINE__, QStringLiteral("LOGIN BOX REQUESTED"));
     capsule->m_LoginBoxPending = true;
-    emit loginBoxRequested(this, long(scheme), m_NetworkWorkerThread->httpShortcut(), asked, proxy);
+    emit loginBoxRequested(this, long(scheme), m_NetworkWorkerThread->httpShortcut(), asked, proxy,
+                           m_RequestGeneration.load());
 }
 
-void NetworkWorker::on_loginBoxClosed(long scheme, const NetworkAuthentication& authentication, bool proxy)
+void NetworkWorker::on_loginBoxClosed(long scheme, const NetworkAuthentication& authentication, bool proxy,
+                                      quint64 requestGeneration)
 {
     AuthenticationCapsule* capsule = proxy ? &m_ProxyAuthenticationCapsule : &m_AuthenticationCapsule;
     // An answer for a request this worker no longer serves must not send it
     // again.
-    if (!capsule->m_LoginBoxPending || authentication.m_RequestGeneration != m_RequestGeneration
-        || !isRequestOpen()) {
+    if (!capsule->m_LoginBoxPending || requestGeneration != m_RequestGeneration.load() || !isRequestOpen()) {
         if (HttpTrace::enabled(255))
             writeTrace("on_loginBoxClosed", __LINE__, QStringLiteral("LOGIN ANSWER DROPPED"));
         return;

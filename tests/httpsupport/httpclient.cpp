@@ -29,19 +29,12 @@ QString httpTestSettingsFolder()
     return s_SettingsRedirected ? settingsFolder().path() : QString();
 }
 
-HttpClient::HttpClient(const HTTPShortcut& shortcut, HttpClient& sameConnection)
-    : m_Cache(sameConnection.m_Cache)
+HttpClient::HttpClient(const HTTPShortcut& shortcut, NetworkAuthenticationCache* shared)
+    : m_Cache(shared ? shared : new NetworkAuthenticationCache(&m_Owner))
     , m_Http(new FHttp(shortcut, m_Cache))
 {
-    m_Cache->addOwner(&m_Owner);
-    QObject::connect(m_Http, &AbstractNetworker::writeLog, &m_Owner,
-                     [this](LogMessage::MessageType, LogMessage::MessageLevel, const QString& text) { m_Trace << text; });
-}
-
-HttpClient::HttpClient(const HTTPShortcut& shortcut)
-    : m_Cache(new NetworkAuthenticationCache(&m_Owner))
-    , m_Http(new FHttp(shortcut, m_Cache))
-{
+    if (shared)
+        shared->addOwner(&m_Owner);
     QObject::connect(m_Http, &AbstractNetworker::writeLog, &m_Owner,
                      [this](LogMessage::MessageType, LogMessage::MessageLevel, const QString& text) { m_Trace << text; });
 }

@@ -20,9 +20,9 @@ struct Fetched {
 
 class HttpClient {
 public:
-    explicit HttpClient(const HTTPShortcut& shortcut = HTTPShortcut());
-    // A client of the same connection: it shares that client's credentials.
-    HttpClient(const HTTPShortcut& shortcut, HttpClient& sameConnection);
+    // With a shared cache the client is one more owner of it, as the
+    // networkers of one application connection are.
+    explicit HttpClient(const HTTPShortcut& shortcut = HTTPShortcut(), NetworkAuthenticationCache* shared = nullptr);
     ~HttpClient();
 
     Fetched get(const QString& url, const HttpHeaderData& fields = HttpHeaderData(), int waitMs = 20000);

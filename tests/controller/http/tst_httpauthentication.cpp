@@ -9,6 +9,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
+#include "tests/httpsupport/loginboxscript.h"
 
 #include <QTest>
 
@@ -78,6 +79,7 @@ private slots:
         QTest::addColumn<bool>("post");
         QTest::addColumn<int>("error");
         QTest::addColumn<QByteArray>("body");
+        // Boxes opened along the way are cancelled.
         QTest::newRow("Basic") << "/basic/a" << false << 1000 << QByteArray("ok Basic");
         QTest::newRow("Digest: SHA-256 chosen over MD5, query in uri")
             << "/digest/sha256/a?x=1&y=%2F" << false << 1000 << QByteArray("ok Digest");
@@ -91,18 +93,20 @@ private slots:
         QTest::newRow("Digest algorithm unknown") << "/digest/unknown" << false << 1006 << QByteArray("denied");
         QTest::newRow("NTLM challenge unreadable") << "/ntlm/bad" << false << 1006 << QByteArray("denied");
         QTest::newRow("401 without challenge") << "/none" << false << 1006 << QByteArray("denied");
-        QTest::newRow("malformed Digest: refused, nobody to ask") << "/digest/malformed" << false << 4010
+        QTest::newRow("malformed Digest: refused, box cancelled") << "/digest/malformed" << false << 1008
                                                                   << QByteArray("denied");
     }
     void exchanges()
     {
         QFETCH(QString, path);
         QFETCH(bool, post);
+        LoginBoxScript boxes;
         HttpClient client;
         const Fetched result = post ? client.post(m_WithUser + path, "a=1&b=two") : client.get(m_WithUser + path);
         QVERIFY(result.finished);
         QTEST(int(result.error), "error");
         QTEST(result.body, "body");
+        QCOMPARE(boxes.titles.size(), result.error == 1008 ? 1 : 0);
     }
 
     // The three NTLM messages travel on one kept connection; the type 3
@@ -127,7 +131,7 @@ private slots:
         HttpClient first;
         QCOMPARE(int(first.get(m_WithUser + "/basic/dir/a").error), 1000);
         peerLog();
-        HttpClient second(HTTPShortcut(), first);
+        HttpClient second(HTTPShortcut(), first.cache());
         const Fetched result = second.get(m_Base + "/basic/dir/sub/b");
         QCOMPARE(int(result.error), 1000);
         const QList<Seen> seen = peerLog();
@@ -151,7 +155,7 @@ private slots:
         QCOMPARE(int(first.get(m_WithUser + "/basic/kept/a").error), 1000);
         const QString key = "alice" + UrlKeys::urlToHostKey(QUrl(m_Base + "/basic/kept/sub/b"));
         PasswordsManager::getInstance()->setPassword(key, QStringLiteral("old"), false);
-        HttpClient second(HTTPShortcut(), first);
+        HttpClient second(HTTPShortcut(), first.cache());
         QCOMPARE(int(second.get(m_Base + "/basic/kept/sub/b").error), 1000);
         QVERIFY(PasswordsManager::getInstance()->getPassword(key, false).isNull());
     }
@@ -166,8 +170,9 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::newRow("used") << shortcutFor("alice") << false << 1000;
         QTest::newRow("last user name of the host") << shortcutFor(QString()) << true << 1000;
-        QTest::newRow("ask again") << shortcutFor("alice", {O::AskPasswordAgain}) << false << 4010;
-        QTest::newRow("show first login") << shortcutFor("alice", {O::ShowFirstLogin}) << false << 4010;
+        QTest::newRow("ask again: the box, cancelled") << shortcutFor("alice", {O::AskPasswordAgain}) << false << 1008;
+        QTest::newRow("show first login: the box, cancelled") << shortcutFor("alice", {O::ShowFirstLogin}) << false
+                                                               << 1008;
         QTest::newRow("no ask after restart") << shortcutFor("alice", {}, {O::AskPasswordAfterRestart}) << false << 1000;
     }
     void storedPasswordRule()
@@ -180,8 +185,12 @@ private slots:
         passwords->setPassword("alice" + hostKey, QStringLiteral("wonder land"), false);
         if (lastUser)
             passwords->setHostLastUserName(hostKey, QStringLiteral("alice"), false);
+        LoginBoxScript boxes;
         HttpClient client(shortcut);
         QTEST(int(client.get(url).error), "error");
+        // The box shows the stored user name and the challenge.
+        if (boxes.titles.size())
+            QCOMPARE(boxes.titles, QStringList{QStringLiteral("realm=\"peer\" login:")});
     }
 
     // The shortcut's user name is expanded as the monitor expands it before
@@ -204,9 +213,11 @@ private slots:
     {
         PasswordsManager::getInstance()->setPassword(
             "alice" + UrlKeys::urlToHostKey(QUrl(m_Base + "/basic/one")), QStringLiteral("wonder land"), false);
+        LoginBoxScript boxes;
         HttpClient client(shortcutFor("alice"));
         QCOMPARE(int(client.get(m_Base + "/basic/one").error), 1000);
-        QCOMPARE(int(client.get(m_Base + "/basic/two").error), 4010);
+        QCOMPARE(int(client.get(m_Base + "/basic/two").error), 1008);
+        QCOMPARE(boxes.titles.size(), 1);
     }
 
     // A wrong stored password is refused; the URL's credentials then answer
@@ -227,16 +238,58 @@ private slots:
                  "Basic " + QString::fromLatin1(QByteArray("alice:wonder land").toBase64()));
     }
 
-    // Refused URL credentials are used once: the next challenge has nobody
-    // to ask.
+    // Refused URL credentials are used once: the next challenge asks the
+    // user, whose answer is sent.
     void urlCredentialsUsedOnce()
     {
+        LoginBoxScript boxes({LoginBoxScript::type(QStringLiteral("alice"), QStringLiteral("wonder land"))});
         HttpClient client;
         const Fetched result =
             client.get(QStringLiteral("http://alice:wrong@127.0.0.1:%1/basic/a").arg(m_Servers.authPort()));
+        QCOMPARE(int(result.error), 1000);
+        QCOMPARE(boxes.titles.size(), 1);
+        QCOMPARE(peerLog().size(), 3);
+    }
+
+    // A typed user name whose @-variables expand to nothing gives no header
+    // to send.
+    void emptyUserNameEndsWith4010()
+    {
+        HttpSettings::setUserNameMapper([](const QString&) { return QString(); });
+        LoginBoxScript boxes({LoginBoxScript::type(QStringLiteral("$(ZEL_UNSET)"), QStringLiteral("pw"))});
+        HttpClient client;
+        const Fetched result = client.get(m_Base + "/basic/empty");
+        HttpSettings::setUserNameMapper(nullptr);
         QCOMPARE(int(result.error), 4010);
         QCOMPARE(result.status, 401);
-        QCOMPARE(peerLog().size(), 2);
+        QCOMPARE(boxes.titles.size(), 1);
+    }
+
+    // After acceptance the password store keeps what the box was told to
+    // save, under the user name and the URL's host key.
+    void passwordStoreAfterAcceptance_data()
+    {
+        QTest::addColumn<bool>("keepPassword");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("saved") << true << true << true;
+        QTest::newRow("not ticked") << true << false << false;
+        QTest::newRow("shortcut keeps none") << false << true << false;
+    }
+    void passwordStoreAfterAcceptance()
+    {
+        QFETCH(bool, keepPassword);
+        QFETCH(bool, ticked);
+        const QString url = m_Base + "/basic/saved";
+        LoginBoxScript boxes({LoginBoxScript::type(QStringLiteral("alice"), QStringLiteral("wonder land"), ticked)});
+        HTTPShortcut shortcut = shortcutFor(QString(), {}, {AuthenticatedShortcut::AllowPersistentSave});
+        shortcut.setOption(AuthenticatedShortcut::KeepPassword, keepPassword);
+        HttpClient client(shortcut);
+        QCOMPARE(int(client.get(url).error), 1000);
+        const QString hostKey = UrlKeys::urlToHostKey(QUrl(url));
+        PasswordsManager* passwords = PasswordsManager::getInstance();
+        QTEST(passwords->getPassword("alice" + hostKey, false) == QLatin1String("wonder land"), "stored");
+        QTEST(passwords->getLastUserNameFromHost(hostKey, false) == QLatin1String("alice"), "stored");
     }
 
     // A login cancelled earlier in this connection ends the request before

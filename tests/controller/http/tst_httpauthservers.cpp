@@ -6,12 +6,20 @@
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
+#include "tests/httpsupport/loginboxscript.h"
 
+#include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTest>
 
 namespace {
 const QString CREDENTIALS = QStringLiteral("alice:wonder%20land@");
+
+// The box's script of a row: the password typed for alice, or none (Cancel).
+LoginBoxScript::Answer typed(const QString& password)
+{
+    return password.isEmpty() ? LoginBoxScript::cancel() : LoginBoxScript::type(QStringLiteral("alice"), password);
+}
 
 QString at(int port, const QString& path, const QString& userInfo = QString())
 {
@@ -36,24 +44,54 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("userInfo");
+        QTest::addColumn<QString>("boxPassword"); // empty: the box is cancelled
+        QTest::addColumn<int>("boxes");
         QTest::addColumn<int>("error");
-        QTest::newRow("Basic") << "/basic/a.txt" << CREDENTIALS << 1000;
-        QTest::newRow("Basic with a query") << "/basic/a.txt?x=1&y=2" << CREDENTIALS << 1000;
-        QTest::newRow("Basic, wrong password") << "/basic/a.txt" << "alice:wrong@" << 4010;
-        QTest::newRow("Digest MD5 qop=auth") << "/digest/a.txt" << CREDENTIALS << 1000;
-        QTest::newRow("Digest with a query") << "/digest/a.txt?x=1&y=%2F" << CREDENTIALS << 1000;
-        QTest::newRow("Digest, wrong password") << "/digest/a.txt" << "alice:wrong@" << 4010;
-        QTest::newRow("Digest, nobody to ask") << "/digest/a.txt" << QString() << 4010;
+        const QString good = QStringLiteral("wonder land");
+        QTest::newRow("Basic") << "/basic/a.txt" << CREDENTIALS << QString() << 0 << 1000;
+        QTest::newRow("Basic with a query") << "/basic/a.txt?x=1&y=2" << CREDENTIALS << QString() << 0 << 1000;
+        QTest::newRow("Basic, wrong password: a new box") << "/basic/a.txt" << "alice:wrong@" << good << 1 << 1000;
+        QTest::newRow("Basic, box cancelled") << "/basic/a.txt" << QString() << QString() << 1 << 1008;
+        QTest::newRow("Digest MD5 qop=auth") << "/digest/a.txt" << CREDENTIALS << QString() << 0 << 1000;
+        QTest::newRow("Digest with a query") << "/digest/a.txt?x=1&y=%2F" << CREDENTIALS << QString() << 0 << 1000;
+        QTest::newRow("Digest, wrong password: a new box") << "/digest/a.txt" << "alice:wrong@" << good << 1 << 1000;
+        QTest::newRow("Digest, from the box") << "/digest/a.txt" << QString() << good << 1 << 1000;
+        QTest::newRow("Digest, box cancelled") << "/digest/a.txt" << QString() << QString() << 1 << 1008;
     }
     void exchanges()
     {
         QFETCH(QString, path);
         QFETCH(QString, userInfo);
+        QFETCH(QString, boxPassword);
+        LoginBoxScript boxes({typed(boxPassword)});
         HttpClient client;
         const Fetched result = client.get(at(m_Servers.apachePort(), path, userInfo));
         QTEST(int(result.error), "error");
+        QTEST(int(boxes.titles.size()), "boxes");
         if (result.error == 1000)
             QCOMPARE(result.body, "page " + path.mid(1).section('?', 0, 0).toLatin1());
+    }
+
+    // Two requests of one connection challenged together: one box, whose
+    // answer serves both.
+    void twoWorkersShareOneBox()
+    {
+        LoginBoxScript boxes({LoginBoxScript::type(QStringLiteral("alice"), QStringLiteral("wonder land"))});
+        HttpClient first;
+        HttpClient second(HTTPShortcut(), first.cache());
+        QSignalSpy firstDone(first.http(), &FHttp::requestFinished);
+        QSignalSpy secondDone(second.http(), &FHttp::requestFinished);
+        for (auto pair : {qMakePair(&first, QStringLiteral("/basic/a.txt?shared")),
+                          qMakePair(&second, QStringLiteral("/basic/sub/b.txt?shared"))}) {
+            FHttpRequestHeader header;
+            header.m_Method = QStringLiteral("GET");
+            header.m_Url = QUrl(at(m_Servers.apachePort(), pair.second));
+            pair.first->http()->request(header, QByteArray(), true, true);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(firstDone.count() == 1 && secondDone.count() == 1, 20000);
+        QCOMPARE(int(first.http()->m_NetworkError), 1000);
+        QCOMPARE(int(second.http()->m_NetworkError), 1000);
+        QCOMPARE(boxes.titles.size(), 1);
     }
 
     // The second path of the same connection gets the header at once: one
@@ -71,7 +109,7 @@ private slots:
         QFETCH(QString, second);
         HttpClient client;
         QCOMPARE(int(client.get(at(m_Servers.apachePort(), first, CREDENTIALS)).error), 1000);
-        HttpClient sameConnection(HTTPShortcut(), client);
+        HttpClient sameConnection(HTTPShortcut(), client.cache());
         QCOMPARE(int(sameConnection.get(at(m_Servers.apachePort(), second)).error), 1000);
         QTRY_COMPARE(m_Servers.apacheAccessLog().filter(" " + second + " ").size(), 1);
         QVERIFY2(m_Servers.apacheAccessLog().filter(" " + second + " ").first().startsWith("alice \"GET"),
@@ -103,12 +141,14 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::newRow("Negotiate alone") << "/krb/a.txt" << CREDENTIALS << 1006;
         QTest::newRow("Negotiate with Basic") << "/krbbasic/a.txt" << CREDENTIALS << 1000;
-        QTest::newRow("Negotiate with Basic, wrong password") << "/krbbasic/a.txt" << "alice:wrong@" << 4010;
+        QTest::newRow("Negotiate with Basic, wrong password, box cancelled")
+            << "/krbbasic/a.txt" << "alice:wrong@" << 1008;
     }
     void negotiate()
     {
         QFETCH(QString, path);
         QFETCH(QString, userInfo);
+        LoginBoxScript boxes;
         HttpClient client;
         const Fetched result = client.get(QStringLiteral("http://%1localhost:%2%3")
                                               .arg(userInfo)
@@ -166,14 +206,17 @@ private slots:
     void cachingProxyChallenge_data()
     {
         QTest::addColumn<QString>("userInfo");
+        QTest::addColumn<QString>("boxPassword"); // empty: the box is cancelled
         QTest::addColumn<int>("error");
-        QTest::newRow("proxy URL credentials") << CREDENTIALS << 1000;
-        QTest::newRow("wrong proxy password") << "alice:wrong@" << 4070;
-        QTest::newRow("nobody to ask") << QString() << 4070;
+        QTest::newRow("proxy URL credentials") << CREDENTIALS << QString() << 1000;
+        QTest::newRow("wrong proxy password, box cancelled") << "alice:wrong@" << QString() << 1009;
+        QTest::newRow("from the box") << QString() << QStringLiteral("wonder land") << 1000;
     }
     void cachingProxyChallenge()
     {
         QFETCH(QString, userInfo);
+        QFETCH(QString, boxPassword);
+        LoginBoxScript boxes({typed(boxPassword)});
         const QString target = at(m_Servers.nginxPort(), "/headers");
         HttpClient client(proxied(at(m_Servers.squidPort(), QString(), userInfo), target));
         const Fetched result = client.get(target);
