@@ -441,11 +441,18 @@ void NetworkWorker::on_pkcs12CertificateLoaded(void* pkcs12Context)
 
 bool NetworkWorker::isSocketConfigured() const
 {
+    // The socket must present the client certificate that the request's
+    // shortcut names, and no other: a bundle is known by its canonical path.
     const HTTPShortcut& shortcut = m_NetworkWorkerThread->httpShortcut();
     const QString wanted =
         shortcut.getCertificateMode() == HTTPShortcut::CertificateFile ? shortcut.getCertificateFile() : QString();
-    if (wantsTls() && wanted != m_ClientCertificateFile)
-        return false;
+    if (wantsTls()) {
+        const bool same = m_PKCS12Context && !wanted.isEmpty()
+            ? m_PKCS12Context->key() == PKCS12Context::getKeyfromHTTPShortcut(shortcut)
+            : wanted == m_ClientCertificateFile;
+        if (!same)
+            return false;
+    }
     const bool proxied = m_ProxyUrl.isValid() && !m_ProxyUrl.isEmpty();
     if (!proxied)
         return m_ProxyMode == NETWORK_PROXY_MODE_DISABLED && m_Socket.proxy().type() == QNetworkProxy::NoProxy;
