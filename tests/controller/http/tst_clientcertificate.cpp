@@ -1,4 +1,6 @@
 #include "controller/http/networkauthentication.h"
+#include "controller/http/pkcs12context.h"
+#include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/config/loginbox.h"
 #include "exe-monitor/foundation/questionbox.h"
@@ -223,6 +225,53 @@ private slots:
         for (QString& message : messages)
             message.replace("KEY", keyPath).replace("CERT", certificatePath);
         QCOMPARE(recorder.messages, messages);
+    }
+
+    // Where a key password comes from: the run's password, the store (once
+    // asked in this run when the shortcut says so), or the box.
+    void keyPasswordSources_data()
+    {
+        QTest::addColumn<QString>("runPassword");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<QString>("stored"); // "asked", "not asked" or none
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<QString>("result");
+        const int keep = AuthenticatedShortcut::KeepPassword | AuthenticatedShortcut::AllowPersistentSave;
+        const int again = AuthenticatedShortcut::AskPasswordAgain;
+        const int restart = AuthenticatedShortcut::AskPasswordAfterRestart;
+        QTest::newRow("run password") << "run" << 0 << "" << false << "run";
+        QTest::newRow("kept") << "" << keep << "asked" << false << "kept";
+        QTest::newRow("kept, ask again") << "" << keep + again << "asked" << true << "typed";
+        QTest::newRow("kept, asked in this run") << "" << keep + restart << "asked" << false << "kept";
+        QTest::newRow("kept, not yet asked in this run") << "" << keep + restart << "not asked" << true << "typed";
+        QTest::newRow("kept but not to be kept") << "" << 0 << "asked" << true << "typed";
+        QTest::newRow("nothing") << "" << 0 << "" << true << "typed";
+    }
+
+    void keyPasswordSources()
+    {
+        QFETCH(QString, runPassword);
+        QFETCH(int, options);
+        QFETCH(QString, stored);
+        QFETCH(bool, box);
+        QFETCH(QString, result);
+        const QString key = QStringLiteral("sources-%1").arg(QTest::currentDataTag());
+        PasswordsManager* passwords = PasswordsManager::getInstance();
+        if (!stored.isEmpty()) {
+            passwords->setPassword(key, "kept", true);
+            if (stored == "not asked")
+                passwords->removePassword(key, false); // the stored one stays, as after a restart
+        }
+        HTTPShortcut shortcut;
+        for (int option = 1; option <= AuthenticatedShortcut::LoginBoxOnTop; option <<= 1)
+            shortcut.setOption(AuthenticatedShortcut::Option(option), options & option);
+        if (!runPassword.isEmpty())
+            shortcut.setPassword(runPassword);
+        BoxFiller filler;
+        filler.passwords << "typed";
+        QCOMPARE(PKCS12Context::askPassword(shortcut, key), result);
+        QCOMPARE(filler.shown, box ? 1 : 0);
+        passwords->removePassword(key, true);
     }
 
     void unreadableFilesAreReported()
