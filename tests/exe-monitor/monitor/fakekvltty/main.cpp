@@ -1,8 +1,8 @@
 // A kvltty of our own for the terminal tests, written from kvltty's command
 // line and its standard input and output.
 //
-// Run n (0, 1, ... in the folder $FAKE_KVLTTY_DIR, else the working folder)
-// writes argv.<n> (one argument a line), stdin.<n> (the bytes of its standard
+// Run n (0, 1, ... in the folder $FAKE_KVLTTY_DIR; nothing is written
+// without it) writes argv.<n> (one argument a line), stdin.<n> (the bytes of its standard
 // input as they arrive), control.<n> ("show", "hide", "getProp <id> <a> <b>"
 // a line) and session.<n> (its --loadtmp session, read from PUTTYSESSIONS or
 // ~/.putty/sessions).
@@ -57,6 +57,8 @@ QString file(const QString& name)
 
 void append(const QString& name, const QByteArray& bytes)
 {
+    if (g_Dir.isEmpty())
+        return;
     QFile out(file(name));
     if (out.open(QIODevice::WriteOnly | QIODevice::Append))
         out.write(bytes);
@@ -247,8 +249,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     g_Arguments = app.arguments().mid(1);
-    g_Dir = qEnvironmentVariableIsSet("FAKE_KVLTTY_DIR") ? qEnvironmentVariable("FAKE_KVLTTY_DIR") : QDir::currentPath();
-    while (QFile::exists(file(QStringLiteral("argv"))))
+    g_Dir = qEnvironmentVariable("FAKE_KVLTTY_DIR");
+    while (!g_Dir.isEmpty() && QFile::exists(file(QStringLiteral("argv"))))
         ++g_Run;
     append(QStringLiteral("argv"), g_Arguments.join(QLatin1Char('\n')).toUtf8() + '\n');
 
