@@ -308,6 +308,11 @@ void ZELTerminal::launchTerminal(int forwardingPort)
 
 void ZELTerminal::startKvltty(int forwardingPort)
 {
+    // A session that ended while it waited for its turn starts nothing.
+    if (m_Ended) {
+        LaunchQueue::instance().release(this);
+        return;
+    }
     const QString path = getTerminalFilePath();
     const QStringList arguments = generateArguments(forwardingPort);
     if (arguments.isEmpty()) {

@@ -160,16 +160,22 @@ private slots:
 
     // A hidden kvltty runs the forwarding command and prints the port; when
     // it ends, the session starts with that forwarding, and the rules of the
-    // first run are gone (the password is typed once).
+    // first run are gone: the announcement's "T>" left that run's "T>=x"
+    // rule half matched (the port rule completed first), and "=x" of the
+    // second run must not complete it.
     void commandForwarding()
     {
         TerminalFixture fixture;
         const int port = MonitorTestEnv::freePort();
-        fixture.script("say Password: \nexpect s3cret-pw\nsay <KVLAUTOPORT>=" + QByteArray::number(port)
-                           + "\\n\nwait 100\nexit 0\n",
+        fixture.script("say Password: \nexpect s3cret-pw\nsay <KVLAUTOPORT>="
+                           + QByteArray::number(port) + "\\n\nwait 100\nexit 0\n",
                        0);
-        fixture.script("say Password: \nexpect s3cret-pw\nsay Last login: now\n", 1);
+        fixture.script("say =x\nwait 100\nsay Password: \nexpect s3cret-pw\nsay Last login: now\n", 1);
         DirectShortcut s = fixture.shortcut();
+        QList<TerminalString> rules = s.getTerminalStrings();
+        rules << TerminalString(QStringLiteral("T>=x"), TerminalString::StringToReturn, TerminalString::UseMessage);
+        rules.last().setStringToReturn(QStringLiteral("stale"));
+        s.setTerminalStrings(rules);
         s.setForwardingMode(DirectShortcut::ForwardingCommand);
         s.setForwardingCommand(QStringLiteral("find port"));
         s.setHostCommand(QStringLiteral("run @IP @PORT"));
