@@ -260,6 +260,8 @@ void ZELTerminal::on_m_Http_done(bool error)
 {
     // The client goes after its signal has been delivered.
     FHttp* http = m_Http.release();
+    if (!http)
+        return;
     http->deleteLater();
     if (error) {
         endWithoutForwardingPort();

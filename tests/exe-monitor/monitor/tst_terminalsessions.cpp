@@ -96,6 +96,69 @@ private slots:
         QCOMPARE(Monitor::getInstance()->getTerminalsModel()->rowCount(), 0);
     }
 
+    void kvlttyEnds_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QString>("box"); // empty: none
+        QTest::newRow("crash") << QByteArray("say hello\nwait 100\ncrash\n")
+                               << "Terminal emulation software error: The emulation software died unexpectly. Exit code: ";
+        QTest::newRow("exit 3") << QByteArray("say hello\nwait 100\nexit 3\n") << QString();
+    }
+
+    // Whichever way kvltty ends, the session leaves the list; a crash says so.
+    void kvlttyEnds()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, box);
+        TerminalFixture fixture;
+        fixture.script(script);
+        QVERIFY(fixture.shortcut().run());
+        QTRY_VERIFY(onlyTerminal());
+        QTRY_COMPARE(Monitor::getInstance()->getTerminalsModel()->rowCount(), 0);
+        QTest::qWait(100);
+        if (box.isEmpty()) {
+            QVERIFY(fixture.boxes.isEmpty());
+        } else {
+            QTRY_COMPARE(fixture.boxes.size(), 1);
+            QVERIFY2(fixture.boxes.first().contains(box), qPrintable(fixture.boxes.first()));
+        }
+    }
+
+    // In automatic mode the monitor opens to every address only for a
+    // runtime that connects back from the remote host.
+    void listening_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<int>("forwarding");
+        QTest::addColumn<bool>("anyAddress");
+        QTest::newRow("telnet") << int(DirectShortcut::TELNET) << int(DirectShortcut::ForwardingPort) << true;
+        QTest::newRow("ssh without forwarding") << int(DirectShortcut::SSH2) << int(DirectShortcut::ForwardingDisabled) << true;
+        QTest::newRow("ssh with forwarding") << int(DirectShortcut::SSH2) << int(DirectShortcut::ForwardingPort) << false;
+    }
+
+    void listening()
+    {
+        QFETCH(int, protocol);
+        QFETCH(int, forwarding);
+        QFETCH(bool, anyAddress);
+        TerminalFixture fixture;
+        fixture.script("say hello\n");
+        Monitor* monitor = Monitor::getInstance();
+        monitor->setListeningMode(Monitor::AUTO);
+        monitor->setPort(monitor->getPort(), false, false);
+        QVERIFY(!monitor->isListeningOnAnyAddress());
+        DirectShortcut s = fixture.shortcut();
+        s.setProtocol(DirectShortcut::TerminalProtocol(protocol));
+        s.setForwardingMode(DirectShortcut::ForwardingMode(forwarding));
+        s.setForwardingPort(MonitorTestEnv::freePort());
+        QVERIFY(s.run());
+        QCOMPARE(monitor->isListeningOnAnyAddress(), anyAddress);
+        QTRY_VERIFY(onlyTerminal());
+        delete onlyTerminal();
+        monitor->setListeningMode(Monitor::LOCALHOST);
+        monitor->setPort(monitor->getPort(), false, false);
+    }
+
     // The second start waits until the first kvltty has read its settings.
     void twoQuickStartsLoadTheirOwnSettings()
     {
