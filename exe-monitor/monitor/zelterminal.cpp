@@ -267,29 +267,13 @@ void ZELTerminal::on_m_Http_done(bool error)
         endWithoutForwardingPort();
         return;
     }
-    QByteArray body = http->readAll();
-    const int nul = body.indexOf('\0');
-    if (nul >= 0)
-        body.truncate(nul);
-    const QStringList lines = QString::fromLocal8Bit(body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    int port = -1;
-    for (int i = lines.size() - 1; i >= 0; --i) {
-        const QString& line = lines.at(i);
-        const int equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1);
-        if (key.contains(QLatin1String("port"), Qt::CaseInsensitive)) {
-            port = value.trimmed().toInt();
-        } else if (key.contains(QLatin1String("host"), Qt::CaseInsensitive)) {
-            const QString host = value.trimmed();
-            if (host != m_Shortcut.getHostName())
-                m_Shortcut.writeLog(LogMessage::Important,
-                                    tr("The forwarding answer changes the host from %1 to %2.")
-                                        .arg(m_Shortcut.getHostName(), host));
-            m_Shortcut.setHostName(host);
-        }
+    QString host;
+    const int port = readForwardingAnswer(http->readAll(), host);
+    if (!host.isNull()) {
+        if (host != m_Shortcut.getHostName())
+            m_Shortcut.writeLog(LogMessage::Important, tr("The forwarding answer changes the host from %1 to %2.")
+                                                           .arg(m_Shortcut.getHostName(), host));
+        m_Shortcut.setHostName(host);
     }
     if (port < 1 || port > 65535) {
         endWithoutForwardingPort();
@@ -297,6 +281,30 @@ void ZELTerminal::on_m_Http_done(bool error)
     }
     m_ForwardingStep = 2;
     launchTerminal(port);
+}
+
+int ZELTerminal::readForwardingAnswer(QByteArray body, QString& host)
+{
+    const int nul = body.indexOf('\0');
+    if (nul >= 0)
+        body.truncate(nul);
+    const QStringList lines = QString::fromLocal8Bit(body).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    int port = -1;
+    host = QString();
+    // Backwards, so that the first line of each key wins.
+    for (int i = lines.size() - 1; i >= 0; --i) {
+        const QString& line = lines.at(i);
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1);
+        if (key.contains(QLatin1String("port"), Qt::CaseInsensitive))
+            port = value.trimmed().toInt();
+        else if (key.contains(QLatin1String("host"), Qt::CaseInsensitive))
+            host = value.trimmed();
+    }
+    return port;
 }
 
 void ZELTerminal::launchTerminal(int forwardingPort)

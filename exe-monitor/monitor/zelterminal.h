@@ -59,6 +59,11 @@ public:
     // Checks kvltty and the shortcut and starts the probe of the host; false
     // (a box is scheduled) when the session cannot start.
     bool run();
+    // The port of a forwarding-port answer (key=value lines up to a NUL; of
+    // the "port" and the "host" keys the first line counts; 0 for a value
+    // that is no number), -1 without a port line; host gets the host line's
+    // value, null without one.
+    static int readForwardingAnswer(QByteArray body, QString& host);
     // Starts kvltty; forwardingPort -1 = none.
     void launchTerminal(int forwardingPort);
     // Ends the session; deferred while a dialog of the session is open.

@@ -206,17 +206,29 @@ private slots:
         delete onlyTerminal();
     }
 
-    void fixedForwarding()
+    void directOrFixedForwarding_data()
     {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("no forwarding: the probe's address, the monitor's port") << int(DirectShortcut::ForwardingDisabled);
+        QTest::newRow("fixed port") << int(DirectShortcut::ForwardingPort);
+    }
+
+    // The host command tells the runtime where to connect back, and it
+    // reaches the monitor there.
+    void directOrFixedForwarding()
+    {
+        QFETCH(int, mode);
         TerminalFixture fixture;
         fixture.script("say Last login: now\n");
         DirectShortcut s = fixture.shortcut();
-        const int port = MonitorTestEnv::freePort();
-        s.setForwardingMode(DirectShortcut::ForwardingPort);
+        const bool forwarded = mode == DirectShortcut::ForwardingPort;
+        const int port = forwarded ? MonitorTestEnv::freePort() : Monitor::getInstance()->getPort();
+        s.setForwardingMode(DirectShortcut::ForwardingMode(mode));
         s.setForwardingPort(port);
         s.setHostCommand(QStringLiteral("run @IP @PORT"));
         QVERIFY(s.run());
-        QTRY_COMPARE(fixture.typed(), QStringLiteral("run localhost %1\n").arg(port).toUtf8());
+        const QString address = forwarded ? QStringLiteral("localhost") : QStringLiteral("127.0.0.1");
+        QTRY_COMPARE(fixture.typed(), QStringLiteral("run %1 %2\n").arg(address).arg(port).toUtf8());
         QVERIFY(reachesTheMonitor(port));
         delete onlyTerminal();
     }
