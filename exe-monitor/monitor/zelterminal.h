@@ -178,7 +178,6 @@ private:
     bool m_Ended = false;
     bool m_RestartRequested = false;
     bool m_PropertyQueryWaiting = false;
-    bool m_CollectingInChunk = false;
     int m_OpenDialogCount = 0;
     int m_MessageBoxId = 0;
     std::unique_ptr<FHttp> m_Http;

@@ -302,7 +302,7 @@ private slots:
                              return r;
                          }(),
                          send(QStringLiteral("$ "), QStringLiteral("P"))}
-            << QStringList{QStringLiteral("Error:"), QStringLiteral(" disk\n$ x"), QStringLiteral("\nfull\n$ ")}
+            << QStringList{QStringLiteral("Error:"), QStringLiteral(" disk\nmore"), QStringLiteral("\nfull\n$ ")}
             << QByteArray("E\nP\n");
         QTest::newRow("host command") << QList<TS>{rule(QStringLiteral("last login:"), TS::SendCommand)}
                                       << QStringList{QStringLiteral("Last login: today")} << QByteArray("run app\n");
