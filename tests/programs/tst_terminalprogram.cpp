@@ -37,7 +37,8 @@ private:
 private slots:
     // Host, User and Cmd of the command line reach kvltty; the command runs
     // "remotely" and a runtime reaches zel through kvltty's forwarding. The
-    // password is typed at the prompt and shows on no output of zel.
+    // password is typed at the prompt and shows on no output of zel, nor
+    // does what kvltty writes on its error channel.
     void commandLineSessionReachesARuntime()
     {
         QTemporaryDir dir;
@@ -52,7 +53,7 @@ private slots:
                             dir.filePath(QStringLiteral("bin/kvltty"))));
         QFile script(dir.filePath(QStringLiteral("script")));
         script.open(QIODevice::WriteOnly);
-        script.write("say Password: \nexpect road-pw\nrun\n");
+        script.write("err kvltty says this on its error channel\nsay Password: \nexpect road-pw\nrun\n");
         script.close();
         const QString remote = dir.filePath(QStringLiteral("remote"));
         ZelProcess process(dir.path(),
@@ -83,6 +84,8 @@ private slots:
         QVERIFY(runtime.handshake().startsWith("meta Client{"));
         QVERIFY(!process.out().contains("road-pw"));
         QVERIFY(!process.err().contains("road-pw"));
+        // kvltty's error channel is its own.
+        QVERIFY(!process.err().contains("kvltty says this"));
     }
 
     // zel where it is built has no kvltty beside it.

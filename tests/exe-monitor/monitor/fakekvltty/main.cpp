@@ -10,6 +10,7 @@
 // It plays the script $FAKE_KVLTTY_SCRIPT.<n>, else $FAKE_KVLTTY_SCRIPT, one
 // command a line:
 //   say <text>      writes text (escapes \n \r \e \0 \\) to standard output
+//   err <text>      writes text and a line feed to standard error
 //   wait <ms>       pauses
 //   expect <text>   waits until the typed text (control commands left out)
 //                   holds text after the last expected one; exit 3 after 10 s
@@ -194,6 +195,9 @@ public:
             const QByteArray rest = blank < 0 ? QByteArray() : line.mid(blank + 1);
             if (word == "say") {
                 say(unescape(rest));
+            } else if (word == "err") {
+                std::fprintf(stderr, "%s\n", rest.constData());
+                std::fflush(stderr);
             } else if (word == "wait") {
                 QTimer::singleShot(rest.toInt(), this, [this] { next(); });
                 return;
