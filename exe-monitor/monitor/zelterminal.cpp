@@ -61,9 +61,10 @@ public:
         return true;
     }
 
+    // The holder's kvltty has printed, ended or run long enough; the next
+    // waiting launch goes. Nothing for any other terminal.
     void release(ZELTerminal* terminal)
     {
-        m_Waiting.removeAll(terminal);
         if (m_Holder != terminal)
             return;
         m_Holder = nullptr;
@@ -73,6 +74,13 @@ public:
             if (next && acquire(next))
                 next->startKvltty(next->m_PendingLaunchPort);
         }
+    }
+
+    // A terminal that goes neither holds nor waits.
+    void forget(ZELTerminal* terminal)
+    {
+        m_Waiting.removeAll(terminal);
+        release(terminal);
     }
 
 private:
@@ -105,7 +113,7 @@ ZELTerminal::ZELTerminal(const DirectShortcut& shortcut, QObject* parent)
 ZELTerminal::~ZELTerminal()
 {
     m_State = Destroying;
-    LaunchQueue::instance().release(this);
+    LaunchQueue::instance().forget(this);
     m_TcpSocket->close();
     for (QProcess* process : {m_TerminalProcess, m_CommandProcess}) {
         process->disconnect(this);

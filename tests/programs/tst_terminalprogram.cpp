@@ -35,22 +35,31 @@ private:
     }
 
 private slots:
+    void commandLineSessionReachesARuntime_data()
+    {
+        QTest::addColumn<QString>("kvlttyFolder");
+        QTest::newRow("beside zel") << QStringLiteral("bin");
+        QTest::newRow("installed layout") << QStringLiteral("libexec");
+    }
+
     // Host, User and Cmd of the command line reach kvltty; the command runs
     // "remotely" and a runtime reaches zel through kvltty's forwarding. The
     // password is typed at the prompt and shows on no output of zel, nor
     // does what kvltty writes on its error channel.
     void commandLineSessionReachesARuntime()
     {
+        QFETCH(QString, kvlttyFolder);
         QTemporaryDir dir;
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const int forward = MonitorTestEnv::freePort();
         const QString config = writeConfig(dir.path(), probe.serverPort(), forward);
         QDir(dir.path()).mkpath(QStringLiteral("bin"));
+        QDir(dir.path()).mkpath(kvlttyFolder);
         const QString zel = dir.filePath(QStringLiteral("bin/zel"));
         QVERIFY(QFile::copy(ZelProcess::program(), zel));
         QVERIFY(QFile::copy(TestUtil::binaryDir() + QStringLiteral("/tests/exe-monitor/monitor/kvltty"),
-                            dir.filePath(QStringLiteral("bin/kvltty"))));
+                            dir.filePath(kvlttyFolder + QStringLiteral("/kvltty"))));
         QFile script(dir.filePath(QStringLiteral("script")));
         script.open(QIODevice::WriteOnly);
         script.write("err kvltty says this on its error channel\nsay Password: \nexpect road-pw\nrun\n");
