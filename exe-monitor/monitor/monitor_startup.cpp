@@ -13,6 +13,7 @@
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/config/directshortcut.h"
+#include "exe-monitor/monitor/zelterminal.h"
 #include "exe-monitor/monitor/ftcpserver.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/config/httpshortcut.h"
@@ -132,6 +133,7 @@ void Monitor::initialize(const StartOptions& options)
     LoginBox::setDefaultParentProvider([this] { return getZELParent(); });
     GUINetworkManager::setUserNameMapper(
         [this](const QString& typed) { return mapAtVariables(typed, -1, typed, QString(), false); });
+    DirectShortcut::setLauncher(&ZELTerminal::start);
     m_ListeningMode = stringToListeningMode(options.listeningMode);
     if (m_Server && m_Server->isListening())
         setPort(m_Port, false, false);
@@ -251,6 +253,7 @@ void Monitor::finalize()
     QuestionBox::setAsker(nullptr);
     LoginBox::setDefaultParentProvider(nullptr);
     GUINetworkManager::setUserNameMapper(nullptr);
+    DirectShortcut::setLauncher(nullptr);
     // Sessions still open at the end (a replay's, whose log has no end of
     // connection) go while their extensions and report viewers are there.
     qDeleteAll(CFEAui::getSessions());
