@@ -5,12 +5,18 @@
 #include "controller/http/httptrace.h"
 #include "controller/http/networkworker.h"
 #include "controller/http/networkworkerthread.h"
+#include "controller/http/opensslwrapper.h"
+#include "controller/http/pkcs12context.h"
 #include "controller/http/urlkeys.h"
 #include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/config/loginbox.h"
+#include "exe-monitor/config/passwordsmanager.h"
+#include "exe-monitor/foundation/questionbox.h"
+#include "exe-monitor/foundation/utilities.h"
 #include "exe-monitor/foundation/diagnostics.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QCryptographicHash>
 #include <QLineEdit>
 #include <QCheckBox>
@@ -36,6 +42,8 @@ AbstractGUINetworkThreader::AbstractGUINetworkThreader(QObject* parent) : QObjec
     qRegisterMetaType<QList<QSslError>>("QSsLErrorList");
     qRegisterMetaType<NetworkAuthentication>("NetworkAuthentication");
     qRegisterMetaType<HTTPShortcut>("HTTPShortcut");
+    qRegisterMetaType<QSslCertificate>("QSslCertificate");
+    qRegisterMetaType<QSslKey>("QSslKey");
 }
 
 // The entries still queued get no answer; their workers are released.
@@ -48,6 +56,19 @@ AbstractGUINetworkThreader::~AbstractGUINetworkThreader()
 void AbstractGUINetworkThreader::emit_abort(NetworkWorker* worker)
 {
     QMetaObject::invokeMethod(worker, "on_abort", Qt::QueuedConnection);
+}
+
+void AbstractGUINetworkThreader::emit_pemCertificateLoaded(NetworkWorker* worker, const QSslCertificate& certificate,
+                                                           const QSslKey& key)
+{
+    QMetaObject::invokeMethod(worker, "on_pemCertificateLoaded", Qt::QueuedConnection,
+                              Q_ARG(QSslCertificate, certificate), Q_ARG(QSslKey, key));
+}
+
+void AbstractGUINetworkThreader::emit_pkcs12CertificateLoaded(NetworkWorker* worker, PKCS12Context* context)
+{
+    QMetaObject::invokeMethod(worker, "on_pkcs12CertificateLoaded", Qt::QueuedConnection,
+                              Q_ARG(void*, context));
 }
 
 void AbstractGUINetworkThreader::sendLoginBoxClosed(const LoginBoxRequester& requester,
@@ -142,6 +163,8 @@ GUINetworkManager::GUINetworkManager(QObject* parent) : AbstractGUINetworkThread
 
 GUINetworkManager::~GUINetworkManager()
 {
+    for (const CertificateCapsule& capsule : qAsConst(m_CertificateCache))
+        delete capsule.m_PKCS12Context;
     if (HttpTrace::enabled(255))
         trace("~GUINetworkManager", __LINE__, QStringLiteral("DELETED"));
 }
@@ -185,6 +208,109 @@ void GUINetworkManager::loginBoxRequested(const HTTPShortcut& shortcut, NetworkA
         trace("loginBoxRequested", __LINE__,
               QLatin1String("LOGIN BOX SHOWN[") + QLatin1String(accepted ? "ACCEPTED" : "CANCELLED")
                   + QLatin1Char(']'));
+}
+
+// ---- client certificates ----------------------------------------------------------------
+
+void GUINetworkManager::on_clientCertificateRequested(NetworkWorker* networkWorker, const HTTPShortcut& httpShortcut)
+{
+    if (httpShortcut.getCertificateMode() != HTTPShortcut::CertificateFile) {
+        emit_abort(networkWorker);
+        return;
+    }
+    const QString path = httpShortcut.getCertificateFile();
+    auto cached = m_CertificateCache.find(path);
+    if (cached != m_CertificateCache.end()) {
+        if (cached->m_PKCS12Context) {
+            emit_pkcs12CertificateLoaded(networkWorker, cached->m_PKCS12Context);
+            return;
+        }
+        if (!cached->m_Certificate.isNull() && QDateTime::currentDateTimeUtc() >= cached->m_Certificate.effectiveDate()
+            && QDateTime::currentDateTimeUtc() <= cached->m_Certificate.expiryDate()
+            && !cached->m_Certificate.isBlacklisted()) {
+            emit_pemCertificateLoaded(networkWorker, cached->m_Certificate, cached->m_Key);
+            return;
+        }
+        m_CertificateCache.erase(cached);
+    }
+    if (PKCS12Context* context = PKCS12Context::createInstance(httpShortcut)) {
+        m_CertificateCache.insert(path, {QSslCertificate(), QSslKey(), context});
+        emit_pkcs12CertificateLoaded(networkWorker, context);
+        return;
+    }
+    CertificateCapsule capsule;
+    if (!loadPemCertificate(httpShortcut, &capsule)) {
+        emit_abort(networkWorker);
+        return;
+    }
+    m_CertificateCache.insert(path, capsule);
+    emit_pemCertificateLoaded(networkWorker, capsule.m_Certificate, capsule.m_Key);
+}
+
+bool GUINetworkManager::loadPemCertificate(const HTTPShortcut& shortcut, CertificateCapsule* capsule)
+{
+    const QString title = Utilities::getFE_NAME() + tr(" - PEM certificate error");
+    auto named = [](const QString& text, const QString& path) { return text.arg(Utilities::normalizePath(path)); };
+    const QString certificateFile = shortcut.getCertificateFile();
+    QFile file(certificateFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        OpenSSLWrapper::scheduleCriticalBox(title, named(tr("Cannot open certificate file \"%1\"."), certificateFile));
+        return false;
+    }
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+    const QSslCertificate certificate = certificates.value(0);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (certificate.isNull() || now < certificate.effectiveDate() || now > certificate.expiryDate()
+        || certificate.isBlacklisted()) {
+        OpenSSLWrapper::errorsMessageBox(
+            title, named(tr("No valid certificate found in the file \"%1\"."), certificateFile),
+            OpenSSLWrapper::getErrors());
+        return false;
+    }
+    const QString keyFile = shortcut.getCertificateKeyFile();
+    QFile keyData(keyFile);
+    if (!keyData.open(QIODevice::ReadOnly)) {
+        OpenSSLWrapper::scheduleCriticalBox(title, named(tr("Cannot open certificate key file \"%1\"."), keyFile));
+        return false;
+    }
+    const QByteArray pem = keyData.readAll();
+    OpenSSLWrapper::getErrors();
+    QSslKey key = OpenSSLWrapper::readPrivateKey(pem, QByteArray());
+    const QString passwordKey = QString::fromLatin1(certificate.digest(QCryptographicHash::Sha1).toBase64());
+    for (int tries = 3; key.isNull(); --tries) {
+        const QString password = PKCS12Context::askPassword(shortcut, passwordKey);
+        if (password.isNull())
+            return false;
+        key = OpenSSLWrapper::readPrivateKey(pem, password.toLocal8Bit());
+        if (!key.isNull())
+            break;
+        const QList<unsigned long> errors = OpenSSLWrapper::getErrors();
+        if (!errors.isEmpty() && !OpenSSLWrapper::isBadDecrypt(errors)) {
+            OpenSSLWrapper::errorsMessageBox(
+                title, named(tr("No valid certificate key found in the file \"%1\" or password is invalid."), keyFile),
+                errors);
+            return false;
+        }
+        // A wrong password is never offered again.
+        PasswordsManager::getInstance()->removePassword(passwordKey, shortcut.allowPersistentSave());
+        const QString invalid = Utilities::getFE_NAME() + tr(" - Invalid password");
+        if (tries < 2) {
+            OpenSSLWrapper::scheduleCriticalBox(
+                invalid,
+                named(tr("Too many tries to enter the password for the private certificate key file \"%1\"."), keyFile));
+            return false;
+        }
+        const QMessageBox::StandardButton answer = QuestionBox::askAndWait(
+            {invalid,
+             named(tr("The password for the private certificate key file \"%1\" is invalid. Please re-enter it."),
+                   keyFile),
+             QMessageBox::Critical, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok});
+        if (answer != QMessageBox::Ok)
+            return false;
+    }
+    capsule->m_Certificate = certificate;
+    capsule->m_Key = key;
+    return true;
 }
 
 // ---- trust in a server certificate ------------------------------------------------------

@@ -5,14 +5,18 @@
 #include "controller/http/networkauthentication.h"
 #include "exe-monitor/config/httpshortcut.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QSslError>
+#include <QSslKey>
 #include <QString>
 
 #include <functional>
 
 class NetworkWorker;
+class PKCS12Context;
 class QSslSocket;
 
 // The GUI-thread relay of the HTTP workers: workers may show no dialog, so
@@ -44,8 +48,12 @@ public:
     int queuedLoginBoxCount() const { return m_LoginBoxRequesters.size(); }
 
     static void emit_abort(NetworkWorker* worker);
+    static void emit_pemCertificateLoaded(NetworkWorker* worker, const QSslCertificate& certificate,
+                                          const QSslKey& key);
+    static void emit_pkcs12CertificateLoaded(NetworkWorker* worker, PKCS12Context* context);
 
 protected slots:
+    virtual void on_clientCertificateRequested(NetworkWorker* networkWorker, const HTTPShortcut& httpShortcut) = 0;
     virtual void on_sslAuthorizationRequested(QSslSocket* socket, const QSsLErrorList& errors,
                                               NetworkAuthenticationCache* networkAuthenticationCache) = 0;
     void on_loginBoxRequested(NetworkWorker* networkWorker, long authenticationScheme,
@@ -80,12 +88,25 @@ public:
     // name (or address) and the Base64 SHA-1 of the certificate.
     static QString trustKey(const QString& peerName, const QString& peerAddress, const QSslCertificate& certificate);
 
+    // One client certificate loaded in this run, by certificate file path.
+    struct CertificateCapsule {
+        QSslCertificate m_Certificate;
+        QSslKey m_Key;
+        PKCS12Context* m_PKCS12Context = nullptr;
+    };
+
 private slots:
+    void on_clientCertificateRequested(NetworkWorker* networkWorker, const HTTPShortcut& httpShortcut) override;
     void on_sslAuthorizationRequested(QSslSocket* socket, const QSsLErrorList& errors,
                                       NetworkAuthenticationCache* networkAuthenticationCache) override;
 
 private:
+    // The PEM certificate and its decrypted key; false (after its message)
+    // when the user is to be left alone.
+    bool loadPemCertificate(const HTTPShortcut& shortcut, CertificateCapsule* capsule);
     void trace(const char* function, int line, const QString& message);
+
+    QHash<QString, CertificateCapsule> m_CertificateCache;
 };
 
 #endif

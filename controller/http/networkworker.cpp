@@ -1,6 +1,7 @@
 #include "controller/http/networkworker.h"
 
 #include "controller/http/guinetworkmanager.h"
+#include "controller/http/pkcs12context.h"
 #include "controller/http/urlkeys.h"
 
 #include "controller/http/httpnotices.h"
@@ -155,6 +156,8 @@ NetworkWorker::NetworkWorker(NetworkWorkerThread* thread)
                 Qt::QueuedConnection);
         connect(this, SIGNAL(loginBoxCancelled(NetworkWorker*)), m_GUINetworkThreader,
                 SLOT(on_loginBoxCancelled(NetworkWorker*)), Qt::QueuedConnection);
+        connect(this, SIGNAL(clientCertificateRequested(NetworkWorker*,HTTPShortcut)), m_GUINetworkThreader,
+                SLOT(on_clientCertificateRequested(NetworkWorker*,HTTPShortcut)), Qt::QueuedConnection);
         connect(this, SIGNAL(sslAuthorizationRequested(QSslSocket*,QSsLErrorList,NetworkAuthenticationCache*)),
                 m_GUINetworkThreader,
                 SLOT(on_sslAuthorizationRequested(QSslSocket*,QSsLErrorList,NetworkAuthenticationCache*)),
@@ -320,7 +323,11 @@ void NetworkWorker::configureSocket()
             closeSocket();
         QSslConfiguration configuration = m_Socket.sslConfiguration();
         configuration.setProtocol(QSsl::SecureProtocols);
+        configuration.setLocalCertificateChain({});
+        configuration.setPrivateKey(QSslKey());
         m_Socket.setSslConfiguration(configuration);
+        m_ClientCertificateFile.clear();
+        m_PKCS12Context = nullptr;
         if (m_ProxyUrl.isValid() && !m_ProxyUrl.isEmpty()) {
             m_Proxy.setHostName(m_ProxyUrl.host());
             m_Proxy.setPort(quint16(m_ProxyUrl.port(80)));
@@ -347,11 +354,61 @@ void NetworkWorker::configureSocket()
         }
     }
     setState(WORKER_STATE_SOCKET_CONFIGURED);
+    const HTTPShortcut& shortcut = m_NetworkWorkerThread->httpShortcut();
+    if (wantsTls() && shortcut.getCertificateMode() == HTTPShortcut::CertificateFile
+        && m_ClientCertificateFile != shortcut.getCertificateFile()) {
+        if (!m_GUINetworkThreader) {
+            emit_xxxFinished(AbstractNetworker::NetworkError(QAbstractSocket::SslHandshakeFailedError));
+            return;
+        }
+        // The relay loads the certificate in the GUI thread (passwords may
+        // be asked) and answers with it or with an abort.
+        setState(WORKER_STATE_SSL_CONFIGURATION_REQUESTED);
+        emit clientCertificateRequested(this, shortcut);
+        return;
+    }
+    connectSocket();
+}
+
+void NetworkWorker::on_pemCertificateLoaded(const QSslCertificate& sslCertificate, const QSslKey& sslKey)
+{
+    setState(WORKER_STATE_SSL_PEM_LOADED);
+    m_Socket.setLocalCertificate(sslCertificate);
+    m_Socket.setPrivateKey(sslKey);
+    m_ClientCertificateFile = m_NetworkWorkerThread->httpShortcut().getCertificateFile();
+    connectSocket();
+}
+
+// The bundle's certificate, CA certificates and key go on the socket's
+// configuration before the handshake, Qt 5 giving no access to the TLS
+// context it creates.
+void NetworkWorker::on_pkcs12CertificateLoaded(void* pkcs12Context)
+{
+    setState(WORKER_STATE_SSL_PKCS12_LOADED);
+    m_PKCS12Context = static_cast<PKCS12Context*>(pkcs12Context);
+    QSslConfiguration configuration = m_Socket.sslConfiguration();
+    configuration.setLocalCertificateChain(QList<QSslCertificate>{m_PKCS12Context->certificate()}
+                                           + m_PKCS12Context->caCertificates());
+    configuration.setPrivateKey(m_PKCS12Context->privateKey());
+    m_Socket.setSslConfiguration(configuration);
+    m_ClientCertificateFile = m_NetworkWorkerThread->httpShortcut().getCertificateFile();
     connectSocket();
 }
 
 bool NetworkWorker::isSocketConfigured() const
 {
+    // The socket must present the client certificate that the request's
+    // shortcut names, and no other: a bundle is known by its canonical path.
+    const HTTPShortcut& shortcut = m_NetworkWorkerThread->httpShortcut();
+    const QString wanted =
+        shortcut.getCertificateMode() == HTTPShortcut::CertificateFile ? shortcut.getCertificateFile() : QString();
+    if (wantsTls()) {
+        const bool same = m_PKCS12Context && !wanted.isEmpty()
+            ? m_PKCS12Context->key() == PKCS12Context::getKeyfromHTTPShortcut(shortcut)
+            : wanted == m_ClientCertificateFile;
+        if (!same)
+            return false;
+    }
     const bool proxied = m_ProxyUrl.isValid() && !m_ProxyUrl.isEmpty();
     if (!proxied)
         return m_ProxyMode == NETWORK_PROXY_MODE_DISABLED && m_Socket.proxy().type() == QNetworkProxy::NoProxy;
@@ -525,6 +582,12 @@ void NetworkWorker::on_abort(AbstractNetworker* networker)
     if (m_State == WORKER_STATE_RELEASED || m_State == WORKER_STATE_FINISHED
         || m_State == WORKER_STATE_FINISHED_WITH_ERROR) {
         emit_releaseRequested();
+        return;
+    }
+    // No client certificate could be given: the requester learns it, as of
+    // a handshake that failed, instead of waiting for ever.
+    if (m_State == WORKER_STATE_SSL_CONFIGURATION_REQUESTED) {
+        emit_xxxFinished(AbstractNetworker::NetworkError(QAbstractSocket::SslHandshakeFailedError));
         return;
     }
     killTimers();

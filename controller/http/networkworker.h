@@ -20,6 +20,7 @@
 
 class NetworkWorkerThread;
 class AbstractGUINetworkThreader;
+class PKCS12Context;
 
 // The HTTP/1.1 engine of one pooled worker thread: it keeps one TLS-capable
 // connection to one host and port from request to request, writes requests,
@@ -195,6 +196,7 @@ signals:
     void loginBoxCancelled(NetworkWorker* networkWorker);
     void sslAuthorizationRequested(QSslSocket* socket, const QSsLErrorList& errors,
                                    NetworkAuthenticationCache* networkAuthenticationCache);
+    void clientCertificateRequested(NetworkWorker* networkWorker, const HTTPShortcut& httpShortcut);
 
 public slots:
     void on_m_NetworkWorkerThread_reseted(AbstractNetworkThreader::NetworkMethod networkMethod, const QUrl& url,
@@ -208,6 +210,10 @@ public slots:
     // authentication state is dropped.
     void on_loginBoxClosed(long authenticationScheme, const NetworkAuthentication& networkAuthentication,
                            bool proxyAuthentication, quint64 requestGeneration);
+    // The relay's answers to clientCertificateRequested: the certificate
+    // goes on the socket before the connection is opened.
+    void on_pemCertificateLoaded(const QSslCertificate& sslCertificate, const QSslKey& sslKey);
+    void on_pkcs12CertificateLoaded(void* pkcs12Context);
 
 private slots:
     void on_m_Socket_connected();
@@ -305,6 +311,10 @@ private:
     QNetworkProxy m_Proxy;
     NetworkProxyMode m_ProxyMode = NETWORK_PROXY_MODE_DISABLED;
     AbstractGUINetworkThreader* m_GUINetworkThreader = nullptr;
+    // The client certificate file that the socket presents (empty: none),
+    // and the bundle it came from; the bundle belongs to the relay.
+    QString m_ClientCertificateFile;
+    PKCS12Context* m_PKCS12Context = nullptr;
     std::atomic<WorkerState> m_State{WORKER_STATE_DISCONNECTED};
     std::atomic<quint64> m_RequestGeneration{0};
     int m_SocketRetryCount = 0;

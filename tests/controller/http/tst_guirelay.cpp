@@ -130,6 +130,23 @@ public:
         m_Thread->reset(m_Networker, AbstractNetworkThreader::GET, url, HTTPShortcut(), QByteArray(),
                         HttpHeaderData(), AbstractNetworker::RequestParameter());
     }
+    // Answers the worker's own request as if the relay had, so that it
+    // leaves the authentication state while its request is still queued.
+    void answerDirectly()
+    {
+        NetworkWorker* w = worker();
+        NetworkAuthentication answer(QUrl("http://joe:pw@127.0.0.1/"));
+        answer.m_State = NetworkAuthentication::AUTHENTICATION_STATE_ENTERED;
+        QMetaObject::invokeMethod(w, "on_loginBoxClosed", Qt::BlockingQueuedConnection,
+                                  Q_ARG(long, NetworkAuthentication::AUTHENTICATION_SCHEME_BASIC),
+                                  Q_ARG(NetworkAuthentication, answer), Q_ARG(bool, false),
+                                  Q_ARG(quint64, w->requestGeneration()));
+    }
+    bool quit()
+    {
+        m_Thread->emitQuitRequested();
+        return m_Thread->wait(5000);
+    }
     void abort()
     {
         NetworkWorker* w = worker();
@@ -239,6 +256,30 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(threader.relay.shown, QStringList{"/a"});
         QCOMPARE(threader.relay.queuedLoginBoxCount(), 0);
+    }
+
+    // A queued request whose worker left the authentication state without
+    // releasing is purged before the next box: no box, and the worker is no
+    // longer held (its thread can end).
+    void purgedRequestIsNeverShown()
+    {
+        SilentServer server;
+        RelayThreader<ScriptedRelay> threader;
+        CacheNetworker a(&threader), b(&threader);
+        Worker wa(&threader, &a, server.url("/a")), wb(&threader, &b, server.url("/b"));
+        threader.relay.duringBox = [&](int box) {
+            if (box == 1) {
+                wb.askLogin();
+                QTRY_COMPARE(threader.relay.queuedLoginBoxCount(), 1);
+                wb.answerDirectly();
+            }
+        };
+        wa.askLogin();
+        QTRY_COMPARE(a.errors, QList<int>{1008});
+        QTest::qWait(500);
+        QCOMPARE(threader.relay.shown, QStringList{"/a"});
+        QCOMPARE(threader.relay.queuedLoginBoxCount(), 0);
+        QVERIFY(wb.quit());
     }
 
     // The worker moved on to a new request and asked again while its first
