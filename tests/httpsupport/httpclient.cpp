@@ -1,13 +1,40 @@
 #include "tests/httpsupport/httpclient.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "controller/http/httpsettings.h"
 
-HttpClient::HttpClient(const HTTPShortcut& shortcut)
-    : m_Cache(new NetworkAuthenticationCache(&m_Owner))
+namespace {
+QTemporaryDir& settingsFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const bool s_SettingsRedirected = [] {
+    const QString path = settingsFolder().path();
+    qputenv("XDG_CONFIG_HOME", path.toLocal8Bit());
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, path);
+        QSettings::setPath(format, QSettings::SystemScope, path + QStringLiteral("/system"));
+    }
+    return true;
+}();
+} // namespace
+
+QString httpTestSettingsFolder()
+{
+    return s_SettingsRedirected ? settingsFolder().path() : QString();
+}
+
+HttpClient::HttpClient(const HTTPShortcut& shortcut, NetworkAuthenticationCache* shared)
+    : m_Cache(shared ? shared : new NetworkAuthenticationCache(&m_Owner))
     , m_Http(new FHttp(shortcut, m_Cache))
 {
+    if (shared)
+        shared->addOwner(&m_Owner);
     QObject::connect(m_Http, &AbstractNetworker::writeLog, &m_Owner,
                      [this](LogMessage::MessageType, LogMessage::MessageLevel, const QString& text) { m_Trace << text; });
 }

@@ -20,7 +20,9 @@ struct Fetched {
 
 class HttpClient {
 public:
-    explicit HttpClient(const HTTPShortcut& shortcut = HTTPShortcut());
+    // With a shared cache the client is one more owner of it, as the
+    // networkers of one application connection are.
+    explicit HttpClient(const HTTPShortcut& shortcut = HTTPShortcut(), NetworkAuthenticationCache* shared = nullptr);
     ~HttpClient();
 
     Fetched get(const QString& url, const HttpHeaderData& fields = HttpHeaderData(), int waitMs = 20000);
@@ -38,6 +40,10 @@ private:
     FHttp* m_Http;
     QStringList m_Trace;
 };
+
+// The user settings (and so the password store) of the process live in a
+// temporary folder, set before main: the developer's home is never touched.
+QString httpTestSettingsFolder();
 
 // Retries for the request: the monitor's scheme, or none.
 void setRetries(const QString& scheme);

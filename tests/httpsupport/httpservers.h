@@ -27,11 +27,39 @@ public:
     int tlsPort() const { return m_TlsPort; }
     int tlsExpiredPort() const { return m_TlsExpiredPort; }
     int tlsWrongNamePort() const { return m_TlsWrongNamePort; }
+    // A self-signed certificate for localhost, outside the test CA.
+    int tlsSelfSignedPort() const { return m_TlsSelfSignedPort; }
+    // Asks for a client certificate of the test CA ("ssl_verify_client on");
+    // /whoami answers the subject of the certificate presented.
+    int tlsClientCertPort() const { return m_TlsClientCertPort; }
     QString caFile() const;
+    // Runs the openssl command in the servers' folder (the test CA's files
+    // "ca.pem" and "ca.key" are there).
+    bool openssl(const QStringList& arguments) const;
     // Access-log lines "<connection> <requests on it> <request line>".
     QStringList nginxAccessLog() const;
 
-    bool startSquid();
+    // The scripted authenticating peer (tests/httpsupport/authpeer.py).
+    bool startAuthPeer();
+    int authPort() const { return m_AuthPort; }
+
+    // apache2 with Basic under /basic and Digest (MD5, qop=auth) under
+    // /digest, for alice / "wonder land"; with a realm from startKdc(), also
+    // Negotiate alone under /krb, Negotiate with Basic under /krbbasic, and
+    // NTLM through gss-ntlmssp under /ntlm.
+    bool startApache();
+    int apachePort() const { return m_ApachePort; }
+    QStringList apacheAccessLog() const;
+    QString apacheErrorLog() const;
+
+    // A throw-away Kerberos realm ZEL.TEST on a free port with alice and
+    // HTTP/localhost (keytab), under a private KRB5_CONFIG.
+    bool startKdc();
+    bool hasKdc() const { return m_KdcPort != 0; }
+
+    // squid; with basicAuth, proxy authentication by basic_ncsa_auth for
+    // alice / "wonder land".
+    bool startSquid(bool basicAuth = false);
     int squidPort() const { return m_SquidPort; }
     QStringList squidAccessLog() const;
 
@@ -48,7 +76,11 @@ public:
 private:
     bool need(const QString& program);
     bool makeCertificates();
-    QProcess* launch(const QString& program, const QStringList& arguments);
+    QProcess* launch(const QString& program, const QStringList& arguments,
+                     const QStringList& environment = QStringList());
+    bool run(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray(),
+             const QStringList& environment = QStringList());
+    QStringList kerberosEnvironment() const;
     QString write(const QString& name, const QByteArray& text);
 
     QTemporaryDir m_Dir;
@@ -61,7 +93,12 @@ private:
     int m_TlsPort = 0;
     int m_TlsExpiredPort = 0;
     int m_TlsWrongNamePort = 0;
+    int m_TlsSelfSignedPort = 0;
+    int m_TlsClientCertPort = 0;
     int m_SquidPort = 0;
+    int m_AuthPort = 0;
+    int m_ApachePort = 0;
+    int m_KdcPort = 0;
     int m_SocksPort = 0;
 };
 
