@@ -228,7 +228,14 @@ void FCStandard::runFileDialog(QFileDialog* dialog)
     // The dialog's parent window may go while the dialog runs, and the
     // dialog with it.
     QPointer<QFileDialog> guard(dialog);
+    // While the dialog runs, the root's focus requests leave the focus to it.
+    View* view = getConnection()->getView();
+    Shared<NUserInterface> const root = view ? view->getMainNode() : Shared<NUserInterface>();
+    if (root)
+        root->setDialogOpen(true);
     bool const accepted = dialog->exec() == QDialog::Accepted;
+    if (root)
+        root->setDialogOpen(false);
     QString path;
     if (guard && accepted && !guard->selectedFiles().isEmpty())
         path = QDir::toNativeSeparators(guard->selectedFiles().first());

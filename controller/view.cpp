@@ -2,14 +2,17 @@
 
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
+#include "exe-monitor/foundation/questionbox.h"
 #include "view/mdimanager.h"
 #include "view/nmessage.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
+#include "view/statusbar.h"
 #include "controller/timermanager.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/utilities.h"
 
+#include <QApplication>
 #include <QWidget>
 
 View::View(AUIConnection* connection, TimerManager* timerManager, QObject* parent)
@@ -156,12 +159,21 @@ void View::updateGraphicalView()
     bool ok = false;
     int const focusId = m_mainNode->getAttribute(NAttr::Focus).toInt(&ok);
     Shared<Node> const current = ok ? getNode(focusId) : Shared<Node>();
-    if (current != m_currentNode) {
+    bool const currentChanged = current != m_currentNode;
+    if (currentChanged) {
         m_currentNode = current;
         m_focusSet = false;
     }
     renderNodes(true);
+    updateMessage();
     m_showFocusAfterUpdate = false;
+    // A window not shown yet takes the focus from the scheduler once shown.
+    Shared<NUserInterface> const root = m_mainNode;
+    if (root && (currentChanged || root->testFlag(NUserInterface::FocusChanged))) {
+        Shared<Node> const target = m_currentNode ? m_currentNode : Shared<Node>(root);
+        target->setFocus();
+        root->clearFocusChanged();
+    }
 }
 
 void View::renderNodes(bool showPass)
@@ -369,5 +381,78 @@ Shared<NWindow> View::getCurrentWindowNode() const
 StatusBar* View::getStatusBar() const
 {
     Shared<NWindow> const window = getCurrentWindowNode();
-    return window && !window->flags().tearDown ? window->getStatusBar() : nullptr;
+    return window ? window->getStatusBar() : nullptr;
+}
+
+void View::displayComment(Shared<Node> const& /*node*/, QString const& text)
+{
+    if (StatusBar* bar = getStatusBar())
+        bar->displayComment(text);
+}
+
+void View::setInsertMode(bool insert)
+{
+    m_insertMode = insert;
+    if (StatusBar* bar = getStatusBar())
+        bar->insertLabel()->setEnabled(!insert);
+    if (m_currentNode)
+        m_currentNode->setInsertMode(insert);
+}
+
+void View::updateMessage()
+{
+    QList<Shared<NMessage>> const messages = m_messageQueue;
+    QList<Shared<NMessage>> const errors = m_errorQueue;
+    m_messageQueue.clear();
+    m_errorQueue.clear();
+    for (Shared<NMessage> const& message : messages)
+        internalUpdateMessage(message);
+    for (Shared<NMessage> const& error : errors)
+        internalUpdateMessage(error);
+}
+
+// Shown in the message's Window, else in the current window: as a box
+// ("popup", "both"), in the status bar (but "popup") and by the window's
+// layout (the message line of the traditional mode).
+void View::internalUpdateMessage(Shared<NMessage> const& message)
+{
+    if (message->flags().tearDown)
+        return;
+    Shared<Node> const parent = message->getParent();
+    Shared<NWindow> const window = parent && parent->getTag() == NName::NodeWindow ? Shared<NWindow>(parent)
+                                                                                   : getCurrentWindowNode();
+    if (!window)
+        return;
+    message->setDisplayTarget(Shared<Node>(window));
+    bool const error = message->isError();
+    QString const text = message->getAUIText();
+    QString position = message->getStyleProperty(SA_position, nullptr);
+    if (position.isEmpty())
+        position = window->getStyleProperty(error ? SA_errorMessagePosition : SA_messagePosition, nullptr);
+    bool const popup = position == QLatin1String("popup");
+    bool const inBox = popup || position == QLatin1String("both");
+    if (error && !text.isEmpty() && !qEnvironmentVariableIsSet("ZELNOBEEP")) {
+        QApplication::beep();
+        emit errorBeeped();
+    }
+    QWidget* widget = window->getMainWidget();
+    if (!text.isEmpty() && inBox) {
+        QuestionBox::Question question;
+        question.title = error ? tr("Error message") : tr("Message");
+        question.text = text;
+        question.icon = error ? QMessageBox::Warning : QMessageBox::Information;
+        question.parent = widget;
+        QuestionBox::ask(question, widget ? static_cast<QObject*>(widget) : this, {});
+    }
+    StatusBar* bar = window->getStatusBar();
+    if (bar && !popup) {
+        if (error)
+            bar->displayError(message);
+        else
+            bar->displayMessage(message);
+    }
+    if (!error)
+        window->setMessage(message);
+    else if (!inBox || text.isEmpty())
+        window->setError(message);
 }

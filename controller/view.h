@@ -118,6 +118,12 @@ public:
     void prepareUpdateMessage(Shared<NMessage> const& message);
     void removeMessage(Shared<NMessage> const& message);
     void updateMessage();
+    // The comment of the current field, in the current window's status bar.
+    void displayComment(Shared<Node> const& node, QString const& text);
+    // Overwrite mode enables the status bar's "OVR"; the current node learns
+    // the mode.
+    void setInsertMode(bool insert);
+    bool isInsertMode() const { return m_insertMode; }
     QList<Shared<NMessage>> const& getMessageQueue() const { return m_messageQueue; }
     QList<Shared<NMessage>> const& getErrorQueue() const { return m_errorQueue; }
 
@@ -198,8 +204,12 @@ signals:
     void viewDeleted(View const* view);
     // An inconsistency the QA automation reports as an error.
     void qaError(QString const& text);
+    // An error message was displayed with a beep.
+    void errorBeeped();
 
 private:
+    void internalUpdateMessage(Shared<NMessage> const& message);
+
     AUIConnection* m_connection;
     TimerManager* m_timerManager;
     ControllerUI* m_controllerUI;
@@ -232,6 +242,7 @@ private:
     bool m_parentDeleted = false;
     bool m_closing = false;
     bool m_qaActive = false;
+    bool m_insertMode = true;
     QList<Shared<NMessage>> m_messageQueue;
     QList<Shared<NMessage>> m_errorQueue;
     // Last member: it kills its timers while the TimerManager still lives.

@@ -2,6 +2,7 @@
 
 #include "controller/view.h"
 #include "view/nuserinterface.h"
+#include "view/nwindow.h"
 
 namespace {
 
@@ -40,10 +41,16 @@ void NMessage::destroy()
     if (!view)
         return;
     view->removeMessage(Shared<NMessage>(this));
-    if (!m_displayTarget || view->isBeingDeleted())
+    // A window that is going, or a program that ends, needs no clearing.
+    if (!m_displayTarget || m_displayTarget->flags().tearDown || view->isClosing() || view->isBeingDeleted())
         return;
     setAttributeIntern(NAttr::Text, QString());
+    Shared<NWindow> const window(m_displayTarget);
     m_displayTarget.reset();
+    if (isError())
+        window->setError(Shared<NMessage>(this));
+    else
+        window->setMessage(Shared<NMessage>(this));
 }
 
 bool NMessage::hasFixedFontInCompatMode() const
@@ -51,7 +58,11 @@ bool NMessage::hasFixedFontInCompatMode() const
     View* view = getView();
     if (!view || !view->getMainNode() || !view->getMainNode()->isTraditional())
         return false;
-    return true;
+    Shared<Node> const parent = getParent();
+    if (!parent || parent->getTag() != NName::NodeWindow)
+        return !view->getStatusBar();
+    auto const* window = static_cast<NWindow const*>(parent.node());
+    return window->getMode() == 1 && !window->getStatusBar();
 }
 
 QString NMessage::getStyleProperty(SA_Name n, int* state) const

@@ -8,6 +8,7 @@
 #include "view/node.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
+#include "view/wmainwindow.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -215,13 +216,13 @@ void ShowScheduler::checkActions()
         if (m_resetCurrentWindow) {
             Shared<NWindow> const window = m_resetCurrentWindow;
             m_resetCurrentWindow.reset();
-            windowResetCurrentWindow(window);
+            window->resetCurrentWindow();
             return;
         }
         if (m_resetCurrentFocus) {
             Shared<NWindow> const window = m_resetCurrentFocus;
             m_resetCurrentFocus.reset();
-            windowResetCurrentFocus(window);
+            window->resetCurrentFocus();
             return;
         }
     }
@@ -253,6 +254,7 @@ bool ShowScheduler::showWindows(char const* /*reason: a label of the caller*/)
     int const before = m_nodesToBeShown.size();
     if (before == 0)
         return false;
+    spreadMaximizedMDIChildren();
     QList<Shared<Node>> const queued = m_nodesToBeShown;
     for (Shared<Node> const& node : queued) {
         char const* tag = node->getTag();
@@ -286,16 +288,65 @@ void ShowScheduler::showNode(Node* node)
     node->raiseAndSetActive(widget, widget);
 }
 
+// Maximized MDI children come up maximized together: once one of the
+// queued children is, all of them are.
+void ShowScheduler::spreadMaximizedMDIChildren()
+{
+    auto mdiChild = [](Shared<Node> const& node) {
+        auto* main = qobject_cast<WMainWindow*>(node->getMainWidget());
+        return main && main->isMDIChild() ? main : nullptr;
+    };
+    bool any = false;
+    for (Shared<Node> const& node : qAsConst(m_nodesToBeShown)) {
+        WMainWindow* main = mdiChild(node);
+        any = any || (main && main->isMaximizedPending());
+    }
+    if (!any)
+        return;
+    for (Shared<Node> const& node : qAsConst(m_nodesToBeShown)) {
+        if (WMainWindow* main = mdiChild(node))
+            main->setMaximized(true);
+    }
+}
+
 void ShowScheduler::showWindowNode(Node* node)
 {
-    QWidget* target = node->getMainWidget();
+    auto* window = dynamic_cast<NWindow*>(node);
+    QWidget* widget = node->getMainWidget();
+    if (!window)
+        return;
+    // An MDI child shows its frame: the sub-window, or the tab area's page.
+    QWidget* target = widget && window->isMDIChild() ? widget->parentWidget() : widget;
     if (!target)
         return;
     Utilities::sendResizeEvents(target, true);
-    QSize const size = target->sizeHint();
-    if (size.width() >= 1 && size.height() >= 1)
-        target->resize(size);
-    target->setVisible(true);
+    QSize size = window->getStoredFormSize();
+    if (size.width() < 1 || size.height() < 1)
+        size = target->sizeHint();
+    auto* main = qobject_cast<WMainWindow*>(widget);
+    if (main) {
+        size = size.boundedTo(QSize(main->getMaxWidth(), main->getMaxHeight()));
+    }
+    if (main && (main->isMaximizedPending() || main->isMinimizedPending())) {
+        if (!window->isMDIChild())
+            target->resize(size);
+        if (main->isMaximizedPending()) {
+            // A top-level window restores its maximized state itself when it
+            // is shown; an MDI child shows maximized when it is current.
+            if (window->isMDIChild() && m_view && m_view->getCurrentWindowNode() == Shared<Node>(node))
+                target->showMaximized();
+            else
+                target->setVisible(true);
+        } else {
+            target->showMinimized();
+        }
+    } else {
+        if (size.width() >= 1 && size.height() >= 1)
+            target->resize(size);
+        target->setVisible(true);
+    }
+    if (window->isMDIChild())
+        target->raise();
     node->flags().showStateApplied = true;
 }
 
@@ -337,14 +388,4 @@ QTime ShowScheduler::creationTime(Node* node) const
     if (auto const* root = dynamic_cast<NUserInterface const*>(node))
         return root->getCreationTime();
     return QTime();
-}
-
-void ShowScheduler::windowResetCurrentWindow(Shared<NWindow> const& window)
-{
-    window->resetCurrentWindow();
-}
-
-void ShowScheduler::windowResetCurrentFocus(Shared<NWindow> const& window)
-{
-    window->resetCurrentFocus();
 }

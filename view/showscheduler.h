@@ -75,8 +75,7 @@ private:
     void showWindowNode(Node* node);
     void fixWidgets();
     QTime creationTime(Node* node) const;
-    void windowResetCurrentWindow(Shared<NWindow> const& window);
-    void windowResetCurrentFocus(Shared<NWindow> const& window);
+    void spreadMaximizedMDIChildren();
     void reportWrongFlag(Shared<Node> const& node, char const* file, int line);
 
     View* m_view;

@@ -3,6 +3,7 @@
 
 #include "view/shared.h"
 #include "view/widget/wcolor.h"
+#include "view/wmessagebox.h"
 
 #include <QLabel>
 #include <QObject>
@@ -15,7 +16,6 @@ class QStatusBar;
 class QStyle;
 class QToolButton;
 class View;
-class WMessageBox;
 
 // A text panel of a status bar, and the label of the traditional mode's
 // message lines. Without text it shows one blank, so that it keeps its

@@ -315,11 +315,14 @@ private slots:
         QString title;
         QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
         QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+        // The root holds its focus requests back while a dialog runs.
+        bool dialogOpen = false;
         // Picks the path (cancels for a null one) once the dialog, whose
         // file model loads behind it, shows the expected selection.
         auto choose = [&](QString const& path, QString const& expected) {
             return [&, path, expected](QFileDialog* dialog) {
                 title = dialog->windowTitle();
+                dialogOpen = runtime.view()->getMainNode()->testFlag(NUserInterface::DialogOpen);
                 mode = dialog->acceptMode();
                 fileMode = dialog->fileMode();
                 if (path.isNull()) {
@@ -342,6 +345,8 @@ private slots:
                  R::values(0, {R::string(1, existing)}));
         QCOMPARE(title, QStringLiteral("Pick one"));
         QCOMPARE(fileMode, QFileDialog::ExistingFile);
+        QVERIFY(dialogOpen);
+        QVERIFY(!runtime.view()->getMainNode()->testFlag(NUserInterface::DialogOpen));
 
         whenDialogIsUp<QFileDialog>(choose(QString(), QString()));
         QCOMPARE(runtime.call("standard", "openfiledialog", {"Pick one", dir.path(), ""}),
