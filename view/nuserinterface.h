@@ -77,6 +77,10 @@ public:
     // The head of the current-window list; null when the list is empty.
     Shared<Node> getCurrentWindow() const { return m_windows.value(0); }
     QList<Shared<Node>> const& getWindows() const { return m_windows; }
+    // The program's wait cursor: pushed at most once, and only its own is
+    // popped (its windows call them as the mouse enters and leaves).
+    void pushWaitCursor();
+    void popWaitCursor();
     // A window that goes leaves the list.
     void removeWindow(Shared<Node> const& window) { m_windows.removeAll(window); }
     WindowMenuContainer* getWindowMenuContainer() const;
@@ -114,8 +118,6 @@ private:
     void applyName(QString const& value);
     void applyContainerGeometry(WMainWindow* mainWindow);
     void saveContainerGeometry(WMainWindow* mainWindow);
-    void pushWaitCursor();
-    void popWaitCursor();
     QWidget* waitingWindow(NUserInterface const* app) const;
     bool settingsAllowed() const;
     void onMainWindowActivated();

@@ -28,11 +28,6 @@ QString const sCenter2 = QStringLiteral("center2");
 QString const sPrevious = QStringLiteral("previous");
 QString const sField = QStringLiteral("field");
 
-bool isBusy(NUserInterface const* root)
-{
-    return root->isBusy();
-}
-
 QRect availableGeometryOf(QWidget const* widget)
 {
     QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
@@ -133,22 +128,18 @@ bool NWindow::handleClose(QEvent* event)
     return true;
 }
 
+// The wait cursor goes through the root, which pushes it once per program
+// and pops only its own.
 void NWindow::handleEnter()
 {
     View* view = getView();
     Shared<NUserInterface> const root = view ? view->getMainNode() : Shared<NUserInterface>();
-    if (!root) {
-        QApplication::restoreOverrideCursor();
+    if (!root)
         return;
-    }
-    if (isBusy(root.data())) {
-        if (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        else
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        return;
-    }
-    QApplication::restoreOverrideCursor();
+    if (root->isBusy())
+        root->pushWaitCursor();
+    else
+        root->popWaitCursor();
 }
 
 void NWindow::handleLeave()
@@ -160,16 +151,15 @@ void NWindow::handleLeave()
     if (view->getProgramType() == View::ChildProgram && !QApplication::overrideCursor()) {
         View* container = view->getMDIContainer();
         Shared<NUserInterface> const containerRoot = container ? container->getMainNode() : Shared<NUserInterface>();
-        if (containerRoot && isBusy(containerRoot.data())) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (containerRoot && containerRoot->isBusy()) {
+            root->pushWaitCursor();
             return;
         }
     }
-    if (view->getProgramType() == View::ContainerProgram && isBusy(root.data())) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        return;
-    }
-    QApplication::restoreOverrideCursor();
+    if (view->getProgramType() == View::ContainerProgram && root->isBusy())
+        root->pushWaitCursor();
+    else
+        root->popWaitCursor();
 }
 
 void NWindow::handleWindowStateChange(QEvent* event)

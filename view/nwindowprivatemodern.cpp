@@ -11,6 +11,7 @@
 #include "view/windowmenu.h"
 #include "view/wmainwindow.h"
 #include "view/wmdisubwindow.h"
+#include "view/wtabbedmdi.h"
 #include "view/wworkspace.h"
 #include "view/wscrollview.h"
 
@@ -178,7 +179,7 @@ QWidget* NWindowPrivateModern::createWidget()
     } else if (type == View::ChildProgram && plainWindow && containerRoot) {
         window->setFlag(NWindow::MDIChild, true);
         if (tabbed)
-            parent = containerRoot->getMainWidget();
+            parent = containerRoot->getTabWidget();
         else if (auto* containerWindowWidget = containerRoot->getMainWindow())
             parent = containerWindowWidget->centralWidget();
     } else {
@@ -193,6 +194,9 @@ QWidget* NWindowPrivateModern::createWidget()
 
     WMainWindow* const widget = WMainWindow::createWMainWindow(parent, window->getExplicitName(), view, flags);
     window->setMainWidget(widget);
+    // A container's window becomes a tab page once it shows a form.
+    if (tabbed && !isModal() && (!containerWindow || hasForm))
+        root->addTabbedWindow(m_window);
 
     if (!containerWindow) {
         if (tabbed && !isModal()) {
@@ -342,6 +346,9 @@ void NWindowPrivateModern::setCurrentForm(QWidget* formWidget)
             menus->windowMenu()->addWindow(widget);
         if (!(m_flags & Placed)) {
             m_flags |= Placed;
+            WTabbedMdi* tabs = root ? root->getTabWidget() : nullptr;
+            if (isInTabbedMdi() && tabs && !tabs->getWindowList().contains(widget))
+                root->addTabbedWindow(m_window);
             WWorkspace* area = root ? root->getWorkspace() : nullptr;
             if (!isInTabbedMdi() && area && !qobject_cast<WMdiSubWindow*>(widget->parentWidget())) {
                 auto* sub = new WMdiSubWindow(m_window, nullptr, Qt::WindowFlags());
@@ -435,6 +442,8 @@ void NWindowPrivateModern::destroy()
     Shared<NUserInterface> const root = view ? view->getMainNode() : Shared<NUserInterface>();
     if (view && root && !view->isClosing() && !root->flags().tearDown)
         root->removeWindow(m_window);
+    if (isInTabbedMdi() && root)
+        root->removeTabbedWindow(m_window);
     WMainWindow* const main = mainWindow();
     if (main) {
         saveSettings(main);

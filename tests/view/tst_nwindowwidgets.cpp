@@ -5,7 +5,11 @@
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/showscheduler.h"
+#include "view/nwindowprivate.h"
 #include "view/wmainwindow.h"
+#include "view/wmdisubwindow.h"
+#include "view/wtabbedmdi.h"
+#include "view/wworkspace.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/privatedisplay.h"
 #include "tests/view/treefixture.h"
@@ -36,9 +40,14 @@ bool const s_settingsRedirected = [] {
 
 // A program with windows: the root, its styles and the windows, rendered
 // as the runtime's first order would render them.
+// A connection on which the runtime waits for input.
+struct WaitingConnection : FakeConnection {
+    bool canSend() const override { return true; }
+};
+
 struct WindowSession {
     TimerManager timers;
-    FakeConnection connection;
+    WaitingConnection connection;
     View view{&connection, &timers};
     Parser parser{&connection, &view};
 
@@ -157,6 +166,54 @@ private slots:
         QCOMPARE(session.view.getShowScheduler().pendingResetCurrentWindow().node(), session.node(1).node());
         QVERIFY(!session.window(1)->eventFilter(session.widget(1), &activate));
         QCOMPARE(session.view.getShowScheduler().pendingResetCurrentFocus().node(), session.node(1).node());
+    }
+
+    // The mouse over a window of a busy program shows the wait cursor, once
+    // however often it enters; it goes once the runtime waits for input.
+    void busyCursor()
+    {
+        WindowSession session(window(1, QStringLiteral("w1")), QString(),
+                              QStringLiteral("{name \"app\"}{runtimeStatus \"processing\"}"));
+        QVERIFY(!QApplication::overrideCursor());
+        QEvent enter(QEvent::Enter);
+        session.window(1)->eventFilter(session.widget(1), &enter);
+        session.window(1)->eventFilter(session.widget(1), &enter);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        session.node(0)->setAttributeIntern(NAttr::RuntimeStatus, QStringLiteral("interactive"));
+        session.window(1)->eventFilter(session.widget(1), &enter);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A container's own window lives in an MDI sub-window of the container's
+    // area, or as a page of its tab area, and shows in the container's
+    // status bar; removing the window takes its page away.
+    void containerWindows()
+    {
+        QString const container = QStringLiteral("{name \"mdi\"}{type \"container\"}");
+        WindowSession mdi(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")), QString(),
+                          container);
+        QVERIFY(mdi.ok);
+        NWindow* w1 = mdi.window(1);
+        QVERIFY(w1->isMDIChild());
+        auto* sub = qobject_cast<WMdiSubWindow*>(mdi.widget(1)->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(sub->objectName(), QStringLiteral("w1_Window_MDISubWindow"));
+        QVERIFY(mdi.view.getMainNode()->getWorkspace()->subWindowList().contains(sub));
+        QCOMPARE(w1->getStatusBar(), mdi.view.getMainNode()->getStatusBar());
+        QVERIFY(mdi.parse(QStringLiteral("om 1 {{rn 1}}\n")));
+        QVERIFY(!mdi.view.getMainNode()->getWorkspace()->subWindowList().contains(sub));
+
+        WindowSession tabs(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")),
+                           style(10, QStringLiteral("Window.main"), {QStringLiteral("tabbedContainer=yes")}),
+                           QStringLiteral("{name \"tabs\"}{type \"container\"}"));
+        QVERIFY(tabs.ok);
+        WTabbedMdi* area = tabs.view.getMainNode()->getTabWidget();
+        QVERIFY(area);
+        QVERIFY(tabs.window(1)->getPrivate() && static_cast<NWindowPrivate*>(tabs.window(1)->getPrivate())->isInTabbedMdi());
+        QVERIFY(area->getWindowList().contains(tabs.widget(1)));
+        QVERIFY(tabs.parse(QStringLiteral("om 1 {{rn 1}}\n")));
+        QCOMPARE(area->count(), 0);
     }
 
     // State and position go to the settings when a shown window goes and

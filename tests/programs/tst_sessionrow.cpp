@@ -1,0 +1,72 @@
+// The built zel, black-box: a runtime that builds its user interface is a
+// running application for the monitor, so a shutdown asks it to close and
+// -X ends zel once the last such session is gone.
+
+#include "tests/common/testrunner.h"
+#include "tests/programs/zelprocess.h"
+#include "tests/support/monitortestenv.h"
+#include "tests/support/tcpruntime.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSessionRow : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_homes;
+    int m_homeCount = 0;
+    QString newHome() { return m_homes.filePath(QString::number(++m_homeCount)); }
+
+    // A runtime connected to zel that has sent its user interface.
+    static bool startApplication(TcpRuntime& runtime, int port)
+    {
+        return runtime.connect(port) && runtime.handshake().startsWith("meta Client{") && runtime.hasCodec()
+            && (runtime.send(UserInterfaceOrder), true);
+    }
+
+private slots:
+    void shutdownAsksTheRuntimeToClose()
+    {
+        const int port = MonitorTestEnv::freePort();
+        // The user confirms ending zel while an application runs.
+        ZelProcess zel(newHome(), {"-n", "-A", "0", "-p", QString::number(port)}, QStringLiteral("Yes"));
+        QCOMPARE(zel.listeningPort(), port);
+        TcpRuntime runtime;
+        QVERIFY(startApplication(runtime, port));
+        // Let the order reach the session before the signal comes.
+        QTest::qWait(500);
+        zel.terminate();
+        quint8 type = 0;
+        QByteArray body;
+        bool closeRequest = false;
+        while (!closeRequest && runtime.read(type, body, 10000))
+            closeRequest = type == 4;
+        QVERIFY2(closeRequest, zel.err().constData());
+        runtime.close();
+        QCOMPARE(zel.exitCode(), 0);
+    }
+
+    void closeAfterLastApplicationEnds()
+    {
+        const int port = MonitorTestEnv::freePort();
+        ZelProcess zel(newHome(), {"-n", "-A", "0", "-X", "-p", QString::number(port)});
+        QCOMPARE(zel.listeningPort(), port);
+        {
+            TcpRuntime first;
+            TcpRuntime second;
+            QVERIFY(startApplication(first, port));
+            QVERIFY(startApplication(second, port));
+            QTest::qWait(500);
+            first.close();
+            QVERIFY(first.closed());
+            QTest::qWait(1000);
+            QVERIFY2(zel.isRunning(), zel.err().constData());
+            second.close();
+            QVERIFY(second.closed());
+        }
+        QCOMPARE(zel.exitCode(10000), 0);
+    }
+};
+
+ZEL_TEST(TestSessionRow);
+#include "tst_sessionrow.moc"
