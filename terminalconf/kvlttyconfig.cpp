@@ -114,13 +114,16 @@ settings_w* KvlttyConfig::openTempSession(const char* name, char** error) const
     return handle;
 }
 
-bool KvlttyConfig::writeTempSession(const char* name) const
+bool KvlttyConfig::writeTempSession(const char* name, QString* error) const
 {
-    char* error = nullptr;
-    settings_w* handle = openTempSession(name, &error);
+    char* reason = nullptr;
+    settings_w* handle = openTempSession(name, &reason);
     if (!handle) {
-        Diagnostics::log(LogMessage::Error, LogMessage::Important, QString::fromLocal8Bit(error));
-        sfree(error);
+        const QString text = QString::fromLocal8Bit(reason);
+        Diagnostics::log(LogMessage::Error, LogMessage::Important, text);
+        if (error)
+            *error = text;
+        sfree(reason);
         return false;
     }
     save_open_settings(handle, m_Conf);

@@ -31,7 +31,7 @@ public:
     // Writes the whole store as the session name in the sessions folder
     // (file 0600, folders 0700). False, with a logged error, when the file
     // cannot be created.
-    bool writeTempSession(const char* name) const;
+    bool writeTempSession(const char* name, QString* error = nullptr) const;
     // The write handle of the session file, or null with error set.
     settings_w* openTempSession(const char* name, char** error) const;
     // A new path: 0 the base folder, 4 the sessions folder, 5 the session file.

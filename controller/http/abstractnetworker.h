@@ -10,7 +10,11 @@
 #include <QObject>
 #include <QUrl>
 
+class AbstractGUINetworkThreader;
 class AbstractNetworkThreader;
+class QSslError;
+// The name under which a TLS error list crosses threads.
+using QSsLErrorList = QList<QSslError>;
 class NetworkAuthenticationCache;
 class NetworkWorkerThread;
 
@@ -176,6 +180,10 @@ public:
     enum NetworkMethod { GET = 1, POST = 2 };
 
     using QObject::QObject;
+
+    // The relay through which the workers of this threader ask the user;
+    // null when nobody can be asked.
+    virtual AbstractGUINetworkThreader* getGUINetworkThreader() { return nullptr; }
 
 public slots:
     virtual void on_get(AbstractNetworker* networker, const QUrl& url, const HTTPShortcut& httpShortcut,

@@ -2,6 +2,7 @@
 #define ZEL_NETWORKMANAGER_H
 
 #include "controller/http/abstractnetworker.h"
+#include "controller/http/guinetworkmanager.h"
 #include "exe-monitor/monitor/monitoredthread.h"
 
 #include <QAtomicPointer>
@@ -28,6 +29,7 @@ public:
     ~NetworkManager() override;
 
     static NetworkManager* getInstance();
+    AbstractGUINetworkThreader* getGUINetworkThreader() override { return &m_GUINetworkManager; }
 
     // What the pool holds for a key, for the tests and the debug console.
     int runningCount(const QString& key) const;
@@ -62,6 +64,7 @@ private:
     void startWaitingNetworkWorkerThread(const QString& key);
     void trace(const char* function, int line, const QString& message);
 
+    GUINetworkManager m_GUINetworkManager;
     QHash<QString, NetworkWorkerThreadStock*> m_NetworkWorkerThreadStocks;
     QHash<NetworkWorkerThread*, QString> m_NetworkWorkerThreadKeys;
 };

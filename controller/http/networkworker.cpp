@@ -1,4 +1,7 @@
 #include "controller/http/networkworker.h"
+
+#include "controller/http/guinetworkmanager.h"
+#include "controller/http/pkcs12context.h"
 #include "controller/http/urlkeys.h"
 
 #include "controller/http/httpnotices.h"
@@ -144,6 +147,22 @@ NetworkWorker::NetworkWorker(NetworkWorkerThread* thread)
     connect(this, &NetworkWorker::postFinished, thread, &NetworkWorkerThread::on_postFinished, Qt::DirectConnection);
     connect(this, &NetworkWorker::messageInSystray, HttpNotices::instance(), &HttpNotices::trayMessage);
     connect(this, SIGNAL(releaseRequested(int)), thread, SLOT(on_releaseRequested(int)), Qt::QueuedConnection);
+    m_GUINetworkThreader = thread->guiNetworkThreader();
+    if (m_GUINetworkThreader) {
+        connect(this,
+                SIGNAL(loginBoxRequested(NetworkWorker*,long,HTTPShortcut,NetworkAuthentication,bool,quint64)),
+                m_GUINetworkThreader,
+                SLOT(on_loginBoxRequested(NetworkWorker*,long,HTTPShortcut,NetworkAuthentication,bool,quint64)),
+                Qt::QueuedConnection);
+        connect(this, SIGNAL(loginBoxCancelled(NetworkWorker*)), m_GUINetworkThreader,
+                SLOT(on_loginBoxCancelled(NetworkWorker*)), Qt::QueuedConnection);
+        connect(this, SIGNAL(clientCertificateRequested(NetworkWorker*,HTTPShortcut)), m_GUINetworkThreader,
+                SLOT(on_clientCertificateRequested(NetworkWorker*,HTTPShortcut)), Qt::QueuedConnection);
+        connect(this, SIGNAL(sslAuthorizationRequested(QSslSocket*,QSsLErrorList,NetworkAuthenticationCache*)),
+                m_GUINetworkThreader,
+                SLOT(on_sslAuthorizationRequested(QSslSocket*,QSsLErrorList,NetworkAuthenticationCache*)),
+                Qt::BlockingQueuedConnection);
+    }
 
     connect(&m_Socket, &QSslSocket::connected, this, &NetworkWorker::on_m_Socket_connected, Qt::DirectConnection);
     connect(&m_Socket, &QSslSocket::encrypted, this, &NetworkWorker::on_m_Socket_encrypted, Qt::DirectConnection);
@@ -217,6 +236,58 @@ void NetworkWorker::removeOwner(QObject* owner)
         writeTrace("removeOwner", __LINE__, QStringLiteral("m_OwnersMutex UNLOCKED"), false);
 }
 
+NetworkAuthenticationCache* NetworkWorker::authenticationCache() const
+{
+    return m_NetworkWorkerThread->authenticationCache();
+}
+
+// ---- login boxes ----------------------------------------------------------------
+
+void NetworkWorker::requestLoginBox(long scheme, bool proxy)
+{
+    killTimers();
+    AuthenticationCapsule& capsule = proxy ? m_ProxyAuthenticationCapsule : m_AuthenticationCapsule;
+    setState(proxy ? WORKER_STATE_PROXY_AUTHENTICATE : WORKER_STATE_AUTHENTICATE);
+    if (!m_GUINetworkThreader) {
+        emit_xxxFinished(proxy ? AbstractNetworker::UNSUPPORTED_PROXY_AUTHENTICATION
+                               : AbstractNetworker::UNSUPPORTED_AUTHENTICATION);
+        return;
+    }
+    if (capsule.m_Authentication.m_Url.isEmpty())
+        capsule.m_Authentication.m_Url = capsule.m_Url;
+    if (HttpTrace::enabled(255))
+        writeTrace("requestLoginBox", __LINE__, QStringLiteral("LOGIN BOX REQUESTED"));
+    emit loginBoxRequested(this, scheme, m_NetworkWorkerThread->httpShortcut(), capsule.m_Authentication, proxy,
+                           m_RequestGeneration.load());
+}
+
+void NetworkWorker::on_loginBoxClosed(long authenticationScheme, const NetworkAuthentication& networkAuthentication,
+                                      bool proxyAuthentication, quint64 requestGeneration)
+{
+    const WorkerState waiting = proxyAuthentication ? WORKER_STATE_PROXY_AUTHENTICATE : WORKER_STATE_AUTHENTICATE;
+    if (requestGeneration != m_RequestGeneration.load() || m_State != waiting) {
+        if (HttpTrace::enabled(255))
+            writeTrace("on_loginBoxClosed", __LINE__, QStringLiteral("LATE LOGIN ANSWER DROPPED"));
+        return;
+    }
+    if (networkAuthentication.m_State == NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED) {
+        if (HttpTrace::enabled(255))
+            writeTrace("on_loginBoxClosed", __LINE__, QStringLiteral("FINISHED"));
+        emit_xxxFinished(proxyAuthentication ? AbstractNetworker::PROXY_AUTHENTICATION_CANCELLED
+                                             : AbstractNetworker::AUTHENTICATION_CANCELLED);
+        return;
+    }
+    AuthenticationCapsule& capsule = proxyAuthentication ? m_ProxyAuthenticationCapsule : m_AuthenticationCapsule;
+    capsule.m_Authentication = networkAuthentication;
+    capsule.m_Authentication.m_Schemes |= NetworkAuthentication::AuthenticationScheme(authenticationScheme);
+    // The request goes again, with the credentials in the capsule; what was
+    // left unread of the challenge's answer makes the connection unusable.
+    if (m_Socket.bytesAvailable() > 0)
+        closeSocket();
+    setState(WORKER_STATE_RESETED);
+    connectSocket();
+}
+
 // ---- set-up and connection -------------------------------------------------
 
 bool NetworkWorker::wantsTls() const
@@ -265,6 +336,7 @@ void NetworkWorker::reset()
     m_HttpRetriesList = HttpSettings::retriesList();
     m_ProxyUrl = resolveProxy();
     resetAuthentication();
+    ++m_RequestGeneration;
     m_KeepAliveTimeout = -1;
     if (HttpTrace::enabled(255))
         writeTrace("reset", __LINE__, QStringLiteral("RESETED"));
@@ -295,7 +367,11 @@ void NetworkWorker::configureSocket()
             closeSocket();
         QSslConfiguration configuration = m_Socket.sslConfiguration();
         configuration.setProtocol(QSsl::SecureProtocols);
+        configuration.setLocalCertificateChain({});
+        configuration.setPrivateKey(QSslKey());
         m_Socket.setSslConfiguration(configuration);
+        m_ClientCertificateFile.clear();
+        m_PKCS12Context = nullptr;
         if (m_ProxyUrl.isValid() && !m_ProxyUrl.isEmpty()) {
             m_Proxy.setHostName(m_ProxyUrl.host());
             m_Proxy.setPort(quint16(m_ProxyUrl.port(80)));
@@ -322,11 +398,61 @@ void NetworkWorker::configureSocket()
         }
     }
     setState(WORKER_STATE_SOCKET_CONFIGURED);
+    const HTTPShortcut& shortcut = m_NetworkWorkerThread->httpShortcut();
+    if (wantsTls() && shortcut.getCertificateMode() == HTTPShortcut::CertificateFile
+        && m_ClientCertificateFile != shortcut.getCertificateFile()) {
+        if (!m_GUINetworkThreader) {
+            emit_xxxFinished(AbstractNetworker::NetworkError(QAbstractSocket::SslHandshakeFailedError));
+            return;
+        }
+        // The relay loads the certificate in the GUI thread (passwords may
+        // be asked) and answers with it or with an abort.
+        setState(WORKER_STATE_SSL_CONFIGURATION_REQUESTED);
+        emit clientCertificateRequested(this, shortcut);
+        return;
+    }
+    connectSocket();
+}
+
+void NetworkWorker::on_pemCertificateLoaded(const QSslCertificate& sslCertificate, const QSslKey& sslKey)
+{
+    setState(WORKER_STATE_SSL_PEM_LOADED);
+    m_Socket.setLocalCertificate(sslCertificate);
+    m_Socket.setPrivateKey(sslKey);
+    m_ClientCertificateFile = m_NetworkWorkerThread->httpShortcut().getCertificateFile();
+    connectSocket();
+}
+
+// The bundle's certificate, CA certificates and key go on the socket's
+// configuration before the handshake, Qt 5 giving no access to the TLS
+// context it creates.
+void NetworkWorker::on_pkcs12CertificateLoaded(void* pkcs12Context)
+{
+    setState(WORKER_STATE_SSL_PKCS12_LOADED);
+    m_PKCS12Context = static_cast<PKCS12Context*>(pkcs12Context);
+    QSslConfiguration configuration = m_Socket.sslConfiguration();
+    configuration.setLocalCertificateChain(QList<QSslCertificate>{m_PKCS12Context->certificate()}
+                                           + m_PKCS12Context->caCertificates());
+    configuration.setPrivateKey(m_PKCS12Context->privateKey());
+    m_Socket.setSslConfiguration(configuration);
+    m_ClientCertificateFile = m_NetworkWorkerThread->httpShortcut().getCertificateFile();
     connectSocket();
 }
 
 bool NetworkWorker::isSocketConfigured() const
 {
+    // The socket must present the client certificate that the request's
+    // shortcut names, and no other: a bundle is known by its canonical path.
+    const HTTPShortcut& shortcut = m_NetworkWorkerThread->httpShortcut();
+    const QString wanted =
+        shortcut.getCertificateMode() == HTTPShortcut::CertificateFile ? shortcut.getCertificateFile() : QString();
+    if (wantsTls()) {
+        const bool same = m_PKCS12Context && !wanted.isEmpty()
+            ? m_PKCS12Context->key() == PKCS12Context::getKeyfromHTTPShortcut(shortcut)
+            : wanted == m_ClientCertificateFile;
+        if (!same)
+            return false;
+    }
     const bool proxied = m_ProxyUrl.isValid() && !m_ProxyUrl.isEmpty();
     if (!proxied)
         return m_ProxyMode == NETWORK_PROXY_MODE_DISABLED && m_Socket.proxy().type() == QNetworkProxy::NoProxy;
@@ -413,10 +539,22 @@ void NetworkWorker::on_m_Socket_sslErrors(const QList<QSslError>& errors)
     const QString peer = m_Socket.peerName().isEmpty() ? m_Socket.peerAddress().toString() : m_Socket.peerName();
     const QString key = peer + QString::fromLatin1(certificate.digest(QCryptographicHash::Sha1).toBase64());
     NetworkAuthenticationCache* cache = m_NetworkWorkerThread->authenticationCache();
-    // Until the user can be asked, only a host trusted earlier passes; any
-    // other failed verification ends the handshake.
-    if (cache && cache->isHostAuthorized(key))
+    if (cache && cache->isHostAuthorized(key)) {
         m_Socket.ignoreSslErrors();
+        return;
+    }
+    // The relay asks the user while this thread waits; it takes the errors
+    // back on the socket when the user trusts the certificate. Otherwise the
+    // handshake fails and the request ends with the handshake's error.
+    if (!m_GUINetworkThreader)
+        return;
+    static const QString call = QStringLiteral(
+        "sslAuthorizationRequested( &m_Socket, errors, m_NetworkWorkerThread->m_NetworkAuthenticationCache )");
+    if (HttpTrace::enabled(256))
+        writeTrace("on_m_Socket_sslErrors", __LINE__, QLatin1String("BEFORE EMIT[") + call + QLatin1Char(']'));
+    emit sslAuthorizationRequested(&m_Socket, errors, cache);
+    if (HttpTrace::enabled(256))
+        writeTrace("on_m_Socket_sslErrors", __LINE__, QLatin1String("AFTER EMIT[") + call + QLatin1Char(']'));
 }
 
 // ---- thread control --------------------------------------------------------
@@ -490,6 +628,12 @@ void NetworkWorker::on_abort(AbstractNetworker* networker)
         emit_releaseRequested();
         return;
     }
+    // No client certificate could be given: the requester learns it, as of
+    // a handshake that failed, instead of waiting for ever.
+    if (m_State == WORKER_STATE_SSL_CONFIGURATION_REQUESTED) {
+        emit_xxxFinished(AbstractNetworker::NetworkError(QAbstractSocket::SslHandshakeFailedError));
+        return;
+    }
     killTimers();
     closeSocket();
     emit_releaseRequested();
@@ -501,6 +645,8 @@ void NetworkWorker::emit_releaseRequested()
     if (m_State == WORKER_STATE_RELEASED || m_State == WORKER_STATE_DELETED)
         return;
     setState(WORKER_STATE_RELEASED);
+    if (m_GUINetworkThreader)
+        emit loginBoxCancelled(this);
     // The release is queued to the pool first, so the pool files this
     // thread idle before the result can bring the next request.
     QMutexLocker lock(m_NetworkWorkerThread->relayMutex());
@@ -552,6 +698,7 @@ void NetworkWorker::retry(bool socketRetry)
         m_LastErrorString.clear();
     }
     resetAuthentication();
+    ++m_RequestGeneration;
     setState(WORKER_STATE_RESETED);
     if (socketRetry)
         closeSocket();
@@ -629,8 +776,8 @@ void NetworkWorker::on_m_Socket_error(QAbstractSocket::SocketError error)
         completeBodyUntilClose();
         return;
     }
-    // The user cannot yet be asked to trust a certificate that fails
-    // verification: the handshake's failure is the request's result.
+    // A certificate that failed verification and was not trusted: the
+    // requester learns why, through the handshake's error, without retry.
     if (error == QAbstractSocket::SslHandshakeFailedError && m_State == WORKER_STATE_SSL_ERROR) {
         if (HttpTrace::enabled(255))
             writeTrace("on_m_Socket_error", __LINE__, QStringLiteral("FINISHED"));

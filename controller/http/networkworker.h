@@ -14,7 +14,11 @@
 
 #include <zlib.h>
 
+#include <atomic>
+
 class NetworkWorkerThread;
+class AbstractGUINetworkThreader;
+class PKCS12Context;
 
 // The HTTP/1.1 engine of one pooled worker thread: it keeps one TLS-capable
 // connection to one host and port from request to request, writes requests,
@@ -129,7 +133,16 @@ public:
 
     void addOwner(QObject* owner);
     void removeOwner(QObject* owner);
-    WorkerState state() const { return m_State; }
+    // Read by the GUI-thread relay while the worker runs.
+    WorkerState state() const { return m_State.load(); }
+    NetworkAuthenticationCache* authenticationCache() const;
+    // The number of the request in hand; every new request or retry counts one.
+    quint64 requestGeneration() const { return m_RequestGeneration.load(); }
+
+    // Asks the relay for credentials for the server (or the proxy) and waits
+    // in the authentication state for on_loginBoxClosed. Without a relay the
+    // request ends as an unsupported authentication.
+    void requestLoginBox(long scheme, bool proxy);
 
 signals:
     void getFinished(QHostAddress peerAddress, const QUrl& redirectedUrl, int statusCode,
@@ -140,6 +153,13 @@ signals:
                       AbstractNetworker::NetworkError networkError);
     void releaseRequested(int keepalive);
     void messageInSystray(const QString& title, const QString& message);
+    void loginBoxRequested(NetworkWorker* networkWorker, long authenticationScheme,
+                           const HTTPShortcut& httpShortcut, const NetworkAuthentication& networkAuthentication,
+                           bool proxyAuthentication, quint64 requestGeneration);
+    void loginBoxCancelled(NetworkWorker* networkWorker);
+    void sslAuthorizationRequested(QSslSocket* socket, const QSsLErrorList& errors,
+                                   NetworkAuthenticationCache* networkAuthenticationCache);
+    void clientCertificateRequested(NetworkWorker* networkWorker, const HTTPShortcut& httpShortcut);
 
 public slots:
     void on_m_NetworkWorkerThread_reseted(AbstractNetworkThreader::NetworkMethod networkMethod, const QUrl& url,
@@ -148,6 +168,15 @@ public slots:
                                           AbstractNetworker::RequestParameter parameters, bool mustDisconnect);
     void on_m_NetworkWorkerThread_quitRequested();
     void on_abort(AbstractNetworker* networker = nullptr);
+    // The relay's answer to requestLoginBox; an answer for an earlier
+    // request (another generation) or after the worker left the
+    // authentication state is dropped.
+    void on_loginBoxClosed(long authenticationScheme, const NetworkAuthentication& networkAuthentication,
+                           bool proxyAuthentication, quint64 requestGeneration);
+    // The relay's answers to clientCertificateRequested: the certificate
+    // goes on the socket before the connection is opened.
+    void on_pemCertificateLoaded(const QSslCertificate& sslCertificate, const QSslKey& sslKey);
+    void on_pkcs12CertificateLoaded(void* pkcs12Context);
 
 private slots:
     void on_m_Socket_connected();
@@ -208,7 +237,13 @@ private:
     QSslSocket m_Socket;
     QNetworkProxy m_Proxy;
     NetworkProxyMode m_ProxyMode = NETWORK_PROXY_MODE_DISABLED;
-    WorkerState m_State = WORKER_STATE_DISCONNECTED;
+    AbstractGUINetworkThreader* m_GUINetworkThreader = nullptr;
+    // The client certificate file that the socket presents (empty: none),
+    // and the bundle it came from; the bundle belongs to the relay.
+    QString m_ClientCertificateFile;
+    PKCS12Context* m_PKCS12Context = nullptr;
+    std::atomic<WorkerState> m_State{WORKER_STATE_DISCONNECTED};
+    std::atomic<quint64> m_RequestGeneration{0};
     int m_SocketRetryCount = 0;
     int m_HttpRetryCount = 0;
     int m_RedirectCount = 0;

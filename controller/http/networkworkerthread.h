@@ -36,9 +36,11 @@ public:
     const QByteArray& outputBody() const { return m_OutputBodyData; }
     const HttpHeaderData& outputHeader() const { return m_OutputHeaderData; }
     AbstractNetworker::RequestParameter parameters() const { return m_Parameters; }
+    NetworkWorker* networkWorker() const { return m_NetworkWorker.loadAcquire(); }
     bool isSslAvailable() const { return m_IsSslAvailable; }
     bool isEncrypted() const { return m_IsEncrypted; }
     NetworkAuthenticationCache* authenticationCache() const { return m_NetworkAuthenticationCache; }
+    AbstractGUINetworkThreader* guiNetworkThreader() const { return m_NetworkThreader->getGUINetworkThreader(); }
     void storeRequest(AbstractNetworkThreader::NetworkMethod method, const QUrl& url, const HTTPShortcut& shortcut,
                       const QByteArray& body, const HttpHeaderData& fields,
                       AbstractNetworker::RequestParameter parameters);

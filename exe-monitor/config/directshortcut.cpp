@@ -176,9 +176,9 @@ void DirectShortcut::serializeAttributes(ShortcutStore& store, const QString& ke
     store.setShortcutRecords(key, TERMINALSETTINGS_TAG, TERMINALSETTING_TAG, entries);
 }
 
-bool DirectShortcut::writeTempSession() const
+bool DirectShortcut::writeTempSession(QString* error) const
 {
-    return m_KvlttyConfig.writeTempSession(KVLTTY_TMP_SESSION.toLocal8Bit().constData());
+    return m_KvlttyConfig.writeTempSession(KVLTTY_TMP_SESSION.toLocal8Bit().constData(), error);
 }
 
 QStringList DirectShortcut::localCommands() const
@@ -191,10 +191,27 @@ QStringList DirectShortcut::localCommands() const
     return commands;
 }
 
+namespace {
+DirectShortcut::Launcher& launcher()
+{
+    static DirectShortcut::Launcher installed;
+    return installed;
+}
+} // namespace
+
+void DirectShortcut::setLauncher(Launcher run)
+{
+    launcher() = std::move(run);
+}
+
+// The terminal session belongs to the monitor; without it (tools, tests of
+// this layer) nothing can run the shortcut.
 bool DirectShortcut::internalRun()
 {
+    if (launcher())
+        return launcher()(*this);
     writeError(QCoreApplication::translate("QObject", "The direct shortcut '%1' cannot be started: "
-                                                      "the terminal launcher is not available in this build.")
+                                                      "the terminal launcher is not available.")
                    .arg(getName()));
     return false;
 }

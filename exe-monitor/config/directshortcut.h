@@ -9,6 +9,8 @@
 #include <QPair>
 #include <QUrl>
 
+#include <functional>
+
 // A shortcut that starts the runtime through a terminal session (telnet or
 // ssh in kvltty) whose script is its list of terminal strings. Its terminal
 // settings are a KvlttyConfig, stored as the entries (key, value) in which
@@ -88,8 +90,12 @@ public:
     // Rebuilds the terminal settings from the base session and entries.
     void setTerminalSettingsDiff(const SettingsDiff& entries) { m_KvlttyConfig.load(KVLTTY_CONFIG, entries); }
     // Writes the settings as kvltty's session KVLTTY_TMP_SESSION, just before
-    // kvltty starts; false (and logged) when the file cannot be created.
-    bool writeTempSession() const;
+    // kvltty starts; false (and logged, the reason in error) when the file
+    // cannot be created.
+    bool writeTempSession(QString* error = nullptr) const;
+    // Runs a direct shortcut's terminal session; the monitor installs it.
+    using Launcher = std::function<bool(const DirectShortcut&)>;
+    static void setLauncher(Launcher launcher);
 
 protected:
     bool internalRun() override;

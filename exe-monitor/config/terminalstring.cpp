@@ -142,3 +142,35 @@ TerminalString::Action TerminalString::translatedStringToAction(const QString& t
     }
     return InputBox;
 }
+
+QString TerminalString::buildDebugString(const QString& name, const QString& value)
+{
+    return QStringLiteral("{%1 \"%2\"}").arg(name, value);
+}
+
+QString TerminalString::buildDebugString(const QString& name, bool value)
+{
+    return buildDebugString(name, QString::number(value ? 1 : 0));
+}
+
+QString TerminalString::buildDebugString(const QString& name, int value)
+{
+    return buildDebugString(name, QString::number(value));
+}
+
+QString TerminalString::toString() const
+{
+    return buildDebugString(QStringLiteral("Expected string"), m_ExpectedString)
+        + buildDebugString(QStringLiteral("Action"), actionToTranslatedString(getAction()))
+        + buildDebugString(QStringLiteral("DoItOnce"), testFlag(DoItOnce))
+        + buildDebugString(QStringLiteral("IgnoreRemainingStrings"), testFlag(IgnoreRemainingStrings))
+        + buildDebugString(QStringLiteral("SendResult"), testFlag(SendResult))
+        + buildDebugString(QStringLiteral("Restart"), testFlag(Restart))
+        + buildDebugString(QStringLiteral("ClearPassword"), testFlag(ClearPassword))
+        + buildDebugString(QStringLiteral("UseMessage"), testFlag(UseMessage))
+        + buildDebugString(QStringLiteral("Message"), m_Message) + buildDebugString(QStringLiteral("Title"), m_Title)
+        + buildDebugString(QStringLiteral("DefaultValue"), m_DefaultValue)
+        + buildDebugString(QStringLiteral("Command"), m_Command) + buildDebugString(QStringLiteral("TimeOut"), m_TimeOut)
+        + buildDebugString(QStringLiteral("StringToReturn"), m_StringToReturn)
+        + buildDebugString(QStringLiteral("MessageLineCount"), m_MessageLineCount);
+}

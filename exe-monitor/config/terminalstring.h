@@ -75,6 +75,12 @@ public:
     static QString actionToString(Action action);
     static Action stringToAction(const QString& keyword);
     static QString actionToTranslatedString(Action action);
+
+    // The rule as the session log shows it: {name "value"} per field.
+    QString toString() const;
+    static QString buildDebugString(const QString& name, const QString& value);
+    static QString buildDebugString(const QString& name, bool value);
+    static QString buildDebugString(const QString& name, int value);
     static Action translatedStringToAction(const QString& text);
 
 private:

@@ -6,12 +6,14 @@
 #include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/foundation/branding.h"
 #include "controller/cfeaui.h"
+#include "controller/http/guinetworkmanager.h"
 #include "controller/http/httpnotices.h"
 #include "exe-monitor/config/configurationconverter.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/config/directshortcut.h"
+#include "exe-monitor/monitor/zelterminal.h"
 #include "exe-monitor/monitor/ftcpserver.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/config/httpshortcut.h"
@@ -129,6 +131,9 @@ void Monitor::initialize(const StartOptions& options)
     // runs answer them like any box.
     QuestionBox::setAsker(MessageBoxManager::getInstance());
     LoginBox::setDefaultParentProvider([this] { return getZELParent(); });
+    GUINetworkManager::setUserNameMapper(
+        [this](const QString& typed) { return mapAtVariables(typed, -1, typed, QString(), false); });
+    DirectShortcut::setLauncher(&ZELTerminal::start);
     m_ListeningMode = stringToListeningMode(options.listeningMode);
     if (m_Server && m_Server->isListening())
         setPort(m_Port, false, false);
@@ -247,6 +252,8 @@ void Monitor::finalize()
     setFlag(Destroying, true);
     QuestionBox::setAsker(nullptr);
     LoginBox::setDefaultParentProvider(nullptr);
+    GUINetworkManager::setUserNameMapper(nullptr);
+    DirectShortcut::setLauncher(nullptr);
     // Sessions still open at the end (a replay's, whose log has no end of
     // connection) go while their extensions and report viewers are there.
     qDeleteAll(CFEAui::getSessions());

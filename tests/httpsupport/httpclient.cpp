@@ -4,10 +4,12 @@
 
 #include "controller/http/httpsettings.h"
 
-HttpClient::HttpClient(const HTTPShortcut& shortcut)
-    : m_Cache(new NetworkAuthenticationCache(&m_Owner))
+HttpClient::HttpClient(const HTTPShortcut& shortcut, NetworkAuthenticationCache* shared)
+    : m_Cache(shared ? shared : new NetworkAuthenticationCache(&m_Owner))
     , m_Http(new FHttp(shortcut, m_Cache))
 {
+    if (shared)
+        shared->addOwner(&m_Owner);
     QObject::connect(m_Http, &AbstractNetworker::writeLog, &m_Owner,
                      [this](LogMessage::MessageType, LogMessage::MessageLevel, const QString& text) { m_Trace << text; });
 }

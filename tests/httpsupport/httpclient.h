@@ -20,7 +20,9 @@ struct Fetched {
 
 class HttpClient {
 public:
-    explicit HttpClient(const HTTPShortcut& shortcut = HTTPShortcut());
+    // With a shared cache the client is one more owner of it, as the
+    // networkers of one application connection are.
+    explicit HttpClient(const HTTPShortcut& shortcut = HTTPShortcut(), NetworkAuthenticationCache* shared = nullptr);
     ~HttpClient();
 
     Fetched get(const QString& url, const HttpHeaderData& fields = HttpHeaderData(), int waitMs = 20000);

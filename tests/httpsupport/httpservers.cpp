@@ -100,17 +100,20 @@ QString HttpServers::caFile() const
     return m_Dir.filePath(QStringLiteral("ca.pem"));
 }
 
+bool HttpServers::openssl(const QStringList& arguments) const
+{
+    QProcess process;
+    process.setWorkingDirectory(m_Dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
 bool HttpServers::makeCertificates()
 {
     if (!need(QStringLiteral("openssl")))
         return false;
-    auto run = [&](const QStringList& arguments) {
-        QProcess process;
-        process.setWorkingDirectory(m_Dir.path());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("openssl"), arguments);
-        return process.waitForFinished(30000) && process.exitCode() == 0;
-    };
+    auto run = [&](const QStringList& arguments) { return openssl(arguments); };
     const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     if (!run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
@@ -130,6 +133,12 @@ bool HttpServers::makeCertificates()
             return false;
         QFile::setPermissions(m_Dir.filePath(name + ".key"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     }
+    if (!run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+             + QStringList{"-keyout", "self.key", "-out", "self.pem", "-days", "2", "-subj",
+                           "/C=FR/O=Self <b>signed<b>/CN=localhost", "-addext",
+                           "subjectAltName=DNS:localhost,IP:127.0.0.1"}))
+        return false;
+    QFile::setPermissions(m_Dir.filePath("self.key"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
 }
 
@@ -143,6 +152,8 @@ bool HttpServers::startNginx()
     m_TlsPort = freePort();
     m_TlsExpiredPort = freePort();
     m_TlsWrongNamePort = freePort();
+    m_TlsSelfSignedPort = freePort();
+    m_TlsClientCertPort = freePort();
     const QByteArray dir = m_Dir.path().toUtf8();
     write(QStringLiteral("www/small"), QByteArray(1024, 's'));
     write(QStringLiteral("www/big64k"), QByteArray(64 * 1024, 'b'));
@@ -188,10 +199,14 @@ bool HttpServers::startNginx()
         + "server { listen 127.0.0.1:" + port(m_TlsPort) + " ssl; ssl_certificate " + dir + "/good.pem; ssl_certificate_key " + dir + "/good.key; " + tls + "}\n"
         + "server { listen 127.0.0.1:" + port(m_TlsExpiredPort) + " ssl; ssl_certificate " + dir + "/expired.pem; ssl_certificate_key " + dir + "/expired.key; " + tls + "}\n"
         + "server { listen 127.0.0.1:" + port(m_TlsWrongNamePort) + " ssl; ssl_certificate " + dir + "/wrong.pem; ssl_certificate_key " + dir + "/wrong.key; " + tls + "}\n"
+        + "server { listen 127.0.0.1:" + port(m_TlsSelfSignedPort) + " ssl; ssl_certificate " + dir + "/self.pem; ssl_certificate_key " + dir + "/self.key; " + tls + "}\n"
+        + "server { listen 127.0.0.1:" + port(m_TlsClientCertPort) + " ssl; ssl_certificate " + dir + "/good.pem; ssl_certificate_key " + dir + "/good.key;\n"
+        + "  ssl_verify_client on; ssl_verify_depth 3; ssl_client_certificate " + dir + "/ca.pem; " + tls
+        + "  location = /whoami { return 200 \"$ssl_client_s_dn\"; } }\n"
         + "}\n";
     const QString path = write(QStringLiteral("nginx.conf"), conf);
     launch(QStringLiteral("nginx"), {QStringLiteral("-c"), path, QStringLiteral("-p"), m_Dir.path()});
-    return waitForPort(m_NginxPort) && waitForPort(m_TlsPort);
+    return waitForPort(m_NginxPort) && waitForPort(m_TlsPort) && waitForPort(m_TlsClientCertPort);
 }
 
 static QStringList readLines(const QString& path)

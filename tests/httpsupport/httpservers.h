@@ -27,7 +27,15 @@ public:
     int tlsPort() const { return m_TlsPort; }
     int tlsExpiredPort() const { return m_TlsExpiredPort; }
     int tlsWrongNamePort() const { return m_TlsWrongNamePort; }
+    // A self-signed certificate for localhost, outside the test CA.
+    int tlsSelfSignedPort() const { return m_TlsSelfSignedPort; }
+    // Asks for a client certificate of the test CA ("ssl_verify_client on");
+    // /whoami answers the subject of the certificate presented.
+    int tlsClientCertPort() const { return m_TlsClientCertPort; }
     QString caFile() const;
+    // Runs the openssl command in the servers' folder (the test CA's files
+    // "ca.pem" and "ca.key" are there).
+    bool openssl(const QStringList& arguments) const;
     // Access-log lines "<connection> <requests on it> <request line>".
     QStringList nginxAccessLog() const;
 
@@ -61,6 +69,8 @@ private:
     int m_TlsPort = 0;
     int m_TlsExpiredPort = 0;
     int m_TlsWrongNamePort = 0;
+    int m_TlsSelfSignedPort = 0;
+    int m_TlsClientCertPort = 0;
     int m_SquidPort = 0;
     int m_SocksPort = 0;
 };

@@ -18,15 +18,16 @@ class ZelProcess {
 public:
     static QString program() { return TestUtil::binaryDir() + QStringLiteral("/bin/zel"); }
 
+    // executable: a copy of zel elsewhere, else the built one.
     ZelProcess(const QString& home, const QStringList& arguments, const QString& answer = QStringLiteral("default"),
-               const QMap<QString, QString>& extra = {})
+               const QMap<QString, QString>& extra = {}, const QString& executable = QString())
     {
         QProcessEnvironment environment = MonitorTestEnv::programEnvironment(home, answer);
         for (auto it = extra.begin(); it != extra.end(); ++it)
             environment.insert(it.key(), it.value());
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(home);
-        m_process.start(program(), arguments);
+        m_process.start(executable.isEmpty() ? program() : executable, arguments);
         m_process.waitForStarted(5000);
     }
     ~ZelProcess()

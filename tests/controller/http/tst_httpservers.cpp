@@ -2,6 +2,7 @@
 // and CONNECT tunnel, and a SOCKS5 peer.
 #include "controller/http/networkmanager.h"
 #include "tests/common/testrunner.h"
+#include "exe-monitor/config/authorizedhostsmanager.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
 
@@ -177,10 +178,19 @@ private slots:
         QFETCH(QString, host);
         QFETCH(int, code);
         setRetries(QStringLiteral("0"));
+        // A certificate that fails verification is put to the user, who
+        // refuses here.
+        int asked = 0;
+        AuthorizedHostsManager::getInstance()->setAsker([&asked](const QString&, QMessageBox::StandardButtons) {
+            ++asked;
+            return QMessageBox::No;
+        });
         HttpClient client;
         const Fetched result =
             client.get(url(port, "/method", QStringLiteral("https"), host));
+        AuthorizedHostsManager::getInstance()->setAsker(nullptr);
         QCOMPARE(int(result.error), code);
+        QCOMPARE(asked, code == 1000 ? 0 : 1);
     }
 
     void squidCachingProxyAndTunnel()

@@ -68,14 +68,14 @@ void deleteDeferred()
 
 QString fakeKvltty()
 {
-    return TestUtil::binaryDir() + QStringLiteral("/tests/support/fakeviewer/fakeviewer");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/kvltty");
 }
 
 // Starts a terminal's process as kvltty would be started.
 void startKvltty(ZELTerminal* terminal)
 {
     terminal->findChild<QProcess*>(QStringLiteral("m_TerminalProcess"))
-        ->start(fakeKvltty(), {QStringLiteral("--kvltty")});
+        ->start(fakeKvltty(), QStringList());
 }
 
 }

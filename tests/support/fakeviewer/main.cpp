@@ -12,25 +12,18 @@
 //   taken    always reports the port as taken (exit 5)
 // "--version" prints the version in one chunk, or in two chunks 300 ms
 // apart when the mode is "version2".
-//
-// Started with "--kvltty" it stands in for kvltty: it reads control commands
-// on standard input (0x00 then the command byte), answers property queries
-// "<id> getProp <a> <b>" with "<id> ok: <a>.<b>" (or "<id> error: no such
-// property" when a is "none"), and ends when its input ends or on "\0q".
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcessEnvironment>
-#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTextStream>
 #include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -55,47 +48,12 @@ QString readMode()
     return QString::fromUtf8(file.readAll()).simplified().section(QLatin1Char(' '), 0, 0);
 }
 
-int kvltty(QCoreApplication& app)
-{
-    QByteArray input;
-    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&] {
-        char buffer[4096];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            app.quit();
-            return;
-        }
-        input.append(buffer, int(count));
-        for (int end; (end = input.indexOf('\n')) >= 0;) {
-            const QByteArray line = input.left(end);
-            input.remove(0, end + 1);
-            if (line.size() < 2 || line.at(0) != '\0')
-                continue;
-            if (line.at(1) == 'q') {
-                app.quit();
-                return;
-            }
-            if (line.at(1) != 2)
-                continue;
-            const QList<QByteArray> words = line.mid(2).split(' ');
-            if (words.size() == 4 && words.at(1) == "getProp")
-                say("\n" + words.at(0) + (words.at(2) == "none" ? QByteArray(" error: no such property")
-                                                                 : " ok: " + words.at(2) + '.' + words.at(3)) + "\n");
-        }
-    });
-    return app.exec();
-}
-
 }
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
-    if (arguments.value(0) == QLatin1String("--kvltty"))
-        return kvltty(app);
-
     record(QStringLiteral("fakeviewer.args"), arguments);
     record(QStringLiteral("fakeviewer.env"), QProcessEnvironment::systemEnvironment().toStringList());
     const QString mode = readMode();

@@ -1,0 +1,119 @@
+#include "controller/http/opensslwrapper.h"
+
+#include "exe-monitor/foundation/questionbox.h"
+
+#include <QCoreApplication>
+#include <QSslSocket>
+
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/provider.h>
+#include <openssl/x509.h>
+
+bool OpenSSLWrapper::isResolved()
+{
+    static const bool resolved = QSslSocket::supportsSsl();
+    return resolved;
+}
+
+QList<unsigned long> OpenSSLWrapper::getErrors()
+{
+    QList<unsigned long> errors;
+    while (const unsigned long code = ERR_get_error())
+        errors << code;
+    return errors;
+}
+
+bool OpenSSLWrapper::errorsContainsReason(const QList<unsigned long>& errors, int reason)
+{
+    for (unsigned long code : errors) {
+        if (ERR_GET_REASON(code) == reason)
+            return true;
+    }
+    return false;
+}
+
+void OpenSSLWrapper::errorsMessageBox(const QString& title, const QString& text, const QList<unsigned long>&)
+{
+    scheduleCriticalBox(title, text);
+}
+
+void OpenSSLWrapper::scheduleCriticalBox(const QString& title, const QString& text)
+{
+    QuestionBox::ask({title, text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton},
+                     QCoreApplication::instance(),
+                     [](QMessageBox::StandardButton) {});
+}
+
+bool OpenSSLWrapper::loadLegacyProvider()
+{
+    // Loading "legacy" alone would take the default algorithms away.
+    static const bool loaded = OSSL_PROVIDER_load(nullptr, "legacy") && OSSL_PROVIDER_load(nullptr, "default");
+    return loaded;
+}
+
+bool OpenSSLWrapper::isBadDecrypt(const QList<unsigned long>& errors)
+{
+    for (unsigned long code : errors) {
+        const int library = ERR_GET_LIB(code);
+        const int reason = ERR_GET_REASON(code);
+        if ((library == ERR_LIB_PEM && reason == PEM_R_BAD_DECRYPT)
+            || ((library == ERR_LIB_PROV || library == ERR_LIB_EVP) && reason == EVP_R_BAD_DECRYPT))
+            return true;
+    }
+    return false;
+}
+
+QSslKey OpenSSLWrapper::readPrivateKey(const QByteArray& pem, const QByteArray& passPhrase)
+{
+    BIO* bio = BIO_new_mem_buf(pem.constData(), pem.size());
+    QByteArray phrase = passPhrase;
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, phrase.data());
+    BIO_free(bio);
+    if (!key)
+        return QSslKey();
+    const QSslKey result = toQSslKey(key);
+    EVP_PKEY_free(key);
+    return result;
+}
+
+// Qt reads the key again from an unencrypted PEM in memory; it never
+// reaches a file or a log.
+QSslKey OpenSSLWrapper::toQSslKey(EVP_PKEY* key)
+{
+    BIO* bio = BIO_new(BIO_s_mem());
+    QSslKey result;
+    if (PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr) == 1) {
+        char* data = nullptr;
+        const long length = BIO_get_mem_data(bio, &data);
+        QByteArray pem(data, int(length));
+        QSsl::KeyAlgorithm algorithm = QSsl::Rsa;
+        switch (EVP_PKEY_get_base_id(key)) {
+        case EVP_PKEY_EC:
+            algorithm = QSsl::Ec;
+            break;
+        case EVP_PKEY_DSA:
+            algorithm = QSsl::Dsa;
+            break;
+        default:
+            break;
+        }
+        result = QSslKey(pem, algorithm, QSsl::Pem, QSsl::PrivateKey);
+        pem.fill('\0');
+    }
+    BIO_free(bio);
+    return result;
+}
+
+QSslCertificate OpenSSLWrapper::toQSslCertificate(X509* certificate)
+{
+    unsigned char* der = nullptr;
+    const int length = i2d_X509(certificate, &der);
+    if (length <= 0)
+        return QSslCertificate();
+    QSslCertificate result(QByteArray(reinterpret_cast<const char*>(der), length), QSsl::Der);
+    OPENSSL_free(der);
+    return result;
+}
