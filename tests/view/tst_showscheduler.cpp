@@ -162,6 +162,40 @@ private slots:
         QCOMPARE(s.scheduler().nodesToBeShown().size(), 1);
     }
 
+    // While a front-end call is pending, a new window waits until it is
+    // 800 ms old, or until the call's node goes.
+    void frontEndCallHoldsNewWindows_data()
+    {
+        QTest::addColumn<bool>("callEnds");
+        QTest::newRow("shown 800 ms after creation") << false;
+        QTest::newRow("shown when the call ends") << true;
+    }
+    void frontEndCallHoldsNewWindows()
+    {
+        QFETCH(bool, callEnds);
+        TimedStyleSession s;
+        s.order(QStringLiteral("{an 0 FunctionCall 5 {{moduleName \"standard\"}{name \"feinfo\"}} {}}"));
+        s.view.setFunctionCallNode(s.node(5));
+        QElapsedTimer clock;
+        clock.start();
+        s.order(QStringLiteral("{an 0 Window 10 {{name \"w\"}} {}}"));
+        s.view.updateGraphicalView();
+        QPointer<QWidget> window = s.node(10)->getMainWidget();
+        QVERIFY(window);
+        QVERIFY(s.node(10)->flags().scheduledToBeShown);
+        QTest::qWait(300);
+        QVERIFY(!window->isVisible());
+        if (callEnds)
+            s.view.setFunctionCallNode(Shared<Node>());
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 3000);
+        qint64 const elapsed = clock.elapsed();
+        if (callEnds)
+            QVERIFY2(elapsed < 700, qPrintable(QString::number(elapsed)));
+        else
+            QVERIFY2(elapsed >= 780, qPrintable(QString::number(elapsed)));
+        QTRY_VERIFY(s.view.getShowScheduler().isReadyWithTimers());
+    }
+
     // A busy queue delays the show by about 100 ms when its posted-event
     // count keeps changing, by one tick when the count stands still.
     void busyQueue_data()

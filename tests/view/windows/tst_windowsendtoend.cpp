@@ -1,0 +1,176 @@
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "exe-monitor/foundation/questionbox.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/monitortestenv.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/xsession.h"
+#include "view/statusbar.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTest>
+
+namespace {
+
+// Two windows, the second current, a message in the first, an error for the
+// current window; modern or traditional.
+QByteArray program(bool traditional)
+{
+    QByteArray const mode = traditional ? "{uiMode \"traditional\"}" : "";
+    return "om 1{{an -1 UserInterface 0{{name \"e2e\"}{text \"Orders\"}" + mode
+        + "{currentWindow \"20\"}}{"
+          "{Window 10{{name \"first\"}{text \"First window\"}}{{Message 11{{text \"Saved\"}}{}}}}"
+          "{Window 20{{name \"second\"}{text \"Second window\"}}{}}"
+          "{Message 30{{type \"error\"}{text \"Bad value\"}}{}}"
+          "}}}\n";
+}
+
+QStringList texts(QList<QLabel*> const& labels)
+{
+    QStringList result;
+    for (QLabel* label : labels)
+        result << label->text();
+    return result;
+}
+
+// The top-level windows shown for the session, by title.
+QMap<QString, QWidget*> shownWindows()
+{
+    QMap<QString, QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && qobject_cast<QMainWindow*>(widget))
+            windows.insert(widget->windowTitle(), widget);
+    }
+    return windows;
+}
+
+// The top-level widgets, for a failure's message.
+QString topLevels()
+{
+    QStringList list;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        list << QStringLiteral("%1 %2 \"%3\" %4").arg(QLatin1String(widget->metaObject()->className()),
+                                                      widget->objectName(), widget->windowTitle())
+                    .arg(widget->isVisible() ? "shown" : "hidden");
+    return list.join(QStringLiteral("; "));
+}
+
+// Pixels of a region that differ from its first pixel.
+int inkIn(QImage const& image, QRect const& region)
+{
+    QRect const r = region.intersected(image.rect());
+    if (r.isEmpty())
+        return 0;
+    QRgb const ground = image.pixel(r.topLeft());
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ink += image.pixel(x, y) != ground;
+    return ink;
+}
+
+} // namespace
+
+class TestWindowsEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void run_data()
+    {
+        QTest::addColumn<bool>("traditional");
+        QTest::newRow("modern") << false;
+    }
+    void run()
+    {
+        QFETCH(bool, traditional);
+        if (!XSession::inside()) {
+            XSession x;
+            QVERIFY2(x.start(), "Xvfb with openbox");
+            QCOMPARE(x.run(QStringLiteral("TestWindowsEndToEnd"),
+                           QStringLiteral("run:") + QString::fromLatin1(QTest::currentDataTag())),
+                     0);
+            return;
+        }
+        Monitor* monitor = Monitor::getInstance();
+        monitor->setListeningMode(Monitor::LOCALHOST);
+        monitor->setPort(MonitorTestEnv::freePort(), false, false);
+        // The runtime on 127.0.0.1 is trusted; any box of the session is
+        // answered by the monitor's queue (ZEL_MESSAGEBOX_ANSWER).
+        monitor->setSecurityLevel(0);
+        QuestionBox::setAsker(MessageBoxManager::getInstance());
+        TcpRuntime runtime;
+        QVERIFY(runtime.connect(monitor->getPort()));
+        QVERIFY(runtime.handshake().startsWith("meta Client{"));
+        runtime.send(program(traditional));
+
+        if (traditional)
+            checkTraditional();
+        else
+            checkModern();
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+
+private:
+    void checkModern()
+    {
+        QMap<QString, QWidget*> windows;
+        QTRY_VERIFY((windows = shownWindows()).contains(QStringLiteral("Second window"))
+                    && windows.contains(QStringLiteral("First window")));
+        QWidget* first = windows.value(QStringLiteral("First window"));
+        QWidget* second = windows.value(QStringLiteral("Second window"));
+        auto* firstInfo = first->findChild<StatusLabel*>(first->objectName() + QStringLiteral("_STATUSBAR_INFO"));
+        auto* secondInfo
+            = second->findChild<StatusLabel*>(second->objectName() + QStringLiteral("_STATUSBAR_INFO"));
+        QVERIFY(firstInfo);
+        QVERIFY(secondInfo);
+        // The default layout: message = error in one label.
+        QTRY_COMPARE(firstInfo->text(), QStringLiteral("Saved"));
+        QTRY_COMPARE(secondInfo->text(), QStringLiteral("Bad value"));
+        checkScreen(second, secondInfo);
+    }
+
+    void checkTraditional()
+    {
+        QMap<QString, QWidget*> windows;
+        QTRY_VERIFY2(!(windows = shownWindows()).isEmpty(), qPrintable(topLevels()));
+        QWidget* screen = windows.value(QStringLiteral("Orders"));
+        QVERIFY2(screen, qPrintable(QStringList(windows.keys()).join(',')));
+        QTRY_VERIFY(texts(screen->findChildren<QLabel*>()).contains(QStringLiteral("Bad value")));
+        QTRY_VERIFY(texts(screen->findChildren<QLabel*>()).contains(QStringLiteral("Saved")));
+        QLabel* error = nullptr;
+        for (QLabel* label : screen->findChildren<QLabel*>())
+            if (label->text() == QLatin1String("Bad value"))
+                error = label;
+        checkScreen(screen, error);
+    }
+
+    // What the X server shows of the window is its own picture, and the
+    // message's region is not blank.
+    void checkScreen(QWidget* window, QWidget* message)
+    {
+        // The windows have no form yet, so they come up as small as their
+        // status bar allows; the user widens them.
+        if (window->width() < 320)
+            window->resize(320, qMax(window->height(), 120));
+        QImage shot;
+        QImage grab;
+        // Painting settles after the show; compare once both agree.
+        QTRY_VERIFY_WITH_TIMEOUT((grab = window->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                  shot = XSession::screenshot(window->winId()).convertToFormat(QImage::Format_RGB32),
+                                  !shot.isNull() && shot == grab),
+                                 10000);
+        QRect const region(message->mapTo(window, QPoint(0, 0)), message->size());
+        if (qEnvironmentVariableIsSet("ZEL_E2E_SHOTS"))
+            shot.save(qEnvironmentVariable("ZEL_E2E_SHOTS") + QLatin1Char('/') + window->windowTitle() + ".png");
+        QVERIFY2(inkIn(shot, region) > 0, qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6 visible %7")
+                                                         .arg(region.x()).arg(region.y()).arg(region.width())
+                                                         .arg(region.height()).arg(shot.width()).arg(shot.height())
+                                                         .arg(message->isVisible())));
+    }
+};
+
+ZEL_TEST(TestWindowsEndToEnd);
+#include "tst_windowsendtoend.moc"

@@ -1,0 +1,106 @@
+#ifndef ZEL_TEST_XSESSION_H
+#define ZEL_TEST_XSESSION_H
+
+#include "tests/support/privatedisplay.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+
+// A private X display with openbox, where the test program runs one of its
+// own test functions again, so that the X server and its window manager
+// place, decorate and paint the windows.
+class XSession {
+public:
+    ~XSession()
+    {
+        if (m_wm.state() != QProcess::NotRunning) {
+            m_wm.terminate();
+            if (!m_wm.waitForFinished(3000))
+                m_wm.kill();
+        }
+    }
+    // Whether this process already draws on such a display.
+    static bool inside() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+    bool start()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty() || !m_display.start())
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display.name());
+        m_wm.setProcessEnvironment(environment);
+        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_wm.waitForStarted(5000))
+            return false;
+        // The window manager is up once it announces itself on the root.
+        for (int i = 0; i < 100; ++i) {
+            if (onDisplay(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QLatin1String("window id")))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    // Runs `function` (with its data tag) of `testClass` of this program on
+    // the display; its output joins the test's.
+    int run(QString const& testClass, QString const& function) const
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display.name());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), testClass, function});
+        if (!child.waitForStarted(10000))
+            return -1;
+        if (!child.waitForFinished(240000)) {
+            child.kill();
+            child.waitForFinished(5000);
+            return -1;
+        }
+        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    }
+
+    // What the X server shows of a window (ImageMagick's import), inside
+    // this display.
+    static QImage screenshot(WId window)
+    {
+        QProcess import;
+        import.start(QStringLiteral("import"),
+                     {QStringLiteral("-window"), QString::number(window), QStringLiteral("png:-")});
+        if (!import.waitForFinished(20000))
+            return QImage();
+        return QImage::fromData(import.readAllStandardOutput(), "PNG");
+    }
+
+    static QString tool(QString const& program, QStringList const& arguments,
+                        QString const& display = QString())
+    {
+        QProcess process;
+        if (!display.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("DISPLAY"), display);
+            process.setProcessEnvironment(environment);
+        }
+        process.start(program, arguments);
+        process.waitForFinished(10000);
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+
+private:
+    QString onDisplay(QString const& program, QStringList const& arguments) const
+    {
+        return tool(program, arguments, m_display.name());
+    }
+
+    PrivateDisplay m_display;
+    QProcess m_wm;
+};
+
+#endif
