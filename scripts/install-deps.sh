@@ -14,6 +14,7 @@ PACKAGES=(
   xdotool fonts-dejavu-core
   openbox imagemagick x11-utils
   nginx squid openssl python3 libcurl4-openssl-dev
+  apache2 apache2-utils libapache2-mod-auth-gssapi krb5-kdc krb5-admin-server gss-ntlmssp
 )
 [ $# -eq 0 ] || PACKAGES=("$@")
 

@@ -1,5 +1,7 @@
 #include "controller/http/guinetworkmanager.h"
 
+#include "controller/http/httpsettings.h"
+
 #include "controller/http/httptrace.h"
 #include "controller/http/networkworker.h"
 #include "controller/http/networkworkerthread.h"
@@ -24,12 +26,6 @@
 #include <QTimer>
 
 namespace {
-
-GUINetworkManager::UserNameMapper& userNameMapper()
-{
-    static GUINetworkManager::UserNameMapper mapper;
-    return mapper;
-}
 
 bool isAuthenticating(NetworkWorker* worker)
 {
@@ -173,11 +169,6 @@ GUINetworkManager::~GUINetworkManager()
         trace("~GUINetworkManager", __LINE__, QStringLiteral("DELETED"));
 }
 
-void GUINetworkManager::setUserNameMapper(UserNameMapper mapper)
-{
-    userNameMapper() = std::move(mapper);
-}
-
 void GUINetworkManager::trace(const char* function, int line, const QString& message)
 {
     Diagnostics::log(LogMessage::NetworkThreads, LogMessage::Trace,
@@ -204,7 +195,7 @@ void GUINetworkManager::loginBoxRequested(const HTTPShortcut& shortcut, NetworkA
     const bool accepted = box.exec() == QDialog::Accepted;
     if (accepted) {
         const QString typed = box.m_UserNameLineEdit->text();
-        const QString userName = userNameMapper() ? userNameMapper()(typed) : typed;
+        const QString userName = HttpSettings::mapUserName(typed);
         authentication->m_Url.setUserName(userName);
         authentication->m_Url.setPassword(box.m_PasswordLineEdit->text());
         authentication->m_PasswordKey = userName + UrlKeys::urlToHostKey(authentication->m_Url);

@@ -88,10 +88,6 @@ public:
     // name (or address) and the Base64 SHA-1 of the certificate.
     static QString trustKey(const QString& peerName, const QString& peerAddress, const QSslCertificate& certificate);
 
-    // Expands the @variables of a typed user name; the monitor installs it.
-    using UserNameMapper = std::function<QString(const QString&)>;
-    static void setUserNameMapper(UserNameMapper mapper);
-
     // One client certificate loaded in this run, by certificate file path.
     struct CertificateCapsule {
         QSslCertificate m_Certificate;

@@ -11,6 +11,7 @@ struct Values {
     bool proxyBypass = false;
     bool retryOnError = true;
     QString retriesScheme = QStringLiteral("1;1;1;2;2;2;4;4;4");
+    std::function<QString(const QString&)> userNameMapper;
 };
 
 QMutex s_mutex;
@@ -78,4 +79,20 @@ QList<int> HttpSettings::retriesList()
     for (const QString& part : parts)
         delays << part.toInt(nullptr, 10);
     return delays;
+}
+
+void HttpSettings::setUserNameMapper(const std::function<QString(const QString&)>& mapper)
+{
+    QMutexLocker lock(&s_mutex);
+    s_values.userNameMapper = mapper;
+}
+
+QString HttpSettings::mapUserName(const QString& userName)
+{
+    std::function<QString(const QString&)> mapper;
+    {
+        QMutexLocker lock(&s_mutex);
+        mapper = s_values.userNameMapper;
+    }
+    return mapper && !userName.isEmpty() ? mapper(userName) : userName;
 }

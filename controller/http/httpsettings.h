@@ -2,6 +2,7 @@
 #define ZEL_HTTPSETTINGS_H
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QUrl>
 
@@ -23,6 +24,11 @@ public:
     static void setRetriesScheme(const QString& scheme);
     // The scheme's delays, empty while retrying is off.
     static QList<int> retriesList();
+
+    // The monitor's expansion of the @-variables of a shortcut's user name;
+    // without one the name is taken as written.
+    static void setUserNameMapper(const std::function<QString(const QString&)>& mapper);
+    static QString mapUserName(const QString& userName);
 };
 
 #endif

@@ -63,6 +63,9 @@ public:
     QByteArray m_DigestQop;
     bool m_DigestStale : 1;
     bool m_SavePassword : 1;
+    // The target information of the last accepted NTLM challenge: the
+    // NTLMv2 response covers it.
+    QByteArray m_NtlmTargetInfo;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(NetworkAuthentication::AuthenticationSchemes)
 Q_DECLARE_METATYPE(NetworkAuthentication)

@@ -243,49 +243,16 @@ NetworkAuthenticationCache* NetworkWorker::authenticationCache() const
 
 // ---- login boxes ----------------------------------------------------------------
 
+// A login box for the request in hand, outside a challenge's handling.
 void NetworkWorker::requestLoginBox(long scheme, bool proxy)
 {
     killTimers();
-    AuthenticationCapsule& capsule = proxy ? m_ProxyAuthenticationCapsule : m_AuthenticationCapsule;
     setState(proxy ? WORKER_STATE_PROXY_AUTHENTICATE : WORKER_STATE_AUTHENTICATE);
-    if (!m_GUINetworkThreader) {
-        emit_xxxFinished(proxy ? AbstractNetworker::UNSUPPORTED_PROXY_AUTHENTICATION
-                               : AbstractNetworker::UNSUPPORTED_AUTHENTICATION);
-        return;
-    }
-    if (capsule.m_Authentication.m_Url.isEmpty())
-        capsule.m_Authentication.m_Url = capsule.m_Url;
-    if (HttpTrace::enabled(255))
-        writeTrace("requestLoginBox", __LINE__, QStringLiteral("LOGIN BOX REQUESTED"));
-    emit loginBoxRequested(this, scheme, m_NetworkWorkerThread->httpShortcut(), capsule.m_Authentication, proxy,
-                           m_RequestGeneration.load());
-}
-
-void NetworkWorker::on_loginBoxClosed(long authenticationScheme, const NetworkAuthentication& networkAuthentication,
-                                      bool proxyAuthentication, quint64 requestGeneration)
-{
-    const WorkerState waiting = proxyAuthentication ? WORKER_STATE_PROXY_AUTHENTICATE : WORKER_STATE_AUTHENTICATE;
-    if (requestGeneration != m_RequestGeneration.load() || m_State != waiting) {
-        if (HttpTrace::enabled(255))
-            writeTrace("on_loginBoxClosed", __LINE__, QStringLiteral("LATE LOGIN ANSWER DROPPED"));
-        return;
-    }
-    if (networkAuthentication.m_State == NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED) {
-        if (HttpTrace::enabled(255))
-            writeTrace("on_loginBoxClosed", __LINE__, QStringLiteral("FINISHED"));
-        emit_xxxFinished(proxyAuthentication ? AbstractNetworker::PROXY_AUTHENTICATION_CANCELLED
-                                             : AbstractNetworker::AUTHENTICATION_CANCELLED);
-        return;
-    }
-    AuthenticationCapsule& capsule = proxyAuthentication ? m_ProxyAuthenticationCapsule : m_AuthenticationCapsule;
-    capsule.m_Authentication = networkAuthentication;
-    capsule.m_Authentication.m_Schemes |= NetworkAuthentication::AuthenticationScheme(authenticationScheme);
-    // The request goes again, with the credentials in the capsule; what was
-    // left unread of the challenge's answer makes the connection unusable.
-    if (m_Socket.bytesAvailable() > 0)
-        closeSocket();
-    setState(WORKER_STATE_RESETED);
-    connectSocket();
+    const AuthenticationCapsule& capsule = proxy ? m_ProxyAuthenticationCapsule : m_AuthenticationCapsule;
+    NetworkAuthentication asked = capsule.m_Authentication;
+    if (asked.m_Url.isEmpty())
+        asked.m_Url = capsule.m_Url;
+    emit_loginBoxRequested(NetworkAuthentication::AuthenticationScheme(scheme), asked, proxy);
 }
 
 // ---- set-up and connection -------------------------------------------------
@@ -301,16 +268,6 @@ QUrl NetworkWorker::resolveProxy() const
     if (shortcut.getUrl().isValid() && !shortcut.getUrl().isEmpty())
         return ProxyManager::resolveShortcutProxy(shortcut);
     return ProxyManager::resolveMonitorProxy(m_Url);
-}
-
-void NetworkWorker::resetAuthentication()
-{
-    for (AuthenticationCapsule* capsule : {&m_AuthenticationCapsule, &m_ProxyAuthenticationCapsule}) {
-        capsule->m_State = WORKER_AUTHENTICATION_STATE_UNAUTHENTICATED;
-        capsule->m_Authorization.clear();
-        capsule->m_Authentication.clear();
-        capsule->m_Challenged = false;
-    }
 }
 
 void NetworkWorker::endInflate()
@@ -336,7 +293,6 @@ void NetworkWorker::reset()
     m_HttpRetriesList = HttpSettings::retriesList();
     m_ProxyUrl = resolveProxy();
     resetAuthentication();
-    ++m_RequestGeneration;
     m_KeepAliveTimeout = -1;
     if (HttpTrace::enabled(255))
         writeTrace("reset", __LINE__, QStringLiteral("RESETED"));
@@ -698,7 +654,6 @@ void NetworkWorker::retry(bool socketRetry)
         m_LastErrorString.clear();
     }
     resetAuthentication();
-    ++m_RequestGeneration;
     setState(WORKER_STATE_RESETED);
     if (socketRetry)
         closeSocket();

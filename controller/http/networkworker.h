@@ -2,6 +2,7 @@
 #define ZEL_NETWORKWORKER_H
 
 #include "controller/http/abstractnetworker.h"
+#include "controller/http/negotiatecontext.h"
 #include "controller/http/networkauthentication.h"
 
 #include <QHostAddress>
@@ -14,6 +15,7 @@
 
 #include <zlib.h>
 
+#include <memory>
 #include <atomic>
 
 class NetworkWorkerThread;
@@ -113,8 +115,14 @@ public:
         WorkerAuthenticationState m_State = WORKER_AUTHENTICATION_STATE_UNAUTHENTICATED;
         QByteArray m_Authorization;
         NetworkAuthentication m_Authentication;
+        std::unique_ptr<NegotiateContext> m_NegotiateContext;
         bool m_Challenged = false;
+        // A login box was asked for this target and its answer is awaited.
+        bool m_LoginBoxPending = false;
+        // Cached credentials were refused during this request.
+        bool m_CacheRefused = false;
     };
+    using Schemes = NetworkAuthentication::AuthenticationSchemes;
 
     // Limits on what an answer may make the client hold.
     static const int MAX_HEADER_SIZE = 64 * 1024;
@@ -144,6 +152,35 @@ public:
     // request ends as an unsupported authentication.
     void requestLoginBox(long scheme, bool proxy);
 
+    // The schemes' messages (networkworker_schemes.cpp). Pure functions of
+    // their arguments; what is random (Digest cnonce, NTLM client challenge)
+    // comes from the secure random source unless given.
+    static const QByteArray NEGOTIATE_NTLMSSP;
+    static NetworkAuthentication::AuthenticationScheme schemeOfState(int state);
+    // The schemes offered by the capsule's challenge lines and the text
+    // after the token of the last recognised line.
+    static void parseAuthenticateHeaderData(const AuthenticationCapsule* capsule, const HttpHeaderData& fields,
+                                            Schemes* schemes, QByteArray* challengeText);
+    // The strongest Digest challenge this client can answer, or a null array.
+    static QByteArray bestDigestChallenge(const InsensitiveString& headerName, const HttpHeaderData& fields);
+    static bool isDigestChallengeAnswerable(const QByteArray& challengeText);
+    static QByteArray generateBasicAuthorization(const NetworkAuthentication& authentication);
+    // uri is the request target as sent; body is hashed for "auth-int". A
+    // nonce count of 0 takes the nonce's next one.
+    static QByteArray generateDigestAuthorization(const NetworkAuthentication& authentication,
+                                                  AbstractNetworkThreader::NetworkMethod method,
+                                                  const QByteArray& uri, const QByteArray& body,
+                                                  const QByteArray& cnonce = QByteArray(), int nonceCount = 0);
+    static void parseDigestAuthenticateData(const QByteArray& challenge, NetworkAuthentication* authentication);
+    static QByteArray generateNtlmType1Authorization(const NetworkAuthentication& authentication);
+    static void parseNtlmAuthenticateData(const QByteArray& challenge, NetworkAuthentication* authentication);
+    // NTLMv2 and LMv2 responses; empty without a stored server challenge.
+    // fileTime < 0: the challenge's timestamp, else now.
+    static QByteArray generateNtlmType3Authorization(const NetworkAuthentication& authentication,
+                                                     const QByteArray& clientChallenge = QByteArray(),
+                                                     qint64 fileTime = -1,
+                                                     const QString& workstation = QString());
+
 signals:
     void getFinished(QHostAddress peerAddress, const QUrl& redirectedUrl, int statusCode,
                      const HttpHeaderData& inputHeaderData, const QByteArray& inputBodyData,
@@ -168,7 +205,7 @@ public slots:
                                           AbstractNetworker::RequestParameter parameters, bool mustDisconnect);
     void on_m_NetworkWorkerThread_quitRequested();
     void on_abort(AbstractNetworker* networker = nullptr);
-    // The relay's answer to requestLoginBox; an answer for an earlier
+    // The relay's answer to a login-box request; an answer for an earlier
     // request (another generation) or after the worker left the
     // authentication state is dropped.
     void on_loginBoxClosed(long authenticationScheme, const NetworkAuthentication& networkAuthentication,
@@ -229,7 +266,43 @@ private:
     void retry(bool socketRetry);
     void emit_xxxFinished(AbstractNetworker::NetworkError error);
     void emit_releaseRequested();
+    QByteArray requestTarget() const;
+    QByteArray requestBody() const;
+    // Authentication (networkworker_auth.cpp).
     void resetAuthentication();
+    bool usesProxyCapsule() const;
+    bool preAuthenticate(AuthenticationCapsule* capsule);
+    void computeNextAuthenticationState(AuthenticationCapsule* capsule);
+    void setAuthenticationState(AuthenticationCapsule* capsule, WorkerAuthenticationState state);
+    void manageChallenge(int status);
+    AbstractNetworker::NetworkError manageAuthentication(AuthenticationCapsule* capsule);
+    void verifyAuthentication(AuthenticationCapsule* capsule);
+    void rearmPassedCapsule(AuthenticationCapsule* capsule);
+    void sendAgain();
+    bool isRequestOpen() const;
+    QByteArray generateAuthorization(NetworkAuthentication::AuthenticationScheme scheme,
+                                     const NetworkAuthentication& authentication, NegotiateContext* context);
+    QByteArray generateNegotiateAuthorization(NegotiateContext* context, const NetworkAuthentication& authentication,
+                                              bool singleSignOn, const QByteArray& serverToken, bool ntlmPackage);
+    AbstractNetworker::NetworkError manageBasicAuthentication(const QByteArray& challenge, AuthenticationCapsule* capsule);
+    AbstractNetworker::NetworkError manageDigestAuthentication(const QByteArray& challenge, AuthenticationCapsule* capsule);
+    AbstractNetworker::NetworkError manageNtlmAuthentication(const QByteArray& challenge, AuthenticationCapsule* capsule);
+    AbstractNetworker::NetworkError manageNegotiateAuthentication(Schemes offered, const QByteArray& challenge,
+                                                                  AuthenticationCapsule* capsule);
+    void answerFromSources(NetworkAuthentication::AuthenticationScheme scheme, const QByteArray& challenge,
+                           AuthenticationCapsule* capsule);
+    bool takeCachedNegotiateCredentials(AuthenticationCapsule* capsule, const NetworkAuthentication& cached);
+    void newNegotiateContext(AuthenticationCapsule* capsule);
+    void negotiateAsLoggedOnUser(AuthenticationCapsule* capsule, NetworkAuthentication::AuthenticationScheme scheme,
+                                 const QByteArray& serverToken, bool ntlmPackage);
+    // Credential sources.
+    NetworkAuthentication findInCache(const QUrl& url);
+    NetworkAuthentication queryPasswordsManager(const QUrl& url);
+    bool mayUseStoredPassword(const NetworkAuthentication& stored) const;
+    void emit_loginBoxRequested(NetworkAuthentication::AuthenticationScheme scheme,
+                                const NetworkAuthentication& authentication, bool proxy);
+    void insertIntoPasswordsManager(const NetworkAuthentication& authentication);
+    void finishAuthentication(AbstractNetworker::NetworkError error);
     void setState(WorkerState state);
     void writeTrace(const char* function, int line, const QString& message, bool context = true);
 
@@ -270,6 +343,8 @@ private:
     QMutex m_OwnersMutex;
     AuthenticationCapsule m_AuthenticationCapsule;
     AuthenticationCapsule m_ProxyAuthenticationCapsule;
+    bool m_AuthenticationDispatch = false; // a challenge is being handled
+    bool m_ProxyUrlCredentialsUsed = false;
     QHostAddress m_LocalAddress;
     int m_KeepAliveTimeout = -1;
     z_stream m_InflateStream;

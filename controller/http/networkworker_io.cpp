@@ -67,6 +67,20 @@ AbstractNetworkThreader::NetworkMethod NetworkWorker::requestMethod() const
     return m_RedirectedAsGet ? AbstractNetworkThreader::GET : m_NetworkWorkerThread->method();
 }
 
+// Inside a CONNECT tunnel the origin server is spoken to directly: only a
+// caching proxy gets the absolute form.
+QByteArray NetworkWorker::requestTarget() const
+{
+    if (m_ProxyMode == NETWORK_PROXY_MODE_HTTP_CACHING)
+        return m_Url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+    return m_Url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+}
+
+QByteArray NetworkWorker::requestBody() const
+{
+    return m_RedirectedAsGet ? QByteArray() : m_NetworkWorkerThread->outputBody();
+}
+
 // ---- writing ----------------------------------------------------------------
 
 QByteArray NetworkWorker::generateOutputHeader(const QByteArray& body, bool compressed)
@@ -78,11 +92,7 @@ QByteArray NetworkWorker::generateOutputHeader(const QByteArray& body, bool comp
         return QByteArray();
     }
     const bool post = requestMethod() == AbstractNetworkThreader::POST;
-    QByteArray target = m_Url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
-    // Inside a CONNECT tunnel the origin server is spoken to directly: only
-    // a caching proxy gets the absolute form.
-    if (m_ProxyMode == NETWORK_PROXY_MODE_HTTP_CACHING)
-        target = m_Url.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+    const QByteArray target = requestTarget();
 
     QByteArray head;
     head.reserve(512 + body.size());
@@ -123,8 +133,11 @@ QByteArray NetworkWorker::generateOutputHeader(const QByteArray& body, bool comp
     for (AuthenticationCapsule* capsule : {&m_AuthenticationCapsule, &m_ProxyAuthenticationCapsule}) {
         if (capsule->m_Authorization.isEmpty())
             continue;
-        const char* name = capsule == &m_AuthenticationCapsule ? "Authorization" : "Proxy-Authorization";
-        head += QByteArray(name) + ": " + capsule->m_Authorization + "\r\n";
+        const InsensitiveString& name = capsule == &m_AuthenticationCapsule
+            ? AbstractNetworker::HTTP_FIELD_NAME_AUTHORIZATION
+            : AbstractNetworker::HTTP_FIELD_NAME_PROXY_AUTHORIZATION;
+        head += name.toLatin1() + ": " + capsule->m_Authorization + "\r\n";
+        computeNextAuthenticationState(capsule);
     }
     head += "\r\n";
     return head;
@@ -132,10 +145,15 @@ QByteArray NetworkWorker::generateOutputHeader(const QByteArray& body, bool comp
 
 void NetworkWorker::sendRequest()
 {
-    const QByteArray body = m_RedirectedAsGet ? QByteArray() : m_NetworkWorkerThread->outputBody();
+    if (!preAuthenticate(&m_AuthenticationCapsule) || !preAuthenticate(&m_ProxyAuthenticationCapsule))
+        return;
+    const QByteArray body = requestBody();
     QByteArray data = body;
     bool compressed = false;
-    if (compressionSwitch() && m_GzipAccepted && body.size() > 1024) {
+    // A Digest answer over the body covers the bytes as given.
+    const bool bodyDigest = m_AuthenticationCapsule.m_Authorization.contains("qop=auth-int")
+        || m_ProxyAuthenticationCapsule.m_Authorization.contains("qop=auth-int");
+    if (compressionSwitch() && m_GzipAccepted && body.size() > 1024 && !bodyDigest) {
         z_stream stream;
         std::memset(&stream, 0, sizeof stream);
         if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) == Z_OK) {
@@ -299,10 +317,12 @@ void NetworkWorker::on_m_Socket_readyRead()
         closeSocket();
         return;
     case WORKER_STATE_AUTHENTICATE:
+    case WORKER_STATE_PROXY_AUTHENTICATE:
     case WORKER_STATE_SERVER_ERROR:
     case WORKER_STATE_UNKNOWN_ERROR:
         // Waiting for credentials or a retry: the rest stays unread.
-        if (m_HttpRetryTimerId != 0 || m_State == WORKER_STATE_AUTHENTICATE)
+        if (m_HttpRetryTimerId != 0 || m_State == WORKER_STATE_AUTHENTICATE
+            || m_State == WORKER_STATE_PROXY_AUTHENTICATE)
             return;
         break;
     default:
@@ -518,6 +538,8 @@ void NetworkWorker::manageInputStatusCodeWithoutBody()
         return;
     }
     if (m_StatusCode == 204 || m_StatusCode == 205 || m_StatusCode == 304) {
+        verifyAuthentication(&m_AuthenticationCapsule);
+        verifyAuthentication(&m_ProxyAuthenticationCapsule);
         setState(WORKER_STATE_SUCCESS);
         if (HttpTrace::enabled(255))
             writeTrace("manageInputStatusCodeWithoutBody", __LINE__, QStringLiteral("FINISHED"));
@@ -773,6 +795,13 @@ bool NetworkWorker::scheduleHttpRetry(const QString& text)
 void NetworkWorker::manageInputStatusCodeWithBody()
 {
     const int status = m_StatusCode;
+    if (status == 401 || status == 407) {
+        manageChallenge(status);
+        return;
+    }
+    // Any other answer accepts the credentials it answers.
+    verifyAuthentication(&m_AuthenticationCapsule);
+    verifyAuthentication(&m_ProxyAuthenticationCapsule);
     if (status >= 200 && status <= 299) {
         setState(WORKER_STATE_SUCCESS);
         if (HttpTrace::enabled(255))
@@ -783,24 +812,6 @@ void NetworkWorker::manageInputStatusCodeWithBody()
     if (status >= 300 && status <= 399 && m_InputHeaderData.contains(AbstractNetworker::HTTP_FIELD_NAME_LOCATION)
         && m_RedirectCount < MAX_REDIRECTS) {
         followRedirect();
-        return;
-    }
-    // The authentication schemes come with their own change; until then a
-    // challenge ends the request.
-    if (status == 407) {
-        m_ProxyAuthenticationCapsule.m_Challenged = true;
-        setState(WORKER_STATE_PROXY_AUTHENTICATE);
-        if (HttpTrace::enabled(255))
-            writeTrace("manageInputStatusCodeWithBody", __LINE__, QStringLiteral("FINISHED"));
-        emit_xxxFinished(AbstractNetworker::UNSUPPORTED_PROXY_AUTHENTICATION);
-        return;
-    }
-    if (status == 401) {
-        m_AuthenticationCapsule.m_Challenged = true;
-        setState(WORKER_STATE_AUTHENTICATE);
-        if (HttpTrace::enabled(255))
-            writeTrace("manageInputStatusCodeWithBody", __LINE__, QStringLiteral("FINISHED"));
-        emit_xxxFinished(AbstractNetworker::UNSUPPORTED_AUTHENTICATION);
         return;
     }
     manageErrorStatus();

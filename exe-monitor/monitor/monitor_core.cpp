@@ -29,6 +29,9 @@ Monitor::Monitor()
     qRegisterMetaType<LogMessage::MessageLevel>("LogMessage::MessageLevel");
     Diagnostics::install(this);
     connect(this, &Monitor::aboutToQuit, &NetworkManagerThread::drainPool);
+    HttpSettings::setUserNameMapper([this](const QString& userName) {
+        return mapAtVariables(userName, -1, userName, QString(), false);
+    });
 }
 
 void Monitor::setFlag(Flag flag, bool on)

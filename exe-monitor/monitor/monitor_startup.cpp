@@ -6,7 +6,6 @@
 #include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/foundation/branding.h"
 #include "controller/cfeaui.h"
-#include "controller/http/guinetworkmanager.h"
 #include "controller/http/httpnotices.h"
 #include "exe-monitor/config/configurationconverter.h"
 #include "exe-monitor/config/configurationmanager.h"
@@ -131,8 +130,6 @@ void Monitor::initialize(const StartOptions& options)
     // runs answer them like any box.
     QuestionBox::setAsker(MessageBoxManager::getInstance());
     LoginBox::setDefaultParentProvider([this] { return getZELParent(); });
-    GUINetworkManager::setUserNameMapper(
-        [this](const QString& typed) { return mapAtVariables(typed, -1, typed, QString(), false); });
     DirectShortcut::setLauncher(&ZELTerminal::start);
     m_ListeningMode = stringToListeningMode(options.listeningMode);
     if (m_Server && m_Server->isListening())
@@ -252,7 +249,6 @@ void Monitor::finalize()
     setFlag(Destroying, true);
     QuestionBox::setAsker(nullptr);
     LoginBox::setDefaultParentProvider(nullptr);
-    GUINetworkManager::setUserNameMapper(nullptr);
     DirectShortcut::setLauncher(nullptr);
     // Sessions still open at the end (a replay's, whose log has no end of
     // connection) go while their extensions and report viewers are there.

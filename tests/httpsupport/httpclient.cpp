@@ -1,8 +1,33 @@
 #include "tests/httpsupport/httpclient.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "controller/http/httpsettings.h"
+
+namespace {
+QTemporaryDir& settingsFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const bool s_SettingsRedirected = [] {
+    const QString path = settingsFolder().path();
+    qputenv("XDG_CONFIG_HOME", path.toLocal8Bit());
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, path);
+        QSettings::setPath(format, QSettings::SystemScope, path + QStringLiteral("/system"));
+    }
+    return true;
+}();
+} // namespace
+
+QString httpTestSettingsFolder()
+{
+    return s_SettingsRedirected ? settingsFolder().path() : QString();
+}
 
 HttpClient::HttpClient(const HTTPShortcut& shortcut, NetworkAuthenticationCache* shared)
     : m_Cache(shared ? shared : new NetworkAuthenticationCache(&m_Owner))

@@ -41,6 +41,10 @@ private:
     QStringList m_Trace;
 };
 
+// The user settings (and so the password store) of the process live in a
+// temporary folder, set before main: the developer's home is never touched.
+QString httpTestSettingsFolder();
+
 // Retries for the request: the monitor's scheme, or none.
 void setRetries(const QString& scheme);
 

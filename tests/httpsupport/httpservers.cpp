@@ -73,9 +73,11 @@ QString HttpServers::write(const QString& name, const QByteArray& text)
     return path;
 }
 
-QProcess* HttpServers::launch(const QString& program, const QStringList& arguments)
+QProcess* HttpServers::launch(const QString& program, const QStringList& arguments, const QStringList& environment)
 {
     auto* process = new QProcess;
+    if (!environment.isEmpty())
+        process->setEnvironment(QProcess::systemEnvironment() + environment);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardOutputFile(m_Dir.filePath(QFileInfo(program).fileName() + QStringLiteral(".out")),
                                    QIODevice::Append);
@@ -113,10 +115,9 @@ bool HttpServers::makeCertificates()
 {
     if (!need(QStringLiteral("openssl")))
         return false;
-    auto run = [&](const QStringList& arguments) { return openssl(arguments); };
     const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    if (!run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+    if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
              + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=zel test CA"}))
         return false;
     struct Cert { const char* name; const char* cn; const char* san; const char* days; };
@@ -126,14 +127,14 @@ bool HttpServers::makeCertificates()
     for (const Cert& c : certs) {
         const QString name = QLatin1String(c.name);
         write(name + ".ext", QByteArray("subjectAltName=") + c.san + "\n");
-        if (!run(QStringList{QStringLiteral("req")} + ec
+        if (!openssl(QStringList{QStringLiteral("req")} + ec
                  + QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj", QStringLiteral("/CN=") + c.cn})
-            || !run({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+            || !openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
                      "-out", name + ".pem", "-days", QLatin1String(c.days), "-extfile", name + ".ext"}))
             return false;
         QFile::setPermissions(m_Dir.filePath(name + ".key"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     }
-    if (!run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+    if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
              + QStringList{"-keyout", "self.key", "-out", "self.pem", "-days", "2", "-subj",
                            "/C=FR/O=Self <b>signed<b>/CN=localhost", "-addext",
                            "subjectAltName=DNS:localhost,IP:127.0.0.1"}))
@@ -222,10 +223,21 @@ QStringList HttpServers::nginxAccessLog() const
     return readLines(m_Dir.filePath(QStringLiteral("nginx-access.log")));
 }
 
-bool HttpServers::startSquid()
+bool HttpServers::startSquid(bool basicAuth)
 {
-    if (!need(QStringLiteral("squid")))
+    if (!need(QStringLiteral("squid")) || (basicAuth && !need(QStringLiteral("htpasswd"))))
         return false;
+    QByteArray access = "http_access allow all\n";
+    if (basicAuth) {
+        const QString passwords = write(QStringLiteral("squid-passwd"), QByteArray());
+        if (!run(QStringLiteral("htpasswd"), {QStringLiteral("-b"), passwords, QStringLiteral("alice"),
+                                              QStringLiteral("wonder land")}))
+            return false;
+        QFile::setPermissions(passwords, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        access = "auth_param basic program /usr/lib/squid/basic_ncsa_auth " + passwords.toUtf8() + "\n"
+            + "auth_param basic realm zel proxy\nacl authed proxy_auth REQUIRED\n"
+            + "http_access allow authed\nhttp_access deny all\n";
+    }
     m_SquidPort = freePort();
     const QByteArray dir = m_Dir.path().toUtf8();
     const QByteArray conf = "http_port 127.0.0.1:" + QByteArray::number(m_SquidPort) + "\n"
@@ -237,7 +249,7 @@ bool HttpServers::startSquid()
         + "coredump_dir " + dir + "\n"
         + "cache_mem 8 MB\nshutdown_lifetime 0 seconds\n"
         + "acl SSL_ports port 1-65535\nacl CONNECT method CONNECT\n"
-        + "http_access allow all\n";
+        + access;
     const QString path = write(QStringLiteral("squid.conf"), conf);
     // The logs must be writable by the proxy user.
     write(QStringLiteral("squid-access.log"), QByteArray());
@@ -269,4 +281,139 @@ bool HttpServers::startSocks()
 QStringList HttpServers::socksLog() const
 {
     return readLines(m_Dir.filePath(QStringLiteral("socks.log")));
+}
+
+bool HttpServers::run(const QString& program, const QStringList& arguments, const QByteArray& input,
+                      const QStringList& environment)
+{
+    QProcess process;
+    process.setWorkingDirectory(m_Dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!environment.isEmpty())
+        process.setEnvironment(QProcess::systemEnvironment() + environment);
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000))
+        return false;
+    process.write(input);
+    process.closeWriteChannel();
+    const bool ok = process.waitForFinished(30000) && process.exitCode() == 0;
+    write(QFileInfo(program).fileName() + QStringLiteral(".run.out"), process.readAll());
+    return ok;
+}
+
+bool HttpServers::startAuthPeer()
+{
+    if (!need(QStringLiteral("python3")))
+        return false;
+    m_AuthPort = freePort();
+    launch(QStringLiteral("python3"),
+           {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/authpeer.py"), QString::number(m_AuthPort)});
+    return waitForPort(m_AuthPort);
+}
+
+QStringList HttpServers::kerberosEnvironment() const
+{
+    return {QStringLiteral("KRB5_CONFIG=") + m_Dir.filePath(QStringLiteral("krb5.conf")),
+            QStringLiteral("KRB5_KDC_PROFILE=") + m_Dir.filePath(QStringLiteral("kdc.conf")),
+            QStringLiteral("KRB5RCACHETYPE=none"),
+            QStringLiteral("KRB5_KTNAME=") + m_Dir.filePath(QStringLiteral("http.keytab")),
+            QStringLiteral("KRB5CCNAME=FILE:") + m_Dir.filePath(QStringLiteral("ccache")),
+            QStringLiteral("NTLM_USER_FILE=") + m_Dir.filePath(QStringLiteral("ntlm-users"))};
+}
+
+bool HttpServers::startKdc()
+{
+    for (const char* program : {"krb5kdc", "kdb5_util", "kadmin.local"})
+        if (!need(QLatin1String(program)))
+            return false;
+    m_KdcPort = freePort();
+    const QByteArray dir = m_Dir.path().toUtf8();
+    const QByteArray port = QByteArray::number(m_KdcPort);
+    write(QStringLiteral("krb5.conf"),
+          "[libdefaults]\n default_realm = ZEL.TEST\n dns_lookup_kdc = false\n dns_lookup_realm = false\n"
+          " dns_canonicalize_hostname = false\n rdns = false\n udp_preference_limit = 1\n\n"
+          "[realms]\n ZEL.TEST = {\n  kdc = 127.0.0.1:" + port + "\n }\n\n"
+          "[domain_realm]\n localhost = ZEL.TEST\n 127.0.0.1 = ZEL.TEST\n");
+    write(QStringLiteral("kdc.conf"),
+          "[kdcdefaults]\n kdc_ports = " + port + "\n kdc_tcp_ports = " + port + "\n\n"
+          "[realms]\n ZEL.TEST = {\n  database_name = " + dir + "/principal\n"
+          "  key_stash_file = " + dir + "/stash\n  acl_file = " + dir + "/kadm5.acl\n"
+          "  max_life = 1h\n }\n\n[logging]\n kdc = FILE:" + dir + "/kdc.log\n");
+    write(QStringLiteral("kadm5.acl"), QByteArray());
+    const QStringList environment = kerberosEnvironment();
+    const QString keytab = m_Dir.filePath(QStringLiteral("http.keytab"));
+    if (!run(QStringLiteral("kdb5_util"), {"create", "-s", "-r", "ZEL.TEST", "-P", "master of zel"}, QByteArray(),
+             environment)
+        || !run(QStringLiteral("kadmin.local"), {"-q", "addprinc -pw \"wonder land\" alice"}, QByteArray(), environment)
+        || !run(QStringLiteral("kadmin.local"), {"-q", "addprinc -randkey HTTP/localhost"}, QByteArray(), environment)
+        || !run(QStringLiteral("kadmin.local"), {"-q", "ktadd -k " + keytab + " HTTP/localhost"}, QByteArray(),
+                environment))
+        return false;
+    // The web server reads the keytab as its own user.
+    QFile::setPermissions(keytab, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    launch(QStringLiteral("krb5kdc"), {QStringLiteral("-n")}, environment);
+    return waitForPort(m_KdcPort);
+}
+
+bool HttpServers::startApache()
+{
+    if (!need(QStringLiteral("apache2")) || !need(QStringLiteral("htpasswd")) || !need(QStringLiteral("htdigest")))
+        return false;
+    m_ApachePort = freePort();
+    const QByteArray dir = m_Dir.path().toUtf8();
+    for (const char* page : {"basic/a.txt", "basic/sub/b.txt", "digest/a.txt", "digest/sub/b.txt", "krb/a.txt",
+                             "krbbasic/a.txt", "ntlm/a.txt", "open.txt"})
+        write(QStringLiteral("htdocs/") + QLatin1String(page), QByteArray("page ") + page);
+    const QString basicFile = write(QStringLiteral("htpasswd"), QByteArray());
+    const QString digestFile = write(QStringLiteral("htdigest"), QByteArray());
+    if (!run(QStringLiteral("htpasswd"), {"-b", basicFile, "alice", "wonder land"})
+        || !run(QStringLiteral("htdigest"), {digestFile, "zel digest", "alice"}, "wonder land\nwonder land\n"))
+        return false;
+    const QByteArray modules = "/usr/lib/apache2/modules/";
+    QByteArray conf;
+    for (const char* module : {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic",
+                               "auth_digest"})
+        conf += QByteArray("LoadModule ") + module + "_module " + modules + "mod_" + module + ".so\n";
+    conf += "ServerRoot " + dir + "\nServerName localhost\nListen 127.0.0.1:" + QByteArray::number(m_ApachePort)
+        + "\nPidFile " + dir + "/apache.pid\nErrorLog " + dir + "/apache-error.log\nLogLevel info\n"
+        + "LogFormat \"%u \\\"%r\\\" %>s\" plain\nCustomLog " + dir + "/apache-access.log plain\n"
+        + "Mutex file:" + dir + "\nDefaultRuntimeDir " + dir + "\nKeepAlive On\n"
+        + (getuid() == 0 ? "User www-data\nGroup www-data\n" : "")
+        + "DocumentRoot " + dir + "/htdocs\n<Directory " + dir + "/htdocs>\n Require all granted\n</Directory>\n"
+        + "<Location /basic>\n AuthType Basic\n AuthName \"zel basic\"\n AuthBasicProvider file\n"
+        + " AuthUserFile " + basicFile.toUtf8() + "\n Require valid-user\n</Location>\n"
+        + "<Location /digest>\n AuthType Digest\n AuthName \"zel digest\"\n AuthDigestProvider file\n"
+        + " AuthUserFile " + digestFile.toUtf8() + "\n AuthDigestDomain /digest\n Require valid-user\n</Location>\n";
+    QStringList environment;
+    if (hasKdc()) {
+        environment = kerberosEnvironment();
+        write(QStringLiteral("ntlm-users"), "ZEL:alice:wonder land\n");
+        conf += "LoadModule auth_gssapi_module " + modules + "mod_auth_gssapi.so\n"
+            + "<Location /krb>\n AuthType GSSAPI\n AuthName \"zel kerberos\"\n GssapiAllowedMech krb5\n"
+            + " GssapiCredStore keytab:" + dir + "/http.keytab\n Require valid-user\n</Location>\n"
+            + "<Location /krbbasic>\n AuthType GSSAPI\n AuthName \"zel kerberos\"\n GssapiAllowedMech krb5\n"
+            + " GssapiBasicAuth On\n GssapiCredStore keytab:" + dir + "/http.keytab\n"
+            + " Require valid-user\n</Location>\n"
+            + "<Location /ntlm>\n AuthType GSSAPI\n AuthName \"zel ntlm\"\n GssapiAllowedMech ntlmssp\n"
+            + " GssapiConnectionBound On\n Require valid-user\n</Location>\n";
+        for (const char* name : {"ntlm-users"})
+            QFile::setPermissions(m_Dir.filePath(QLatin1String(name)),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    for (const QString& file : {basicFile, digestFile})
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString path = write(QStringLiteral("apache2.conf"), conf);
+    launch(QStringLiteral("apache2"), {QStringLiteral("-f"), path, QStringLiteral("-DFOREGROUND")}, environment);
+    return waitForPort(m_ApachePort);
+}
+
+QStringList HttpServers::apacheAccessLog() const
+{
+    return readLines(m_Dir.filePath(QStringLiteral("apache-access.log")));
+}
+
+QString HttpServers::apacheErrorLog() const
+{
+    QFile file(m_Dir.filePath(QStringLiteral("apache-error.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }

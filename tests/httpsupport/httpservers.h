@@ -39,7 +39,27 @@ public:
     // Access-log lines "<connection> <requests on it> <request line>".
     QStringList nginxAccessLog() const;
 
-    bool startSquid();
+    // The scripted authenticating peer (tests/httpsupport/authpeer.py).
+    bool startAuthPeer();
+    int authPort() const { return m_AuthPort; }
+
+    // apache2 with Basic under /basic and Digest (MD5, qop=auth) under
+    // /digest, for alice / "wonder land"; with a realm from startKdc(), also
+    // Negotiate alone under /krb, Negotiate with Basic under /krbbasic, and
+    // NTLM through gss-ntlmssp under /ntlm.
+    bool startApache();
+    int apachePort() const { return m_ApachePort; }
+    QStringList apacheAccessLog() const;
+    QString apacheErrorLog() const;
+
+    // A throw-away Kerberos realm ZEL.TEST on a free port with alice and
+    // HTTP/localhost (keytab), under a private KRB5_CONFIG.
+    bool startKdc();
+    bool hasKdc() const { return m_KdcPort != 0; }
+
+    // squid; with basicAuth, proxy authentication by basic_ncsa_auth for
+    // alice / "wonder land".
+    bool startSquid(bool basicAuth = false);
     int squidPort() const { return m_SquidPort; }
     QStringList squidAccessLog() const;
 
@@ -56,7 +76,11 @@ public:
 private:
     bool need(const QString& program);
     bool makeCertificates();
-    QProcess* launch(const QString& program, const QStringList& arguments);
+    QProcess* launch(const QString& program, const QStringList& arguments,
+                     const QStringList& environment = QStringList());
+    bool run(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray(),
+             const QStringList& environment = QStringList());
+    QStringList kerberosEnvironment() const;
     QString write(const QString& name, const QByteArray& text);
 
     QTemporaryDir m_Dir;
@@ -72,6 +96,9 @@ private:
     int m_TlsSelfSignedPort = 0;
     int m_TlsClientCertPort = 0;
     int m_SquidPort = 0;
+    int m_AuthPort = 0;
+    int m_ApachePort = 0;
+    int m_KdcPort = 0;
     int m_SocksPort = 0;
 };
 

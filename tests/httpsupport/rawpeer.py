@@ -174,18 +174,19 @@ def serve(sock, conn):
         sock.close()
 
 
-def main():
+def listen(port, handler):
+    """Serves each connection with handler(sock, number) in a thread."""
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", int(sys.argv[1])))
+    server.bind(("127.0.0.1", port))
     server.listen(64)
     while True:
         sock, _ = server.accept()
         with LOCK:
             CONNECTIONS[0] += 1
             conn = CONNECTIONS[0]
-        threading.Thread(target=serve, args=(sock, conn), daemon=True).start()
+        threading.Thread(target=handler, args=(sock, conn), daemon=True).start()
 
 
 if __name__ == "__main__":
-    main()
+    listen(int(sys.argv[1]), serve)

@@ -139,8 +139,8 @@ private slots:
         QTest::newRow("404") << 404 << 4040;
         QTest::newRow("418") << 418 << 4180;
         QTest::newRow("419") << 419 << 1003;
-        QTest::newRow("401 until authentication comes") << 401 << 1006;
-        QTest::newRow("407 until authentication comes") << 407 << 1007;
+        QTest::newRow("401 without a challenge") << 401 << 1006;
+        QTest::newRow("407 without a challenge") << 407 << 1007;
         QTest::newRow("500") << 500 << 5000;
         QTest::newRow("508") << 508 << 1004;
         QTest::newRow("600") << 600 << 1002;

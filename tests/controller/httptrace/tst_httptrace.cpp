@@ -3,6 +3,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
+#include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QTest>
@@ -15,7 +16,8 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(Utilities::debugHttp(), 256);
-        if (!m_Servers.startRawPeer())
+        PasswordsManager::getInstance();
+        if (!m_Servers.startRawPeer() || !m_Servers.startAuthPeer())
             QSKIP(qPrintable("needs " + m_Servers.missing()));
     }
 
@@ -42,6 +44,31 @@ private slots:
         QVERIFY(all.contains("NEW STATE[WORKER_STATE_REQUEST_SENDING -> WORKER_STATE_REQUEST_SENT]"));
         QVERIFY(all.contains("BEFORE EMIT[get( this, url, httpShortcut, inputBodyData, inputHeaderData, param )]"));
         QVERIFY(all.contains("URL[http://user@127.0.0.1:"));
+    }
+
+    // The authentication's steps are traced, its secrets never: not the
+    // password, not the header values built from it.
+    void noSecretInAuthenticationTraces()
+    {
+        QStringList trace;
+        for (const char* path : {"/basic/a", "/digest/sha256/a", "/ntlm/a"}) {
+            HttpClient client;
+            const Fetched result = client.get(
+                QStringLiteral("http://alice:wonder%20land@127.0.0.1:%1%2").arg(m_Servers.authPort()).arg(QLatin1String(path)));
+            QCOMPARE(int(result.error), 1000);
+            trace += result.trace;
+        }
+        const QString all = trace.join('\n');
+        for (const QByteArray& secret : {QByteArray("wonder land"), QByteArray("wonder%20land"),
+                                         QByteArray("alice:wonder land").toBase64(), QByteArray("response="),
+                                         QByteArray("TlRMTVNTUAAD"), QByteArray("PASSWORD=")})
+            QVERIFY2(!all.contains(QString::fromLatin1(secret)), secret.constData());
+        QVERIFY(all.contains("NEW AUTHENTICATION STATE[WORKER_AUTHENTICATION_STATE_UNAUTHENTICATED -> "
+                             "WORKER_AUTHENTICATION_STATE_NTLM_REQUESTED]"));
+        QVERIFY(all.contains("NEW AUTHENTICATION STATE[WORKER_AUTHENTICATION_STATE_NTLM_TYPE3_DIALOG_SENT -> "
+                             "WORKER_AUTHENTICATION_STATE_AUTHENTICATED]"));
+        QVERIFY(all.contains("Generate NTLM type 3 authorization: USER='alice'"));
+        QVERIFY(all.contains("Authorization: ***"));
     }
 };
 
