@@ -39,8 +39,8 @@ public:
 };
 
 // One program: its connection, timers, View and parser.
-struct Program {
-    explicit Program(int type = 2) : connection(type) {}
+struct ProgramSession {
+    explicit ProgramSession(int type = 2) : connection(type) {}
     ProgramConnection connection;
     TimerManager timers;
     View view{&connection, &timers};

@@ -20,9 +20,9 @@ private slots:
 
     void secondContainerOfANameIsRefused()
     {
-        Program first;
+        ProgramSession first;
         QVERIFY(first.start(QStringLiteral("{type \"container\"}{name \"box\"}")));
-        Program second;
+        ProgramSession second;
         second.start(QStringLiteral("{type \"container\"}{name \"box\"}"));
         QCOMPARE(second.connection.destroyStatus(), -100);
         QCOMPARE(second.connection.destroyMessage(), QStringLiteral("The container 'box' already exists"));
@@ -40,7 +40,7 @@ private slots:
     void childNeedsARegisteredContainer()
     {
         QFETCH(QString, container);
-        Program child;
+        ProgramSession child;
         child.start(QStringLiteral("{type \"child\"}{container \"%1\"}").arg(container));
         QCOMPARE(child.connection.destroyStatus(), -102);
         QCOMPARE(child.connection.destroyMessage(), QStringLiteral("The container '%1' doesn't exist").arg(container));
@@ -49,11 +49,11 @@ private slots:
 
     void endingContainerEndsEveryChildFirst()
     {
-        auto container = std::make_unique<Program>();
+        auto container = std::make_unique<ProgramSession>();
         QVERIFY(container->start(QStringLiteral("{type \"container\"}{name \"box\"}")));
-        std::vector<std::unique_ptr<Program>> children;
+        std::vector<std::unique_ptr<ProgramSession>> children;
         for (int i = 0; i < 3; ++i) {
-            children.push_back(std::make_unique<Program>());
+            children.push_back(std::make_unique<ProgramSession>());
             QVERIFY(children.back()->start(
                 QStringLiteral("{type \"child\"}{container \"box\"}{name \"%1\"}").arg(i < 2 ? "kid" : "other")));
         }
@@ -77,10 +77,10 @@ private slots:
 
     void childLeavesItsContainerWhenItEnds()
     {
-        Program container;
+        ProgramSession container;
         QVERIFY(container.start(QStringLiteral("{type \"container\"}{name \"box\"}")));
         {
-            Program child;
+            ProgramSession child;
             QVERIFY(child.start(QStringLiteral("{type \"child\"}{container \"box\"}")));
             QCOMPARE(child.view.getMDIContainer(), &container.view);
             QCOMPARE(child.root()->getMainWidget(), container.root()->getMainWidget());

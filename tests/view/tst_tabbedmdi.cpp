@@ -12,7 +12,7 @@
 class TestTabbedMdi : public QObject {
     Q_OBJECT
 
-    struct Tabbed : Program {
+    struct Tabbed : ProgramSession {
         explicit Tabbed(QString const& method)
         {
             QString styles = QStringLiteral("{StyleAttribute 4 {{name \"tabbedContainer\"}{value \"yes\"}} {}}");

@@ -44,7 +44,7 @@ private slots:
     void refusals()
     {
         QFETCH(QString, attributes);
-        Program program;
+        ProgramSession program;
         program.start(attributes);
         QTEST(program.connection.destroyStatus(), "status");
         QTEST(program.connection.destroyMessage(), "message");
@@ -54,7 +54,7 @@ private slots:
 
     void renamingAContainerEndsIt()
     {
-        Program container;
+        ProgramSession container;
         QVERIFY(container.start(QStringLiteral("{type \"container\"}{name \"box\"}")));
         QVERIFY(container.parse(QStringLiteral("{un 0 {{name \"crate\"}}}")));
         QCOMPARE(container.connection.destroyStatus(), -103);
@@ -78,7 +78,7 @@ private slots:
         QFETCH(QString, attributes);
         QFETCH(int, type);
         RowSink sink;
-        Program program(type);
+        ProgramSession program(type);
         QVERIFY(program.start(attributes));
         QFETCH(QString, row);
         QCOMPARE(sink.rows, QStringList{row});
@@ -88,11 +88,11 @@ private slots:
     void childTitleChangesOnlyTheMonitorRow()
     {
         RowSink sink;
-        Program container;
+        ProgramSession container;
         QVERIFY(container.start(QStringLiteral("{type \"container\"}{name \"box\"}{text \"Box\"}")));
         QWidget* mainWindow = container.root()->getMainWidget();
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Box"));
-        Program child;
+        ProgramSession child;
         QVERIFY(child.start(QStringLiteral("{type \"child\"}{container \"box\"}{text \"Kid\"}")));
         QVERIFY(child.parse(QStringLiteral("{un 0 {{text \"Kid 2\"}}}")));
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("Box"));
@@ -101,7 +101,7 @@ private slots:
 
     void currentWindowListKeepsMostRecentFirst()
     {
-        Program program;
+        ProgramSession program;
         QVERIFY(program.start(QString(),
                               QStringLiteral("{Window 1 {{name \"w1\"}} {}}{Window 2 {{name \"w2\"}} {}}"
                                              "{Window 3 {{name \"w3\"}} {}}")));
@@ -129,7 +129,7 @@ private slots:
     void windowTitlesReachTheMonitor()
     {
         RowSink sink;
-        Program program;
+        ProgramSession program;
         QVERIFY(program.start(QString(), QStringLiteral("{Window 1 {{name \"w1\"}{text \"First\"}} {}}"
                                                          "{Window 2 {{name \"w2\"}} {}}")));
         program.root()->updateWindowListForMonitor();
@@ -168,7 +168,7 @@ private slots:
             pairs += QStringLiteral("{StyleAttribute %1 {{name \"%2\"}{value \"%3\"}} {}}")
                          .arg(id++)
                          .arg(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-        Program program;
+        ProgramSession program;
         QVERIFY(program.start(QStringLiteral("{type \"%1\"}{name \"flags\"}").arg(type),
                               QStringLiteral("{StyleList 2 {} {{Style 3 {{name \"Window.main\"}} {%1}}}}").arg(pairs)));
         QWidget* mainWindow = program.root()->getMainWidget();
@@ -181,7 +181,7 @@ private slots:
 
     void containerWidgetsAreNamedAfterTheRoot()
     {
-        Program program;
+        ProgramSession program;
         QVERIFY(program.start(QStringLiteral("{type \"container\"}{name \"box\"}{text \"Box\"}")));
         auto* mainWindow = qobject_cast<WMainWindow*>(program.root()->getMainWidget());
         QVERIFY(mainWindow);
@@ -197,7 +197,7 @@ private slots:
 
     void normalProgramNeverShowsItsMainWindow()
     {
-        Program program;
+        ProgramSession program;
         QVERIFY(program.start(QStringLiteral("{name \"app\"}{text \"App\"}")));
         QWidget* mainWindow = program.root()->getMainWidget();
         QVERIFY(mainWindow);
@@ -208,7 +208,7 @@ private slots:
 
     void closingTheContainerLeavesItOpen()
     {
-        Program program;
+        ProgramSession program;
         QVERIFY(program.start(QStringLiteral("{type \"container\"}{name \"box\"}")));
         QWidget* mainWindow = program.root()->getMainWidget();
         program.root()->showNode();
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(Utilities::settingsKeyElement(QStringLiteral("a\\b")), QStringLiteral("a%5Cb"));
         QFETCH(QString, name);
         QTEST(Utilities::settingsKeyElement(name), "element");
-        Program program;
+        ProgramSession program;
         QVERIFY(program.start(QStringLiteral("{type \"container\"}{name \"%1\"}").arg(name)));
         QFETCH(QString, element);
         QCOMPARE(program.root()->getSettingsKey(),
@@ -245,7 +245,7 @@ private slots:
         QString const key = QStringLiteral("Application/geo/MDIContainer/geo/");
         SettingsManager* settings = SettingsManager::getInstance();
         {
-            Program program;
+            ProgramSession program;
             QVERIFY(program.start(QStringLiteral("{type \"container\"}{name \"geo\"}{width \"640PX\"}{height \"30\"}")));
             QWidget* mainWindow = program.root()->getMainWidget();
             QCOMPARE(mainWindow->width(), qMax(640, mainWindow->minimumSizeHint().width()));
@@ -256,14 +256,14 @@ private slots:
         QCOMPARE(settings->getValue(key + QLatin1String("width")).toInt(), 500);
         QCOMPARE(settings->getValue(key + QLatin1String("posX")).toInt(), 33);
         {
-            Program program;
+            ProgramSession program;
             QVERIFY(program.start(QStringLiteral("{type \"container\"}{name \"geo\"}")));
             QWidget* mainWindow = program.root()->getMainWidget();
             QCOMPARE(mainWindow->size(), QSize(500, 400));
             QCOMPARE(mainWindow->pos(), QPoint(33, 44));
         }
         {
-            Program program;
+            ProgramSession program;
             QVERIFY(program.start(QStringLiteral("{type \"container\"}{name \"geo\"}"),
                                   QStringLiteral("{StyleList 2 {} {{Style 3 {{name \"Window.main\"}} {"
                                                  "{StyleAttribute 4 {{name \"windowState\"}{value \"forceMaximized\"}} {}}}}}}")));
@@ -274,7 +274,7 @@ private slots:
         }
         settings->setValue(key + QLatin1String("posX"), 7);
         {
-            Program program;
+            ProgramSession program;
             QVERIFY(program.start(QStringLiteral("{type \"container\"}{name \"geo\"}"),
                                   QStringLiteral("{StyleList 2 {} {{Style 3 {{name \"Window.main\"}} {"
                                                  "{StyleAttribute 4 {{name \"forceDefaultSettings\"}{value \"yes\"}} {}}}}}}")));

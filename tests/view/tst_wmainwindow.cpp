@@ -99,7 +99,7 @@ private slots:
     void menuBarFollowsHideTopMenu()
     {
         QFETCH(QString, value);
-        Program program;
+        ProgramSession program;
         QVERIFY(program.start(QString(),
                               QStringLiteral("{StyleList 2 {} {{Style 3 {{name \"Window\"}} {"
                                              "{StyleAttribute 4 {{name \"hideTopMenu\"}{value \"%1\"}} {}}}}}}"

@@ -19,7 +19,7 @@
 class TestWorkspace : public QObject {
     Q_OBJECT
 
-    struct Container : Program {
+    struct Container : ProgramSession {
         explicit Container(QString const& styles = QString(), QString const& name = QStringLiteral("ws"))
         {
             QString children;
