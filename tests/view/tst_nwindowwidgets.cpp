@@ -15,6 +15,7 @@
 #include "tests/view/treefixture.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QGuiApplication>
@@ -183,6 +184,37 @@ private slots:
         session.node(0)->setAttributeIntern(NAttr::RuntimeStatus, QStringLiteral("interactive"));
         session.window(1)->eventFilter(session.widget(1), &enter);
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // "center2" centres the window's size hint on the window current before
+    // it; "field" opens it below the field that had the focus.
+    void placedOnThePreviousWindowOrTheField()
+    {
+        WindowSession session(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")), QString(),
+                              QStringLiteral("{name \"app\"}{currentWindow \"1\"}"));
+        QTRY_VERIFY(session.widget(1)->isVisible());
+        session.widget(1)->setGeometry(100, 100, 400, 300);
+        QVERIFY(session.parse(QStringLiteral("om 1 {{an 0 StyleList 2 {} {%1}}{an 0 Window 3 {{name \"w2\"}"
+                                             "{style \"centred\"}} {{Form 4 {} {}}}}{un 0 {{currentWindow \"3\"}}}}\n")
+                                  .arg(style(10, QStringLiteral("Window.centred"), {QStringLiteral("position=center2")}))));
+        session.view.updateGraphicalView();
+        QTRY_VERIFY(session.widget(3)->isVisible());
+        QSize const hint = session.widget(3)->sizeHint();
+        QCOMPARE(session.widget(3)->pos(), QPoint(100 + (400 - hint.width()) / 2, 100 + (300 - hint.height()) / 2));
+
+        QLineEdit field;
+        field.setGeometry(300, 200, 120, 24);
+        field.show();
+        field.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&field));
+        field.setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), &field);
+        QVERIFY(session.parse(QStringLiteral("om 2 {{an 2 Style 20 {{name \"Window.below\"}} "
+                                             "{{StyleAttribute 2000 {{name \"position\"}{value \"field\"}} {}}}}"
+                                             "{an 0 Window 5 {{name \"w3\"}{style \"below\"}} {{Form 6 {} {}}}}}\n")));
+        session.view.updateGraphicalView();
+        QTRY_VERIFY(session.widget(5)->isVisible());
+        QCOMPARE(session.widget(5)->pos(), field.mapToGlobal(QPoint(0, field.height())));
     }
 
     // A container's own window lives in an MDI sub-window of the container's
