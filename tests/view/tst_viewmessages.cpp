@@ -136,6 +136,21 @@ private slots:
         QCOMPARE(beeped.count(), 2 * beeps);
         qunsetenv("ZELNOBEEP");
     }
+    // The current window's status bar shows the field's comment, and its
+    // "OVR" is enabled only in overwrite mode.
+    void commentAndInsertMode()
+    {
+        Program p;
+        StatusBar* bar = p.view.getStatusBar();
+        QVERIFY(bar);
+        QCOMPARE(bar, static_cast<NWindow*>(p.node(20).node())->getStatusBar());
+        p.view.displayComment(p.node(20), QStringLiteral("Customer number"));
+        QCOMPARE(bar->commentLabel()->text(), QStringLiteral("Customer number"));
+        p.view.setInsertMode(false);
+        QVERIFY(bar->insertLabel()->isEnabled());
+        p.view.setInsertMode(true);
+        QVERIFY(!bar->insertLabel()->isEnabled());
+    }
 };
 
 ZEL_TEST(TestViewMessages);
