@@ -256,7 +256,8 @@ void CFEAui::tryTerminate()
     if (!m_view || isEnded())
         return;
     const Shared<Node> root = m_view->getMainNode();
-    if (!root || !root->getMainWidget()) {
+    // A replayed log has no runtime to ask.
+    if (!root || !root->getMainWidget() || isReplay()) {
         endConnection();
         return;
     }

@@ -183,7 +183,8 @@ private slots:
     void runtimeConnectionRoad()
     {
         const int port = MonitorTestEnv::freePort();
-        ZelProcess zel(newHome(), {"-n", "-A", "0", "-p", QString::number(port)}, QStringLiteral("default"),
+        // The user confirms ending zel while the application runs.
+        ZelProcess zel(newHome(), {"-n", "-A", "0", "-p", QString::number(port)}, QStringLiteral("Yes"),
                        {{QStringLiteral("ZEL_ROAD"), QStringLiteral("road value")}});
         QCOMPARE(zel.listeningPort(), port);
         TcpRuntime runtime;
@@ -288,7 +289,7 @@ private slots:
         const int port = MonitorTestEnv::freePort();
         const QString log = home + QStringLiteral("/session.log");
         {
-            ZelProcess zel(home, {"-n", "-A", "0", "-p", QString::number(port), "-r", log});
+            ZelProcess zel(home, {"-n", "-A", "0", "-p", QString::number(port), "-r", log}, QStringLiteral("Yes"));
             QCOMPARE(zel.listeningPort(), port);
             TcpRuntime runtime;
             QVERIFY(runtime.connect(port));
@@ -317,7 +318,10 @@ private slots:
 
         // Replayed, the session takes the recorded orders again (the
         // front-end call then runs once more) and the process ends by itself.
-        ZelProcess replay(home, {"-n", "-p", QString::number(port), "-l", log, "-r", home + "/replay.log"});
+        // Ending after the log asks, as any end does while the replayed
+        // application still has its row.
+        ZelProcess replay(home, {"-n", "-p", QString::number(port), "-l", log, "-r", home + "/replay.log"},
+                          QStringLiteral("Yes"));
         QCOMPARE(replay.exitCode(20000), 0);
         QFile replayed(home + QStringLiteral("/replay.log"));
         QVERIFY(replayed.open(QIODevice::ReadOnly));
@@ -339,7 +343,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         ZelProcess replay(home, {"-n", "-p", QString::number(MonitorTestEnv::freePort()), "-l", log.fileName(),
-                                 "-r", home + "/again.log"});
+                                 "-r", home + "/again.log"},
+                          QStringLiteral("Yes"));
         QCOMPARE(replay.exitCode(20000), 0);
         QVERIFY(clock.elapsed() >= 700);
         QFile again(home + QStringLiteral("/again.log"));
