@@ -6,7 +6,10 @@
 
 #include "view/schema/auischema.h"
 #include "view/nstyle.h"
+#include "view/nbox.h"
 #include "view/nmessage.h"
+#include "view/nrectangle.h"
+#include "view/nspaceritem.h"
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
 #include "view/nvaluelist.h"

@@ -6,6 +6,7 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/boxcontainer.h"
 #include "view/griddednode.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
@@ -126,8 +127,14 @@ WBaseGrid* Node::getGrid() const
 
 WBaseGrid* Node::getParentGrid() const
 {
-    if (!m_parent || m_parent->m_tag == NName::NodeVBox || m_parent->m_tag == NName::NodeHBox)
+    if (!m_parent || m_parent->m_tag == NName::NodeVBox)
         return nullptr;
+    // A row with a spacer lies in the grid around it, not in a grid of its own.
+    if (m_parent->m_tag == NName::NodeHBox) {
+        auto const* box = dynamic_cast<BoxContainer const*>(m_parent.node());
+        if (!box || !box->hasSpacer())
+            return nullptr;
+    }
     for (Node* node = m_parent.node(); node; node = node->m_parent.node()) {
         if (WBaseGrid* grid = node->getGrid())
             return grid;
