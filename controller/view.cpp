@@ -5,6 +5,7 @@
 #include "exe-monitor/foundation/questionbox.h"
 #include "view/mdimanager.h"
 #include "view/nmessage.h"
+#include "view/nodeselection.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/statusbar.h"
@@ -28,9 +29,19 @@ View::View(AUIConnection* connection, TimerManager* timerManager, QObject* paren
 
 View::~View()
 {
+    // Puts back what blinks while the widgets and the timers still live.
+    delete m_nodeSelection;
+    m_nodeSelection = nullptr;
     end();
     ms_Views.removeOne(this);
     Node::checkAllNodesDestroyed(this);
+}
+
+NodeSelection* View::getNodeSelection()
+{
+    if (!m_nodeSelection)
+        m_nodeSelection = new NodeSelection(this);
+    return m_nodeSelection;
 }
 
 void View::registerNode(Node* node)

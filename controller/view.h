@@ -14,6 +14,7 @@
 class AUIConnection;
 class ControllerUI;
 class NMessage;
+class NodeSelection;
 class NUserInterface;
 class NWindow;
 class StatusBar;
@@ -109,6 +110,9 @@ public:
 
     // ---- Windows, messages and showing -------------------------------------------
     ShowScheduler& getShowScheduler() { return m_showScheduler; }
+    // The selection of the debugging and form-editing tools, made on
+    // first demand.
+    NodeSelection* getNodeSelection();
     // The session's current window; null when none or being destroyed.
     Shared<NWindow> getCurrentWindowNode() const;
     // The current window's status bar; null without one.
@@ -212,6 +216,7 @@ private:
 
     AUIConnection* m_connection;
     TimerManager* m_timerManager;
+    NodeSelection* m_nodeSelection = nullptr;
     ControllerUI* m_controllerUI;
     StyleManager m_styleManager;
     QHash<int, Shared<Node>> m_idMap;
