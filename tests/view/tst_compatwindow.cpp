@@ -1,19 +1,25 @@
 #include "controller/timermanager.h"
 #include "controller/view.h"
+#include "exe-monitor/config/settingsmanager.h"
+#include "tests/view/rootfixture.h"
 #include "view/compatwgrid.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/nwindowprivatecompat.h"
 #include "view/statusbar.h"
 #include "view/wmainwindow.h"
+#include "view/wmdisubwindow.h"
+#include "view/wworkspace.h"
 #include "view/wmessagebox.h"
 #include "view/wscrollview.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/treefixture.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -21,6 +27,28 @@ namespace {
 // and comments go to the lines of the screen.
 QString const sNoStatusBar = QStringLiteral("{StyleList 90 {} {{Style 91 {{name \"Window.main\"}} "
                                             "{{StyleAttribute 92 {{name \"defaultStatusBar\"}{value \"no\"}} {}}}}}}");
+
+// The root's styles with one more pair.
+QString rootStyle(QString const& name, QString const& value)
+{
+    return QStringLiteral("{StyleList 90 {} {{Style 91 {{name \"Window.main\"}} "
+                          "{{StyleAttribute 92 {{name \"%1\"}{value \"%2\"}} {}}}}}}")
+        .arg(name, value);
+}
+
+// The settings store of the test binary lives in a temporary folder (see
+// the window-widget tests, which redirect it for the whole binary).
+SettingsManager* cleanSettings()
+{
+    SettingsManager* settings = SettingsManager::getInstance();
+    if (settings->fileName().startsWith(QDir::homePath()))
+        return nullptr;
+    settings->clear();
+    settings->setSettingsDisabled(false);
+    return settings;
+}
+
+QString const sScreenKey = QStringLiteral("Windows/UserInterfaceCompatWindow/");
 
 // A traditional program with one window, rendered.
 struct CompatSession {
@@ -236,6 +264,99 @@ private slots:
         QVERIFY(!withBar.root()->getErrorLabel());
         withBar.window()->setError(Shared<NMessage>(withBar.node(2)));
         QCOMPARE(withBar.root()->getStatusBar()->errorLabel()->text(), QStringLiteral("Bad value"));
+    }
+
+    // The screen's position and state are kept for the next run of the
+    // program; forceDefaultSettings neither reads nor writes them.
+    void screenPositionKeptAcrossRuns()
+    {
+        SettingsManager* settings = cleanSettings();
+        QVERIFY(settings);
+        QString const root = QStringLiteral("{name \"cells\"}");
+        QString key;
+        {
+            CompatSession first(root, QStringLiteral("{name \"w1\"}"));
+            key = first.view.getApplicationSettingsKey() + sScreenKey;
+            QTRY_VERIFY(first.root()->getMainWidget()->isVisible());
+            first.root()->getMainWidget()->move(150, 90);
+        }
+        QCOMPARE(settings->getValue(key + QStringLiteral("posX")).toInt(), 150);
+        QCOMPARE(settings->getValue(key + QStringLiteral("posY")).toInt(), 90);
+        QCOMPARE(settings->getValue(key + QStringLiteral("state")).toString(), QStringLiteral("normal"));
+        {
+            CompatSession second(root, QStringLiteral("{name \"w1\"}"));
+            QCOMPARE(second.root()->getMainWidget()->pos(), QPoint(150, 90));
+        }
+        {
+            CompatSession forced(root, QStringLiteral("{name \"w1\"}"), QString(),
+                                 rootStyle(QStringLiteral("forceDefaultSettings"), QStringLiteral("yes")));
+            QWidget* screen = forced.root()->getMainWidget();
+            QVERIFY(screen->pos() != QPoint(150, 90));
+            screen->move(10, 20);
+        }
+        QCOMPARE(settings->getValue(key + QStringLiteral("posX")).toInt(), 150);
+
+        settings->setValue(key + QStringLiteral("state"), QStringLiteral("maximized"));
+        CompatSession maximized(root, QStringLiteral("{name \"w1\"}"));
+        QVERIFY(maximized.root()->getMainWidget()->windowState() & Qt::WindowMaximized);
+    }
+
+    // A program started by a waiting traditional program opens where the
+    // waiting one stands, hides it once shown, stores no position of its own
+    // and shows the waiting program again, where it stood, when it ends.
+    void waitingProgram()
+    {
+        SettingsManager* settings = cleanSettings();
+        QVERIFY(settings);
+        CompatSession waiting(QStringLiteral("{name \"menu\"}{procId \"4711\"}"), QStringLiteral("{name \"w1\"}"));
+        QWidget* waitingScreen = waiting.root()->getMainWidget();
+        QTRY_VERIFY(waitingScreen->isVisible());
+        waitingScreen->move(123, 77);
+        QString key;
+        {
+            CompatSession started(QStringLiteral("{name \"orders\"}{procId \"4712\"}{procIdWaiting \"4711\"}"),
+                                  QStringLiteral("{name \"w2\"}"));
+            QCOMPARE(started.root()->getWaitingApp().data(), waiting.root());
+            key = started.view.getApplicationSettingsKey() + sScreenKey;
+            QWidget* screen = started.root()->getMainWidget();
+            QCOMPARE(screen->pos(), QPoint(123, 77));
+            QTRY_VERIFY(screen->isVisible());
+            QTRY_VERIFY(!waitingScreen->isVisible());
+            screen->move(200, 100);
+        }
+        QVERIFY(waitingScreen->isVisible());
+        QCOMPARE(waitingScreen->pos(), QPoint(200, 100));
+        QVERIFY(!settings->getValue(key + QStringLiteral("posX")).isValid());
+    }
+
+    // A traditional child of a container shows its screen in an MDI
+    // sub-window of the container and takes that sub-window with it.
+    void childScreenInASubWindow()
+    {
+        ProgramSession container;
+        QVERIFY(container.start(QStringLiteral("{type \"container\"}{name \"cellbox\"}")));
+        WWorkspace* area = container.root()->getWorkspace();
+        QVERIFY(area);
+        QPointer<WMdiSubWindow> sub;
+        {
+            ProgramSession child;
+            QVERIFY(child.start(QStringLiteral("{type \"child\"}{container \"cellbox\"}{uiMode \"traditional\"}"),
+                                QStringLiteral("{Window 1 {{name \"w1\"}} {}}")));
+            QWidget* screen = child.root()->getMainWidget();
+            QVERIFY(screen);
+            QCOMPARE(screen->objectName(), QStringLiteral("UserInterfaceCompatWindow"));
+            QVERIFY(screen != container.root()->getMainWidget());
+            sub = qobject_cast<WMdiSubWindow*>(screen->parentWidget());
+            QVERIFY(sub);
+            QVERIFY(area->subWindowList().contains(sub.data()));
+            // The child borrows the container's status bar.
+            QCOMPARE(child.root()->getStatusBar(), container.root()->getStatusBar());
+            auto* window = dynamic_cast<NWindow*>(child.node(1).node());
+            QVERIFY(window->getMainWidget());
+            QCOMPARE(window->getMainWidget()->parentWidget(), child.root()->getGrid());
+        }
+        QVERIFY(sub.isNull());
+        QVERIFY(area->subWindowList().isEmpty());
     }
 
     // The monospace font of the traditional mode stops at a window built
