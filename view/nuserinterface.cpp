@@ -250,7 +250,8 @@ void NUserInterface::afterUpdateDone()
     if (isTraditional()) {
         Shared<Node> const current = getCurrentWindow();
         if (current && current->getMainWidget()) {
-            initializeAUIText();
+            // The screen is titled after its current window.
+            Shared<NWindow>(current)->initializeAUIText();
             Shared<NWindow>(current)->resetCurrentWindow();
             scheduler.scheduleResetCurrentWindow(Shared<NWindow>());
             return;

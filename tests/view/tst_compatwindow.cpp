@@ -266,6 +266,21 @@ private slots:
         QCOMPARE(withBar.root()->getStatusBar()->errorLabel()->text(), QStringLiteral("Bad value"));
     }
 
+    // The screen is titled after its current window, not the program, once
+    // the order batch that made the window current is done.
+    void screenTitledAfterTheCurrentWindow()
+    {
+        CompatSession session(QStringLiteral("{text \"Orders\"}{currentWindow \"1\"}"),
+                              QStringLiteral("{name \"w1\"}{text \"Customers\"}"));
+        QVERIFY(session.ok);
+        QWidget* screen = session.root()->getMainWidget();
+        QCOMPARE(screen->windowTitle(), QStringLiteral("Customers"));
+        QVERIFY(session.parser.parse(QStringLiteral("om 1 {{an 0 Window 2 {{name \"w2\"}} {}}"
+                                                    "{un 0 {{currentWindow \"2\"}}}}\n")));
+        session.view.updateGraphicalView();
+        QCOMPARE(screen->windowTitle(), QStringLiteral("w2"));
+    }
+
     // The screen's position and state are kept for the next run of the
     // program; forceDefaultSettings neither reads nor writes them.
     void screenPositionKeptAcrossRuns()
