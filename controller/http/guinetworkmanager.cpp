@@ -324,7 +324,7 @@ QString GUINetworkManager::trustKey(const QString& peerName, const QString& peer
 
 QString GUINetworkManager::sslErrorsToHTML(const QList<QSslError>& errors)
 {
-    QString html = QStringLiteral("<table width=\"100%%\" bgcolor=#ffffff>");
+    QString html = QStringLiteral("<table width=\"100%\" bgcolor=#ffffff>");
     for (int i = errors.size() - 1; i >= 0; --i)
         html += QLatin1String("<tr><td>") + errors.at(i).errorString().toHtmlEscaped() + QLatin1String("</td></tr>");
     return html + QLatin1String("</table>");
@@ -356,7 +356,7 @@ QString GUINetworkManager::trustQuestion(const QString& peerName, const QString&
         + QLatin1String(")\".</p>") + QLatin1String("<p>") + tr("Would you like to authorize it anyway ?")
         + QLatin1String("</p>") + QLatin1String("<p>") + tr("Errors:") + QLatin1String("</p><p></p>")
         + sslErrorsToHTML(errors) + QLatin1String("<p>") + tr("Certificate:") + QLatin1String("</p><p></p>")
-        + QLatin1String("<table width=\"100%%\" bgcolor=#ffffff><tr><td>")
+        + QLatin1String("<table width=\"100%\" bgcolor=#ffffff><tr><td>")
         + cells.join(QLatin1String("</td></tr><tr><td>")) + QLatin1String("</td></tr></table>");
 }
 

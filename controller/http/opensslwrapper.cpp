@@ -47,11 +47,28 @@ void OpenSSLWrapper::scheduleCriticalBox(const QString& title, const QString& te
                      [](QMessageBox::StandardButton) {});
 }
 
+namespace {
+// Loaded once for the process; given back at exit, before the library's own
+// clean-up (which was set up when the first of them loaded), so that nothing
+// of the providers outlives it.
+struct LegacyProviders {
+    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    // Loading "legacy" alone would take the default algorithms away.
+    OSSL_PROVIDER* base = legacy ? OSSL_PROVIDER_load(nullptr, "default") : nullptr;
+    ~LegacyProviders()
+    {
+        if (base)
+            OSSL_PROVIDER_unload(base);
+        if (legacy)
+            OSSL_PROVIDER_unload(legacy);
+    }
+};
+}
+
 bool OpenSSLWrapper::loadLegacyProvider()
 {
-    // Loading "legacy" alone would take the default algorithms away.
-    static const bool loaded = OSSL_PROVIDER_load(nullptr, "legacy") && OSSL_PROVIDER_load(nullptr, "default");
-    return loaded;
+    static const LegacyProviders providers;
+    return providers.legacy && providers.base;
 }
 
 bool OpenSSLWrapper::isBadDecrypt(const QList<unsigned long>& errors)

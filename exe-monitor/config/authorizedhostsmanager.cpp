@@ -21,7 +21,7 @@ QMessageBox::StandardButton askWithMessageBox(const QString& text, QMessageBox::
 {
     return QuestionBox::askAndWait(
         {AuthorizedHostsManager::tr("Certificate mismatch"), text, QMessageBox::Warning, buttons, QMessageBox::Yes,
-         nullptr, -1});
+         nullptr, -1, Qt::RichText});
 }
 
 }

@@ -31,7 +31,7 @@ QApplication* widgetApplication()
 void askWithPlainBox(const QuestionBox::Question& question, QObject* context, const QuestionBox::Answer& answer)
 {
     auto* box = new QMessageBox(question.icon, question.title, question.text, question.buttons, question.parent);
-    box->setTextFormat(Qt::PlainText);
+    box->setTextFormat(question.textFormat);
     if (question.autoCloseTime >= 0)
         QTimer::singleShot(question.autoCloseTime, box, &QMessageBox::close);
     if (question.defaultButton != QMessageBox::NoButton)

@@ -30,7 +30,7 @@ class QuestionBox {
 public:
     struct Question {
         QString title;
-        QString text; // shown as plain text, never as markup
+        QString text; // plain text unless textFormat says otherwise
         QMessageBox::Icon icon = QMessageBox::Question;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
@@ -38,6 +38,9 @@ public:
         QPointer<QWidget> parent;
         // The box closes itself after so many milliseconds; -1 never.
         int autoCloseTime = -1;
+        // Markup only for texts this client builds, with every outside part
+        // escaped; texts of runtimes, servers and files stay plain.
+        Qt::TextFormat textFormat = Qt::PlainText;
     };
     using Answer = std::function<void(QMessageBox::StandardButton)>;
 

@@ -132,6 +132,7 @@ void MessageBoxManager::ask(const QuestionBox::Question& question, QObject* cont
     message.defaultButton = question.defaultButton;
     message.parent = question.parent;
     message.autoCloseTime = question.autoCloseTime;
+    message.textFormat = question.textFormat;
     message.answer = answer;
     message.answerContext = context;
     enqueue(message);
@@ -209,7 +210,7 @@ void MessageBoxManager::timerEvent(QTimerEvent* event)
         message = m_Queue.takeFirst();
     }
     const int button = showMessage(message.title, message.text, message.parent, message.icon, message.buttons,
-                                   message.defaultButton, message.autoCloseTime);
+                                   message.defaultButton, message.autoCloseTime, message.textFormat);
     if (message.receiver)
         emit executed(message.id, QMessageBox::StandardButton(button));
     if (message.answer && message.answerContext)
@@ -221,7 +222,8 @@ void MessageBoxManager::timerEvent(QTimerEvent* event)
 
 int MessageBoxManager::showMessage(const QString& title, const QString& text, QWidget* parent,
                                    QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                                   QMessageBox::StandardButton defaultButton, int autoCloseTime)
+                                   QMessageBox::StandardButton defaultButton, int autoCloseTime,
+                                   Qt::TextFormat textFormat)
 {
     if (!inGuiThread()) {
         Monitor::getInstance()->writeLog(LogMessage::Error, LogMessage::Important,
@@ -235,6 +237,7 @@ int MessageBoxManager::showMessage(const QString& title, const QString& text, QW
     QPointer<MessageBoxKeeper> keeper = new MessageBoxKeeper(title, text, parent, icon, buttons, defaultButton);
     m_OpenBoxes.insert(parent, keeper);
     QPointer<QMessageBox> box = keeper->box();
+    box->setTextFormat(textFormat);
     if (autoCloseTime > 0)
         QTimer::singleShot(autoCloseTime, box, [box] {
             if (box)

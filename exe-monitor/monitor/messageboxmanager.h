@@ -55,6 +55,7 @@ public:
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         QPointer<QObject> receiver;
         int autoCloseTime = -1;
+        Qt::TextFormat textFormat = Qt::PlainText;
         // A question of the layers below: answered through its context.
         QuestionBox::Answer answer;
         QPointer<QObject> answerContext;
@@ -84,7 +85,8 @@ public:
     // scheduled instead and -1 is answered at once.
     int showMessage(const QString& title, const QString& text, QWidget* parent, QMessageBox::Icon icon,
                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, int autoCloseTime = -1);
+                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, int autoCloseTime = -1,
+                    Qt::TextFormat textFormat = Qt::PlainText);
     int showWarningBox(const QString& title, const QString& text, QWidget* parent = nullptr,
                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, int autoCloseTime = -1);

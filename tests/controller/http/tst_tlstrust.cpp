@@ -119,8 +119,8 @@ private slots:
                                          QSslError(QSslError::HostNameMismatch)};
         const QString html = GUINetworkManager::sslErrorsToHTML(errors);
         QVERIFY(html.indexOf(errors.at(1).errorString()) < html.indexOf(errors.at(0).errorString()));
-        QVERIFY(html.startsWith("<table width=\"100%%\" bgcolor=#ffffff><tr><td>"));
-        QCOMPARE(GUINetworkManager::sslErrorsToHTML({}), QString("<table width=\"100%%\" bgcolor=#ffffff></table>"));
+        QVERIFY(html.startsWith("<table width=\"100%\" bgcolor=#ffffff><tr><td>"));
+        QCOMPARE(GUINetworkManager::sslErrorsToHTML({}), QString("<table width=\"100%\" bgcolor=#ffffff></table>"));
     }
 };
 

@@ -8,8 +8,25 @@
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+// Keeps the text format of every message box shown.
+class BoxFormats : public QObject {
+public:
+    QList<Qt::TextFormat> formats;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                formats << box->textFormat();
+        return false;
+    }
+};
+}
 
 class TestTrustAnswer : public QObject {
     Q_OBJECT
@@ -46,11 +63,16 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(int, code);
         qputenv("ZEL_MESSAGEBOX_ANSWER", answer);
+        // The question is this client's markup around escaped certificate
+        // fields: shown as rich text, not as tags.
+        BoxFormats boxes;
+        qApp->installEventFilter(&boxes);
         HttpClient client;
         const Fetched result =
             client.get(QStringLiteral("https://localhost:%1/method").arg(m_Servers.tlsSelfSignedPort()));
         QVERIFY(result.finished);
         QCOMPARE(int(result.error), code);
+        QCOMPARE(boxes.formats, QList<Qt::TextFormat>{Qt::RichText});
     }
 };
 
