@@ -15,9 +15,11 @@
 #include <QRegularExpression>
 #include <QStyleFactory>
 
-// Outside any namespace, as Q_INIT_RESOURCE requires.
+// Outside any namespace, as Q_INIT_RESOURCE requires: the form names the
+// logo and the icons before anything else may have registered them.
 static void registerAboutBoxResources()
 {
+    Q_INIT_RESOURCE(foundation);
     Q_INIT_RESOURCE(config);
     Q_INIT_RESOURCE(monitordialogs);
 }

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 namespace {
 
@@ -91,17 +92,15 @@ private slots:
         QVERIFY(!box.findChild<QLabel*>(QStringLiteral("m_Logo"))->pixmap()->isNull());
     }
 
-    // The version arrives while the box is open and is kept for every later box.
-    void reportViewerVersion()
+    // No viewer beside the test program: the tab stays empty until the
+    // manager announces a version, which fills it while the box is open.
+    void reportViewerVersionArrivesLater()
     {
         JUVManager* viewer = JUVManager::getInstance();
         AboutBox box;
+        QVERIFY(browserText(&box, "m_JUVVersion").isEmpty());
         emit viewer->versionChanged(QStringLiteral("viewer 1.0\n   indented"));
         QCOMPARE(browserText(&box, "m_JUVVersion"), QStringLiteral("viewer 1.0\n   indented"));
-        if (!viewer->getVersion().isEmpty()) {
-            AboutBox later;
-            QCOMPARE(browserText(&later, "m_JUVVersion").trimmed(), viewer->getVersion().trimmed());
-        }
     }
 
     void buttonsStyle_data()
