@@ -10,7 +10,11 @@
 #include "view/mdimanager.h"
 #include "view/widget/wcolor.h"
 #include "view/wmainwindow.h"
+#include "view/compatwgrid.h"
+#include "view/nwindow.h"
 #include "view/statusbar.h"
+#include "view/widget/wgrid2.h"
+#include "view/wscrollview.h"
 #include "view/wmessagebox.h"
 #include "view/wmdisubwindow.h"
 #include "view/wtabbedmdi.h"
@@ -212,11 +216,8 @@ void NUserInterface::applyCurrentWindow(QString const& value)
         m_windows.move(index, 0);
     else if (index < 0)
         m_windows.prepend(window);
-    if (isTraditional() && window->getMainWidget()) {
-        QString const title = window->hasAttribute(NAttr::Text) ? window->getAttribute(NAttr::Text)
-                                                                : window->getAttribute(NAttr::Name);
-        window->updateAttribute(NAttr::Text, title);
-    }
+    if (isTraditional() && window->getMainWidget())
+        Shared<NWindow>(window)->updateTitle();
     if (!isTraditional() && isTabbed() && m_tabWidget && window->getMainWidget())
         m_tabWidget->showWindow(window->getMainWidget());
 }
@@ -249,8 +250,9 @@ void NUserInterface::afterUpdateDone()
     if (isTraditional()) {
         Shared<Node> const current = getCurrentWindow();
         if (current && current->getMainWidget()) {
-            initializeAUIText();
-            // The traditional window's own reset comes with its layout class.
+            // The screen is titled after its current window.
+            Shared<NWindow>(current)->initializeAUIText();
+            Shared<NWindow>(current)->resetCurrentWindow();
             scheduler.scheduleResetCurrentWindow(Shared<NWindow>());
             return;
         }
@@ -337,7 +339,7 @@ void NUserInterface::createWidget()
     if (yesLike(getStyleProperty(SA_forceDefaultSettings, nullptr)))
         m_flags |= ForceDefaultSettings;
     if (isTraditional() && type != View::ChildProgram) {
-        // The character-cell screen comes with the traditional grid.
+        createCompatModeWidget();
         initializeAUICurrentWindow();
         return;
     }
@@ -352,6 +354,8 @@ void NUserInterface::createWidget()
             m_statusBar = m_containerUI->m_statusBar;
             if (m_tabWidget)
                 m_flags |= Tabbed;
+            if (isTraditional())
+                createCompatModeWidget();
         }
     } else {
         QString const explicitName = getExplicitName();
@@ -484,7 +488,13 @@ void NUserInterface::afterChildrenCreation()
         return;
     if (view->getProgramType() == View::ContainerProgram && !(m_flags & ForceDefaultSettings))
         loadWindowSettings();
-    // The windows load their own settings when they are built.
+    // A window with forceDefaultSettings of its own skips this itself.
+    if (!(m_flags & ForceDefaultSettings)) {
+        for (Shared<Node> const& child : getChildren()) {
+            if (child->getTag() == NName::NodeWindow)
+                Shared<NWindow>(child)->loadWindowSettings();
+        }
+    }
     if (isAUIRuntimeStatusUsed())
         initializeAUIRuntimeStatus();
     afterUpdateDone();
@@ -943,5 +953,133 @@ void NUserInterface::destroy()
 
 void NUserInterface::destroyWidget()
 {
+    View* view = getView();
+    auto* sub = m_mainWidget ? qobject_cast<WMdiSubWindow*>(m_mainWidget->parentWidget()) : nullptr;
+    if (isTraditional() && !isTabbed() && sub && view && view->getProgramType() == View::ChildProgram) {
+        QWidget* widget = m_mainWidget;
+        m_mainWidget = nullptr;
+        view->removeQWidget(widget);
+        if (auto* area = qobject_cast<WWorkspace*>(sub->mdiArea()))
+            area->removeSubWindow(sub);
+        delete sub;
+        return;
+    }
     Node::destroyWidget();
+}
+
+WBaseGrid* NUserInterface::getGrid() const
+{
+    return m_compatGrid;
+}
+
+// ---- Character-cell screen -----------------------------------------------------------
+
+void NUserInterface::createCompatModeWidget()
+{
+    View* view = getView();
+    if (!view)
+        return;
+    QString const name = QStringLiteral("UserInterfaceCompatWindow");
+    bool const child = view->getProgramType() == View::ChildProgram;
+    bool wantsStatusBar = false;
+    WMainWindow* mainWindow = nullptr;
+    Qt::WindowFlags const childFlags(0x0800f000);
+    if (child) {
+        QWidget* area = m_tabWidget ? static_cast<QWidget*>(m_tabWidget) : static_cast<QWidget*>(m_workspace);
+        mainWindow = WMainWindow::createWMainWindow(area, name, view, childFlags);
+        m_mainWidget = mainWindow;
+        if (m_tabWidget)
+            m_tabWidget->addCompatUI(Shared<Node>(this));
+        else if (m_workspace)
+            WMdiSubWindow::createMdiSubWindow(Shared<Node>(this), mainWindow, m_workspace, name, childFlags, false,
+                                              false);
+    } else {
+        mainWindow = new WMainWindow(name, nullptr, view, Qt::Window);
+        m_mainWidget = mainWindow;
+        wantsStatusBar = !noLike(getStyleProperty(SA_defaultStatusBar, nullptr))
+            && getStyleProperty(SA_statusBarType, nullptr) != QLatin1String("none");
+    }
+    mainWindow->installEventFilter(this);
+
+    auto* scrollView = new WScrollView(view, Shared<Node>(), mainWindow, mainWindow->centralWidget(),
+                                       name + QLatin1String("_ScrollView"),
+                                       !noLike(getStyleProperty(SA_formScroll, nullptr)));
+    scrollView->viewport()->setAutoFillBackground(false);
+    scrollView->setAutoFillBackground(false);
+    scrollView->setProperty("bgRoleProperty", 2);
+    auto* formGrid = new WGrid2(scrollView->viewport(), name, QStringLiteral("grForm"));
+    formGrid->layout()->setContentsMargins(8, 2, 8, 2);
+    m_compatGrid = new CompatWGrid(formGrid, name + QLatin1String("Grid"), name + QLatin1String("GridLayout"));
+    formGrid->addWidget(m_compatGrid, 0, 0);
+    mainWindow->setScrollView(scrollView, scrollView->adaptMinSize());
+
+    QWidget* central = mainWindow->centralWidget();
+    delete central->layout();
+    auto* layout = new QGridLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollView, 0, 0);
+
+    int columns = getAUIWidth().toInt();
+    if (columns == 0)
+        columns = 80;
+    int lines = getAUIHeight().toInt();
+    if (lines == 0)
+        lines = 25;
+    QSize const size(int(m_compatGrid->getCellWidth() * columns), m_compatGrid->getCellHeightInt() * lines);
+    m_compatGrid->resize(size);
+    m_compatGrid->setMinimumSize(size);
+    scrollView->setWidget(formGrid);
+    scrollView->setWidgetResizable(true);
+
+    // Start menu, action frames and tool bars come with the actions.
+    if (wantsStatusBar)
+        m_statusBar = new StatusBar(true, view, Shared<Node>(this), nullptr);
+    if (!m_statusBar) {
+        m_errorLabel = m_compatGrid->createCompatStatusLabel(QStringLiteral("_ErrorLabel"));
+        m_compatGrid->addCompatStatusLabel(m_errorLabel, getAUIErrorLine());
+        m_errorLabel->hide();
+    }
+    initializeAUIName();
+    initializeAUIText();
+    placeCompatWindow(mainWindow);
+}
+
+void NUserInterface::placeCompatWindow(WMainWindow* mainWindow)
+{
+    View* view = getView();
+    bool const child = view->getProgramType() == View::ChildProgram;
+    bool const waiting = !getAUIProcIdWaiting().isEmpty();
+    QString state;
+    QPoint position;
+    bool known = false;
+    if ((!child && settingsAllowed()) || (waiting && !isTabbed())) {
+        SettingsManager* settings = SettingsManager::getInstance();
+        QString const prefix = view->getApplicationSettingsKey() + QLatin1String("Windows/")
+            + Utilities::settingsKeyElement(mainWindow->objectName()) + QLatin1Char('/');
+        bool xFound = false, yFound = false;
+        state = settings->getValue(prefix + QLatin1String("state"), QStringLiteral("normal")).toString();
+        position.setX(settings->getValue(prefix + QLatin1String("posX"), 0, &xFound).toInt());
+        position.setY(settings->getValue(prefix + QLatin1String("posY"), 0, &yFound).toInt());
+        known = xFound && yFound;
+    }
+    if (waiting) {
+        known = false;
+        Shared<NUserInterface> const app = getWaitingApp();
+        QWidget* window = app ? waitingWindow(app.data()) : nullptr;
+        if (window && canMoveOverWaitingApp()) {
+            position = window->pos();
+            state = window->isMaximized() ? QStringLiteral("maximized") : QStringLiteral("normal");
+            known = true;
+        }
+    }
+    if (!known)
+        return;
+    QWidget* moved = mainWindow;
+    if (child && !isTabbed() && waiting && qobject_cast<QMdiSubWindow*>(mainWindow->parentWidget()))
+        moved = mainWindow->parentWidget();
+    moved->move(position);
+    if (state == QLatin1String("maximized"))
+        mainWindow->setWindowState(mainWindow->windowState() | Qt::WindowMaximized);
+    else if (state == QLatin1String("minimized"))
+        mainWindow->setWindowState(mainWindow->windowState() | Qt::WindowMinimized);
 }

@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QTime>
 
+class CompatWGrid;
 class StatusBar;
+class StatusLabel;
 class WMainWindow;
 class WTabbedMdi;
 class WWorkspace;
@@ -51,6 +53,7 @@ public:
     void applyBackground(QPixmap const& image, bool flag) override;
     void applyColor(WColor const& text, WColor const& background) override;
     void setStretchable(Shared<Node> const&, StretchPolicy, StretchPolicy, bool) override {}
+    WBaseGrid* getGrid() const override;
     QString getExplicitName() override;
     void destroy() override;
     void destroyWidget() override;
@@ -95,6 +98,9 @@ public:
     bool checkModalWindowInContainer();
     void loadWindowSettings();
     QString getSpacingStyle() const;
+    // The main window of a traditional program: the character-cell screen.
+    void createCompatModeWidget();
+    StatusLabel* getErrorLabel() const { return m_errorLabel; }
 
     // ---- Waiting program (traditional mode) ----------------------------------------
     Shared<NUserInterface> getWaitingApp() const;
@@ -118,6 +124,7 @@ private:
     void applyName(QString const& value);
     void applyContainerGeometry(WMainWindow* mainWindow);
     void saveContainerGeometry(WMainWindow* mainWindow);
+    void placeCompatWindow(WMainWindow* mainWindow);
     QWidget* waitingWindow(NUserInterface const* app) const;
     bool settingsAllowed() const;
     void onMainWindowActivated();
@@ -130,6 +137,8 @@ private:
     WWorkspace* m_workspace = nullptr;
     WTabbedMdi* m_tabWidget = nullptr;
     StatusBar* m_statusBar = nullptr;
+    CompatWGrid* m_compatGrid = nullptr;
+    StatusLabel* m_errorLabel = nullptr;
     QList<Shared<Node>> m_windows;
     int m_modalCheckTimer = 0;
     QTime m_creationTime;

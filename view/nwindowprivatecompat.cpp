@@ -65,6 +65,7 @@ QWidget* NWindowPrivateCompat::createWidget()
     doResize();
     if (rootGrid)
         rootGrid->addCompatWGrid(m_grid, window->getAUIPosX(), window->getAUIPosY(), border());
+    m_errorLabel = root->getErrorLabel();
     window->setStatusBar(root->getStatusBar());
     if (QWidget* main = root->getMainWidget())
         main->setWindowTitle(window->getAUIName());

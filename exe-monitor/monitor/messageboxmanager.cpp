@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QThread>
+#include <QDialog>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -264,6 +265,21 @@ int MessageBoxManager::showMessage(const QString& title, const QString& text, QW
             ++it;
     }
     return result;
+}
+
+int MessageBoxManager::execDialog(QDialog* dialog)
+{
+    if (!QString::fromLocal8Bit(qgetenv("ZEL_MESSAGEBOX_ANSWER")).isEmpty()) {
+        QPointer<QDialog> guard = dialog;
+        QTimer::singleShot(0, dialog, [guard] {
+            if (!guard)
+                return;
+            std::fprintf(stderr, "zel: dialog \"%s\" -> accepted\n", qPrintable(guard->windowTitle()));
+            std::fflush(stderr);
+            guard->accept();
+        });
+    }
+    return dialog->exec();
 }
 
 int MessageBoxManager::showWarningBox(const QString& title, const QString& text, QWidget* parent,

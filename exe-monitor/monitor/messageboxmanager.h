@@ -42,6 +42,8 @@ private:
 // It answers the questions of the layers below (QuestionBox::Asker): each is
 // queued like a scheduled message and its answer goes to the question's
 // callback. Every box shows its text as plain text.
+class QDialog;
+
 class MessageBoxManager : public QObject, public QuestionBox::Asker {
     Q_OBJECT
 public:
@@ -90,6 +92,11 @@ public:
     int showWarningBox(const QString& title, const QString& text, QWidget* parent = nullptr,
                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, int autoCloseTime = -1);
+
+    // Runs one of the monitor's own dialogs modally (GUI thread) and answers
+    // its result. Under ZEL_MESSAGEBOX_ANSWER the dialog is accepted as soon
+    // as it opens and one line says so on standard error.
+    int execDialog(QDialog* dialog);
 
     void ask(const QuestionBox::Question& question, QObject* context, const QuestionBox::Answer& answer) override;
     void showRuntimeMessage(const QString& type, const QString& number, const QString& text) override;

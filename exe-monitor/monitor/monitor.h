@@ -191,7 +191,12 @@ public:
     const QIcon& getIcon() const { return m_Icon; }
     void startBusyCursor();
     void clearSettings();
+    // The About box, modal, parented to the monitor window (or the default
+    // parent until one is registered); a scripted run accepts it at once.
     void showAboutBox();
+    // Builds the debug console on first use (and again after its Close
+    // button), then shows, raises and activates it.
+    void showDebugConsole();
     QNetworkCookieJar* getCookieJar();
     void setCookieJar(QNetworkCookieJar* jar);
 

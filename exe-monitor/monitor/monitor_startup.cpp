@@ -14,6 +14,8 @@
 #include "exe-monitor/config/directshortcut.h"
 #include "exe-monitor/monitor/zelterminal.h"
 #include "exe-monitor/monitor/ftcpserver.h"
+#include "exe-monitor/monitor/aboutbox.h"
+#include "exe-monitor/monitor/debugconsole.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/monitor/juvmanager.h"
@@ -152,6 +154,10 @@ void Monitor::initialize(const StartOptions& options)
     resolveFontDefaults();
     if (options.aboutBox || options.help) {
         loadConfigurationAndSettings();
+        // Scripts read the version and the usage on the standard output.
+        std::fprintf(stdout, "%s %s\n%s", qPrintable(Utilities::getFE_NAME()),
+                     qPrintable(Utilities::getFE_VERSIONBUILD()), Usage);
+        std::fflush(stdout);
         showAboutBox();
         return;
     }
@@ -333,13 +339,23 @@ void Monitor::clearSettings()
     emit settingsCleared();
 }
 
-// The about box belongs to the monitor window; until it exists the version
-// and the usage go to the standard output.
 void Monitor::showAboutBox()
 {
-    std::fprintf(stdout, "%s %s\n%s", qPrintable(Utilities::getFE_NAME()),
-                 qPrintable(Utilities::getFE_VERSIONBUILD()), Usage);
-    std::fflush(stdout);
+    AboutBox box(getZELParent());
+    MessageBoxManager::getInstance()->execDialog(&box);
+}
+
+void Monitor::showDebugConsole()
+{
+    DebugConsoleSink* console = getDebugConsole();
+    if (!console) {
+        console = new DebugConsole(getDefaultParent());
+        setDebugConsole(console);
+    }
+    QWidget* window = console->asWidget();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QNetworkCookieJar* Monitor::getCookieJar()

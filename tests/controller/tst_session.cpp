@@ -174,8 +174,9 @@ private slots:
         Link link;
         link.handshake();
         link.send("om 1{{an -1 UserInterface 0{}{}}}");
-        QTRY_VERIFY(link.session->getView() && link.session->getView()->getMainNode());
-        link.session->getView()->getMainNode()->setMainWidget(new QWidget);
+        // The root has built its main window, so the session asks the runtime.
+        QTRY_VERIFY(link.session->getView() && link.session->getView()->getMainNode()
+                    && link.session->getView()->getMainNode()->getMainWidget());
         QSignalSpy timedOut(link.session.data(), &CFEAui::terminateTimedOut);
 
         AUIConnection::tryTerminate(link.session->id());

@@ -78,6 +78,25 @@ private slots:
         QVERIFY(!zel.out().contains("INFO: listening"));
     }
 
+    void helpShowsTheAboutBox_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("version") << QStringList{"-n", "--version"};
+        QTest::newRow("help") << QStringList{"-n", "--help"};
+        QTest::newRow("bad port") << QStringList{"-n", "-p", "0"};
+    }
+    // Scripts still read the version and the usage; the box that follows is
+    // accepted by the scripted answer, and the program ends.
+    void helpShowsTheAboutBox()
+    {
+        QFETCH(QStringList, arguments);
+        ZelProcess zel(newHome(), arguments);
+        QCOMPARE(zel.exitCode(), 255);
+        QVERIFY2(zel.out().startsWith("Solmar Desktop Client 2.50.24") && zel.out().contains("Usage: zel"),
+                 zel.out().constData());
+        QCOMPARE(zel.err().count("zel: dialog \"Solmar Desktop Client - About\" -> accepted\n"), 1);
+    }
+
     void invalidZelFileIsReported()
     {
         ZelProcess zel(newHome(), {"-n", "-g", "mistyped.zel"});
@@ -169,7 +188,9 @@ private slots:
         ZelProcess help(home, {"-p", "abc"});
         QCOMPARE(help.exitCode(), 0);
         QVERIFY(first.listeningPort() == port);
-        QTRY_VERIFY_WITH_TIMEOUT(first.out().count("Usage: zel") == 1, 10000);
+        // The running monitor answers a help request with its About box.
+        QVERIFY2(first.waitError(QStringLiteral("zel: dialog \"Solmar Desktop Client - About\" -> accepted")),
+                 first.err().constData());
 
         ZelProcess badUrl(home, {"-u", "%"});
         QCOMPARE(badUrl.exitCode(), 0);

@@ -16,13 +16,17 @@
 namespace {
 
 // Two windows, the second current, a message in the first, an error for the
-// current window; modern or traditional.
+// current window; modern or traditional. The traditional screen has no status
+// bar, so that the message and error lines of the character cells show them.
 QByteArray program(bool traditional)
 {
     QByteArray const mode = traditional ? "{uiMode \"traditional\"}" : "";
+    QByteArray const styles = traditional ? "{StyleList 40{}{{Style 41{{name \"Window.main\"}}"
+                                            "{{StyleAttribute 42{{name \"defaultStatusBar\"}{value \"no\"}}{}}}}}}"
+                                          : "";
     return "om 1{{an -1 UserInterface 0{{name \"e2e\"}{text \"Orders\"}" + mode
-        + "{currentWindow \"20\"}}{"
-          "{Window 10{{name \"first\"}{text \"First window\"}}{{Message 11{{text \"Saved\"}}{}}}}"
+        + "{currentWindow \"20\"}}{" + styles
+        + "{Window 10{{name \"first\"}{text \"First window\"}}{{Message 11{{text \"Saved\"}}{}}}}"
           "{Window 20{{name \"second\"}{text \"Second window\"}}{}}"
           "{Message 30{{type \"error\"}{text \"Bad value\"}}{}}"
           "}}}\n";
@@ -81,6 +85,7 @@ private slots:
     {
         QTest::addColumn<bool>("traditional");
         QTest::newRow("modern") << false;
+        QTest::newRow("traditional") << true;
     }
     void run()
     {
@@ -136,14 +141,24 @@ private:
     {
         QMap<QString, QWidget*> windows;
         QTRY_VERIFY2(!(windows = shownWindows()).isEmpty(), qPrintable(topLevels()));
-        QWidget* screen = windows.value(QStringLiteral("Orders"));
+        // One screen for the program, titled after the current window.
+        QCOMPARE(windows.size(), 1);
+        QWidget* screen = windows.value(QStringLiteral("Second window"));
         QVERIFY2(screen, qPrintable(QStringList(windows.keys()).join(',')));
-        QTRY_VERIFY(texts(screen->findChildren<QLabel*>()).contains(QStringLiteral("Bad value")));
-        QTRY_VERIFY(texts(screen->findChildren<QLabel*>()).contains(QStringLiteral("Saved")));
-        QLabel* error = nullptr;
-        for (QLabel* label : screen->findChildren<QLabel*>())
-            if (label->text() == QLatin1String("Bad value"))
-                error = label;
+        QCOMPARE(screen->objectName(), QStringLiteral("UserInterfaceCompatWindow"));
+        QWidget* cells = screen->findChild<QWidget*>(QStringLiteral("UserInterfaceCompatWindowGrid"));
+        QVERIFY(cells);
+        for (char const* name : {"first_Window", "second_Window"}) {
+            QWidget* grid = cells->findChild<QWidget*>(QLatin1String(name));
+            QVERIFY2(grid && grid->parentWidget() == cells, name);
+        }
+        auto* error = cells->findChild<QLabel*>(QStringLiteral("UserInterfaceCompatWindowGrid_ErrorLabel"));
+        auto* message = cells->findChild<QLabel*>(QStringLiteral("first_Window_MessageLabel"));
+        QVERIFY(error);
+        QVERIFY(message);
+        QTRY_COMPARE(error->text(), QStringLiteral("Bad value"));
+        QTRY_COMPARE(message->text(), QStringLiteral("Saved"));
+        QTRY_VERIFY(error->isVisible());
         checkScreen(screen, error);
     }
 
