@@ -208,8 +208,6 @@ private slots:
             QVERIFY(!splitter->childrenCollapsible());
             splitter->resize(100, 200);
             splitter->setSizes({37, 150});
-            session.node(21)->destroy();
-            session.node(22)->destroy();
         }
         QVERIFY(settings->getValue(keyA).toByteArray().size() > 0);
         QVERIFY(settings->getValue(keyB).toByteArray().size() > 0);
@@ -228,7 +226,6 @@ private slots:
             // The size hints divide it: both buttons ask for 20 pixels.
             splitter->resize(100, 40 + splitter->handleWidth());
             QCOMPARE(splitter->sizes(), QList<int>({20, 20}));
-            forced.node(21)->destroy();
         }
         QCOMPARE(settings->getValue(keyA).toByteArray(), stored);
     }
