@@ -2,6 +2,7 @@
 
 #include "exe-monitor/config/configstrings.h"
 #include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/config/dialogbuttons.h"
 #include "ui_loginbox.h"
 
 #include <QApplication>
@@ -126,24 +127,12 @@ unsigned LoginBox::checkForm(QWidget* form)
     return problems;
 }
 
-// The monitor's dialogs buttons style: 0 plain text, 1 not flat with 16 x 16
-// icons, 2 as the form has them (flat, with icons).
 void LoginBox::applyButtonsStyle()
 {
-    const int style = ConfigurationManager::getInstance()
-                          ->getMonitorAttribute(ConfigStrings::DIALOGS_BUTTONS_STYLE_ATTRIBUTE, 2)
-                          .toInt();
-    for (QPushButton* button : {m_OKPushButton, m_CancelPushButton}) {
-        if (style == 0) {
-            button->setFlat(false);
-            button->setIcon(QIcon());
-        } else if (style == 1) {
-            button->setFlat(false);
-            button->setIconSize(QSize(16, 16));
-        } else if (style == 2) {
-            button->setFlat(true);
-        }
-    }
+    applyDialogsButtonsStyle(ConfigurationManager::getInstance()
+                                 ->getMonitorAttribute(ConfigStrings::DIALOGS_BUTTONS_STYLE_ATTRIBUTE, 2)
+                                 .toInt(),
+                             {m_OKPushButton, m_CancelPushButton});
 }
 
 void LoginBox::updateOkButton(bool userNameShown, const QString& userName, bool passwordShown,

@@ -4,7 +4,7 @@
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/foundation/branding.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "exe-monitor/monitor/dialogbuttons.h"
+#include "exe-monitor/config/dialogbuttons.h"
 #include "exe-monitor/monitor/juvmanager.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "ui_aboutbox.h"
@@ -81,7 +81,7 @@ AboutBox::AboutBox(QWidget* parent, Qt::WindowFlags flags)
     m_Ui->m_ZELVersion->setHtml(sZEL);
     m_Ui->m_Styles->setText(sStyles);
     m_Ui->textBrowser->setHtml(sUsage);
-    applyDialogsButtonsStyle({m_Ui->m_OKPushButton, m_Ui->m_SupportPushButton});
+    applyDialogsButtonsStyle(Monitor::getInstance()->getDialogsButtonsStyle(), {m_Ui->m_OKPushButton, m_Ui->m_SupportPushButton});
 }
 
 AboutBox::~AboutBox() = default;

@@ -1,7 +1,7 @@
 #include "exe-monitor/monitor/debugconsole.h"
 
 #include "exe-monitor/foundation/utilities.h"
-#include "exe-monitor/monitor/dialogbuttons.h"
+#include "exe-monitor/config/dialogbuttons.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "ui_debugconsole.h"
 
@@ -71,7 +71,7 @@ DebugConsole::DebugConsole(QWidget* parent, Qt::WindowFlags flags)
         globalClose->hide();
     }
     setWindowTitle(Utilities::getFE_NAME() + tr(" - Debug Console"));
-    applyDialogsButtonsStyle({m_Ui->m_ClearPushButton, m_Ui->m_ClosePushButton});
+    applyDialogsButtonsStyle(Monitor::getInstance()->getDialogsButtonsStyle(), {m_Ui->m_ClearPushButton, m_Ui->m_ClosePushButton});
 }
 
 DebugConsole::~DebugConsole() = default;

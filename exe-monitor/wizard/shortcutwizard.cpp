@@ -1,6 +1,7 @@
 #include "exe-monitor/wizard/shortcutwizard.h"
 
 #include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/config/dialogbuttons.h"
 #include "exe-monitor/config/directshortcut.h"
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/config/localshortcut.h"
@@ -202,27 +203,15 @@ void ShortcutWizard::initialize()
     m_KvlttyConfigPage->installEventFilter(this);
 }
 
-// 2: as the form made them; 1: raised with small icons; otherwise raised
-// without icons, an icon-only button showing its tool tip as its text.
 void ShortcutWizard::applyButtonsStyle()
 {
-    const int style = Monitor::getInstance()->getDialogsButtonsStyle();
-    if (style == 2)
-        return;
-    for (QPushButton* button :
-         {m_PreviousPushButton, m_NextPushButton, m_FinishPushButton, m_CancelPushButton, m_IconPushButton,
-          m_CustomLoginPushButton, m_KeyFilePushButton, m_TerminalStringsUpPushButton,
-          m_TerminalStringsDownPushButton, m_TerminalStringsNewPushButton, m_TerminalStringsDeletePushButton,
-          m_CertificateFilePushButton, m_CertificateKeyFilePushButton, m_LocalExecutablePushButton}) {
-        button->setFlat(false);
-        if (style == 1) {
-            button->setIconSize(QSize(16, 16));
-        } else {
-            button->setIcon(QIcon());
-            if (button->text().isEmpty())
-                button->setText(button->toolTip());
-        }
-    }
+    applyDialogsButtonsStyle(Monitor::getInstance()->getDialogsButtonsStyle(),
+                             {m_PreviousPushButton, m_NextPushButton, m_FinishPushButton, m_CancelPushButton,
+                              m_IconPushButton, m_CustomLoginPushButton, m_KeyFilePushButton,
+                              m_TerminalStringsUpPushButton, m_TerminalStringsDownPushButton,
+                              m_TerminalStringsNewPushButton, m_TerminalStringsDeletePushButton,
+                              m_CertificateFilePushButton, m_CertificateKeyFilePushButton,
+                              m_LocalExecutablePushButton});
 }
 
 void ShortcutWizard::equalizeSizes()
