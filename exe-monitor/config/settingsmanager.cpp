@@ -36,19 +36,8 @@ QString SettingsManager::fullKey(const QString& key)
 
 QString SettingsManager::encodeKey(const QString& text)
 {
-    QString key;
-    key.reserve(text.size());
-    for (QChar c : text) {
-        if (c == QLatin1Char('%'))
-            key += QLatin1String("%25");
-        else if (c == QLatin1Char('/'))
-            key += QLatin1String("%2F");
-        else if (c == QLatin1Char('\\'))
-            key += QLatin1String("%5C");
-        else
-            key += c;
-    }
-    return key;
+    // Stored keys of empty texts stay empty, unlike a runtime's empty name.
+    return text.isEmpty() ? QString() : Utilities::settingsKeyElement(text);
 }
 
 QString SettingsManager::decodeKey(const QString& key)
