@@ -412,10 +412,12 @@ void View::setInsertMode(bool insert)
 
 void View::updateMessage()
 {
-    QList<Shared<NMessage>> const messages = m_messageQueue;
-    QList<Shared<NMessage>> const errors = m_errorQueue;
-    m_messageQueue.clear();
-    m_errorQueue.clear();
+    // Taken first, so that a message queued while these show waits for the
+    // next batch.
+    QList<Shared<NMessage>> messages;
+    QList<Shared<NMessage>> errors;
+    messages.swap(m_messageQueue);
+    errors.swap(m_errorQueue);
     for (Shared<NMessage> const& message : messages)
         internalUpdateMessage(message);
     for (Shared<NMessage> const& error : errors)

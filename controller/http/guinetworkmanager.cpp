@@ -315,11 +315,9 @@ bool GUINetworkManager::loadPemCertificate(const HTTPShortcut& shortcut, Certifi
 
 // ---- trust in a server certificate ------------------------------------------------------
 
-QString GUINetworkManager::trustKey(const QString& peerName, const QString& peerAddress,
-                                    const QSslCertificate& certificate)
+QString GUINetworkManager::trustKey(const QString& peerName, const QString& peerAddress, const QString& digest)
 {
-    return (peerName.isEmpty() ? peerAddress : peerName)
-        + QString::fromLatin1(certificate.digest(QCryptographicHash::Sha1).toBase64());
+    return (peerName.isEmpty() ? peerAddress : peerName) + digest;
 }
 
 QString GUINetworkManager::sslErrorsToHTML(const QList<QSslError>& errors)
@@ -367,7 +365,7 @@ void GUINetworkManager::on_sslAuthorizationRequested(QSslSocket* socket, const Q
     const QString peerName = socket->peerName();
     const QString peerAddress = socket->peerAddress().toString();
     const QString digest = QString::fromLatin1(certificate.digest(QCryptographicHash::Sha1).toBase64());
-    const QString key = trustKey(peerName, peerAddress, certificate);
+    const QString key = trustKey(peerName, peerAddress, digest);
     if (networkAuthenticationCache && networkAuthenticationCache->isHostAuthorized(key)) {
         socket->ignoreSslErrors();
         return;

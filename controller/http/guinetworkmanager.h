@@ -86,7 +86,7 @@ public:
                                  const QList<QSslError>& errors, const QSslCertificate& certificate);
     // The key under which a trusted peer certificate is remembered: peer
     // name (or address) and the Base64 SHA-1 of the certificate.
-    static QString trustKey(const QString& peerName, const QString& peerAddress, const QSslCertificate& certificate);
+    static QString trustKey(const QString& peerName, const QString& peerAddress, const QString& digest);
 
     // One client certificate loaded in this run, by certificate file path.
     struct CertificateCapsule {

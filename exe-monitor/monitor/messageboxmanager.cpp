@@ -35,6 +35,13 @@ QString buttonName(int button)
     return key ? QString::fromLatin1(key) : QString::number(button);
 }
 
+// The answer of runs without a person (ZEL_MESSAGEBOX_ANSWER); empty when a
+// person answers.
+QString scriptedAnswer()
+{
+    return QString::fromLocal8Bit(qgetenv("ZEL_MESSAGEBOX_ANSWER"));
+}
+
 // The automatic answer for runs without a person (ZEL_MESSAGEBOX_ANSWER).
 void answerAutomatically(QMessageBox* box, const QString& wanted)
 {
@@ -244,7 +251,7 @@ int MessageBoxManager::showMessage(const QString& title, const QString& text, QW
             if (box)
                 box->done(QMessageBox::NoButton);
         });
-    const QString automatic = QString::fromLocal8Bit(qgetenv("ZEL_MESSAGEBOX_ANSWER"));
+    const QString automatic = scriptedAnswer();
     if (!automatic.isEmpty())
         QTimer::singleShot(0, box, [box, automatic] {
             if (box)
@@ -269,7 +276,7 @@ int MessageBoxManager::showMessage(const QString& title, const QString& text, QW
 
 int MessageBoxManager::execDialog(QDialog* dialog)
 {
-    if (!QString::fromLocal8Bit(qgetenv("ZEL_MESSAGEBOX_ANSWER")).isEmpty()) {
+    if (!scriptedAnswer().isEmpty()) {
         QPointer<QDialog> guard = dialog;
         QTimer::singleShot(0, dialog, [guard] {
             if (!guard)
