@@ -650,10 +650,13 @@ void WMainWindow::saveWindowSettings(QString const& prefix)
 void WMainWindow::loadWindowSettings(QString const& prefix)
 {
     m_settingsPrefix = prefix;
+    // The root and the window both ask when a window comes with its program.
+    if (testFlag(StateRestored))
+        return;
     QByteArray const state = SettingsManager::getInstance()
                                  ->getValue(prefix + QLatin1String("windowSettings"), QByteArray(), nullptr, false)
                                  .toByteArray();
-    if (state.isEmpty() || testFlag(StateRestored))
+    if (state.isEmpty())
         return;
     restoreState(state, 0);
     updateGeometry();
