@@ -9,6 +9,7 @@
 #include "view/nbox.h"
 #include "view/nform.h"
 #include "view/ngrid.h"
+#include "view/nscrollgrid.h"
 #include "view/nmessage.h"
 #include "view/nrectangle.h"
 #include "view/nspaceritem.h"
