@@ -13,8 +13,6 @@
 
 namespace {
 
-bool const s_settingsRedirected = redirectSettings();
-
 // A form whose Grid 20 holds ScrollGrid 30 with the given attributes and
 // children.
 QString scrollGridForm(QString const& attributes, QString const& children = QString())
@@ -58,6 +56,10 @@ void sendWheel(QWidget* target, int delta)
 class TestScrollGrid : public QObject {
     Q_OBJECT
 private slots:
+    // Each class runs in a process of its own: the redirection is this
+    // class's alone.
+    void initTestCase() { redirectSettings(); }
+
     void barValues_data()
     {
         QTest::addColumn<int>("size");
