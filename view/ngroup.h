@@ -48,6 +48,10 @@ public:
     void removeGridChildrenInParentMinWidth();
 
     WGroupFrame* getFrame() const { return m_frame; }
+    // In a window whose spacing is "compact", the groups side by side in a
+    // grid keep 3 pixels between their boxes and none at the grid's outer
+    // edges (the grid calls it once its children exist).
+    static void applyCompactMargins(Node* grid);
 
 private:
     // Runs `call` with the widget (the frame, the box) standing in as the
