@@ -283,6 +283,30 @@ private slots:
         QCOMPARE(settings()->getValue(QStringLiteral("Forms/f/version")).toString(), QStringLiteral("1"));
     }
 
+    // "resetFormSize" fits a modern window to its form whenever the form
+    // shows.
+    void resetFormSize_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("yes") << "yes" << true;
+        QTest::newRow("absent") << QString() << false;
+    }
+    void resetFormSize()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, fitted);
+        BuilderOverride buttons{QStringLiteral("Button"), &Field::build};
+        QString const styles
+            = value.isNull() ? QString() : styleList({{QStringLiteral("Form"), QStringLiteral("resetFormSize"), value}});
+        FormProgram program(form(5, QStringLiteral("{name \"f\"}"),
+                                 QStringLiteral("{Grid 20 {} {{Button 22 {} {}}}}")),
+                            QString(), styles);
+        QVERIFY(program.ok);
+        QWidget* window = program.window()->getMainWidget();
+        QCOMPARE(window->size() == window->sizeHint(), fitted);
+    }
+
     // Without a focused push button every candidate is default-capable;
     // a focused one is the only default button, a candidate included.
     void defaultButtons()
