@@ -9,6 +9,7 @@
 #include "controller/http/httpnotices.h"
 #include "exe-monitor/config/configurationconverter.h"
 #include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/connection/cbehttp.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/config/directshortcut.h"
@@ -133,6 +134,7 @@ void Monitor::initialize(const StartOptions& options)
     QuestionBox::setAsker(MessageBoxManager::getInstance());
     LoginBox::setDefaultParentProvider([this] { return getZELParent(); });
     DirectShortcut::setLauncher(&ZELTerminal::start);
+    HTTPShortcut::setLauncher(&CBEHttp::run);
     m_ListeningMode = stringToListeningMode(options.listeningMode);
     if (m_Server && m_Server->isListening())
         setPort(m_Port, false, false);
@@ -256,6 +258,7 @@ void Monitor::finalize()
     QuestionBox::setAsker(nullptr);
     LoginBox::setDefaultParentProvider(nullptr);
     DirectShortcut::setLauncher(nullptr);
+    HTTPShortcut::setLauncher(nullptr);
     // Sessions still open at the end (a replay's, whose log has no end of
     // connection) go while their extensions and report viewers are there.
     qDeleteAll(CFEAui::getSessions());
