@@ -136,9 +136,7 @@ void CBEHttpPrivate::startFinished()
         error = AbstractNetworker::networkErrorToString(m_poll->m_NetworkError);
     else
         readStartAnswer(m_application, m_poll->m_StatusCode, m_poll->m_InputHeaderData, m_poll->readAll(), answer, error);
-    if (!error.isEmpty() || m_end != Open) {
-        if (error.isEmpty())
-            error = tr("the connection was closed");
+    if (!error.isEmpty()) {
         emit writeLog(LogMessage::Error, LogMessage::Important,
                       tr("The application at '%1' could not be started: %2").arg(shownUrl(m_application), error));
         emit startFailed(error);
