@@ -6,6 +6,7 @@
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/questionbox.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 CBEHttp::CBEHttp(const HTTPShortcut& shortcut, NetworkAuthenticationCache* cache, const QByteArray& cookie,
@@ -93,7 +94,8 @@ void CBEHttp::startFailed(const QString& error)
     question.title = tr("Application server");
     question.text = startFailureText(m_shortcut.getUrl(), error);
     question.icon = QMessageBox::Critical;
-    QuestionBox::ask(question, nullptr, [](QMessageBox::StandardButton) {});
+    // The connection goes at once; the box outlives it.
+    QuestionBox::ask(question, QCoreApplication::instance(), [](QMessageBox::StandardButton) {});
 }
 
 void CBEHttp::announced(const QUrl& url, const QByteArray& cookie)
