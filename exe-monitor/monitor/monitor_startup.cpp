@@ -6,6 +6,8 @@
 #include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/foundation/branding.h"
 #include "controller/cfeaui.h"
+#include "controller/fcstandard.h"
+#include "controller/http/cachemanager.h"
 #include "controller/http/httpnotices.h"
 #include "exe-monitor/config/configurationconverter.h"
 #include "exe-monitor/config/configurationmanager.h"
@@ -135,6 +137,13 @@ void Monitor::initialize(const StartOptions& options)
     LoginBox::setDefaultParentProvider([this] { return getZELParent(); });
     DirectShortcut::setLauncher(&ZELTerminal::start);
     HTTPShortcut::setLauncher(&CBEHttp::run);
+    FCStandard::setResourceCacheClearer([](const QStringList& keys) {
+        CacheManager* cache = CacheManager::getInstance();
+        if (keys.isEmpty())
+            cache->clear();
+        for (const QString& key : keys)
+            cache->remove(key);
+    });
     m_ListeningMode = stringToListeningMode(options.listeningMode);
     if (m_Server && m_Server->isListening())
         setPort(m_Port, false, false);
@@ -259,6 +268,7 @@ void Monitor::finalize()
     LoginBox::setDefaultParentProvider(nullptr);
     DirectShortcut::setLauncher(nullptr);
     HTTPShortcut::setLauncher(nullptr);
+    FCStandard::setResourceCacheClearer(nullptr);
     // Sessions still open at the end (a replay's, whose log has no end of
     // connection) go while their extensions and report viewers are there.
     qDeleteAll(CFEAui::getSessions());
