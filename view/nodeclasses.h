@@ -8,6 +8,8 @@
 #include "view/nstyle.h"
 #include "view/nbox.h"
 #include "view/nfolder.h"
+#include "view/nform.h"
+#include "view/ngrid.h"
 #include "view/ngroup.h"
 #include "view/nmessage.h"
 #include "view/npage.h"
