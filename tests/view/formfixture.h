@@ -23,11 +23,13 @@ inline QString styleList(QList<QStringList> const& rows)
 }
 
 // A program (modern unless the root says otherwise) with one window "w"
-// (id 1) and the window's children the test gives, rendered.
+// (id 1) and the window's children the test gives, rendered; its events
+// go out at each flush.
 struct FormProgram {
     explicit FormProgram(QString const& windowChildren, QString const& rootAttributes = QString(),
                          QString const& styles = QString(), QString const& windowAttributes = QString())
     {
+        session.connection.m_canSend = true;
         ok = session.parse(QStringLiteral("{an 0 UserInterface 0 {{name \"app\"}%1} {%2{Window 1 {{name \"w\"}%3} "
                                           "{%4}}}}")
                                .arg(rootAttributes, styles, windowAttributes, windowChildren));
