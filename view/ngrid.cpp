@@ -140,46 +140,7 @@ void NGrid::afterChildrenCreation()
     bool spacerX = false;
     bool spacerY = false;
     eventuallyAddGridSpacers(spacerX, spacerY);
-    Shared<NWindow> const window = getOwnWindow();
-    if (window && window->getSpacingStyle() == sCompact)
-        applyCompactGroupMargins();
-}
-
-QList<QPair<int, int>> NGrid::compactGroupMargins(QList<QPair<int, int>> const& groups)
-{
-    int left = 0;
-    int right = 0;
-    for (QPair<int, int> const& group : groups) {
-        left = qMin(left, group.first);
-        right = qMax(right, group.first + group.second);
-    }
-    QList<QPair<int, int>> margins;
-    for (QPair<int, int> const& group : groups) {
-        margins.append(qMakePair(group.first > left ? sCompactMargin : 0,
-                                 group.first + group.second < right ? sCompactMargin : 0));
-    }
-    return margins;
-}
-
-void NGrid::applyCompactGroupMargins()
-{
-    QList<Shared<Node>> groups;
-    QList<QPair<int, int>> cells;
-    for (Shared<Node> const& child : getChildren()) {
-        if (child->getTag() != NName::NodeGroup)
-            continue;
-        groups.append(child);
-        cells.append(qMakePair(child->getAUIPosX(), child->getAUIGridWidth()));
-    }
-    QList<QPair<int, int>> const margins = compactGroupMargins(cells);
-    for (int i = groups.size() - 1; i >= 0; --i) {
-        auto const* group = dynamic_cast<NGroup const*>(groups.at(i).node());
-        QLayout* const layout = group ? group->getBoxLayout() : nullptr;
-        if (!layout)
-            continue;
-        QMargins const kept = layout->contentsMargins();
-        layout->setContentsMargins(margins.at(i).first, kept.top(), margins.at(i).second, kept.bottom());
-    }
+    NGroup::applyCompactMargins(this);
 }
 
 QSize NGrid::getAdjustedSize()

@@ -130,22 +130,13 @@ private slots:
     }
     void compactGroupMargins()
     {
-        typedef QList<QPair<int, int>> Pairs;
-        QFETCH(Pairs, groups);
-        QFETCH(Pairs, margins);
-        QCOMPARE(NGrid::compactGroupMargins(groups), margins);
-    }
-
-    // The margins reach the groups' box layouts, top and bottom kept.
-    void compactGroupMarginsApplied()
-    {
         FormProgram program(modernForm(QStringLiteral("{Group 21 {%1} {}}{Group 22 {%2} {}}")
                                            .arg(cells(0, 0, 5, 2), cells(5, 0, 5, 2))));
         QVERIFY(program.ok);
-        QCOMPARE(program.as<NGroup>(21)->getBoxLayout()->contentsMargins().left(), 0);
-        QCOMPARE(program.as<NGroup>(21)->getBoxLayout()->contentsMargins().right(), 3);
-        QCOMPARE(program.as<NGroup>(22)->getBoxLayout()->contentsMargins().left(), 3);
-        QCOMPARE(program.as<NGroup>(22)->getBoxLayout()->contentsMargins().right(), 0);
+        QMargins const first = program.as<NGroup>(21)->getFrame()->getGroupBox()->layout()->contentsMargins();
+        QMargins const second = program.as<NGroup>(22)->getFrame()->getGroupBox()->layout()->contentsMargins();
+        QCOMPARE(qMakePair(first.left(), first.right()), qMakePair(0, 3));
+        QCOMPARE(qMakePair(second.left(), second.right()), qMakePair(3, 0));
     }
 
     // The first answer weighs the received width against the children; the
