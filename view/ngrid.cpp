@@ -11,8 +11,6 @@
 
 namespace {
 QString const sForm = QStringLiteral("form");
-QString const sCompact = QStringLiteral("compact");
-int const sCompactMargin = 3;
 } // namespace
 
 NGrid::NGrid(View* view, Shared<Node> const& parent, int id) : AuiGrid(view, parent, id) {}

@@ -44,14 +44,8 @@ public:
     // The widget carrying the two-column form layout; null otherwise.
     QWidget* getFormLayoutWidget() const { return m_formLayoutWidget; }
 
-    // The Group children's side margins in the "compact" spacing style: 3
-    // towards a neighbour, 0 at the grid's edges. Index i of the answer is
-    // (left, right) of the i-th (posX, gridWidth) pair.
-    static QList<QPair<int, int>> compactGroupMargins(QList<QPair<int, int>> const& groups);
-
 private:
     QFormLayout* formLayout() const;
-    void applyCompactGroupMargins();
 
     QWidget* m_formLayoutWidget = nullptr;
     QSize m_adjustedSize{-1, -1};

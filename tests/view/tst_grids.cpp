@@ -116,18 +116,8 @@ private slots:
         QCOMPARE(layout->labelForField(name)->objectName(), QStringLiteral("name_Buddy"));
     }
 
-    // In the "compact" spacing style a group keeps 3 pixels towards a
-    // neighbour and none at the grid's edges.
-    void compactGroupMargins_data()
-    {
-        QTest::addColumn<QList<QPair<int, int>>>("groups");
-        QTest::addColumn<QList<QPair<int, int>>>("margins");
-        typedef QList<QPair<int, int>> Pairs;
-        QTest::newRow("one group spans the grid") << Pairs{{0, 30}} << Pairs{{0, 0}};
-        QTest::newRow("three side by side")
-            << Pairs{{0, 10}, {10, 10}, {20, 10}} << Pairs{{0, 3}, {3, 3}, {3, 0}};
-        QTest::newRow("stacked, one narrower") << Pairs{{0, 20}, {0, 12}} << Pairs{{0, 0}, {0, 3}};
-    }
+    // Once its children exist, a grid of a "compact" window gives its
+    // groups 3 pixels towards a neighbour and none at its edges.
     void compactGroupMargins()
     {
         FormProgram program(modernForm(QStringLiteral("{Group 21 {%1} {}}{Group 22 {%2} {}}")
