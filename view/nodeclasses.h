@@ -10,6 +10,7 @@
 #include "view/ndialog.h"
 #include "view/ndialoginfo.h"
 #include "view/ndragdropinfo.h"
+#include "view/nform.h"
 #include "view/nmessage.h"
 #include "view/nrectangle.h"
 #include "view/nspaceritem.h"
