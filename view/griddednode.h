@@ -52,7 +52,7 @@ public:
     void placeScrollBar(QWidget* scrollArea, QScrollBar* scrollBar) const;
 
 protected:
-    // A node that lays its children into its parent's grid works on that one.
+    // For a node whose grid widget another class made.
     void setGrid(WBaseGrid* grid);
 
 private:

@@ -69,6 +69,38 @@ private slots:
         QCOMPARE(told, tooComplex);
     }
 
+    // In a program: a Screen form of a traditional program is traditional,
+    // unless its window is the modern "Prompt"; layout forms are modern.
+    void strategyInProgram_data()
+    {
+        QTest::addColumn<bool>("traditionalProgram");
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<QString>("formChild");
+        QTest::addColumn<bool>("traditionalWindow");
+        QTest::addColumn<int>("mode");
+        QString const screen = QStringLiteral("{Screen 20 {} {}}");
+        QString const grid = QStringLiteral("{Grid 20 {} {}}");
+        QTest::newRow("modern program, screen") << false << "w" << screen << false << 0;
+        QTest::newRow("traditional program, screen") << true << "w" << screen << true << 1;
+        QTest::newRow("traditional program, layout") << true << "w" << grid << false << 0;
+        QTest::newRow("traditional Prompt, screen") << true << "Prompt" << screen << false << 0;
+    }
+    void strategyInProgram()
+    {
+        QFETCH(bool, traditionalProgram);
+        QFETCH(QString, windowName);
+        QFETCH(QString, formChild);
+        QFETCH(bool, traditionalWindow);
+        QFETCH(int, mode);
+        FormProgram program(form(5, QStringLiteral("{name \"f\"}"), formChild),
+                            traditionalProgram ? QStringLiteral("{uiMode \"traditional\"}") : QString(), QString(),
+                            QStringLiteral("{name \"%1\"}{width \"40\"}{height \"10\"}").arg(windowName));
+        QVERIFY(program.ok);
+        QCOMPARE(program.window()->testFlag(NWindow::Traditional), traditionalWindow);
+        QCOMPARE(program.as<NForm>(5)->getMode(), mode);
+        QCOMPARE(program.session.connection.destroyStatus(), 0);
+    }
+
     // A layout form that reaches a character-cell window ends the program
     // with -5; the form is still built, traditionally.
     void layoutFormInTraditionalWindowEndsProgram()
