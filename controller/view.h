@@ -13,6 +13,7 @@
 
 class AUIConnection;
 class ControllerUI;
+class NDragDropInfo;
 class NForm;
 class NMessage;
 class NodeSelection;
@@ -79,10 +80,19 @@ public:
     void setDragNode(Shared<Node> const& node) { m_dragNode = node; }
     Shared<Node> const& getDropRequestNode() const { return m_dropRequestNode; }
     void setDropRequestNode(Shared<Node> const& node) { m_dropRequestNode = node; }
+    // The pending-focus record: the field or cell that last asked the
+    // runtime for the focus (its sendFocusRequest); forgotten when it leaves
+    // the tree.
     Shared<Node> const& getFocusNode() const { return m_focusNode; }
     void setFocusNode(Shared<Node> const& node) { m_focusNode = node; }
     Shared<Node> const& getCurrentNode() const { return m_currentNode; }
     void setCurrentNode(Shared<Node> const& node) { m_currentNode = node; }
+
+    // ---- Dialogs and drag and drop ----------------------------------------------
+    // The runtime's answer of the drag-and-drop exchange under way, which the
+    // item views read; null when none.
+    Shared<NDragDropInfo> const& getDragDropInfo() const { return m_dragDropInfo; }
+    void setDragDropInfo(Shared<NDragDropInfo> const& info) { m_dragDropInfo = info; }
 
     // ---- Runtime version and QA --------------------------------------------
     QString const& getVMVersionStr() const { return m_vmVersionStr; }
@@ -253,6 +263,7 @@ private:
     Shared<Node> m_dropRequestNode;
     Shared<Node> m_focusNode;
     Shared<Node> m_currentNode;
+    Shared<NDragDropInfo> m_dragDropInfo;
     QString m_vmVersionStr;
     double m_vmVersion = -1;
     QString m_qaTaskName;
