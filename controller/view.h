@@ -13,6 +13,7 @@
 
 class AUIConnection;
 class ControllerUI;
+class NForm;
 class NMessage;
 class NodeSelection;
 class NUserInterface;
@@ -130,6 +131,16 @@ public:
     bool isInsertMode() const { return m_insertMode; }
     QList<Shared<NMessage>> const& getMessageQueue() const { return m_messageQueue; }
     QList<Shared<NMessage>> const& getErrorQueue() const { return m_errorQueue; }
+
+    // ---- Forms and grids: geometry and the visible current field ------------
+    // A form whose "visibleId" arrived scrolls that field into view once,
+    // after the render pass.
+    void addFormForCheckVisibleId(Shared<NForm> const& form);
+    void removeFormForCheckVisibleId(Shared<NForm> const& form);
+    void checkVisibleId();
+    // Every window whose layout lost a widget lets its current form lay its
+    // scroll view out again.
+    void checkUpdateWindowGeometries();
 
     // Set while the QA automation runs; raiseError reaches it only then.
     bool isQAActive() const { return m_qaActive; }
@@ -250,6 +261,7 @@ private:
     bool m_insertMode = true;
     QList<Shared<NMessage>> m_messageQueue;
     QList<Shared<NMessage>> m_errorQueue;
+    QList<Shared<NForm>> m_formsForCheckVisibleId;
     // Last member: it kills its timers while the TimerManager still lives.
     ShowScheduler m_showScheduler;
     static QList<View*> ms_Views;

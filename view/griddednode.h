@@ -51,6 +51,10 @@ public:
     // Stands the scroll bar of a screen array right of its cells.
     void placeScrollBar(QWidget* scrollArea, QScrollBar* scrollBar) const;
 
+protected:
+    // For a node whose grid widget another class made.
+    void setGrid(WBaseGrid* grid);
+
 private:
     QRect scrollAreaCells(QWidget* scrollArea) const;
 

@@ -7,6 +7,8 @@
 #include "view/schema/auischema.h"
 #include "view/nstyle.h"
 #include "view/nbox.h"
+#include "view/nform.h"
+#include "view/ngrid.h"
 #include "view/nmessage.h"
 #include "view/nrectangle.h"
 #include "view/nspaceritem.h"
