@@ -9,6 +9,7 @@
 #include "view/nform.h"
 #include "view/nmessage.h"
 #include "view/nodeselection.h"
+#include "view/npage.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/statusbar.h"
@@ -435,6 +436,20 @@ Shared<NWindow> View::getCurrentWindowNode() const
     if (!window || window->flags().tearDown)
         return Shared<NWindow>();
     return Shared<NWindow>(window);
+}
+
+void View::checkFolder(Shared<Node> const& node, bool setFocus, bool forceShow)
+{
+    for (Node* ancestor = node.node(); ancestor;
+         ancestor = ancestor->getParent().node()) {
+        auto* page = dynamic_cast<NPage*>(ancestor);
+        if (!page)
+            continue;
+        if (setFocus)
+            page->setFocus();
+        if (forceShow)
+            page->forceShowPage(true);
+    }
 }
 
 StatusBar* View::getStatusBar() const

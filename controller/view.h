@@ -116,6 +116,12 @@ public:
     NodeSelection* getNodeSelection();
     // The session's current window; null when none or being destroyed.
     Shared<NWindow> getCurrentWindowNode() const;
+    // ---- Folders --------------------------------------------------------------
+    // The runtime's focus moves to the node: the page that holds it and each
+    // page around that one switch to the page (setFocus, nothing sent),
+    // and are brought to the front (forceShow).
+    void checkFolder(Shared<Node> const& node, bool setFocus, bool forceShow);
+
     // The current window's status bar; null without one.
     StatusBar* getStatusBar() const;
     // Message nodes wait here, plain messages and errors apart, until the

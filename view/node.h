@@ -309,6 +309,16 @@ protected:
     Node(View* view, Shared<Node> const& parent, int id, char const* tag);
     // Takes a node out of the children list without destroying it.
     void removeChild(Shared<Node> const& child) { m_children.removeOne(child); }
+    // The size in cells a container computed last; forgotten (-1) whenever a
+    // descendant's stretch changes.
+    bool hasAdjustedSizeCache() const { return m_adjustedWidth >= 0 && m_adjustedHeight >= 0; }
+    int cachedAdjustedWidth() const { return m_adjustedWidth; }
+    int cachedAdjustedHeight() const { return m_adjustedHeight; }
+    void setAdjustedSizeCache(int width, int height) const
+    {
+        m_adjustedWidth = width;
+        m_adjustedHeight = height;
+    }
 
     QWidget* m_mainWidget = nullptr;
 
@@ -323,8 +333,8 @@ private:
     StretchPolicy m_stretchY = NoStretch;
     QList<Shared<Node>>* m_stretchingChildrenX = nullptr;
     QList<Shared<Node>>* m_stretchingChildrenY = nullptr;
-    int m_adjustedWidth = -1;
-    int m_adjustedHeight = -1;
+    mutable int m_adjustedWidth = -1;
+    mutable int m_adjustedHeight = -1;
     QFont m_font;
     Shared<NWindow> m_ownWindow;
     Shared<NPage> m_ownPage;
