@@ -38,7 +38,7 @@ const QByteArray kHello = "meta Connection{{encoding \"UTF-8\"}{protocolVersion 
                           "{runtimeVersion \"3.20\"}{frontEndID \"bench\"}}";
 const QSize kLarge(1000, 700);
 const QSize kSmall(800, 600);
-// A layout counts as settled once no widget of the window moved or
+// A layout counts as settled once no shown widget of the window moved or
 // resized for this long; the wait is not part of the figure.
 const qint64 kQuietNs = 300 * 1000 * 1000;
 const int kTimeoutMs = 60000;
@@ -118,10 +118,11 @@ protected:
     {
         QEvent::Type const type = event->type();
         if (!m_clock.isValid() || !object->isWidgetType()
-            || (type != QEvent::Paint && type != QEvent::Resize && type != QEvent::Move
-                && type != QEvent::LayoutRequest))
+            || (type != QEvent::Paint && type != QEvent::Resize && type != QEvent::Move))
             return false;
-        if (static_cast<QWidget*>(object)->window()->objectName() != FormGenerator::windowObjectName())
+        // A hidden widget (a page not shown) moves without painting.
+        auto* widget = static_cast<QWidget*>(object);
+        if (!widget->isVisible() || widget->window()->objectName() != FormGenerator::windowObjectName())
             return false;
         qint64 const at = now();
         if (type == QEvent::Paint) {
