@@ -52,8 +52,7 @@ public:
     void placeScrollBar(QWidget* scrollArea, QScrollBar* scrollBar) const;
 
 protected:
-    // For a node whose grid widget another class made, or that lays its
-    // children into its parent's grid.
+    // For a node whose grid widget another class made.
     void setGrid(WBaseGrid* grid);
 
 private:

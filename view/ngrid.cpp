@@ -2,6 +2,7 @@
 
 #include "view/nform.h"
 #include "view/ngridprivate.h"
+#include "view/ngroup.h"
 #include "view/nwindow.h"
 #include "view/widget/wbasegrid.h"
 
@@ -172,8 +173,8 @@ void NGrid::applyCompactGroupMargins()
     }
     QList<QPair<int, int>> const margins = compactGroupMargins(cells);
     for (int i = groups.size() - 1; i >= 0; --i) {
-        QWidget* const widget = groups.at(i)->getMainWidget();
-        QLayout* const layout = widget ? widget->layout() : nullptr;
+        auto const* group = dynamic_cast<NGroup const*>(groups.at(i).node());
+        QLayout* const layout = group ? group->getBoxLayout() : nullptr;
         if (!layout)
             continue;
         QMargins const kept = layout->contentsMargins();

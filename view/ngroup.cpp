@@ -252,33 +252,6 @@ int NGroup::getAdjustedHeight() const
     return qMax(const_cast<NGroup*>(this)->getAdjustedSize().height(), AuiGroup::getAdjustedHeight());
 }
 
-void NGroup::applyCompactMargins(Node* grid)
-{
-    Shared<NWindow> const window = grid ? grid->getOwnWindow() : Shared<NWindow>();
-    if (!window || window->getSpacingStyle() != QLatin1String("compact"))
-        return;
-    QList<NGroup*> groups;
-    int left = 0;
-    int right = 0;
-    for (Shared<Node> const& child : grid->getChildren()) {
-        if (auto* group = dynamic_cast<NGroup*>(child.node())) {
-            groups << group;
-            left = qMin(left, group->getAUIPosX());
-            right = qMax(right, group->getAUIPosX() + group->getAUIGridWidth());
-        }
-    }
-    for (int i = groups.size() - 1; i >= 0; --i) {
-        NGroup* group = groups.at(i);
-        QLayout* layout = group->m_frame ? group->m_frame->getGroupBox()->layout() : nullptr;
-        if (!layout)
-            continue;
-        QMargins margins = layout->contentsMargins();
-        margins.setLeft(group->getAUIPosX() > left ? 3 : 0);
-        margins.setRight(group->getAUIPosX() + group->getAUIGridWidth() < right ? 3 : 0);
-        layout->setContentsMargins(margins);
-    }
-}
-
 // ---- Children in the parent grid -----------------------------------------------------
 
 void NGroup::setGridChildrenInParentBounds(int fromRow, int toRow, int fromCol, int toCol, int extraWidth)

@@ -48,10 +48,9 @@ public:
     void removeGridChildrenInParentMinWidth();
 
     WGroupFrame* getFrame() const { return m_frame; }
-    // In a window whose spacing is "compact", the groups side by side in a
-    // grid keep 3 pixels between their boxes and none at the grid's outer
-    // edges (the grid calls it once its children exist).
-    static void applyCompactMargins(Node* grid);
+    // The layout inside the box around the group's grid: its margins part
+    // the group's content from the border.
+    QLayout* getBoxLayout() const { return m_frame ? m_frame->getGroupBox()->layout() : nullptr; }
 
 private:
     // Runs `call` with the widget (the frame, the box) standing in as the

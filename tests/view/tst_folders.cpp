@@ -44,9 +44,9 @@ public:
 };
 
 // A shown window "main" (id 1, the current window) whose form's grid (20)
-// holds the test's children; fields are stand-ins, folders and pages real.
+// holds the test's children; fields are stand-ins, forms, grids, folders
+// and pages real.
 struct FolderSession {
-    BuilderOverride grid{QStringLiteral("Grid"), &Grid::build};
     BuilderOverride button{QStringLiteral("Button"), &Field::build};
     BuilderOverride label{QStringLiteral("Label"), &LabelField::build};
     BuilderOverride matrix{QStringLiteral("Matrix"), &FieldStandIn<AuiMatrix>::build};

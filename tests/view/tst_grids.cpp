@@ -1,6 +1,7 @@
 #include "view/compatwgrid.h"
 #include "view/ngrid.h"
 #include "view/ngridprivate.h"
+#include "view/ngroup.h"
 #include "view/widget/wgrid2.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/formfixture.h"
@@ -133,17 +134,16 @@ private slots:
         QCOMPARE(NGrid::compactGroupMargins(groups), margins);
     }
 
-    // The margins reach the groups' layouts, top and bottom kept.
+    // The margins reach the groups' box layouts, top and bottom kept.
     void compactGroupMarginsApplied()
     {
-        BuilderOverride groups{QStringLiteral("Group"), &Group::build};
         FormProgram program(modernForm(QStringLiteral("{Group 21 {%1} {}}{Group 22 {%2} {}}")
                                            .arg(cells(0, 0, 5, 2), cells(5, 0, 5, 2))));
         QVERIFY(program.ok);
-        QCOMPARE(program.node(21)->getMainWidget()->layout()->contentsMargins().left(), 0);
-        QCOMPARE(program.node(21)->getMainWidget()->layout()->contentsMargins().right(), 3);
-        QCOMPARE(program.node(22)->getMainWidget()->layout()->contentsMargins().left(), 3);
-        QCOMPARE(program.node(22)->getMainWidget()->layout()->contentsMargins().right(), 0);
+        QCOMPARE(program.as<NGroup>(21)->getBoxLayout()->contentsMargins().left(), 0);
+        QCOMPARE(program.as<NGroup>(21)->getBoxLayout()->contentsMargins().right(), 3);
+        QCOMPARE(program.as<NGroup>(22)->getBoxLayout()->contentsMargins().left(), 3);
+        QCOMPARE(program.as<NGroup>(22)->getBoxLayout()->contentsMargins().right(), 0);
     }
 
     // The first answer weighs the received width against the children; the

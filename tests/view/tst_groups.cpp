@@ -13,10 +13,9 @@ namespace {
 
 bool const s_settingsRedirected = redirectSettings();
 
-// A window "main" whose form holds the test's children (a grid stand-in
-// where the test wants a grid); buttons are stand-ins, groups real.
+// A window "main" whose form holds the test's children; buttons are
+// stand-ins, forms, grids and groups real.
 struct GroupSession {
-    BuilderOverride gridBuilder{QStringLiteral("Grid"), &Grid::build};
     BuilderOverride buttonBuilder{QStringLiteral("Button"), &Field::build};
     TimerManager timers;
     FakeConnection connection;
@@ -214,9 +213,9 @@ private slots:
             return group(id, QStringLiteral("{posX \"%1\"}{gridWidth \"5\"}").arg(x), button(id + 1, 0, 0));
         };
         GroupSession s(inGrid(side(50, 0) + side(60, 5) + side(70, 10)));
-        QMargins const before = s.group(60)->getFrame()->getGroupBox()->layout()->contentsMargins();
-        NGroup::applyCompactMargins(s.node(20).node());
-        auto margins = [&](int id) { return s.group(id)->getFrame()->getGroupBox()->layout()->contentsMargins(); };
+        WGroupFrame plain(nullptr, QStringLiteral("plain"), QStringLiteral("compact"));
+        QMargins const before = plain.getGroupBox()->layout()->contentsMargins();
+        auto margins = [&](int id) { return s.group(id)->getBoxLayout()->contentsMargins(); };
         QCOMPARE(margins(50), QMargins(0, before.top(), 3, before.bottom()));
         QCOMPARE(margins(60), QMargins(3, before.top(), 3, before.bottom()));
         QCOMPARE(margins(70), QMargins(3, before.top(), 0, before.bottom()));
@@ -229,11 +228,9 @@ private slots:
         GroupSession s(inGrid(group(50, "{gridWidth \"5\"}", button(51, 0, 0))
                               + group(60, "{posX \"5\"}{gridWidth \"5\"}", button(61, 0, 0))),
                        styles);
-        QMargins const before = s.group(50)->getFrame()->getGroupBox()->layout()->contentsMargins();
-        QCOMPARE(before.left(), 1);
-        QCOMPARE(before.right(), 1);
-        NGroup::applyCompactMargins(s.node(20).node());
-        QCOMPARE(s.group(50)->getFrame()->getGroupBox()->layout()->contentsMargins(), before);
+        QMargins const margins = s.group(50)->getBoxLayout()->contentsMargins();
+        QCOMPARE(margins.left(), 1);
+        QCOMPARE(margins.right(), 1);
     }
 
     void borderStyle_data()
