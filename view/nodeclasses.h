@@ -11,6 +11,7 @@
 #include "view/nform.h"
 #include "view/ngrid.h"
 #include "view/ngroup.h"
+#include "view/nscrollgrid.h"
 #include "view/nmessage.h"
 #include "view/npage.h"
 #include "view/nrectangle.h"

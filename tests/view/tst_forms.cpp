@@ -12,8 +12,6 @@
 
 namespace {
 
-bool const s_settingsRedirected = redirectSettings();
-
 QString form(int id, QString const& attributes, QString const& children = QString())
 {
     return QStringLiteral("{Form %1 {%2} {%3}}").arg(id).arg(attributes, children);
@@ -40,6 +38,10 @@ void markShown(NWindow* window, QSize const& size)
 class TestForms : public QObject {
     Q_OBJECT
 private slots:
+    // Each class runs in a process of its own: the redirection is this
+    // class's alone.
+    void initTestCase() { redirectSettings(); }
+
     void init()
     {
         settings()->clear();

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool const s_settingsRedirected = redirectSettings();
-
 typedef FieldStandIn<AuiHLine> LineField;
 
 QString button(int id, QString const& attributes)
@@ -51,6 +49,10 @@ QRect placement(QGridLayout* layout, QWidget* widget)
 class TestGrids : public QObject {
     Q_OBJECT
 private slots:
+    // Each class runs in a process of its own: the redirection is this
+    // class's alone.
+    void initTestCase() { redirectSettings(); }
+
     // Children take the columns and rows of their cells; a grid whose
     // children do not stretch gets its corner spacer.
     void gridPlacement()
