@@ -6,6 +6,8 @@
 // - relayout: the shown window resized 1000x700 -> 800x600 -> 1000x700,
 //   each step timed to the first Paint after its layout settled, summed.
 // Each iteration runs the client, then the loader, so both see the same load.
+// The client's figure also shows when its orders were applied (built_zel_ms),
+// which splits building the widgets from showing and painting them.
 // The leaf kind is a parameter: --leaf=rectangle (default) or --leaf=label.
 
 #include "bench/formgenerator.h"
@@ -64,14 +66,14 @@ public:
     void shut() { emit closed(); }
 };
 
-// What the session reports as important goes to standard error, so that a
-// form the client refuses shows why.
+// The session's errors go to standard error, so that a form the client
+// refuses shows why.
 class ErrorSink : public Diagnostics::Sink {
 public:
-    void writeLog(LogMessage::MessageType, LogMessage::MessageLevel level, QString const& text,
+    void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel, QString const& text,
                   QString const&) override
     {
-        if (level == LogMessage::Important)
+        if (type == LogMessage::Error)
             std::fprintf(stderr, "zel: %s\n", qPrintable(text));
     }
     bool isDebug() const override { return false; }
@@ -157,6 +159,7 @@ private:
 };
 
 struct Run {
+    double built = -1; // the client: the orders applied, before the show
     double firstPaint = -1;
     double relayout = -1;
     int widgets = 0;
@@ -191,6 +194,7 @@ Run runClient(PaintWatch& watch, QByteArray const& orders)
     watch.start();
     transport->deliver(kHello);
     transport->deliver(orders);
+    run.built = watch.now() / 1e9;
     run.firstPaint = watch.firstPaint();
     if (QWidget* window = watch.window()) {
         run.shown = window->size();
@@ -247,7 +251,7 @@ void BM_FormAgainstUiLoader(benchmark::State& state)
     QByteArray const ui = generator.ui();
     PaintWatch watch;
     qApp->installEventFilter(&watch);
-    QVector<double> clientPaint, loaderPaint, clientLayout, loaderLayout;
+    QVector<double> clientBuilt, clientPaint, loaderPaint, clientLayout, loaderLayout;
     Run client, loader;
     double const loadBefore = load();
     for (auto _ : state) {
@@ -257,6 +261,7 @@ void BM_FormAgainstUiLoader(benchmark::State& state)
             state.SkipWithError("a window was not painted or did not settle");
             break;
         }
+        clientBuilt << client.built;
         clientPaint << client.firstPaint;
         loaderPaint << loader.firstPaint;
         clientLayout << client.relayout;
@@ -265,6 +270,7 @@ void BM_FormAgainstUiLoader(benchmark::State& state)
     }
     qApp->removeEventFilter(&watch);
     state.counters["paint_zel_ms"] = median(clientPaint) * 1000;
+    state.counters["built_zel_ms"] = median(clientBuilt) * 1000;
     state.counters["paint_uiloader_ms"] = median(loaderPaint) * 1000;
     state.counters["paint_ratio"] = median(clientPaint) / median(loaderPaint);
     state.counters["relayout_zel_ms"] = median(clientLayout) * 1000;
