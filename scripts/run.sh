@@ -38,7 +38,9 @@ finish() {
 trap finish EXIT
 trap 'exit 0' INT TERM
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+# The server has a session of its own, so that Ctrl+C reaches zel, which then
+# ends while its display still exists.
+setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$scratch/display" ] && break
@@ -51,7 +53,9 @@ if [ ! -s "$scratch/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$scratch/display")"
 
-"$zel" "${sample[@]}" &
+# Nobody sees a message box on this display: each is answered "Yes" (the
+# question before ending, too) and reported on standard error.
+ZEL_MESSAGEBOX_ANSWER=Yes "$zel" "${sample[@]}" &
 zel_pid=$!
 window=
 for _ in $(seq 300); do
