@@ -187,6 +187,9 @@ void View::updateGraphicalView()
     Shared<NUserInterface> const root = m_mainNode;
     if (root && (currentChanged || root->testFlag(NUserInterface::FocusChanged))) {
         Shared<Node> const target = m_currentNode ? m_currentNode : Shared<Node>(root);
+        // The pages around the new current node come to the front first.
+        if (m_currentNode)
+            checkFolder(m_currentNode, true, true);
         target->setFocus();
         root->clearFocusChanged();
         if (m_currentNode) {

@@ -194,38 +194,6 @@ void NFolder::destroy()
     AuiFolder::destroy();
 }
 
-// ---- Size ----------------------------------------------------------------------
-
-QSize NFolder::getAdjustedSize() const
-{
-    if (hasAdjustedSizeCache())
-        return QSize(cachedAdjustedWidth(), cachedAdjustedHeight());
-    int width = 1;
-    int height = 1;
-    for (Shared<Node> const& child : getChildren()) {
-        if (child->isHidden())
-            continue;
-        width = qMax(width, child->getAdjustedWidth());
-        height = qMax(height, child->getAdjustedHeight());
-    }
-    setAdjustedSizeCache(width, height);
-    return QSize(width, height);
-}
-
-int NFolder::getAdjustedWidth() const
-{
-    if (hasAdjustedSizeCache())
-        return cachedAdjustedWidth();
-    return qMax(getAdjustedSize().width(), AuiFolder::getAdjustedWidth());
-}
-
-int NFolder::getAdjustedHeight() const
-{
-    if (hasAdjustedSizeCache())
-        return cachedAdjustedHeight();
-    return qMax(getAdjustedSize().height(), AuiFolder::getAdjustedHeight());
-}
-
 // ---- Pages -----------------------------------------------------------------------
 
 int NFolder::showPage(Shared<NPage> const& page)

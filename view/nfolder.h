@@ -25,8 +25,8 @@ public:
 
     void destroy() override;
     void updateAttribute(char const* name, QString const& value) override;
-    int getAdjustedWidth() const override;
-    int getAdjustedHeight() const override;
+    int getAdjustedWidth() const override { return largestChildWidth(); }
+    int getAdjustedHeight() const override { return largestChildHeight(); }
     void addGraphicalChild(Shared<Node> const& page) override;
     void createWidget() override;
     void applyStyle(int* state) override;
@@ -38,8 +38,6 @@ public:
     bool canStretchY() const override { return true; }
 
     WTabWidget* getTabWidget() const;
-    // Size in cells: the largest of the shown pages, each side at least 1.
-    QSize getAdjustedSize() const;
 
     // ---- Pages ---------------------------------------------------------------
     // Inserts the page's tab unless it has one; answers its index.

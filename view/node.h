@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QList>
 #include <QPair>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
@@ -319,6 +320,13 @@ protected:
         m_adjustedWidth = width;
         m_adjustedHeight = height;
     }
+    // The size in cells of a container that shows one child at a time (a
+    // folder, a page): the largest of the children that are not hidden, each
+    // side at least 1, kept in the cache. A side is at least the node's own
+    // received size the first time it is computed.
+    QSize largestChildSize() const;
+    int largestChildWidth() const;
+    int largestChildHeight() const;
 
     QWidget* m_mainWidget = nullptr;
 

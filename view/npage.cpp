@@ -63,36 +63,6 @@ QString NPage::getActionName() const
     return isAUIActionUsed() ? getAUIAction() : QString();
 }
 
-QSize NPage::getAdjustedSize() const
-{
-    if (hasAdjustedSizeCache())
-        return QSize(cachedAdjustedWidth(), cachedAdjustedHeight());
-    int width = 1;
-    int height = 1;
-    for (Shared<Node> const& child : getChildren()) {
-        if (child->isHidden())
-            continue;
-        width = qMax(width, child->getAdjustedWidth());
-        height = qMax(height, child->getAdjustedHeight());
-    }
-    setAdjustedSizeCache(width, height);
-    return QSize(width, height);
-}
-
-int NPage::getAdjustedWidth() const
-{
-    if (hasAdjustedSizeCache())
-        return cachedAdjustedWidth();
-    return qMax(getAdjustedSize().width(), AuiPage::getAdjustedWidth());
-}
-
-int NPage::getAdjustedHeight() const
-{
-    if (hasAdjustedSizeCache())
-        return cachedAdjustedHeight();
-    return qMax(getAdjustedSize().height(), AuiPage::getAdjustedHeight());
-}
-
 void NPage::setFocus()
 {
     if (NFolder* folder = getFolder())

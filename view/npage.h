@@ -19,8 +19,8 @@ public:
 
     void updateAttribute(char const* name, QString const& value) override;
     QString getActionName() const override;
-    int getAdjustedWidth() const override;
-    int getAdjustedHeight() const override;
+    int getAdjustedWidth() const override { return largestChildWidth(); }
+    int getAdjustedHeight() const override { return largestChildHeight(); }
     void setFocus() override;
     WBaseGrid* getGrid() const override;
     void setPixmap(QPixmap const& pixmap, QString const& name, bool background, pixmapType type) override;
@@ -36,7 +36,6 @@ public:
     void forceShowPage(bool onlyIfNotCurrent);
     // The label of the page's tab; empty while it has none.
     QString getTitle() const;
-    QSize getAdjustedSize() const;
     NFolder* getFolder() const;
     // The page's tab index; -1 while it has no tab.
     int tabIndex() const;

@@ -202,6 +202,20 @@ private slots:
         }
     }
 
+    // A folder is as large as its largest shown page, a page as its largest
+    // shown child.
+    void sizeInCellsOverShownPages()
+    {
+        FolderSession s(QStringLiteral("{Folder 30 {} {%1}}")
+                            .arg(page(31, "", "{Button 41 {{gridWidth \"4\"}{gridHeight \"2\"}} {}}")
+                                 + page(32, "", "{Button 42 {{gridWidth \"9\"}} {}}"
+                                                "{Button 43 {{gridWidth \"40\"}{hidden \"1\"}} {}}")
+                                 + page(33, "{hidden \"1\"}", "{Button 44 {{gridWidth \"20\"}} {}}")));
+        QCOMPARE(s.node(32)->getAdjustedWidth(), 9);
+        QCOMPARE(s.node(30)->getAdjustedWidth(), 9);
+        QCOMPARE(s.node(30)->getAdjustedHeight(), 2);
+    }
+
     void forceShowPage()
     {
         FolderSession s(folder(page(31, "{text \"One\"}") + page(32, "{text \"Two\"}")
@@ -308,11 +322,12 @@ private slots:
     {
         FolderSession s(folder(page(31, "{text \"One\"}", "{Button 41 {{tabIndex \"1\"}} {}}")
                                + page(32, "{text \"Two\"}", "{Button 42 {{tabIndex \"1\"}} {}}")));
-        s.update("{focus \"42\"}");
+        s.update("{focus \"42\"}"); // the runtime's focus brings page Two to the front
         QVERIFY(s.waitReady());
+        QCOMPARE(s.tabs()->currentIndex(), 1);
         QSignalSpy shown(s.folder(), &NFolder::checkVisibility);
-        s.clickTab(0);
-        QCOMPARE(s.tabs()->currentIndex(), 0);
+        s.clickTab(1);
+        QCOMPARE(s.tabs()->currentIndex(), 1);
         QCOMPARE(shown.count(), 1);
         QCOMPARE(s.sent(), QString());
     }
@@ -346,7 +361,6 @@ private slots:
         QSignalSpy shown(s.folder(), &NFolder::checkVisibility);
 
         s.update("{focus \"48\"}");
-        s.view.checkFolder(s.node(48), true, true);
         QCOMPARE(s.tabs()->currentIndex(), 1);
         QCOMPARE(s.tabs(35)->currentIndex(), 1);
         QCOMPARE(shown.count(), 1);

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QLayout>
+#include <QPointer>
 #include <QSpacerItem>
 #include <QTest>
 
@@ -172,6 +173,13 @@ private slots:
         QVERIFY(!s.node(81)->getMainWidget()->isHidden());
         QVERIFY(parentGrid->findWidget(s.node(81)->getMainWidget(), row, col));
         QVERIFY(!group->getFrame()->isHidden());
+
+        // The group goes with its frame and spacers, the parent grid stays.
+        QPointer<WGroupFrame> frame = group->getFrame();
+        s.parse("rn 80");
+        QVERIFY(!frame);
+        QCOMPARE(s.grid(20), parentGrid);
+        QCOMPARE(fixedSpacers(parentGrid->getGridLayout()), QStringList());
     }
 
     // Outside a Grid or Group the flag has no parent grid to use.
