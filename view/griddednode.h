@@ -52,7 +52,8 @@ public:
     void placeScrollBar(QWidget* scrollArea, QScrollBar* scrollBar) const;
 
 protected:
-    // For a node whose grid widget another class made.
+    // A node whose grid widget another class made, or that lays its
+    // children into its parent's grid, works on that one.
     void setGrid(WBaseGrid* grid);
 
 private:

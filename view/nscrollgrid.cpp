@@ -23,28 +23,23 @@ void NScrollGrid::init()
     m_childrenInParent = getParent() && getParent()->getTag() == NName::NodeGrid && getAUIGridChildrenInParent();
 }
 
-int NScrollGrid::getInternalGridHeight() const
+QSize NScrollGrid::getInternalGridSize() const
 {
     bool const inGrid = getParent() && getParent()->getTag() == NName::NodeGrid;
-    int height = inGrid ? getAUIGridHeight() : getAUIHeight().toInt();
-    for (Shared<Node> const& child : getChildren())
-        height = qMax(height, child->getAUIPosY() + child->getAUIGridHeight());
-    return height;
-}
-
-int NScrollGrid::getInternalGridWidth() const
-{
-    bool const inGrid = getParent() && getParent()->getTag() == NName::NodeGrid;
-    int width = inGrid ? getAUIGridWidth() : getAUIWidth().toInt();
-    for (Shared<Node> const& child : getChildren())
-        width = qMax(width, child->getAUIPosX() + child->getAUIGridWidth());
-    return width;
+    QSize size = inGrid ? QSize(getAUIGridWidth(), getAUIGridHeight())
+                        : QSize(getAUIWidth().toInt(), getAUIHeight().toInt());
+    for (Shared<Node> const& child : getChildren()) {
+        size = size.expandedTo(QSize(child->getAUIPosX() + child->getAUIGridWidth(),
+                                     child->getAUIPosY() + child->getAUIGridHeight()));
+    }
+    return size;
 }
 
 QRect NScrollGrid::scrollBarCells() const
 {
-    int const h = getInternalGridHeight();
-    int const w = getInternalGridWidth();
+    QSize const internal = getInternalGridSize();
+    int const h = internal.height();
+    int const w = internal.width();
     int const m = getColumnMultiply();
     bool const enhanced = isEnhancedGridding();
     bool const vertical = isVertical();

@@ -34,9 +34,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QScrollBar* getScrollBar() const { return m_scrollBar; }
-    // Rows and columns, in cells, of the visible records.
-    int getInternalGridHeight() const;
-    int getInternalGridWidth() const;
+    // Columns and rows, in cells, of the visible records.
+    QSize getInternalGridSize() const;
     // The cells (x: columns, y: rows) the scroll bar takes.
     QRect scrollBarCells() const;
     // The offset one wheel turn of `delta` asks for; -1 when there is

@@ -22,33 +22,14 @@ inline QString styleList(QList<QStringList> const& rows)
     return QStringLiteral("{StyleList 999 {} {%1}}").arg(styles);
 }
 
-// A connection whose runtime always takes events: queued events go out at
-// the next flush.
-class SendingConnection : public ProgramConnection {
-public:
-    bool canSend() const override { return true; }
-};
-
-struct SendingSession {
-    SendingConnection connection;
-    TimerManager timers;
-    View view{&connection, &timers};
-    Parser parser{&connection, &view};
-    int order = 0;
-
-    bool parse(QString const& orders)
-    {
-        return parser.parse(QStringLiteral("om %1 {%2}\n").arg(order++).arg(orders));
-    }
-    Shared<Node> node(int id) const { return view.getNode(id); }
-};
-
 // A program (modern unless the root says otherwise) with one window "w"
-// (id 1) and the window's children the test gives, rendered.
+// (id 1) and the window's children the test gives, rendered; its events
+// go out at each flush.
 struct FormProgram {
     explicit FormProgram(QString const& windowChildren, QString const& rootAttributes = QString(),
                          QString const& styles = QString(), QString const& windowAttributes = QString())
     {
+        session.connection.m_canSend = true;
         ok = session.parse(QStringLiteral("{an 0 UserInterface 0 {{name \"app\"}%1} {%2{Window 1 {{name \"w\"}%3} "
                                           "{%4}}}}")
                                .arg(rootAttributes, styles, windowAttributes, windowChildren));
@@ -59,7 +40,7 @@ struct FormProgram {
     T* as(int id) const { return dynamic_cast<T*>(node(id).node()); }
     NWindow* window() const { return as<NWindow>(1); }
 
-    SendingSession session;
+    ProgramSession session;
     bool ok = false;
 };
 

@@ -1,5 +1,7 @@
 #include "exe-monitor/config/settingsmanager.h"
 #include "view/compatwgrid.h"
+#include "view/nfolder.h"
+#include "view/widget/wtabwidget.h"
 #include "view/nformprivate.h"
 #include "view/wscrollview.h"
 #include "view/widget/wgrid2.h"
@@ -8,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -280,6 +283,30 @@ private slots:
         QCOMPARE(settings()->getValue(QStringLiteral("Forms/f/version")).toString(), QStringLiteral("1"));
     }
 
+    // "resetFormSize" fits a modern window to its form whenever the form
+    // shows.
+    void resetFormSize_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("yes") << "yes" << true;
+        QTest::newRow("absent") << QString() << false;
+    }
+    void resetFormSize()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, fitted);
+        BuilderOverride buttons{QStringLiteral("Button"), &Field::build};
+        QString const styles
+            = value.isNull() ? QString() : styleList({{QStringLiteral("Form"), QStringLiteral("resetFormSize"), value}});
+        FormProgram program(form(5, QStringLiteral("{name \"f\"}"),
+                                 QStringLiteral("{Grid 20 {} {{Button 22 {} {}}}}")),
+                            QString(), styles);
+        QVERIFY(program.ok);
+        QWidget* window = program.window()->getMainWidget();
+        QCOMPARE(window->size() == window->sizeHint(), fitted);
+    }
+
     // Without a focused push button every candidate is default-capable;
     // a focused one is the only default button, a candidate included.
     void defaultButtons()
@@ -325,6 +352,72 @@ private slots:
         QCOMPARE(form->getNodeForLocalAction(QStringLiteral("t")), program.node(21));
         form->removeNodeForLocalActions(program.node(21));
         QVERIFY(!form->getNodeForLocalAction(QStringLiteral("t")));
+    }
+
+    // After a render pass the runtime's focus brings the pages around the
+    // field to the front, then the form scrolls it into view; windows whose
+    // layout lost a widget are laid out again.
+    void focusAfterRender()
+    {
+        BuilderOverride buttons{QStringLiteral("Button"), &Field::build};
+        QString const tall = QStringLiteral("{Button 22 {{posX \"0\"}{posY \"0\"}{gridHeight \"1\"}} {}}"
+                                            "{Button 23 {{posX \"0\"}{posY \"80\"}{gridHeight \"1\"}} {}}");
+        QString const pages = QStringLiteral("{Folder 24 {{posX \"2\"}} {{Page 31 {{text \"One\"}} "
+                                             "{{Button 41 {} {}}}}{Page 32 {{text \"Two\"}} {{Button 42 {} {}}}}}}");
+        FormProgram program(form(5, QStringLiteral("{name \"f\"}"),
+                                 QStringLiteral("{Grid 20 {} {%1%2}}").arg(tall, pages)));
+        QVERIFY(program.ok);
+        // The first field alone is taller than the window.
+        program.node(22)->getMainWidget()->setMinimumHeight(1000);
+        QWidget* window = program.window()->getMainWidget();
+        window->resize(300, 200);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QScrollBar* bar = program.as<NForm>(5)->getScrollView()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+
+        QVERIFY(program.session.parse(QStringLiteral("{un 0 {{focus \"42\"}}}")));
+        program.session.view.updateGraphicalView();
+        auto* folder = program.as<NFolder>(24);
+        QCOMPARE(folder->getTabWidget()->currentIndex(), 1);
+
+        QVERIFY(program.session.parse(QStringLiteral("{un 0 {{focus \"23\"}}}")));
+        program.session.view.updateGraphicalView();
+        QVERIFY(bar->value() > 0);
+
+        program.window()->setFlag(NWindow::GeometryChanged, true);
+        program.session.view.updateGraphicalView();
+        QVERIFY(!program.window()->testFlag(NWindow::GeometryChanged));
+    }
+
+    // A received "visibleId" scrolls that field into view once.
+    void visibleId()
+    {
+        BuilderOverride buttons{QStringLiteral("Button"), &Field::build};
+        FormProgram program(form(5, QStringLiteral("{name \"f\"}"),
+                                 QStringLiteral("{Grid 20 {} {{Button 22 {{posY \"0\"}} {}}"
+                                                "{Button 23 {{posY \"80\"}} {}}}}")));
+        // The first field alone is taller than the window.
+        program.node(22)->getMainWidget()->setMinimumHeight(1000);
+        QWidget* window = program.window()->getMainWidget();
+        window->resize(300, 200);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        NForm* form = program.as<NForm>(5);
+        QScrollBar* bar = form->getScrollView()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+
+        QVERIFY(program.session.parse(QStringLiteral("{un 5 {{visibleId \"23\"}}}")));
+        QVERIFY(form->isCheckingVisibleId());
+        program.session.view.updateGraphicalView();
+        QVERIFY(!form->isCheckingVisibleId());
+        QVERIFY(bar->value() > 0);
+
+        // Once checked, the form is out of the list: scrolling back stays.
+        bar->setValue(0);
+        program.session.view.updateGraphicalView();
+        QCOMPARE(bar->value(), 0);
     }
 };
 
