@@ -254,6 +254,9 @@ public:
     QList<int> getHTTPRetriesList();
     const QString& getImagesPath() const { return m_ImagesPath; }
     const QFont& getDefaultFont() const { return fonts().defaultFont; }
+    // The line-edit font of the start, before any overriding: what the
+    // default font returns to when overriding is off.
+    const QFont& getStartupFont() const { return fonts().lineEditFont; }
     // The connections' settings live in ConnectionSettings; these read and
     // write them there. A ping time-out set here wins over the configuration.
     int getPingTimeout() const;
@@ -263,6 +266,7 @@ public:
     int getProxyType() const;
     QUrl getProxyURL() const;
     bool areTrayNotificationsOn() const { return m_TrayNotifications; }
+    void setTrayNotifications(bool on) { m_TrayNotifications = on; }
     // -1 until -A or a load of the configuration gives one.
     int getSecurityLevel() const;
     void setSecurityLevel(int level);
