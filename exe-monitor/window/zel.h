@@ -214,6 +214,7 @@ private slots:
     void on_m_CacheClearPushButton_clicked();
     void on_m_WebComponentCacheClearPushButton_clicked();
     void on_m_CacheUseCheckBox_stateChanged(int state);
+    void on_m_CacheLimitSpinBox_valueChanged(int megabytes);
     void on_m_SettingsDisableCheckBox_stateChanged(int state);
     void on_m_SettingsReadOnlyCheckBox_stateChanged(int state);
     void on_m_SettingsClearPushButton_clicked();
@@ -254,6 +255,8 @@ private:
         DefaultFontOption,
         MonospaceFontOverrideOption,
         MonospaceFontOption,
+        CacheUseOption,
+        CacheLimitOption,
         SettingsDisabledOption,
         SettingsReadOnlyOption,
         MonitorButtonsStyleOption,

@@ -10,6 +10,7 @@
 
 #include "exe-monitor/window/zel.h"
 
+#include "controller/http/cachemanager.h"
 #include "controller/http/proxymanager.h"
 #include "exe-monitor/config/clearpasswords.h"
 #include "exe-monitor/config/configurationmanager.h"
@@ -145,7 +146,14 @@ void ZEL::on_m_OptionsApplyPushButton_clicked()
     ConfigurationManager* configuration = ConfigurationManager::getInstance();
     SettingsManager* settings = SettingsManager::getInstance();
 
-    configuration->setMonitorAttribute(Monitor::IMAGES_PATH_ATTRIBUTE, Utilities::normalizePath(m_ImagesLineEdit->text()));
+    // The cached pictures belong to an images path: a new one (or the first
+    // one stored) empties the cache.
+    bool imagesPathStored = false;
+    const QString storedImagesPath =
+        configuration->getMonitorAttribute(Monitor::IMAGES_PATH_ATTRIBUTE, QVariant(), &imagesPathStored).toString();
+    const QString imagesPath = Utilities::normalizePath(m_ImagesLineEdit->text());
+    const bool imagesPathChanged = !imagesPathStored || storedImagesPath != imagesPath;
+    configuration->setMonitorAttribute(Monitor::IMAGES_PATH_ATTRIBUTE, imagesPath);
     m_IconFilePath = Utilities::normalizePath(m_IconLineEdit->text());
     configuration->setMonitorAttribute(Monitor::ICON_FILEPATH_ATTRIBUTE, m_IconFilePath);
 
@@ -157,6 +165,10 @@ void ZEL::on_m_OptionsApplyPushButton_clicked()
     settings->setMonitorAttribute(Monitor::OVERRIDE_MONOSPACE_FONT_ATTRIBUTE, m_OverrideMonospaceFontState, true);
     m_SavedMonospaceFont = m_MonospaceFont;
     settings->setMonitorAttribute(Monitor::MONOSPACE_FONT_ATTRIBUTE, m_SavedMonospaceFont.toString(), true);
+
+    CacheManager* cache = CacheManager::getInstance();
+    cache->setEnabled(m_CacheUseCheckBox->isChecked());
+    cache->setLimit(m_CacheLimitSpinBox->value() * MEGABYTE);
 
     // The store's own switches always reach it, whatever they say.
     settings->setSettingsDisabled(m_SettingsDisableCheckBox->isChecked());
@@ -211,6 +223,8 @@ void ZEL::on_m_OptionsApplyPushButton_clicked()
     m_ModifiedOptions = 0;
     m_OptionsApplyPushButton->setEnabled(false);
     m_OptionsRestorePushButton->setEnabled(false);
+    if (imagesPathChanged)
+        cache->clear();
 
     monitor->loadConfigurationAndSettings();
 }
@@ -229,6 +243,13 @@ void ZEL::on_m_OptionsRestorePushButton_clicked()
     m_MonospaceFontCheckBox->setCheckState(Qt::CheckState(m_OverrideMonospaceFontState));
     m_MonospaceFont = m_SavedMonospaceFont;
     showFont(m_MonospaceFontLineEdit, m_MonospaceFont, true);
+
+    const CacheManager* cache = CacheManager::getInstance();
+    const bool cacheOn = cache->isEnabled() && cache->isFolderUsable();
+    m_CacheUseCheckBox->setEnabled(cache->isFolderUsable());
+    m_CacheUseCheckBox->setChecked(cacheOn);
+    m_CacheLimitSpinBox->setValue(cache->getLimit() / MEGABYTE);
+    m_CacheLimitSpinBox->setEnabled(cacheOn);
 
     m_SettingsDisableCheckBox->setChecked(settings->isSettingsDisabled());
     m_SettingsReadOnlyCheckBox->setChecked(settings->isSettingsWriteProtected());
@@ -408,6 +429,7 @@ void ZEL::restartClearAcknowledgement()
 void ZEL::on_m_CacheClearPushButton_clicked()
 {
     restartClearAcknowledgement();
+    CacheManager::getInstance()->clear();
     QPixmapCache::clear();
 }
 
@@ -424,6 +446,13 @@ void ZEL::on_m_WebComponentCacheClearPushButton_clicked()
 void ZEL::on_m_CacheUseCheckBox_stateChanged(int state)
 {
     m_CacheLimitSpinBox->setEnabled(state == Qt::Checked);
+    const CacheManager* cache = CacheManager::getInstance();
+    setOptionModified(CacheUseOption, (state == Qt::Checked) != (cache->isEnabled() && cache->isFolderUsable()));
+}
+
+void ZEL::on_m_CacheLimitSpinBox_valueChanged(int megabytes)
+{
+    setOptionModified(CacheLimitOption, qint64(megabytes) * MEGABYTE != CacheManager::getInstance()->getLimit());
 }
 
 void ZEL::on_m_SettingsDisableCheckBox_stateChanged(int state)
