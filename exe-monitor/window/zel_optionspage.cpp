@@ -48,6 +48,26 @@ static const int s_PagesResources = initPagesResources();
 namespace {
 
 const int MEGABYTE = 1048576;
+const QString MASKED_PASSWORD = QStringLiteral("********");
+
+// The page never shows the proxy's password: the mask stands for the applied
+// password as long as the URL still names the same proxy.
+QString shownProxyURL(QUrl applied)
+{
+    if (!applied.password().isEmpty())
+        applied.setPassword(MASKED_PASSWORD);
+    return Utilities::normalizeURL(applied.toString());
+}
+
+QString typedProxyURL(const QString& text, const QUrl& applied)
+{
+    QUrl url(text, QUrl::TolerantMode);
+    if (!url.isValid() || url.password() != MASKED_PASSWORD || url.host() != applied.host() ||
+        url.port() != applied.port())
+        return Utilities::normalizeURL(text);
+    url.setPassword(applied.password());
+    return Utilities::normalizeURL(url.toString());
+}
 
 QFont monospaceFontDefault()
 {
@@ -192,7 +212,7 @@ void ZEL::on_m_OptionsApplyPushButton_clicked()
         proxyType = m_ProxyURLRadioButton->isChecked() ? 1 : m_ProxySystemRadioButton->isChecked() ? 2 : 0;
     configuration->setMonitorAttribute(Monitor::PROXY_TYPE_ATTRIBUTE, proxyType);
     configuration->setMonitorAttribute(Monitor::PROXY_URL_ATTRIBUTE,
-                                       Utilities::normalizeURL(m_ProxyURLLineEdit->text()));
+                                       typedProxyURL(m_ProxyURLLineEdit->text(), monitor->getProxyURL()));
     configuration->setMonitorAttribute(Monitor::PROXY_BYPASS_ATTRIBUTE, m_ProxyBypassCheckBox->isChecked());
 
     monitor->setRetryOnHTTPError(m_HTTPRetriesCheckBox->isChecked());
@@ -264,7 +284,7 @@ void ZEL::on_m_OptionsRestorePushButton_clicked()
     m_PingSpinBox->setValue(ping >= 1 ? ping : 120);
 
     checkBehavior(monitor->getProxyType(), {m_ProxyDirectRadioButton, m_ProxyURLRadioButton, m_ProxySystemRadioButton});
-    showTextFromStart(m_ProxyURLLineEdit, Utilities::normalizeURL(monitor->getProxyURL().toString()));
+    showTextFromStart(m_ProxyURLLineEdit, shownProxyURL(monitor->getProxyURL()));
     m_ProxyBypassCheckBox->setChecked(monitor->testFlag(Monitor::ProxyBypass));
 
     const bool retries = monitor->mustRetryOnHTTPError();
@@ -528,9 +548,10 @@ void ZEL::on_m_ProxyURLLineEdit_textChanged(const QString& text)
     const bool chosen = m_ProxyURLRadioButton->isChecked();
     const QUrl url(text, QUrl::TolerantMode);
     RequiredMark::set(m_ProxyURLRadioButton, chosen && (text.isEmpty() || !url.isValid() || url.host().isEmpty()));
-    if (chosen)
-        setOptionModified(ProxyURLOption,
-                          QUrl(Utilities::normalizeURL(text)) != Monitor::getInstance()->getProxyURL());
+    if (chosen) {
+        const QUrl applied = Monitor::getInstance()->getProxyURL();
+        setOptionModified(ProxyURLOption, QUrl(typedProxyURL(text, applied)) != applied);
+    }
 }
 
 void ZEL::on_m_ProxyBypassCheckBox_toggled(bool on)
