@@ -1,6 +1,5 @@
 #include "exe-monitor/connection/connectionbackendthreadprivate.h"
 
-#include "exe-monitor/connection/framingplugin.h"
 #include "exe-monitor/connection/ktbfiletransfermanager.h"
 #include "controller/sessiontransport.h"
 
@@ -57,9 +56,9 @@ ConnectionBackEndThreadPrivate::~ConnectionBackEndThreadPrivate() = default;
 
 void ConnectionBackEndThreadPrivate::startSession(int pingSeconds, const QString& cacheLocation)
 {
-    if (m_stage != AwaitingSession)
+    if (m_end != Open || m_decoder.stage() != RuntimeStreamDecoder::AwaitingSession)
         return;
-    if (m_framing && pingSeconds > 0) {
+    if (m_decoder.isFramed() && pingSeconds > 0) {
         m_ping = new QTimer(this);
         m_ping->setTimerType(Qt::PreciseTimer); // never before the time-out
         m_ping->setInterval(qMin(pingSeconds, std::numeric_limits<int>::max() / 1000) * 1000);
@@ -70,7 +69,7 @@ void ConnectionBackEndThreadPrivate::startSession(int pingSeconds, const QString
     connect(m_fileTransfer, &KTBFileTransferManager::sendMessage, this,
             [this](const QByteArray& body) { send(SessionTransport::FileTransferMessage, body); });
     connect(m_fileTransfer, &KTBFileTransferManager::writeLog, this, &ConnectionBackEndThreadPrivate::writeLog);
-    m_stage = Session;
+    m_decoder.startSession();
     // What the runtime sent meanwhile is read once the caller goes on.
     QMetaObject::invokeMethod(this, &ConnectionBackEndThreadPrivate::processInput, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &ConnectionBackEndThreadPrivate::readInput, Qt::QueuedConnection);
@@ -78,42 +77,36 @@ void ConnectionBackEndThreadPrivate::startSession(int pingSeconds, const QString
 
 void ConnectionBackEndThreadPrivate::installFraming(bool compress)
 {
-    if (m_stage != AwaitingSession || m_framing)
+    if (m_decoder.stage() != RuntimeStreamDecoder::AwaitingSession || m_decoder.isFramed())
         return;
-    m_framing.reset(new FramingPlugin(compress));
+    m_decoder.installFraming(compress);
     emit writeLog(LogMessage::NetworkThreads, LogMessage::Detail,
                   compress ? QStringLiteral("Framed stream, zlib compression") : QStringLiteral("Framed stream"));
 }
 
 QByteArray ConnectionBackEndThreadPrivate::startPassThrough()
 {
-    if (m_stage == AwaitingSession) {
-        m_stage = PassThrough;
+    if (m_decoder.startPassThrough()) {
         emit writeLog(LogMessage::NetworkThreads, LogMessage::Detail, QStringLiteral("Pass-through stream"));
         // What still waits in the socket follows the returned bytes.
         QMetaObject::invokeMethod(this, &ConnectionBackEndThreadPrivate::readInput, Qt::QueuedConnection);
     }
-    QByteArray rest(int(m_input.m_Total), Qt::Uninitialized);
-    m_input.consumeBytes(m_input.m_Total, rest.data());
-    return rest;
+    return m_decoder.takeAll();
 }
 
 void ConnectionBackEndThreadPrivate::sendUnframed(const QByteArray& bytes)
 {
-    if (m_stage < Closing)
+    if (m_end == Open)
         write(bytes);
 }
 
 void ConnectionBackEndThreadPrivate::send(int type, const QByteArray& body)
 {
-    if (m_stage >= Closing)
+    if (m_end != Open)
         return;
-    if (m_framing) {
-        QByteArray frame;
-        m_framing->encode(quint8(type), body.constData(), body.size(), frame);
+    QByteArray frame;
+    if (m_decoder.encode(type, body, frame)) {
         write(frame);
-    } else if (type == SessionTransport::EventMessage) {
-        write(body);
     } else {
         emit writeLog(LogMessage::NetworkThreads, LogMessage::Detail,
                       QStringLiteral("Message of type %1 not sent: the stream is not framed").arg(type));
@@ -122,9 +115,9 @@ void ConnectionBackEndThreadPrivate::send(int type, const QByteArray& body)
 
 void ConnectionBackEndThreadPrivate::close()
 {
-    if (m_stage >= Closing)
+    if (m_end != Open)
         return;
-    m_stage = Closing;
+    m_end = Closing;
     if (m_ping)
         m_ping->stop();
     if (m_socket->state() == QAbstractSocket::UnconnectedState) {
@@ -145,7 +138,7 @@ void ConnectionBackEndThreadPrivate::close()
 void ConnectionBackEndThreadPrivate::closeAndQuit()
 {
     m_quitWhenClosed = true;
-    if (m_stage == Closed)
+    if (m_end == Closed)
         thread()->quit();
     else
         close();
@@ -153,18 +146,18 @@ void ConnectionBackEndThreadPrivate::closeAndQuit()
 
 void ConnectionBackEndThreadPrivate::readInput()
 {
-    if (m_stage == AwaitingSession && m_input.m_Total >= quint64(MaxWaitingInput))
+    if (m_decoder.stage() == RuntimeStreamDecoder::AwaitingSession && m_decoder.buffered() >= quint64(MaxWaitingInput))
         return; // the runtime is held back until the front end has chosen
     // What the socket holds, in one allocation of its size: readAll grows its
     // array in steps and copies it at each one.
     const QByteArray bytes = m_socket->read(m_socket->bytesAvailable());
-    if (bytes.isEmpty() || m_stage >= Closing)
+    if (bytes.isEmpty() || m_end != Open)
         return;
-    if (m_stage == PassThrough) {
+    if (m_decoder.stage() == RuntimeStreamDecoder::PassThrough) {
         emit messageReceived(bytes);
         return;
     }
-    m_input.append(bytes);
+    m_decoder.append(bytes);
     if (m_ping)
         m_ping->start(); // the runtime is alive: the ping waits again
     processInput();
@@ -172,73 +165,43 @@ void ConnectionBackEndThreadPrivate::readInput()
 
 void ConnectionBackEndThreadPrivate::processInput()
 {
-    for (;;) {
-        QByteArray message;
-        if (m_stage == Hello) {
-            if (!takeLine(MaxHelloLength, message))
-                return;
-            m_stage = AwaitingSession;
-            emit messageReceived(message);
-            return;
-        }
-        if (m_stage != Session)
-            return;
-        if (!m_framing) {
-            if (!takeLine(FramingPlugin::MaxBodySize, message))
-                return;
-            emit messageReceived(message);
-            continue;
-        }
+    while (m_end == Open) {
+        const bool hello = m_decoder.stage() == RuntimeStreamDecoder::Hello;
         quint8 type = 0;
-        switch (m_framing->decode(m_input, type, message)) {
-        case FramingPlugin::NeedMore:
+        QByteArray message;
+        switch (m_decoder.next(type, message)) {
+        case RuntimeStreamDecoder::NeedMore:
             return;
-        case FramingPlugin::Failed:
-            fail(m_framing->errorString());
+        case RuntimeStreamDecoder::Failed:
+            fail(m_decoder.errorString());
             return;
-        case FramingPlugin::Complete:
-            if (type == SessionTransport::FileTransferMessage)
-                m_fileTransfer->processFileTransfer(message);
-            else
-                emit messageReceived(message);
+        case RuntimeStreamDecoder::Complete:
             break;
         }
+        if (type == SessionTransport::FileTransferMessage)
+            m_fileTransfer->processFileTransfer(message);
+        else
+            emit messageReceived(message);
+        if (hello)
+            return;
     }
-}
-
-// A whole line when the buffer holds its line feed. The search goes on where
-// the previous one stopped, so a long line arriving in pieces is read once.
-bool ConnectionBackEndThreadPrivate::takeLine(quint64 limit, QByteArray& line)
-{
-    const qint64 feed = m_input.indexOf('\n', m_lineScanned);
-    if (feed >= 0 && quint64(feed) <= limit) {
-        line = m_input.readLine();
-        m_lineScanned = 0;
-        return true;
-    }
-    m_lineScanned = m_input.m_Total;
-    if (m_input.m_Total > limit)
-        fail(QStringLiteral("%1 longer than %2 bytes")
-                 .arg(m_stage == Hello ? QStringLiteral("hello line") : QStringLiteral("message line"))
-                 .arg(limit));
-    return false;
 }
 
 void ConnectionBackEndThreadPrivate::fail(const QString& reason)
 {
-    if (m_stage >= Closing)
+    if (m_end != Open)
         return;
     emit writeLog(LogMessage::Error, LogMessage::Important, QStringLiteral("Malformed stream, connection closed: %1").arg(reason));
-    if (m_stage == Session)
+    if (m_decoder.stage() == RuntimeStreamDecoder::Session)
         write(streamError(reason));
     close();
 }
 
 void ConnectionBackEndThreadPrivate::finish()
 {
-    if (m_stage == Closed)
+    if (m_end == Closed)
         return;
-    m_stage = Closed;
+    m_end = Closed;
     if (m_ping)
         m_ping->stop();
     emit closed();

@@ -2,7 +2,7 @@
 #define ZEL_CONNECTIONBACKENDTHREADPRIVATE_H
 
 #include "exe-monitor/foundation/logmessage.h"
-#include "exe-monitor/foundation/qmembuf.h"
+#include "exe-monitor/connection/runtimestreamdecoder.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -11,7 +11,6 @@
 
 #include <memory>
 
-class FramingPlugin;
 class KTBFileTransferManager;
 class QTcpSocket;
 class QTimer;
@@ -36,7 +35,7 @@ class QTimer;
 class ConnectionBackEndThreadPrivate : public QObject {
     Q_OBJECT
 public:
-    static constexpr int MaxHelloLength = 64 * 1024;
+    static constexpr int MaxHelloLength = RuntimeStreamDecoder::MaxHelloLength;
     // What is read of the runtime between its hello and the front end's
     // choice (handshake answer or pass-through); more waits in the network.
     static constexpr int MaxWaitingInput = 1024 * 1024;
@@ -78,23 +77,20 @@ signals:
     void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& text);
 
 private:
-    enum Stage { Hello, AwaitingSession, Session, PassThrough, Closing, Closed };
+    enum End { Open, Closing, Closed };
 
     void readInput();
     void processInput();
-    bool takeLine(quint64 limit, QByteArray& line);
     void fail(const QString& reason);
     void finish();
     void write(const QByteArray& bytes);
 
     int m_connectionId;
     QTcpSocket* m_socket;
-    QMemBuf m_input;
-    quint64 m_lineScanned = 0; // bytes of m_input known to hold no line feed
-    std::unique_ptr<FramingPlugin> m_framing;
+    RuntimeStreamDecoder m_decoder;
     QTimer* m_ping = nullptr;
     KTBFileTransferManager* m_fileTransfer = nullptr;
-    Stage m_stage = Hello;
+    End m_end = Open;
     bool m_quitWhenClosed = false;
     quint16 m_localPort = 0;
     QString m_localAddress;

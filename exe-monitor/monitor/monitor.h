@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class DebugConsoleSink;
@@ -206,6 +207,7 @@ public:
     int getListeningMode() const { return m_ListeningMode; }
     int getPort() const { return m_Port; }
     void setPort(int port, bool anyAddressRequested, bool strict);
+    bool isListening() const;
     // True while the server listens on every address (not localhost only).
     bool isListeningOnAnyAddress() const;
     void stopRelistenTimer() override;
@@ -219,6 +221,29 @@ public:
     void registerZEL(MonitorWindowHooks* window);
     void unRegisterZEL(MonitorWindowHooks* window);
     QList<QWidget*> registeredZEL() const;
+    // The main window lives in a layer above the monitor: the program sets
+    // the factory that builds one (the window registers itself). Without a
+    // factory (tools, tests of the monitor alone) no window is created.
+    using WindowFactory = std::function<MonitorWindowHooks*()>;
+    static void setWindowFactory(WindowFactory factory);
+    // A new main window from the factory, not yet shown; null without one.
+    MonitorWindowHooks* createZEL();
+    // Opens the AUI tree viewer on the session of that row of the
+    // connections model; debug mode only, nothing for a row that is not there.
+    void openConnectionDebugTree(int row) const;
+
+    // ---- Main-window properties (monitor_shutdown.cpp) ----------------------
+    // Texts that test automation writes through the main window's properties.
+    struct WindowProperties {
+        QString serverUrl, pictureUrl, applicationName, proxy, proxyMode, pkcs12ClientCertificate,
+            kerberosRealm, forcedUserName;
+    };
+    WindowProperties& windowProperties() { return m_WindowProperties; }
+    const WindowProperties& windowProperties() const { return m_WindowProperties; }
+    // Stores the name and starts that application at once through a
+    // temporary HTTP shortcut on the server URL, the proxy and the forced
+    // user of the properties.
+    void setAppName(const QString& name);
 
     // ---- Settings (monitor_settings.cpp) ------------------------------------
     void loadConfigurationAndSettings();
@@ -229,6 +254,9 @@ public:
     QList<int> getHTTPRetriesList();
     const QString& getImagesPath() const { return m_ImagesPath; }
     const QFont& getDefaultFont() const { return fonts().defaultFont; }
+    // The line-edit font of the start, before any overriding: what the
+    // default font returns to when overriding is off.
+    const QFont& getStartupFont() const { return fonts().lineEditFont; }
     // The connections' settings live in ConnectionSettings; these read and
     // write them there. A ping time-out set here wins over the configuration.
     int getPingTimeout() const;
@@ -238,6 +266,7 @@ public:
     int getProxyType() const;
     QUrl getProxyURL() const;
     bool areTrayNotificationsOn() const { return m_TrayNotifications; }
+    void setTrayNotifications(bool on) { m_TrayNotifications = on; }
     // -1 until -A or a load of the configuration gives one.
     int getSecurityLevel() const;
     void setSecurityLevel(int level);
@@ -427,6 +456,7 @@ private:
     QWidget* m_DefaultParent = nullptr;
     QSystemTrayIcon* m_SystemTrayIcon = nullptr;
     QList<MonitorWindowHooks*> m_RegisteredZEL;
+    WindowProperties m_WindowProperties;
     ConnectionsModel* m_ConnectionsModel = nullptr;
     QNetworkAccessManager* m_NetworkAccessManager = nullptr;
     QNetworkCookieJar* m_CookieJar = nullptr;

@@ -447,9 +447,18 @@ void ZEL::updateTerminalsButtons()
 
 // ---- Properties -------------------------------------------------------------
 
-QString ZEL::getSrvUrl() const { return QString(); }
-QString ZEL::getPictureUrl() const { return QString(); }
-QString ZEL::getAppName() const { return QString(); }
+namespace {
+
+Monitor::WindowProperties& properties()
+{
+    return Monitor::getInstance()->windowProperties();
+}
+
+}
+
+QString ZEL::getSrvUrl() const { return properties().serverUrl; }
+QString ZEL::getPictureUrl() const { return properties().pictureUrl; }
+QString ZEL::getAppName() const { return properties().applicationName; }
 int ZEL::getPort() const { return Monitor::getInstance()->getPort(); }
 int ZEL::getApplicationCount() const { return Monitor::getInstance()->getConnectionsModel()->rowCount(); }
 int ZEL::getZELCount() const { return Monitor::getInstance()->registeredZEL().size(); }
@@ -470,31 +479,39 @@ QString ZEL::getListeningMode() const
     }
 }
 
-QString ZEL::getProxy() const { return QString(); }
-QString ZEL::getProxyMode() const { return QString(); }
-QString ZEL::getPKCS12ClientCertificate() const { return QString(); }
-QString ZEL::getKerberosREALM() const { return QString(); }
-QString ZEL::getForcedUserName() const { return QString(); }
+QString ZEL::getProxy() const { return properties().proxy; }
+QString ZEL::getProxyMode() const { return properties().proxyMode; }
+QString ZEL::getPKCS12ClientCertificate() const { return properties().pkcs12ClientCertificate; }
+QString ZEL::getKerberosREALM() const { return properties().kerberosRealm; }
+QString ZEL::getForcedUserName() const { return properties().forcedUserName; }
 int ZEL::getPingTimeOut() const { return Monitor::getInstance()->getPingTimeout(); }
 QString ZEL::getShortcuts() const { return printTableModel(Monitor::getInstance()->getShortcutsModel()); }
 QString ZEL::getVMConnections() const { return printTableModel(Monitor::getInstance()->getConnectionsModel()); }
 QString ZEL::getTerminalConnections() const { return printTableModel(Monitor::getInstance()->getTerminalsModel()); }
 
-void ZEL::setSrvUrl(const QString&) {}
-void ZEL::setPictureUrl(const QString&) {}
-void ZEL::setAppName(const QString&) {}
+void ZEL::setSrvUrl(const QString& url) { properties().serverUrl = url; }
+void ZEL::setPictureUrl(const QString& url) { properties().pictureUrl = url; }
+void ZEL::setAppName(const QString& name) { Monitor::getInstance()->setAppName(name); }
 void ZEL::setPort(int port) { Monitor::getInstance()->setPort(port, false, false); }
 void ZEL::setDebug(bool on) { Monitor::getInstance()->setDebug(on); }
 void ZEL::setAdmin(bool on) { Monitor::getInstance()->setAdmin(on); }
-void ZEL::setProxy(const QString&) {}
-void ZEL::setProxyMode(const QString&) {}
-void ZEL::setPKCS12ClientCertificate(const QString&) {}
-void ZEL::setKerberosREALM(const QString&) {}
-void ZEL::setForcedUserName(const QString&) {}
+// The test is case-sensitive: "HTTP://host" gets a second scheme, as it
+// always has.
+void ZEL::setProxy(const QString& proxy)
+{
+    properties().proxy = proxy.startsWith(QLatin1String("http")) ? proxy : QStringLiteral("http://") + proxy;
+}
+
+void ZEL::setProxyMode(const QString& mode) { properties().proxyMode = mode; }
+void ZEL::setPKCS12ClientCertificate(const QString& certificate) { properties().pkcs12ClientCertificate = certificate; }
+void ZEL::setKerberosREALM(const QString& realm) { properties().kerberosRealm = realm; }
+void ZEL::setForcedUserName(const QString& name) { properties().forcedUserName = name; }
 void ZEL::setPingTimeOut(int seconds) { Monitor::getInstance()->setPingTimeout(seconds); }
 
 void ZEL::setListeningMode(const QString& mode)
 {
     Monitor* monitor = Monitor::getInstance();
     monitor->setListeningMode(Monitor::stringToListeningMode(mode));
+    if (monitor->isListening())
+        monitor->setPort(monitor->getPort(), false, false);
 }

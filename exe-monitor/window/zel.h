@@ -14,6 +14,7 @@
 #include <QString>
 
 class QCloseEvent;
+class QLineEdit;
 class QLayout;
 class QProgressBar;
 class QPushButton;
@@ -180,9 +181,142 @@ private:
     // ---- end of Connections and terminals pages ---------------------------
 
     // ---- Options page (zel_optionspage.cpp) -------------------------------
+public:
+    // The digit runs of the text joined by ";", the default scheme when
+    // there is none: "1, 2, 5" and "1;2;5" are the same scheme.
+    static QString normalizeHTTPRetriesScheme(const QString& text);
+    // The font at the point size the application gives that widget (or the
+    // application's own size without one): a chosen font is shown in a line
+    // edit at the line edit's usual size.
+    static QFont normalizeWidgetFont(const QFont& font, const QWidget* widget);
+
+public slots:
+    void updateClearPasswordsButton();
+
+private slots:
+    void on_m_OptionsApplyPushButton_clicked();
+    void on_m_OptionsRestorePushButton_clicked();
+    void on_m_OptionsTabWidget_currentChanged(int index);
+    // Preferences tab.
+    void on_m_ImagesLineEdit_textChanged(const QString& text);
+    void on_m_ImagesBrowsePushButton_clicked();
+    void on_m_IconLineEdit_textChanged(const QString& text);
+    void on_m_IconBrowsePushButton_clicked();
+    void on_m_DefaultFontCheckBox_stateChanged(int state);
+    void on_m_DefaultFontLineEdit_textChanged(const QString& text);
+    void on_m_DefaultFontChoosePushButton_clicked();
+    void on_m_DefaultFontRestorePushButton_clicked();
+    void on_m_MonospaceFontCheckBox_stateChanged(int state);
+    void on_m_MonospaceFontLineEdit_textChanged(const QString& text);
+    void on_m_MonospaceFontChoosePushButton_clicked();
+    void on_m_MonospaceFontRestorePushButton_clicked();
+    // Advanced tab.
+    void on_m_CacheClearPushButton_clicked();
+    void on_m_WebComponentCacheClearPushButton_clicked();
+    void on_m_CacheUseCheckBox_stateChanged(int state);
+    void on_m_CacheLimitSpinBox_valueChanged(int megabytes);
+    void on_m_SettingsDisableCheckBox_stateChanged(int state);
+    void on_m_SettingsReadOnlyCheckBox_stateChanged(int state);
+    void on_m_SettingsClearPushButton_clicked();
+    void on_m_MonitorButtonsComboBox_currentIndexChanged(int index);
+    void on_m_DialogsButtonsComboBox_currentIndexChanged(int index);
+    // Connection tab.
+    void on_m_ProxyDirectRadioButton_toggled(bool on);
+    void on_m_ProxySystemRadioButton_toggled(bool on);
+    void on_m_ProxyURLRadioButton_toggled(bool on);
+    void on_m_ProxyURLLineEdit_textChanged(const QString& text);
+    void on_m_ProxyBypassCheckBox_toggled(bool on);
+    void on_m_HTTPRetriesCheckBox_stateChanged(int state);
+    void on_m_HTTPRetriesLineEdit_textChanged(const QString& text);
+    void on_m_PingCheckBox_stateChanged(int state);
+    void on_m_PingSpinBox_valueChanged(int seconds);
+    void on_m_DisplayTrayNotificationsCheckBox_stateChanged(int state);
+    // Security tab.
+    void on_m_SecuritySlider_valueChanged(int level);
+    void on_m_PasswordsClearPushButton_clicked();
+    // Report tab.
+    void on_m_ReportPrinterOnceRadioButton_toggled(bool on);
+    void on_m_ReportPrinterAlwaysRadioButton_toggled(bool on);
+    void on_m_ReportPrinterDefaultRadioButton_toggled(bool on);
+    void on_m_ReportPrinterUseRadioButton_toggled(bool on);
+    void on_m_ReportPrinterChoosePushButton_clicked();
+    void on_m_ReportFontOnceRadioButton_toggled(bool on);
+    void on_m_ReportFontAlwaysRadioButton_toggled(bool on);
+    void on_m_ReportFontDefaultRadioButton_toggled(bool on);
+    void on_m_ReportFontUseRadioButton_toggled(bool on);
+    void on_m_ReportFontChoosePushButton_clicked();
+
+private:
+    // One bit of m_ModifiedOptions per option of the page.
+    enum Option {
+        ImagesPathOption,
+        IconOption,
+        DefaultFontOverrideOption,
+        DefaultFontOption,
+        MonospaceFontOverrideOption,
+        MonospaceFontOption,
+        CacheUseOption,
+        CacheLimitOption,
+        SettingsDisabledOption,
+        SettingsReadOnlyOption,
+        MonitorButtonsStyleOption,
+        DialogsButtonsStyleOption,
+        PingOption,
+        ProxyTypeOption,
+        ProxyURLOption,
+        ProxyBypassOption,
+        HTTPRetriesOption,
+        HTTPRetriesSchemeOption,
+        TrayNotificationsOption,
+        SecurityLevelOption,
+        ReportPrinterBehaviorOption,
+        ReportPrinterOption,
+        ReportFontBehaviorOption,
+        ReportFontOption
+    };
+    // Sets or clears the option's flag; Apply and Restore follow the set.
+    void setOptionModified(Option option, bool modified);
+    void updateDefaultFontWidgets();
+    void updateMonospaceFontWidgets();
+    void proxyTypeChosen(int type);
+    void reportPrinterBehaviorChosen(int behavior);
+    void reportFontBehaviorChosen(int behavior);
+    void testReportPrinter();
+    void testReportFont();
+    void restartClearAcknowledgement();
+    // The folder a file chooser opens on for what the line edit names.
+    static QString startDirectoryOf(const QString& text);
+    static void showTextFromStart(QLineEdit* lineEdit, const QString& text);
+    static void showFont(QLineEdit* lineEdit, const QFont& font, bool normalize);
     // ---- end of Options page ----------------------------------------------
 
     // ---- Debug page (zel_debugpage.cpp) -----------------------------------
+public slots:
+    void loggingTooltipAdd(const QString& text);
+    void loggingTooltipRemove();
+
+private slots:
+    void on_m_LoggingNewPushButton_clicked();
+    void on_m_LoggingOpenPushButton_clicked();
+    void on_m_LoggingPlayPushButton_toggled(bool play);
+    void on_m_LoggingPausePushButton_toggled(bool pause);
+    void on_m_LoggingRecordPushButton_toggled(bool record);
+    void on_m_ConsoleShowPushButton_clicked();
+    void on_m_ConsoleErrorsCheckBox_stateChanged(int state);
+    void on_m_ConsoleNetworkThreadsCheckBox_stateChanged(int state);
+    void on_m_ConsoleJUVCheckBox_stateChanged(int state);
+    void on_m_ConsoleHTTPCheckBox_stateChanged(int state);
+    void on_m_ConsoleShortcutsCheckBox_stateChanged(int state);
+    void on_m_ConsoleWebContainerCheckBox_stateChanged(int state);
+    void on_m_ConsoleFileTransferCheckBox_stateChanged(int state);
+    void on_m_WebComponentDebuggerCheckBox_stateChanged(int state);
+    void on_m_ConsoleLevelSlider_valueChanged(int position);
+
+private:
+    // Replay or recording running (running) or not: which logging
+    // controls are enabled.
+    void enableLoggingControls(bool running, QPushButton* active);
+    void setConsoleFlag(int flag, const QString& attribute, int state);
     // ---- end of Debug page ------------------------------------------------
 };
 

@@ -20,7 +20,7 @@ WindowEnvironment::WindowEnvironment(bool writableConfiguration)
     m_PreviousConfiguration = configuration->getFileName();
     configuration->setAdminMode(writableConfiguration);
     configuration->reInitialize(file.fileName());
-    SettingsManager::getInstance()->remove(QStringLiteral("ZEL/Monitor"));
+    forgetWindowSettings();
     SettingsManager::getInstance()->clearShortcuts();
     Monitor::getInstance()->getShortcutsModel()->loadShortcuts();
     Monitor::getInstance()->setDebug(false);
@@ -34,4 +34,11 @@ WindowEnvironment::~WindowEnvironment()
     ConfigurationManager* configuration = ConfigurationManager::getInstance();
     configuration->setAdminMode(false);
     configuration->reInitialize(m_PreviousConfiguration);
+}
+
+void WindowEnvironment::forgetWindowSettings()
+{
+    for (const char* key : {"width", "height", "x", "y", "ShortcutsTable", "ConnectionsTable", "TerminalsTable",
+                            "lastLoggingFile"})
+        SettingsManager::getInstance()->remove(QStringLiteral("Monitor/") + QLatin1String(key));
 }

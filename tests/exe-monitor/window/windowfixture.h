@@ -12,6 +12,8 @@ public:
     explicit WindowEnvironment(bool writableConfiguration = true);
     ~WindowEnvironment();
     QString path(const QString& name) const { return m_Dir.filePath(name); }
+    // Removes the window's own keys (geometry, headers, protocol-log file).
+    static void forgetWindowSettings();
 
 private:
     QTemporaryDir m_Dir;
