@@ -10,6 +10,7 @@
 
 #include "exe-monitor/window/zel.h"
 
+#include "controller/http/cachemanager.h"
 #include "controller/http/proxymanager.h"
 #include "exe-monitor/config/clearpasswords.h"
 #include "exe-monitor/config/configurationmanager.h"
@@ -47,6 +48,26 @@ static const int s_PagesResources = initPagesResources();
 namespace {
 
 const int MEGABYTE = 1048576;
+const QString MASKED_PASSWORD = QStringLiteral("********");
+
+// The page never shows the proxy's password: the mask stands for the applied
+// password as long as the URL still names the same proxy.
+QString shownProxyURL(QUrl applied)
+{
+    if (!applied.password().isEmpty())
+        applied.setPassword(MASKED_PASSWORD);
+    return Utilities::normalizeURL(applied.toString());
+}
+
+QString typedProxyURL(const QString& text, const QUrl& applied)
+{
+    QUrl url(text, QUrl::TolerantMode);
+    if (!url.isValid() || url.password() != MASKED_PASSWORD || url.host() != applied.host() ||
+        url.port() != applied.port())
+        return Utilities::normalizeURL(text);
+    url.setPassword(applied.password());
+    return Utilities::normalizeURL(url.toString());
+}
 
 QFont monospaceFontDefault()
 {
@@ -145,7 +166,14 @@ void ZEL::on_m_OptionsApplyPushButton_clicked()
     ConfigurationManager* configuration = ConfigurationManager::getInstance();
     SettingsManager* settings = SettingsManager::getInstance();
 
-    configuration->setMonitorAttribute(Monitor::IMAGES_PATH_ATTRIBUTE, Utilities::normalizePath(m_ImagesLineEdit->text()));
+    // The cached pictures belong to an images path: a new one (or the first
+    // one stored) empties the cache.
+    bool imagesPathStored = false;
+    const QString storedImagesPath =
+        configuration->getMonitorAttribute(Monitor::IMAGES_PATH_ATTRIBUTE, QVariant(), &imagesPathStored).toString();
+    const QString imagesPath = Utilities::normalizePath(m_ImagesLineEdit->text());
+    const bool imagesPathChanged = !imagesPathStored || storedImagesPath != imagesPath;
+    configuration->setMonitorAttribute(Monitor::IMAGES_PATH_ATTRIBUTE, imagesPath);
     m_IconFilePath = Utilities::normalizePath(m_IconLineEdit->text());
     configuration->setMonitorAttribute(Monitor::ICON_FILEPATH_ATTRIBUTE, m_IconFilePath);
 
@@ -157,6 +185,10 @@ void ZEL::on_m_OptionsApplyPushButton_clicked()
     settings->setMonitorAttribute(Monitor::OVERRIDE_MONOSPACE_FONT_ATTRIBUTE, m_OverrideMonospaceFontState, true);
     m_SavedMonospaceFont = m_MonospaceFont;
     settings->setMonitorAttribute(Monitor::MONOSPACE_FONT_ATTRIBUTE, m_SavedMonospaceFont.toString(), true);
+
+    CacheManager* cache = CacheManager::getInstance();
+    cache->setEnabled(m_CacheUseCheckBox->isChecked());
+    cache->setLimit(m_CacheLimitSpinBox->value() * MEGABYTE);
 
     // The store's own switches always reach it, whatever they say.
     settings->setSettingsDisabled(m_SettingsDisableCheckBox->isChecked());
@@ -180,7 +212,7 @@ void ZEL::on_m_OptionsApplyPushButton_clicked()
         proxyType = m_ProxyURLRadioButton->isChecked() ? 1 : m_ProxySystemRadioButton->isChecked() ? 2 : 0;
     configuration->setMonitorAttribute(Monitor::PROXY_TYPE_ATTRIBUTE, proxyType);
     configuration->setMonitorAttribute(Monitor::PROXY_URL_ATTRIBUTE,
-                                       Utilities::normalizeURL(m_ProxyURLLineEdit->text()));
+                                       typedProxyURL(m_ProxyURLLineEdit->text(), monitor->getProxyURL()));
     configuration->setMonitorAttribute(Monitor::PROXY_BYPASS_ATTRIBUTE, m_ProxyBypassCheckBox->isChecked());
 
     monitor->setRetryOnHTTPError(m_HTTPRetriesCheckBox->isChecked());
@@ -211,6 +243,8 @@ void ZEL::on_m_OptionsApplyPushButton_clicked()
     m_ModifiedOptions = 0;
     m_OptionsApplyPushButton->setEnabled(false);
     m_OptionsRestorePushButton->setEnabled(false);
+    if (imagesPathChanged)
+        cache->clear();
 
     monitor->loadConfigurationAndSettings();
 }
@@ -230,6 +264,13 @@ void ZEL::on_m_OptionsRestorePushButton_clicked()
     m_MonospaceFont = m_SavedMonospaceFont;
     showFont(m_MonospaceFontLineEdit, m_MonospaceFont, true);
 
+    const CacheManager* cache = CacheManager::getInstance();
+    const bool cacheOn = cache->isEnabled() && cache->isFolderUsable();
+    m_CacheUseCheckBox->setEnabled(cache->isFolderUsable());
+    m_CacheUseCheckBox->setChecked(cacheOn);
+    m_CacheLimitSpinBox->setValue(cache->getLimit() / MEGABYTE);
+    m_CacheLimitSpinBox->setEnabled(cacheOn);
+
     m_SettingsDisableCheckBox->setChecked(settings->isSettingsDisabled());
     m_SettingsReadOnlyCheckBox->setChecked(settings->isSettingsWriteProtected());
 
@@ -243,7 +284,7 @@ void ZEL::on_m_OptionsRestorePushButton_clicked()
     m_PingSpinBox->setValue(ping >= 1 ? ping : 120);
 
     checkBehavior(monitor->getProxyType(), {m_ProxyDirectRadioButton, m_ProxyURLRadioButton, m_ProxySystemRadioButton});
-    showTextFromStart(m_ProxyURLLineEdit, Utilities::normalizeURL(monitor->getProxyURL().toString()));
+    showTextFromStart(m_ProxyURLLineEdit, shownProxyURL(monitor->getProxyURL()));
     m_ProxyBypassCheckBox->setChecked(monitor->testFlag(Monitor::ProxyBypass));
 
     const bool retries = monitor->mustRetryOnHTTPError();
@@ -408,6 +449,7 @@ void ZEL::restartClearAcknowledgement()
 void ZEL::on_m_CacheClearPushButton_clicked()
 {
     restartClearAcknowledgement();
+    CacheManager::getInstance()->clear();
     QPixmapCache::clear();
 }
 
@@ -424,6 +466,13 @@ void ZEL::on_m_WebComponentCacheClearPushButton_clicked()
 void ZEL::on_m_CacheUseCheckBox_stateChanged(int state)
 {
     m_CacheLimitSpinBox->setEnabled(state == Qt::Checked);
+    const CacheManager* cache = CacheManager::getInstance();
+    setOptionModified(CacheUseOption, (state == Qt::Checked) != (cache->isEnabled() && cache->isFolderUsable()));
+}
+
+void ZEL::on_m_CacheLimitSpinBox_valueChanged(int megabytes)
+{
+    setOptionModified(CacheLimitOption, qint64(megabytes) * MEGABYTE != CacheManager::getInstance()->getLimit());
 }
 
 void ZEL::on_m_SettingsDisableCheckBox_stateChanged(int state)
@@ -499,9 +548,10 @@ void ZEL::on_m_ProxyURLLineEdit_textChanged(const QString& text)
     const bool chosen = m_ProxyURLRadioButton->isChecked();
     const QUrl url(text, QUrl::TolerantMode);
     RequiredMark::set(m_ProxyURLRadioButton, chosen && (text.isEmpty() || !url.isValid() || url.host().isEmpty()));
-    if (chosen)
-        setOptionModified(ProxyURLOption,
-                          QUrl(Utilities::normalizeURL(text)) != Monitor::getInstance()->getProxyURL());
+    if (chosen) {
+        const QUrl applied = Monitor::getInstance()->getProxyURL();
+        setOptionModified(ProxyURLOption, QUrl(typedProxyURL(text, applied)) != applied);
+    }
 }
 
 void ZEL::on_m_ProxyBypassCheckBox_toggled(bool on)
