@@ -15,6 +15,9 @@
 
 class QCloseEvent;
 class QLineEdit;
+class QModelIndex;
+class QPoint;
+class Shortcut;
 class QLayout;
 class QProgressBar;
 class QPushButton;
@@ -180,9 +183,48 @@ private:
     int m_AdvancedTimerId = 0;
 
     // ---- Shortcuts page (zel_shortcutspage.cpp) ---------------------------
+public slots:
+    // Import and export of shortcut files (the table's menu).
+    void importShortcuts();
+    void exportShortcuts();
+
+private slots:
+    void on_m_ShortcutsTableView_activated(const QModelIndex& index);
+    void on_m_ShortcutsTableView_customContextMenuRequested(const QPoint& position);
+    void on_m_ShortcutsNewPushButton_clicked();
+    void on_m_ShortcutsDeletePushButton_clicked();
+    void on_m_ShortcutsEditPushButton_clicked();
+    void on_m_ShortcutsDuplicatePushButton_clicked();
+    // Starts the selected shortcuts (also the page's own Start button).
+    void on_m_StartPushButton_clicked();
+
+private:
+    // Writes the shortcuts to their stores and rebuilds the tray menu.
+    void saveShortcuts();
+    // Runs the wizard on the shortcut (null: a new one); true with the
+    // result (then the caller's) when it was accepted.
+    bool runShortcutWizard(Shortcut* shortcut, Shortcut** result);
+    void selectLastShortcutNamed(const QString& name);
+    bool confirmExportInto(const QString& path);
     // ---- end of Shortcuts page --------------------------------------------
 
     // ---- Connections and terminals pages (zel_connectionspage.cpp) --------
+private slots:
+    void on_m_ConnectionsSwitchPushButton_clicked();
+    void on_m_ConnectionsClosePushButton_clicked();
+    void on_m_ConnectionsCloseAllPushButton_clicked();
+    void on_m_ConnectionsTableView_doubleClicked(const QModelIndex& index);
+    void on_m_ConnectionsTableView_customContextMenuRequested(const QPoint& position);
+    void openConnectionDebugTree();
+    void on_m_TerminalsHidePushButton_clicked();
+    void on_m_TerminalsClosePushButton_clicked();
+    void on_m_TerminalsCloseAllPushButton_clicked();
+    void on_m_TerminalsTableView_customContextMenuRequested(const QPoint& position);
+
+private:
+    bool confirmClosing(const char* titleSuffix, const QString& text);
+    // The connections of the selected rows, from the last row to the first.
+    QList<int> selectedConnectionIds() const;
     // ---- end of Connections and terminals pages ---------------------------
 
     // ---- Options page (zel_optionspage.cpp) -------------------------------
