@@ -105,6 +105,10 @@ public:
     static const QString WEBCOMPONENT_DEBUG_ATTRIBUTE;
     static const QString MONITOR_BUTTONS_STYLE_ATTRIBUTE;
     static const QString HTTP_RETRIES_SCHEME_DEFAULT;   // "1;1;1;2;2;2;4;4;4"
+    static const QString REPORT_PRINTER_DEFAULT;        // null: none chosen
+    static const int OVERRIDE_DEFAULT_FONT_DEFAULT;     // 0: unchecked
+    static const int OVERRIDE_MONOSPACE_FONT_DEFAULT;   // 0: unchecked
+    static const int MONITOR_BUTTONS_STYLE_DEFAULT;     // 2: flat, with icons
     // Generic font families and the families that stand for them; start-up
     // replaces each default by the family the system really provides.
     static QString MONOSPACE_FONT_DEFAULT;
@@ -300,6 +304,8 @@ public:
     void startLogRecording(const QString& fileName);
     void stopLogRecording();
     bool isLogRecording() const { return testFlag(Recording); }
+    // The file being recorded to; empty while nothing is recorded.
+    const QString& getLogRecordingFile() const { return m_LogRecordingFile; }
 
     // ---- Log recording and replay (monitor_logging.cpp) ---------------------
     void loggingRecord(const QString& path, bool start);
@@ -426,6 +432,7 @@ private:
 
     // Log dispatch and recording.
     Logger* m_Logger = nullptr;
+    QString m_LogRecordingFile;
     DebugConsoleSink* m_DebugConsole = nullptr;
     QPointer<QWidget> m_DebugConsoleWidget;
     int m_ConsoleMinimumLevel = 10;

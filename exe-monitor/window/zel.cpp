@@ -11,12 +11,19 @@
 #include "exe-monitor/monitor/shortcutsmodel.h"
 #include "exe-monitor/monitor/terminalsmodel.h"
 
+#include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/foundation/globals.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCompleter>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -76,11 +83,34 @@ bool hasSelectedRow(const QTableView* view)
 }
 
 ZEL::ZEL(QWidget* parent, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags)
+    : QMainWindow(parent, flags),
+      m_ReportPrinter(Monitor::REPORT_PRINTER_DEFAULT),
+      m_OverrideDefaultFontState(Monitor::OVERRIDE_DEFAULT_FONT_DEFAULT),
+      m_OverrideMonospaceFontState(Monitor::OVERRIDE_MONOSPACE_FONT_DEFAULT)
 {
     initWindowResources();
     setupUi(this);
 
+    // Filling the empty combo boxes is no edit: their option handlers would
+    // mark the style modified before anything is loaded.
+    for (QComboBox* combo : {m_MonitorButtonsComboBox, m_DialogsButtonsComboBox}) {
+        const QSignalBlocker quiet(combo);
+        combo->insertItems(0, {tr("none"), tr("with icons"), tr("flat, with icons")});
+    }
+
+    auto* fileCompleter = new QCompleter(this);
+    fileCompleter->setModel(new QFileSystemModel(fileCompleter));
+    static_cast<QFileSystemModel*>(fileCompleter->model())->setRootPath(QString());
+    m_IconLineEdit->setCompleter(fileCompleter);
+    m_LoggingLineEdit->setCompleter(fileCompleter);
+    auto* folderCompleter = new QCompleter(this);
+    auto* folders = new QFileSystemModel(folderCompleter);
+    folders->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
+    folders->setRootPath(QString());
+    folderCompleter->setModel(folders);
+    m_ImagesLineEdit->setCompleter(folderCompleter);
+
+    m_AlignedWidgets = {m_ImagesLabel, m_IconLabel, m_DefaultFontCheckBox, m_MonospaceFontCheckBox};
     m_PageCommandButtons = {m_ShortcutsNewPushButton,       m_ShortcutsDeletePushButton,     m_ShortcutsEditPushButton,
                             m_ShortcutsDuplicatePushButton, m_AdminStartPushButton,          m_ConnectionsSwitchPushButton,
                             m_ConnectionsClosePushButton,   m_ConnectionsCloseAllPushButton, m_TerminalsHidePushButton,
@@ -98,7 +128,24 @@ ZEL::ZEL(QWidget* parent, Qt::WindowFlags flags)
                        m_ConnectionsCloseAllPushButton,
                        m_TerminalsHidePushButton,
                        m_TerminalsClosePushButton,
-                       m_TerminalsCloseAllPushButton};
+                       m_TerminalsCloseAllPushButton,
+                       m_OptionsApplyPushButton,
+                       m_OptionsRestorePushButton,
+                       m_ImagesBrowsePushButton,
+                       m_IconBrowsePushButton,
+                       m_DefaultFontChoosePushButton,
+                       m_DefaultFontRestorePushButton,
+                       m_MonospaceFontChoosePushButton,
+                       m_MonospaceFontRestorePushButton,
+                       m_CacheClearPushButton,
+                       m_WebComponentCacheClearPushButton,
+                       m_SettingsClearPushButton,
+                       m_PasswordsClearPushButton,
+                       m_ReportPrinterChoosePushButton,
+                       m_ReportFontChoosePushButton,
+                       m_LoggingNewPushButton,
+                       m_LoggingOpenPushButton,
+                       m_ConsoleShowPushButton};
     for (QPushButton* button : qAsConst(m_StyledButtons)) {
         m_ButtonIcons.insert(button, button->icon());
         m_ButtonTexts.insert(button, button->text());
@@ -106,6 +153,14 @@ ZEL::ZEL(QWidget* parent, Qt::WindowFlags flags)
     for (QPushButton* button : {m_ShortcutsPushButton, m_ConnectionsPushButton, m_TerminalsPushButton,
                                 m_OptionsPushButton, m_DebugPushButton})
         m_PageButtonGroup.addButton(button);
+    for (QRadioButton* button : {m_ProxyDirectRadioButton, m_ProxySystemRadioButton, m_ProxyURLRadioButton})
+        m_ProxyButtonGroup.addButton(button);
+    for (QRadioButton* button : {m_ReportPrinterOnceRadioButton, m_ReportPrinterAlwaysRadioButton,
+                                 m_ReportPrinterDefaultRadioButton, m_ReportPrinterUseRadioButton})
+        m_ReportPrinterButtonGroup.addButton(button);
+    for (QRadioButton* button : {m_ReportFontOnceRadioButton, m_ReportFontAlwaysRadioButton,
+                                 m_ReportFontDefaultRadioButton, m_ReportFontUseRadioButton})
+        m_ReportFontButtonGroup.addButton(button);
 
     // Found before registration, which takes it out of the page outside
     // administration mode.
@@ -147,6 +202,12 @@ ZEL::ZEL(QWidget* parent, Qt::WindowFlags flags)
     connect(m_TerminalsTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ZEL::updateTerminalsButtons);
     connect(m_AdminStartPushButton, &QPushButton::clicked, m_StartPushButton, &QPushButton::clicked);
+    connect(monitor, &Monitor::loggingTotalStepsChanged, m_LoggingProgressBar, &QProgressBar::setMaximum);
+    connect(monitor, &Monitor::loggingProgressChanged, m_LoggingProgressBar, &QProgressBar::setValue);
+    connect(monitor, &Monitor::loggingStopped, this, &ZEL::on_m_LoggingStopPushButton_clicked);
+    connect(monitor, qOverload<QString>(&Monitor::loggingRecord), this, &ZEL::loggingRecord);
+    connect(monitor, &Monitor::loggingAddTooltipRequested, this, &ZEL::loggingTooltipAdd);
+    connect(monitor, &Monitor::loggingRemoveTooltipRequested, this, &ZEL::loggingTooltipRemove);
     connect(SettingsManager::getInstance(), &SettingsManager::formSettingsChanged, this,
             &ZEL::updateClearSettingsButton);
 
@@ -154,6 +215,11 @@ ZEL::ZEL(QWidget* parent, Qt::WindowFlags flags)
     onShortcutsTableViewSelectionChanged();
     updateConnectionsButtons();
     updateTerminalsButtons();
+    on_m_LoggingStopPushButton_clicked();
+    on_m_LoggingLineEdit_textChanged(m_LoggingLineEdit->text());
+    // A window made while the monitor records shows that recording.
+    if (monitor->isLogRecording())
+        loggingRecord(monitor->getLogRecordingFile());
 
     adjustUi();
     adjustSize();
@@ -206,7 +272,20 @@ void ZEL::on_m_OptionsPushButton_toggled(bool checked)
 {
     if (!checked)
         return;
+    // The system's default printer is looked up only once it is needed, and
+    // only until one is known.
+    static bool doOnce = false;
+    if (!doOnce && m_ReportPrinter.isEmpty() && m_ReportPrinterUseLineEdit->text().isEmpty()) {
+        const QPrinter printer(QPrinter::ScreenResolution);
+        m_ReportPrinter = Utilities::printerToString(printer);
+        const QString text = Utilities::printerStringToHumanReadableString(m_ReportPrinter);
+        m_ReportPrinterUseLineEdit->setText(text);
+        m_ReportPrinterUseLineEdit->setToolTip(text);
+        m_ReportPrinterUseLineEdit->setCursorPosition(0);
+        doOnce = true;
+    }
     showPage(m_OptionsPage, m_OptionsPushButton, false);
+    refreshOptionsTab();
 }
 
 void ZEL::on_m_DebugPushButton_toggled(bool checked)
@@ -276,7 +355,7 @@ bool ZEL::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this) {
         if (event->type() == QEvent::WindowActivate && m_PageStackedWidget->currentWidget() == m_OptionsPage)
-            updateClearSettingsButton();
+            refreshOptionsTab();
         return QMainWindow::eventFilter(watched, event);
     }
     auto* button = qobject_cast<QPushButton*>(watched);
@@ -302,7 +381,27 @@ bool ZEL::eventFilter(QObject* watched, QEvent* event)
 
 void ZEL::timerEvent(QTimerEvent* event)
 {
-    QMainWindow::timerEvent(event);
+    if (event->timerId() != m_AdvancedTimerId || m_AdvancedTimerId == 0) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    if (!m_AdvancedProgressBar) {
+        m_AdvancedProgressBar = new QProgressBar(m_AdvancedTab);
+        m_AdvancedProgressBar->setObjectName(QStringLiteral("m_AdvancedProgressBar"));
+        m_AdvancedProgressBar->setValue(0);
+        m_AdvancedProgressBar->setTextVisible(false);
+        m_AdvancedTab->layout()->addWidget(m_AdvancedProgressBar);
+        return;
+    }
+    const int value = m_AdvancedProgressBar->value() + 10;
+    if (value >= 101) {
+        killTimer(m_AdvancedTimerId);
+        m_AdvancedTimerId = 0;
+        delete m_AdvancedProgressBar;
+        m_AdvancedProgressBar = nullptr;
+    } else {
+        m_AdvancedProgressBar->setValue(value);
+    }
 }
 
 void ZEL::closeEvent(QCloseEvent* event)
@@ -320,6 +419,10 @@ void ZEL::closeEvent(QCloseEvent* event)
 void ZEL::loadConfigurationAndSettings()
 {
     Monitor* monitor = Monitor::getInstance();
+    SettingsManager* settings = SettingsManager::getInstance();
+    auto setting = [settings](const QString& key, const QVariant& defaultValue = QVariant()) {
+        return settings->getMonitorAttribute(key, defaultValue, nullptr, true);
+    };
     QString title = Utilities::getFE_NAME() + tr(" - port: ");
     switch (monitor->getListeningMode()) {
     case Monitor::NONE:
@@ -336,8 +439,69 @@ void ZEL::loadConfigurationAndSettings()
         break;
     }
     setWindowTitle(title);
+
+    ConfigurationManager* configuration = ConfigurationManager::getInstance();
+    m_IconFilePath =
+        Utilities::normalizePath(configuration->getMonitorAttribute(Monitor::ICON_FILEPATH_ATTRIBUTE).toString());
     setWindowIcon(monitor->getIcon());
+
+    m_OverrideDefaultFontState =
+        setting(Monitor::OVERRIDE_DEFAULT_FONT_ATTRIBUTE, Monitor::OVERRIDE_DEFAULT_FONT_DEFAULT).toInt();
+    const QString defaultFont = setting(Monitor::DEFAULT_FONT_ATTRIBUTE).toString();
+    if (!defaultFont.isEmpty()) {
+        m_SavedDefaultFont.fromString(defaultFont);
+        m_WindowFontOverridden = m_OverrideDefaultFontState == Qt::Checked;
+    } else {
+        m_SavedDefaultFont = monitor->testFlag(Monitor::OverrideDefaultFont) ? monitor->getDefaultFont()
+                                                                              : QApplication::font(m_DefaultFontLineEdit);
+    }
+    if (m_WindowFontOverridden)
+        setFont(monitor->testFlag(Monitor::OverrideDefaultFont) ? monitor->getDefaultFont() : QApplication::font(this));
+    else
+        setFont(monitor->getStartupFont());
+
+    m_OverrideMonospaceFontState =
+        setting(Monitor::OVERRIDE_MONOSPACE_FONT_ATTRIBUTE, Monitor::OVERRIDE_MONOSPACE_FONT_DEFAULT).toInt();
+    if (!m_SavedMonospaceFont.fromString(
+            setting(Monitor::MONOSPACE_FONT_ATTRIBUTE, Monitor::MONOSPACE_FONT_DEFAULT).toString()))
+        m_SavedMonospaceFont.fromString(QStringLiteral("Courier New"));
+
+    updateClearSettingsButton();
+    m_MonitorButtonsStyle =
+        configuration->getMonitorAttribute(Monitor::MONITOR_BUTTONS_STYLE_ATTRIBUTE, Monitor::MONITOR_BUTTONS_STYLE_DEFAULT)
+            .toInt();
+    on_m_SecuritySlider_valueChanged(monitor->getSecurityLevel());
+    m_LoggingLineEdit->setText(setting(LAST_LOGGING_FILE_ATTRIBUTE).toString());
+
+    const QList<QPair<QCheckBox*, Monitor::Flag>> console = {
+        {m_ConsoleErrorsCheckBox, Monitor::ConsoleErrors},
+        {m_ConsoleNetworkThreadsCheckBox, Monitor::ConsoleNetworkThreads},
+        {m_ConsoleJUVCheckBox, Monitor::ConsoleJUV},
+        {m_ConsoleHTTPCheckBox, Monitor::ConsoleHTTP},
+        {m_ConsoleShortcutsCheckBox, Monitor::ConsoleShortcuts},
+        {m_ConsoleWebContainerCheckBox, Monitor::ConsoleWebContainer},
+        {m_ConsoleFileTransferCheckBox, Monitor::ConsoleFileTransfer}};
+    for (const auto& entry : console)
+        entry.first->setChecked(monitor->testFlag(entry.second));
+    switch (monitor->getConsoleMinimumLevel()) {
+    case 0:
+        m_ConsoleLevelSlider->setValue(0);
+        break;
+    case 10:
+        m_ConsoleLevelSlider->setValue(1);
+        break;
+    case 100:
+        m_ConsoleLevelSlider->setValue(3);
+        break;
+    default:
+        m_ConsoleLevelSlider->setValue(2);
+        break;
+    }
+    m_WebComponentDebuggerCheckBox->setChecked(monitor->testFlag(Monitor::WebComponentDebug));
+
+    updateClearPasswordsButton();
     updateMonitorButtons();
+    on_m_OptionsRestorePushButton_clicked();
 }
 
 void ZEL::loadZELSettings()
@@ -386,25 +550,64 @@ void ZEL::saveZELSettings() const
     settings->setMonitorAttribute(TERMINALS_TABLE_TAG, m_TerminalsTableView->horizontalHeader()->saveState(), true);
     settings->setMonitorAttribute(CONNECTIONS_TABLE_TAG, m_ConnectionsTableView->horizontalHeader()->saveState(),
                                   true);
+    settings->setMonitorAttribute(LAST_LOGGING_FILE_ATTRIBUTE, m_LoggingLineEdit->text(), true);
 }
 
 void ZEL::updateClearSettingsButton()
 {
+    SettingsManager* settings = SettingsManager::getInstance();
+    m_SettingsClearPushButton->setEnabled(!(settings->isApplicationSettingsCleared() && settings->isFormSettingsCleared()));
 }
 
-void ZEL::updateSettingsClearEnabled()
+void ZEL::refreshOptionsTab()
 {
+    if (m_OptionsTabWidget->currentWidget() == m_AdvancedTab)
+        updateClearSettingsButton();
+    else if (m_OptionsTabWidget->currentWidget() == m_Securitytab)
+        updateClearPasswordsButton();
 }
 
 // ---- Button states ----------------------------------------------------------
 
 void ZEL::updateMonitorButtons()
 {
+    const int style = m_MonitorButtonsStyle;
+    for (int i = m_StyledButtons.size() - 1; i >= 0; --i) {
+        QPushButton* button = m_StyledButtons.at(i);
+        if (style == 1 || style == 2) {
+            button->setFlat(style == 2);
+            button->setIcon(m_ButtonIcons.value(button));
+            button->setIconSize(style == 1 ? QSize(16, 16) : QSize(24, 24));
+            const QString text = m_ButtonTexts.value(button);
+            button->setText(text);
+            if (text.isEmpty())
+                button->setMaximumSize(style == 2 ? QSize(32, 32) : QSize(56, QWIDGETSIZE_MAX));
+        } else {
+            button->setFlat(false);
+            button->setIcon(QIcon());
+            if (button->text().isEmpty())
+                button->setText(button->toolTip());
+            button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    }
     adjustUi();
 }
 
 void ZEL::adjustUi()
 {
+    int width = 0;
+    for (QWidget* widget : qAsConst(m_AlignedWidgets))
+        width = qMax(width, widget->sizeHint().width());
+    for (QWidget* widget : qAsConst(m_AlignedWidgets))
+        widget->setMinimumWidth(width);
+    width = 0;
+    for (QPushButton* button : qAsConst(m_PageCommandButtons))
+        width = qMax(width, button->sizeHint().width());
+    for (QPushButton* button : qAsConst(m_PageCommandButtons)) {
+        button->setMinimumWidth(width);
+        button->setStyleSheet(!button->icon().isNull() && button->isFlat() ? g_LEFT_ALIGNED_PUSHBUTTON_STYLE
+                                                                          : QString());
+    }
     m_ShortcutsTableView->resizeRowsToContents();
 }
 
@@ -443,6 +646,55 @@ void ZEL::updateTerminalsButtons()
     const QString face = visible ? tr("Hide") : tr("Show");
     m_TerminalsHidePushButton->setText(face);
     m_TerminalsHidePushButton->setToolTip(face);
+}
+
+// ---- Protocol-log controls --------------------------------------------------
+
+void ZEL::on_m_LoggingStopPushButton_clicked()
+{
+    m_LoggingProgressBar->setValue(0);
+    loggingTooltipRemove();
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_LoggingPausePushButton, m_LoggingStopPushButton,
+                                                           m_LoggingProgressBar})
+        widget->setEnabled(false);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_LoggingLineEdit, m_LoggingNewPushButton,
+                                                           m_LoggingOpenPushButton})
+        widget->setEnabled(true);
+    // Each toggle handler that runs ends what its button started.
+    for (QPushButton* button : {m_LoggingPlayPushButton, m_LoggingPausePushButton, m_LoggingRecordPushButton})
+        button->setChecked(false);
+    Monitor::getInstance()->loggingStop();
+}
+
+void ZEL::on_m_LoggingLineEdit_textChanged(const QString& text)
+{
+    const bool recording = Monitor::getInstance()->isLogRecording();
+    const QFileInfo file(text);
+    bool recordable = false;
+    if (!text.isEmpty() && file.exists() && file.isFile() && file.isReadable()) {
+        m_LoggingPlayPushButton->setEnabled(!recording);
+        recordable = true;
+    } else {
+        m_LoggingPlayPushButton->setEnabled(false);
+        recordable = !text.isEmpty() && QFileInfo(file.absolutePath()).isDir();
+    }
+    m_LoggingRecordPushButton->setEnabled(recordable || recording);
+}
+
+void ZEL::loggingRecord(const QString& file)
+{
+    m_LoggingLineEdit->clear();
+    m_LoggingRecordPushButton->setChecked(true);
+    m_LoggingRecordPushButton->setEnabled(true);
+    m_LoggingPlayPushButton->setEnabled(false);
+    m_LoggingPausePushButton->setEnabled(true);
+    m_LoggingStopPushButton->setEnabled(true);
+    m_LoggingLineEdit->setEnabled(false);
+    m_LoggingProgressBar->setEnabled(true);
+    m_LoggingNewPushButton->setEnabled(false);
+    m_LoggingOpenPushButton->setEnabled(false);
+    m_LoggingLineEdit->setText(file);
+    on_m_LoggingLineEdit_textChanged(file);
 }
 
 // ---- Properties -------------------------------------------------------------

@@ -136,6 +136,11 @@ private slots:
     void updateConnectionsButtons();
     void updateTerminalsButtons();
 
+    // Protocol-log controls that follow the monitor's recording and replay.
+    void on_m_LoggingStopPushButton_clicked();
+    void on_m_LoggingLineEdit_textChanged(const QString& text);
+    void loggingRecord(const QString& file);
+
 private:
     void loadZELSettings();
     void saveZELSettings() const;
@@ -144,8 +149,8 @@ private:
     // Makes the page current, titles the page area after the checked page
     // button and shows the bottom Start button only where it serves.
     void showPage(QWidget* page, QPushButton* button, bool startVisible);
-    // The Advanced tab's clear-settings button, from the settings store.
-    void updateSettingsClearEnabled();
+    // The clear buttons of the Options tab in front follow the stores.
+    void refreshOptionsTab();
 
     QList<QWidget*> m_AlignedWidgets;
     QList<QPushButton*> m_PageCommandButtons;

@@ -10,17 +10,22 @@
 
 #include <memory>
 
+// The form alone: the window's own loading fills some of these texts.
+struct FormWindow : QMainWindow, Ui_ZEL {
+    FormWindow() { setupUi(this); }
+};
+
 class TestOptionsDebugForm : public QObject {
     Q_OBJECT
 
     std::unique_ptr<WindowEnvironment> m_Environment;
-    std::unique_ptr<ZEL> m_Window;
+    std::unique_ptr<FormWindow> m_Window;
 
 private slots:
     void init()
     {
         m_Environment.reset(new WindowEnvironment);
-        m_Window.reset(new ZEL);
+        m_Window.reset(new FormWindow);
     }
     void cleanup()
     {
