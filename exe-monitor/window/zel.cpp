@@ -91,8 +91,12 @@ ZEL::ZEL(QWidget* parent, Qt::WindowFlags flags)
     initWindowResources();
     setupUi(this);
 
-    for (QComboBox* combo : {m_MonitorButtonsComboBox, m_DialogsButtonsComboBox})
+    // Filling the empty combo boxes is no edit: their option handlers would
+    // mark the style modified before anything is loaded.
+    for (QComboBox* combo : {m_MonitorButtonsComboBox, m_DialogsButtonsComboBox}) {
+        const QSignalBlocker quiet(combo);
         combo->insertItems(0, {tr("none"), tr("with icons"), tr("flat, with icons")});
+    }
 
     auto* fileCompleter = new QCompleter(this);
     fileCompleter->setModel(new QFileSystemModel(fileCompleter));

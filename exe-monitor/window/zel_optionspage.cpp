@@ -296,20 +296,22 @@ void ZEL::on_m_OptionsRestorePushButton_clicked()
     m_DisplayTrayNotificationsCheckBox->setChecked(monitor->areTrayNotificationsOn());
     m_SecuritySlider->setValue(monitor->getSecurityLevel());
 
-    checkBehavior(monitor->getReportPrinterBehavior(),
-                  {m_ReportPrinterOnceRadioButton, m_ReportPrinterAlwaysRadioButton, m_ReportPrinterDefaultRadioButton,
-                   m_ReportPrinterUseRadioButton});
+    // The applied printer and font first: checking Use compares them, and a
+    // window would otherwise start with their flags set.
     m_ReportPrinter = monitor->getReportPrinter();
     if (!m_ReportPrinter.isEmpty()) {
         const QString printer = Utilities::printerStringToHumanReadableString(m_ReportPrinter);
         showTextFromStart(m_ReportPrinterUseLineEdit, printer);
         m_ReportPrinterUseLineEdit->setToolTip(printer);
     }
+    checkBehavior(monitor->getReportPrinterBehavior(),
+                  {m_ReportPrinterOnceRadioButton, m_ReportPrinterAlwaysRadioButton, m_ReportPrinterDefaultRadioButton,
+                   m_ReportPrinterUseRadioButton});
+    m_ReportFont = monitor->getReportFont();
+    showFont(m_ReportFontUseLineEdit, m_ReportFont, true);
     checkBehavior(monitor->getReportFontBehavior(),
                   {m_ReportFontOnceRadioButton, m_ReportFontAlwaysRadioButton, m_ReportFontDefaultRadioButton,
                    m_ReportFontUseRadioButton});
-    m_ReportFont = monitor->getReportFont();
-    showFont(m_ReportFontUseLineEdit, m_ReportFont, true);
 }
 
 void ZEL::on_m_OptionsTabWidget_currentChanged(int index)
