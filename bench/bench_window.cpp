@@ -91,6 +91,7 @@ private:
 };
 
 struct Timing {
+    double built = 0; // construction alone
     double paint = 0;
     double sort = 0;
 };
@@ -100,9 +101,11 @@ struct Timing {
 Timing showAndSort(QWidget* window, QTableView* table, const QElapsedTimer& clock)
 {
     PaintWatch watch(table->viewport());
+    const double built = clock.nsecsElapsed() / 1e6;
     window->show();
     watch.wait();
     Timing timing;
+    timing.built = built;
     timing.paint = clock.nsecsElapsed() / 1e6;
     QElapsedTimer sortClock;
     sortClock.start();
@@ -139,7 +142,11 @@ Timing timePeer()
     QWidget* window = loader.load(&form);
     auto* table = window->findChild<QTableView*>(QStringLiteral("m_ShortcutsTableView"));
     table->setModel(&proxy);
-    // The window's fitting: rows to their contents.
+    // The window's fitting: columns and rows to their contents, the last
+    // column stretched, no row header.
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    table->verticalHeader()->hide();
     table->resizeRowsToContents();
     const Timing timing = showAndSort(window, table, clock);
     delete window;
@@ -157,11 +164,13 @@ double median(QVector<double> values)
 // window's (first paint and sort), the counters give the medians of both.
 void BM_WindowAgainstUiLoader(benchmark::State& state)
 {
-    QVector<double> zelPaint, zelSort, peerPaint, peerSort, zelTotal, peerTotal;
+    QVector<double> zelBuilt, peerBuilt, zelPaint, zelSort, peerPaint, peerSort, zelTotal, peerTotal;
     timeZel(); // the first window loads the icons and styles both use
     for (auto _ : state) {
         const Timing zel = timeZel();
         const Timing peer = timePeer();
+        zelBuilt << zel.built;
+        peerBuilt << peer.built;
         zelPaint << zel.paint;
         zelSort << zel.sort;
         peerPaint << peer.paint;
@@ -170,6 +179,8 @@ void BM_WindowAgainstUiLoader(benchmark::State& state)
         peerTotal << peer.paint + peer.sort;
         state.SetIterationTime((zel.paint + zel.sort) / 1000);
     }
+    state.counters["zel_built_ms"] = median(zelBuilt);
+    state.counters["peer_built_ms"] = median(peerBuilt);
     state.counters["zel_paint_ms"] = median(zelPaint);
     state.counters["zel_sort_ms"] = median(zelSort);
     state.counters["peer_paint_ms"] = median(peerPaint);
