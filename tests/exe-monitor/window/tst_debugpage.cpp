@@ -77,11 +77,13 @@ private slots:
         QCOMPARE(w.m_LoggingLineEdit->text(), file);
         QVERIFY(m_Monitor->isLogRecording());
         QVERIFY(w.m_LoggingRecordPushButton->isChecked());
-        for (QWidget* on : {static_cast<QWidget*>(w.m_LoggingPausePushButton), static_cast<QWidget*>(w.m_LoggingStopPushButton),
-                            static_cast<QWidget*>(w.m_LoggingProgressBar)})
+        const QList<QWidget*> running = {w.m_LoggingPausePushButton, w.m_LoggingStopPushButton,
+                                         w.m_LoggingProgressBar};
+        for (QWidget* on : running)
             QVERIFY(on->isEnabled());
-        for (QWidget* off : {static_cast<QWidget*>(w.m_LoggingPlayPushButton), static_cast<QWidget*>(w.m_LoggingLineEdit),
-                             static_cast<QWidget*>(w.m_LoggingNewPushButton), static_cast<QWidget*>(w.m_LoggingOpenPushButton)})
+        const QList<QWidget*> idle = {w.m_LoggingPlayPushButton, w.m_LoggingLineEdit, w.m_LoggingNewPushButton,
+                                      w.m_LoggingOpenPushButton};
+        for (QWidget* off : idle)
             QVERIFY(!off->isEnabled());
 
         m_Monitor->writeLog(LogMessage::Comment, LogMessage::Important, QStringLiteral("NEW"), QStringLiteral("5"));
@@ -139,7 +141,8 @@ private slots:
         QTest::newRow("errors") << "m_ConsoleErrorsCheckBox" << int(LogMessage::Error) << "consoleDisplaysErrors";
         QTest::newRow("network threads") << "m_ConsoleNetworkThreadsCheckBox" << int(LogMessage::NetworkThreads)
                                          << "consoleDisplaysNetworkThreads";
-        QTest::newRow("report viewer") << "m_ConsoleJUVCheckBox" << int(LogMessage::ReportViewer) << "consoleDisplaysJUV";
+        QTest::newRow("report viewer") << "m_ConsoleJUVCheckBox" << int(LogMessage::ReportViewer)
+                                       << "consoleDisplaysJUV";
         QTest::newRow("HTTP") << "m_ConsoleHTTPCheckBox" << int(LogMessage::Http) << "consoleDisplaysHTTP";
         QTest::newRow("shortcuts") << "m_ConsoleShortcutsCheckBox" << int(LogMessage::Shortcut)
                                    << "consoleDisplaysShortcuts";

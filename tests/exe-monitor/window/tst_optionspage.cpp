@@ -286,7 +286,8 @@ class TestOptionsPage : public QObject {
                                    return QStringLiteral("3");
                                },
                                [](ZEL* w) {
-                                   return QString::number(w->m_SecuritySlider->value()) + w->m_SecurityLevelLabel->text();
+                                   return QString::number(w->m_SecuritySlider->value()) +
+                                       w->m_SecurityLevelLabel->text();
                                },
                                same};
         c["report printer behaviour"] = {Configuration, "reportPrinterBehavior",
@@ -299,7 +300,8 @@ class TestOptionsPage : public QObject {
                                    w->m_ReportPrinterChoosePushButton->click();
                                    return w->m_ReportPrinterUseLineEdit->toolTip();
                                },
-                               textOf(&Ui_ZEL::m_ReportPrinterUseLineEdit), Utilities::printerStringToHumanReadableString};
+                               textOf(&Ui_ZEL::m_ReportPrinterUseLineEdit),
+                               Utilities::printerStringToHumanReadableString};
         c["report font behaviour"] = {Configuration, "reportFontBehavior",
                                       check(&Ui_ZEL::m_ReportFontUseRadioButton, true, "3"), fontBehavior, same};
         c["report font"] = {Configuration, "reportFont",
@@ -458,13 +460,39 @@ private slots:
         QVERIFY(!window.m_OptionsApplyPushButton->isEnabled());
     }
 
+    // Another font marks the option and offers Reset, which brings back the
+    // start-up font and so the applied one; a cancelled chooser changes
+    // nothing.
+    void defaultFontChooser()
+    {
+        ZEL window;
+        window.m_DefaultFontCheckBox->setChecked(true);
+        window.m_OptionsApplyPushButton->click();
+        const QString shown = window.m_DefaultFontLineEdit->text();
+        QVERIFY(!window.m_DefaultFontRestorePushButton->isEnabled());
+
+        answerDialog<QFontDialog>([](QFontDialog* dialog) { dialog->reject(); });
+        window.m_DefaultFontChoosePushButton->click();
+        QCOMPARE(window.m_DefaultFontLineEdit->text(), shown);
+        QVERIFY(!window.m_OptionsApplyPushButton->isEnabled());
+
+        chooseFont(window.m_DefaultFontChoosePushButton, someFont());
+        QVERIFY(window.m_DefaultFontLineEdit->text() != shown);
+        QVERIFY(window.m_OptionsApplyPushButton->isEnabled());
+        QVERIFY(window.m_DefaultFontRestorePushButton->isEnabled());
+        window.m_DefaultFontRestorePushButton->click();
+        QCOMPARE(window.m_DefaultFontLineEdit->text(), Utilities::fontToHumanReadableString(m_Monitor->getStartupFont()));
+        QVERIFY(!window.m_OptionsApplyPushButton->isEnabled());
+    }
+
     // The proxy's password is never shown: its mask keeps the stored one
     // through an Apply, and goes with it when the proxy changes.
     void proxyPasswordIsMasked()
     {
         ConfigurationManager* configuration = ConfigurationManager::getInstance();
         configuration->setMonitorAttribute(QStringLiteral("proxyType"), 1);
-        configuration->setMonitorAttribute(QStringLiteral("proxyURL"), QStringLiteral("http://bob:pa55@proxy.example:3128"));
+        configuration->setMonitorAttribute(QStringLiteral("proxyURL"),
+                                           QStringLiteral("http://bob:pa55@proxy.example:3128"));
         m_Monitor->loadConfigurationAndSettings();
         ZEL window;
         QCOMPARE(window.m_ProxyURLLineEdit->text(), QStringLiteral("http://bob:********@proxy.example:3128"));
