@@ -40,6 +40,12 @@ public:
     virtual View* getView() const { return nullptr; }
     // 1 for a connection through an application server, 2 for any other.
     virtual int getType() const { return 2; }
+    // Of a connection through an application server (empty otherwise): the
+    // picture URL it announced, the scheme and authority of the server, and
+    // the web-component URL it announced, ending with "/".
+    virtual QString getPictureUrl() const { return QString(); }
+    virtual QString getHostUrl() const { return QString(); }
+    virtual QString getComponentUrl() const { return QString(); }
 
     // ---- Sending to the runtime --------------------------------------------------
     // A connection without a front end sends nothing and never can.

@@ -33,6 +33,9 @@ public:
     int id() const { return m_id; }
     // 1 for the application-server back end, 2 for every other.
     int getType() const override;
+    QString getPictureUrl() const override { return m_transport->pictureUrl(); }
+    QString getHostUrl() const override { return m_transport->hostUrl(); }
+    QString getComponentUrl() const override { return m_transport->componentUrl(); }
     View* getView() const override { return m_view; }
     Parser* getParser() const { return m_parser; }
     TimerManager* getTimerManager() const { return m_timerManager; }

@@ -274,15 +274,33 @@ void FCStandard::doHardCopy()
         answerInteger(printed ? 1 : 0);
 }
 
-// Without parameters the whole in-memory image cache goes, else the images
-// of the keys given.
+namespace {
+FCStandard::ResourceCacheClearer& resourceCacheClearer()
+{
+    static FCStandard::ResourceCacheClearer installed;
+    return installed;
+}
+} // namespace
+
+void FCStandard::setResourceCacheClearer(ResourceCacheClearer clearer)
+{
+    resourceCacheClearer() = std::move(clearer);
+}
+
+// Without parameters the whole image caches go (in memory and on disk), else
+// the images of the keys given.
 void FCStandard::doClearImageCache()
 {
     int const count = getChildren().size();
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys << getParamValue(i);
     if (count == 0)
         QPixmapCache::clear();
-    for (int i = 0; i < count; ++i)
-        QPixmapCache::remove(getParamValue(i));
+    for (QString const& key : keys)
+        QPixmapCache::remove(key);
+    if (resourceCacheClearer())
+        resourceCacheClearer()(keys);
     sendResult(Success);
 }
 

@@ -3,6 +3,10 @@
 
 #include "controller/fcextension.h"
 
+#include <QStringList>
+
+#include <functional>
+
 class QFileDialog;
 class QWidget;
 
@@ -16,6 +20,11 @@ public:
     FCStandard(FunctionCall* handler, AUIConnection* connection);
 
     void execute(QString const& function) override;
+
+    // What "clearimagecache" also empties: the resource cache on disk, which
+    // lives above this layer (the monitor installs it). No keys: all of it.
+    using ResourceCacheClearer = std::function<void(QStringList const& keys)>;
+    static void setResourceCacheClearer(ResourceCacheClearer clearer);
 
 private:
     void doExecute();

@@ -40,6 +40,12 @@ public:
     // True when the back end wants the session to end as soon as the
     // runtime removes the interface root (it cannot see the end itself).
     virtual bool endsSessionOnRootRemoval() const { return false; }
+    // What an application server announced (empty for other back ends):
+    // the base of relative picture names and of web components, and the
+    // scheme and authority of the server.
+    virtual QString pictureUrl() const { return QString(); }
+    virtual QString componentUrl() const { return QString(); }
+    virtual QString hostUrl() const { return QString(); }
 
     // The back end's check of the runtime's front-end id (peer key and
     // authorised hosts); false refuses the runtime.

@@ -10,6 +10,7 @@
 #include "view/nwindow.h"
 #include "view/statusbar.h"
 #include "controller/timermanager.h"
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/utilities.h"
 
@@ -468,4 +469,14 @@ void View::internalUpdateMessage(Shared<NMessage> const& message)
         window->setMessage(message);
     else if (!inBox || text.isEmpty())
         window->setError(message);
+}
+
+QString View::getWebComponentPath() const
+{
+    if (m_connection && m_connection->getType() == 1 && !(m_qaActive && m_ignoreBIQComponentUrl)) {
+        const QString server = m_connection->getComponentUrl();
+        if (!server.isEmpty())
+            return server;
+    }
+    return ConnectionSettings::webComponentPath();
 }

@@ -134,6 +134,12 @@ public:
     // Set while the QA automation runs; raiseError reaches it only then.
     bool isQAActive() const { return m_qaActive; }
     void setQAActive(bool on) { m_qaActive = on; }
+    // Under QA, a session through an application server may take its web
+    // components from the client's own folder instead of the server's.
+    void setIgnoreBIQComponentUrl(bool on) { m_ignoreBIQComponentUrl = on; }
+    // Where the session's web components live, ending with "/": the one the
+    // application server announced, else the client's own folder.
+    QString getWebComponentPath() const;
     void raiseError(QString const& text);
 
     // Destroys the whole tree (the interface root and any other top node).
@@ -239,6 +245,7 @@ private:
     bool m_focusSet = false;
     bool m_showFocusAfterUpdate = false;
     bool m_applicationEnded = false;
+    bool m_ignoreBIQComponentUrl = false;
     bool m_ended = false;
     QHash<QWidget const*, int> m_widgetMap;
     QString m_procId;

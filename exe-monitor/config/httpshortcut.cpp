@@ -95,10 +95,27 @@ void HTTPShortcut::serializeAttributes(ShortcutStore& store, const QString& key)
     }
 }
 
+namespace {
+HTTPShortcut::Launcher& launcher()
+{
+    static HTTPShortcut::Launcher installed;
+    return installed;
+}
+} // namespace
+
+void HTTPShortcut::setLauncher(Launcher run)
+{
+    launcher() = std::move(run);
+}
+
+// The connection layer lies above this one; without it (tools, tests of
+// this layer) nothing can run the shortcut.
 bool HTTPShortcut::internalRun()
 {
+    if (launcher())
+        return launcher()(*this);
     writeError(QCoreApplication::translate("QObject", "The HTTP shortcut '%1' cannot be started: "
-                                                      "the application-server connection is not available in this build.")
+                                                      "the application-server connection is not available.")
                    .arg(getName()));
     return false;
 }

@@ -6,6 +6,8 @@
 #include <QMetaType>
 #include <QUrl>
 
+#include <functional>
+
 // A shortcut that opens an application through an application server. A
 // value type: every HTTP request carries its own copy across threads.
 class HTTPShortcut : public AuthenticatedShortcut {
@@ -32,6 +34,11 @@ public:
     ~HTTPShortcut() override;
 
     Shortcut* clone() const override { return new HTTPShortcut(*this); }
+
+    // What opens the application: the connection layer, which the monitor
+    // installs; true once the start request is on its way.
+    using Launcher = std::function<bool(const HTTPShortcut&)>;
+    static void setLauncher(Launcher launcher);
     void load(const ShortcutStore& store, const QString& key) override;
 
     // "monitor" 3, "none" 0, "url" 1, "system" 2 (substrings, case-blind, in

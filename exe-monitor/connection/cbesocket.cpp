@@ -6,8 +6,6 @@
 #include "exe-monitor/connection/ktbftimagemanager.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 
-#include <QCoreApplication>
-
 CBESocket::CBESocket(qintptr socketDescriptor, NetworkAuthenticationCache* cache, QObject* parent)
     : Connection(cache, parent)
 {
@@ -32,24 +30,8 @@ CBESocket::CBESocket(qintptr socketDescriptor, NetworkAuthenticationCache* cache
 CBESocket::~CBESocket()
 {
     m_tearingDown = true;
-    ConnectionBackEndThread* thread = m_thread;
-    if (!QCoreApplication::instance()) {
-        thread->stop(); // nothing would stop it later
-        return;
-    }
     ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
-    // The back end's signals are cut in its own thread, where none of them
-    // can be under way: cut here, by this object's destruction, they race
-    // an emission and Qt may then lose the slot object.
-    if (thread->isRunning())
-        QMetaObject::invokeMethod(
-            backEnd, [backEnd, this] { QObject::disconnect(backEnd, nullptr, this, nullptr); },
-            Qt::BlockingQueuedConnection);
-    thread->setParent(QCoreApplication::instance());
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    QMetaObject::invokeMethod(backEnd, [backEnd] { backEnd->closeAndQuit(); }, Qt::QueuedConnection);
-    // Log lines the thread wrote before still reach the log.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_thread->releaseAfterClose(backEnd, this, [backEnd] { backEnd->closeAndQuit(); });
 }
 
 void CBESocket::connectBackEnd(ConnectionBackEndThreadPrivate* backEnd)
@@ -92,14 +74,8 @@ void CBESocket::startSession()
     ConnectionBackEndThreadPrivate* backEnd = m_backEnd;
     QMetaObject::invokeMethod(backEnd, [backEnd, ping, cache] { backEnd->startSession(ping, cache); },
                               Qt::BlockingQueuedConnection);
-    KTBFileTransferManager* files = backEnd->fileTransferManager();
-    if (!files || m_images)
-        return;
-    m_images = new KTBFTImageManager(this);
-    connect(m_images, &KTBFTImageManager::mustGetFTPicture, files, &KTBFileTransferManager::getPicture);
-    connect(m_images, &KTBFTImageManager::mustCancelFTPicture, files, &KTBFileTransferManager::cancelTransfer);
-    connect(files, &KTBFileTransferManager::pictureReceived, m_images, &KTBFTImageManager::pictureReceived);
-    connect(files, &KTBFileTransferManager::transferFailed, m_images, &KTBFTImageManager::transferFailed);
+    if (!m_images)
+        m_images = makeImageManager(backEnd->fileTransferManager());
 }
 
 void CBESocket::installFraming(bool compress)

@@ -2,11 +2,14 @@
 
 #include "controller/http/networkauthentication.h"
 
+#include "exe-monitor/connection/cbehttp.h"
 #include "exe-monitor/connection/cbelog.h"
 #include "exe-monitor/connection/cbesocket.h"
 #include "controller/cfeaui.h"
 #include "controller/cfereport.h"
 #include "exe-monitor/foundation/diagnostics.h"
+#include "exe-monitor/connection/ktbfiletransfermanager.h"
+#include "exe-monitor/connection/ktbftimagemanager.h"
 #include "exe-monitor/connection/peerasker.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -58,6 +61,26 @@ Connection* Connection::createFromSocket(qintptr socketDescriptor, NetworkAuthen
 Connection* Connection::createFromLog(NetworkAuthenticationCache* cache, QObject* parent)
 {
     return new CBELog(cache, parent);
+}
+
+Connection* Connection::createFromHttp(const HTTPShortcut& shortcut, NetworkAuthenticationCache* cache,
+                                      const QByteArray& cookie, QObject* parent)
+{
+    auto* connection = new CBEHttp(shortcut, cache, cookie, parent);
+    connection->m_makesFrontEnd = true;
+    return connection;
+}
+
+KTBFTImageManager* Connection::makeImageManager(KTBFileTransferManager* files)
+{
+    if (!files)
+        return nullptr;
+    auto* images = new KTBFTImageManager(this);
+    connect(images, &KTBFTImageManager::mustGetFTPicture, files, &KTBFileTransferManager::getPicture);
+    connect(images, &KTBFTImageManager::mustCancelFTPicture, files, &KTBFileTransferManager::cancelTransfer);
+    connect(files, &KTBFileTransferManager::pictureReceived, images, &KTBFTImageManager::pictureReceived);
+    connect(files, &KTBFileTransferManager::transferFailed, images, &KTBFTImageManager::transferFailed);
+    return images;
 }
 
 void Connection::writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& text) const

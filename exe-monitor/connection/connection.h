@@ -4,6 +4,9 @@
 #include "exe-monitor/foundation/logmessage.h"
 #include "controller/sessiontransport.h"
 
+class HTTPShortcut;
+class KTBFileTransferManager;
+class KTBFTImageManager;
 class NetworkAuthenticationCache;
 class PeerAsker;
 
@@ -28,6 +31,12 @@ public:
     // A connection whose orders come from a replayed protocol log (through
     // AUIConnection::processAUIOrder); the caller makes its front end.
     static Connection* createFromLog(NetworkAuthenticationCache* cache, QObject* parent = nullptr);
+    // A connection to the application at the shortcut's URL through its
+    // application server (CBEHttp), sharing `cache` when given and starting
+    // with `cookie` (Set-Cookie form) when not empty; it makes its front end
+    // on the runtime's hello. CBEHttp::start sends the start request.
+    static Connection* createFromHttp(const HTTPShortcut& shortcut, NetworkAuthenticationCache* cache,
+                                      const QByteArray& cookie = QByteArray(), QObject* parent = nullptr);
 
     ~Connection() override;
 
@@ -58,6 +67,9 @@ protected:
     // on as it comes. Returns what followed the hello until now, also when
     // the runtime has left meanwhile.
     virtual QByteArray startPassThrough() = 0;
+    // The session's pictures asked of the runtime through `files`; null
+    // when there is no file transfer.
+    KTBFTImageManager* makeImageManager(KTBFileTransferManager* files);
 
 private:
     void startReportStream();

@@ -1,5 +1,7 @@
 #include "exe-monitor/connection/connectionbackendthread.h"
 
+#include <QCoreApplication>
+
 ConnectionBackEndThread::ConnectionBackEndThread(Factory factory, QObject* parent)
     : MonitoredThread(parent)
     , m_factory(std::move(factory))
@@ -32,4 +34,23 @@ void ConnectionBackEndThread::run()
     exec();
     delete m_object;
     m_object = nullptr;
+}
+
+void ConnectionBackEndThread::releaseAfterClose(QObject* backEnd, QObject* owner, std::function<void()> closeAndQuit)
+{
+    if (!QCoreApplication::instance()) {
+        stop(); // nothing would stop it later
+        return;
+    }
+    // Cut by the owner's destruction instead, the signals would race an
+    // emission and Qt may then lose the slot object.
+    if (isRunning())
+        QMetaObject::invokeMethod(
+            backEnd, [backEnd, owner] { QObject::disconnect(backEnd, nullptr, owner, nullptr); },
+            Qt::BlockingQueuedConnection);
+    setParent(QCoreApplication::instance());
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    QMetaObject::invokeMethod(backEnd, std::move(closeAndQuit), Qt::QueuedConnection);
+    // Log lines the thread wrote before still reach the log.
+    QCoreApplication::sendPostedEvents(owner, QEvent::MetaCall);
 }

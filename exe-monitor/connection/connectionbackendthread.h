@@ -22,6 +22,13 @@ public:
     QObject* startBackEnd();
     QObject* backEndObject() const { return m_object; }
 
+    // The owner of the thread-side object `backEnd` is going: its signals to
+    // `owner` are cut in the back-end thread (where none can be under way),
+    // the thread passes to the application object, and `closeAndQuit` runs
+    // there, so that the last bytes still reach the peer before the thread
+    // ends and deletes itself.
+    void releaseAfterClose(QObject* backEnd, QObject* owner, std::function<void()> closeAndQuit);
+
 public slots:
     // Ends the event loop, which deletes the thread-side object, and waits
     // for the thread to finish.

@@ -9,18 +9,6 @@
 
 #include <limits>
 
-namespace {
-QByteArray streamError(const QString& reason)
-{
-    QString text = reason;
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QStringLiteral("meta Error{{number \"%1\"}{text \"%2\"}}\n")
-        .arg(ConnectionBackEndThreadPrivate::StreamErrorNumber)
-        .arg(text)
-        .toUtf8();
-}
-}
-
 ConnectionBackEndThreadPrivate::ConnectionBackEndThreadPrivate(qintptr socketDescriptor, int connectionId)
     : m_connectionId(connectionId)
     , m_socket(new QTcpSocket(this))
@@ -193,7 +181,7 @@ void ConnectionBackEndThreadPrivate::fail(const QString& reason)
         return;
     emit writeLog(LogMessage::Error, LogMessage::Important, QStringLiteral("Malformed stream, connection closed: %1").arg(reason));
     if (m_decoder.stage() == RuntimeStreamDecoder::Session)
-        write(streamError(reason));
+        write(RuntimeStreamDecoder::streamError(reason));
     close();
 }
 

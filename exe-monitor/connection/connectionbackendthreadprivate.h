@@ -40,7 +40,7 @@ public:
     // choice (handshake answer or pass-through); more waits in the network.
     static constexpr int MaxWaitingInput = 1024 * 1024;
     // "meta Error{" number of a malformed stream.
-    static constexpr int StreamErrorNumber = 5;
+    static constexpr int StreamErrorNumber = RuntimeStreamDecoder::StreamErrorNumber;
 
     ConnectionBackEndThreadPrivate(qintptr socketDescriptor, int connectionId);
     ~ConnectionBackEndThreadPrivate() override;

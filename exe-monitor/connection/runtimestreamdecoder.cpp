@@ -80,6 +80,13 @@ bool RuntimeStreamDecoder::encode(int type, const QByteArray& body, QByteArray& 
     return true;
 }
 
+QByteArray RuntimeStreamDecoder::streamError(const QString& reason)
+{
+    QString text = reason;
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QStringLiteral("meta Error{{number \"%1\"}{text \"%2\"}}\n").arg(StreamErrorNumber).arg(text).toUtf8();
+}
+
 // A whole line when the buffer holds its line feed. The search goes on where
 // the previous one stopped, so a long line arriving in pieces is read once.
 bool RuntimeStreamDecoder::takeLine(quint64 limit, QByteArray& line)

@@ -49,6 +49,12 @@ public:
     // cannot go (an unframed stream carries events only).
     bool encode(int type, const QByteArray& body, QByteArray& out);
 
+    // The unframed "meta Error{" that tells the runtime why its stream is
+    // refused.
+    static QByteArray streamError(const QString& reason);
+    // "meta Error{" number of a malformed stream.
+    static constexpr int StreamErrorNumber = 5;
+
 private:
     bool takeLine(quint64 limit, QByteArray& line);
 

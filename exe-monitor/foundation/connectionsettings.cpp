@@ -1,5 +1,6 @@
 #include "exe-monitor/foundation/connectionsettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -13,6 +14,8 @@ QMutex s_mutex;
 int s_securityLevel = -1;
 int s_pingTimeout = DefaultPingTimeout;
 QString s_cacheLocation;
+int s_listeningPort = -1;
+QString s_webComponentPath;
 }
 
 int ConnectionSettings::securityLevel()
@@ -67,4 +70,32 @@ void ConnectionSettings::cleanFileTransferCache()
         QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QString& name : files)
         QFile::remove(location + QLatin1Char('/') + name);
+}
+
+int ConnectionSettings::listeningPort()
+{
+    QMutexLocker lock(&s_mutex);
+    return s_listeningPort;
+}
+
+void ConnectionSettings::setListeningPort(int port)
+{
+    QMutexLocker lock(&s_mutex);
+    s_listeningPort = port;
+}
+
+QString ConnectionSettings::webComponentPath()
+{
+    QMutexLocker lock(&s_mutex);
+    if (s_webComponentPath.isNull()) {
+        QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+        dir.mkdir(QStringLiteral("webcomponents"));
+        dir.cd(QStringLiteral("webcomponents"));
+        const QString path = dir.absolutePath();
+        s_webComponentPath =
+            (path.startsWith(QLatin1Char('/')) ? QStringLiteral("file://") : QStringLiteral("file:///")) + path;
+        if (!s_webComponentPath.endsWith(QLatin1Char('/')))
+            s_webComponentPath += QLatin1Char('/');
+    }
+    return s_webComponentPath;
 }

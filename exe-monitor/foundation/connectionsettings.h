@@ -33,6 +33,15 @@ public:
     static void setFileTransferCacheLocation(const QString& path);
     // Removes every plain file of that folder; sub-folders stay.
     static void cleanFileTransferCache();
+
+    // The port the monitor listens on; -1 while it listens on none.
+    static int listeningPort();
+    static void setListeningPort(int port);
+
+    // Where the web components of a session without application server
+    // live: "file://" and the folder "webcomponents" beside the program's
+    // folder (made when missing), ending with "/"; fixed on first use.
+    static QString webComponentPath();
 };
 
 #endif

@@ -13,7 +13,6 @@
 
 namespace {
 QString s_DefaultImagePath;
-QString s_WebComponentPath;
 QMutex s_ImagePathMutex;
 QFileInfo s_ImagePathInfo;
 }
@@ -38,17 +37,7 @@ QString Monitor::getDefaultImagePath()
 
 QString Monitor::getWebComponentPath()
 {
-    if (s_WebComponentPath.isNull()) {
-        QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-        dir.mkdir(QStringLiteral("webcomponents"));
-        dir.cd(QStringLiteral("webcomponents"));
-        const QString path = dir.absolutePath();
-        s_WebComponentPath = (path.startsWith(QLatin1Char('/')) ? QStringLiteral("file://") : QStringLiteral("file:///"))
-            + path;
-        if (!s_WebComponentPath.endsWith(QLatin1Char('/')))
-            s_WebComponentPath += QLatin1Char('/');
-    }
-    return s_WebComponentPath;
+    return ConnectionSettings::webComponentPath();
 }
 
 QString Monitor::getFileTransferCacheLocation()

@@ -2,6 +2,7 @@
 
 #include "exe-monitor/monitor/monitor.h"
 
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/ftcpserver.h"
 #include "exe-monitor/monitor/juvmanager.h"
@@ -49,6 +50,7 @@ void Monitor::setPort(int port, bool anyAddressRequested, bool strict)
         m_Server = new FTcpServer(this);
     if (m_ListeningMode == NONE) {
         m_Port = -1;
+        ConnectionSettings::setListeningPort(-1);
         m_Server->close();
         return;
     }
@@ -72,6 +74,7 @@ void Monitor::setPort(int port, bool anyAddressRequested, bool strict)
             // inherit the listening socket.
             ::fcntl(int(m_Server->socketDescriptor()), F_SETFD, FD_CLOEXEC);
             LocalShortcut::setListeningAddress(QStringLiteral("127.0.0.1"), m_Port);
+            ConnectionSettings::setListeningPort(m_Port);
             writeLog(LogMessage::Comment, LogMessage::Normal,
                      tr("Listening on %1 port %2").arg(any ? tr("every address") : tr("localhost")).arg(m_Port));
             // For scripts that start zel and wait until runtimes can connect.
@@ -84,6 +87,7 @@ void Monitor::setPort(int port, bool anyAddressRequested, bool strict)
             writeLog(LogMessage::Error, LogMessage::Important,
                      tr("No port to listen on from port %1: %2").arg(port).arg(m_Server->errorString()));
             m_Port = -1;
+            ConnectionSettings::setListeningPort(-1);
             QCoreApplication::exit(-1);
             return;
         }

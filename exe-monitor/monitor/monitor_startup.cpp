@@ -6,9 +6,12 @@
 #include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/foundation/branding.h"
 #include "controller/cfeaui.h"
+#include "controller/fcstandard.h"
+#include "controller/http/cachemanager.h"
 #include "controller/http/httpnotices.h"
 #include "exe-monitor/config/configurationconverter.h"
 #include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/connection/cbehttp.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/config/directshortcut.h"
@@ -133,6 +136,14 @@ void Monitor::initialize(const StartOptions& options)
     QuestionBox::setAsker(MessageBoxManager::getInstance());
     LoginBox::setDefaultParentProvider([this] { return getZELParent(); });
     DirectShortcut::setLauncher(&ZELTerminal::start);
+    HTTPShortcut::setLauncher(&CBEHttp::run);
+    FCStandard::setResourceCacheClearer([](const QStringList& keys) {
+        CacheManager* cache = CacheManager::getInstance();
+        if (keys.isEmpty())
+            cache->clear();
+        for (const QString& key : keys)
+            cache->remove(key);
+    });
     m_ListeningMode = stringToListeningMode(options.listeningMode);
     if (m_Server && m_Server->isListening())
         setPort(m_Port, false, false);
@@ -263,6 +274,8 @@ void Monitor::finalize()
     QuestionBox::setAsker(nullptr);
     LoginBox::setDefaultParentProvider(nullptr);
     DirectShortcut::setLauncher(nullptr);
+    HTTPShortcut::setLauncher(nullptr);
+    FCStandard::setResourceCacheClearer(nullptr);
     // Sessions still open at the end (a replay's, whose log has no end of
     // connection) go while their extensions and report viewers are there.
     qDeleteAll(CFEAui::getSessions());

@@ -1,4 +1,5 @@
 #include "controller/fcextension.h"
+#include "controller/fcstandard.h"
 #include "controller/functioncall.h"
 #include "exe-monitor/foundation/globals.h"
 #include "controller/hardcopier.h"
@@ -396,6 +397,19 @@ private slots:
         QVERIFY(QPixmapCache::find(QStringLiteral("img/b.png"), &found));
         QCOMPARE(runtime.call("standard", "clearimagecache"), R::status(0));
         QVERIFY(!QPixmapCache::find(QStringLiteral("img/b.png"), &found));
+    }
+
+    // The resource cache on disk goes with the in-memory one: all of it, or
+    // the keys named.
+    void clearimagecacheClearsTheResourceCache()
+    {
+        R runtime;
+        QList<QStringList> cleared;
+        FCStandard::setResourceCacheClearer([&](QStringList const& keys) { cleared << keys; });
+        QCOMPARE(runtime.call("standard", "clearimagecache", {"http://h/a.png", "b.png"}), R::status(0));
+        QCOMPARE(runtime.call("standard", "clearimagecache"), R::status(0));
+        FCStandard::setResourceCacheClearer(nullptr);
+        QCOMPARE(cleared, QList<QStringList>({{"http://h/a.png", "b.png"}, {}}));
     }
 
     void clientinfoAnswersByKey()

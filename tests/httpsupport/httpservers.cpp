@@ -301,6 +301,15 @@ bool HttpServers::run(const QString& program, const QStringList& arguments, cons
     return ok;
 }
 
+bool HttpServers::startPythonPeer(const QString& script, const QStringList& arguments, int* port)
+{
+    if (!need(QStringLiteral("python3")) || (!QFile::exists(caFile()) && !makeCertificates()))
+        return false;
+    *port = freePort();
+    launch(QStringLiteral("python3"), QStringList{script, QString::number(*port), m_Dir.path()} + arguments);
+    return waitForPort(*port);
+}
+
 bool HttpServers::startAuthPeer()
 {
     if (!need(QStringLiteral("python3")))

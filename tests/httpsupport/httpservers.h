@@ -67,6 +67,11 @@ public:
     int socksPort() const { return m_SocksPort; }
     QStringList socksLog() const;
 
+    // A scripted peer of another area: "python3 <script> <port> <this
+    // folder> <arguments>", on a free port, once the test CA and its
+    // certificates ("good.pem", "good.key") are made.
+    bool startPythonPeer(const QString& script, const QStringList& arguments, int* port);
+
     QString missing() const { return m_Missing; }
     QString folder() const { return m_Dir.path(); }
 
