@@ -408,10 +408,15 @@ void ZEL::closeEvent(QCloseEvent* event)
 {
     saveZELSettings();
     Monitor* monitor = Monitor::getInstance();
-    if (!monitor->getSystemTrayIcon())
-        monitor->endMonitor();
-    else
+    if (monitor->getSystemTrayIcon()) {
         QMainWindow::closeEvent(event);
+        return;
+    }
+    monitor->endMonitor();
+    // Without a tray the window is the only way back to the monitor: when
+    // the user declined to quit (or a modal window refused it), it stays.
+    if (!monitor->isQuitting())
+        event->ignore();
 }
 
 // ---- Configuration and settings ---------------------------------------------

@@ -1,6 +1,7 @@
 // The window's own settings: geometry restored within the available area,
 // table headers, and what closing stores.
 #include "exe-monitor/config/settingsmanager.h"
+#include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/window/zel.h"
 #include "tests/common/testrunner.h"
@@ -155,6 +156,39 @@ private slots:
     }
 };
 
+// Without a tray, a close whose quit question is declined keeps the
+// window; Quit ends the monitor from the event loop.
+class TestZELQuit : public QObject {
+    Q_OBJECT
+
+    WindowEnvironment m_Environment;
+
+private slots:
+    void declinedQuitKeepsTheWindow()
+    {
+        // An application runs, so the monitor asks; the scripted answer is No.
+        Monitor::getInstance()->addConnection(5, QStringLiteral("Orders"), QStringLiteral("GUI"));
+        QPointer<ZEL> window = new ZEL;
+        window->show();
+        QVERIFY(!window->close());
+        QTest::qWait(20);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!Monitor::getInstance()->isQuitting());
+        Monitor::getInstance()->getConnectionsModel()->removeConnection(5);
+        delete window;
+    }
+
+    void quitEndsTheMonitorOnceBackInTheEventLoop()
+    {
+        ZEL window;
+        window.m_QuitPushButton->click();
+        QVERIFY(!Monitor::getInstance()->isQuitting());
+        QTRY_VERIFY(Monitor::getInstance()->isQuitting());
+    }
+};
+
 ZEL_TEST(TestZELSettings);
+ZEL_TEST(TestZELQuit);
 ZEL_TEST(TestZELClosing);
 #include "tst_zelsettings.moc"
