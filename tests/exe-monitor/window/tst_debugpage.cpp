@@ -6,13 +6,20 @@
 #include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/window/zel.h"
 #include "tests/common/testrunner.h"
+#include "tests/exe-monitor/window/modalanswer.h"
 #include "tests/exe-monitor/window/windowfixture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QTimer>
+
+#include <functional>
 #include <memory>
 
 namespace {
@@ -131,6 +138,31 @@ private slots:
         w.m_LoggingRecordPushButton->click();
         QVERIFY(!m_Monitor->isLogRecording());
         QVERIFY(w.m_LoggingLineEdit->isEnabled());
+    }
+
+    // Open starts in the folder of the file named and puts the chosen file
+    // in; a cancelled chooser leaves the name as it was.
+    void chooseLogFile()
+    {
+        const QString first = m_Environment->path(QStringLiteral("first.log"));
+        const QString second = m_Environment->path(QStringLiteral("second.log"));
+        for (const QString& path : {first, second})
+            QFile(path).open(QIODevice::WriteOnly);
+        m_Window->m_LoggingLineEdit->setText(first);
+        QString startedIn;
+        answerModalDialog<QFileDialog>([&startedIn, second](QFileDialog* dialog) {
+            startedIn = dialog->directory().absolutePath();
+            dialog->selectFile(second);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        m_Window->m_LoggingOpenPushButton->click();
+        QCOMPARE(startedIn, QFileInfo(first).absolutePath());
+        QCOMPARE(m_Window->m_LoggingLineEdit->text(), second);
+        QCOMPARE(m_Window->m_LoggingLineEdit->cursorPosition(), 0);
+
+        answerModalDialog<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+        m_Window->m_LoggingNewPushButton->click();
+        QCOMPARE(m_Window->m_LoggingLineEdit->text(), second);
     }
 
     void consoleCategories_data()

@@ -11,6 +11,7 @@
 #include "exe-monitor/window/zel.h"
 #include "exe-monitor/wizard/requiredmark.h"
 #include "tests/common/testrunner.h"
+#include "tests/exe-monitor/window/modalanswer.h"
 #include "tests/exe-monitor/window/windowfixture.h"
 
 #include <QApplication>
@@ -51,26 +52,9 @@ QString stored(const QString& key)
     return file.value(QStringLiteral("ZEL/Monitor/") + key, QStringLiteral("<none>")).toString();
 }
 
-// Answers the next modal dialog of that class once it shows.
-template <class Dialog>
-void answerDialog(const std::function<void(Dialog*)>& answer)
-{
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, answer] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->deleteLater();
-            answer(dialog);
-        } else if (++*tries > 250) {
-            poll->deleteLater();
-        }
-    });
-    poll->start(20);
-}
-
 void chooseFont(QPushButton* choose, const QFont& font)
 {
-    answerDialog<QFontDialog>([font](QFontDialog* dialog) {
+    answerModalDialog<QFontDialog>([font](QFontDialog* dialog) {
         dialog->setCurrentFont(font);
         dialog->accept();
     });
@@ -296,7 +280,7 @@ class TestOptionsPage : public QObject {
         c["report printer"] = {Configuration, "reportPrinter",
                                [](ZEL* w) {
                                    w->m_ReportPrinterUseRadioButton->setChecked(true);
-                                   answerDialog<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
+                                   answerModalDialog<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); });
                                    w->m_ReportPrinterChoosePushButton->click();
                                    return w->m_ReportPrinterUseLineEdit->toolTip();
                                },
@@ -471,7 +455,7 @@ private slots:
         const QString shown = window.m_DefaultFontLineEdit->text();
         QVERIFY(!window.m_DefaultFontRestorePushButton->isEnabled());
 
-        answerDialog<QFontDialog>([](QFontDialog* dialog) { dialog->reject(); });
+        answerModalDialog<QFontDialog>([](QFontDialog* dialog) { dialog->reject(); });
         window.m_DefaultFontChoosePushButton->click();
         QCOMPARE(window.m_DefaultFontLineEdit->text(), shown);
         QVERIFY(!window.m_OptionsApplyPushButton->isEnabled());
@@ -621,7 +605,7 @@ private slots:
         ZEL window;
         window.m_OptionsTabWidget->setCurrentWidget(window.m_Securitytab);
         QVERIFY(window.m_PasswordsClearPushButton->isEnabled());
-        answerDialog<QDialog>([](QDialog* dialog) {
+        answerModalDialog<QDialog>([](QDialog* dialog) {
             dialog->findChild<QCheckBox*>(QStringLiteral("m_ClearPasswordsCheckBox"))->setChecked(true);
             dialog->accept();
         });
