@@ -9,6 +9,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "exe-monitor/monitor/zelcommandline.h"
 #include "exe-monitor/monitor/zelmacstyle.h"
+#include "exe-monitor/window/zel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -258,6 +259,7 @@ int main(int argc, char** argv)
     }
 
     Monitor* monitor = Monitor::getInstance();
+    Monitor::setWindowFactory([]() -> MonitorWindowHooks* { return new ZEL; });
     installTerminationHandler(&app);
     monitor->initialize(options);
     if (monitor->getListeningMode() != Monitor::NONE && monitor->getPort() == -1) {

@@ -129,10 +129,17 @@ void ConfigurationDocument::clearShortcuts()
 
 QDomElement ConfigurationDocument::shortcutElement(const QString& name) const
 {
-    for (QDomElement e = m_Document.documentElement().firstChildElement(SHORTCUT_TAG); !e.isNull();
-         e = e.nextSiblingElement(SHORTCUT_TAG)) {
-        if (e.attribute(NAME_ATTRIBUTE) == name)
+    // Still a child of this document under that name: new elements go after
+    // it, so it is still the first of the name.
+    const QDomElement root = m_Document.documentElement();
+    if (!m_LastShortcut.isNull() && m_LastShortcut.parentNode() == root
+        && m_LastShortcut.attribute(NAME_ATTRIBUTE) == name)
+        return m_LastShortcut;
+    for (QDomElement e = root.firstChildElement(SHORTCUT_TAG); !e.isNull(); e = e.nextSiblingElement(SHORTCUT_TAG)) {
+        if (e.attribute(NAME_ATTRIBUTE) == name) {
+            m_LastShortcut = e;
             return e;
+        }
     }
     return QDomElement();
 }

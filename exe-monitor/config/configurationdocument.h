@@ -52,6 +52,9 @@ private:
     QString m_FileName;
     QDomDocument m_Document;
     bool m_Damaged = false;
+    // The element found last: a shortcut is read and written one attribute
+    // at a time, and a search per attribute made loading quadratic.
+    mutable QDomElement m_LastShortcut;
 };
 
 #endif

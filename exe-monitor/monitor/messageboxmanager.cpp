@@ -49,8 +49,11 @@ void answerAutomatically(QMessageBox* box, const QString& wanted)
     if (wanted.compare(QLatin1String("default"), Qt::CaseInsensitive) != 0) {
         const QMetaEnum meta = standardButtons();
         for (QAbstractButton* candidate : box->buttons()) {
-            if (QString::fromLatin1(meta.valueToKey(box->standardButton(candidate)))
-                    .compare(wanted, Qt::CaseInsensitive) == 0)
+            // A button of the box's own ("Merge") answers to its text.
+            const QString name = box->standardButton(candidate) == QMessageBox::NoButton
+                                     ? candidate->text().remove(QLatin1Char('&'))
+                                     : QString::fromLatin1(meta.valueToKey(box->standardButton(candidate)));
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
                 button = candidate;
         }
     }
@@ -59,7 +62,11 @@ void answerAutomatically(QMessageBox* box, const QString& wanted)
     if (!button && !box->buttons().isEmpty())
         button = box->buttons().first();
     std::fprintf(stderr, "zel: message box \"%s\": %s -> %s\n", qPrintable(box->windowTitle()),
-                 qPrintable(box->text()), button ? qPrintable(buttonName(box->standardButton(button))) : "none");
+                 qPrintable(box->text()),
+                 !button ? "none"
+                 : box->standardButton(button) == QMessageBox::NoButton
+                     ? qPrintable(button->text().remove(QLatin1Char('&')))
+                     : qPrintable(buttonName(box->standardButton(button))));
     std::fflush(stderr);
     if (button)
         button->click();
@@ -276,7 +283,14 @@ int MessageBoxManager::showMessage(const QString& title, const QString& text, QW
 
 int MessageBoxManager::execDialog(QDialog* dialog)
 {
-    if (!scriptedAnswer().isEmpty()) {
+    const QString automatic = scriptedAnswer();
+    if (auto* box = qobject_cast<QMessageBox*>(dialog); box && !automatic.isEmpty()) {
+        QPointer<QMessageBox> guard = box;
+        QTimer::singleShot(0, box, [guard, automatic] {
+            if (guard)
+                answerAutomatically(guard, automatic);
+        });
+    } else if (!automatic.isEmpty()) {
         QPointer<QDialog> guard = dialog;
         QTimer::singleShot(0, dialog, [guard] {
             if (!guard)

@@ -95,7 +95,9 @@ public:
 
     // Runs one of the monitor's own dialogs modally (GUI thread) and answers
     // its result. Under ZEL_MESSAGEBOX_ANSWER the dialog is accepted as soon
-    // as it opens and one line says so on standard error.
+    // as it opens and one line says so on standard error; a message box of
+    // the caller's own buttons is answered like any box, its own buttons
+    // by their texts ("Merge").
     int execDialog(QDialog* dialog);
 
     void ask(const QuestionBox::Question& question, QObject* context, const QuestionBox::Answer& answer) override;

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class DebugConsoleSink;
@@ -104,6 +105,10 @@ public:
     static const QString WEBCOMPONENT_DEBUG_ATTRIBUTE;
     static const QString MONITOR_BUTTONS_STYLE_ATTRIBUTE;
     static const QString HTTP_RETRIES_SCHEME_DEFAULT;   // "1;1;1;2;2;2;4;4;4"
+    static const QString REPORT_PRINTER_DEFAULT;        // null: none chosen
+    static const int OVERRIDE_DEFAULT_FONT_DEFAULT;     // 0: unchecked
+    static const int OVERRIDE_MONOSPACE_FONT_DEFAULT;   // 0: unchecked
+    static const int MONITOR_BUTTONS_STYLE_DEFAULT;     // 2: flat, with icons
     // Generic font families and the families that stand for them; start-up
     // replaces each default by the family the system really provides.
     static QString MONOSPACE_FONT_DEFAULT;
@@ -206,6 +211,7 @@ public:
     int getListeningMode() const { return m_ListeningMode; }
     int getPort() const { return m_Port; }
     void setPort(int port, bool anyAddressRequested, bool strict);
+    bool isListening() const;
     // True while the server listens on every address (not localhost only).
     bool isListeningOnAnyAddress() const;
     void stopRelistenTimer() override;
@@ -219,6 +225,29 @@ public:
     void registerZEL(MonitorWindowHooks* window);
     void unRegisterZEL(MonitorWindowHooks* window);
     QList<QWidget*> registeredZEL() const;
+    // The main window lives in a layer above the monitor: the program sets
+    // the factory that builds one (the window registers itself). Without a
+    // factory (tools, tests of the monitor alone) no window is created.
+    using WindowFactory = std::function<MonitorWindowHooks*()>;
+    static void setWindowFactory(WindowFactory factory);
+    // A new main window from the factory, not yet shown; null without one.
+    MonitorWindowHooks* createZEL();
+    // Opens the AUI tree viewer on the session of that row of the
+    // connections model; debug mode only, nothing for a row that is not there.
+    void openConnectionDebugTree(int row) const;
+
+    // ---- Main-window properties (monitor_shutdown.cpp) ----------------------
+    // Texts that test automation writes through the main window's properties.
+    struct WindowProperties {
+        QString serverUrl, pictureUrl, applicationName, proxy, proxyMode, pkcs12ClientCertificate,
+            kerberosRealm, forcedUserName;
+    };
+    WindowProperties& windowProperties() { return m_WindowProperties; }
+    const WindowProperties& windowProperties() const { return m_WindowProperties; }
+    // Stores the name and starts that application at once through a
+    // temporary HTTP shortcut on the server URL, the proxy and the forced
+    // user of the properties.
+    void setAppName(const QString& name);
 
     // ---- Settings (monitor_settings.cpp) ------------------------------------
     void loadConfigurationAndSettings();
@@ -229,6 +258,9 @@ public:
     QList<int> getHTTPRetriesList();
     const QString& getImagesPath() const { return m_ImagesPath; }
     const QFont& getDefaultFont() const { return fonts().defaultFont; }
+    // The line-edit font of the start, before any overriding: what the
+    // default font returns to when overriding is off.
+    const QFont& getStartupFont() const { return fonts().lineEditFont; }
     // The connections' settings live in ConnectionSettings; these read and
     // write them there. A ping time-out set here wins over the configuration.
     int getPingTimeout() const;
@@ -238,6 +270,7 @@ public:
     int getProxyType() const;
     QUrl getProxyURL() const;
     bool areTrayNotificationsOn() const { return m_TrayNotifications; }
+    void setTrayNotifications(bool on) { m_TrayNotifications = on; }
     // -1 until -A or a load of the configuration gives one.
     int getSecurityLevel() const;
     void setSecurityLevel(int level);
@@ -271,6 +304,8 @@ public:
     void startLogRecording(const QString& fileName);
     void stopLogRecording();
     bool isLogRecording() const { return testFlag(Recording); }
+    // The file being recorded to; empty while nothing is recorded.
+    const QString& getLogRecordingFile() const { return m_LogRecordingFile; }
 
     // ---- Log recording and replay (monitor_logging.cpp) ---------------------
     void loggingRecord(const QString& path, bool start);
@@ -397,6 +432,7 @@ private:
 
     // Log dispatch and recording.
     Logger* m_Logger = nullptr;
+    QString m_LogRecordingFile;
     DebugConsoleSink* m_DebugConsole = nullptr;
     QPointer<QWidget> m_DebugConsoleWidget;
     int m_ConsoleMinimumLevel = 10;
@@ -427,6 +463,7 @@ private:
     QWidget* m_DefaultParent = nullptr;
     QSystemTrayIcon* m_SystemTrayIcon = nullptr;
     QList<MonitorWindowHooks*> m_RegisteredZEL;
+    WindowProperties m_WindowProperties;
     ConnectionsModel* m_ConnectionsModel = nullptr;
     QNetworkAccessManager* m_NetworkAccessManager = nullptr;
     QNetworkCookieJar* m_CookieJar = nullptr;

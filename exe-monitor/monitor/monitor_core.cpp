@@ -99,6 +99,7 @@ void Monitor::startLogRecording(const QString& fileName)
         m_Logger->newLog(fileName);
     else
         m_Logger = new Logger(Logger::Text, fileName);
+    m_LogRecordingFile = fileName;
     setFlag(Recording, true);
 }
 
@@ -107,6 +108,7 @@ void Monitor::stopLogRecording()
     setFlag(Recording, false);
     delete m_Logger;
     m_Logger = nullptr;
+    m_LogRecordingFile.clear();
 }
 
 QStyle* Monitor::getLFStyle(const QString& name)

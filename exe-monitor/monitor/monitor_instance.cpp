@@ -324,10 +324,7 @@ void Monitor::processInstanceMessage(const QString& message)
         return;
     }
     if (type.contains(INSTANCE_MESSAGE_SHOW_STRING)) {
-        // The monitor window is made visible when it exists (its creation
-        // belongs to the window layer).
-        if (!m_RegisteredZEL.isEmpty())
-            m_RegisteredZEL.first()->asWidget()->setVisible(true);
+        showRegisteredZEL();
         return;
     }
     if (type.contains(INSTANCE_MESSAGE_HELP_STRING))

@@ -34,6 +34,11 @@ int Monitor::stringToListeningMode(const QString& text)
     return AUTO;
 }
 
+bool Monitor::isListening() const
+{
+    return m_Server && m_Server->isListening();
+}
+
 bool Monitor::isListeningOnAnyAddress() const
 {
     return m_Server && m_Server->isListening() && isAnyAddress(m_Server->serverAddress());

@@ -41,6 +41,10 @@ const QString Monitor::REPORT_PRINTER_BEHAVIOR_ATTRIBUTE = QStringLiteral("repor
 const QString Monitor::REPORT_PRINTER_ATTRIBUTE = QStringLiteral("reportPrinter");
 const QString Monitor::REPORT_FONT_BEHAVIOR_ATTRIBUTE = QStringLiteral("reportFontBehavior");
 const QString Monitor::REPORT_FONT_ATTRIBUTE = QStringLiteral("reportFont");
+const QString Monitor::REPORT_PRINTER_DEFAULT;
+const int Monitor::OVERRIDE_DEFAULT_FONT_DEFAULT = 0;
+const int Monitor::OVERRIDE_MONOSPACE_FONT_DEFAULT = 0;
+const int Monitor::MONITOR_BUTTONS_STYLE_DEFAULT = 2;
 const QString Monitor::CONSOLE_DISPLAYS_ERRORS_ATTRIBUTE = QStringLiteral("consoleDisplaysErrors");
 const QString Monitor::CONSOLE_DISPLAYS_NETWORKTHREADS_ATTRIBUTE = QStringLiteral("consoleDisplaysNetworkThreads");
 const QString Monitor::CONSOLE_DISPLAYS_JUV_ATTRIBUTE = QStringLiteral("consoleDisplaysJUV");

@@ -2,7 +2,10 @@
 
 #include "exe-monitor/monitor/monitor.h"
 
+#include "controller/cfeaui.h"
 #include "controller/http/networkmanager.h"
+#include "controller/view.h"
+#include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/ftcpserver.h"
@@ -47,6 +50,51 @@ void Monitor::unRegisterZEL(MonitorWindowHooks* window)
         disconnect(widget, &QObject::destroyed, this, nullptr);
     }
     forgetZEL(window);
+}
+
+namespace {
+
+Monitor::WindowFactory& windowFactory()
+{
+    static Monitor::WindowFactory factory;
+    return factory;
+}
+
+}
+
+void Monitor::setWindowFactory(WindowFactory factory)
+{
+    windowFactory() = std::move(factory);
+}
+
+MonitorWindowHooks* Monitor::createZEL()
+{
+    return windowFactory() ? windowFactory()() : nullptr;
+}
+
+void Monitor::openConnectionDebugTree(int row) const
+{
+    if (!isDebug() || !m_ConnectionsModel || row < 0 || row >= m_ConnectionsModel->rowCount())
+        return;
+    if (CFEAui* session = CFEAui::getSession(m_ConnectionsModel->idAt(row)))
+        if (View* view = session->getView())
+            view->showModelTreeView(0);
+}
+
+void Monitor::setAppName(const QString& name)
+{
+    m_WindowProperties.applicationName = name;
+    const WindowProperties& properties = m_WindowProperties;
+    HTTPShortcut shortcut;
+    shortcut.setUrl(QUrl::fromEncoded(properties.serverUrl.toLatin1(), QUrl::TolerantMode));
+    if (!properties.proxyMode.isEmpty())
+        shortcut.setProxyType(HTTPShortcut::stringToProxyType(properties.proxyMode));
+    else
+        shortcut.setProxyType(properties.proxy.isEmpty() ? HTTPShortcut::ProxySystem : HTTPShortcut::ProxyURL);
+    if (!properties.proxy.isEmpty())
+        shortcut.setProxyURL(QUrl::fromUserInput(properties.proxy));
+    shortcut.setUserName(properties.forcedUserName);
+    shortcut.run();
 }
 
 QList<QWidget*> Monitor::registeredZEL() const

@@ -213,11 +213,18 @@ void Monitor::initialize(const StartOptions& options)
     loadConfigurationAndSettings();
 
     if (QtSingleApplication* application = QtSingleApplication::instance()) {
-        // The monitor window belongs to the window layer, which creates and
-        // registers it; the monitor has the tray icon.
         createSystemTrayIcon();
         connect(application, &QtSingleApplication::messageReceived, this, &Monitor::processInstanceMessage,
                 Qt::UniqueConnection);
+    }
+    if (MonitorWindowHooks* window = createZEL()) {
+        if (options.minimized) {
+            window->asWidget()->showMinimized();
+        } else {
+            window->asWidget()->show();
+            window->asWidget()->raise();
+            window->asWidget()->activateWindow();
+        }
     }
 
     if (options.ignoreSettings) {

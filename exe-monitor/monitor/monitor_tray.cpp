@@ -142,9 +142,11 @@ void Monitor::fillTrayMenu(QMenu* menu)
     menu->addAction(QIcon(QStringLiteral(":/ZEL/quit.svg")), tr("Quit"), this, &Monitor::endMonitor);
 }
 
-// The first registered window ends on top.
+// The first registered window ends on top; with none, a new one is made.
 void Monitor::showRegisteredZEL()
 {
+    if (m_RegisteredZEL.isEmpty())
+        createZEL();
     const QList<QWidget*> windows = registeredZEL();
     for (int i = windows.size() - 1; i >= 0; --i) {
         QWidget* window = windows.at(i);

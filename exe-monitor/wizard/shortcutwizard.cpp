@@ -566,6 +566,14 @@ void ShortcutWizard::accept()
     }
     m_Shortcut = result;
     result->setStoredInSettings(m_StoreInSettingsCheckBox->isChecked());
+    // A shortcut built here (a new one, or one whose kind the pages rebuilt)
+    // has no place in a configuration file yet: it keeps the file of the
+    // shortcut edited, else goes to config.xml, or its save would be lost.
+    if (!result->isStoredInSettings() && result->getConfigurationPath().isEmpty()) {
+        result->setConfigurationPath(m_OriginalShortcut && !m_OriginalShortcut->getConfigurationPath().isEmpty()
+                                         ? m_OriginalShortcut->getConfigurationPath()
+                                         : ConfigurationManager::getInstance()->getFileName() + QLatin1Char('/'));
+    }
     result->setName(m_ShortcutNameLineEdit->text());
     result->setIconFilePath(Utilities::normalizePath(m_IconLineEdit->text()));
     QDialog::accept();

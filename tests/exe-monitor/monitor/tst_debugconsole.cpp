@@ -5,7 +5,7 @@
 #include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/monitor/zelterminal.h"
 #include "tests/common/testrunner.h"
-#include "tests/exe-monitor/monitor/terminalfixture.h"
+#include "tests/support/terminalfixture.h"
 #include "tests/support/monitortestenv.h"
 
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 #include "tests/support/monitortestenv.h"
 #include "tests/common/testrunner.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -146,6 +147,32 @@ private slots:
         manager->showMessage("t", "<b>rm -rf ~</b>", window, QMessageBox::Warning);
         QCOMPARE(shown, QStringLiteral("<b>rm -rf ~</b>"));
         QCOMPARE(format, Qt::PlainText);
+    }
+
+    void boxOfItsOwnButtonsThroughExecDialog_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("clicked");
+        QTest::newRow("its own button by text") << QByteArray("Overwrite") << "Overwrite";
+        QTest::newRow("a standard button by name") << QByteArray("Cancel") << "Cancel";
+        QTest::newRow("default") << QByteArray("default") << "Merge";
+    }
+
+    // A scripted run answers a box of buttons of its own like any box, and
+    // never takes it as accepted with no button pressed.
+    void boxOfItsOwnButtonsThroughExecDialog()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, clicked);
+        const QByteArray saved = qgetenv("ZEL_MESSAGEBOX_ANSWER");
+        qputenv("ZEL_MESSAGEBOX_ANSWER", answer);
+        QMessageBox box(QMessageBox::Question, "t", "merge?", QMessageBox::Cancel);
+        box.setDefaultButton(box.addButton("&Merge", QMessageBox::YesRole));
+        box.addButton("Overwrite", QMessageBox::YesRole);
+        manager->execDialog(&box);
+        qputenv("ZEL_MESSAGEBOX_ANSWER", saved);
+        QVERIFY(box.clickedButton());
+        QCOMPARE(box.clickedButton()->text().remove(QLatin1Char('&')), clicked);
     }
 
     void otherThreadsNeverBlock()

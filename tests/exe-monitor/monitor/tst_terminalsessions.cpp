@@ -1,7 +1,7 @@
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
-#include "tests/exe-monitor/monitor/terminalfixture.h"
+#include "tests/support/terminalfixture.h"
 #include "tests/httpsupport/httpservers.h"
 #include "tests/support/runtimecodec.h"
 #include "tests/support/tcpruntime.h"

@@ -2,7 +2,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
-#include "tests/exe-monitor/monitor/terminalfixture.h"
+#include "tests/support/terminalfixture.h"
 
 #include <QPointer>
 #include <QProcess>
