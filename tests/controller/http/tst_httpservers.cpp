@@ -62,8 +62,9 @@ private slots:
             QCOMPARE(int(result.error), 1000);
             QCOMPARE(result.body.size(), 1024);
         }
+        // nginx logs a request after sending its answer, so the line can lag.
+        QTRY_COMPARE(m_Servers.nginxAccessLog().filter("GET /small").size(), 3);
         const QStringList log = m_Servers.nginxAccessLog().filter("GET /small");
-        QCOMPARE(log.size(), 3);
         QCOMPARE(log.at(0).section(' ', 0, 0), log.at(2).section(' ', 0, 0));
         QCOMPARE(log.at(2).section(' ', 1, 1), QStringLiteral("3"));
     }
@@ -80,8 +81,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(idleThreads(key), 0, 3000);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(int(client.get(url(m_Servers.nginxLimitedPort(), "/big64k")).error), 1000);
+        QTRY_COMPARE(m_Servers.nginxAccessLog().filter("GET /big64k").size(), 4);
         const QStringList log = m_Servers.nginxAccessLog().filter("GET /big64k");
-        QCOMPARE(log.size(), 4);
         QCOMPARE(log.at(2).section(' ', 1, 1), QStringLiteral("3"));
         QCOMPARE(log.at(3).section(' ', 1, 1), QStringLiteral("1"));
     }
