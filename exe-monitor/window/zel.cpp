@@ -221,6 +221,7 @@ ZEL::ZEL(QWidget* parent, Qt::WindowFlags flags)
     if (monitor->isLogRecording())
         loggingRecord(monitor->getLogRecordingFile());
 
+    m_Constructing = false;
     adjustUi();
     adjustSize();
 
@@ -595,7 +596,10 @@ void ZEL::updateMonitorButtons()
             button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         }
     }
-    adjustUi();
+    // The constructor fits the window once at its end: fitting a thousand
+    // shortcut rows twice made up a good part of the window's start.
+    if (!m_Constructing)
+        adjustUi();
 }
 
 void ZEL::adjustUi()

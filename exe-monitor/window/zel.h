@@ -181,6 +181,7 @@ private:
     QButtonGroup m_ReportFontButtonGroup;
     QProgressBar* m_AdvancedProgressBar = nullptr;
     int m_AdvancedTimerId = 0;
+    bool m_Constructing = true;
 
     // ---- Shortcuts page (zel_shortcutspage.cpp) ---------------------------
 public slots:
