@@ -212,7 +212,9 @@ Run runClient(PaintWatch& watch, QByteArray const& orders)
     return run;
 }
 
-Run runLoader(PaintWatch& watch, QByteArray const& ui)
+// The loader's window is shown at the client's first size, so that both
+// paint the same area.
+Run runLoader(PaintWatch& watch, QByteArray const& ui, QSize const& size)
 {
     Run run;
     QBuffer buffer;
@@ -223,6 +225,7 @@ Run runLoader(PaintWatch& watch, QByteArray const& ui)
     QWidget* window = loader.load(&buffer);
     if (!window)
         return run;
+    window->resize(size);
     window->show();
     run.firstPaint = watch.firstPaint();
     run.shown = window->size();
@@ -256,7 +259,7 @@ void BM_FormAgainstUiLoader(benchmark::State& state)
     double const loadBefore = load();
     for (auto _ : state) {
         client = runClient(watch, orders);
-        loader = runLoader(watch, ui);
+        loader = runLoader(watch, ui, client.shown);
         if (client.firstPaint < 0 || loader.firstPaint < 0 || client.relayout < 0 || loader.relayout < 0) {
             state.SkipWithError("a window was not painted or did not settle");
             break;
