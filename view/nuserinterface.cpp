@@ -1028,7 +1028,7 @@ void NUserInterface::createCompatModeWidget()
     QSize const size(int(m_compatGrid->getCellWidth() * columns), m_compatGrid->getCellHeightInt() * lines);
     m_compatGrid->resize(size);
     m_compatGrid->setMinimumSize(size);
-    scrollView->setWidget(formGrid);
+    scrollView->setChild(formGrid);
     scrollView->setWidgetResizable(true);
 
     // Start menu, action frames and tool bars come with the actions.

@@ -243,10 +243,9 @@ private:
         QTRY_COMPARE(message->text(), QStringLiteral("Line message"));
         QTRY_VERIFY(message->isVisible());
 
-        // The screen's window comes up as small as its scroll view allows;
-        // the user widens it to the character cells.
-        QSize const cellsSize = cells->size() + QSize(40, 40);
-        screen->resize(cellsSize.boundedTo(screen->screen()->availableGeometry().size() - QSize(20, 60)));
+        // The screen's window comes up showing its character cells whole.
+        QTRY_VERIFY2(screen->rect().contains(QRect(cells->mapTo(screen, QPoint(0, 0)), cells->size())),
+                     "the screen's window hides part of its character cells");
         QImage shot;
         QVERIFY2(samePicture(screen, pictures, shot), "the X server shows another picture than the window's own");
         QVERIFY2(inkIn(shot, regionIn(screen, message)) > 0, "the message line is blank");
