@@ -1,11 +1,15 @@
 #include "controller/view.h"
 
+#include "view/nform.h"
+
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "view/mdimanager.h"
+#include "view/nform.h"
 #include "view/nmessage.h"
 #include "view/nodeselection.h"
+#include "view/npage.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/statusbar.h"
@@ -183,8 +187,56 @@ void View::updateGraphicalView()
     Shared<NUserInterface> const root = m_mainNode;
     if (root && (currentChanged || root->testFlag(NUserInterface::FocusChanged))) {
         Shared<Node> const target = m_currentNode ? m_currentNode : Shared<Node>(root);
+        // The pages around the new current node come to the front first.
+        if (m_currentNode)
+            checkFolder(m_currentNode, true, true);
         target->setFocus();
         root->clearFocusChanged();
+        if (m_currentNode) {
+            if (Shared<NForm> const form = m_currentNode->getOwnForm())
+                form->ensureChildVisible(m_currentNode, m_currentNode);
+        }
+    }
+    checkUpdateWindowGeometries();
+    checkVisibleId();
+}
+
+// ---- Forms and grids ----------------------------------------------------------------
+
+void View::addFormForCheckVisibleId(Shared<NForm> const& form)
+{
+    if (form && !m_formsForCheckVisibleId.contains(form))
+        m_formsForCheckVisibleId.append(form);
+}
+
+void View::removeFormForCheckVisibleId(Shared<NForm> const& form)
+{
+    m_formsForCheckVisibleId.removeAll(form);
+}
+
+void View::checkVisibleId()
+{
+    QList<Shared<NForm>> const forms = std::move(m_formsForCheckVisibleId);
+    m_formsForCheckVisibleId.clear();
+    for (Shared<NForm> const& form : forms) {
+        Shared<Node> const field = getNode(form->getAUIVisibleId());
+        if (field && field->getOwnForm() == form)
+            form->ensureChildVisible(m_currentNode, field);
+        form->resetCheckVisibleId();
+    }
+}
+
+void View::checkUpdateWindowGeometries()
+{
+    if (!m_mainNode)
+        return;
+    for (Shared<Node> const& child : m_mainNode->getChildren()) {
+        auto* const window = dynamic_cast<NWindow*>(child.node());
+        if (!window || !window->testFlag(NWindow::GeometryChanged))
+            continue;
+        if (Shared<Node> const form = window->getCurrentForm())
+            Shared<NForm>(form)->updateGeometry();
+        window->setFlag(NWindow::GeometryChanged, false);
     }
 }
 
@@ -388,6 +440,20 @@ Shared<NWindow> View::getCurrentWindowNode() const
     if (!window || window->flags().tearDown)
         return Shared<NWindow>();
     return Shared<NWindow>(window);
+}
+
+void View::checkFolder(Shared<Node> const& node, bool setFocus, bool forceShow)
+{
+    for (Node* ancestor = node.node(); ancestor;
+         ancestor = ancestor->getParent().node()) {
+        auto* page = dynamic_cast<NPage*>(ancestor);
+        if (!page)
+            continue;
+        if (setFocus)
+            page->setFocus();
+        if (forceShow)
+            page->forceShowPage(true);
+    }
 }
 
 StatusBar* View::getStatusBar() const

@@ -13,6 +13,8 @@
 
 class AUIConnection;
 class ControllerUI;
+class NDragDropInfo;
+class NForm;
 class NMessage;
 class NodeSelection;
 class NUserInterface;
@@ -78,10 +80,19 @@ public:
     void setDragNode(Shared<Node> const& node) { m_dragNode = node; }
     Shared<Node> const& getDropRequestNode() const { return m_dropRequestNode; }
     void setDropRequestNode(Shared<Node> const& node) { m_dropRequestNode = node; }
+    // The pending-focus record: the field or cell that last asked the
+    // runtime for the focus (its sendFocusRequest); forgotten when it leaves
+    // the tree.
     Shared<Node> const& getFocusNode() const { return m_focusNode; }
     void setFocusNode(Shared<Node> const& node) { m_focusNode = node; }
     Shared<Node> const& getCurrentNode() const { return m_currentNode; }
     void setCurrentNode(Shared<Node> const& node) { m_currentNode = node; }
+
+    // ---- Dialogs and drag and drop ----------------------------------------------
+    // The runtime's answer of the drag-and-drop exchange under way, which the
+    // item views read; null when none.
+    Shared<NDragDropInfo> const& getDragDropInfo() const { return m_dragDropInfo; }
+    void setDragDropInfo(Shared<NDragDropInfo> const& info) { m_dragDropInfo = info; }
 
     // ---- Runtime version and QA --------------------------------------------
     QString const& getVMVersionStr() const { return m_vmVersionStr; }
@@ -115,6 +126,12 @@ public:
     NodeSelection* getNodeSelection();
     // The session's current window; null when none or being destroyed.
     Shared<NWindow> getCurrentWindowNode() const;
+    // ---- Folders --------------------------------------------------------------
+    // The runtime's focus moves to the node: the page that holds it and each
+    // page around that one switch to the page (setFocus, nothing sent),
+    // and are brought to the front (forceShow).
+    void checkFolder(Shared<Node> const& node, bool setFocus, bool forceShow);
+
     // The current window's status bar; null without one.
     StatusBar* getStatusBar() const;
     // Message nodes wait here, plain messages and errors apart, until the
@@ -130,6 +147,16 @@ public:
     bool isInsertMode() const { return m_insertMode; }
     QList<Shared<NMessage>> const& getMessageQueue() const { return m_messageQueue; }
     QList<Shared<NMessage>> const& getErrorQueue() const { return m_errorQueue; }
+
+    // ---- Forms and grids: geometry and the visible current field ------------
+    // A form whose "visibleId" arrived scrolls that field into view once,
+    // after the render pass.
+    void addFormForCheckVisibleId(Shared<NForm> const& form);
+    void removeFormForCheckVisibleId(Shared<NForm> const& form);
+    void checkVisibleId();
+    // Every window whose layout lost a widget lets its current form lay its
+    // scroll view out again.
+    void checkUpdateWindowGeometries();
 
     // Set while the QA automation runs; raiseError reaches it only then.
     bool isQAActive() const { return m_qaActive; }
@@ -236,6 +263,7 @@ private:
     Shared<Node> m_dropRequestNode;
     Shared<Node> m_focusNode;
     Shared<Node> m_currentNode;
+    Shared<NDragDropInfo> m_dragDropInfo;
     QString m_vmVersionStr;
     double m_vmVersion = -1;
     QString m_qaTaskName;
@@ -257,6 +285,7 @@ private:
     bool m_insertMode = true;
     QList<Shared<NMessage>> m_messageQueue;
     QList<Shared<NMessage>> m_errorQueue;
+    QList<Shared<NForm>> m_formsForCheckVisibleId;
     // Last member: it kills its timers while the TimerManager still lives.
     ShowScheduler m_showScheduler;
     static QList<View*> ms_Views;

@@ -44,6 +44,11 @@ WBaseGrid* GriddedNode::createGrid(QWidget* parent, QString const& name, QString
     return m_grid;
 }
 
+void GriddedNode::setGrid(WBaseGrid* grid)
+{
+    m_grid = grid;
+}
+
 WBaseGrid* GriddedNode::getGrid() const
 {
     return m_grid;

@@ -51,6 +51,11 @@ public:
     // Stands the scroll bar of a screen array right of its cells.
     void placeScrollBar(QWidget* scrollArea, QScrollBar* scrollBar) const;
 
+protected:
+    // A node whose grid widget another class made, or that lays its
+    // children into its parent's grid, works on that one.
+    void setGrid(WBaseGrid* grid);
+
 private:
     QRect scrollAreaCells(QWidget* scrollArea) const;
 

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QList>
 #include <QPair>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
@@ -309,6 +310,23 @@ protected:
     Node(View* view, Shared<Node> const& parent, int id, char const* tag);
     // Takes a node out of the children list without destroying it.
     void removeChild(Shared<Node> const& child) { m_children.removeOne(child); }
+    // The size in cells a container computed last; forgotten (-1) whenever a
+    // descendant's stretch changes.
+    bool hasAdjustedSizeCache() const { return m_adjustedWidth >= 0 && m_adjustedHeight >= 0; }
+    int cachedAdjustedWidth() const { return m_adjustedWidth; }
+    int cachedAdjustedHeight() const { return m_adjustedHeight; }
+    void setAdjustedSizeCache(int width, int height) const
+    {
+        m_adjustedWidth = width;
+        m_adjustedHeight = height;
+    }
+    // The size in cells of a container that shows one child at a time (a
+    // folder, a page): the largest of the children that are not hidden, each
+    // side at least 1, kept in the cache. A side is at least the node's own
+    // received size the first time it is computed.
+    QSize largestChildSize() const;
+    int largestChildWidth() const;
+    int largestChildHeight() const;
 
     QWidget* m_mainWidget = nullptr;
 
@@ -323,8 +341,8 @@ private:
     StretchPolicy m_stretchY = NoStretch;
     QList<Shared<Node>>* m_stretchingChildrenX = nullptr;
     QList<Shared<Node>>* m_stretchingChildrenY = nullptr;
-    int m_adjustedWidth = -1;
-    int m_adjustedHeight = -1;
+    mutable int m_adjustedWidth = -1;
+    mutable int m_adjustedHeight = -1;
     QFont m_font;
     Shared<NWindow> m_ownWindow;
     Shared<NPage> m_ownPage;

@@ -78,6 +78,36 @@ int Node::getAdjustedHeight() const
                          hasAUIGridHeight() && isAUIGridHeightUsed(), getAUIGridHeight());
 }
 
+QSize Node::largestChildSize() const
+{
+    if (hasAdjustedSizeCache())
+        return QSize(m_adjustedWidth, m_adjustedHeight);
+    int width = 1;
+    int height = 1;
+    for (Shared<Node> const& child : m_children) {
+        if (child->isHidden())
+            continue;
+        width = qMax(width, child->getAdjustedWidth());
+        height = qMax(height, child->getAdjustedHeight());
+    }
+    setAdjustedSizeCache(width, height);
+    return QSize(width, height);
+}
+
+int Node::largestChildWidth() const
+{
+    if (hasAdjustedSizeCache())
+        return m_adjustedWidth;
+    return qMax(largestChildSize().width(), Node::getAdjustedWidth());
+}
+
+int Node::largestChildHeight() const
+{
+    if (hasAdjustedSizeCache())
+        return m_adjustedHeight;
+    return qMax(largestChildSize().height(), Node::getAdjustedHeight());
+}
+
 QString const& Node::getDefaultSample(int length)
 {
     static QString const samples[] = {

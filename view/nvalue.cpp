@@ -1,5 +1,6 @@
 #include "view/nvalue.h"
 
+#include "controller/view.h"
 #include "view/schema/auicontainers.h"
 #include "exe-monitor/foundation/globals.h"
 #include "view/valuecontainernode.h"
@@ -167,4 +168,91 @@ QString NValue::getExplicitName() const
     return QStringLiteral("%1_%2_%3_%4")
         .arg(window->getAUIName(), QLatin1String(getTag()), colName)
         .arg(m_row);
+}
+
+int NValue::getStyleState() const
+{
+    return isOdd() ? StateOdd : StateEven;
+}
+
+QString NValue::getStyleProperty(SA_Name n, int* state) const
+{
+    View* const view = getView();
+    if (!view || view->getStyleManager().attributeCount(n) < 1) {
+        if (state)
+            *state = -1;
+        return QString();
+    }
+    int s;
+    if (state && *state != -1) {
+        s = *state;
+    } else {
+        s = getStyleState();
+        if (state)
+            *state = s;
+    }
+    StyleManager& styles = view->getStyleManager();
+    QString result;
+    int best = -1;
+    if (m_decoration) {
+        int matched = -1;
+        QString const value =
+            styles.getStyleProperty(n, m_decoration->getTag(), m_decoration->getStyleNames(), s, &matched);
+        if (matched == s)
+            return value;
+        if (matched >= 0) {
+            result = value;
+            best = matched;
+        }
+    }
+    if (Shared<Node> const main = getMainContainer()) {
+        int matched = -1;
+        QString const value = styles.getStyleProperty(n, main->getTag(), main->getStyleNames(), s, &matched);
+        if (matched == s)
+            return value;
+        if (matched > best) {
+            result = value;
+            best = matched;
+        }
+    }
+    int matched = -1;
+    QString const value = styles.getStarStyleProperty(n, s, &matched);
+    return matched > best ? value : result;
+}
+
+void NValue::updateStyle(int* state)
+{
+    int s = state ? *state : getStyleState();
+    Node::updateStyle(&s);
+}
+
+bool NValue::hasTransparentBackground() const
+{
+    return m_decoration && m_decoration->hasTransparentBackground();
+}
+
+void NValue::setFocus()
+{
+    m_hasFocus = true;
+    updateStyle(nullptr);
+}
+
+void NValue::sendFocusRequest(int cursor)
+{
+    if (View* const view = getView())
+        view->setFocusNode(Shared<Node>(this));
+    int cursor2 = cursor;
+    if (cursor == -1) {
+        // The end of the text is the length of the adapter's line edit,
+        // unknown (-1) for a cell without one.
+        cursor = 0;
+        cursor2 = -1;
+    }
+    if (m_container)
+        m_container->sendFocusRequest(Shared<NValue>(this), cursor, cursor2);
+}
+
+void NValue::pasteData(QString const& text)
+{
+    updateAttribute(NAttr::Value, text);
 }

@@ -7,9 +7,10 @@ class ValueContainerNode;
 
 // One cell of a Matrix or TableColumn: the Value node of one buffered row.
 // The cell is bound to its container and to its row, which it takes from the
-// container when it is built and keeps for its life. The widget side of a
-// cell (its adapter, a table editor, styles, focus and clipboard) is added
-// with the field adapters.
+// container when it is built and keeps for its life. It answers its styles
+// (odd and even rows), asks for the focus and takes pasted text. Its widget
+// side (the adapter, a table editor, items of list decorations) comes with
+// the field adapters.
 class NValue : public AuiValue {
 public:
     // The factory's cell: the parent is the ValueList, the container the
@@ -38,6 +39,28 @@ public:
     bool hasAUIScreenRecord() const override;
     bool isAUIScreenRecordUsed() const override;
     bool hasDAFocus() const override;
+
+    // ---- Style ------------------------------------------------------------
+    // The state a cell is styled in when the caller gives none: odd or even.
+    int getStyleState() const;
+    // Looked up under the decoration's class and style names, then the main
+    // container's, then the "*" styles: an exact state match wins at once
+    // (decoration first), otherwise the highest matched state, the earlier
+    // lookup on a tie. A state of -1 is replaced by the cell's state.
+    QString getStyleProperty(SA_Name n, int* state) const override;
+    // Without a state, in the cell's state.
+    void updateStyle(int* state) override;
+    bool hasTransparentBackground() const override;
+
+    // ---- Focus and clipboard -----------------------------------------------
+    // Marks the cell as focused and restyles it.
+    void setFocus() override;
+    bool hasFocusFlag() const { return m_hasFocus; }
+    // Becomes the View's pending-focus record, then the container tells the
+    // runtime. A cursor of -1 asks for the whole text (0 to its end).
+    void sendFocusRequest(int cursor) override;
+    // Pasted text takes the attribute road of a runtime value.
+    void pasteData(QString const& text);
 
     Shared<ValueContainerNode> const& getContainer() const { return m_container; }
     int getRow() const { return m_row; }

@@ -1,7 +1,9 @@
 #include "view/valuecontainernode.h"
 
 #include "exe-monitor/foundation/globals.h"
+#include "view/ndialog.h"
 #include "view/nvalue.h"
+#include "view/nwindow.h"
 
 namespace {
 const int kProbeId = -5000;
@@ -89,4 +91,13 @@ Shared<NValue> ValueContainerNode::createFakeValue()
     m_probeValue = Shared<NValue>(new NValue(getView(), self, kProbeId, self));
     removeChild(m_probeValue);
     return m_probeValue;
+}
+
+bool ValueContainerNode::doOnChange()
+{
+    Shared<NWindow> const window = getOwnWindow();
+    if (!window)
+        return false;
+    auto* const dialog = dynamic_cast<NDialog*>(window->getCurrentDialog().node());
+    return dialog && dialog->isFieldOnChange(getId());
 }

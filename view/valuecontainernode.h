@@ -10,8 +10,8 @@ class NValue;
 // children are the cells of the buffered rows, and one widget-type child,
 // the decoration, that renders every cell. The base keeps both links, hands
 // out the row numbers of new cells and makes the probe cell that measures
-// them. The cell widgets, their measuring and the change events of a field
-// are added with the field adapters.
+// them, and tells whether a value change goes to the runtime at once. The
+// cell widgets and their measuring are added with the field adapters.
 class ValueContainerNode : public Node {
 public:
     ValueContainerNode(View* view, Shared<Node> const& parent, int id, char const* tag);
@@ -50,6 +50,9 @@ public:
     // It replaces (and destroys) an earlier probe.
     Shared<NValue> createFakeValue();
     Shared<NValue> const& getProbeValue() const { return m_probeValue; }
+    // Whether the runtime wants a change event for this field at once: the
+    // answer of its window's current Dialog; false without window or dialog.
+    bool doOnChange();
 
 private:
     Shared<Node> m_valueList;

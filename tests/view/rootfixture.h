@@ -13,6 +13,8 @@ class ProgramConnection : public FakeConnection {
 public:
     explicit ProgramConnection(int type = 2) : m_type(type) {}
     int getType() const override { return m_type; }
+    // Whether the runtime takes events now; off, events stay queued.
+    bool canSend() const override { return m_canSend; }
     void sendEvents(QString const& records, QString const&) override { m_sent << records; }
     // The status of the DestroyEvent sent, 0 when none.
     int destroyStatus() const
@@ -35,6 +37,7 @@ public:
     }
 
     int m_type;
+    bool m_canSend = false;
     QStringList m_sent;
 };
 

@@ -5,6 +5,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/boxfixture.h"
 
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QSpacerItem>
 #include <QTest>
@@ -67,8 +68,10 @@ private slots:
         QCOMPARE(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
 
         QWidget* row = session.node(21)->getMainWidget();
+        // The row lies in a real form, laid out once already: it is laid
+        // out again at its new width.
         row->resize(400, row->sizeHint().height());
-        layout->activate();
+        layout->setGeometry(row->rect());
         QCOMPARE(session.node(22)->getMainWidget()->x(), 0);
         QCOMPARE(session.node(24)->getMainWidget()->geometry().right(), 399);
         QCOMPARE(row->sizeHint().height(), 20);
@@ -225,6 +228,9 @@ private slots:
             QVERIFY(splitter->saveState() != stored);
             // The size hints divide it: both buttons ask for 20 pixels.
             splitter->resize(100, 40 + splitter->handleWidth());
+            // Not shown: the resize reaches the splitter only when sent.
+            QResizeEvent resized(splitter->size(), QSize(-1, -1));
+            QCoreApplication::sendEvent(splitter, &resized);
             QCOMPARE(splitter->sizes(), QList<int>({20, 20}));
         }
         QCOMPARE(settings->getValue(keyA).toByteArray(), stored);

@@ -1,7 +1,6 @@
-#include "view/schema/auischema.h"
 #include "view/nvalue.h"
 #include "tests/common/testrunner.h"
-#include "tests/view/treefixture.h"
+#include "tests/view/valuefixture.h"
 #include "view/valuecontainernode.h"
 
 #include <QTest>
@@ -13,42 +12,11 @@ namespace {
 
 const QString kRoot = QStringLiteral("om 0 {{an 0 UserInterface 0 {} {}}}\n");
 
-// An Edit that makes itself its parent's decoration when it is built, as
-// the widget-type node classes do.
-class RegisteringEdit : public AuiEdit {
-public:
-    RegisteringEdit(View* view, Shared<Node> const& parent, int id) : AuiEdit(view, parent, id)
-    {
-        if (parent)
-            parent->registerChild(Shared<Node>(this));
-    }
-    static Node* build(View* view, Shared<Node> const& parent, int id)
-    {
-        return new RegisteringEdit(view, parent, id);
-    }
-};
-
 // A session with a root, registering decorations.
-struct Tree : Session {
-    BuilderOverride edits{QStringLiteral("Edit"), &RegisteringEdit::build};
-
+struct Tree : ValueTree<Session> {
     Tree() { QVERIFY(parse(kRoot)); }
     bool order(QString const& text) { return parse(QStringLiteral("om 1 {%1}\n").arg(text)); }
-    Shared<ValueContainerNode> container(int id) const
-    {
-        return Shared<ValueContainerNode>(dynamic_cast<ValueContainerNode*>(node(id).node()));
-    }
-    Shared<NValue> cell(int id) const { return Shared<NValue>(dynamic_cast<NValue*>(node(id).node())); }
 };
-
-// "{Value <id> {} {}}" for each id.
-QString values(QList<int> const& ids)
-{
-    QString text;
-    for (int id : ids)
-        text += QStringLiteral("{Value %1 {} {}}").arg(id);
-    return text;
-}
 
 } // namespace
 

@@ -1,0 +1,131 @@
+#include "view/widget/wgroupbox.h"
+#include "tests/common/testrunner.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLayout>
+#include <QProxyStyle>
+#include <QTest>
+
+namespace {
+
+// The platform style with the group title's vertical alignment the test
+// chooses.
+class TitleAlignmentStyle : public QProxyStyle {
+public:
+    explicit TitleAlignmentStyle(Qt::Alignment alignment) : QProxyStyle(QStringLiteral("Fusion")), m_alignment(alignment) {}
+    int styleHint(StyleHint hint, QStyleOption const* option, QWidget const* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_GroupBox_TextLabelVerticalAlignment)
+            return int(m_alignment);
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+
+private:
+    Qt::Alignment m_alignment;
+};
+
+int top(QWidget* widget)
+{
+    return widget->layout()->contentsMargins().top();
+}
+
+// Whether every pixel of the rows from `fromY` down has the colour.
+bool allOf(QImage const& image, int fromY, QRgb colour)
+{
+    for (int y = fromY; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != colour)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestWGroupBox : public QObject {
+    Q_OBJECT
+private slots:
+    void marginsFollowTheSpacingStyle_data()
+    {
+        QTest::addColumn<QString>("spacing");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::newRow("minimal") << "minimal" << 1 << 1;
+        QTest::newRow("compact") << "compact" << -1 << 3;
+    }
+    void marginsFollowTheSpacingStyle()
+    {
+        QFETCH(QString, spacing);
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QApplication::setStyle(new TitleAlignmentStyle(Qt::AlignTop));
+        WGroupFrame frame(nullptr, QStringLiteral("g"), spacing);
+        WGroupBox* box = frame.getGroupBox();
+        QCOMPARE(box->objectName(), QStringLiteral("g_GroupBox"));
+        QCOMPARE(frame.getGridLayout()->objectName(), QStringLiteral("g_WGrid"));
+        QMargins const margins = box->layout()->contentsMargins();
+        QCOMPARE(margins.top(), top);
+        if (left >= 0)
+            QCOMPARE(margins.left(), left);
+        else // the platform style's own margin
+            QCOMPARE(margins.left(), box->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, box));
+    }
+
+    // A title on the frame line: an untitled box moves down half a line in
+    // its frame and its content as much again; a title undoes both.
+    void untitledBoxShiftsByHalfALine()
+    {
+        QApplication::setStyle(new TitleAlignmentStyle(Qt::AlignVCenter));
+        WGroupFrame frame(nullptr, QStringLiteral("g"), QStringLiteral("compact"));
+        WGroupBox* box = frame.getGroupBox();
+        int const height = box->fontMetrics().height();
+        QCOMPARE(box->titleShift(), height / 2);
+        QCOMPARE(top(&frame), height / 2);
+        QCOMPARE(top(box), 3 + height / 2 + height % 2);
+
+        box->setTitle(QStringLiteral("Name"));
+        QCOMPARE(box->titleShift(), -1);
+        QCOMPARE(top(&frame), 0);
+        QCOMPARE(top(box), 3);
+    }
+
+    // A title above the frame: an untitled box keeps a blank title line.
+    void untitledBoxKeepsATitleLine()
+    {
+        QApplication::setStyle(new TitleAlignmentStyle(Qt::AlignTop));
+        WGroupFrame frame(nullptr, QStringLiteral("g"), QStringLiteral("compact"));
+        QCOMPARE(frame.getGroupBox()->title(), QStringLiteral(" "));
+        QCOMPARE(frame.getGroupBox()->titleShift(), -1);
+    }
+
+    // Without border only the title is painted, in the title colour.
+    void borderNoneDrawsTheTitleAlone()
+    {
+        QApplication::setStyle(new TitleAlignmentStyle(Qt::AlignTop));
+        WGroupBox box(nullptr, QStringLiteral("g"), QStringLiteral("compact"));
+        box.resize(200, 80);
+        box.setTitle(QStringLiteral("Title"));
+        box.setTitleColor(WColor(QColor(Qt::red)));
+        QRgb const background = box.palette().color(QPalette::Window).rgb();
+
+        QImage const framed = box.grab().toImage();
+        QVERIFY(!allOf(framed, 40, background));
+
+        box.setBorderMode(WGroupBox::NoBorder);
+        QImage const bare = box.grab().toImage();
+        QVERIFY(allOf(bare, 40, background));
+        QCOMPARE(box.property("titleForegroundColor").toString(), QStringLiteral("#ff0000"));
+        bool red = false;
+        for (int y = 0; y < 40 && !red; ++y) {
+            for (int x = 0; x < bare.width() && !red; ++x)
+                red = qRed(bare.pixel(x, y)) > 200 && qGreen(bare.pixel(x, y)) < 80;
+        }
+        QVERIFY(red);
+    }
+};
+
+ZEL_TEST(TestWGroupBox);
+#include "tst_wgroupbox.moc"

@@ -1,0 +1,61 @@
+#include "view/ndialog.h"
+
+#include "view/ndialoginfo.h"
+#include "view/nwindow.h"
+
+NDialog::NDialog(View* view, Shared<Node> const& parent, int id)
+    : AuiDialog(view, parent, id)
+{
+}
+
+NDialog::~NDialog() = default;
+
+void NDialog::destroy()
+{
+    m_dialogInfo.reset();
+}
+
+void NDialog::registerChild(Shared<Node> const& child)
+{
+    if (auto* info = dynamic_cast<NDialogInfo*>(child.node()))
+        m_dialogInfo = Shared<NDialogInfo>(info);
+}
+
+void NDialog::updateAttribute(char const* name, QString const& value)
+{
+    if (name != NAttr::Active)
+        return;
+    bool const active = value == QLatin1String("1");
+    // Stored first: the window's queries and the check below read the
+    // dialog's state after this update.
+    setAttributeIntern(NAttr::Active, value);
+    if (Shared<NWindow> const window = getOwnWindow())
+        window->prepareUpdateActivation(active);
+    if (!getAUIActive()) {
+        // A copy: a child may leave the tree while it finishes.
+        QList<Shared<Node>> const children = getChildren();
+        for (Shared<Node> const& child : children)
+            child->afterUpdateDone();
+    }
+}
+
+void NDialog::createWidget()
+{
+    if (isAUIActiveUsed())
+        updateAttribute(NAttr::Active, AuiText::ofBool(getAUIActive()));
+}
+
+bool NDialog::isFieldOnChange(int fieldId)
+{
+    auto const cached = m_onChangeCache.constFind(fieldId);
+    if (cached != m_onChangeCache.constEnd())
+        return cached.value();
+    if (!m_dialogInfo)
+        return false;
+    Shared<NFieldInfo> const field = m_dialogInfo->getFieldInfo(fieldId);
+    if (!field)
+        return false;
+    bool const onChange = field->isOnChange();
+    m_onChangeCache.insert(fieldId, onChange);
+    return onChange;
+}

@@ -1,0 +1,111 @@
+#include "view/widget/wgroupbox.h"
+
+#include "exe-monitor/foundation/utilities.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QVBoxLayout>
+
+WGroupBox::WGroupBox(QWidget* parent, QString const& name, QString const& spacingStyle)
+    : QGroupBox(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    if (spacingStyle == QLatin1String("minimal"))
+        Utilities::adjustLayoutMargin(layout, QStringLiteral("minimal"), -1, -1, -1, -1);
+    else if (spacingStyle == QLatin1String("system"))
+        Utilities::adjustLayoutMargin(layout, QStringLiteral("system"), -1, -1, -1, -1);
+    else
+        Utilities::adjustLayoutMargin(layout, QStringLiteral("system"), -1, 3, -1, -1);
+    setObjectName(name);
+    updateMargins(title());
+}
+
+void WGroupBox::setTitle(QString const& title)
+{
+    QString shown = title;
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    QGroupBox::setTitle(shown);
+    updateMargins(shown);
+}
+
+namespace {
+void shiftTop(QLayout* layout, int by)
+{
+    if (!layout)
+        return;
+    QMargins margins = layout->contentsMargins();
+    margins.setTop(margins.top() + by);
+    layout->setContentsMargins(margins);
+}
+} // namespace
+
+void WGroupBox::updateMargins(QString const& title)
+{
+    auto const alignment = Qt::Alignment(style()->styleHint(QStyle::SH_GroupBox_TextLabelVerticalAlignment, nullptr, this));
+    QLayout* frameLayout = parentWidget() ? parentWidget()->layout() : nullptr;
+    if (alignment & Qt::AlignTop) {
+        if (title.isEmpty())
+            QGroupBox::setTitle(QStringLiteral(" "));
+    } else if (alignment & Qt::AlignVCenter) {
+        if (title.isEmpty() && m_titleShift == -1) {
+            int const height = fontMetrics().height();
+            m_titleShift = height / 2;
+            m_titleShiftRemainder = height % 2;
+            shiftTop(frameLayout, m_titleShift);
+            shiftTop(layout(), m_titleShift + m_titleShiftRemainder);
+        } else if (!title.isEmpty() && m_titleShift > 0) {
+            shiftTop(frameLayout, -m_titleShift);
+            shiftTop(layout(), -(m_titleShift + m_titleShiftRemainder));
+            m_titleShift = -1;
+        }
+    }
+}
+
+QString WGroupBox::paletteForegroundColor() const
+{
+    return palette().color(foregroundRole()).name();
+}
+
+QString WGroupBox::paletteBackgroundColor() const
+{
+    return palette().color(backgroundRole()).name();
+}
+
+void WGroupBox::paintEvent(QPaintEvent*)
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    if (m_titleColor.isValid())
+        option.textColor = m_titleColor;
+    QPainter painter(this);
+    if (m_borderMode == NoBorder) {
+        QRect const titleRect = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+        if ((option.subControls & QStyle::SC_GroupBoxLabel) && !option.text.isEmpty()) {
+            if (option.textColor.isValid())
+                painter.setPen(option.textColor);
+            int alignment = int(option.textAlignment) | Qt::AlignHCenter | Qt::TextShowMnemonic;
+            if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+                alignment |= Qt::TextHideMnemonic;
+            style()->drawItemText(&painter, titleRect, alignment, option.palette, option.state & QStyle::State_Enabled,
+                                  option.text, option.textColor.isValid() ? QPalette::NoRole : QPalette::WindowText);
+            if (option.state & QStyle::State_HasFocus) {
+                QStyleOptionFocusRect focus;
+                focus.QStyleOption::operator=(option);
+                focus.rect = titleRect;
+                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+            }
+        }
+    } else {
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+    }
+    m_drawnTitleColor = option.textColor;
+}
+
+WGroupFrame::WGroupFrame(QWidget* parent, QString const& name, QString const& spacingStyle)
+    : WGrid(parent, name, name + QStringLiteral("_WGrid"))
+    , m_groupBox(new WGroupBox(this, name + QStringLiteral("_GroupBox"), spacingStyle))
+{
+    m_layout.addWidget(m_groupBox, 1, 1);
+}
