@@ -16,9 +16,13 @@ void answerModalDialog(const std::function<void(Dialog*)>& answer)
     auto tries = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, [poll, tries, answer] {
         if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            // Stopped first: a deferred delete waits for the outer event
+            // loop, and the dialog's own loop would tick it again.
+            poll->stop();
             poll->deleteLater();
             answer(dialog);
         } else if (++*tries > 250) {
+            poll->stop();
             poll->deleteLater();
         }
     });
