@@ -6,6 +6,7 @@
 #include "tests/common/testutil.h"
 #include "tests/support/monitortestenv.h"
 #include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
 #include "tests/view/windows/xsession.h"
 #include "view/statusbar.h"
 
@@ -21,6 +22,9 @@
 #include <QTest>
 
 namespace {
+
+using EndToEnd::inkIn;
+using EndToEnd::shownWindows;
 
 QByteArray rectangle(int id, int x, int y, int width, int height)
 {
@@ -62,30 +66,6 @@ QByteArray traditionalProgram()
            "{Form 21{{name \"borderedform\"}}{{Screen 22{}{" + rectangle(23, 1, 1, 20, 4) + "}}}}"
            "{Message 24{{text \"Line message\"}}{}}}}"
            "}}}\n";
-}
-
-QMap<QString, QWidget*> shownWindows()
-{
-    QMap<QString, QWidget*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && qobject_cast<QMainWindow*>(widget))
-            windows.insert(widget->windowTitle(), widget);
-    }
-    return windows;
-}
-
-// Pixels of a region that differ from its first pixel.
-int inkIn(QImage const& image, QRect const& region)
-{
-    QRect const r = region.intersected(image.rect());
-    if (r.isEmpty())
-        return 0;
-    QRgb const ground = image.pixel(r.topLeft());
-    int ink = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            ink += image.pixel(x, y) != ground;
-    return ink;
 }
 
 // The widget tree below a widget, class and object name, for a failure.
@@ -170,11 +150,8 @@ private slots:
                      0);
             return;
         }
+        EndToEnd::listenForTrustedRuntime();
         Monitor* monitor = Monitor::getInstance();
-        monitor->setListeningMode(Monitor::LOCALHOST);
-        monitor->setPort(MonitorTestEnv::freePort(), false, false);
-        monitor->setSecurityLevel(0);
-        QuestionBox::setAsker(MessageBoxManager::getInstance());
         TcpRuntime runtime;
         QVERIFY(runtime.connect(monitor->getPort()));
         QVERIFY(runtime.handshake().startsWith("meta Client{"));
@@ -278,10 +255,8 @@ private:
     {
         QList<int> extents;
         QTRY_VERIFY((extents = frameExtents(window->winId())).size() == 4 && extents.at(2) > 0);
-        QProcess import;
-        import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-        QVERIFY(import.waitForFinished(20000));
-        QImage const root = QImage::fromData(import.readAllStandardOutput(), "PNG");
+        QImage const root = XSession::rootScreenshot();
+        QVERIFY(!root.isNull());
         pictures.keep(QStringLiteral("screen"), root);
         QPoint const origin = window->mapToGlobal(QPoint(0, 0));
         QRect const title(origin.x(), origin.y() - extents.at(2), window->width(), extents.at(2));

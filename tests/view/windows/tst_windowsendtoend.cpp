@@ -6,6 +6,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/monitortestenv.h"
 #include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
 #include "tests/view/windows/xsession.h"
 #include "view/statusbar.h"
 
@@ -14,6 +15,9 @@
 #include <QTest>
 
 namespace {
+
+using EndToEnd::inkIn;
+using EndToEnd::shownWindows;
 
 // Two windows, the second current, a message in the first, an error for the
 // current window; modern or traditional. The traditional screen has no status
@@ -32,25 +36,6 @@ QByteArray program(bool traditional)
           "}}}\n";
 }
 
-QStringList texts(QList<QLabel*> const& labels)
-{
-    QStringList result;
-    for (QLabel* label : labels)
-        result << label->text();
-    return result;
-}
-
-// The top-level windows shown for the session, by title.
-QMap<QString, QWidget*> shownWindows()
-{
-    QMap<QString, QWidget*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && qobject_cast<QMainWindow*>(widget))
-            windows.insert(widget->windowTitle(), widget);
-    }
-    return windows;
-}
-
 // The top-level widgets, for a failure's message.
 QString topLevels()
 {
@@ -60,20 +45,6 @@ QString topLevels()
                                                       widget->objectName(), widget->windowTitle())
                     .arg(widget->isVisible() ? "shown" : "hidden");
     return list.join(QStringLiteral("; "));
-}
-
-// Pixels of a region that differ from its first pixel.
-int inkIn(QImage const& image, QRect const& region)
-{
-    QRect const r = region.intersected(image.rect());
-    if (r.isEmpty())
-        return 0;
-    QRgb const ground = image.pixel(r.topLeft());
-    int ink = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            ink += image.pixel(x, y) != ground;
-    return ink;
 }
 
 } // namespace
@@ -98,13 +69,8 @@ private slots:
                      0);
             return;
         }
+        EndToEnd::listenForTrustedRuntime();
         Monitor* monitor = Monitor::getInstance();
-        monitor->setListeningMode(Monitor::LOCALHOST);
-        monitor->setPort(MonitorTestEnv::freePort(), false, false);
-        // The runtime on 127.0.0.1 is trusted; any box of the session is
-        // answered by the monitor's queue (ZEL_MESSAGEBOX_ANSWER).
-        monitor->setSecurityLevel(0);
-        QuestionBox::setAsker(MessageBoxManager::getInstance());
         TcpRuntime runtime;
         QVERIFY(runtime.connect(monitor->getPort()));
         QVERIFY(runtime.handshake().startsWith("meta Client{"));

@@ -67,17 +67,10 @@ public:
         return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
     }
 
-    // What the X server shows of a window (ImageMagick's import), inside
-    // this display.
-    static QImage screenshot(WId window)
-    {
-        QProcess import;
-        import.start(QStringLiteral("import"),
-                     {QStringLiteral("-window"), QString::number(window), QStringLiteral("png:-")});
-        if (!import.waitForFinished(20000))
-            return QImage();
-        return QImage::fromData(import.readAllStandardOutput(), "PNG");
-    }
+    // What the X server shows of a window, or of the whole screen
+    // (ImageMagick's import), inside this display.
+    static QImage screenshot(WId window) { return importPicture(QString::number(window)); }
+    static QImage rootScreenshot() { return importPicture(QStringLiteral("root")); }
 
     static QString tool(QString const& program, QStringList const& arguments,
                         QString const& display = QString())
@@ -94,6 +87,15 @@ public:
     }
 
 private:
+    static QImage importPicture(QString const& window)
+    {
+        QProcess import;
+        import.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("png:-")});
+        if (!import.waitForFinished(20000))
+            return QImage();
+        return QImage::fromData(import.readAllStandardOutput(), "PNG");
+    }
+
     QString onDisplay(QString const& program, QStringList const& arguments) const
     {
         return tool(program, arguments, m_display.name());
