@@ -33,7 +33,6 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QUrl>
-#include <QWebSettings>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires: the pages' own icons,
 // registered before any window loads its form.
@@ -457,8 +456,6 @@ void ZEL::on_m_CacheClearPushButton_clicked()
 void ZEL::on_m_WebComponentCacheClearPushButton_clicked()
 {
     restartClearAcknowledgement();
-    QWebSettings::clearMemoryCaches();
-    QWebSettings::clearIconDatabase();
     Monitor* monitor = Monitor::getInstance();
     monitor->setCookieJar(new QNetworkCookieJar(monitor));
     ProxyManager::clearSystemProxyCache();
