@@ -297,7 +297,11 @@ void NFolder::timerEvent(QTimerEvent* event)
 
 bool NFolder::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_mainWidget || (watched != m_mainWidget && watched != tabBar()))
+    // Only presses and shows matter. The type goes first: other events also
+    // come while the tab widget is being destroyed and is no WTabWidget.
+    QEvent::Type const type = event->type();
+    if ((type != QEvent::MouseButtonPress && type != QEvent::Show) || !m_mainWidget
+        || (watched != m_mainWidget && watched != tabBar()))
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);

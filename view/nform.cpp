@@ -420,7 +420,9 @@ void NForm::dialogAttached()
 
 bool NForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_scrollView && watched == m_mainWidget && event->type() == QEvent::Resize) {
+    // The type first: while the scroll view is being destroyed its guard must
+    // not be read as a WScrollView.
+    if (event->type() == QEvent::Resize && watched == m_mainWidget && m_scrollView) {
         m_scrollView->updateGeometry(__FILE__, __LINE__);
         if (Shared<NWindow> const window = ownWindow())
             window.data()->setFlag(NWindow::GeometryChanged, false);

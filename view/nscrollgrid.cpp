@@ -205,7 +205,8 @@ int NScrollGrid::wheelOffset(int offset, int size, int pageSize, int delta, int 
 
 bool NScrollGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_scrollBar || event->type() != QEvent::Wheel)
+    // The type first: the bar's guard must not be read while it is destroyed.
+    if (event->type() != QEvent::Wheel || watched != m_scrollBar)
         return QObject::eventFilter(watched, event);
     auto* const wheel = static_cast<QWheelEvent*>(event);
     int const delta = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x();
