@@ -12,34 +12,36 @@
 
 class PrivateDisplay {
 public:
+    // Ended by SIGTERM, so that the server takes its lock file and socket
+    // with it: stale ones are reclaimed by the next server, a race between
+    // servers starting side by side.
     ~PrivateDisplay()
     {
         if (m_server.state() != QProcess::NotRunning) {
-            m_server.kill();
-            m_server.waitForFinished(3000);
+            m_server.terminate();
+            if (!m_server.waitForFinished(3000)) {
+                m_server.kill();
+                m_server.waitForFinished(3000);
+            }
         }
     }
-    // The server chooses a free display number itself and tells it on its
-    // standard output, so that tests running side by side never share one.
+    // Each test tries display numbers of its own, spread by its process id
+    // over 100-999, instead of every server probing from 0 upwards at once;
+    // the server says on its standard output when it is ready.
     bool start()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             return false;
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QByteArray number;
-        QElapsedTimer clock;
-        clock.start();
-        while (!number.endsWith('\n') && m_server.state() != QProcess::NotRunning && clock.elapsed() < 10000) {
-            m_server.waitForReadyRead(100);
-            number += m_server.readAllStandardOutput();
+        const int first = 100 + int(QCoreApplication::applicationPid() * 37 % 900);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const QString name = QLatin1Char(':') + QString::number(100 + (first - 100 + attempt) % 900);
+            if (startOn(name)) {
+                m_name = name;
+                return true;
+            }
         }
-        if (!number.endsWith('\n'))
-            return false;
-        m_name = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-        return true;
+        return false;
     }
     const QString& name() const { return m_name; }
 
@@ -68,6 +70,26 @@ public:
     }
 
 private:
+    bool startOn(const QString& name)
+    {
+        m_server.start(QStringLiteral("Xvfb"),
+                       {name, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.endsWith('\n') && m_server.state() != QProcess::NotRunning && clock.elapsed() < 10000) {
+            m_server.waitForReadyRead(100);
+            number += m_server.readAllStandardOutput();
+        }
+        if (number.endsWith('\n'))
+            return true;
+        m_server.kill();
+        m_server.waitForFinished(3000);
+        return false;
+    }
+
     QString xdotool(const QStringList& arguments) const
     {
         QProcess tool;
