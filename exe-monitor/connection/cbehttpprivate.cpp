@@ -318,31 +318,21 @@ void CBEHttpPrivate::receiveBody(const QByteArray& body)
 
 void CBEHttpPrivate::processInput()
 {
-    while (m_end == Open) {
-        const bool hello = m_decoder.stage() == RuntimeStreamDecoder::Hello;
-        quint8 type = 0;
-        QByteArray message;
-        switch (m_decoder.next(type, message)) {
-        case RuntimeStreamDecoder::NeedMore:
-            return;
-        case RuntimeStreamDecoder::Failed:
-            emit writeLog(LogMessage::Error, LogMessage::Important,
-                          QStringLiteral("Malformed stream, connection closed: %1").arg(m_decoder.errorString()));
-            // The runtime learns why with the closing POST.
-            if (m_decoder.stage() == RuntimeStreamDecoder::Session)
-                m_outgoing += RuntimeStreamDecoder::streamError(m_decoder.errorString());
-            close();
-            return;
-        case RuntimeStreamDecoder::Complete:
-            break;
-        }
-        if (type == SessionTransport::FileTransferMessage)
-            m_fileTransfer->processFileTransfer(message);
-        else
-            emit messageReceived(message);
-        if (hello)
-            return;
-    }
+    const bool ok = m_decoder.deliverMessages([this] { return m_end == Open; },
+                                              [this](quint8 type, const QByteArray& message) {
+                                                  if (type == SessionTransport::FileTransferMessage)
+                                                      m_fileTransfer->processFileTransfer(message);
+                                                  else
+                                                      emit messageReceived(message);
+                                              });
+    if (ok)
+        return;
+    emit writeLog(LogMessage::Error, LogMessage::Important,
+                  QStringLiteral("Malformed stream, connection closed: %1").arg(m_decoder.errorString()));
+    // The runtime learns why with the closing POST.
+    if (m_decoder.stage() == RuntimeStreamDecoder::Session)
+        m_outgoing += RuntimeStreamDecoder::streamError(m_decoder.errorString());
+    close();
 }
 
 // A cookie without a domain belongs to the host that set it; handed to a

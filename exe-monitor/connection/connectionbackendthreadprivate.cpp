@@ -153,26 +153,15 @@ void ConnectionBackEndThreadPrivate::readInput()
 
 void ConnectionBackEndThreadPrivate::processInput()
 {
-    while (m_end == Open) {
-        const bool hello = m_decoder.stage() == RuntimeStreamDecoder::Hello;
-        quint8 type = 0;
-        QByteArray message;
-        switch (m_decoder.next(type, message)) {
-        case RuntimeStreamDecoder::NeedMore:
-            return;
-        case RuntimeStreamDecoder::Failed:
-            fail(m_decoder.errorString());
-            return;
-        case RuntimeStreamDecoder::Complete:
-            break;
-        }
-        if (type == SessionTransport::FileTransferMessage)
-            m_fileTransfer->processFileTransfer(message);
-        else
-            emit messageReceived(message);
-        if (hello)
-            return;
-    }
+    const bool ok = m_decoder.deliverMessages([this] { return m_end == Open; },
+                                              [this](quint8 type, const QByteArray& message) {
+                                                  if (type == SessionTransport::FileTransferMessage)
+                                                      m_fileTransfer->processFileTransfer(message);
+                                                  else
+                                                      emit messageReceived(message);
+                                              });
+    if (!ok)
+        fail(m_decoder.errorString());
 }
 
 void ConnectionBackEndThreadPrivate::fail(const QString& reason)

@@ -36,6 +36,28 @@ bool RuntimeStreamDecoder::startPassThrough()
     return true;
 }
 
+bool RuntimeStreamDecoder::deliverMessages(const std::function<bool()>& open,
+                                           const std::function<void(quint8, const QByteArray&)>& handle)
+{
+    while (open()) {
+        const bool hello = m_stage == Hello;
+        quint8 type = 0;
+        QByteArray message;
+        switch (next(type, message)) {
+        case NeedMore:
+            return true;
+        case Failed:
+            return false;
+        case Complete:
+            break;
+        }
+        handle(type, message);
+        if (hello)
+            return true;
+    }
+    return true;
+}
+
 RuntimeStreamDecoder::Status RuntimeStreamDecoder::next(quint8& type, QByteArray& message)
 {
     type = 0;

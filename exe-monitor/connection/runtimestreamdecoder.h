@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class FramingPlugin;
@@ -44,6 +45,11 @@ public:
     // (type 0 for a line). Failed for a malformed stream (errorString).
     Status next(quint8& type, QByteArray& message);
     const QString& errorString() const { return m_error; }
+    // Hands every whole message to `handle` while `open()` holds, and stops
+    // after the hello: the session answers it before framing is installed.
+    // False when the stream failed (errorString).
+    bool deliverMessages(const std::function<bool()>& open,
+                         const std::function<void(quint8 type, const QByteArray& message)>& handle);
 
     // A message towards the runtime as it goes on the stream; false when it
     // cannot go (an unframed stream carries events only).
