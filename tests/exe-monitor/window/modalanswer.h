@@ -2,26 +2,30 @@
 #define ZEL_MODALANSWER_H
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 
 // Answers the next modal dialog of that class once it shows (the file, font
-// and print choosers run their own event loops); gives up after 5 s.
+// and print choosers run their own event loops). A first file chooser can
+// take seconds to build on a loaded machine, so it waits up to a minute: a
+// chooser that shows after the poll gave up would wait for ever.
 template <class Dialog>
 void answerModalDialog(const std::function<void(Dialog*)>& answer)
 {
     auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, answer] {
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, answer] {
         if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
             // Stopped first: a deferred delete waits for the outer event
             // loop, and the dialog's own loop would tick it again.
             poll->stop();
             poll->deleteLater();
             answer(dialog);
-        } else if (++*tries > 250) {
+        } else if (waited->hasExpired(60000)) {
             poll->stop();
             poll->deleteLater();
         }

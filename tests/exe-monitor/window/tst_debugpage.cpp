@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -152,7 +153,9 @@ private slots:
         QString startedIn;
         answerModalDialog<QFileDialog>([&startedIn, second](QFileDialog* dialog) {
             startedIn = dialog->directory().absolutePath();
-            dialog->selectFile(second);
+            // Typed as a user would: selectFile leaves a focused name field
+            // alone while the folder's model still loads.
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(second);
             QMetaObject::invokeMethod(dialog, "accept");
         });
         m_Window->m_LoggingOpenPushButton->click();
