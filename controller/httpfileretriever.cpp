@@ -97,12 +97,12 @@ void HTTPFileRetriever::start()
     if (!m_http)
         m_http = makeDefaultHttp();
     connect(m_http, &FHttp::requestFinished, this, &HTTPFileRetriever::requestFinished);
+    m_timer->start(s_answerTimeout);
     sendRequest(m_requestUrl);
 }
 
 void HTTPFileRetriever::sendRequest(QUrl const& url)
 {
-    m_timer->start(s_answerTimeout);
     FHttpRequestHeader header;
     header.m_Method = QStringLiteral("GET");
     header.m_Url = url;
@@ -149,6 +149,7 @@ void HTTPFileRetriever::answered(QByteArray const& data, int networkError)
     }
     if (kind == None) {
         if (tryNextExtension()) {
+            m_timer->start(s_answerTimeout);
             sendRequest(m_requestUrl);
             return;
         }

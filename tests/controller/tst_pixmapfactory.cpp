@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmapCache>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -381,6 +382,26 @@ private slots:
         QVERIFY(p.factory()->getRetrievers().contains(QUrl("http://h:80/b.png")));
     }
 
+    // Under QA a queued request of a node that lost its image-pending flag
+    // is reported when it is removed, and removed all the same.
+    void qaReportsAWrongNodeFlag()
+    {
+        Pictures p;
+        p.view->setQAActive(true);
+        QSignalSpy errors(p.view.get(), &View::qaError);
+        for (int id = 1; id <= 3; ++id)
+            p.ask(id, QStringLiteral("http://h/%1.png").arg(id));
+        QVERIFY(errors.isEmpty());
+        Shared<Node> const third(p.node(3));
+        third->flags().pixmapRequested = false;
+        p.factory()->remove(third, false, false, false);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.at(0).at(0).toString().startsWith(
+                     QStringLiteral("Wrong node flag(getPixmapUse) of node 3(Image) in ")),
+                 qPrintable(errors.at(0).at(0).toString()));
+        QVERIFY(p.factory()->getHosts().value("h:80")->queue.isEmpty());
+    }
+
     // At most two downloads per host and port; the rest wait in order and
     // the next starts on the FHttp object of a download that ended.
     void twoDownloadsPerHost()
@@ -450,6 +471,22 @@ private slots:
         // The runtime is not asked for an http URL: the request ends empty.
         QVERIFY(p.connection.transfer.requests.isEmpty());
         QVERIFY(p.node(2)->final().isDotDotDot());
+    }
+
+    // A download without answer in time gives its host up.
+    void silentHostTimesOut()
+    {
+        Pictures p;
+        int const previous = HTTPFileRetriever::answerTimeout();
+        HTTPFileRetriever::setAnswerTimeout(50);
+        for (int id = 1; id <= 3; ++id)
+            p.ask(id, QStringLiteral("http://h/%1.png").arg(id), false, true);
+        HTTPFileRetriever::setAnswerTimeout(previous);
+        QTRY_VERIFY(!p.node(1)->waiting() && !p.node(2)->waiting() && !p.node(3)->waiting());
+        for (int id = 1; id <= 3; ++id)
+            QVERIFY(p.node(id)->final().isDotDotDot());
+        QVERIFY(p.factory()->getHosts().isEmpty());
+        QVERIFY(p.factory()->getRetrievers().isEmpty());
     }
 
     // A relative name of an application-server session is downloaded
