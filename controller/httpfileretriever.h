@@ -38,9 +38,6 @@ public:
     bool removeNode(Shared<Node> const& node, bool nodeDeleted, bool background);
 
     QUrl const& getUrl() const { return m_url; }
-    // What is asked of the server: the URL completed and with the current
-    // extension trial.
-    QUrl const& getRequestUrl() const { return m_requestUrl; }
     QList<PixMapData> const& getWaiting() const { return m_waiting; }
     FHttp* getHttp() const { return m_http; }
 
@@ -66,6 +63,8 @@ private:
     PixMapFactory* m_factory;
     QList<PixMapData> m_waiting;
     QUrl m_url;
+    // What is asked of the server: the URL completed, with the current
+    // extension trial.
     QUrl m_requestUrl;
     int m_extensionIndex;
     FHttp* m_http;

@@ -99,7 +99,6 @@ public:
     QHash<QUrl, HTTPFileRetriever*> const& getRetrievers() const { return m_retrievers; }
     QHash<QString, HTTPServerData*> const& getHosts() const { return m_hosts; }
     int deferredCount() const { return m_deferred.size(); }
-    View* getView() const { return m_view; }
 
     void setRetrieverCreator(RetrieverCreator creator);
     void setClock(Clock clock);
