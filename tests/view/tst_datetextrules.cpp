@@ -23,7 +23,7 @@ private slots:
         QTest::newRow("short code takes a slash") << "" << none << "DMY2" << "DD/MM/yy";
         QTest::newRow("separator 0 means none") << "" << none << "DMY40" << "DDMMyyyy";
         QTest::newRow("year without digit count") << "" << none << "MDYx-" << "MM-DD-";
-        QTest::newRow("letter missing") << "" << none << "DY4." << "DD.yyyy.";
+        QTest::newRow("letter missing, short code") << "" << none << "DY4." << "DD/yyyy/";
         QTest::newRow("non-Latin-1 letter matches nothing") << "" << none << QString::fromUtf8("D\u041cY4.") << "DD..yyyy";
         QTest::newRow("no root") << "" << none << none << "yyyy-mm-dd";
     }
@@ -117,7 +117,9 @@ private slots:
                                                        << march5;
         QTest::newRow("unknown month at its place") << "" << "dd MMM 20yy" << "YMD4." << "" << "05 XYZ 2124"
                                                     << QDate();
-        QTest::newRow("dbDate pattern, one-digit month") << "" << "yyyy-mm-dd" << "DMY2." << "" << "05.3.24"
+        QTest::newRow("display format before dbDate") << "" << "yyyy-mm-dd" << "DMY2." << "" << "05.3.24"
+                                                      << QDate(2005, 3, 24);
+        QTest::newRow("dbDate pattern, one-digit month") << "" << "dd MMM 20yy" << "DMY2." << "" << "05.3.24"
                                                          << march5;
         QTest::newRow("no date in it") << "" << none << "DMY4." << "" << "hello" << QDate();
         QTest::newRow("31 February") << "" << none << "DMY4." << "" << "31.02.2024" << QDate();
@@ -209,9 +211,11 @@ private slots:
         rules.checkPos(false, 1, 1); // yy-MM-DD
         rules.getDateFromPos(y, m, d, QStringLiteral("80-12-31"), 1);
         QCOMPARE(QList<int>({y, m, d}), QList<int>({1980, 12, 31}));
-        rules.checkPos(true, 1, 1); // yyyy-MM-DD
+        rules.checkPos(true, 1, 1); // yyyy-MM-DD: no century rule
+        rules.getDateFromPos(y, m, d, QStringLiteral("0080-12-31"), 1);
+        QCOMPARE(QList<int>({y, m, d}), QList<int>({80, 12, 31}));
         rules.getDateFromPos(y, m, d, QStringLiteral("80-12-31"), 1);
-        QCOMPARE(QList<int>({y, m, d}), QList<int>({-1, 31, -1}));
+        QCOMPARE(QList<int>({y, m, d}), QList<int>({-1, -3, -1}));
         rules.checkPos(true, 9, 1); // no pattern: nothing is found
         rules.getDateFromPos(y, m, d, QStringLiteral("2024-12-31"), 1);
         QCOMPARE(QList<int>({y, m, d}), QList<int>({-1, -1, -1}));
