@@ -1,6 +1,6 @@
 #include "view/showscheduler.h"
 
-#include "view/sizefixable.h"
+#include "view/widget/sizefixable.h"
 
 #include "controller/timermanager.h"
 #include "controller/view.h"
@@ -370,7 +370,7 @@ void ShowScheduler::fixWidgets()
 
 void ShowScheduler::addWidgetToBeFixed(SizeFixable* widget)
 {
-    widget->setView(m_view);
+    widget->setRegistry(this);
     m_widgetsToBeFixed.removeOne(widget);
     m_widgetsToBeFixed.prepend(widget);
     restartIdleTimer();

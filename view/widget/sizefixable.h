@@ -4,7 +4,17 @@
 #include <QSize>
 
 class QWidget;
-class View;
+class SizeFixable;
+
+// Whoever measures fixable widgets (the View's show scheduler); a widget
+// destroyed before the measuring pass leaves its list.
+class SizeFixRegistry {
+public:
+    virtual bool unscheduleWidget(SizeFixable* widget) = 0;
+
+protected:
+    ~SizeFixRegistry() = default;
+};
 
 // Mix-in of the field widgets whose size is measured once after their first
 // show: the View's show scheduler records it, and from then on the widget
@@ -21,9 +31,9 @@ public:
     void recordFixedSize(QSize const& size) { m_fixedSize = size; }
     // Both dimensions recorded (0 or more).
     bool hasFixedSize() const { return m_fixedSize.width() >= 0 && m_fixedSize.height() >= 0; }
-    // Set when the widget registers with a View's show scheduler.
-    View* getView() const { return m_view; }
-    void setView(View* view) { m_view = view; }
+    // Set when the widget registers with a show scheduler.
+    SizeFixRegistry* getRegistry() const { return m_registry; }
+    void setRegistry(SizeFixRegistry* registry) { m_registry = registry; }
     // Push buttons and image views take their size from their geometry,
     // the others from their size hint. Asked when measuring, as the class is
     // only complete once the widget's constructor has run.
@@ -32,7 +42,7 @@ public:
 private:
     QSize m_fixedSize{-1, -1};
     QWidget* m_widget;
-    View* m_view = nullptr;
+    SizeFixRegistry* m_registry = nullptr;
 };
 
 #endif
