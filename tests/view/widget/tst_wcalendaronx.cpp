@@ -12,27 +12,6 @@
 
 namespace {
 
-// Runs the calling test function again inside a private X display with a
-// window manager; true when this process is that run.
-bool onPrivateDisplay()
-{
-    if (XSession::inside())
-        return true;
-    XSession x;
-    if (!x.start()) {
-        QTest::qFail("Xvfb with openbox", __FILE__, __LINE__);
-        return false;
-    }
-    QString function = QString::fromLatin1(QTest::currentTestFunction());
-    if (QTest::currentDataTag())
-        function += QLatin1Char(':') + QString::fromLatin1(QTest::currentDataTag());
-    const int status = x.run(QStringLiteral("TestWCalendarOnX"), function);
-    if (status != 0)
-        QTest::qFail(qPrintable(QStringLiteral("run on the private display ended with %1").arg(status)), __FILE__,
-                     __LINE__);
-    return false;
-}
-
 // Where the calendar paints a day, in its popup window's coordinates.
 QRect cellOf(QWidget* window, WCalendar* calendar, const QDate& date)
 {
@@ -87,8 +66,10 @@ private slots:
     }
     void popupPlacement()
     {
-        if (!onPrivateDisplay())
+        if (const int code = XSession::runCurrentRowInside(QStringLiteral("TestWCalendarOnX")); code >= 0) {
+            QCOMPARE(code, 0);
             return;
+        }
         QFETCH(QPoint, field);
         QFETCH(QPoint, expected);
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1024, 768));
@@ -130,8 +111,10 @@ private slots:
     }
     void dimmedAndBlankDays()
     {
-        if (!onPrivateDisplay())
+        if (const int code = XSession::runCurrentRowInside(QStringLiteral("TestWCalendarOnX")); code >= 0) {
+            QCOMPARE(code, 0);
             return;
+        }
         QFETCH(bool, onlyCurrentMonth);
         DateIntervalList allowed;
         allowed << DateInterval(QDate(2024, 1, 8), QDate(2024, 1, 12));
