@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStringList>
 #include <QTableView>
 #include <QTextCharFormat>
 
@@ -52,6 +53,9 @@ void WCalendar::keepSelectionAllowed()
     QDate target = m_AllowedDates->allowedDayToward(m_LastSelection, selected);
     if (target.isNull())
         target = m_LastSelection;
+    // Back on a day the popup opened on and that is not allowed itself.
+    if (target == selected)
+        return;
     m_LastSelection = target;
     setSelectedDate(target);
 }
@@ -59,6 +63,39 @@ void WCalendar::keepSelectionAllowed()
 QString WCalendar::weekdayColor(Qt::DayOfWeek day) const
 {
     return weekdayTextFormat(day).foreground().color().name();
+}
+
+namespace {
+
+// Monday to Sunday, as Qt numbers them from 1.
+const QStringList DAY_NAMES{QStringLiteral("monday"),   QStringLiteral("tuesday"), QStringLiteral("wednesday"),
+                            QStringLiteral("thursday"), QStringLiteral("friday"),  QStringLiteral("saturday"),
+                            QStringLiteral("sunday")};
+
+} // namespace
+
+bool WCalendar::isDayOff(const QString& daysOff, Qt::DayOfWeek day)
+{
+    if (daysOff.isNull())
+        return day == Qt::Saturday || day == Qt::Sunday;
+    return daysOff.contains(DAY_NAMES.at(day - 1), Qt::CaseInsensitive);
+}
+
+Qt::DayOfWeek WCalendar::stringToDayOfWeek(const QString& text)
+{
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+        if (text.contains(DAY_NAMES.at(day - 1), Qt::CaseInsensitive))
+            return Qt::DayOfWeek(day);
+    }
+    return Qt::Monday;
+}
+
+void WCalendar::applyDaysOff(const QString& daysOff)
+{
+    static const QTextCharFormat offDaysFormat = weekdayTextFormat(Qt::Sunday);
+    static const QTextCharFormat onDaysFormat = weekdayTextFormat(Qt::Monday);
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        setWeekdayTextFormat(Qt::DayOfWeek(day), isDayOff(daysOff, Qt::DayOfWeek(day)) ? offDaysFormat : onDaysFormat);
 }
 
 void WCalendar::closeWindow()

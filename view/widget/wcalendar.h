@@ -41,6 +41,18 @@ public:
     // moves are kept on allowed days.
     void setInitialDate(const QDate& date);
 
+    // Gives each weekday the off-day or the working-day text format: the
+    // formats of Sunday and of Monday of the first calendar that asks, kept
+    // for the process. `daysOff` is the field's "daysOff" style value, null
+    // when unset.
+    void applyDaysOff(const QString& daysOff);
+    // A day is off when the value names it in any case ("friday"); without
+    // a value Saturday and Sunday are.
+    static bool isDayOff(const QString& daysOff, Qt::DayOfWeek day);
+    // The first day of the week that a "firstDayOfWeek" value names: the
+    // first of Monday to Saturday it contains, else Sunday, else Monday.
+    static Qt::DayOfWeek stringToDayOfWeek(const QString& text);
+
     QString mondayColor() const { return weekdayColor(Qt::Monday); }
     QString tuesdayColor() const { return weekdayColor(Qt::Tuesday); }
     QString wednesdayColor() const { return weekdayColor(Qt::Wednesday); }

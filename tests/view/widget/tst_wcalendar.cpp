@@ -114,6 +114,8 @@ private slots:
         QTest::newRow("nothing after: stays") << day(3, 2) << K{Qt::Key_Right, Qt::Key_Down} << D{day(3, 2), day(3, 2)};
         QTest::newRow("opened on a disallowed day") << day(10) << K{Qt::Key_Right, Qt::Key_Left}
                                                     << D{day(20), day(5)};
+        QTest::newRow("opened on a disallowed day, nothing ahead") << day(10, 2) << K{Qt::Key_Right, Qt::Key_Left}
+                                                                   << D{day(10, 2), day(3, 2)};
     }
     void arrowKeysSkipDisallowedDays()
     {
@@ -124,7 +126,8 @@ private slots:
         Popup popup(&allowed, initial);
         QCOMPARE(popup.calendar->selectedDate(), initial);
         QVERIFY(QTest::qWaitForWindowExposed(&popup.window));
-        // What the owner sees of every move, as the DateEdit adapter does.
+        // What the owner sees of every move, as the DateEdit adapter does:
+        // allowed days, or the return to the day it opened on.
         QList<QDate> seen;
         connect(popup.calendar, &QCalendarWidget::selectionChanged, this,
                 [&] { seen << popup.calendar->selectedDate(); });
@@ -134,7 +137,7 @@ private slots:
             QCOMPARE(popup.calendar->monthShown(), selections.at(i).month());
         }
         for (const QDate& date : seen)
-            QVERIFY2(allowed.isAllowed(date), qPrintable(date.toString(Qt::ISODate)));
+            QVERIFY2(allowed.isAllowed(date) || date == initial, qPrintable(date.toString(Qt::ISODate)));
         QVERIFY(popup.window.isVisible());
     }
 
@@ -163,6 +166,51 @@ private slots:
         QCOMPARE(calendar.property("showOnlyCurrentMonth").toBool(), true);
         QVERIFY(!calendar.setProperty("fridayColor", QStringLiteral("#000000")));
         QCOMPARE(WCalendar(false, nullptr).property("showOnlyCurrentMonth").toBool(), false);
+    }
+
+    void daysOff_data()
+    {
+        QTest::addColumn<QString>("daysOff");
+        QTest::addColumn<QList<int>>("offDays");
+        QTest::newRow("unset: weekend") << QString() << QList<int>{Qt::Saturday, Qt::Sunday};
+        QTest::newRow("friday") << "friday" << QList<int>{Qt::Friday};
+        QTest::newRow("any case, any order") << "Saturday,SUNDAY monday" << QList<int>{Qt::Monday, Qt::Saturday, Qt::Sunday};
+        QTest::newRow("set but empty: none") << "" << QList<int>();
+        QTest::newRow("no day named") << "funday" << QList<int>();
+    }
+    void daysOff()
+    {
+        QFETCH(QString, daysOff);
+        QFETCH(QList<int>, offDays);
+        const WCalendar fresh(false, nullptr);
+        const QString off = fresh.sundayColor();
+        const QString on = fresh.mondayColor();
+        QVERIFY(off != on);
+        WCalendar calendar(false, nullptr);
+        calendar.applyDaysOff(daysOff);
+        const char* properties[] = {"mondayColor", "tuesdayColor", "wednesdayColor", "thursdayColor",
+                                    "fridayColor", "saturdayColor", "sundayColor"};
+        for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+            QCOMPARE(WCalendar::isDayOff(daysOff, Qt::DayOfWeek(day)), offDays.contains(day));
+            QCOMPARE(calendar.property(properties[day - 1]).toString(), offDays.contains(day) ? off : on);
+        }
+    }
+
+    void firstDayOfWeek_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("sunday") << "sunday" << int(Qt::Sunday);
+        QTest::newRow("Saturday") << "Saturday" << int(Qt::Saturday);
+        QTest::newRow("a weekday before sunday") << "sunday,TUESDAY" << int(Qt::Tuesday);
+        QTest::newRow("other text") << "xyz" << int(Qt::Monday);
+        QTest::newRow("empty") << "" << int(Qt::Monday);
+    }
+    void firstDayOfWeek()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        QCOMPARE(int(WCalendar::stringToDayOfWeek(text)), expected);
     }
 
     void buttonPictureIsTheSmallCalendar()
