@@ -106,8 +106,10 @@ private slots:
     void dimmedAndBlankDays_data()
     {
         QTest::addColumn<bool>("onlyCurrentMonth");
-        QTest::newRow("neighbouring days drawn") << false;
-        QTest::newRow("only current month") << true;
+        QTest::addColumn<bool>("restricted");
+        QTest::newRow("neighbouring days drawn") << false << true;
+        QTest::newRow("only current month") << true << true;
+        QTest::newRow("empty list dims nothing") << false << false;
     }
     void dimmedAndBlankDays()
     {
@@ -116,8 +118,10 @@ private slots:
             return;
         }
         QFETCH(bool, onlyCurrentMonth);
+        QFETCH(bool, restricted);
         DateIntervalList allowed;
-        allowed << DateInterval(QDate(2024, 1, 8), QDate(2024, 1, 12));
+        if (restricted)
+            allowed << DateInterval(QDate(2024, 1, 8), QDate(2024, 1, 12));
         QWidget popup(nullptr, Qt::Popup);
         auto* calendar = new WCalendar(onlyCurrentMonth, &allowed, &popup);
         calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -132,10 +136,15 @@ private slots:
         const QImage shot = XSession::screenshot(popup.winId()).convertToFormat(QImage::Format_RGB32);
         QVERIFY(!shot.isNull());
 
-        // Wednesdays, drawn in the same text format.
+        // Wednesdays, drawn in the same text format; the second is outside
+        // the allowed days.
         const auto allowedDay = greys(shot, cellOf(&popup, calendar, QDate(2024, 1, 10)));
         const auto dimmedDay = greys(shot, cellOf(&popup, calendar, QDate(2024, 1, 17)));
         QVERIFY2(allowedDay.first < 110, qPrintable(QString::number(allowedDay.first)));
+        if (!restricted) {
+            QVERIFY2(dimmedDay.first < 110, qPrintable(QString::number(dimmedDay.first)));
+            return;
+        }
         QVERIFY2(dimmedDay.first > 150, qPrintable(QString::number(dimmedDay.first)));
         QVERIFY(dimmedDay.second > 20);
 
