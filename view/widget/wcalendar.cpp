@@ -98,6 +98,11 @@ void WCalendar::applyDaysOff(const QString& daysOff)
         setWeekdayTextFormat(Qt::DayOfWeek(day), isDayOff(daysOff, Qt::DayOfWeek(day)) ? offDaysFormat : onDaysFormat);
 }
 
+bool WCalendar::isCloseKey(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && (event->modifiers() & Qt::AltModifier);
+}
+
 void WCalendar::closeWindow()
 {
     window()->close();
@@ -109,7 +114,7 @@ void WCalendar::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape) {
         setCancelled(true);
         closeWindow();
-    } else if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && (event->modifiers() & Qt::AltModifier)) {
+    } else if (isCloseKey(event)) {
         closeWindow();
     }
 }
@@ -117,8 +122,7 @@ void WCalendar::keyPressEvent(QKeyEvent* event)
 bool WCalendar::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && (key->modifiers() & Qt::AltModifier)) {
+        if (isCloseKey(static_cast<QKeyEvent*>(event))) {
             closeWindow();
             return true;
         }
@@ -130,7 +134,7 @@ void WCalendar::paintCell(QPainter* painter, const QRect& rect, const QDate& dat
 {
     if (showOnlyCurrentMonth() && date.month() != monthShown())
         return;
-    if (m_AllowedDates && !m_AllowedDates->isEmpty() && !m_AllowedDates->isAllowed(date)) {
+    if (!isAllowed(date)) {
         const qreal opacity = painter->opacity();
         painter->setOpacity(opacity / 5.0);
         QCalendarWidget::paintCell(painter, rect, date);

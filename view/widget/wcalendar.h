@@ -86,6 +86,8 @@ private:
 
     bool isAllowed(const QDate& date) const;
     QString weekdayColor(Qt::DayOfWeek day) const;
+    // Alt+Up and Alt+Down.
+    static bool isCloseKey(const QKeyEvent* event);
     void closeWindow();
 
     quint8 m_Flags;
