@@ -74,6 +74,10 @@ public:
     // first show (sizePolicy "initial").
     virtual void scheduleSizeFix(QWidget* widget) = 0;
 
+    // WButtonGroup: the View is replaying a context menu that waited for
+    // the runtime's focus.
+    virtual bool isReplayingContextMenu() const = 0;
+
 protected:
     ~FieldHost() = default;
 };
