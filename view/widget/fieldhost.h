@@ -91,6 +91,10 @@ public:
     // removed the root.
     virtual bool isFieldAlive() const = 0;
 
+    // WButtonGroup: the View is replaying a context menu that waited for
+    // the runtime's focus.
+    virtual bool isReplayingContextMenu() const = 0;
+
 protected:
     ~FieldHost() = default;
 };
