@@ -9,6 +9,7 @@
 #include "view/nvalue.h"
 #include "view/schema/auivalues.h"
 #include "view/showscheduler.h"
+#include "view/styleattributes.h"
 #include "view/widget/sizefixable.h"
 #include "view/widget/wcolor.h"
 
@@ -332,4 +333,35 @@ bool FWidget::eventFilter(QObject* watched, QEvent* event)
 void FWidget::timerEvent(QTimerEvent* event)
 {
     QObject::timerEvent(event);
+}
+
+// ---- FieldHost: WComboBox ---------------------------------------------------------------
+
+QString FWidget::styleAttribute(QString const& name) const
+{
+    static QHash<QString, SA_Name> const names = getStyleAttributeMap();
+    Node* holder = m_formElement.data();
+    SA_Name const attribute = names.value(name, SA_None);
+    if (!holder || attribute == SA_None)
+        return QString();
+    return holder->getStyleProperty(attribute, nullptr);
+}
+
+int FWidget::startSessionTimer(QObject* object, int interval, char const* file, int line)
+{
+    TimerManager* timers = m_view ? m_view->getTimerManager() : nullptr;
+    return timers ? timers->startTimer(object, interval, file, line) : 0;
+}
+
+void FWidget::killSessionTimer(int& id, char const* file, int line)
+{
+    if (TimerManager* timers = m_view ? m_view->getTimerManager() : nullptr)
+        timers->killTimer(id, file, line);
+    id = 0;
+}
+
+void FWidget::registerQAWidget(QWidget* widget)
+{
+    if (m_view && m_formElement)
+        m_view->addQWidget(widget, Shared<Node>(m_formElement));
 }
