@@ -198,6 +198,39 @@ void WComboBox::removeItem(int index)
     itemsChanged();
 }
 
+int WComboBox::itemCount() const
+{
+    return itemModel()->rowCount();
+}
+
+QString WComboBox::itemTextAt(int row) const
+{
+    QStandardItem* item = itemModel()->item(row);
+    return item ? item->text() : QString();
+}
+
+void WComboBox::setItemTextAt(int row, QString const& text)
+{
+    if (QStandardItem* item = itemModel()->item(row))
+        item->setText(text);
+}
+
+int WComboBox::findItem(QString const& text) const
+{
+    QStandardItemModel* items = itemModel();
+    for (int row = 0; row < items->rowCount(); ++row) {
+        if (items->item(row)->text() == text)
+            return row;
+    }
+    return -1;
+}
+
+void WComboBox::clearItems()
+{
+    itemModel()->removeRows(0, itemModel()->rowCount());
+    itemsChanged();
+}
+
 void WComboBox::itemsChanged()
 {
     if (m_dynamicSize && !m_sizeTimer)
@@ -219,9 +252,8 @@ QString WComboBox::itemList() const
     const bool hasNull = host && host->hasNullItem();
     const QString nullText = hasNull || nullAtTop ? host->nullItemText() : QString();
     QStringList texts;
-    QStandardItemModel* items = itemModel();
-    for (int row = 0; row < items->rowCount(); ++row) {
-        const QString text = items->item(row)->text();
+    for (int row = 0; row < itemCount(); ++row) {
+        const QString text = itemTextAt(row);
         if (nullAtTop && text == nullText)
             continue;
         texts << (hasNull && text == nullText ? QString() : text);

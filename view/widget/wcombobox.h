@@ -55,6 +55,14 @@ public:
     void insertItem(int index, QString const& text);
     void removeItem(int index);
     void setText(QString const& text);
+    // The adapter's view of the rows: all of them, also those the completer's
+    // filter hides.
+    int itemCount() const;
+    QString itemTextAt(int row) const;
+    void setItemTextAt(int row, QString const& text);
+    // The first row showing exactly the text, or -1.
+    int findItem(QString const& text) const;
+    void clearItems();
 
     void showPopup() override;
     QSize sizeHint() const override;
