@@ -64,6 +64,20 @@ public:
     }
     void scheduleSizeFix(QWidget* widget) override { fixes.append(widget); }
     bool isReplayingContextMenu() const override { return replaying; }
+    // The line edit's and the combo box's questions, which choices never ask.
+    bool isInsertMode() const override { return true; }
+    bool isInNormalWindow() const override { return false; }
+    bool isFormField() const override { return true; }
+    bool holdsViewFocus() const override { return current; }
+    bool isFieldAlive() const override { return true; }
+    QString styleAttribute(QString const&) const override { return QString(); }
+    int startSessionTimer(QObject*, int, char const*, int) override { return 0; }
+    void killSessionTimer(int& id, char const*, int) override { id = 0; }
+    void registerQAWidget(QWidget*) override {}
+    bool hasNullItem() const override { return false; }
+    bool nullItemAtTop() const override { return false; }
+    QString nullItemText() const override { return QString(); }
+    void preparePopup() override {}
 
     QString policy = QStringLiteral("initial");
     bool current = true;

@@ -89,11 +89,34 @@ public:
     }
     void scheduleSizeFix(QWidget*) override {}
     bool isInsertMode() const override { return insertMode; }
-    QString localAccelerators() const override { return localAccelerators_; }
     bool isInNormalWindow() const override { return normalWindow; }
     bool isFormField() const override { return formField; }
     bool holdsViewFocus() const override { return viewFocus; }
     bool isFieldAlive() const override { return true; }
+    bool isReplayingContextMenu() const override { return false; }
+    QString styleAttribute(QString const& name) const override
+    {
+        return name == QLatin1String("localAccelerators") ? localAccelerators_ : QString();
+    }
+    int startSessionTimer(QObject* object, int interval, char const*, int) override
+    {
+        int const id = object->startTimer(interval);
+        timers.insert(id, object);
+        return id;
+    }
+    void killSessionTimer(int& id, char const*, int) override
+    {
+        if (QObject* object = timers.take(id))
+            object->killTimer(id);
+        id = 0;
+    }
+    void registerQAWidget(QWidget*) override {}
+    bool hasNullItem() const override { return false; }
+    bool nullItemAtTop() const override { return false; }
+    QString nullItemText() const override { return QString(); }
+    void preparePopup() override {}
+
+    QHash<int, QObject*> timers;
 };
 
 // A shown, active window holding a line edit of the fake host (and a second
