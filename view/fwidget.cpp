@@ -7,8 +7,10 @@
 #include "view/names.h"
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
+#include "view/nwindow.h"
 #include "view/schema/auivalues.h"
 #include "view/showscheduler.h"
+#include "view/styleattributes.h"
 #include "view/widget/sizefixable.h"
 #include "view/widget/wcolor.h"
 
@@ -332,4 +334,76 @@ bool FWidget::eventFilter(QObject* watched, QEvent* event)
 void FWidget::timerEvent(QTimerEvent* event)
 {
     QObject::timerEvent(event);
+}
+
+// ---- FieldHost: WComboBox ---------------------------------------------------------------
+
+QString FWidget::styleAttribute(QString const& name) const
+{
+    static QHash<QString, SA_Name> const names = getStyleAttributeMap();
+    Node* holder = m_formElement.data();
+    SA_Name const attribute = names.value(name, SA_None);
+    if (!holder || attribute == SA_None)
+        return QString();
+    return holder->getStyleProperty(attribute, nullptr);
+}
+
+int FWidget::startSessionTimer(QObject* object, int interval, char const* file, int line)
+{
+    TimerManager* timers = m_view ? m_view->getTimerManager() : nullptr;
+    return timers ? timers->startTimer(object, interval, file, line) : 0;
+}
+
+void FWidget::killSessionTimer(int& id, char const* file, int line)
+{
+    if (TimerManager* timers = m_view ? m_view->getTimerManager() : nullptr)
+        timers->killTimer(id, file, line);
+    id = 0;
+}
+
+void FWidget::registerQAWidget(QWidget* widget)
+{
+    if (m_view && m_formElement)
+        m_view->addQWidget(widget, Shared<Node>(m_formElement));
+}
+
+// ---- FieldHost: WLineEdit ---------------------------------------------------------------
+
+bool FWidget::isInsertMode() const
+{
+    return !m_view || m_view->isInsertMode();
+}
+
+bool FWidget::isInNormalWindow() const
+{
+    Node const* holder = m_formElement ? static_cast<Node const*>(m_formElement.data()) : m_decoration.data();
+    Shared<NWindow> const window = holder ? holder->getOwnWindow() : Shared<NWindow>();
+    if (!window)
+        return false;
+    QString const type = window->getStyleProperty(SA_windowType, nullptr);
+    return type.isEmpty() || type == QLatin1String("normal");
+}
+
+bool FWidget::isFormField() const
+{
+    return hasTag(m_formElement.data(), NName::NodeFormField);
+}
+
+bool FWidget::holdsViewFocus() const
+{
+    if (!m_view || !m_formElement)
+        return false;
+    Node const* current = m_view->getCurrentNode().data();
+    if (!current)
+        return false;
+    if (m_formElement.data() == current)
+        return true;
+    auto const* value = dynamic_cast<NValue const*>(m_formElement.node());
+    return value && value->getMainContainer().data() == current;
+}
+
+bool FWidget::isFieldAlive() const
+{
+    return m_formElement && !m_formElement->flags().destroying && m_view && !m_view->isBeingDeleted()
+        && !m_view->isApplicationEnded();
 }

@@ -146,6 +146,22 @@ public:
     bool doContextMenuInTable(QContextMenuEvent const* event, QMenu* menu) override;
     QMenu* createContextMenu(QWidget* parent) override;
     void scheduleSizeFix(QWidget* widget) override;
+    // ---- FieldHost: WComboBox -------------------------------------------------
+    QString styleAttribute(QString const& name) const override;
+    int startSessionTimer(QObject* object, int interval, char const* file, int line) override;
+    void killSessionTimer(int& id, char const* file, int line) override;
+    void registerQAWidget(QWidget* widget) override;
+    // No null entry, and nothing to prepare, unless the adapter lists items.
+    bool hasNullItem() const override { return false; }
+    bool nullItemAtTop() const override { return false; }
+    QString nullItemText() const override { return QString(); }
+    void preparePopup() override {}
+    // ---- FieldHost: WLineEdit -------------------------------------------------
+    bool isInsertMode() const override;
+    bool isInNormalWindow() const override;
+    bool isFormField() const override;
+    bool holdsViewFocus() const override;
+    bool isFieldAlive() const override;
 
 public slots:
     // The editor's text into the clipboard; never a password field's.
