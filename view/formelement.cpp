@@ -3,6 +3,7 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/fwidget.h"
 
 #include <QWidget>
 
@@ -20,16 +21,24 @@ void FormElement::setDecoration(Shared<Node> const& decoration)
 
 void FormElement::destroy()
 {
+    // The adapter holds a reference on this holder and on the decoration.
+    delete m_fWidget;
+    m_fWidget = nullptr;
     m_decoration.reset();
     Node::destroy();
 }
 
 void FormElement::setFocus()
 {
-    if (!m_hasFocus) {
+    if (!m_hasFocus || (m_fWidget && !m_fWidget->hasFocus())) {
         m_hasFocus = true;
+        // The style now has the focus bit in its selector state.
         updateStyle(nullptr);
+        if (m_fWidget)
+            m_fWidget->setFocus();
     }
+    if (View* const view = getView())
+        view->setFocusSet(m_fWidget && m_fWidget->hasFocus());
 }
 
 void FormElement::focusOut()
@@ -39,6 +48,8 @@ void FormElement::focusOut()
     QWidget* const widget = getMainWidget();
     if ((widget && !widget->isHidden()) || isInWTableView())
         updateStyle(nullptr);
+    if (m_fWidget)
+        m_fWidget->focusOut();
 }
 
 void FormElement::sendFocusRequest(int) {}
@@ -102,21 +113,31 @@ int FormElement::getAdjustedHeight() const
 
 QList<QWidget*> FormElement::getWidgetList() const
 {
-    return QList<QWidget*>();
+    return m_fWidget ? m_fWidget->getWidgetList() : QList<QWidget*>();
 }
 
-bool FormElement::handleLocalAccelerators(QKeyEvent*)
+bool FormElement::handleLocalAccelerators(QKeyEvent* event)
 {
-    return false;
+    return m_fWidget && m_fWidget->handleLocalAccelerators(event);
 }
 
-void FormElement::setInsertMode(bool) {}
+void FormElement::setInsertMode(bool insert)
+{
+    if (m_fWidget)
+        m_fWidget->setInsertMode(insert);
+}
 
-void FormElement::afterChildrenCreation() {}
+void FormElement::afterChildrenCreation()
+{
+    if (m_fWidget)
+        m_fWidget->updateAlignment();
+}
 
 bool FormElement::isPastable() const
 {
-    return false;
+    if (!m_fWidget || m_fWidget->isReadOnly() || m_fWidget->getActiveState() != FWidget::Active)
+        return false;
+    return m_fWidget->getEditor() || (m_decoration && m_decoration->getTag() == NName::NodeTextEdit);
 }
 
 void FormElement::showWidget()
@@ -141,7 +162,19 @@ void FormElement::updateFont(QWidget* widget, int state)
         widget->setFont(computeFont(m_decoration->getInnerFont(), state));
 }
 
-void FormElement::applyLookAndFeel(int*) {}
+void FormElement::applyLookAndFeel(int* state)
+{
+    View* const view = getView();
+    if (!m_fWidget || !view || view->getStyleManager().attributeCount(SA_lookAndFeel) < 1)
+        return;
+    QStyle* style = Utilities::getLFStyle(getStyleProperty(SA_lookAndFeel, state));
+    if (!style) {
+        QWidget* const widget = m_fWidget->getWidget();
+        QWidget* const parent = widget ? widget->parentWidget() : nullptr;
+        style = parent ? parent->style() : nullptr;
+    }
+    m_fWidget->applyLookAndFeel(style);
+}
 
 QString FormElement::getStyleProperty(SA_Name, int*) const
 {

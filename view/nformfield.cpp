@@ -2,6 +2,7 @@
 
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
+#include "view/fwidget.h"
 #include "view/ndialog.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
@@ -28,22 +29,49 @@ void NFormField::registerChild(Shared<Node> const& child)
     setDecoration(child);
 }
 
-void NFormField::createWidget() {}
+void NFormField::createWidget()
+{
+    if (!m_decoration)
+        return;
+    Node* const parent = getParent().node();
+    Shared<FormElement> const self(this);
+    m_fWidget = m_decoration->renderOneElement(self, parent ? parent->getMainWidget() : nullptr);
+    m_mainWidget = m_fWidget ? m_fWidget->getWidget() : nullptr;
+    if (parent)
+        parent->registerChild(Shared<Node>(this));
+    m_decoration->updateFWidget(self);
+    m_decoration->updateInnerFont();
+    for (char const* name : {NAttr::DialogType, NAttr::Active, NAttr::NumAlign}) {
+        if (containsAttribute(name))
+            updateAttribute(name, getAttribute(name));
+    }
+}
 
 void NFormField::updateAttribute(char const* name, QString const& value)
 {
     if (name == NAttr::DialogType) {
+        if (m_fWidget) {
+            m_fWidget->setReadOnly(value == NEnum::DisplayArray);
+            m_fWidget->updateAttribute(name, value);
+        }
         m_selectionPending = true;
         setAttributeIntern(NAttr::DialogType, value);
         initializeAUIValue();
         return;
     }
     if (name == NAttr::Active) {
+        if (m_fWidget) {
+            m_fWidget->setActive(value == QLatin1String("1"));
+            m_fWidget->updateAttribute(name, value);
+        }
         m_selectionPending = true;
         return;
     }
+    if (!m_fWidget)
+        return;
     if (name == NAttr::Hidden || name == NAttr::Cursor || name == NAttr::Cursor2)
         Node::updateAttribute(name, value);
+    m_fWidget->updateAttribute(name, value);
     QWidget* const widget = getMainWidget();
     if (!widget)
         return;
@@ -57,7 +85,19 @@ void NFormField::updateAttribute(char const* name, QString const& value)
     }
 }
 
-void NFormField::afterUpdateDone() {}
+void NFormField::afterUpdateDone()
+{
+    if (!m_fWidget)
+        return;
+    if (m_selectionPending) {
+        bool const selected = getAUIActive() && getAUIDialogType() == NEnum::DisplayArray;
+        m_fWidget->setSelected(selected);
+        m_selectionPending = false;
+        if (!selected)
+            deleteFocusFrame();
+    }
+    m_fWidget->afterUpdateDone();
+}
 
 void NFormField::afterChildrenCreation()
 {
@@ -84,12 +124,25 @@ int NFormField::getAUIPosY() const { return m_decoration ? m_decoration->getAUIP
 void NFormField::setFocus()
 {
     FormElement::setFocus();
+    if (getAUIDialogType() != NEnum::DisplayArray || !m_fWidget)
+        return;
+    // The Windows style draws no current row of its own.
+    QWidget* const widget = m_fWidget->getWidget();
+    if (widget && widget->style()->inherits("QWindowsStyle")) {
+        deleteFocusFrame();
+        m_focusFrame = new QFocusFrame;
+        m_focusFrame->setWidget(widget);
+    }
 }
 
 void NFormField::focusOut()
 {
     FormElement::focusOut();
+    if (!m_focusFrame)
+        return;
     deleteFocusFrame();
+    if (m_fWidget && m_fWidget->getWidget())
+        m_fWidget->getWidget()->update();
 }
 
 void NFormField::deleteFocusFrame()
@@ -98,43 +151,100 @@ void NFormField::deleteFocusFrame()
     m_focusFrame = nullptr;
 }
 
-void NFormField::updateCursor() const {}
-void NFormField::askForValueValidation(bool) const {}
-void NFormField::applyColor(WColor const&, WColor const&) {}
-void NFormField::applyBackground(QPixmap const&, bool) {}
-void NFormField::setBuddy(QWidget*) {}
-void NFormField::invokeContextMenu() {}
-void NFormField::editCopy() const {}
-void NFormField::editCut() const {}
-void NFormField::editPaste() const {}
+void NFormField::updateCursor() const
+{
+    if (m_fWidget)
+        m_fWidget->updateCursor();
+}
 
+void NFormField::askForValueValidation(bool withCursor) const
+{
+    if (m_fWidget)
+        m_fWidget->askForValueValidation(withCursor);
+}
+
+void NFormField::applyColor(WColor const& text, WColor const& background)
+{
+    if (m_fWidget)
+        m_fWidget->applyColor(text, background);
+}
+
+void NFormField::applyBackground(QPixmap const& image, bool flag)
+{
+    if (m_fWidget)
+        m_fWidget->applyBackground(image, flag);
+}
+
+void NFormField::setBuddy(QWidget* buddy)
+{
+    if (m_fWidget)
+        m_fWidget->setBuddy(buddy);
+}
+
+void NFormField::invokeContextMenu()
+{
+    if (m_fWidget)
+        m_fWidget->invokeContextMenu();
+}
+
+void NFormField::editCopy() const
+{
+    if (m_fWidget)
+        m_fWidget->editCopy();
+}
+
+void NFormField::editCut() const
+{
+    if (m_fWidget)
+        m_fWidget->editCut();
+}
+
+void NFormField::editPaste() const
+{
+    if (m_fWidget)
+        m_fWidget->editPaste();
+}
+
+// A picture with the flag set is the node's own (its background); the others
+// are the field's content.
 void NFormField::setPixmap(QPixmap const& pixmap, QString const& name, bool flag, pixmapType type)
 {
     if (flag)
         Node::setPixmap(pixmap, name, true, type);
+    else if (m_fWidget)
+        m_fWidget->setPixmap(pixmap, name, false, type);
 }
 
 void NFormField::setSVG(QByteArray const& data, QString const& name, bool flag, pixmapType type)
 {
     if (flag)
         Node::setSVG(data, name, true, type);
+    else if (m_fWidget)
+        m_fWidget->setSVG(data, name, false, type);
 }
 
 void NFormField::setSVGByFile(QString const& fileName, QString const& name, bool flag, pixmapType type)
 {
     if (flag)
         Node::setSVGByFile(fileName, name, true, type);
+    else if (m_fWidget)
+        m_fWidget->setSVGByFile(fileName, name, false, type);
 }
 
 void NFormField::setMovie(QByteArray const& data, QString const& name, bool flag, pixmapType type)
 {
     if (flag)
         Node::setMovie(data, name, true, type);
+    else if (m_fWidget)
+        m_fWidget->setMovie(data, name, false, type);
 }
 
 void NFormField::setAccessibleProperties()
 {
-    Node::setAccessibleProperties();
+    if (m_fWidget)
+        m_fWidget->setAccessibleProperties();
+    else
+        Node::setAccessibleProperties();
 }
 
 QString NFormField::getExplicitName()
@@ -152,7 +262,7 @@ QString NFormField::getStyleProperty(SA_Name n, int* state) const
         return QString();
     int s = state ? *state : -1;
     if (s == -1) {
-        s = 0;
+        s = m_fWidget ? m_fWidget->getBasicSelectorState() : 0;
         if (state)
             *state = s;
     }
@@ -185,7 +295,8 @@ void NFormField::sendFocusRequest(int cursor)
     int cursor2 = cursor;
     if (cursor == -1) {
         cursor = 0;
-        cursor2 = -1;
+        QLineEdit const* const editor = m_fWidget ? m_fWidget->getEditor() : nullptr;
+        cursor2 = editor ? editor->text().length() : -1;
     }
     view->sendCursor(self, cursor, cursor2, true);
 }
@@ -195,9 +306,30 @@ Shared<Node> NFormField::getMainContainer() const
     return Shared<Node>(const_cast<NFormField*>(this));
 }
 
-void NFormField::addItem(Shared<Node> const&) const {}
-void NFormField::removeItem(Shared<Node> const&) const {}
-void NFormField::updateItem(Shared<Node> const&, char const*, QString const&) const {}
+void NFormField::addItem(Shared<Node> const& item) const
+{
+    if (!m_fWidget)
+        return;
+    m_fWidget->addItem(item);
+    m_fWidget->scheduleResetValue();
+}
+
+void NFormField::removeItem(Shared<Node> const& item) const
+{
+    // A field that goes with its items leaves its adapter alone.
+    if (flags().destroying || !m_fWidget)
+        return;
+    m_fWidget->removeItem(item);
+    m_fWidget->scheduleResetValue();
+}
+
+void NFormField::updateItem(Shared<Node> const& item, char const* name, QString const& value) const
+{
+    if (!m_fWidget)
+        return;
+    m_fWidget->updateItem(item, name, value);
+    m_fWidget->scheduleResetValue();
+}
 
 bool NFormField::doOnChange()
 {
