@@ -921,3 +921,10 @@ bool FWidget::isFieldAlive() const
     return m_formElement && !m_formElement->flags().destroying && m_view && !m_view->isBeingDeleted()
         && !m_view->isApplicationEnded();
 }
+
+// ---- FieldHost: WButtonGroup ------------------------------------------------------
+
+bool FWidget::isReplayingContextMenu() const
+{
+    return m_view && m_view->isReplayingContextMenu();
+}

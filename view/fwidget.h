@@ -164,6 +164,8 @@ public:
     bool isFormField() const override;
     bool holdsViewFocus() const override;
     bool isFieldAlive() const override;
+    // ---- FieldHost: WButtonGroup ----------------------------------------------
+    bool isReplayingContextMenu() const override;
 
 public slots:
     // The editor's text into the clipboard; never a password field's.
