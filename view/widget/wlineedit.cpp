@@ -507,7 +507,9 @@ void WLineEdit::cutWithPicture(QString const& picture)
     if (!hasSelectedText())
         return;
     QString const selected = selectedText();
-    QApplication::clipboard()->setText(selected);
+    // A password never reaches the clipboard.
+    if (echoMode() == Normal)
+        QApplication::clipboard()->setText(selected);
     int const lower = selectionStart();
     QString t = text();
     blank(t, createMask(picture), lower, selected.size());
