@@ -881,6 +881,13 @@ void FWidget::registerQAWidget(QWidget* widget)
         m_view->addQWidget(widget, Shared<Node>(m_formElement));
 }
 
+// ---- FieldHost: WButtonGroup ------------------------------------------------------------
+
+bool FWidget::isReplayingContextMenu() const
+{
+    return m_view && m_view->isReplayingContextMenu();
+}
+
 // ---- FieldHost: WLineEdit ---------------------------------------------------------------
 
 bool FWidget::isInsertMode() const

@@ -158,6 +158,8 @@ public:
     bool nullItemAtTop() const override { return false; }
     QString nullItemText() const override { return QString(); }
     void preparePopup() override {}
+    // ---- FieldHost: WButtonGroup ----------------------------------------------
+    bool isReplayingContextMenu() const override;
     // ---- FieldHost: WLineEdit -------------------------------------------------
     bool isInsertMode() const override;
     bool isInNormalWindow() const override;
