@@ -846,21 +846,28 @@ private slots:
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<bool>("active");
         QTest::addColumn<bool>("defer");
+        QTest::addColumn<bool>("inTable");
+        QTest::addColumn<bool>("byKey");
         QTest::addColumn<QString>("menu");
-        QTest::newRow("editable") << false << true << false << "qt_edit_menu";
-        QTest::newRow("deferred") << false << true << true << "";
-        QTest::newRow("read-only") << true << true << false << "field_menu";
-        QTest::newRow("inactive") << false << false << false << "field_menu";
+        QTest::newRow("editable") << false << true << false << false << false << "qt_edit_menu";
+        QTest::newRow("deferred") << false << true << true << false << false << "";
+        QTest::newRow("read-only") << true << true << false << false << false << "field_menu";
+        QTest::newRow("inactive") << false << false << false << false << false << "field_menu";
+        QTest::newRow("shift F10 in a table cell") << false << true << false << true << true << "qt_edit_menu";
+        QTest::newRow("shift F10 elsewhere") << false << true << false << false << true << "";
     }
     void contextMenuChoice()
     {
         QFETCH(bool, readOnly);
         QFETCH(bool, active);
         QFETCH(bool, defer);
+        QFETCH(bool, inTable);
+        QFETCH(bool, byKey);
         QFETCH(QString, menu);
         FakeHost host;
         host.active = active;
         host.deferMenu = defer;
+        host.inTable = inTable;
         host.makeMenu = [](QWidget* parent) {
             auto* fieldMenu = new QMenu(parent);
             fieldMenu->setObjectName(QStringLiteral("field_menu"));
@@ -879,8 +886,12 @@ private slots:
                 QApplication::activePopupWidget()->close();
             });
         }
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), form.edit->mapToGlobal(QPoint(2, 2)));
-        QCoreApplication::sendEvent(form.edit, &event);
+        if (byKey) {
+            QTest::keyClick(form.edit, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), form.edit->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(form.edit, &event);
+        }
         QCOMPARE(seen, menu);
         QCOMPARE(host.menusCreated, menu == QLatin1String("field_menu") ? 1 : 0);
         QVERIFY(!form.edit->findChild<QMenu*>());
