@@ -365,3 +365,45 @@ void FWidget::registerQAWidget(QWidget* widget)
     if (m_view && m_formElement)
         m_view->addQWidget(widget, Shared<Node>(m_formElement));
 }
+
+// ---- FieldHost: WLineEdit ---------------------------------------------------------------
+
+bool FWidget::isInsertMode() const
+{
+    return !m_view || m_view->isInsertMode();
+}
+
+QString FWidget::localAccelerators() const
+{
+    return styleAttribute(QStringLiteral("localAccelerators"));
+}
+
+// The window node keeps no normal-window flag yet: no focus-policy toggling.
+bool FWidget::isInNormalWindow() const
+{
+    return false;
+}
+
+bool FWidget::isFormField() const
+{
+    return hasTag(m_formElement.node(), NName::NodeFormField);
+}
+
+bool FWidget::holdsViewFocus() const
+{
+    if (!m_view || !m_formElement)
+        return false;
+    Node const* focus = m_view->getCurrentNode().node();
+    if (focus && focus == m_formElement.node())
+        return true;
+    auto const* value = dynamic_cast<NValue const*>(m_formElement.node());
+    return focus && value && value->getMainContainer().node() == focus;
+}
+
+bool FWidget::isFieldAlive() const
+{
+    if (!m_view || !m_formElement || m_formElement->flags().destroying)
+        return false;
+    Shared<NUserInterface> const& root = m_view->getMainNode();
+    return root && !root->flags().destroying;
+}

@@ -156,6 +156,13 @@ public:
     bool nullItemAtTop() const override { return false; }
     QString nullItemText() const override { return QString(); }
     void preparePopup() override {}
+    // ---- FieldHost: WLineEdit -------------------------------------------------
+    bool isInsertMode() const override;
+    QString localAccelerators() const override;
+    bool isInNormalWindow() const override;
+    bool isFormField() const override;
+    bool holdsViewFocus() const override;
+    bool isFieldAlive() const override;
 
 public slots:
     // The editor's text into the clipboard; never a password field's.

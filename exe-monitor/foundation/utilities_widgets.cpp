@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
@@ -331,6 +332,14 @@ QRadioButton* Utilities::getStaticRadioButton(int state, bool mouseOver)
     }
     const int kind = state == 0 ? 1 : 0;
     return templates[kind + (mouseOver ? 2 : 0)];
+}
+
+QLineEdit* Utilities::getStaticLineEdit()
+{
+    static QPointer<QLineEdit> lineEdit;
+    if (!lineEdit)
+        ensureTemplate(lineEdit)->setObjectName(QStringLiteral("_static_LINEEDIT"));
+    return lineEdit.data();
 }
 
 void Utilities::initStaticCheckBoxes()

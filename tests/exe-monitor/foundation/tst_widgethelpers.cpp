@@ -6,12 +6,15 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -297,6 +300,23 @@ private slots:
         QVERIFY(Utilities::getStaticRadioButton(7, true)->isChecked());
         QVERIFY(!Utilities::getStaticRadioButton(0, false)->isChecked());
         QVERIFY(!Utilities::getStaticCheckBox(2, false)->isVisible());
+    }
+
+    // Widgets still alive when QApplication goes crash the exit: the hidden
+    // templates go when the event loop ends, and come back on demand.
+    void templatesGoBeforeTheApplication()
+    {
+        QPointer<QLineEdit> lineEdit = Utilities::getStaticLineEdit();
+        QPointer<QCheckBox> checkBox = Utilities::getStaticCheckBox(2, false);
+        QCOMPARE(lineEdit->objectName(), QStringLiteral("_static_LINEEDIT"));
+        QCOMPARE(Utilities::getStaticLineEdit(), lineEdit.data());
+        QVERIFY(!lineEdit->isVisible());
+
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+        QVERIFY(lineEdit.isNull());
+        QVERIFY(checkBox.isNull());
+        QVERIFY(Utilities::getStaticLineEdit() != nullptr);
     }
 
     void defaultIcon()

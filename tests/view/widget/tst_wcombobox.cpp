@@ -85,6 +85,13 @@ public:
     bool nullItemAtTop() const override { return nullTop; }
     QString nullItemText() const override { return nullText; }
     void preparePopup() override { ++popupsPrepared; }
+    // The line edit's part of the interface.
+    bool isInsertMode() const override { return true; }
+    QString localAccelerators() const override { return QString(); }
+    bool isInNormalWindow() const override { return false; }
+    bool isFormField() const override { return true; }
+    bool holdsViewFocus() const override { return true; }
+    bool isFieldAlive() const override { return true; }
 
 private:
     QHash<int, QObject*> m_timers;
