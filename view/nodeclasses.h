@@ -12,6 +12,7 @@
 #include "view/ndragdropinfo.h"
 #include "view/nfolder.h"
 #include "view/nform.h"
+#include "view/nformfield.h"
 #include "view/ngrid.h"
 #include "view/ngroup.h"
 #include "view/nscrollgrid.h"
