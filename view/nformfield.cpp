@@ -9,6 +9,7 @@
 #include "view/stylemanager.h"
 
 #include <QFocusFrame>
+#include <QStyle>
 #include <QWidget>
 
 NFormField::NFormField(View* view, Shared<Node> const& parent, int id)
