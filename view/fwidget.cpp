@@ -7,6 +7,7 @@
 #include "view/names.h"
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
+#include "view/nwindow.h"
 #include "view/schema/auivalues.h"
 #include "view/showscheduler.h"
 #include "view/styleattributes.h"
@@ -373,37 +374,36 @@ bool FWidget::isInsertMode() const
     return !m_view || m_view->isInsertMode();
 }
 
-QString FWidget::localAccelerators() const
-{
-    return styleAttribute(QStringLiteral("localAccelerators"));
-}
-
-// The window node keeps no normal-window flag yet: no focus-policy toggling.
 bool FWidget::isInNormalWindow() const
 {
-    return false;
+    Node const* holder = m_formElement ? static_cast<Node const*>(m_formElement.data()) : m_decoration.data();
+    Shared<NWindow> const window = holder ? holder->getOwnWindow() : Shared<NWindow>();
+    if (!window)
+        return false;
+    QString const type = window->getStyleProperty(SA_windowType, nullptr);
+    return type.isEmpty() || type == QLatin1String("normal");
 }
 
 bool FWidget::isFormField() const
 {
-    return hasTag(m_formElement.node(), NName::NodeFormField);
+    return hasTag(m_formElement.data(), NName::NodeFormField);
 }
 
 bool FWidget::holdsViewFocus() const
 {
     if (!m_view || !m_formElement)
         return false;
-    Node const* focus = m_view->getCurrentNode().node();
-    if (focus && focus == m_formElement.node())
+    Node const* current = m_view->getCurrentNode().data();
+    if (!current)
+        return false;
+    if (m_formElement.data() == current)
         return true;
     auto const* value = dynamic_cast<NValue const*>(m_formElement.node());
-    return focus && value && value->getMainContainer().node() == focus;
+    return value && value->getMainContainer().data() == current;
 }
 
 bool FWidget::isFieldAlive() const
 {
-    if (!m_view || !m_formElement || m_formElement->flags().destroying)
-        return false;
-    Shared<NUserInterface> const& root = m_view->getMainNode();
-    return root && !root->flags().destroying;
+    return m_formElement && !m_formElement->flags().destroying && m_view && !m_view->isBeingDeleted()
+        && !m_view->isApplicationEnded();
 }

@@ -158,7 +158,6 @@ public:
     void preparePopup() override {}
     // ---- FieldHost: WLineEdit -------------------------------------------------
     bool isInsertMode() const override;
-    QString localAccelerators() const override;
     bool isInNormalWindow() const override;
     bool isFormField() const override;
     bool holdsViewFocus() const override;

@@ -507,7 +507,9 @@ void WLineEdit::cutWithPicture(QString const& picture)
     if (!hasSelectedText())
         return;
     QString const selected = selectedText();
-    QApplication::clipboard()->setText(selected);
+    // A password never reaches the clipboard.
+    if (echoMode() == Normal)
+        QApplication::clipboard()->setText(selected);
     int const lower = selectionStart();
     QString t = text();
     blank(t, createMask(picture), lower, selected.size());
@@ -531,17 +533,22 @@ void WLineEdit::onTextChanged(QString const& value)
 // has been reported first.
 void WLineEdit::armAutoNext()
 {
+    FieldHost* host = m_host.get();
     if (m_autoNextTimer)
-        killTimer(m_autoNextTimer);
-    m_autoNextTimer = startTimer(0);
+        host->killSessionTimer(m_autoNextTimer, __FILE__, __LINE__);
+    m_autoNextTimer = host->startSessionTimer(this, 0, __FILE__, __LINE__);
 }
 
 void WLineEdit::timerEvent(QTimerEvent* event)
 {
     if (m_autoNextTimer && event->timerId() == m_autoNextTimer) {
-        killTimer(m_autoNextTimer);
-        m_autoNextTimer = 0;
-        emit autoNextReached();
+        if (FieldHost* host = m_host.get()) {
+            host->killSessionTimer(m_autoNextTimer, __FILE__, __LINE__);
+            emit autoNextReached();
+        } else { // the session's timers went with the field
+            killTimer(m_autoNextTimer);
+            m_autoNextTimer = 0;
+        }
         return;
     }
     QLineEdit::timerEvent(event);
@@ -554,7 +561,7 @@ bool WLineEdit::handleLocalAccelerators(QKeyEvent* event) const
     FieldHost* host = m_host.get();
     if (!host)
         return false;
-    QString const v = host->localAccelerators();
+    QString const v = host->styleAttribute(QStringLiteral("localAccelerators"));
     bool atStart = false;
     bool atEnd = false;
     if (v == QLatin1String("auto")) {
@@ -873,9 +880,12 @@ void WLineEdit::contextMenuEvent(QContextMenuEvent* event)
     }
     if (!menu)
         return;
-    // Deleting the line edit or the menu during exec deletes the menu once.
+    // An action of the menu may have ended the form and the menu with it.
     QPointer<QMenu> guard(menu);
-    if (!host->doContextMenuInTable(event, menu) && !menu->isEmpty())
+    // A table cell's editor hands its menu over to the table.
+    if (host->doContextMenuInTable(event, menu))
+        return;
+    if (!menu->isEmpty())
         menu->exec(event->globalPos());
     delete guard.data();
 }

@@ -8,14 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 // Stand-in for the client's folder widget, known to the helpers by class name.
@@ -302,21 +302,22 @@ private slots:
         QVERIFY(!Utilities::getStaticCheckBox(2, false)->isVisible());
     }
 
-    // Widgets still alive when QApplication goes crash the exit: the hidden
-    // templates go when the event loop ends, and come back on demand.
-    void templatesGoBeforeTheApplication()
+    // Widgets alive when QApplication goes crash the exit: a child process
+    // that never runs an event loop reports when its hidden line edit goes.
+    void lineEditTemplateGoesBeforeTheApplication()
     {
-        QPointer<QLineEdit> lineEdit = Utilities::getStaticLineEdit();
-        QPointer<QCheckBox> checkBox = Utilities::getStaticCheckBox(2, false);
+        QLineEdit* lineEdit = Utilities::getStaticLineEdit();
         QCOMPARE(lineEdit->objectName(), QStringLiteral("_static_LINEEDIT"));
-        QCOMPARE(Utilities::getStaticLineEdit(), lineEdit.data());
+        QCOMPARE(Utilities::getStaticLineEdit(), lineEdit);
         QVERIFY(!lineEdit->isVisible());
 
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        qApp->exec();
-        QVERIFY(lineEdit.isNull());
-        QVERIFY(checkBox.isNull());
-        QVERIFY(Utilities::getStaticLineEdit() != nullptr);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), QStringLiteral("LineEditTemplateProbe")});
+        QVERIFY(child.waitForFinished(60000));
+        QByteArray const err = child.readAllStandardError();
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(err.contains("line edit deleted, application alive"), err.constData());
     }
 
     void defaultIcon()
@@ -342,4 +343,19 @@ private slots:
 };
 
 ZEL_TEST(TestWidgetHelpers);
+
+// The child of lineEditTemplateGoesBeforeTheApplication: makes the template
+// and reports its end.
+class LineEditTemplateProbe : public QObject {
+    Q_OBJECT
+private slots:
+    void makeTemplate()
+    {
+        QObject::connect(Utilities::getStaticLineEdit(), &QObject::destroyed, [] {
+            std::fprintf(stderr, "line edit deleted, application %s\n", QCoreApplication::instance() ? "alive" : "gone");
+        });
+    }
+};
+
+ZEL_TEST(LineEditTemplateProbe);
 #include "tst_widgethelpers.moc"

@@ -85,13 +85,13 @@ public:
     bool nullItemAtTop() const override { return nullTop; }
     QString nullItemText() const override { return nullText; }
     void preparePopup() override { ++popupsPrepared; }
-    // The line edit's part of the interface.
+    // The line edit's and the button group's questions.
     bool isInsertMode() const override { return true; }
-    QString localAccelerators() const override { return QString(); }
     bool isInNormalWindow() const override { return false; }
     bool isFormField() const override { return true; }
     bool holdsViewFocus() const override { return true; }
     bool isFieldAlive() const override { return true; }
+    bool isReplayingContextMenu() const override { return false; }
 
 private:
     QHash<int, QObject*> m_timers;

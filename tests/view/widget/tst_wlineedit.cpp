@@ -89,20 +89,34 @@ public:
     }
     void scheduleSizeFix(QWidget*) override {}
     bool isInsertMode() const override { return insertMode; }
-    QString localAccelerators() const override { return localAccelerators_; }
     bool isInNormalWindow() const override { return normalWindow; }
     bool isFormField() const override { return formField; }
     bool holdsViewFocus() const override { return viewFocus; }
     bool isFieldAlive() const override { return true; }
-    // The combo box's part of the interface: nothing a line edit asks.
-    QString styleAttribute(QString const&) const override { return QString(); }
-    int startSessionTimer(QObject* object, int interval, char const*, int) override { return object->startTimer(interval); }
-    void killSessionTimer(int& id, char const*, int) override { id = 0; }
+    bool isReplayingContextMenu() const override { return false; }
+    QString styleAttribute(QString const& name) const override
+    {
+        return name == QLatin1String("localAccelerators") ? localAccelerators_ : QString();
+    }
+    int startSessionTimer(QObject* object, int interval, char const*, int) override
+    {
+        int const id = object->startTimer(interval);
+        timers.insert(id, object);
+        return id;
+    }
+    void killSessionTimer(int& id, char const*, int) override
+    {
+        if (QObject* object = timers.take(id))
+            object->killTimer(id);
+        id = 0;
+    }
     void registerQAWidget(QWidget*) override {}
     bool hasNullItem() const override { return false; }
     bool nullItemAtTop() const override { return false; }
     QString nullItemText() const override { return QString(); }
     void preparePopup() override {}
+
+    QHash<int, QObject*> timers;
 };
 
 // A shown, active window holding a line edit of the fake host (and a second
@@ -473,18 +487,22 @@ private slots:
     {
         QTest::addColumn<QString>("picture");
         QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("password");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("endStart");
         QTest::addColumn<int>("endLength");
         QTest::addColumn<int>("valueChanges");
-        QTest::newRow("picture keeps its template") << "##-##" << false << "1 - 4" << 1 << 1 << 1;
-        QTest::newRow("plain") << "" << false << "14" << 1 << 0 << 1;
-        QTest::newRow("read-only copies") << "" << true << "12-34" << 1 << 3 << 0;
+        QTest::newRow("picture keeps its template") << "##-##" << false << false << "1 - 4" << 1 << 1 << 1;
+        QTest::newRow("plain") << "" << false << false << "14" << 1 << 0 << 1;
+        QTest::newRow("read-only copies") << "" << true << false << "12-34" << 1 << 3 << 0;
+        QTest::newRow("password with picture") << "##-##" << false << true << "1 - 4" << 1 << 1 << 1;
+        QTest::newRow("password") << "" << false << true << "14" << 1 << 0 << 1;
     }
     void cut()
     {
         QFETCH(QString, picture);
         QFETCH(bool, readOnly);
+        QFETCH(bool, password);
         QFETCH(QString, text);
         QFETCH(int, endStart);
         QFETCH(int, endLength);
@@ -495,10 +513,12 @@ private slots:
         QVERIFY(form.ready());
         form.start(QStringLiteral("12-34"));
         form.edit->setReadOnly(readOnly);
+        if (password)
+            form.edit->setEchoMode(QLineEdit::Password);
         form.place(1, 3);
-        QApplication::clipboard()->clear();
+        QApplication::clipboard()->setText(QStringLiteral("before"));
         form.edit->cut();
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2-3"));
+        QCOMPARE(QApplication::clipboard()->text(), password ? QStringLiteral("before") : QStringLiteral("2-3"));
         QCOMPARE(form.edit->text(), text);
         QCOMPARE(selectionOf(form.edit), qMakePair(endStart, endLength));
         QCOMPARE(host.valueChanges, valueChanges);
