@@ -5,6 +5,7 @@
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
 #include "exe-monitor/foundation/questionbox.h"
+#include "view/fwidget.h"
 #include "view/mdimanager.h"
 #include "view/nform.h"
 #include "view/nmessage.h"
@@ -19,6 +20,8 @@
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 View::View(AUIConnection* connection, TimerManager* timerManager, QObject* parent)
@@ -99,6 +102,10 @@ void View::unrefNode(Shared<Node> const& node)
     }
     if (m_currentNode == node)
         m_currentNode.reset();
+    if (m_clickedField == node)
+        m_clickedField.reset();
+    if (m_buttonClickField == node)
+        m_buttonClickField.reset();
     if (m_functionCallNode == node)
         m_functionCallNode.reset();
     if (m_connection && m_connection->getFunctionCallNode() == node)
@@ -199,6 +206,11 @@ void View::updateGraphicalView()
     }
     checkUpdateWindowGeometries();
     checkVisibleId();
+    m_clickedField.reset();
+    m_clickKind = 0;
+    // Last: the replayed menu runs its own event loop.
+    if (m_currentNode)
+        checkDelayedContextMenu(m_currentNode);
 }
 
 // ---- Forms and grids ----------------------------------------------------------------
@@ -545,4 +557,46 @@ QString View::getWebComponentPath() const
             return server;
     }
     return ConnectionSettings::webComponentPath();
+}
+
+// ---- Fields: presses, focus requests and context menus --------------------------------
+
+void View::setClickedField(Shared<Node> const& field, int kind)
+{
+    m_clickedField = field;
+    m_clickKind = field ? kind : 0;
+}
+
+void View::checkDelayedContextMenu(Shared<Node> const& node)
+{
+    if (!node || !node->flags().contextMenuPending)
+        return;
+    node->flags().contextMenuPending = false;
+    QPointer<View> const self(this);
+    m_replayingContextMenu = true;
+    node->invokeContextMenu();
+    if (self)
+        m_replayingContextMenu = false;
+}
+
+QMenu* View::createContextMenu(FWidget const* field, QWidget* parent) const
+{
+    if (!parent)
+        return nullptr;
+    auto* const menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("default_contextmenu"));
+    menu->setStyle(parent->style());
+    menu->setFont(parent->font());
+    // A caller that deletes the menu itself cancels this deletion.
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    if (field) {
+        QPointer<FWidget const> const guard(field);
+        QAction* const copy = menu->addAction(tr("Copy Field"));
+        copy->setEnabled(!field->isPasswordField());
+        connect(copy, &QAction::triggered, menu, [guard]() {
+            if (guard && !guard->isPasswordField())
+                guard->copyToClipboard();
+        });
+    }
+    return menu;
 }

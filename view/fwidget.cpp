@@ -11,6 +11,7 @@
 #include "view/schema/auivalues.h"
 #include "view/showscheduler.h"
 #include "view/styleattributes.h"
+#include "view/valuecontainernode.h"
 #include "view/widget/sizefixable.h"
 #include "view/widget/wcolor.h"
 
@@ -142,14 +143,6 @@ int FWidget::pixelHeight() const
     return m_cachedPixelHeight;
 }
 
-void FWidget::askForValueValidation(bool)
-{
-}
-
-void FWidget::checkSendFocusRequest(int)
-{
-}
-
 // Keys reach the accelerators and actions once those exist; until then no
 // key is taken here.
 bool FWidget::offerKey(QKeyEvent*)
@@ -157,19 +150,9 @@ bool FWidget::offerKey(QKeyEvent*)
     return false;
 }
 
-bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const*, QWidget const*)
+QMenu* FWidget::createContextMenu(QWidget* parent)
 {
-    return false;
-}
-
-bool FWidget::doContextMenuInTable(QContextMenuEvent const*, QMenu*)
-{
-    return false;
-}
-
-QMenu* FWidget::createContextMenu(QWidget*)
-{
-    return nullptr;
+    return m_view ? m_view->createContextMenu(this, parent) : nullptr;
 }
 
 void FWidget::scheduleSizeFix(QWidget* widget)
@@ -180,28 +163,449 @@ void FWidget::scheduleSizeFix(QWidget* widget)
     }
 }
 
+// ---- Input reported to the runtime ---------------------------------------------------
+
+void FWidget::askForValueValidation(bool withCursor)
+{
+    if (!m_editor || !m_formElement || !m_view || m_view->isApplicationEnded() || m_view->isBeingDeleted())
+        return;
+    m_view->getControllerUI()->sendAttribute(m_formElement, NAttr::Value, m_editor->text(), false);
+    if (withCursor)
+        sendCursor();
+}
+
+void FWidget::checkSendFocusRequest(int cursor)
+{
+    if (!m_formElement || isCurrentField() || m_flags.activeState == Inactive)
+        return;
+    if (m_view)
+        m_view->setClickedField(m_formElement, 1);
+    m_formElement->sendFocusRequest(cursor);
+}
+
+void FWidget::sendCursor() const
+{
+    if (!m_editor || !m_view)
+        return;
+    Shared<Node> const node = m_decoration->getParent();
+    if (!node)
+        return;
+    int const cursor = m_editor->cursorPosition();
+    int cursor2 = cursor;
+    if (m_editor->hasSelectedText()) {
+        int const start = m_editor->selectionStart();
+        int const end = start + m_editor->selectedText().length();
+        cursor2 = cursor == start ? end : start;
+        // The whole text selected on entry, as the runtime asked (0, -1),
+        // is no move of the user's.
+        bool const wholeText = start == 0 && end == m_editor->text().length();
+        if (wholeText && node->getAttribute(NAttr::Cursor).toInt() == 0
+            && node->getAttribute(NAttr::Cursor2).toInt() == -1)
+            return;
+    }
+    m_view->sendCursor(node, cursor, cursor2, false);
+}
+
+void FWidget::doOnChange()
+{
+    valueChanged();
+    bool changeReported = false;
+    Node* const container = m_decoration->getParent().node();
+    if (auto* const cells = dynamic_cast<ValueContainerNode*>(container)) {
+        changeReported = cells->doOnChange();
+        if (changeReported) {
+            // A column answers for its table, a screen array for itself.
+            Node* const owner = hasTag(container, NName::NodeTableColumn) ? container->getParent().node() : container;
+            Node* const focus = m_view && m_view->getCurrentNode() ? m_view->getCurrentNode().node()
+                                                                   : (m_view ? m_view->getMainNode().node() : nullptr);
+            m_flags.validationPending = owner != focus;
+        } else {
+            m_flags.validationPending = false;
+        }
+    }
+    if (changeReported && !m_flags.validationPending)
+        askForValueValidation(true);
+}
+
+// The "dialogtouched" action of the field's window is performed here once
+// the actions exist.
+void FWidget::valueChanged() {}
+
+void FWidget::clicked() {}
+
+void FWidget::copyToClipboard() const
+{
+    if (!m_editor || isPasswordField())
+        return;
+    QApplication::clipboard()->setText(m_editor->text());
+}
+
+bool FWidget::isPasswordField() const
+{
+    return (m_editor && m_editor->echoMode() != QLineEdit::Normal) || m_decoration->getAUIIsPassword()
+        || (m_formElement && m_formElement->getAUIIsPassword());
+}
+
 // ---- Attributes -----------------------------------------------------------------------
 
-void FWidget::updateAttribute(char const*, QString const&) {}
-void FWidget::afterUpdateDone() {}
-void FWidget::setActive(bool) {}
-void FWidget::setReadOnly(bool readOnly)
+void FWidget::updateAttribute(char const* name, QString const& value)
 {
+    if (name == NAttr::Color || name == NAttr::Reverse) {
+        m_flags.colorChanged = true;
+    } else if (name == NAttr::Bold || name == NAttr::Underline || name == NAttr::FontPitch) {
+        m_flags.fontChanged = true;
+    } else if (name == NAttr::Comment) {
+        if (m_widget)
+            m_widget->setToolTip(value);
+    } else if (name == NAttr::DialogType) {
+        m_flags.construct = value == NEnum::Construct;
+    } else if (name == NAttr::NoEntry) {
+        // A query takes input in every field.
+        if (!m_flags.construct)
+            setReadOnly(value == QLatin1String("1"));
+    } else if (m_editor
+               && (name == NAttr::Value || name == NAttr::IsPassword || name == NAttr::MaxLength
+                   || name == NAttr::Justify || name == NAttr::NumAlign)) {
+        updateEditorAttribute(name, value);
+    }
+}
+
+void FWidget::updateEditorAttribute(char const* name, QString const& value)
+{
+    QSignalBlocker const blocker(m_editor.data());
+    if (name == NAttr::Value) {
+        m_flags.validationPending = false;
+        QString const text = m_decoration->getValueToDisplay(value);
+        if (text != m_editor->text()) {
+            m_editor->setText(text);
+            m_flags.valueChanged = true;
+            if (m_editor->isReadOnly())
+                m_editor->setCursorPosition(0);
+        }
+    } else if (name == NAttr::IsPassword) {
+        m_editor->setEchoMode(value == QLatin1String("1") ? QLineEdit::Password : QLineEdit::Normal);
+    } else if (name == NAttr::MaxLength) {
+        // Below 1 is no limit: a negative Qt maximum would empty the field.
+        int const limit = qMax(0, value.toInt());
+        m_editor->setMaxLength(limit == 0 ? 32000 : limit);
+        m_editor->setCursorPosition(qMin(m_editor->cursorPosition(), m_editor->maxLength()));
+    } else {
+        m_flags.alignmentChanged = true;
+    }
+}
+
+void FWidget::afterUpdateDone()
+{
+    if (m_flags.stateChanged) {
+        if (m_formElement) {
+            m_flags.stateChanged = false;
+            m_formElement->updateStyle(nullptr);
+        } else if (m_flags.colorChanged) {
+            setColor();
+        }
+    } else if (m_flags.colorChanged) {
+        setColor();
+    }
+    if (m_flags.valueChanged) {
+        m_flags.valueChanged = false;
+        updateCursor();
+    }
+    if (m_flags.fontChanged) {
+        setFont();
+        // A new font resets the palette.
+        if (m_editor)
+            setColor();
+    }
+    if (m_flags.alignmentChanged) {
+        updateAlignment();
+        m_flags.alignmentChanged = false;
+    }
+    m_flags.colorChanged = false;
+    m_cachedPixelWidth = -1;
+    m_cachedPixelHeight = -1;
+}
+
+void FWidget::setActive(bool active)
+{
+    m_flags.stateChanged = true;
+    unsigned const state = active ? Active : Inactive;
+    if (m_flags.activeState == state)
+        return;
+    m_flags.activeState = state;
+    m_flags.colorChanged = true;
+    // Inactivity makes the editor read-only, not the adapter.
+    bool const readOnly = m_flags.readOnly;
+    setReadOnly(!active || readOnly);
     m_flags.readOnly = readOnly;
 }
-void FWidget::setSelected(bool) {}
-void FWidget::setFocus() {}
+
+void FWidget::setReadOnly(bool readOnly)
+{
+    if (m_editor && !hasTag(m_decoration.node(), NName::NodeComboBox)
+        && !hasTag(m_decoration.node(), NName::NodeRipCOMBO)) {
+        bool editorReadOnly = readOnly;
+        if (!readOnly) {
+            Decoration const* const d = m_decoration.data();
+            if (d->hasAUIUneditable() && d->isAUIUneditableUsed() && d->getAUIUneditable())
+                editorReadOnly = true;
+            else if (d->hasAUINotEditable() && d->isAUINotEditableUsed())
+                editorReadOnly = d->getAUINotEditable();
+        }
+        m_editor->setReadOnly(editorReadOnly);
+    }
+    m_flags.readOnly = readOnly;
+}
+
+void FWidget::setSelected(bool selected)
+{
+    m_flags.stateChanged = true;
+    if (selected == m_flags.selected)
+        return;
+    m_flags.selected = selected;
+    m_flags.colorChanged = true;
+    if (m_editor && (!m_formElement || selected || !isCurrentField()))
+        m_editor->deselect();
+}
+
+bool FWidget::isReadOnly() const
+{
+    if (isDisplayOnlyDecoration(m_decoration.node()))
+        return true;
+    Node const* const field = m_decoration->getParent().node();
+    if (field && field->hasAUIActive() && !field->getAUIActive())
+        return true;
+    if (isTrue(field, NAttr::NoEntry) && field->getDialogType() != NEnum::Construct)
+        return true;
+    return m_flags.readOnly;
+}
+
+int FWidget::getBasicSelectorState() const
+{
+    if (m_flags.activeState != Active)
+        return StateInactive;
+    if (dialogType() == NEnum::DisplayArray) {
+        int const state = StateDisplay | StateActive;
+        bool const daFocus = hasTag(m_formElement.node(), NName::NodeFormField) && m_formElement->hasDAFocus();
+        return daFocus ? state | StateFocus : state;
+    }
+    int state = StateInput | StateInactive;
+    if (!isDisplayOnlyDecoration(m_decoration.node())) {
+        Node const* const field = m_decoration->getParent().node();
+        bool const fieldActive = !field || !field->hasAUIActive() || field->getAUIActive();
+        bool const noEntry = isTrue(field, NAttr::NoEntry) && field->getDialogType() != NEnum::Construct;
+        if (fieldActive && !noEntry && !m_flags.readOnly)
+            state = StateInput | StateActive;
+    }
+    if (m_flags.construct)
+        state |= StateQuery;
+    if (isCurrentField())
+        state |= StateFocus;
+    return state;
+}
+
+// ---- Focus and cursor --------------------------------------------------------------------
+
+// Updating the local action views for a field without editor waits for the
+// actions.
+void FWidget::setFocus()
+{
+    if (!m_widget)
+        return;
+    m_widget->setEnabled(true);
+    if (m_editor)
+        m_editor->setFocus(Qt::ShortcutFocusReason);
+    else
+        m_widget->setFocus(Qt::ShortcutFocusReason);
+    updateAlignment();
+}
+
 bool FWidget::hasFocus() const
 {
     return m_widget && m_widget->hasFocus();
 }
-void FWidget::focusOut() {}
-void FWidget::updateCursor() const {}
-void FWidget::sendCursor() const {}
-void FWidget::setFont() {}
-void FWidget::setColor() {}
-void FWidget::applyColor(WColor const&, WColor const&) {}
-void FWidget::doApplyColor(WColor const&, WColor const&) const {}
+
+void FWidget::focusOut()
+{
+    if (m_widget)
+        m_widget->clearFocus();
+    if (m_editor) {
+        m_editor->deselect();
+        m_editor->setCursorPosition(0);
+    }
+    updateAlignment();
+}
+
+void FWidget::updateCursor() const
+{
+    if (!m_editor || m_editor->isReadOnly())
+        return;
+    if (isCurrentField()) {
+        Node const* const field = m_decoration->getParent().node();
+        int const cursor = field->getAttribute(NAttr::Cursor).toInt();
+        int const cursor2 = field->getAttribute(NAttr::Cursor2).toInt();
+        m_editor->setSelection(cursor2, cursor - cursor2);
+        return;
+    }
+    m_editor->deselect();
+    if (isReadOnly())
+        m_editor->setCursorPosition(0);
+}
+
+void FWidget::updateAlignment() const
+{
+    if (!m_editor)
+        return;
+    Node const* const field = m_decoration->getParent().node();
+    bool const numAlign = isTrue(field, NAttr::NumAlign);
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    if (isCurrentField() && !m_editor->isReadOnly()) {
+        // "justify" is not applied while editing.
+        if (numAlign)
+            horizontal = Qt::AlignRight;
+    } else if (!m_decoration->isAUIJustifyUsed()) {
+        if (numAlign && !hasTag(m_decoration.node(), NName::NodeComboBox))
+            horizontal = Qt::AlignRight;
+    } else {
+        QString const& justify = m_decoration->getAUIJustify();
+        if (justify == QLatin1String("right"))
+            horizontal = Qt::AlignRight;
+        else if (justify == QLatin1String("center"))
+            horizontal = Qt::AlignHCenter;
+    }
+    m_editor->setAlignment(horizontal | Qt::AlignVCenter);
+}
+
+// ---- Font and colours -------------------------------------------------------------------
+
+void FWidget::setFont()
+{
+    m_flags.fontChanged = false;
+    Node* const node = m_formElement ? static_cast<Node*>(m_formElement.node()) : m_decoration.node();
+    node->updateFont(m_widget, -1);
+}
+
+void FWidget::setColor()
+{
+    Node const* const node = m_formElement ? static_cast<Node const*>(m_formElement.node()) : m_decoration.node();
+    int state = -1;
+    WColor const fg(node->getStyleProperty(SA_textColor, &state));
+    WColor bg;
+    if (node->getStyleProperty(SA_backgroundImage, &state).isEmpty())
+        bg = WColor(node->getStyleProperty(SA_backgroundColor, &state));
+    applyColor(fg, bg);
+}
+
+void FWidget::applyColor(WColor const& fg, WColor const& bg)
+{
+    // The table's current-cell highlight comes with the table views.
+    Node const* source = m_decoration.node();
+    if (!m_formElement) {
+        m_flags.reverse = false;
+    } else {
+        if (m_flags.selected && selectionColors(fg, bg))
+            return;
+        auto const* const value = dynamic_cast<AuiValue const*>(m_formElement.node());
+        if (value && (value->isAUIColorUsed() || value->isAUIReverseUsed()))
+            source = value;
+    }
+    QString name;
+    bool reverse = false;
+    if (auto const* const decoration = dynamic_cast<Decoration const*>(source)) {
+        if (decoration->isAUIColorUsed() && decoration->getAUIColor() != QLatin1String("white"))
+            name = decoration->getAUIColor();
+        reverse = decoration->getAUIReverse();
+    } else if (auto const* const value = dynamic_cast<AuiValue const*>(source)) {
+        if (value->isAUIColorUsed() && value->getAUIColor() != QLatin1String("white"))
+            name = value->getAUIColor();
+        reverse = value->getAUIReverse();
+    }
+    m_flags.reverse = reverse;
+    WColor rfg;
+    WColor rbg;
+    if (!reverse) {
+        rfg = name.isEmpty() ? fg : WColor::translateForeColor(name);
+    } else {
+        rbg = WColor::translateBackColor(name);
+        rfg = QApplication::palette().color(QPalette::Active, QPalette::Text);
+        if (name.isEmpty() && fg.isValid())
+            rfg = fg;
+    }
+    if (!rbg.isValid() && bg.isValid())
+        rbg = bg;
+    doApplyColor(rfg, rbg);
+}
+
+// The current row of a display array; true when the colours were applied.
+bool FWidget::selectionColors(WColor const& fg, WColor const& bg)
+{
+    Node const* const holder = m_formElement.node();
+    bool const isField = hasTag(holder, NName::NodeFormField);
+    if (!isField && !hasTag(holder, NName::NodeValue))
+        return false;
+    QString const type = dialogType();
+    if (type == NEnum::Input || type == NEnum::Construct)
+        return false;
+    // A cell's screen record is its container's.
+    Node const* const recordNode = m_decoration->getParent().node();
+    bool const screenRecord = recordNode && !recordNode->getAttribute(NAttr::ScreenRecord).isNull();
+    bool const daFocus = holder->hasDAFocus();
+    WColor rfg;
+    WColor rbg;
+    if (m_flags.activeState == Inactive || (screenRecord && !daFocus && !isField)) {
+        bool const noColours = m_flags.activeState != Inactive
+            && !(screenRecord && type == NEnum::DisplayArray && !daFocus);
+        if (!noColours) {
+            rbg = QApplication::palette().color(QPalette::Inactive, QPalette::Highlight);
+            rfg = QApplication::palette().color(QPalette::Inactive, QPalette::HighlightedText);
+        }
+    } else if (screenRecord && isField) {
+        rfg = fg.isValid() ? fg : WColor(QColor(0x77, 0x77, 0x77));
+        rbg = bg.isValid() ? bg : WColor(QColor(0xfa, 0xfa, 0xfa));
+    } else {
+        rbg = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        rfg = getForegroundColorForCurrentRowInMatrix();
+    }
+    doApplyColor(rfg, rbg);
+    return true;
+}
+
+void FWidget::doApplyColor(WColor const& fg, WColor const& bg) const
+{
+    QWidget* const widget = m_widget;
+    if (!widget)
+        return;
+    bool const active = m_flags.activeState == Active;
+    if (!(m_flags.selected && m_flags.activeState != Inactive)) {
+        QPalette palette = mustUnsetPalette() ? QPalette() : QApplication::palette(widget);
+        // Disabled fields are not greyed.
+        palette.setBrush(QPalette::Disabled, QPalette::Text, palette.brush(QPalette::Inactive, QPalette::Text));
+        widget->setPalette(palette);
+        QWidget const* const parent = widget->parentWidget();
+        if (m_formElement && !m_formElement->hasTransparentBackground() && parent
+            && parent->palette().brush(parent->backgroundRole()).color().alpha() == 0)
+            Utilities::resetBackgroundColor(widget);
+    }
+    if (bg.isValid())
+        setWidgetBackground(bg);
+    if (QLineEdit* const editor = m_editor) {
+        Utilities::setWidgetForeground(editor, fg);
+        QPalette palette = editor->palette();
+        QPalette::ColorRole const role = editor->backgroundRole();
+        QBrush const current = palette.brush(role);
+        if (current.texture().isNull() && current.textureImage().isNull()) {
+            QColor const color = bg.isValid()
+                ? QColor(bg)
+                : QApplication::palette().color(active ? QPalette::Active : QPalette::Disabled, role);
+            palette.setBrush(QPalette::All, role, color);
+        }
+        // An inactive field without colour of its own shows its parent.
+        if (role == QPalette::Base && !active && !m_flags.reverse
+            && (!bg.isValid() || bg == QColor(0xc0, 0xc0, 0xc0)))
+            palette.setBrush(QPalette::All, QPalette::Base, Qt::transparent);
+        editor->setPalette(palette);
+    }
+    Utilities::setWidgetForeground(widget, fg);
+}
 
 void FWidget::applyBackground(QPixmap const& image, bool flag) const
 {
@@ -232,7 +636,7 @@ WColor FWidget::getForegroundColorForCurrentRowInMatrix() const
     return QApplication::palette().color(QPalette::Active, QPalette::HighlightedText);
 }
 
-void FWidget::updateAlignment() const {}
+// ---- Sizes and widgets --------------------------------------------------------------------
 
 int FWidget::getFrameWidth() const
 {
@@ -242,12 +646,16 @@ int FWidget::getFrameWidth() const
 
 int FWidget::getPixelWidth() const
 {
-    return 0;
+    QFontMetrics const metrics(m_widget ? m_widget->font() : m_decoration->getFont());
+    int const width = m_decoration->getPixelWidth(metrics, m_decoration->getAdjustedWidth()) + 2 * getFrameWidth();
+    return isInTableView() ? width + 1 : width;
 }
 
 int FWidget::getPixelHeight() const
 {
-    return 0;
+    QFontMetrics const metrics(m_widget ? m_widget->font() : m_decoration->getFont());
+    int const height = m_decoration->getPixelHeight(metrics, m_decoration->getAdjustedHeight());
+    return isInTableView() ? height : height + 2 * getFrameWidth();
 }
 
 QList<QWidget*> FWidget::getWidgetList() const
@@ -275,9 +683,25 @@ bool FWidget::handleLocalAccelerators(QKeyEvent*)
     return false;
 }
 
-void FWidget::editCopy() const {}
-void FWidget::editCut() const {}
-void FWidget::editPaste() const {}
+void FWidget::editCopy() const
+{
+    // QLineEdit copies nothing of a password field.
+    if (m_editor)
+        m_editor->copy();
+}
+
+void FWidget::editCut() const
+{
+    if (m_editor)
+        m_editor->cut();
+}
+
+void FWidget::editPaste() const
+{
+    if (m_editor && !m_editor->isReadOnly())
+        m_editor->paste();
+}
+
 void FWidget::setInsertMode(bool) {}
 void FWidget::setWidgetFrame(bool) {}
 void FWidget::setPixmap(QPixmap const&, QString const&, bool, Node::pixmapType) {}
@@ -306,34 +730,124 @@ void FWidget::setMovie(QByteArray const& data, QString const& name, bool flag, N
 void FWidget::addItem(Shared<Node> const&) {}
 void FWidget::removeItem(Shared<Node> const&) {}
 void FWidget::updateItem(Shared<Node> const&, char const*, QString const&) {}
-void FWidget::setAccessibleProperties() {}
-void FWidget::setAccessiblePropertiesImplementation(QString const&, QString const&) {}
-void FWidget::scheduleResetValue() {}
-int FWidget::getBasicSelectorState() const
+
+// ---- Accessibility ---------------------------------------------------------------------
+
+void FWidget::setAccessibleProperties()
 {
-    return 0;
+    static bool const accessibilityActive = QAccessible::isActive();
+    if (!accessibilityActive || !m_widget)
+        return;
+    Node const* const holder = m_formElement.node();
+    Node const* const decoration = m_decoration.node();
+    QString description = QStringLiteral(" ");
+    if (holder && holder->hasAUIComment())
+        description = holder->getAUIComment();
+    else if (decoration->hasAUIComment())
+        description = decoration->getAUIComment();
+    QString name = description;
+    if (holder && holder->hasAUIText())
+        name = holder->getAUIText();
+    else if (decoration->hasAUIText())
+        name = decoration->getAUIText();
+    setAccessiblePropertiesImplementation(name, description);
 }
-bool FWidget::isReadOnly() const
+
+void FWidget::setAccessiblePropertiesImplementation(QString const& name, QString const& description)
 {
-    return m_flags.readOnly;
+    QString const blank = QStringLiteral(" ");
+    QString const shownName = name.isEmpty() ? blank : name;
+    QString const shownDescription = description.isEmpty() ? blank : description;
+    QWidget* target = m_widget;
+    if (m_editor) {
+        if (m_widget) {
+            m_widget->setAccessibleName(blank);
+            m_widget->setAccessibleDescription(blank);
+        }
+        target = m_editor;
+    }
+    if (!target)
+        return;
+    target->setAccessibleName(shownName);
+    target->setAccessibleDescription(shownDescription);
 }
-void FWidget::invokeContextMenu() {}
 
-// ---- Slots ------------------------------------------------------------------------------
+// ---- Value reset -----------------------------------------------------------------------
 
-void FWidget::copyToClipboard() const {}
-void FWidget::doOnChange() {}
-void FWidget::valueChanged() {}
-void FWidget::clicked() {}
-
-bool FWidget::eventFilter(QObject* watched, QEvent* event)
+void FWidget::scheduleResetValue()
 {
-    return QObject::eventFilter(watched, event);
+    TimerManager* const timers = m_view ? m_view->getTimerManager() : nullptr;
+    if (!m_resetTimer && timers)
+        m_resetTimer = timers->startTimer(this, 0, __FILE__, __LINE__, false);
 }
 
 void FWidget::timerEvent(QTimerEvent* event)
 {
-    QObject::timerEvent(event);
+    if (!m_resetTimer || event->timerId() != m_resetTimer) {
+        QObject::timerEvent(event);
+        return;
+    }
+    m_view->getTimerManager()->killTimer(m_resetTimer, __FILE__, __LINE__);
+    if (m_formElement) {
+        QString const value = m_formElement->getAUIValue();
+        m_formElement->updateAttribute(NAttr::Value, value);
+    }
+}
+
+// ---- Events and context menus --------------------------------------------------------------
+
+bool FWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut && m_formElement) {
+        // The mnemonic first does its own work; the field then asks for
+        // the focus.
+        if (!watched->event(event))
+            return false;
+        m_formElement->sendFocusRequest(-1);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        Node const* const node = m_formElement ? static_cast<Node const*>(m_formElement.node()) : m_decoration.node();
+        if (node->checkCtrlRightClick(qobject_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget const*)
+{
+    if (!m_view || m_view->isReplayingContextMenu())
+        return false;
+    Shared<Node> const& pending = m_view->getFocusNode();
+    if (m_formElement && !isInTableView() && m_view->getCurrentNode() != m_formElement && !isCurrentField()
+        && pending) {
+        pending->flags().contextMenuPending = true;
+        delete m_pendingContextMenu;
+        m_pendingContextMenu =
+            new QContextMenuEvent(event->reason(), event->pos(), event->globalPos(), event->modifiers());
+        return true;
+    }
+    delete m_pendingContextMenu;
+    m_pendingContextMenu = nullptr;
+    return !pending && (!m_formElement || !isCurrentField());
+}
+
+// A table cell's menu comes with the table views.
+bool FWidget::doContextMenuInTable(QContextMenuEvent const*, QMenu*)
+{
+    return false;
+}
+
+void FWidget::invokeContextMenu()
+{
+    // The menu runs its own event loop, during which this adapter may go.
+    std::unique_ptr<QContextMenuEvent> const event(m_pendingContextMenu);
+    m_pendingContextMenu = nullptr;
+    QWidget* const target = m_editor ? static_cast<QWidget*>(m_editor.data()) : m_widget.data();
+    if (!event || !target)
+        return;
+    event->setAccepted(true);
+    QCoreApplication::sendEvent(target, event.get());
 }
 
 // ---- FieldHost: WComboBox ---------------------------------------------------------------
@@ -406,4 +920,11 @@ bool FWidget::isFieldAlive() const
 {
     return m_formElement && !m_formElement->flags().destroying && m_view && !m_view->isBeingDeleted()
         && !m_view->isApplicationEnded();
+}
+
+// ---- FieldHost: WButtonGroup ------------------------------------------------------------
+
+bool FWidget::isReplayingContextMenu() const
+{
+    return m_view && m_view->isReplayingContextMenu();
 }

@@ -123,6 +123,8 @@ public:
     bool isReadOnly() const;
     // Replays the context menu deferred until the field got the focus.
     void invokeContextMenu();
+    // The field hides what is typed; its text never leaves it.
+    bool isPasswordField() const;
 
     // ---- FieldHost --------------------------------------------------------------
     QObject* hostObject() override { return this; }
@@ -162,6 +164,8 @@ public:
     bool isFormField() const override;
     bool holdsViewFocus() const override;
     bool isFieldAlive() const override;
+    // ---- FieldHost: WButtonGroup ----------------------------------------------
+    bool isReplayingContextMenu() const override;
 
 public slots:
     // The editor's text into the clipboard; never a password field's.
@@ -182,6 +186,9 @@ protected:
     void setCachedPixelHeight(int height) const { m_cachedPixelHeight = height; }
 
 private:
+    void updateEditorAttribute(char const* name, QString const& value);
+    bool selectionColors(WColor const& fg, WColor const& bg);
+
     struct Flags {
         bool readOnly : 1;
         bool alignmentChanged : 1;

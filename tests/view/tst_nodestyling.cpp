@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -224,6 +225,28 @@ private slots:
         QCOMPARE(l.label->frameStyle(), frameStyle);
         QCOMPARE(l.label->lineWidth(), lineWidth);
         QCOMPARE(l.label->midLineWidth(), midLineWidth);
+    }
+
+    // A line edit is no QFrame: only a no-word for "border" takes its frame.
+    void lineEditBorder_data()
+    {
+        QTest::addColumn<QString>("pairs");
+        QTest::addColumn<bool>("frame");
+        QTest::newRow("none") << "border=none" << false;
+        QTest::newRow("no") << "border=no" << false;
+        QTest::newRow("zero") << "border=0" << false;
+        QTest::newRow("box") << "border=box" << true;
+        QTest::newRow("empty") << "border=" << true;
+        QTest::newRow("not styled") << "lineWidth=3" << true;
+    }
+    void lineEditBorder()
+    {
+        QFETCH(QString, pairs);
+        QFETCH(bool, frame);
+        StyledLabel l({QStringLiteral("Label|") + pairs});
+        QLineEdit edit;
+        l.node->applyBorderTo(&edit, nullptr);
+        QCOMPARE(edit.hasFrame(), frame);
     }
 
     void sameTextAsBorderAndSize()
