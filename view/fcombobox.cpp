@@ -421,10 +421,9 @@ void FComboBox::focusOut()
     setColor();
 }
 
-// The field whose press asked the runtime for the focus last.
 bool FComboBox::isClickedField() const
 {
-    return getView() && getFormElement() && getView()->getFocusNode().node() == getFormElement().node();
+    return getView() && getFormElement() && getView()->getClickedField() == getFormElement();
 }
 
 // The press that asked for the focus opens the list once the runtime gave
@@ -536,8 +535,10 @@ bool FComboBox::mousePress(QMouseEvent* event)
         return FWidget::eventFilter(box, event);
     QLineEdit* editor = getEditor();
     int const cursor = editor ? editor->cursorPositionAt(editor->mapFrom(box, event->pos())) : -1;
-    checkSendFocusRequest(cursor);
+    holder->sendFocusRequest(cursor);
     if (!isReadOnlyFlag() && event->button() == Qt::LeftButton) {
+        if (getView())
+            getView()->setClickedField(getFormElement(), 1);
         m_pendingPress.pos = event->pos();
         m_pendingPress.globalPos = event->globalPos();
         m_pendingPress.button = event->button();
