@@ -310,12 +310,12 @@ void FComboBox::createEditor()
     editor->setAccessibleName(box->accessibleName());
     editor->setAccessibleDescription(box->accessibleDescription());
     editor->setReadOnly(false);
+    // The box's own filter first, so that the adapter sees the keys before it.
+    box->setEditor(editor);
     editor->installEventFilter(this);
     if (getView() && getFormElement())
         getView()->addQWidget(editor, Shared<Node>(getFormElement()));
     setEditor(editor);
-    box->setLineEdit(editor);
-    box->setCompleter(nullptr);
     QString const maxLength = getDecoration()->getAttribute(NAttr::MaxLength);
     if (!maxLength.isNull())
         FWidget::updateAttribute(NAttr::MaxLength, maxLength);
