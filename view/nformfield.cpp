@@ -9,6 +9,7 @@
 #include "view/stylemanager.h"
 
 #include <QFocusFrame>
+#include <QLineEdit>
 #include <QStyle>
 #include <QWidget>
 
