@@ -41,6 +41,21 @@ public:
         return makeMenu ? makeMenu(parent) : nullptr;
     }
     void scheduleSizeFix(QWidget* widget) override { fixRequests << widget; }
+    // The other widgets' questions, which a label never asks.
+    bool isInsertMode() const override { return true; }
+    bool isInNormalWindow() const override { return false; }
+    bool isFormField() const override { return true; }
+    bool holdsViewFocus() const override { return false; }
+    bool isFieldAlive() const override { return true; }
+    bool isReplayingContextMenu() const override { return false; }
+    QString styleAttribute(QString const&) const override { return QString(); }
+    int startSessionTimer(QObject*, int, char const*, int) override { return 0; }
+    void killSessionTimer(int& id, char const*, int) override { id = 0; }
+    void registerQAWidget(QWidget*) override {}
+    bool hasNullItem() const override { return false; }
+    bool nullItemAtTop() const override { return false; }
+    QString nullItemText() const override { return QString(); }
+    void preparePopup() override {}
 
     QString policy = QStringLiteral("initial");
     QString dialog = QStringLiteral("Input");
