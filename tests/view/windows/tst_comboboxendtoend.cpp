@@ -19,7 +19,7 @@ using EndToEnd::shownWindows;
 // A window whose form holds one ComboBox field (FormField 14, ComboBox 15)
 // with the items Apple, Banana, Blueberry and Cherry, current and asking for
 // its changes at once ("OnChange"), in an input dialog.
-QByteArray program(QByteArray const& fieldAttributes, QByteArray const& styles)
+QByteArray program(QByteArray const& fieldAttributes, QByteArray const& styles, QByteArray const& secondField = QByteArray())
 {
     QByteArray const styleList = styles.isEmpty() ? QByteArray()
         : "{StyleList 40{}{{Style 41{{name \"ComboBox\"}}{{StyleAttribute 42{" + styles + "}{}}}}}}";
@@ -31,7 +31,7 @@ QByteArray program(QByteArray const& fieldAttributes, QByteArray const& styles)
         + "}{{ComboBox 15{{width \"12\"}}{"
           "{Item 16{{name \"a\"}{text \"Apple\"}}{}}{Item 17{{name \"b\"}{text \"Banana\"}}{}}"
           "{Item 18{{name \"bl\"}{text \"Blueberry\"}}{}}{Item 19{{name \"c\"}{text \"Cherry\"}}{}}}}}}"
-          "}}}}"
+        + secondField + "}}}}"
           "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{"
           "{FieldInfo 32{{nodeIdRef \"14\"}}{{DialogEvent 33{{dialogEventType \"OnChange\"}}{}}}}}}}}"
           "}}}}}\n";
@@ -54,14 +54,14 @@ QString nextEvents(TcpRuntime& runtime)
 }
 
 // The field's combo box once its window shows, the window active.
-WComboBox* shownComboBox()
+WComboBox* shownComboBox(QString const& name = QStringLiteral("w_FormField_fruit"))
 {
     QWidget* window = nullptr;
     QElapsedTimer clock;
     clock.start();
     while (!(window = shownWindows().value(QStringLiteral("Combo window"))) && clock.elapsed() < 10000)
         QTest::qWait(20);
-    auto* box = window ? window->findChild<WComboBox*>(QStringLiteral("w_FormField_fruit")) : nullptr;
+    auto* box = window ? window->findChild<WComboBox*>(name) : nullptr;
     if (box) {
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window))
@@ -142,6 +142,34 @@ private slots:
         type(box, keys);
         QCOMPARE(nextEvents(runtime), events);
         QCOMPARE(box->itemList(), itemsAfter);
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+
+    // A click on a field that is not current only asks the runtime for the
+    // focus; the list opens once the runtime made the field current.
+    void clickAsksForTheFocusFirst()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestComboBoxEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        TcpRuntime runtime;
+        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
+        runtime.send(program("{value \"a\"}", QByteArray(),
+                             "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Input\"}"
+                             "{value \"s\"}}{{ComboBox 25{{posY \"1\"}{width \"12\"}}{"
+                             "{Item 26{{name \"s\"}{text \"Small\"}}{}}{Item 27{{name \"l\"}{text \"Large\"}}{}}}}}}"));
+        WComboBox* box = shownComboBox(QStringLiteral("w_FormField_size"));
+        QVERIFY(box);
+        QTest::qWait(50);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+        QCOMPARE(nextEvents(runtime), QStringLiteral("{ConfigureEvent 0{{idRef \"24\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
+        QVERIFY(!box->view()->isVisible());
+        QCOMPARE(box->currentText(), QStringLiteral("Small"));
+        runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
+        QTRY_VERIFY(box->view()->isVisible());
+        box->hidePopup();
         runtime.close();
         QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
