@@ -100,8 +100,10 @@ void View::unrefNode(Shared<Node> const& node)
         m_focusNode.reset();
         m_focusSet = false;
     }
-    if (m_currentNode == node)
+    if (m_currentNode == node) {
         m_currentNode.reset();
+        m_focusSet = false;
+    }
     if (m_clickedField == node)
         m_clickedField.reset();
     if (m_buttonClickField == node)

@@ -433,7 +433,8 @@ private slots:
     }
 
     // A press on a field that is not current is remembered for the focus
-    // answer; the record lasts one update and never outlives the node.
+    // answer; the record lasts one update and never outlives the node, nor
+    // does the focus-given flag outlive the current field.
     void clickOnAFieldNotCurrent()
     {
         Fields f;
@@ -461,6 +462,11 @@ private slots:
         other.node->destroyNode();
         QVERIFY(!f.view.getClickedField());
         QVERIFY(!f.view.getButtonClickField());
+
+        // The focus-given flag goes with the current field.
+        f.view.setFocusSet(true);
+        current.node->destroyNode();
+        QVERIFY(!f.view.isFocusSet());
     }
 
     // A right click on a field that asked for the focus waits for the
