@@ -5,6 +5,7 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/names.h"
+#include "view/nformfield.h"
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
 #include "view/nwindow.h"
@@ -13,6 +14,7 @@
 #include "view/styleattributes.h"
 #include "view/valuecontainernode.h"
 #include "view/widget/sizefixable.h"
+#include "view/widget/wlineedit.h"
 #include "view/widget/wcolor.h"
 
 #include <QAccessible>
@@ -211,7 +213,10 @@ void FWidget::doOnChange()
     valueChanged();
     bool changeReported = false;
     Node* const container = m_decoration->getParent().node();
-    if (auto* const cells = dynamic_cast<ValueContainerNode*>(container)) {
+    if (auto* const field = dynamic_cast<NFormField*>(container)) {
+        changeReported = field->doOnChange();
+        m_flags.validationPending = changeReported && !isCurrentField();
+    } else if (auto* const cells = dynamic_cast<ValueContainerNode*>(container)) {
         changeReported = cells->doOnChange();
         if (changeReported) {
             // A column answers for its table, a screen array for itself.
@@ -287,6 +292,8 @@ void FWidget::updateEditorAttribute(char const* name, QString const& value)
     } else if (name == NAttr::MaxLength) {
         // Below 1 is no limit: a negative Qt maximum would empty the field.
         int const limit = qMax(0, value.toInt());
+        if (auto* const edit = qobject_cast<WLineEdit*>(m_editor.data()))
+            edit->setLengthLimit(limit);
         m_editor->setMaxLength(limit == 0 ? 32000 : limit);
         m_editor->setCursorPosition(qMin(m_editor->cursorPosition(), m_editor->maxLength()));
     } else {
@@ -351,7 +358,12 @@ void FWidget::setReadOnly(bool readOnly)
             else if (d->hasAUINotEditable() && d->isAUINotEditableUsed())
                 editorReadOnly = d->getAUINotEditable();
         }
-        m_editor->setReadOnly(editorReadOnly);
+        // The field's line edit drops its byte-limit validator while read-only
+        // (QLineEdit's setReadOnly is not virtual).
+        if (auto* const edit = qobject_cast<WLineEdit*>(m_editor.data()))
+            edit->setReadOnly(editorReadOnly);
+        else
+            m_editor->setReadOnly(editorReadOnly);
     }
     m_flags.readOnly = readOnly;
 }
@@ -690,15 +702,23 @@ void FWidget::editCopy() const
         m_editor->copy();
 }
 
+// The field's line edit cuts and pastes through its picture and byte limit
+// (QLineEdit's own are not virtual).
 void FWidget::editCut() const
 {
-    if (m_editor)
+    if (auto* const edit = qobject_cast<WLineEdit*>(m_editor.data()))
+        edit->cut();
+    else if (m_editor)
         m_editor->cut();
 }
 
 void FWidget::editPaste() const
 {
-    if (m_editor && !m_editor->isReadOnly())
+    if (!m_editor || m_editor->isReadOnly())
+        return;
+    if (auto* const edit = qobject_cast<WLineEdit*>(m_editor.data()))
+        edit->paste();
+    else
         m_editor->paste();
 }
 
