@@ -14,7 +14,6 @@
 #include "view/styleattributes.h"
 #include "view/valuecontainernode.h"
 #include "view/widget/sizefixable.h"
-#include "view/widget/wlineedit.h"
 #include "view/widget/wcolor.h"
 
 #include <QAccessible>
@@ -192,19 +191,14 @@ void FWidget::sendCursor() const
     Shared<Node> const node = m_decoration->getParent();
     if (!node)
         return;
-    int const cursor = m_editor->cursorPosition();
-    int cursor2 = cursor;
-    if (m_editor->hasSelectedText()) {
-        int const start = m_editor->selectionStart();
-        int const end = start + m_editor->selectedText().length();
-        cursor2 = cursor == start ? end : start;
-        // The whole text selected on entry, as the runtime asked (0, -1),
-        // is no move of the user's.
-        bool const wholeText = start == 0 && end == m_editor->text().length();
-        if (wholeText && node->getAttribute(NAttr::Cursor).toInt() == 0
-            && node->getAttribute(NAttr::Cursor2).toInt() == -1)
-            return;
-    }
+    int cursor2 = 0;
+    int cursor = 0;
+    m_editor->getSelection(&cursor2, &cursor);
+    // The whole text selected on entry, as the runtime asked (0, -1), is no
+    // move of the user's.
+    if (m_editor->hasSelectedText() && m_editor->selectedText() == m_editor->text()
+        && node->getAttribute(NAttr::Cursor).toInt() == 0 && node->getAttribute(NAttr::Cursor2).toInt() == -1)
+        return;
     m_view->sendCursor(node, cursor, cursor2, false);
 }
 
@@ -213,7 +207,7 @@ void FWidget::doOnChange()
     valueChanged();
     bool changeReported = false;
     Node* const container = m_decoration->getParent().node();
-    if (auto* const field = dynamic_cast<NFormField*>(container)) {
+    if (auto* const field = dynamic_cast<NFormField*>(m_formElement.node())) {
         changeReported = field->doOnChange();
         m_flags.validationPending = changeReported && !isCurrentField();
     } else if (auto* const cells = dynamic_cast<ValueContainerNode*>(container)) {
@@ -292,8 +286,7 @@ void FWidget::updateEditorAttribute(char const* name, QString const& value)
     } else if (name == NAttr::MaxLength) {
         // Below 1 is no limit: a negative Qt maximum would empty the field.
         int const limit = qMax(0, value.toInt());
-        if (auto* const edit = qobject_cast<WLineEdit*>(m_editor.data()))
-            edit->setLengthLimit(limit);
+        m_editor->setLengthLimit(limit);
         m_editor->setMaxLength(limit == 0 ? 32000 : limit);
         m_editor->setCursorPosition(qMin(m_editor->cursorPosition(), m_editor->maxLength()));
     } else {
@@ -358,12 +351,7 @@ void FWidget::setReadOnly(bool readOnly)
             else if (d->hasAUINotEditable() && d->isAUINotEditableUsed())
                 editorReadOnly = d->getAUINotEditable();
         }
-        // The field's line edit drops its byte-limit validator while read-only
-        // (QLineEdit's setReadOnly is not virtual).
-        if (auto* const edit = qobject_cast<WLineEdit*>(m_editor.data()))
-            edit->setReadOnly(editorReadOnly);
-        else
-            m_editor->setReadOnly(editorReadOnly);
+        m_editor->setReadOnly(editorReadOnly);
     }
     m_flags.readOnly = readOnly;
 }
@@ -599,7 +587,7 @@ void FWidget::doApplyColor(WColor const& fg, WColor const& bg) const
     }
     if (bg.isValid())
         setWidgetBackground(bg);
-    if (QLineEdit* const editor = m_editor) {
+    if (WLineEdit* const editor = m_editor) {
         Utilities::setWidgetForeground(editor, fg);
         QPalette palette = editor->palette();
         QPalette::ColorRole const role = editor->backgroundRole();
@@ -690,35 +678,26 @@ void FWidget::setBuddy(QWidget* buddy)
         buddy->installEventFilter(this);
 }
 
-bool FWidget::handleLocalAccelerators(QKeyEvent*)
+bool FWidget::handleLocalAccelerators(QKeyEvent* event)
 {
-    return false;
+    return m_editor && m_editor->handleLocalAccelerators(event);
 }
 
 void FWidget::editCopy() const
 {
-    // QLineEdit copies nothing of a password field.
-    if (m_editor)
+    if (m_editor && !isPasswordField())
         m_editor->copy();
 }
 
-// The field's line edit cuts and pastes through its picture and byte limit
-// (QLineEdit's own are not virtual).
 void FWidget::editCut() const
 {
-    if (auto* const edit = qobject_cast<WLineEdit*>(m_editor.data()))
-        edit->cut();
-    else if (m_editor)
+    if (m_editor)
         m_editor->cut();
 }
 
 void FWidget::editPaste() const
 {
-    if (!m_editor || m_editor->isReadOnly())
-        return;
-    if (auto* const edit = qobject_cast<WLineEdit*>(m_editor.data()))
-        edit->paste();
-    else
+    if (m_editor && !m_editor->isReadOnly())
         m_editor->paste();
 }
 
@@ -901,6 +880,13 @@ void FWidget::registerQAWidget(QWidget* widget)
         m_view->addQWidget(widget, Shared<Node>(m_formElement));
 }
 
+// ---- FieldHost: WButtonGroup ------------------------------------------------------------
+
+bool FWidget::isReplayingContextMenu() const
+{
+    return m_view && m_view->isReplayingContextMenu();
+}
+
 // ---- FieldHost: WLineEdit ---------------------------------------------------------------
 
 bool FWidget::isInsertMode() const
@@ -940,11 +926,4 @@ bool FWidget::isFieldAlive() const
 {
     return m_formElement && !m_formElement->flags().destroying && m_view && !m_view->isBeingDeleted()
         && !m_view->isApplicationEnded();
-}
-
-// ---- FieldHost: WButtonGroup ------------------------------------------------------
-
-bool FWidget::isReplayingContextMenu() const
-{
-    return m_view && m_view->isReplayingContextMenu();
 }

@@ -7,6 +7,7 @@
 #include "view/schema/auischema.h"
 #include "view/nstyle.h"
 #include "view/nbox.h"
+#include "view/ncombobox.h"
 #include "view/ndialog.h"
 #include "view/ndialoginfo.h"
 #include "view/ndragdropinfo.h"

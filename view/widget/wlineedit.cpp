@@ -183,6 +183,8 @@ void WLineEdit::keyPressEvent(QKeyEvent* event)
 bool WLineEdit::internalKeyPressEvent(QKeyEvent* event)
 {
     FieldHost* host = m_host.get();
+    if (!host)
+        return true;
     int const key = event->key();
     if (!m_redelivering && !host->isInsertMode() && host->picture().isEmpty() && typesText(event)
         && key != Qt::Key_Backspace && key != Qt::Key_Delete)
@@ -507,7 +509,9 @@ void WLineEdit::cutWithPicture(QString const& picture)
     if (!hasSelectedText())
         return;
     QString const selected = selectedText();
-    QApplication::clipboard()->setText(selected);
+    // A password never reaches the clipboard.
+    if (echoMode() == Normal)
+        QApplication::clipboard()->setText(selected);
     int const lower = selectionStart();
     QString t = text();
     blank(t, createMask(picture), lower, selected.size());
