@@ -779,7 +779,9 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("1 "));
         edit->paste(QStringLiteral("9"));
         edit->cut();
-        edit->setText(QStringLiteral("4"));
+        // Nothing left to measure by: the limit no longer cuts.
+        edit->setText(QStringLiteral("12345"));
+        QCOMPARE(edit->text(), QStringLiteral("12345"));
         edit->setCursorPosition(1);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 1), edit->mapToGlobal(QPoint(1, 1)));
         QCoreApplication::sendEvent(edit, &menu);
