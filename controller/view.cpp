@@ -197,7 +197,12 @@ void View::updateGraphicalView()
     Shared<Node> const current = ok ? getNode(focusId) : Shared<Node>();
     bool const currentChanged = current != m_currentNode;
     if (currentChanged) {
+        // The field left shows the runtime's value again, not what was typed
+        // and not sent.
+        Shared<Node> const previous = m_currentNode;
         m_currentNode = current;
+        if (previous && !previous->flags().destroying)
+            previous->focusOut();
         m_focusSet = false;
     }
     renderNodes(true);
@@ -221,6 +226,11 @@ void View::updateGraphicalView()
     checkVisibleId();
     m_clickedField.reset();
     m_clickKind = 0;
+    // The runtime answered the focus request: a menu waiting on a field it
+    // did not make current is dropped.
+    if (m_focusNode && m_focusNode != m_currentNode)
+        m_focusNode->flags().contextMenuPending = false;
+    m_focusNode.reset();
     // Last: the replayed menu runs its own event loop.
     if (m_currentNode)
         checkDelayedContextMenu(m_currentNode);

@@ -5,6 +5,7 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/names.h"
+#include "view/nformfield.h"
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
 #include "view/nwindow.h"
@@ -190,19 +191,14 @@ void FWidget::sendCursor() const
     Shared<Node> const node = m_decoration->getParent();
     if (!node)
         return;
-    int const cursor = m_editor->cursorPosition();
-    int cursor2 = cursor;
-    if (m_editor->hasSelectedText()) {
-        int const start = m_editor->selectionStart();
-        int const end = start + m_editor->selectedText().length();
-        cursor2 = cursor == start ? end : start;
-        // The whole text selected on entry, as the runtime asked (0, -1),
-        // is no move of the user's.
-        bool const wholeText = start == 0 && end == m_editor->text().length();
-        if (wholeText && node->getAttribute(NAttr::Cursor).toInt() == 0
-            && node->getAttribute(NAttr::Cursor2).toInt() == -1)
-            return;
-    }
+    int cursor2 = 0;
+    int cursor = 0;
+    m_editor->getSelection(&cursor2, &cursor);
+    // The whole text selected on entry, as the runtime asked (0, -1), is no
+    // move of the user's.
+    if (m_editor->hasSelectedText() && m_editor->selectedText() == m_editor->text()
+        && node->getAttribute(NAttr::Cursor).toInt() == 0 && node->getAttribute(NAttr::Cursor2).toInt() == -1)
+        return;
     m_view->sendCursor(node, cursor, cursor2, false);
 }
 
@@ -211,7 +207,10 @@ void FWidget::doOnChange()
     valueChanged();
     bool changeReported = false;
     Node* const container = m_decoration->getParent().node();
-    if (auto* const cells = dynamic_cast<ValueContainerNode*>(container)) {
+    if (auto* const field = dynamic_cast<NFormField*>(m_formElement.node())) {
+        changeReported = field->doOnChange();
+        m_flags.validationPending = changeReported && !isCurrentField();
+    } else if (auto* const cells = dynamic_cast<ValueContainerNode*>(container)) {
         changeReported = cells->doOnChange();
         if (changeReported) {
             // A column answers for its table, a screen array for itself.
@@ -287,6 +286,7 @@ void FWidget::updateEditorAttribute(char const* name, QString const& value)
     } else if (name == NAttr::MaxLength) {
         // Below 1 is no limit: a negative Qt maximum would empty the field.
         int const limit = qMax(0, value.toInt());
+        m_editor->setLengthLimit(limit);
         m_editor->setMaxLength(limit == 0 ? 32000 : limit);
         m_editor->setCursorPosition(qMin(m_editor->cursorPosition(), m_editor->maxLength()));
     } else {
@@ -587,7 +587,7 @@ void FWidget::doApplyColor(WColor const& fg, WColor const& bg) const
     }
     if (bg.isValid())
         setWidgetBackground(bg);
-    if (QLineEdit* const editor = m_editor) {
+    if (WLineEdit* const editor = m_editor) {
         Utilities::setWidgetForeground(editor, fg);
         QPalette palette = editor->palette();
         QPalette::ColorRole const role = editor->backgroundRole();
@@ -678,15 +678,14 @@ void FWidget::setBuddy(QWidget* buddy)
         buddy->installEventFilter(this);
 }
 
-bool FWidget::handleLocalAccelerators(QKeyEvent*)
+bool FWidget::handleLocalAccelerators(QKeyEvent* event)
 {
-    return false;
+    return m_editor && m_editor->handleLocalAccelerators(event);
 }
 
 void FWidget::editCopy() const
 {
-    // QLineEdit copies nothing of a password field.
-    if (m_editor)
+    if (m_editor && !isPasswordField())
         m_editor->copy();
 }
 

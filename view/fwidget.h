@@ -5,8 +5,8 @@
 #include "view/formelement.h"
 #include "view/node.h"
 #include "view/widget/fieldhost.h"
+#include "view/widget/wlineedit.h"
 
-#include <QLineEdit>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -47,8 +47,8 @@ public:
     Shared<Decoration> const& getDecoration() const { return m_decoration; }
     QWidget* getWidget() const { return m_widget; }
     // The line edit inside the widget; null once it is destroyed.
-    QLineEdit* getEditor() { return m_editor; }
-    QLineEdit const* getEditor() const { return m_editor; }
+    WLineEdit* getEditor() { return m_editor; }
+    WLineEdit const* getEditor() const { return m_editor; }
     // Deletes the widget now (the node destroys its widgets).
     void deleteWidget();
 
@@ -181,7 +181,7 @@ protected:
     // The subclass constructor sets its widget and, when it has one, the
     // line edit inside it.
     void setWidget(QWidget* widget) { m_widget = widget; }
-    void setEditor(QLineEdit* editor) { m_editor = editor; }
+    void setEditor(WLineEdit* editor) { m_editor = editor; }
     void setCachedPixelWidth(int width) const { m_cachedPixelWidth = width; }
     void setCachedPixelHeight(int height) const { m_cachedPixelHeight = height; }
 
@@ -208,7 +208,7 @@ private:
     Shared<Decoration> m_decoration;
     // Owned by its Qt parent; guarded, as the parent may go first.
     QPointer<QWidget> m_widget;
-    QPointer<QLineEdit> m_editor;
+    QPointer<WLineEdit> m_editor;
     QContextMenuEvent* m_pendingContextMenu = nullptr;
     mutable int m_cachedPixelWidth = -1;
     mutable int m_cachedPixelHeight = -1;

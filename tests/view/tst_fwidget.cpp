@@ -2,6 +2,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/controller/sessionfixture.h"
 #include "view/fwidget.h"
+#include "view/nformfield.h"
 #include "view/nuserinterface.h"
 #include "view/schema/auischema.h"
 #include "view/widget/wcolor.h"
@@ -22,18 +23,21 @@ namespace {
 
 // A line edit that records the context menus it is asked for instead of
 // opening them.
-class MenuRecordingEdit : public QLineEdit {
+class MenuRecordingEdit : public WLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    MenuRecordingEdit(QWidget* parent, FieldHost* host, View* view)
+        : WLineEdit(parent, QStringLiteral("field"), host), view(view)
+    {
+    }
     QList<QPoint> menus;
     bool replayed = false;
-    View* view = nullptr;
+    View* view;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override
     {
         menus << event->pos();
-        replayed = view && view->isReplayingContextMenu();
+        replayed = view->isReplayingContextMenu();
     }
 };
 
@@ -43,62 +47,63 @@ public:
     EditAdapter(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration, QWidget* parent)
         : FWidget(view, holder, decoration, nullptr, QStringLiteral("adapter"))
     {
-        edit = new MenuRecordingEdit(parent);
-        edit->view = view;
+        edit = new MenuRecordingEdit(parent, this, view);
         setWidget(edit);
         setEditor(edit);
         edit->installEventFilter(this);
     }
-    MenuRecordingEdit* edit;
+    QPointer<MenuRecordingEdit> edit;
 };
 
-// A form field that hands its adapter what the field node hands it: its
-// attribute changes and the replayed menu.
-class AdaptedField : public AuiFormField {
+// A form field that takes the test's adapter as the decoration would make
+// it; the field owns it from then on.
+class AdaptedField : public NFormField {
 public:
-    AdaptedField(View* view, Shared<Node> const& parent, int id) : AuiFormField(view, parent, id) {}
-    void updateAttribute(char const* name, QString const& value) override
+    using NFormField::NFormField;
+    void adopt(FWidget* adapter)
     {
-        AuiFormField::updateAttribute(name, value);
-        if (adapter)
-            adapter->updateAttribute(name, value);
+        m_fWidget = adapter;
+        m_mainWidget = adapter->getWidget();
     }
-    void invokeContextMenu() override
-    {
-        if (adapter)
-            adapter->invokeContextMenu();
-    }
-    FWidget* adapter = nullptr;
 };
 
 struct Field {
     Shared<AdaptedField> node;
     Shared<Decoration> decoration;
     EditAdapter* adapter;
-    QLineEdit* edit() const { return adapter->edit; }
+    MenuRecordingEdit* edit() const { return adapter->edit; }
 };
 
-// Form fields with Edit decorations and their adapters, under a session
-// that records what goes to the runtime.
+// Form fields with their decorations and adapters under an interface root,
+// in a session that records what goes to the runtime.
 struct Fields : SessionFixture {
     QWidget window;
-    std::vector<std::unique_ptr<EditAdapter>> adapters;
+    // The tree, and with it the adapters, goes before the window.
+    ~Fields()
+    {
+        root.reset();
+        view.end();
+    }
 
     Field add(int id, char const* decorationTag = "Edit")
     {
         auto* const node = new AdaptedField(&view, root, id);
         Shared<Node> const decoration = SessionFixture::add(Shared<Node>(node), id + 1, decorationTag);
-        Field field{Shared<AdaptedField>(node), Shared<Decoration>(dynamic_cast<Decoration*>(decoration.node())),
-                    nullptr};
-        adapters.emplace_back(new EditAdapter(&view, Shared<FormElement>(node), field.decoration, &window));
-        field.adapter = adapters.back().get();
-        node->adapter = field.adapter;
-        node->setAttribute(NAttr::Active, QStringLiteral("1"));
+        node->registerChild(decoration);
+        Field field{Shared<AdaptedField>(node), node->getDecoration(), nullptr};
+        field.adapter = new EditAdapter(&view, Shared<FormElement>(node), field.decoration, &window);
+        node->adopt(field.adapter);
         node->setAttribute(NAttr::DialogType, QStringLiteral("Input"));
+        node->setAttribute(NAttr::Active, QStringLiteral("1"));
         field.adapter->setActive(true);
         return field;
     }
-    void makeCurrent(Field const& field) { root->setAttribute(NAttr::Focus, QString::number(field.node->getId())); }
+    // The runtime makes the field current.
+    void makeCurrent(Field const& field)
+    {
+        root->setAttribute(NAttr::Focus, QString::number(field.node->getId()));
+        view.updateGraphicalView();
+    }
     // What the runtime receives when the queue is flushed now.
     QString batch()
     {
@@ -123,7 +128,7 @@ void apply(FWidget* adapter, QStringList const& pairs)
 
 QString editorState(FWidget const* adapter)
 {
-    QLineEdit const* const edit = adapter->getEditor();
+    WLineEdit const* const edit = adapter->getEditor();
     return QStringLiteral("text=%1 ro=%2 echo=%3 max=%4 tip=%5 query=%6")
         .arg(edit->text())
         .arg(int(edit->isReadOnly()))
@@ -430,7 +435,6 @@ private slots:
         QVERIFY(clicked.node->flags().contextMenuPending);
         QVERIFY(clicked.adapter->edit->menus.isEmpty());
 
-        f.view.setFocusNode(Shared<Node>());
         f.makeCurrent(clicked);
         f.view.updateGraphicalView();
         QCOMPARE(clicked.adapter->edit->menus, QList<QPoint>{QPoint(3, 4)});
@@ -442,6 +446,25 @@ private slots:
         QVERIFY(!clicked.adapter->mustInvokeContextMenuLater(&event, clicked.edit()));
         f.view.updateGraphicalView();
         QCOMPARE(clicked.adapter->edit->menus.size(), 1);
+    }
+
+    // The runtime kept the focus elsewhere: the waiting menu is dropped and
+    // does not open when the field becomes current later.
+    void deferredMenuDroppedWhenTheFocusStays()
+    {
+        Fields f;
+        Field const current = f.add(10);
+        Field const clicked = f.add(20);
+        f.makeCurrent(current);
+        f.view.setFocusNode(clicked.node);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 4), QPoint(103, 104));
+        QVERIFY(clicked.adapter->mustInvokeContextMenuLater(&event, clicked.edit()));
+
+        f.view.updateGraphicalView();
+        QVERIFY(!f.view.getFocusNode());
+        QVERIFY(!clicked.node->flags().contextMenuPending);
+        f.makeCurrent(clicked);
+        QVERIFY(clicked.edit()->menus.isEmpty());
     }
 
     void copyFieldNeverCopiesAPassword_data()
@@ -496,24 +519,34 @@ private slots:
     }
 
     // The editor and the widget may go before the adapter, and the adapter
-    // before the widgets: neither side touches what is gone.
+    // before its line edit: neither side touches what is gone.
     void partsGoneInEitherOrder()
     {
         Fields f;
-        Field const field = f.add(10);
-        FieldHostPointer host(field.adapter);
-        delete field.adapter->edit;
-        QVERIFY(!field.adapter->getEditor());
-        QVERIFY(!field.adapter->getWidget());
-        apply(field.adapter, {QStringLiteral("value=x"), QStringLiteral("maxLength=3"), QStringLiteral("color=red")});
-        field.adapter->setFocus();
-        field.adapter->focusOut();
-        field.adapter->askForValueValidation(true);
-        field.adapter->deleteWidget();
-        QVERIFY(host);
+        Field const first = f.add(10);
+        first.node->setMainWidget(nullptr);
+        delete first.adapter->edit.data();
+        QVERIFY(!first.adapter->getEditor());
+        QVERIFY(!first.adapter->getWidget());
+        apply(first.adapter, {QStringLiteral("value=x"), QStringLiteral("maxLength=3"), QStringLiteral("color=red")});
+        first.adapter->setFocus();
+        first.adapter->focusOut();
+        first.adapter->askForValueValidation(true);
+        first.adapter->deleteWidget();
 
-        f.adapters.clear();
+        Field const second = f.add(20);
+        f.window.show();
+        auto* const adapter = new EditAdapter(&f.view, Shared<FormElement>(second.node), second.decoration, &f.window);
+        QPointer<WLineEdit> const edit = adapter->edit.data();
+        FieldHostPointer const host(adapter);
+        edit->setText(QStringLiteral("kept"));
+        delete adapter;
         QVERIFY(!host);
+        QVERIFY(edit);
+        QTest::keyClick(edit.data(), Qt::Key_A);
+        QCOMPARE(edit->text(), QStringLiteral("kept"));
+        QTest::mouseClick(edit.data(), Qt::LeftButton);
+        QTRY_VERIFY(!edit);
     }
 
     // The value is re-applied once on the next turn, however often asked.

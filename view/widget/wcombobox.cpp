@@ -245,6 +245,14 @@ void WComboBox::setText(QString const& text)
         setCurrentIndex(findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
+void WComboBox::setEditor(QLineEdit* editor)
+{
+    setLineEdit(editor);
+    setCompleter(nullptr);
+    if (m_proxy)
+        editor->installEventFilter(this);
+}
+
 QString WComboBox::itemList() const
 {
     FieldHost* host = m_host.get();
@@ -405,8 +413,11 @@ void WComboBox::afterEditorKey()
 
 void WComboBox::applyKeyEvent(QKeyEvent* event)
 {
-    if (QLineEdit* edit = lineEdit())
+    if (QLineEdit* edit = lineEdit()) {
+        m_deliveringKey = true;
         QApplication::sendEvent(edit, event);
+        m_deliveringKey = false;
+    }
     afterEditorKey();
 }
 
@@ -489,6 +500,8 @@ bool WComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view() && viewEventFilter(event))
         return true;
+    if (watched == lineEdit() && m_proxy && editorEventFilter(event))
+        return true;
     return QComboBox::eventFilter(watched, event);
 }
 
@@ -541,6 +554,23 @@ bool WComboBox::viewEventFilter(QEvent* event)
         restartTimer(m_changeTimer, 0);
     }
     return false;
+}
+
+// Typing into the editor of a completer box filters the list as typing into
+// the box does.
+bool WComboBox::editorEventFilter(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || m_deliveringKey)
+        return false;
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    if (keyEvent->key() == Qt::Key_Backspace || keyEvent->key() == Qt::Key_Delete) {
+        applyKeyEvent(keyEvent);
+        return true;
+    }
+    if (!isSearchText(keyEvent->text()))
+        return false;
+    typeText(keyEvent->text());
+    return true;
 }
 
 // ---- Popup -----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+class QLineEdit;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class WComboBox;
@@ -55,6 +56,9 @@ public:
     void insertItem(int index, QString const& text);
     void removeItem(int index);
     void setText(QString const& text);
+    // Makes the box editable with the adapter's line edit; in completer mode
+    // what is typed there filters the list.
+    void setEditor(QLineEdit* editor);
     // The adapter's view of the rows: all of them, also those the completer's
     // filter hides.
     int itemCount() const;
@@ -109,6 +113,7 @@ private:
     void itemsChanged();
     void typeText(QString const& text);
     bool viewEventFilter(QEvent* event);
+    bool editorEventFilter(QEvent* event);
     bool listVisible() const;
     int currentRow() const;
     QString rowText(int row) const;
@@ -127,6 +132,8 @@ private:
     bool m_popupPrepared = false;
     QSortFilterProxyModel* m_proxy = nullptr;
     QString m_filterText;
+    // A key handed on to the editor itself, not filtered again.
+    bool m_deliveringKey = false;
 };
 
 #endif

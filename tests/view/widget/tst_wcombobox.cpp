@@ -115,9 +115,7 @@ struct CompleterBox {
     {
         host.styles.insert(QStringLiteral("comboboxCompleter"), QStringLiteral("yes"));
         box = new WComboBox(&window, QStringLiteral("f_fruit"), &host);
-        box->setEditable(true);
-        box->setLineEdit(new QLineEdit);
-        box->setCompleter(nullptr);
+        box->setEditor(new QLineEdit);
         fill(*box, fruit);
         box->setCurrentIndex(-1);
         box->lineEdit()->clear();
@@ -328,24 +326,32 @@ private slots:
     // Completer mode: typing narrows the list to the entries that start with
     // the text; a letter no entry continues with is refused, and Backspace
     // widens the list again.
+    void completerFilters_data()
+    {
+        QTest::addColumn<bool>("intoEditor");
+        QTest::newRow("keys to the box") << false;
+        QTest::newRow("keys to its editor") << true;
+    }
     void completerFilters()
     {
+        QFETCH(bool, intoEditor);
         CompleterBox c;
-        QTest::keyClick(c.box, Qt::Key_B);
+        QWidget* target = intoEditor ? static_cast<QWidget*>(c.box->lineEdit()) : c.box;
+        QTest::keyClick(target, Qt::Key_B);
         QCOMPARE(c.box->lineEdit()->text(), QStringLiteral("b"));
         QCOMPARE(c.shownRows(), 2);
         QCOMPARE(c.box->currentText(), QStringLiteral("b"));
-        QTest::keyClick(c.box, Qt::Key_X);
+        QTest::keyClick(target, Qt::Key_X);
         QCOMPARE(c.box->lineEdit()->text(), QStringLiteral("b"));
         QCOMPARE(c.box->filterText(), QStringLiteral("b"));
         QCOMPARE(c.shownRows(), 2);
-        QTest::keyClick(c.box, Qt::Key_L);
+        QTest::keyClick(target, Qt::Key_L);
         QCOMPARE(c.shownRows(), 1);
         QCOMPARE(c.box->view()->model()->index(0, 0).data().toString(), QStringLiteral("Blueberry"));
-        QTest::keyClick(c.box, Qt::Key_Backspace);
+        QTest::keyClick(target, Qt::Key_Backspace);
         QCOMPARE(c.box->filterText(), QStringLiteral("b"));
         QCOMPARE(c.shownRows(), 2);
-        QTest::keyClick(c.box, Qt::Key_Backspace);
+        QTest::keyClick(target, Qt::Key_Backspace);
         QCOMPARE(c.shownRows(), 4);
         // Special characters of regular expressions filter as plain text.
         c.box->addItem(QStringLiteral("a.b"));
