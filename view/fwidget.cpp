@@ -921,6 +921,8 @@ bool FWidget::isFieldAlive() const
         && !m_view->isApplicationEnded();
 }
 
+// ---- FieldHost: WButtonGroup ------------------------------------------------------
+
 bool FWidget::isReplayingContextMenu() const
 {
     return m_view && m_view->isReplayingContextMenu();

@@ -164,6 +164,7 @@ public:
     bool isFormField() const override;
     bool holdsViewFocus() const override;
     bool isFieldAlive() const override;
+    // ---- FieldHost: WButtonGroup ----------------------------------------------
     bool isReplayingContextMenu() const override;
 
 public slots:
