@@ -184,7 +184,12 @@ void View::updateGraphicalView()
     Shared<Node> const current = ok ? getNode(focusId) : Shared<Node>();
     bool const currentChanged = current != m_currentNode;
     if (currentChanged) {
+        // The field left shows the runtime's value again, not what was typed
+        // and not sent.
+        Shared<Node> const previous = m_currentNode;
         m_currentNode = current;
+        if (previous && !previous->flags().destroying)
+            previous->focusOut();
         m_focusSet = false;
     }
     renderNodes(true);

@@ -22,7 +22,6 @@ public:
 
     // Deletes the adapter and releases the decoration.
     void destroy() override;
-    bool isCurrentNode() const override { return m_hasFocus; }
     // The runtime made this field the current one.
     void setFocus() override;
     // The field is no longer current: the runtime's value replaces what was

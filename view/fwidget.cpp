@@ -928,7 +928,3 @@ bool FWidget::isFieldAlive() const
         && !m_view->isApplicationEnded();
 }
 
-bool FWidget::isReplayingContextMenu() const
-{
-    return m_view && m_view->isReplayingContextMenu();
-}

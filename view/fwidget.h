@@ -166,7 +166,6 @@ public:
     bool isFormField() const override;
     bool holdsViewFocus() const override;
     bool isFieldAlive() const override;
-    bool isReplayingContextMenu() const override;
 
 public slots:
     // The editor's text into the clipboard; never a password field's.

@@ -282,8 +282,9 @@ private slots:
         QTest::newRow("type without gradient")
             << QStringList{"Label|backgroundColor=red;backgroundGradientType=linear;backgroundGradientColor=blue"}
             << -1 << QColor() << QColor(Qt::transparent) << int(QGradient::NoGradient);
+        // A standalone Label lets its container's background show.
         QTest::newRow("text only") << QStringList{"Label|textColor=Dodger Blue"} << -1 << QColor(0x1E, 0x90, 0xFF)
-                                   << QColor() << int(QGradient::NoGradient);
+                                   << QColor(Qt::transparent) << int(QGradient::NoGradient);
     }
     void colours()
     {

@@ -1,5 +1,6 @@
 #include "view/widget/wlabel.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/widget/choicehost.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -9,60 +10,20 @@
 
 namespace {
 
-// The adapter side a label asks: its size policy, whether it edits a table
-// cell, the dialog type; it records size-fix registrations and makes the
-// menus.
-class FakeHost : public QObject, public FieldHost {
+// The adapter side a label asks: the choice widgets' host, with the dialog
+// type and the menu each test chooses.
+class FakeHost : public ChoiceHost {
 public:
-    QObject* hostObject() override { return this; }
-    QString picture() const override { return QString(); }
-    QString shift() const override { return QString(); }
-    bool autoNext() const override { return false; }
-    QString sizePolicy() const override { return policy; }
     QString dialogType() const override { return dialog; }
-    bool isConstruct() const override { return false; }
-    bool isCurrentField() const override { return false; }
-    bool isActive() const override { return true; }
-    bool isInTableView() const override { return inTable; }
-    int textLength(QString const& text) const override { return text.size(); }
-    int pixelWidth() const override { return 0; }
-    int pixelHeight() const override { return 0; }
-    int frameWidth() const override { return 0; }
-    void valueChanged() override {}
-    void doOnChange() override {}
-    void askForValueValidation(bool) override {}
-    void checkSendFocusRequest(int) override {}
-    bool offerKey(QKeyEvent*) override { return false; }
-    bool mustInvokeContextMenuLater(QContextMenuEvent const*, QWidget const*) override { return false; }
-    bool doContextMenuInTable(QContextMenuEvent const*, QMenu*) override { return false; }
     QMenu* createContextMenu(QWidget* parent) override
     {
         ++menusMade;
         return makeMenu ? makeMenu(parent) : nullptr;
     }
-    void scheduleSizeFix(QWidget* widget) override { fixRequests << widget; }
-    // The other widgets' questions, which a label never asks.
-    bool isInsertMode() const override { return true; }
-    bool isInNormalWindow() const override { return false; }
-    bool isFormField() const override { return true; }
-    bool holdsViewFocus() const override { return false; }
-    bool isFieldAlive() const override { return true; }
-    bool isReplayingContextMenu() const override { return false; }
-    QString styleAttribute(QString const&) const override { return QString(); }
-    int startSessionTimer(QObject*, int, char const*, int) override { return 0; }
-    void killSessionTimer(int& id, char const*, int) override { id = 0; }
-    void registerQAWidget(QWidget*) override {}
-    bool hasNullItem() const override { return false; }
-    bool nullItemAtTop() const override { return false; }
-    QString nullItemText() const override { return QString(); }
-    void preparePopup() override {}
 
-    QString policy = QStringLiteral("initial");
     QString dialog = QStringLiteral("Input");
-    bool inTable = false;
     int menusMade = 0;
     std::function<QMenu*(QWidget*)> makeMenu;
-    QList<QWidget*> fixRequests;
 };
 
 QColor background(QWidget const& widget)
@@ -167,7 +128,7 @@ private slots:
         if (recorded)
             label.recordFixedSize(QSize(10, 10));
         label.show();
-        QCOMPARE(host.fixRequests.size(), registers ? 1 : 0);
+        QCOMPARE(host.fixes.size(), registers ? 1 : 0);
     }
 
     // The label of a Button node asks the node, through its own interface.
