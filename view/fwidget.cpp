@@ -880,6 +880,13 @@ void FWidget::registerQAWidget(QWidget* widget)
         m_view->addQWidget(widget, Shared<Node>(m_formElement));
 }
 
+// ---- FieldHost: WButtonGroup ------------------------------------------------------------
+
+bool FWidget::isReplayingContextMenu() const
+{
+    return m_view && m_view->isReplayingContextMenu();
+}
+
 // ---- FieldHost: WLineEdit ---------------------------------------------------------------
 
 bool FWidget::isInsertMode() const
@@ -919,11 +926,4 @@ bool FWidget::isFieldAlive() const
 {
     return m_formElement && !m_formElement->flags().destroying && m_view && !m_view->isBeingDeleted()
         && !m_view->isApplicationEnded();
-}
-
-// ---- FieldHost: WButtonGroup ------------------------------------------------------
-
-bool FWidget::isReplayingContextMenu() const
-{
-    return m_view && m_view->isReplayingContextMenu();
 }

@@ -158,14 +158,14 @@ public:
     bool nullItemAtTop() const override { return false; }
     QString nullItemText() const override { return QString(); }
     void preparePopup() override {}
+    // ---- FieldHost: WButtonGroup ----------------------------------------------
+    bool isReplayingContextMenu() const override;
     // ---- FieldHost: WLineEdit -------------------------------------------------
     bool isInsertMode() const override;
     bool isInNormalWindow() const override;
     bool isFormField() const override;
     bool holdsViewFocus() const override;
     bool isFieldAlive() const override;
-    // ---- FieldHost: WButtonGroup ----------------------------------------------
-    bool isReplayingContextMenu() const override;
 
 public slots:
     // The editor's text into the clipboard; never a password field's.

@@ -435,7 +435,6 @@ private slots:
         QVERIFY(clicked.node->flags().contextMenuPending);
         QVERIFY(clicked.adapter->edit->menus.isEmpty());
 
-        f.view.setFocusNode(Shared<Node>());
         f.makeCurrent(clicked);
         f.view.updateGraphicalView();
         QCOMPARE(clicked.adapter->edit->menus, QList<QPoint>{QPoint(3, 4)});
@@ -447,6 +446,25 @@ private slots:
         QVERIFY(!clicked.adapter->mustInvokeContextMenuLater(&event, clicked.edit()));
         f.view.updateGraphicalView();
         QCOMPARE(clicked.adapter->edit->menus.size(), 1);
+    }
+
+    // The runtime kept the focus elsewhere: the waiting menu is dropped and
+    // does not open when the field becomes current later.
+    void deferredMenuDroppedWhenTheFocusStays()
+    {
+        Fields f;
+        Field const current = f.add(10);
+        Field const clicked = f.add(20);
+        f.makeCurrent(current);
+        f.view.setFocusNode(clicked.node);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 4), QPoint(103, 104));
+        QVERIFY(clicked.adapter->mustInvokeContextMenuLater(&event, clicked.edit()));
+
+        f.view.updateGraphicalView();
+        QVERIFY(!f.view.getFocusNode());
+        QVERIFY(!clicked.node->flags().contextMenuPending);
+        f.makeCurrent(clicked);
+        QVERIFY(clicked.edit()->menus.isEmpty());
     }
 
     void copyFieldNeverCopiesAPassword_data()

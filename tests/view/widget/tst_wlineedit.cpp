@@ -144,7 +144,7 @@ struct Form {
     }
     void place(int start, int length)
     {
-        if (length > 0)
+        if (length != 0)
             edit->QLineEdit::setSelection(start, length);
         else
             edit->QLineEdit::setCursorPosition(start);
@@ -690,6 +690,26 @@ private slots:
         QTRY_COMPARE(form.edit->focusPolicy(), Qt::NoFocus);
     }
 
+    // Coming back to the window keeps the current field's cursor and
+    // selection.
+    void reactivationKeepsTheSelection()
+    {
+        FakeHost host;
+        Form form(&host);
+        QVERIFY(form.ready());
+        form.start(QStringLiteral("hello world"));
+        form.place(7, -3);
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        form.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QTRY_VERIFY(form.edit->hasFocus());
+        QCOMPARE(form.edit->selectedText(), QStringLiteral("o w"));
+        QCOMPARE(form.edit->cursorPosition(), 4);
+    }
+
     // A click or a drag-select into a field that is not current leaves it
     // as it was: the adapter asks the runtime for the focus.
     void clickOnAnotherField()
@@ -730,6 +750,27 @@ private slots:
         QVERIFY(!form.edit->hasSelectedText());
         QCOMPARE(form.edit->cursorPosition(), 4);
         QVERIFY(!form.edit->hasDragActive());
+    }
+
+    // A drag started from the selection is announced once when it ended.
+    void dragFromTheSelection()
+    {
+        FakeHost host;
+        Form form(&host);
+        QVERIFY(form.ready());
+        form.start(QStringLiteral("hello world"));
+        form.place(0, 11);
+        QSignalSpy ended(form.edit, &WLineEdit::dragEnded);
+        QPoint const from = form.pointAt(2);
+        QPoint const to = form.pointAt(9);
+        QTest::mousePress(form.edit, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, to, form.edit->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.edit, &move);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!form.edit->hasDragActive());
+        QTest::mouseRelease(form.edit, Qt::LeftButton, Qt::NoModifier, to);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(form.edit->text(), QStringLiteral("hello world"));
     }
 
     // After its adapter went the line edit touches nothing of it and goes
@@ -805,21 +846,28 @@ private slots:
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<bool>("active");
         QTest::addColumn<bool>("defer");
+        QTest::addColumn<bool>("inTable");
+        QTest::addColumn<bool>("byKey");
         QTest::addColumn<QString>("menu");
-        QTest::newRow("editable") << false << true << false << "qt_edit_menu";
-        QTest::newRow("deferred") << false << true << true << "";
-        QTest::newRow("read-only") << true << true << false << "field_menu";
-        QTest::newRow("inactive") << false << false << false << "field_menu";
+        QTest::newRow("editable") << false << true << false << false << false << "qt_edit_menu";
+        QTest::newRow("deferred") << false << true << true << false << false << "";
+        QTest::newRow("read-only") << true << true << false << false << false << "field_menu";
+        QTest::newRow("inactive") << false << false << false << false << false << "field_menu";
+        QTest::newRow("shift F10 in a table cell") << false << true << false << true << true << "qt_edit_menu";
+        QTest::newRow("shift F10 elsewhere") << false << true << false << false << true << "";
     }
     void contextMenuChoice()
     {
         QFETCH(bool, readOnly);
         QFETCH(bool, active);
         QFETCH(bool, defer);
+        QFETCH(bool, inTable);
+        QFETCH(bool, byKey);
         QFETCH(QString, menu);
         FakeHost host;
         host.active = active;
         host.deferMenu = defer;
+        host.inTable = inTable;
         host.makeMenu = [](QWidget* parent) {
             auto* fieldMenu = new QMenu(parent);
             fieldMenu->setObjectName(QStringLiteral("field_menu"));
@@ -838,8 +886,12 @@ private slots:
                 QApplication::activePopupWidget()->close();
             });
         }
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), form.edit->mapToGlobal(QPoint(2, 2)));
-        QCoreApplication::sendEvent(form.edit, &event);
+        if (byKey) {
+            QTest::keyClick(form.edit, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), form.edit->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(form.edit, &event);
+        }
         QCOMPARE(seen, menu);
         QCOMPARE(host.menusCreated, menu == QLatin1String("field_menu") ? 1 : 0);
         QVERIFY(!form.edit->findChild<QMenu*>());
