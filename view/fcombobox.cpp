@@ -577,7 +577,7 @@ void FComboBox::editPaste() const
         box->pasteWithCompleter();
         return;
     }
-    auto* editor = qobject_cast<WLineEdit*>(const_cast<QLineEdit*>(getEditor()));
+    auto* editor = const_cast<WLineEdit*>(getEditor());
     if (editor && !editor->isReadOnly())
         editor->paste();
 }

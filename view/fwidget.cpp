@@ -927,4 +927,3 @@ bool FWidget::isFieldAlive() const
     return m_formElement && !m_formElement->flags().destroying && m_view && !m_view->isBeingDeleted()
         && !m_view->isApplicationEnded();
 }
-
