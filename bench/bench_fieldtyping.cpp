@@ -4,8 +4,8 @@
 // same run, offscreen. Reports keys per second for both and the ratio of the
 // times per key (goal: at most 1.5).
 
+#include "bench/memorysession.h"
 #include "controller/cfeaui.h"
-#include "controller/sessiontransport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,31 +20,12 @@
 
 namespace {
 
-const QByteArray kHello = "meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}"
-                          "{runtimeVersion \"3.20\"}{frontEndID \"bench\"}}";
 const QByteArray kForm =
     "om 1{{an -1 UserInterface 0{{name \"typing\"}{text \"Typing\"}{currentWindow \"1\"}{focus \"10\"}"
     "{runtimeStatus \"interactive\"}}{{Window 1{{name \"w\"}{text \"Typing\"}}{{Form 2{{name \"f\"}}{{Grid 3{}{"
     "{FormField 10{{colName \"date\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
     "{{Edit 11{{picture \"##-##-####\"}{width \"12\"}}{}}}}}}}}}}}}}\n";
 const int kKeys = 10000;
-
-// The session's end of a runtime that lives in this process.
-class MemoryTransport : public SessionTransport {
-public:
-    int connectionId() const override { return 1; }
-    int backEndType() const override { return 2; }
-    quint16 localPort() const override { return 6400; }
-    QString localAddress() const override { return QStringLiteral("127.0.0.1"); }
-    bool isConnectionAllowed(QString const&) override { return true; }
-    void startSession() override {}
-    void installFraming(bool) override {}
-    void sendUnframed(QByteArray const&) override {}
-    void send(MessageType, QByteArray const&) override {}
-    void close() override {}
-    void deliver(QByteArray const& message) { emit messageReceived(message); }
-    void shut() { emit closed(); }
-};
 
 // The same key sequence for both: mostly digits, with edits in between.
 QList<Qt::Key> keySequence()
@@ -88,7 +69,7 @@ void BM_TypingAgainstMaskedLineEdit(benchmark::State& state)
     QList<Qt::Key> const keys = keySequence();
     QPointer<MemoryTransport> transport = new MemoryTransport;
     QPointer<CFEAui> session = new CFEAui(transport);
-    transport->deliver(kHello);
+    transport->deliver(kBenchHello);
     transport->deliver(kForm);
     QLineEdit* field = nullptr;
     QElapsedTimer limit;
