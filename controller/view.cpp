@@ -224,6 +224,12 @@ void View::updateGraphicalView()
                 form->ensureChildVisible(m_currentNode, m_currentNode);
         }
     }
+    // The runtime's cursor of the current field applies once the field has
+    // the focus.
+    if (m_currentNode && m_currentNode->hasCursorChanged()) {
+        m_currentNode->flags().cursorChanged = false;
+        m_currentNode->updateCursor();
+    }
     checkUpdateWindowGeometries();
     checkVisibleId();
     m_clickedField.reset();
