@@ -111,8 +111,10 @@ void View::unrefNode(Shared<Node> const& node)
         m_focusNode.reset();
         m_focusSet = false;
     }
-    if (m_currentNode == node)
+    if (m_currentNode == node) {
         m_currentNode.reset();
+        m_focusSet = false;
+    }
     if (m_clickedField == node)
         m_clickedField.reset();
     if (m_buttonClickField == node)
@@ -232,6 +234,11 @@ void View::updateGraphicalView()
     checkVisibleId();
     m_clickedField.reset();
     m_clickKind = 0;
+    // The runtime answered the focus request: a menu waiting on a field it
+    // did not make current is dropped.
+    if (m_focusNode && m_focusNode != m_currentNode)
+        m_focusNode->flags().contextMenuPending = false;
+    m_focusNode.reset();
     // Last: the replayed menu runs its own event loop.
     if (m_currentNode)
         checkDelayedContextMenu(m_currentNode);

@@ -85,7 +85,7 @@ public:
     void setDropRequestNode(Shared<Node> const& node) { m_dropRequestNode = node; }
     // The pending-focus record: the field or cell that last asked the
     // runtime for the focus (its sendFocusRequest); forgotten when it leaves
-    // the tree.
+    // the tree or once the runtime answered (the end of the next update).
     Shared<Node> const& getFocusNode() const { return m_focusNode; }
     void setFocusNode(Shared<Node> const& node) { m_focusNode = node; }
     Shared<Node> const& getCurrentNode() const { return m_currentNode; }

@@ -562,8 +562,7 @@ bool FComboBox::wheel(QEvent* event)
 
 void FComboBox::copyToClipboard() const
 {
-    QLineEdit const* editor = getEditor();
-    if (!comboBox() || (editor && editor->echoMode() != QLineEdit::Normal))
+    if (!comboBox() || isPasswordField())
         return;
     QApplication::clipboard()->setText(comboBox()->currentText());
 }
@@ -577,7 +576,7 @@ void FComboBox::editPaste() const
         box->pasteWithCompleter();
         return;
     }
-    auto* editor = const_cast<WLineEdit*>(getEditor());
+    WLineEdit* editor = const_cast<WLineEdit*>(getEditor());
     if (editor && !editor->isReadOnly())
         editor->paste();
 }

@@ -14,7 +14,6 @@
 #include "view/styleattributes.h"
 #include "view/valuecontainernode.h"
 #include "view/widget/sizefixable.h"
-#include "view/widget/wlineedit.h"
 #include "view/widget/wcolor.h"
 
 #include <QAccessible>
@@ -352,12 +351,7 @@ void FWidget::setReadOnly(bool readOnly)
             else if (d->hasAUINotEditable() && d->isAUINotEditableUsed())
                 editorReadOnly = d->getAUINotEditable();
         }
-        // The field's line edit drops its byte-limit validator while read-only
-        // (QLineEdit's setReadOnly is not virtual).
-        if (auto* const edit = qobject_cast<WLineEdit*>(m_editor.data()))
-            edit->setReadOnly(editorReadOnly);
-        else
-            m_editor->setReadOnly(editorReadOnly);
+        m_editor->setReadOnly(editorReadOnly);
     }
     m_flags.readOnly = readOnly;
 }
@@ -695,23 +689,15 @@ void FWidget::editCopy() const
         m_editor->copy();
 }
 
-// The field's line edit cuts and pastes through its picture and byte limit
-// (QLineEdit's own are not virtual).
 void FWidget::editCut() const
 {
-    if (auto* const edit = qobject_cast<WLineEdit*>(m_editor.data()))
-        edit->cut();
-    else if (m_editor)
+    if (m_editor)
         m_editor->cut();
 }
 
 void FWidget::editPaste() const
 {
-    if (!m_editor || m_editor->isReadOnly())
-        return;
-    if (auto* const edit = qobject_cast<WLineEdit*>(m_editor.data()))
-        edit->paste();
-    else
+    if (m_editor && !m_editor->isReadOnly())
         m_editor->paste();
 }
 

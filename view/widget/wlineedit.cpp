@@ -183,6 +183,8 @@ void WLineEdit::keyPressEvent(QKeyEvent* event)
 bool WLineEdit::internalKeyPressEvent(QKeyEvent* event)
 {
     FieldHost* host = m_host.get();
+    if (!host)
+        return true;
     int const key = event->key();
     if (!m_redelivering && !host->isInsertMode() && host->picture().isEmpty() && typesText(event)
         && key != Qt::Key_Backspace && key != Qt::Key_Delete)

@@ -1,5 +1,6 @@
 #include "view/widget/wlineedit.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/privatedisplay.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -7,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -752,27 +755,6 @@ private slots:
         QVERIFY(!form.edit->hasDragActive());
     }
 
-    // A drag started from the selection is announced once when it ended.
-    void dragFromTheSelection()
-    {
-        FakeHost host;
-        Form form(&host);
-        QVERIFY(form.ready());
-        form.start(QStringLiteral("hello world"));
-        form.place(0, 11);
-        QSignalSpy ended(form.edit, &WLineEdit::dragEnded);
-        QPoint const from = form.pointAt(2);
-        QPoint const to = form.pointAt(9);
-        QTest::mousePress(form.edit, Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, to, form.edit->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.edit, &move);
-        QCOMPARE(ended.count(), 1);
-        QVERIFY(!form.edit->hasDragActive());
-        QTest::mouseRelease(form.edit, Qt::LeftButton, Qt::NoModifier, to);
-        QCOMPARE(ended.count(), 1);
-        QCOMPARE(form.edit->text(), QStringLiteral("hello world"));
-    }
-
     // After its adapter went the line edit touches nothing of it and goes
     // at the next mouse release or move.
     void goneAdapter_data()
@@ -797,7 +779,9 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("1 "));
         edit->paste(QStringLiteral("9"));
         edit->cut();
-        edit->setText(QStringLiteral("4"));
+        // Nothing left to measure by: the limit no longer cuts.
+        edit->setText(QStringLiteral("12345"));
+        QCOMPARE(edit->text(), QStringLiteral("12345"));
         edit->setCursorPosition(1);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 1), edit->mapToGlobal(QPoint(1, 1)));
         QCoreApplication::sendEvent(edit, &menu);
@@ -979,4 +963,66 @@ private slots:
 };
 
 ZEL_TEST(TestWLineEdit);
+
+// What needs a real drag loop: run on an X server of the test's own.
+class TestWLineEditDrags : public QObject {
+    Q_OBJECT
+private slots:
+    // A drag started from the selection runs while it runs and is announced
+    // once when it ended.
+    void dragFromTheSelection()
+    {
+        // The offscreen platform ends every drag at once.
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("runs on an X display, started by TestWLineEditOnX11");
+        FakeHost host;
+        Form form(&host);
+        QVERIFY(form.ready());
+        form.start(QStringLiteral("hello world"));
+        form.place(0, 11);
+        QSignalSpy ended(form.edit, &WLineEdit::dragEnded);
+        bool activeWhileRunning = false;
+        QTimer::singleShot(100, form.edit, [&] {
+            activeWhileRunning = form.edit->hasDragActive();
+            QTest::keyClick(form.edit, Qt::Key_Escape);
+        });
+        QWindow* window = form.window.windowHandle();
+        QPoint const from = form.edit->mapTo(&form.window, form.pointAt(2));
+        QPoint const to = form.edit->mapTo(&form.window, form.pointAt(9));
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(window, to);
+        QVERIFY(activeWhileRunning);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!form.edit->hasDragActive());
+        QTest::mouseRelease(form.edit, Qt::LeftButton, Qt::NoModifier, to);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(form.edit->text(), QStringLiteral("hello world"));
+    }
+
+};
+
+ZEL_TEST(TestWLineEditDrags);
+
+class TestWLineEditOnX11 : public QObject {
+    Q_OBJECT
+private slots:
+    void drags()
+    {
+        PrivateDisplay display;
+        if (!display.start())
+            QSKIP("Xvfb or xdotool is missing");
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), QStringLiteral("TestWLineEditDrags")});
+        QVERIFY(child.waitForFinished(120000));
+        QByteArray const output = child.readAll();
+        QVERIFY2(child.exitCode() == 0 && !output.contains("SKIP"), output.constData());
+    }
+};
+
+ZEL_TEST(TestWLineEditOnX11);
 #include "tst_wlineedit.moc"
