@@ -127,9 +127,9 @@ QByteArray formOrder(QVector<Field> const& all)
                     .arg(field.id)
                     .arg(valueOf(field, 0), decoration(field));
     }
-    return QStringLiteral("om 0 {{an -1 UserInterface 0 {{name \"bench\"}{text \"Bench\"}{currentWindow \"10\"}"
-                          "{runtimeStatus \"interactive\"}} {{Window 10 {{name \"update\"}{text \"Update\"}} "
-                          "{{Form 11 {{name \"update\"}} {{Grid 12 {} {%1}}}}}}}}}}\n")
+    return QStringLiteral("om 1 {{an -1 UserInterface 0 {{name \"bench\"}{text \"Bench\"}"
+                          "} {{Window 1 {{name \"update\"}{text \"Update\"}} "
+                          "{{Form 2 {{name \"update\"}} {{Grid 3 {} {%1}}}}}}}}}}\n")
         .arg(text)
         .toUtf8();
 }
@@ -293,7 +293,7 @@ void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
     waitForPaint(counter);
 
     QVector<double> zel, qt;
-    int order = 1;
+    int order = 2;
     int set = 0;
     for (auto _ : state) {
         set = 1 - set;
