@@ -1,6 +1,5 @@
 #include "view/showscheduler.h"
 
-#include "view/sizefixable.h"
 
 #include "controller/timermanager.h"
 #include "controller/view.h"
@@ -370,7 +369,7 @@ void ShowScheduler::fixWidgets()
 
 void ShowScheduler::addWidgetToBeFixed(SizeFixable* widget)
 {
-    widget->setView(m_view);
+    widget->setScheduler(this);
     m_widgetsToBeFixed.removeOne(widget);
     m_widgetsToBeFixed.prepend(widget);
     restartIdleTimer();

@@ -2,6 +2,7 @@
 #define ZEL_SHOWSCHEDULER_H
 
 #include "view/shared.h"
+#include "view/widget/sizefixable.h"
 
 #include <QList>
 #include <QObject>
@@ -10,7 +11,6 @@
 class Node;
 class NUserInterface;
 class NWindow;
-class SizeFixable;
 class View;
 
 // Defers the showing of new top-level windows (and the work that has to wait
@@ -24,7 +24,7 @@ class View;
 // mirroring its presence. A node is held back while a front-end call is
 // pending and the node is younger than 800 ms, so a window built just before
 // the call does not flash up behind the call's dialog.
-class ShowScheduler : public QObject {
+class ShowScheduler : public QObject, public SizeFixScheduler {
     Q_OBJECT
 public:
     explicit ShowScheduler(View* view);
@@ -40,7 +40,7 @@ public:
     // Puts the widget (once) at the front of the fix list.
     void addWidgetToBeFixed(SizeFixable* widget);
     // Whether the widget was in the fix list.
-    bool unscheduleWidget(SizeFixable* widget);
+    bool unscheduleWidget(SizeFixable* widget) override;
 
     // Replaces the pending window; a null window starts no timer.
     void scheduleResetCurrentWindow(Shared<NWindow> const& window);

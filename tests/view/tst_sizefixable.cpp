@@ -1,6 +1,6 @@
 #include "controller/view.h"
 #include "view/showscheduler.h"
-#include "view/sizefixable.h"
+#include "view/widget/sizefixable.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/treefixture.h"
 
@@ -31,7 +31,7 @@ private slots:
         QCOMPARE(label.getFixedSize(), QSize(-1, -1));
         QVERIFY(!label.hasFixedSize());
         QCOMPARE(label.getWidget(), &label);
-        QVERIFY(!label.getView());
+        QVERIFY(!label.getScheduler());
         label.recordFixedSize(QSize(0, 0));
         QVERIFY(label.hasFixedSize());
     }
@@ -55,7 +55,7 @@ private slots:
         Fixable<QLabel> kept;
         scheduler.addWidgetToBeFixed(label);
         scheduler.addWidgetToBeFixed(&kept);
-        QCOMPARE(label->getView(), &session.view);
+        QCOMPARE(label->getScheduler(), static_cast<SizeFixScheduler*>(&scheduler));
         QCOMPARE(scheduler.widgetsToBeFixedCount(), 2);
         delete label;
         QCOMPARE(scheduler.widgetsToBeFixedCount(), 1);

@@ -1,14 +1,11 @@
-#include "view/sizefixable.h"
-
-#include "controller/view.h"
-#include "view/showscheduler.h"
+#include "view/widget/sizefixable.h"
 
 #include <QWidget>
 
 SizeFixable::~SizeFixable()
 {
-    if (m_view)
-        m_view->getShowScheduler().unscheduleWidget(this);
+    if (m_scheduler)
+        m_scheduler->unscheduleWidget(this);
 }
 
 bool SizeFixable::isMeasuredSize() const

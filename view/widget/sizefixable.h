@@ -4,7 +4,18 @@
 #include <QSize>
 
 class QWidget;
-class View;
+class SizeFixable;
+
+// Whoever measures size-fixable widgets (the View's show scheduler). A widget
+// keeps it only to leave its list when destroyed first.
+class SizeFixScheduler {
+public:
+    // Whether the widget was in the list.
+    virtual bool unscheduleWidget(SizeFixable* widget) = 0;
+
+protected:
+    ~SizeFixScheduler() = default;
+};
 
 // Mix-in of the field widgets whose size is measured once after their first
 // show: the View's show scheduler records it, and from then on the widget
@@ -21,9 +32,9 @@ public:
     void recordFixedSize(QSize const& size) { m_fixedSize = size; }
     // Both dimensions recorded (0 or more).
     bool hasFixedSize() const { return m_fixedSize.width() >= 0 && m_fixedSize.height() >= 0; }
-    // Set when the widget registers with a View's show scheduler.
-    View* getView() const { return m_view; }
-    void setView(View* view) { m_view = view; }
+    // Set when the widget registers with a show scheduler.
+    SizeFixScheduler* getScheduler() const { return m_scheduler; }
+    void setScheduler(SizeFixScheduler* scheduler) { m_scheduler = scheduler; }
     // Push buttons and image views take their size from their geometry,
     // the others from their size hint. Asked when measuring, as the class is
     // only complete once the widget's constructor has run.
@@ -32,7 +43,7 @@ public:
 private:
     QSize m_fixedSize{-1, -1};
     QWidget* m_widget;
-    View* m_view = nullptr;
+    SizeFixScheduler* m_scheduler = nullptr;
 };
 
 #endif
