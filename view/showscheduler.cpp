@@ -1,5 +1,6 @@
 #include "view/showscheduler.h"
 
+#include "view/widget/sizefixable.h"
 
 #include "controller/timermanager.h"
 #include "controller/view.h"
@@ -369,7 +370,7 @@ void ShowScheduler::fixWidgets()
 
 void ShowScheduler::addWidgetToBeFixed(SizeFixable* widget)
 {
-    widget->setScheduler(this);
+    widget->setRegistry(this);
     m_widgetsToBeFixed.removeOne(widget);
     m_widgetsToBeFixed.prepend(widget);
     restartIdleTimer();

@@ -1,8 +1,9 @@
 #ifndef ZEL_SHOWSCHEDULER_H
 #define ZEL_SHOWSCHEDULER_H
 
-#include "view/shared.h"
 #include "view/widget/sizefixable.h"
+
+#include "view/shared.h"
 
 #include <QList>
 #include <QObject>
@@ -24,7 +25,7 @@ class View;
 // mirroring its presence. A node is held back while a front-end call is
 // pending and the node is younger than 800 ms, so a window built just before
 // the call does not flash up behind the call's dialog.
-class ShowScheduler : public QObject, public SizeFixScheduler {
+class ShowScheduler : public QObject, public SizeFixRegistry {
     Q_OBJECT
 public:
     explicit ShowScheduler(View* view);

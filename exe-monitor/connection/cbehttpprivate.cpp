@@ -77,7 +77,7 @@ QString CBEHttpPrivate::shownUrl(const QUrl& url)
 
 CBEHttpPrivate::CBEHttpPrivate(const HTTPShortcut& shortcut, NetworkAuthenticationCache* cache,
                                const QByteArray& cookie, int connectionId)
-    : m_connectionId(connectionId)
+    : RuntimeStreamWorker(connectionId)
     , m_shortcut(shortcut)
     , m_application(shortcut.getUrl())
     , m_post(makeRequester(cache))
@@ -157,23 +157,10 @@ void CBEHttpPrivate::startSession(const QString& cacheLocation)
 {
     if (m_end != Open || m_decoder.stage() != RuntimeStreamDecoder::AwaitingSession)
         return;
-    m_fileTransfer = new KTBFileTransferManager(m_connectionId, cacheLocation, this);
-    connect(m_fileTransfer, &KTBFileTransferManager::sendMessage, this,
-            [this](const QByteArray& body) { send(SessionTransport::FileTransferMessage, body); });
-    connect(m_fileTransfer, &KTBFileTransferManager::writeLog, this, &CBEHttpPrivate::writeLog);
-    m_decoder.startSession();
+    beginSession(cacheLocation);
     // What came with the start answer after the hello, once the caller goes on.
     QMetaObject::invokeMethod(this, &CBEHttpPrivate::processInput, Qt::QueuedConnection);
     poll();
-}
-
-void CBEHttpPrivate::installFraming(bool compress)
-{
-    if (m_decoder.stage() != RuntimeStreamDecoder::AwaitingSession || m_decoder.isFramed())
-        return;
-    m_decoder.installFraming(compress);
-    emit writeLog(LogMessage::NetworkThreads, LogMessage::Detail,
-                  compress ? QStringLiteral("Framed stream, zlib compression") : QStringLiteral("Framed stream"));
 }
 
 QByteArray CBEHttpPrivate::startPassThrough()
@@ -181,26 +168,6 @@ QByteArray CBEHttpPrivate::startPassThrough()
     if (m_decoder.startPassThrough())
         poll();
     return m_decoder.takeAll();
-}
-
-void CBEHttpPrivate::sendUnframed(const QByteArray& bytes)
-{
-    if (m_end != Open)
-        return;
-    m_outgoing += bytes;
-    post();
-}
-
-void CBEHttpPrivate::send(int type, const QByteArray& body)
-{
-    if (m_end != Open)
-        return;
-    if (!m_decoder.encode(type, body, m_outgoing)) {
-        emit writeLog(LogMessage::NetworkThreads, LogMessage::Detail,
-                      QStringLiteral("Message of type %1 not sent: the stream is not framed").arg(type));
-        return;
-    }
-    post();
 }
 
 void CBEHttpPrivate::close()
@@ -214,15 +181,6 @@ void CBEHttpPrivate::close()
     }
     QTimer::singleShot(CloseGraceMs, this, &CBEHttpPrivate::finish);
     post();
-}
-
-void CBEHttpPrivate::closeAndQuit()
-{
-    m_quitWhenClosed = true;
-    if (m_end == Closed)
-        thread()->quit();
-    else
-        close();
 }
 
 void CBEHttpPrivate::poll()
@@ -316,23 +274,14 @@ void CBEHttpPrivate::receiveBody(const QByteArray& body)
     processInput();
 }
 
-void CBEHttpPrivate::processInput()
+void CBEHttpPrivate::queueForRuntime(const QByteArray& bytes)
 {
-    const bool ok = m_decoder.deliverMessages([this] { return m_end == Open; },
-                                              [this](quint8 type, const QByteArray& message) {
-                                                  if (type == SessionTransport::FileTransferMessage)
-                                                      m_fileTransfer->processFileTransfer(message);
-                                                  else
-                                                      emit messageReceived(message);
-                                              });
-    if (ok)
-        return;
-    emit writeLog(LogMessage::Error, LogMessage::Important,
-                  QStringLiteral("Malformed stream, connection closed: %1").arg(m_decoder.errorString()));
-    // The runtime learns why with the closing POST.
-    if (m_decoder.stage() == RuntimeStreamDecoder::Session)
-        m_outgoing += RuntimeStreamDecoder::streamError(m_decoder.errorString());
-    close();
+    m_outgoing += bytes;
+}
+
+void CBEHttpPrivate::flushToRuntime()
+{
+    post();
 }
 
 // A cookie without a domain belongs to the host that set it; handed to a
@@ -366,14 +315,4 @@ void CBEHttpPrivate::fail(const QString& reason)
         return;
     emit writeLog(LogMessage::Error, LogMessage::Important, tr("Application server: %1; session ended").arg(reason));
     finish();
-}
-
-void CBEHttpPrivate::finish()
-{
-    if (m_end == Closed)
-        return;
-    m_end = Closed;
-    emit closed();
-    if (m_quitWhenClosed)
-        thread()->quit();
 }

@@ -2,9 +2,8 @@
 #define ZEL_CBEHTTPPRIVATE_H
 
 #include "exe-monitor/config/httpshortcut.h"
-#include "exe-monitor/connection/runtimestreamdecoder.h"
+#include "exe-monitor/connection/runtimestreamworker.h"
 #include "exe-monitor/foundation/insensitivestring.h"
-#include "exe-monitor/foundation/logmessage.h"
 
 #include <QByteArray>
 #include <QNetworkCookie>
@@ -12,7 +11,6 @@
 #include <QUrl>
 
 class FHttp;
-class KTBFileTransferManager;
 class NetworkAuthenticationCache;
 
 // The application-server side of one connection, living in its back-end
@@ -24,7 +22,7 @@ class NetworkAuthenticationCache;
 //
 // Every public operation but the constructor and the static ones runs in the
 // back-end thread.
-class CBEHttpPrivate : public QObject {
+class CBEHttpPrivate : public RuntimeStreamWorker {
     Q_OBJECT
 public:
     static constexpr int PollTimeoutMs = 60000;
@@ -54,16 +52,9 @@ public:
     // Sends the start request; returns once the request is on its way.
     void start();
     void startSession(const QString& cacheLocation);
-    void installFraming(bool compress);
     QByteArray startPassThrough();
-    void sendUnframed(const QByteArray& bytes);
-    void send(int type, const QByteArray& body);
     // Sends what is left with the closing POST; closed() follows its answer.
-    void close();
-    // Closes and then ends the back-end thread (the owner is gone).
-    void closeAndQuit();
-
-    KTBFileTransferManager* fileTransferManager() const { return m_fileTransfer; }
+    void close() override;
     // A poll answer's body, as the runtime's bytes (the fuzz target feeds it).
     void receiveBody(const QByteArray& body);
 
@@ -71,34 +62,26 @@ signals:
     // The start answer was accepted; the hello follows as the first message.
     void started(const QString& localAddress, const QUrl& picture, const QUrl& component);
     void startFailed(const QString& error);
-    void messageReceived(const QByteArray& bytes);
     // An application the server announced, with the cookie to hand over.
     void applicationAnnounced(const QUrl& url, const QByteArray& cookie);
-    void closed();
-    void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& text);
 
 private:
-    enum End { Open, Closing, Closed };
-
     FHttp* makeRequester(NetworkAuthenticationCache* cache);
     void startFinished();
     void poll();
     void pollFinished();
     void post();
     void postFinished();
-    void processInput();
+    void queueForRuntime(const QByteArray& bytes) override;
+    void flushToRuntime() override;
     void announce(const HttpHeaderData& fields);
     void fail(const QString& reason);
-    void finish();
 
-    int m_connectionId;
     HTTPShortcut m_shortcut;
     QUrl m_application;
     QUrl m_session;
     FHttp* m_post;
     FHttp* m_poll;
-    RuntimeStreamDecoder m_decoder;
-    KTBFileTransferManager* m_fileTransfer = nullptr;
     QByteArray m_outgoing;     // messages since the last POST
     QByteArray m_unacknowledged; // the POST on its way, resent unchanged
     int m_postSequence = 0;
@@ -106,8 +89,6 @@ private:
     bool m_posting = false;
     bool m_polling = false;
     bool m_closeSent = false;
-    bool m_quitWhenClosed = false;
-    End m_end = Open;
 };
 
 #endif

@@ -10,7 +10,7 @@
 #include <limits>
 
 ConnectionBackEndThreadPrivate::ConnectionBackEndThreadPrivate(qintptr socketDescriptor, int connectionId)
-    : m_connectionId(connectionId)
+    : RuntimeStreamWorker(connectionId)
     , m_socket(new QTcpSocket(this))
 {
     if (!m_socket->setSocketDescriptor(socketDescriptor)) {
@@ -53,23 +53,10 @@ void ConnectionBackEndThreadPrivate::startSession(int pingSeconds, const QString
         connect(m_ping, &QTimer::timeout, this, [this] { send(SessionTransport::PingMessage, QByteArray()); });
         m_ping->start();
     }
-    m_fileTransfer = new KTBFileTransferManager(m_connectionId, cacheLocation, this);
-    connect(m_fileTransfer, &KTBFileTransferManager::sendMessage, this,
-            [this](const QByteArray& body) { send(SessionTransport::FileTransferMessage, body); });
-    connect(m_fileTransfer, &KTBFileTransferManager::writeLog, this, &ConnectionBackEndThreadPrivate::writeLog);
-    m_decoder.startSession();
+    beginSession(cacheLocation);
     // What the runtime sent meanwhile is read once the caller goes on.
     QMetaObject::invokeMethod(this, &ConnectionBackEndThreadPrivate::processInput, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &ConnectionBackEndThreadPrivate::readInput, Qt::QueuedConnection);
-}
-
-void ConnectionBackEndThreadPrivate::installFraming(bool compress)
-{
-    if (m_decoder.stage() != RuntimeStreamDecoder::AwaitingSession || m_decoder.isFramed())
-        return;
-    m_decoder.installFraming(compress);
-    emit writeLog(LogMessage::NetworkThreads, LogMessage::Detail,
-                  compress ? QStringLiteral("Framed stream, zlib compression") : QStringLiteral("Framed stream"));
 }
 
 QByteArray ConnectionBackEndThreadPrivate::startPassThrough()
@@ -80,25 +67,6 @@ QByteArray ConnectionBackEndThreadPrivate::startPassThrough()
         QMetaObject::invokeMethod(this, &ConnectionBackEndThreadPrivate::readInput, Qt::QueuedConnection);
     }
     return m_decoder.takeAll();
-}
-
-void ConnectionBackEndThreadPrivate::sendUnframed(const QByteArray& bytes)
-{
-    if (m_end == Open)
-        write(bytes);
-}
-
-void ConnectionBackEndThreadPrivate::send(int type, const QByteArray& body)
-{
-    if (m_end != Open)
-        return;
-    QByteArray frame;
-    if (m_decoder.encode(type, body, frame)) {
-        write(frame);
-    } else {
-        emit writeLog(LogMessage::NetworkThreads, LogMessage::Detail,
-                      QStringLiteral("Message of type %1 not sent: the stream is not framed").arg(type));
-    }
 }
 
 void ConnectionBackEndThreadPrivate::close()
@@ -123,15 +91,6 @@ void ConnectionBackEndThreadPrivate::close()
     });
 }
 
-void ConnectionBackEndThreadPrivate::closeAndQuit()
-{
-    m_quitWhenClosed = true;
-    if (m_end == Closed)
-        thread()->quit();
-    else
-        close();
-}
-
 void ConnectionBackEndThreadPrivate::readInput()
 {
     if (m_decoder.stage() == RuntimeStreamDecoder::AwaitingSession && m_decoder.buffered() >= quint64(MaxWaitingInput))
@@ -151,42 +110,13 @@ void ConnectionBackEndThreadPrivate::readInput()
     processInput();
 }
 
-void ConnectionBackEndThreadPrivate::processInput()
+void ConnectionBackEndThreadPrivate::aboutToFinish()
 {
-    const bool ok = m_decoder.deliverMessages([this] { return m_end == Open; },
-                                              [this](quint8 type, const QByteArray& message) {
-                                                  if (type == SessionTransport::FileTransferMessage)
-                                                      m_fileTransfer->processFileTransfer(message);
-                                                  else
-                                                      emit messageReceived(message);
-                                              });
-    if (!ok)
-        fail(m_decoder.errorString());
-}
-
-void ConnectionBackEndThreadPrivate::fail(const QString& reason)
-{
-    if (m_end != Open)
-        return;
-    emit writeLog(LogMessage::Error, LogMessage::Important, QStringLiteral("Malformed stream, connection closed: %1").arg(reason));
-    if (m_decoder.stage() == RuntimeStreamDecoder::Session)
-        write(RuntimeStreamDecoder::streamError(reason));
-    close();
-}
-
-void ConnectionBackEndThreadPrivate::finish()
-{
-    if (m_end == Closed)
-        return;
-    m_end = Closed;
     if (m_ping)
         m_ping->stop();
-    emit closed();
-    if (m_quitWhenClosed)
-        thread()->quit();
 }
 
-void ConnectionBackEndThreadPrivate::write(const QByteArray& bytes)
+void ConnectionBackEndThreadPrivate::queueForRuntime(const QByteArray& bytes)
 {
     m_socket->write(bytes);
 }

@@ -1,8 +1,7 @@
 #ifndef ZEL_CONNECTIONBACKENDTHREADPRIVATE_H
 #define ZEL_CONNECTIONBACKENDTHREADPRIVATE_H
 
-#include "exe-monitor/foundation/logmessage.h"
-#include "exe-monitor/connection/runtimestreamdecoder.h"
+#include "exe-monitor/connection/runtimestreamworker.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -11,7 +10,6 @@
 
 #include <memory>
 
-class KTBFileTransferManager;
 class QTcpSocket;
 class QTimer;
 
@@ -23,16 +21,14 @@ class QTimer;
 // has answered the handshake (startSession), so that the framing agreed in
 // the handshake applies to everything that follows, or until the stream is
 // switched to pass-through (a report stream: every chunk is handed on as it
-// comes, with no limit). A malformed stream ends the connection: an error
-// line in the log, a "meta Error{" message when the handshake was done, then
-// the socket is closed.
+// comes, with no limit).
 //
 // Closing hands every byte already written to the runtime before the socket
 // shuts (at most CloseGraceMs); closed() follows once.
 //
 // Every public operation but the constructor runs in the back-end thread
 // (the GUI thread reaches it by queued calls).
-class ConnectionBackEndThreadPrivate : public QObject {
+class ConnectionBackEndThreadPrivate : public RuntimeStreamWorker {
     Q_OBJECT
 public:
     static constexpr int MaxHelloLength = RuntimeStreamDecoder::MaxHelloLength;
@@ -54,44 +50,21 @@ public:
     // The handshake is answered: creates the ping (when framed and
     // pingSeconds > 0) and the file-transfer manager, then goes on reading.
     void startSession(int pingSeconds, const QString& cacheLocation);
-    void installFraming(bool compress);
     // After the hello: every chunk is handed on as read from now on.
     // Returns what followed the hello until now (also after the end).
     QByteArray startPassThrough();
-    void sendUnframed(const QByteArray& bytes);
-    void send(int type, const QByteArray& body);
-    void close();
-    // Closes and then ends the back-end thread (the owner is gone).
-    void closeAndQuit();
+    void close() override;
 
     // Time a closing socket gets to hand its last bytes to the runtime.
     static constexpr int CloseGraceMs = 3000;
 
-    KTBFileTransferManager* fileTransferManager() const { return m_fileTransfer; }
-
-signals:
-    // One message of the runtime, the hello first.
-    void messageReceived(const QByteArray& bytes);
-    // Emitted once, when the socket is shut (by either side).
-    void closed();
-    void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& text);
-
 private:
-    enum End { Open, Closing, Closed };
-
     void readInput();
-    void processInput();
-    void fail(const QString& reason);
-    void finish();
-    void write(const QByteArray& bytes);
+    void queueForRuntime(const QByteArray& bytes) override;
+    void aboutToFinish() override;
 
-    int m_connectionId;
     QTcpSocket* m_socket;
-    RuntimeStreamDecoder m_decoder;
     QTimer* m_ping = nullptr;
-    KTBFileTransferManager* m_fileTransfer = nullptr;
-    End m_end = Open;
-    bool m_quitWhenClosed = false;
     quint16 m_localPort = 0;
     QString m_localAddress;
     QString m_peerName;

@@ -31,7 +31,7 @@ private slots:
         QCOMPARE(label.getFixedSize(), QSize(-1, -1));
         QVERIFY(!label.hasFixedSize());
         QCOMPARE(label.getWidget(), &label);
-        QVERIFY(!label.getScheduler());
+        QVERIFY(!label.getRegistry());
         label.recordFixedSize(QSize(0, 0));
         QVERIFY(label.hasFixedSize());
     }
@@ -55,7 +55,7 @@ private slots:
         Fixable<QLabel> kept;
         scheduler.addWidgetToBeFixed(label);
         scheduler.addWidgetToBeFixed(&kept);
-        QCOMPARE(label->getScheduler(), static_cast<SizeFixScheduler*>(&scheduler));
+        QCOMPARE(label->getRegistry(), static_cast<SizeFixRegistry*>(&scheduler));
         QCOMPARE(scheduler.widgetsToBeFixedCount(), 2);
         delete label;
         QCOMPARE(scheduler.widgetsToBeFixedCount(), 1);

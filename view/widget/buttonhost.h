@@ -49,7 +49,7 @@ public:
     // The button's enabled state changed (a menu action follows it).
     virtual void enabledChanged(QWidget* button, bool enabled) = 0;
     // Registers the button with the View's show scheduler for fixing.
-    virtual void scheduleSizeFixing(SizeFixable* button) = 0;
+    virtual void scheduleSizeFix(SizeFixable* button) = 0;
     // Width of an action button's size keyword: 0 shrinks to the text, -1
     // is the normal size.
     virtual int actionButtonSize(QString const& keyword) const = 0;

@@ -4,8 +4,8 @@
 
 SizeFixable::~SizeFixable()
 {
-    if (m_scheduler)
-        m_scheduler->unscheduleWidget(this);
+    if (m_registry)
+        m_registry->unscheduleWidget(this);
 }
 
 bool SizeFixable::isMeasuredSize() const

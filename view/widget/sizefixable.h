@@ -6,15 +6,14 @@
 class QWidget;
 class SizeFixable;
 
-// Whoever measures size-fixable widgets (the View's show scheduler). A widget
-// keeps it only to leave its list when destroyed first.
-class SizeFixScheduler {
+// Whoever measures fixable widgets (the View's show scheduler); a widget
+// destroyed before the measuring pass leaves its list.
+class SizeFixRegistry {
 public:
-    // Whether the widget was in the list.
     virtual bool unscheduleWidget(SizeFixable* widget) = 0;
 
 protected:
-    ~SizeFixScheduler() = default;
+    ~SizeFixRegistry() = default;
 };
 
 // Mix-in of the field widgets whose size is measured once after their first
@@ -33,8 +32,8 @@ public:
     // Both dimensions recorded (0 or more).
     bool hasFixedSize() const { return m_fixedSize.width() >= 0 && m_fixedSize.height() >= 0; }
     // Set when the widget registers with a show scheduler.
-    SizeFixScheduler* getScheduler() const { return m_scheduler; }
-    void setScheduler(SizeFixScheduler* scheduler) { m_scheduler = scheduler; }
+    SizeFixRegistry* getRegistry() const { return m_registry; }
+    void setRegistry(SizeFixRegistry* registry) { m_registry = registry; }
     // Push buttons and image views take their size from their geometry,
     // the others from their size hint. Asked when measuring, as the class is
     // only complete once the widget's constructor has run.
@@ -43,7 +42,7 @@ public:
 private:
     QSize m_fixedSize{-1, -1};
     QWidget* m_widget;
-    SizeFixScheduler* m_scheduler = nullptr;
+    SizeFixRegistry* m_registry = nullptr;
 };
 
 #endif

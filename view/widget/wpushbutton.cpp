@@ -68,7 +68,7 @@ void WPushButton::setImageName(QString const& name, bool placeholder)
             m_sizeDependsOnImage = false;
             recordFixedSize(QSize(-1, -1));
             if (isVisible())
-                m_host->scheduleSizeFixing(this);
+                m_host->scheduleSizeFix(this);
         }
     }
     applyStyleSheet();
@@ -171,7 +171,7 @@ void WPushButton::showEvent(QShowEvent* event)
     if (m_host->isActionNode() || hasFixedSize() || m_sizePolicy != QLatin1String("initial")
         || m_host->isInTableColumn())
         return;
-    m_host->scheduleSizeFixing(this);
+    m_host->scheduleSizeFix(this);
 }
 
 void WPushButton::changeEvent(QEvent* event)

@@ -59,7 +59,7 @@ public:
             menu->addAction(text);
     }
     void enabledChanged(QWidget*, bool enabled) override { m_state.enabledChanges << enabled; }
-    void scheduleSizeFixing(SizeFixable* button) override { m_state.scheduled << button; }
+    void scheduleSizeFix(SizeFixable* button) override { m_state.scheduled << button; }
     // The action-button sizes of the style manager.
     int actionButtonSize(QString const& keyword) const override
     {

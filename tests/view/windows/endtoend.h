@@ -5,6 +5,7 @@
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "tests/support/monitortestenv.h"
+#include "tests/support/tcpruntime.h"
 
 #include <QApplication>
 #include <QImage>
@@ -24,6 +25,14 @@ inline void listenForTrustedRuntime()
     monitor->setPort(MonitorTestEnv::freePort(), false, false);
     monitor->setSecurityLevel(0);
     QuestionBox::setAsker(MessageBoxManager::getInstance());
+}
+
+// Connects a runtime to the listening monitor and passes the handshake.
+inline bool connectTrustedRuntime(TcpRuntime& runtime)
+{
+    listenForTrustedRuntime();
+    return runtime.connect(Monitor::getInstance()->getPort())
+        && runtime.handshake().startsWith("meta Client{");
 }
 
 // The top-level windows shown for the session, by title.

@@ -142,19 +142,12 @@ private slots:
     void run()
     {
         QFETCH(bool, traditional);
-        if (!XSession::inside()) {
-            XSession x;
-            QVERIFY2(x.start(), "Xvfb with openbox");
-            QCOMPARE(x.run(QStringLiteral("TestFormsEndToEnd"),
-                           QStringLiteral("run:") + QString::fromLatin1(QTest::currentDataTag())),
-                     0);
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestFormsEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
             return;
         }
-        EndToEnd::listenForTrustedRuntime();
-        Monitor* monitor = Monitor::getInstance();
         TcpRuntime runtime;
-        QVERIFY(runtime.connect(monitor->getPort()));
-        QVERIFY(runtime.handshake().startsWith("meta Client{"));
+        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
         runtime.send(traditional ? traditionalProgram() : modernProgram());
 
         KeptPictures pictures;

@@ -26,6 +26,22 @@ public:
     // Whether this process already draws on such a display.
     static bool inside() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+    // Outside such a display, starts one and runs the current test function
+    // and row of `testClass` again inside it: the child's exit code, or 99
+    // when the display could not start. Inside: -1, the caller goes on.
+    static int runCurrentRowInside(QString const& testClass)
+    {
+        if (inside())
+            return -1;
+        XSession session;
+        if (!session.start()) {
+            qWarning("Xvfb with openbox did not start");
+            return 99;
+        }
+        return session.run(testClass, QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(':')
+                                          + QString::fromLatin1(QTest::currentDataTag()));
+    }
+
     bool start()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty() || !m_display.start())
