@@ -1,7 +1,6 @@
 #include "view/widget/wslider.h"
 
 #include "exe-monitor/foundation/utilities.h"
-#include "view/widget/rangefieldhost.h"
 #include "view/widget/widgetmenu.h"
 
 #include <QContextMenuEvent>
@@ -10,22 +9,24 @@
 namespace {
 
 // The field's menu, unless Control is held or the field's table shows it.
-void showFieldMenu(RangeFieldHost* host, QWidget* widget, QContextMenuEvent* event)
+void showFieldMenu(FieldHostPointer const& host, QWidget* widget, QContextMenuEvent* event)
 {
     if (!host || (event->modifiers() & Qt::ControlModifier))
         return;
     QMenu* menu = host->createContextMenu(widget);
-    if (!menu || host->doContextMenuInTable(menu, event))
+    if (!menu || host->doContextMenuInTable(event, menu))
         return;
     execAndDeleteMenu(menu, event->globalPos());
 }
 
 } // namespace
 
-WSlider::WSlider(QWidget* parent, QString const& name, RangeFieldHost* host) : QSlider(parent), m_host(host)
+WSlider::WSlider(QWidget* parent, QString const& name, FieldHost* host, QString const& orientation)
+    : QSlider(parent)
+    , m_host(host)
 {
     setObjectName(name);
-    setOrientation(host->orientation() == QLatin1String("vertical") ? Qt::Vertical : Qt::Horizontal);
+    setOrientation(orientation == QLatin1String("vertical") ? Qt::Vertical : Qt::Horizontal);
     setTickPosition(QSlider::TicksBelow);
 }
 
@@ -50,12 +51,12 @@ void WSlider::contextMenuEvent(QContextMenuEvent* event)
     showFieldMenu(m_host, this, event);
 }
 
-WProgressBar::WProgressBar(QWidget* parent, QString const& name, RangeFieldHost* host)
+WProgressBar::WProgressBar(QWidget* parent, QString const& name, FieldHost* host, QString const& percentageVisible)
     : QProgressBar(parent)
     , m_host(host)
 {
     setObjectName(name);
-    QString const shown = host->styleProperty("percentageVisible");
+    QString const& shown = percentageVisible;
     if (shown == QLatin1String("center")) {
         setTextVisible(true);
         setAlignment(Qt::AlignCenter);

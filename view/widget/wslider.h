@@ -1,21 +1,20 @@
 #ifndef ZEL_WSLIDER_H
 #define ZEL_WSLIDER_H
 
+#include "view/widget/fieldhost.h"
+
 #include <QProgressBar>
 #include <QSlider>
 
-class RangeFieldHost;
-
-// The widget of Slider fields; its adapter sets range and value.
+// The widget of Slider fields; its adapter sets range and value and passes
+// the decoration's `orientation`.
 class WSlider : public QSlider {
     Q_OBJECT
     Q_PROPERTY(QString paletteForegroundColor READ paletteForegroundColor)
     Q_PROPERTY(QString paletteBackgroundColor READ paletteBackgroundColor)
 public:
-    WSlider(QWidget* parent, QString const& name, RangeFieldHost* host);
+    WSlider(QWidget* parent, QString const& name, FieldHost* host, QString const& orientation);
 
-    // The adapter going: the widget asks it nothing more.
-    void detachHost() { m_host = nullptr; }
     QSize sizeHint() const override;
 
     QString paletteForegroundColor() const;
@@ -25,11 +24,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    RangeFieldHost* m_host;
+    FieldHostPointer m_host;
 };
 
-// The widget of ProgressBar fields. The field's `percentageVisible` style
-// decides whether the percentage shows and where.
+// The widget of ProgressBar fields. The field's `percentageVisible` style,
+// which the adapter passes, decides whether the percentage shows and where.
 class WProgressBar : public QProgressBar {
     Q_OBJECT
     Q_PROPERTY(int totalSteps READ totalSteps)
@@ -38,9 +37,8 @@ class WProgressBar : public QProgressBar {
     Q_PROPERTY(bool centerIndicator READ centerIndicator)
     Q_PROPERTY(bool indicatorFollowsStyle READ indicatorFollowsStyle)
 public:
-    WProgressBar(QWidget* parent, QString const& name, RangeFieldHost* host);
+    WProgressBar(QWidget* parent, QString const& name, FieldHost* host, QString const& percentageVisible);
 
-    void detachHost() { m_host = nullptr; }
     virtual void setMaximum(int maximum) { QProgressBar::setMaximum(maximum); }
     virtual void setMinimum(int minimum) { QProgressBar::setMinimum(minimum); }
     virtual void setValue(int value) { QProgressBar::setValue(value); }
@@ -57,7 +55,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    RangeFieldHost* m_host;
+    FieldHostPointer m_host;
     bool m_indicatorFollowsStyle = true;
 };
 

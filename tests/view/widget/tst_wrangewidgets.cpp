@@ -1,11 +1,10 @@
-#include "view/widget/rangefieldhost.h"
+#include "view/widget/fieldhost.h"
 #include "view/widget/wscrollbar.h"
 #include "view/widget/wslider.h"
 #include "tests/common/testrunner.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QMap>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
@@ -14,12 +13,30 @@
 
 namespace {
 
-// A Slider or ProgressBar field's adapter as the test sets it.
-class FakeRangeHost : public RangeFieldHost {
+// A Slider or ProgressBar field's adapter as the test sets it; only its
+// width and menus matter to these widgets.
+class FakeRangeHost : public QObject, public FieldHost {
 public:
+    QObject* hostObject() override { return this; }
+    QString picture() const override { return QString(); }
+    QString shift() const override { return QString(); }
+    bool autoNext() const override { return false; }
+    QString sizePolicy() const override { return QString(); }
+    QString dialogType() const override { return QStringLiteral("Input"); }
+    bool isConstruct() const override { return false; }
+    bool isCurrentField() const override { return true; }
+    bool isActive() const override { return true; }
+    bool isInTableView() const override { return inTable; }
+    int textLength(QString const& text) const override { return text.size(); }
     int pixelWidth() const override { return width; }
-    QString orientation() const override { return orientationValue; }
-    QString styleProperty(char const* name) const override { return styles.value(name); }
+    int pixelHeight() const override { return 20; }
+    int frameWidth() const override { return 0; }
+    void valueChanged() override {}
+    void doOnChange() override {}
+    void askForValueValidation(bool) override {}
+    void checkSendFocusRequest(int) override {}
+    bool offerKey(QKeyEvent*) override { return false; }
+    bool mustInvokeContextMenuLater(QContextMenuEvent const*, QWidget const*) override { return false; }
     QMenu* createContextMenu(QWidget*) override
     {
         ++menusAsked;
@@ -30,7 +47,7 @@ public:
             menu->addAction(text);
         return menu;
     }
-    bool doContextMenuInTable(QMenu* shown, QContextMenuEvent*) override
+    bool doContextMenuInTable(QContextMenuEvent const*, QMenu* shown) override
     {
         if (!inTable)
             return false;
@@ -38,10 +55,9 @@ public:
         delete shown;
         return true;
     }
+    void scheduleSizeFix(QWidget*) override {}
 
     int width = 140;
-    QString orientationValue;
-    QMap<QByteArray, QString> styles;
     QStringList actions;
     bool inTable = false;
     int menusAsked = 0;
@@ -86,8 +102,7 @@ private slots:
         QFETCH(QString, orientation);
         QFETCH(int, expected);
         FakeRangeHost host;
-        host.orientationValue = orientation;
-        WSlider slider(nullptr, QStringLiteral("f_slider"), &host);
+        WSlider slider(nullptr, QStringLiteral("f_slider"), &host, orientation);
         QCOMPARE(slider.objectName(), QStringLiteral("f_slider"));
         QCOMPARE(int(slider.orientation()), expected);
         // Below a horizontal slider, right of a vertical one.
@@ -99,12 +114,24 @@ private slots:
     {
         FakeRangeHost host;
         host.width = 333;
-        WSlider slider(nullptr, QStringLiteral("s"), &host);
+        WSlider slider(nullptr, QStringLiteral("s"), &host, QString());
         QSlider plain(Qt::Horizontal);
         plain.setTickPosition(QSlider::TicksBelow);
         QCOMPARE(slider.sizeHint(), QSize(333, plain.sizeHint().height()));
-        slider.detachHost();
+    }
+
+    // A slider that outlives its adapter asks it nothing more.
+    void adapterGone()
+    {
+        auto* host = new FakeRangeHost;
+        host->actions = QStringList{QStringLiteral("Copy Field")};
+        WSlider slider(nullptr, QStringLiteral("s"), host, QString());
+        slider.show();
+        delete host;
+        QSlider plain(Qt::Horizontal);
+        plain.setTickPosition(QSlider::TicksBelow);
         QCOMPARE(slider.sizeHint(), plain.sizeHint());
+        QVERIFY(rightClick(&slider, Qt::NoModifier).isEmpty());
     }
 
     // Control held: no menu. Otherwise the View's field menu, or the table's
@@ -113,7 +140,7 @@ private slots:
     {
         FakeRangeHost host;
         host.actions = QStringList{QStringLiteral("Copy Field")};
-        WSlider slider(nullptr, QStringLiteral("s"), &host);
+        WSlider slider(nullptr, QStringLiteral("s"), &host, QString());
         slider.show();
         QVERIFY(rightClick(&slider, Qt::ControlModifier).isEmpty());
         QCOMPARE(host.menusAsked, 0);
@@ -127,10 +154,6 @@ private slots:
         host.inTable = false;
         host.actions.clear();
         QVERIFY(rightClick(&slider, Qt::NoModifier).isEmpty());
-        slider.detachHost();
-        int const asked = host.menusAsked;
-        rightClick(&slider, Qt::NoModifier);
-        QCOMPARE(host.menusAsked, asked);
     }
 };
 
@@ -156,8 +179,7 @@ private slots:
     {
         QFETCH(QString, style);
         FakeRangeHost host;
-        host.styles.insert("percentageVisible", style);
-        WProgressBar bar(nullptr, QStringLiteral("p"), &host);
+        WProgressBar bar(nullptr, QStringLiteral("p"), &host, style);
         QTEST(bar.property("percentageVisible").toBool(), "textVisible");
         QTEST(bar.property("centerIndicator").toBool(), "centred");
         QTEST(bar.property("indicatorFollowsStyle").toBool(), "followsStyle");
@@ -171,7 +193,7 @@ private slots:
     void stepsFromTheMinimum()
     {
         FakeRangeHost host;
-        WProgressBar bar(nullptr, QStringLiteral("p"), &host);
+        WProgressBar bar(nullptr, QStringLiteral("p"), &host, QString());
         QProgressBar& base = bar;
         base.setRange(0, 0);
         bar.setMinimum(20);
@@ -189,7 +211,7 @@ private slots:
     {
         FakeRangeHost host;
         host.actions = QStringList{QStringLiteral("Copy Field"), QStringLiteral("Help")};
-        WProgressBar bar(nullptr, QStringLiteral("p"), &host);
+        WProgressBar bar(nullptr, QStringLiteral("p"), &host, QString());
         bar.show();
         QVERIFY(rightClick(&bar, Qt::ControlModifier).isEmpty());
         QCOMPARE(rightClick(&bar, Qt::NoModifier), host.actions);
