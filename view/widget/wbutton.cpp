@@ -66,7 +66,8 @@ void WButton::timerEvent(QTimerEvent* event)
 
 void WButton::shortenText()
 {
-    int const buttonWidth = width() > 0 ? width() : sizeHint().width();
+    // Before any geometry the width is Qt's default, not the button's.
+    int const buttonWidth = testAttribute(Qt::WA_Resized) ? width() : sizeHint().width();
     int const iconWidth = icon().isNull() ? 0 : iconSize().width();
     int const available = buttonWidth - iconWidth - 2 * style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this);
     QFontMetrics const metrics = fontMetrics();

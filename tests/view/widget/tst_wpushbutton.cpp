@@ -374,6 +374,16 @@ private slots:
         QVERIFY(other.startsWith(button->text()));
     }
 
+    // Before any geometry the button cuts its text to the given width.
+    void shortenedBeforeItsFirstGeometry()
+    {
+        ButtonNodeState node;
+        QString const full = QStringLiteral("Recalculate every open position");
+        WButton button(full, nullptr, QStringLiteral("b"), QStringLiteral("medium"), hostOf(node), Qt::AlignJustify);
+        QTRY_VERIFY(button.text().size() < full.size());
+        QVERIFY(button.fontMetrics().boundingRect(button.text()).width() <= 70 - 2 * buttonMargin(button));
+    }
+
     void defaultWhileFocused()
     {
         QWidget window;
