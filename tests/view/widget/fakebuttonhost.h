@@ -28,6 +28,8 @@ struct ButtonNodeState {
     QList<SizeFixable*> scheduled;
     QList<bool> enabledChanges;
     int styleApplied = 0;
+    // The inspector hook takes every press.
+    bool inspectorTakesPresses = false;
 };
 
 class FakeButtonHost : public ButtonHost {
@@ -52,7 +54,7 @@ public:
     }
     bool isActionNode() const override { return m_state.actionNode; }
     bool isInTableColumn() const override { return m_state.inTableColumn; }
-    bool checkCtrlRightClick(QWidget*, QMouseEvent*) override { return false; }
+    bool checkCtrlRightClick(QWidget*, QMouseEvent*) override { return m_state.inspectorTakesPresses; }
     void appendMenuWithActions(QMenu* menu) override
     {
         for (QString const& text : m_state.menuActions)

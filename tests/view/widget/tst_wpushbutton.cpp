@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -277,6 +278,20 @@ private slots:
         node.menuActions.clear();
         QApplication::sendEvent(&button, &event);
         QVERIFY(button.findChildren<QMenu*>().isEmpty());
+    }
+
+    // The Control+right-click inspector sees a press before the button.
+    void inspectorHookComesFirst()
+    {
+        ButtonNodeState node;
+        WPushButton button(nullptr, QStringLiteral("b"), hostOf(node), false, Qt::AlignJustify);
+        button.show();
+        QSignalSpy clicked(&button, &QPushButton::clicked);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        node.inspectorTakesPresses = true;
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
     }
 
     void enabledChangeReachesTheNode()
