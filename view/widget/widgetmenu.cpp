@@ -1,5 +1,8 @@
 #include "view/widget/widgetmenu.h"
 
+#include "view/widget/fieldhost.h"
+
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPointer>
 
@@ -9,4 +12,14 @@ void execAndDeleteMenu(QMenu* menu, QPoint const& globalPos)
     if (!menu->isEmpty())
         menu->exec(globalPos);
     delete guard.data();
+}
+
+void showFieldMenu(FieldHost* host, QWidget* widget, QContextMenuEvent* event)
+{
+    if (!host || (event->modifiers() & Qt::ControlModifier))
+        return;
+    QMenu* menu = host->createContextMenu(widget);
+    if (!menu || host->doContextMenuInTable(event, menu))
+        return;
+    execAndDeleteMenu(menu, event->globalPos());
 }

@@ -1,5 +1,6 @@
 #include "view/widget/fieldhost.h"
 #include "view/widget/wscrollbar.h"
+#include "view/widget/wprogressbar.h"
 #include "view/widget/wslider.h"
 #include "tests/common/testrunner.h"
 
