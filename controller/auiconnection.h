@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class FHttp;
+class PictureTransfer;
 class QTextCodec;
 class View;
 
@@ -80,6 +82,13 @@ public:
     bool isProtocolEncapsulated() const { return m_encapsulated; }
     virtual void setSupportFileTransfer() { m_fileTransfer = true; }
     bool supportsFileTransfer() const { return m_fileTransfer; }
+    // The back end's picture requests to the runtime; null without file
+    // transfer.
+    virtual PictureTransfer* getPictureTransfer() const { return nullptr; }
+    // A new request object for a picture download with the connection's own
+    // shortcut and authentication (the caller owns it); null when the
+    // connection has none.
+    virtual FHttp* createHttp() const { return nullptr; }
     // Records the method when it is "zlib"; other values are ignored.
     virtual void setProtocolCompressed(QString const& method);
     QString const& getCompression() const { return m_compression; }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+class FHttp;
 class PictureTransfer;
 
 // What a runtime session needs of its connection back end. The back end
@@ -66,6 +67,9 @@ public:
     // Pictures asked of the runtime by file transfer; null before
     // startSession and for a back end without file transfer.
     virtual PictureTransfer* pictureTransfer() const { return nullptr; }
+    // A request object with the back end's shortcut and authentication for
+    // picture downloads (the caller owns it); null for other back ends.
+    virtual FHttp* createHttp() const { return nullptr; }
 
 signals:
     // One message of the runtime, the hello first, not yet decoded.

@@ -4,6 +4,7 @@
 
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
+#include "controller/pixmapfactory.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "view/mdimanager.h"
 #include "view/nform.h"
@@ -27,6 +28,7 @@ View::View(AUIConnection* connection, TimerManager* timerManager, QObject* paren
     , m_timerManager(timerManager)
     , m_controllerUI(new ControllerUI(this, this))
     , m_styleManager(connection)
+    , m_pixMapFactory(new PixMapFactory(this))
     , m_showScheduler(this)
 {
     ms_Views.append(this);
@@ -39,7 +41,16 @@ View::~View()
     m_nodeSelection = nullptr;
     end();
     ms_Views.removeOne(this);
+    // After the tree: leaving nodes cancel their requests through it.
+    delete m_pixMapFactory;
+    m_pixMapFactory = nullptr;
     Node::checkAllNodesDestroyed(this);
+}
+
+void View::getPixmap(Shared<Node> const& node, QString const& name, bool cache, bool placeholder, bool background)
+{
+    if (m_pixMapFactory)
+        m_pixMapFactory->pixMapRequest(node, name, cache, placeholder, background);
 }
 
 NodeSelection* View::getNodeSelection()
@@ -108,6 +119,8 @@ void View::unrefNode(Shared<Node> const& node)
     if (m_dropRequestNode == node)
         m_dropRequestNode.reset();
     m_controllerUI->removeEvents(node, false);
+    if (node->flags().pixmapRequested && m_pixMapFactory)
+        m_pixMapFactory->remove(node, true, false, true);
     m_showScheduler.unscheduleNode(node);
     m_topNodes.removeOne(node.node());
     unregisterNode(node.node());

@@ -19,6 +19,7 @@ class NMessage;
 class NodeSelection;
 class NUserInterface;
 class NWindow;
+class PixMapFactory;
 class StatusBar;
 class TimerManager;
 class QWidget;
@@ -234,6 +235,13 @@ public:
     // The image name without a leading "file:".
     static QString normalizeImageName(QString const& name);
 
+    // ---- Pictures --------------------------------------------------------------
+    // Asks the image service for a picture of the node: name, use the caches,
+    // show a placeholder meanwhile, as the node's background. The picture
+    // comes later through the node's picture handlers.
+    void getPixmap(Shared<Node> const& node, QString const& name, bool cache, bool placeholder, bool background);
+    PixMapFactory* getPixMapFactory() const { return m_pixMapFactory; }
+
 signals:
     // Emitted for every node that leaves the tree; direct connections only.
     void nodeDeleted(NodePointer node);
@@ -286,6 +294,7 @@ private:
     QList<Shared<NMessage>> m_messageQueue;
     QList<Shared<NMessage>> m_errorQueue;
     QList<Shared<NForm>> m_formsForCheckVisibleId;
+    PixMapFactory* m_pixMapFactory;
     // Last member: it kills its timers while the TimerManager still lives.
     ShowScheduler m_showScheduler;
     static QList<View*> ms_Views;

@@ -38,7 +38,10 @@ class NForm;
 class Node : public SharedData {
 public:
     enum StretchPolicy { NoStretch = 0, GrowStretch = 1, FullStretch = 2 };
-    enum pixmapType { PlaceholderPixmap = 1, FinalPixmap = 2 };
+    // What a delivered picture is: final but not freshly decoded (memory
+    // cache, empty result, the failure picture), a placeholder shown while the
+    // request waits, or freshly decoded.
+    enum pixmapType { CachedPixmap = 0, PlaceholderPixmap = 1, FinalPixmap = 2 };
 
     // State of a node; see the flag table of the node documentation.
     struct Flags {
@@ -263,6 +266,9 @@ public:
     virtual QString getStyleProperty(SA_Name n, int* state) const;
     // The value for one part of the node's widget (an SCName element).
     QString getSubControlStyleProperty(char const* element, SA_Name n) const;
+    // Whether the node's picture requests may use the picture caches: yes
+    // unless its style's "imageCache" is no-like.
+    bool usesImageCache(int* state = nullptr) const;
     // Colours and gradient, then applyStyle.
     virtual void updateStyle(int* state);
     // applyStyleTo on the main widget, then the look and feel.
@@ -356,5 +362,9 @@ private:
 };
 
 typedef Shared<Node> NodePointer;
+
+// Whether a field's picture may use the picture caches: only when the node's
+// style's "imageCache" is yes-like (an unset value is not).
+bool cacheImageIfStyle(Shared<Node> const& node, int* state = nullptr);
 
 #endif

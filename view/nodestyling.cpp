@@ -179,7 +179,20 @@ void Node::applyStyleTo(QWidget* widget, int* state)
 {
     // The font follows state 0 whatever state is styled.
     updateFont(widget, -1);
+    QString const background = getStyleProperty(SA_backgroundImage, state);
+    if (!background.isNull() && m_view)
+        m_view->getPixmap(Shared<Node>(this), background, usesImageCache(state), false, true);
     applyBorderTo(widget, state);
+}
+
+bool Node::usesImageCache(int* state) const
+{
+    return !Utilities::isSANoLike(getStyleProperty(SA_imageCache, state));
+}
+
+bool cacheImageIfStyle(Shared<Node> const& node, int* state)
+{
+    return node && Utilities::isSAYesLike(node->getStyleProperty(SA_imageCache, state));
 }
 
 void Node::applyBackground(QPixmap const& image, bool)

@@ -1,5 +1,6 @@
 #include "view/npage.h"
 
+#include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/nfolder.h"
 #include "view/nwindow.h"
@@ -55,6 +56,8 @@ void NPage::updateAttribute(char const* name, QString const& value)
         tabs->setTabText(tabIndex(), value);
     } else if (tabs && name == NAttr::Comment) {
         tabs->setTabToolTip(tabIndex(), value);
+    } else if (name == NAttr::Image && getView()) {
+        getView()->getPixmap(Shared<Node>(this), value, usesImageCache(), true, false);
     }
 }
 

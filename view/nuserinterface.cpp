@@ -197,8 +197,9 @@ void NUserInterface::applyImage(QString const& value)
     if (value.isEmpty()) {
         QPixmap const icon = QApplication::windowIcon().pixmap(64, 64, QIcon::Normal, QIcon::Off);
         setPixmap(icon, QStringLiteral("id"), false, FinalPixmap);
+    } else if (View* view = getView()) {
+        view->getPixmap(Shared<Node>(this), value, usesImageCache(), true, false);
     }
-    // A named image comes with the picture service.
 }
 
 void NUserInterface::applyCurrentWindow(QString const& value)

@@ -406,7 +406,8 @@ void NWindow::updateAttribute(char const* name, QString const& value)
                 container->updateWindowText(Shared<NWindow>(this), value);
         }
     } else if (name == NAttr::Image) {
-        // The picture comes with the image service.
+        if (View* view = getView())
+            view->getPixmap(Shared<Node>(this), value, usesImageCache(), true, false);
     } else if (name == NAttr::Width || name == NAttr::Height) {
         setFlag(SizeChanged, true);
     } else {

@@ -123,6 +123,11 @@ bool CacheManager::insert(const QString& key, const QDateTime& timeStamp, const 
     return true;
 }
 
+QDateTime CacheManager::getCachedFileDateTime(const QFileInfo& file) const
+{
+    return m_Index.value(file.fileName());
+}
+
 bool CacheManager::remove(const QString& key)
 {
     const QString path = keyToFilePath(key);

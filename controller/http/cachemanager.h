@@ -42,6 +42,11 @@ public:
     // False when off, when the key is a readable local file, when it is
     // already stored, when it cannot fit or cannot be written.
     bool insert(const QString& key, const QDateTime& timeStamp, const QByteArray& data);
+    // The time stamp the index records for a stored file (looked up by the
+    // file's name); a null date-time when the index has no entry.
+    QDateTime getCachedFileDateTime(const QFileInfo& file) const;
+    // Switched on and its folder usable.
+    bool isActive() const { return m_Enabled && m_FolderUsable; }
     // Works whether the cache is on or off.
     bool remove(const QString& key);
     void clear();

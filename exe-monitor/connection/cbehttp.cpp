@@ -5,6 +5,8 @@
 #include "exe-monitor/connection/ktbftimagemanager.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/questionbox.h"
+#include "controller/http/fhttp.h"
+#include "controller/http/networkauthentication.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -173,4 +175,14 @@ void CBEHttp::close()
 PictureTransfer* CBEHttp::pictureTransfer() const
 {
     return m_images;
+}
+
+FHttp* CBEHttp::createHttp() const
+{
+    NetworkAuthenticationCache* cache = getAuthenticationCache();
+    auto* http = new FHttp(m_shortcut, cache);
+    // The object may outlive the connection: it owns its share of the cache.
+    cache->addOwner(http);
+    QObject::connect(http, &QObject::destroyed, cache, [cache, http] { cache->removeOwner(http); });
+    return http;
 }

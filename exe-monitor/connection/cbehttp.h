@@ -49,6 +49,7 @@ public:
     void send(MessageType type, const QByteArray& bytes) override;
     void close() override;
     PictureTransfer* pictureTransfer() const override;
+    FHttp* createHttp() const override;
 
     QString pictureUrl() const override { return m_pictureUrl.toString(); }
     QString hostUrl() const override;

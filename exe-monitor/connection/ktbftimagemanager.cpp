@@ -1,7 +1,6 @@
 #include "exe-monitor/connection/ktbftimagemanager.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "controller/pixmapfactory.h"
 
 KTBFTImageManager::KTBFTImageManager(QObject* parent)
     : QObject(parent)
@@ -47,22 +46,13 @@ int KTBFTImageManager::numImageTransfers() const
     return count;
 }
 
-bool KTBFTImageManager::isAnimated(const QByteArray& data)
-{
-    QByteArray bytes = data;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.imageCount() > 1;
-}
-
 void KTBFTImageManager::pictureReceived(int id, const QByteArray& data)
 {
     const QList<FTPictureRequest> requests = m_waiting.take(id).requests;
     if (requests.isEmpty())
         return;
     const bool svg = data.contains("<svg");
-    const bool animated = !svg && isAnimated(data);
+    const bool animated = !svg && PixMapFactory::isAnimated(&data);
     for (const FTPictureRequest& request : requests) {
         if (!request.context)
             continue;

@@ -22,9 +22,6 @@ public:
     int numFileTransfers() const override { return m_waiting.size(); }
     int numImageTransfers() const override;
 
-    // True when the data holds more than one image.
-    static bool isAnimated(const QByteArray& data);
-
 public slots:
     void pictureReceived(int id, const QByteArray& data);
     void transferFailed(int id, const QString& reason);

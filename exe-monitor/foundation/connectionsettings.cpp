@@ -1,8 +1,11 @@
 #include "exe-monitor/foundation/connectionsettings.h"
 
+#include "exe-monitor/foundation/utilities.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
 
@@ -16,6 +19,9 @@ int s_pingTimeout = DefaultPingTimeout;
 QString s_cacheLocation;
 int s_listeningPort = -1;
 QString s_webComponentPath;
+QString s_imagesPath;
+QString s_defaultImagesPath;
+QString s_pictureUrl;
 }
 
 int ConnectionSettings::securityLevel()
@@ -98,4 +104,54 @@ QString ConnectionSettings::webComponentPath()
             s_webComponentPath += QLatin1Char('/');
     }
     return s_webComponentPath;
+}
+
+QString ConnectionSettings::defaultImagesPath()
+{
+    QMutexLocker lock(&s_mutex);
+    if (s_defaultImagesPath.isEmpty()) {
+        const QString application = QCoreApplication::applicationDirPath();
+        QString candidate = application + QStringLiteral("/../pics");
+        if (!QFileInfo::exists(candidate)) {
+            candidate = application + QStringLiteral("/../misc/pics");
+            if (!QFileInfo::exists(candidate))
+                candidate = application;
+        }
+        s_defaultImagesPath = Utilities::normalizePath(candidate);
+    }
+    return s_defaultImagesPath;
+}
+
+void ConnectionSettings::setDefaultImagesPath(const QString& path)
+{
+    QMutexLocker lock(&s_mutex);
+    s_defaultImagesPath = path;
+}
+
+QString ConnectionSettings::imagesPath()
+{
+    {
+        QMutexLocker lock(&s_mutex);
+        if (!s_imagesPath.isEmpty())
+            return s_imagesPath;
+    }
+    return defaultImagesPath();
+}
+
+void ConnectionSettings::setImagesPath(const QString& path)
+{
+    QMutexLocker lock(&s_mutex);
+    s_imagesPath = path;
+}
+
+QString ConnectionSettings::pictureUrl()
+{
+    QMutexLocker lock(&s_mutex);
+    return s_pictureUrl;
+}
+
+void ConnectionSettings::setPictureUrl(const QString& url)
+{
+    QMutexLocker lock(&s_mutex);
+    s_pictureUrl = url;
 }

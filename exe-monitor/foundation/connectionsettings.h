@@ -42,6 +42,20 @@ public:
     // live: "file://" and the folder "webcomponents" beside the program's
     // folder (made when missing), ending with "/"; fixed on first use.
     static QString webComponentPath();
+
+    // Where the image service looks for pictures by name: the configured
+    // images folder ("imagesPath"; the default one while none is set) and
+    // the default one, "../pics" beside the program's folder, else
+    // "../misc/pics", else the program's folder, fixed on first use.
+    static QString imagesPath();
+    static void setImagesPath(const QString& path);
+    static QString defaultImagesPath();
+    // An empty path goes back to the folder found beside the program.
+    static void setDefaultImagesPath(const QString& path);
+    // The base of relative picture names of application-server sessions
+    // whose server announced none; empty when unset.
+    static QString pictureUrl();
+    static void setPictureUrl(const QString& url);
 };
 
 #endif

@@ -110,6 +110,9 @@ public:
     static QString getLocalUserName();
     static QString normalizePath(const QString& path);
     static QString normalizeURL(const QString& url);
+    // True when the text holds a run of non-blank characters followed by
+    // "://", anywhere.
+    static bool isUrl(const QString& text);
     static char* strcpy_s(char* destination, unsigned long size, const char* source);
     static char* strcat_s(char* destination, unsigned long size, const char* source);
     static bool isPrivate(const QHostAddress& address);

@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 
@@ -67,6 +68,12 @@ QString Utilities::normalizePath(const QString& path)
         result = QDir::cleanPath(path);
     }
     return QDir::toNativeSeparators(result);
+}
+
+bool Utilities::isUrl(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\S+://"));
+    return pattern.match(text).hasMatch();
 }
 
 QString Utilities::normalizeURL(const QString& url)

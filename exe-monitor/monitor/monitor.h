@@ -239,7 +239,7 @@ public:
     // ---- Main-window properties (monitor_shutdown.cpp) ----------------------
     // Texts that test automation writes through the main window's properties.
     struct WindowProperties {
-        QString serverUrl, pictureUrl, applicationName, proxy, proxyMode, pkcs12ClientCertificate,
+        QString serverUrl, applicationName, proxy, proxyMode, pkcs12ClientCertificate,
             kerberosRealm, forcedUserName;
     };
     WindowProperties& windowProperties() { return m_WindowProperties; }
@@ -256,7 +256,8 @@ public:
     void setHTTPRetriesScheme(const QString& scheme);
     QString getHTTPRetriesScheme();
     QList<int> getHTTPRetriesList();
-    const QString& getImagesPath() const { return m_ImagesPath; }
+    // Kept in ConnectionSettings, where the sessions' image services read it.
+    QString getImagesPath() const;
     const QFont& getDefaultFont() const { return fonts().defaultFont; }
     // The line-edit font of the start, before any overriding: what the
     // default font returns to when overriding is off.
@@ -477,7 +478,6 @@ private:
     QStringList m_LastInstanceMessage;
 
     // Options.
-    QString m_ImagesPath;
     int m_DialogsButtonsStyle = 2;
     bool m_TrayNotifications = true;
     int m_ReportPrinterBehavior = 2;

@@ -11,28 +11,14 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 
-namespace {
-QString s_DefaultImagePath;
-QMutex s_ImagePathMutex;
-QFileInfo s_ImagePathInfo;
-}
-
 QString Monitor::getDefaultImagePath()
 {
-    QMutexLocker lock(&s_ImagePathMutex);
-    if (s_DefaultImagePath.isEmpty()) {
-        const QString application = QCoreApplication::applicationDirPath();
-        QString candidate = application + QStringLiteral("/../pics");
-        s_ImagePathInfo.setFile(candidate);
-        if (!s_ImagePathInfo.exists()) {
-            candidate = application + QStringLiteral("/../misc/pics");
-            s_ImagePathInfo.setFile(candidate);
-            if (!s_ImagePathInfo.exists())
-                candidate = application;
-        }
-        s_DefaultImagePath = Utilities::normalizePath(candidate);
-    }
-    return s_DefaultImagePath;
+    return ConnectionSettings::defaultImagesPath();
+}
+
+QString Monitor::getImagesPath() const
+{
+    return ConnectionSettings::imagesPath();
 }
 
 QString Monitor::getWebComponentPath()

@@ -102,7 +102,8 @@ void Monitor::loadConfigurationAndSettings()
     ConfigurationManager::getInstance();
     SettingsManager::getInstance();
 
-    m_ImagesPath = Utilities::normalizePath(configured(IMAGES_PATH_ATTRIBUTE, getDefaultImagePath()).toString());
+    ConnectionSettings::setImagesPath(
+        Utilities::normalizePath(configured(IMAGES_PATH_ATTRIBUTE, getDefaultImagePath()).toString()));
     const QString iconPath = configured(ICON_FILEPATH_ATTRIBUTE, QString()).toString();
     const QIcon icon = iconPath.isEmpty() ? QIcon() : QIcon(iconPath);
     m_Icon = icon.isNull() || icon.availableSizes().isEmpty() ? Branding::getDefaultIcon() : icon;

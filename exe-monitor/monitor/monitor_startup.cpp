@@ -1,6 +1,7 @@
 // Start-up, end and the small services of the monitor.
 
 #include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/monitor/monitorhooks.h"
 
 #include "exe-monitor/config/authorizedhostsmanager.h"
@@ -156,7 +157,7 @@ void Monitor::initialize(const StartOptions& options)
             return; // main ends the process
     }
     m_Icon = Branding::getDefaultIcon();
-    m_ImagesPath = getDefaultImagePath();
+    ConnectionSettings::setImagesPath(getDefaultImagePath());
     AuthorizedHostsManager::getInstance();
     PasswordsManager::getInstance();
     MonitoredThreadList::getInstance();

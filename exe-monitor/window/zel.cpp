@@ -5,6 +5,7 @@
 #include "exe-monitor/window/zel.h"
 
 #include "exe-monitor/config/settingsmanager.h"
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/monitor.h"
@@ -718,7 +719,7 @@ Monitor::WindowProperties& properties()
 }
 
 QString ZEL::getSrvUrl() const { return properties().serverUrl; }
-QString ZEL::getPictureUrl() const { return properties().pictureUrl; }
+QString ZEL::getPictureUrl() const { return ConnectionSettings::pictureUrl(); }
 QString ZEL::getAppName() const { return properties().applicationName; }
 int ZEL::getPort() const { return Monitor::getInstance()->getPort(); }
 int ZEL::getApplicationCount() const { return Monitor::getInstance()->getConnectionsModel()->rowCount(); }
@@ -751,7 +752,7 @@ QString ZEL::getVMConnections() const { return printTableModel(Monitor::getInsta
 QString ZEL::getTerminalConnections() const { return printTableModel(Monitor::getInstance()->getTerminalsModel()); }
 
 void ZEL::setSrvUrl(const QString& url) { properties().serverUrl = url; }
-void ZEL::setPictureUrl(const QString& url) { properties().pictureUrl = url; }
+void ZEL::setPictureUrl(const QString& url) { ConnectionSettings::setPictureUrl(url); }
 void ZEL::setAppName(const QString& name) { Monitor::getInstance()->setAppName(name); }
 void ZEL::setPort(int port) { Monitor::getInstance()->setPort(port, false, false); }
 void ZEL::setDebug(bool on) { Monitor::getInstance()->setDebug(on); }

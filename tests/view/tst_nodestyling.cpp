@@ -5,9 +5,11 @@
 #include "view/widget/wcolor.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -346,6 +348,34 @@ private slots:
             QCOMPARE(first.style()->objectName(), QStringLiteral("Fusion"));
             QCOMPARE(second.style(), first.style());
         }
+    }
+
+    // A style's background image is asked of the image service and painted
+    // behind the node's widget; the caches are used unless "imageCache" says
+    // no.
+    void backgroundImage()
+    {
+        QTemporaryDir dir;
+        QImage image(5, 4, QImage::Format_ARGB32);
+        image.fill(Qt::yellow);
+        QString const file = dir.filePath(QStringLiteral("back.png"));
+        QVERIFY(image.save(file));
+        StyledLabel l({QStringLiteral("Label|backgroundImage=%1").arg(file)});
+        QVERIFY(l.node->usesImageCache());
+        l.node->updateStyle(nullptr);
+        QVERIFY(l.label->autoFillBackground());
+        QCOMPARE(l.label->palette().brush(QPalette::Window).texture().size(), QSize(5, 4));
+
+        StyledLabel missing({QStringLiteral("Label|backgroundImage=%1;imageCache=no").arg(dir.filePath("gone.png"))});
+        QVERIFY(!missing.node->usesImageCache());
+        QVERIFY(!cacheImageIfStyle(missing.node));
+        missing.node->updateStyle(nullptr);
+        QVERIFY(missing.label->palette().brush(QPalette::Window).texture().isNull());
+        QVERIFY(!missing.node->flags().pixmapRequested);
+
+        StyledLabel cached({QStringLiteral("Label|imageCache=yes")});
+        QVERIFY(cacheImageIfStyle(cached.node));
+        QVERIFY(!cacheImageIfStyle(l.node));
     }
 
     void nodeWithoutWidgetIsLeftAlone()

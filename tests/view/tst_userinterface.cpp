@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -193,6 +194,40 @@ private slots:
         QVERIFY(!mainWindow->isVisible());
         program.root()->showNode();
         QVERIFY(mainWindow->isVisible());
+    }
+
+    // The program's and its windows' "image" come from the image service:
+    // a local file becomes the icon, a missing one the placeholder's dots.
+    void iconsFromTheImageService_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("local file") << true << QSize(6, 3);
+        QTest::newRow("missing file") << false << QSize(12, 10);
+    }
+    void iconsFromTheImageService()
+    {
+        QFETCH(bool, present);
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        QString const file = dir.filePath(QStringLiteral("icon.png"));
+        if (present) {
+            QImage image(6, 3, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            QVERIFY(image.save(file));
+        }
+        ProgramSession program;
+        QString const image = QStringLiteral("{image \"%1\"}").arg(file);
+        QVERIFY(program.start(QStringLiteral("{type \"container\"}{name \"box\"}") + image,
+                              QStringLiteral("{Window 1 {{name \"w\"}%1} {}}").arg(image)));
+        auto* mainWindow = qobject_cast<WMainWindow*>(program.root()->getMainWidget());
+        QVERIFY(mainWindow);
+        QCOMPARE(mainWindow->windowIcon().availableSizes(), QList<QSize>{size});
+        QCOMPARE(mainWindow->imageName(), file);
+        QWidget* window = program.node(1)->getMainWidget();
+        QVERIFY(window);
+        QCOMPARE(window->windowIcon().availableSizes(), QList<QSize>{size});
+        QVERIFY(!program.root()->flags().pixmapRequested);
     }
 
     void normalProgramNeverShowsItsMainWindow()

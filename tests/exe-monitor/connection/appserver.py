@@ -12,6 +12,8 @@ An application is started by "GET /app?<options>"; its session lives at
   auth=basic|digest   every request needs alice / "wonder land"
   fail=status|empty|nosession|foreign   the start fails that way
   picture=<u>, component=<u>   sent as X-Zel-Picture-Url / X-Zel-Component-Url
+"GET /pics/<name>" answers <folder>/pics/<name> (404 when missing), under the
+login of the latest application.
 The runtime checks the "meta Client{" line, then answers each event batch
 with one empty order; a batch holding "announce" makes the next poll
 announce a second application, one holding "rotate" gives a new cookie with
@@ -200,6 +202,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
+        if url.path.startswith("/pics/"):
+            self.picture(url.path)
+            return
         if url.path == "/app":
             options = dict(urllib.parse.parse_qsl(url.query))
             if self.authorized(options):
@@ -235,6 +240,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(204, b"", fields)
         else:
             self.answer(200, batch, fields, session.options)
+
+    def picture(self, path):
+        latest = list(SESSIONS.values())[-1].options if SESSIONS else {}
+        if not self.authorized(latest):
+            return
+        record(what="picture", path=path)
+        name = os.path.basename(path)
+        try:
+            with open(os.path.join(FOLDER, "pics", name), "rb") as file:
+                self.answer(200, file.read(), [("Content-Type", "image/png")])
+        except OSError:
+            self.answer(404, b"no such picture")
 
     def start(self, options):
         record(what="start", path=self.path, protocol=self.headers.get("X-Zel-Protocol", ""),

@@ -16,15 +16,19 @@
 #include "tests/common/testutil.h"
 #include "tests/httpsupport/httpservers.h"
 #include "tests/httpsupport/loginboxscript.h"
+#include "tests/support/picturenode.h"
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -356,6 +360,29 @@ private slots:
     {
         QVERIFY(!runShortcut(QStringLiteral("ftp://127.0.0.1/app")));
         QCOMPARE(m_boxes.texts.size(), 1);
+    }
+
+    // A relative picture name of the session is downloaded through its
+    // picture URL with the session's own login: no second login box.
+    void picturesComeWithTheSessionsLogin()
+    {
+        QVERIFY(QDir(m_servers.folder()).mkpath(QStringLiteral("pics")));
+        QImage image(4, 3, QImage::Format_ARGB32);
+        image.fill(Qt::cyan);
+        QVERIFY(image.save(m_servers.folder() + QStringLiteral("/pics/logo.png")));
+        QTemporaryDir images;
+        ConnectionSettings::setImagesPath(images.path());
+        ConnectionSettings::setDefaultImagesPath(images.path());
+        LoginBoxScript boxes({LoginBoxScript::type(QStringLiteral("alice"), QStringLiteral("wonder land"))});
+        CFEAui* session = startSession(QStringLiteral("auth=basic&picture=pics/"));
+        QVERIFY(session);
+        auto* node = new PictureNode(session->getView(), Shared<Node>(), 900);
+        session->getView()->getPixmap(Shared<Node>(node), QStringLiteral("logo.png"), false, false, false);
+        QVERIFY(QTest::qWaitFor([&] { return !node->waiting(); }, 20000));
+        QCOMPARE(node->final().pixmap.size(), QSize(4, 3));
+        QCOMPARE(node->final().name, QStringLiteral("file:logo.png"));
+        QCOMPARE(boxes.titles.size(), 1);
+        QCOMPARE(records(QStringLiteral("picture")).size(), 1);
     }
 
     // The picture, host and component URLs, the back end's kind, port and

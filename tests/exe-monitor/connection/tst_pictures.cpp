@@ -1,0 +1,235 @@
+// Pictures of a session from its real neighbours: the runtime's file
+// transfer over a loopback socket, and downloads from nginx.
+#include "controller/cfeaui.h"
+#include "controller/pixmapfactory.h"
+#include "controller/view.h"
+#include "exe-monitor/foundation/connectionsettings.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "tests/common/testrunner.h"
+#include "tests/httpsupport/httpclient.h"
+#include "tests/httpsupport/httpservers.h"
+#include "tests/support/picturenode.h"
+#include "tests/support/scriptedruntime.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPixmapCache>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+enum { Request = 1, Header = 2, Data = 3, End = 4, Error = 5, Cancel = 6 };
+
+QByteArray ftBody(quint8 kind, qint32 id, QByteArray const& payload = QByteArray())
+{
+    QByteArray body(5, '\0');
+    body[0] = char(kind);
+    qToBigEndian(id, body.data() + 1);
+    return body + payload;
+}
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A session past its handshake with an interface root whose picture nodes
+// the test adds; its pictures are looked for in an empty folder.
+struct PictureSession {
+    QTemporaryDir folder;
+    TestListener listener;
+    ScriptedRuntime runtime{listener};
+    View* view = nullptr;
+
+    PictureSession()
+    {
+        ConnectionSettings::setFileTransferCacheLocation(folder.filePath(QStringLiteral("ftcache")));
+        ConnectionSettings::setImagesPath(folder.filePath(QStringLiteral("images")));
+        ConnectionSettings::setDefaultImagesPath(folder.filePath(QStringLiteral("default")));
+        QPixmapCache::clear();
+        if (!runtime.handshake(Utilities::getFEID()).startsWith("meta Client{"))
+            return;
+        runtime.sendMessage(1, "om 1{{an -1 UserInterface 0{{name \"app\"}}{}}}");
+        waitFor([&] { return runtime.client.session() && runtime.client.session()->getView()->getNode(0); });
+        if (runtime.client.session())
+            view = runtime.client.session()->getView();
+    }
+    ~PictureSession()
+    {
+        runtime.socket.disconnectFromHost();
+        waitFor([&] { return runtime.client.isFreed(); });
+    }
+    bool ready() const { return view && view->getNode(0); }
+    PictureNode* node(int id) { return new PictureNode(view, view->getNode(0), id); }
+
+    // The next file-transfer message of the client; kind 0 on time-out.
+    QPair<int, qint32> next(QByteArray* payload = nullptr, int timeout = 5000)
+    {
+        quint8 type = 0;
+        QByteArray body;
+        if (!runtime.readMessage(type, body, timeout) || type != 5 || body.size() < 5)
+            return {0, 0};
+        if (payload)
+            *payload = body.mid(5);
+        return {int(quint8(body.at(0))), qFromBigEndian<qint32>(body.constData() + 1)};
+    }
+    void sendFile(qint32 id, QByteArray const& content)
+    {
+        QByteArray size(8, '\0');
+        qToBigEndian(quint64(content.size()), size.data());
+        runtime.sendMessage(5, ftBody(Header, id, size + "pic.png"));
+        runtime.sendMessage(5, ftBody(Data, id, content));
+        runtime.sendMessage(5, ftBody(End, id));
+    }
+};
+} // namespace
+
+class TestPictures : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Two nodes wait for one file of the runtime, both with the placeholder,
+    // and both get the picture of the one transfer.
+    void nodesShareOneTransfer()
+    {
+        PictureSession s;
+        QVERIFY(s.ready());
+        PictureNode* first = s.node(10);
+        PictureNode* second = s.node(11);
+        s.view->getPixmap(Shared<Node>(first), QStringLiteral("pics/logo.png"), false, true, false);
+        s.view->getPixmap(Shared<Node>(second), QStringLiteral("pics/logo.png"), false, true, true);
+        QByteArray name;
+        auto const request = s.next(&name);
+        QCOMPARE(request.first, int(Request));
+        QCOMPARE(name, QByteArray("pics/logo.png"));
+        QCOMPARE(s.next(nullptr, 200).first, 0); // asked once
+        QCOMPARE(first->deliveries.at(0).type, int(Node::PlaceholderPixmap));
+
+        s.sendFile(request.second, png(7, 5));
+        QVERIFY(waitFor([&] { return !first->waiting() && !second->waiting(); }));
+        for (PictureNode* node : {first, second}) {
+            QCOMPARE(node->final().type, int(Node::FinalPixmap));
+            QCOMPARE(node->final().pixmap.size(), QSize(7, 5));
+            QCOMPARE(node->final().name, QStringLiteral("file:pics/logo.png"));
+        }
+        QVERIFY(second->final().background);
+    }
+
+    // The runtime cannot send the file: the nodes end with the failure
+    // picture and may ask again.
+    void errorEndsTheRequests()
+    {
+        PictureSession s;
+        QVERIFY(s.ready());
+        PictureNode* node = s.node(10);
+        s.view->getPixmap(Shared<Node>(node), QStringLiteral("missing.png"), false, true, false);
+        auto const request = s.next();
+        QCOMPARE(request.first, int(Request));
+        s.runtime.sendMessage(5, ftBody(Error, request.second, "File not available"));
+        QVERIFY(waitFor([&] { return !node->waiting(); }));
+        QVERIFY(node->final().isDotDotDot());
+        QCOMPARE(node->final().type, int(Node::CachedPixmap));
+        s.view->getPixmap(Shared<Node>(node), QStringLiteral("missing.png"), false, true, false);
+        QCOMPARE(s.next().first, int(Request));
+    }
+
+    // The last node waiting for a file leaves the View: the transfer is
+    // cancelled, and a file that still comes reaches nobody.
+    void removedNodeCancelsTheTransfer()
+    {
+        PictureSession s;
+        QVERIFY(s.ready());
+        PictureNode* staying = s.node(10);
+        PictureNode* leaving = s.node(11);
+        s.view->getPixmap(Shared<Node>(staying), QStringLiteral("a.png"), false, false, false);
+        s.view->getPixmap(Shared<Node>(leaving), QStringLiteral("b.png"), false, false, false);
+        auto const a = s.next();
+        auto const b = s.next();
+        QCOMPARE(a.first, int(Request));
+        QCOMPARE(b.first, int(Request));
+        Shared<Node>(leaving)->destroyNode();
+        auto const cancel = s.next();
+        QCOMPARE(cancel.first, int(Cancel));
+        QCOMPARE(cancel.second, b.second);
+        QVERIFY(staying->waiting());
+        s.sendFile(a.second, png(2, 2));
+        QVERIFY(waitFor([&] { return !staying->waiting(); }));
+        QCOMPARE(staying->final().pixmap.size(), QSize(2, 2));
+    }
+
+    // A picture named without extension is found on nginx by the extension
+    // trials, and two requests of the same URL share one download.
+    void downloadFromNginx()
+    {
+        HttpServers servers;
+        if (!servers.startNginx())
+            QFAIL(qPrintable(servers.missing()));
+        QString const www = servers.folder() + QStringLiteral("/www/pics");
+        QVERIFY(QDir().mkpath(www));
+        QFile file(www + QStringLiteral("/logo.png"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(png(9, 3));
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ReadOther);
+
+        PictureSession s;
+        QVERIFY(s.ready());
+        PictureNode* first = s.node(10);
+        PictureNode* second = s.node(11);
+        QString const url = QStringLiteral("http://127.0.0.1:%1/pics/logo").arg(servers.nginxPort());
+        s.view->getPixmap(Shared<Node>(first), url, false, true, false);
+        s.view->getPixmap(Shared<Node>(second), url, false, false, false);
+        QCOMPARE(s.view->getPixMapFactory()->getRetrievers().size(), 1);
+        QVERIFY(waitFor([&] { return !first->waiting() && !second->waiting(); }, 20000));
+        for (PictureNode* node : {first, second}) {
+            QCOMPARE(node->final().type, int(Node::FinalPixmap));
+            QCOMPARE(node->final().pixmap.size(), QSize(9, 3));
+            QCOMPARE(node->final().name, url);
+        }
+        QStringList const log = servers.nginxAccessLog();
+        QStringList requests;
+        for (QString const& line : log)
+            requests << line.section(QLatin1Char(' '), 3, 3);
+        QCOMPARE(requests, QStringList({"/pics/logo", "/pics/logo.svg", "/pics/logo.SVG", "/pics/logo.png"}));
+    }
+
+    // A host where nothing listens ends every request of that host, the
+    // queued ones too.
+    void refusedHostEndsItsRequests()
+    {
+        setRetries(QString());
+        PictureSession s;
+        QVERIFY(s.ready());
+        int const port = HttpServers::freePort();
+        QList<PictureNode*> nodes;
+        for (int i = 0; i < 3; ++i) {
+            nodes << s.node(10 + i);
+            s.view->getPixmap(Shared<Node>(nodes.last()),
+                              QStringLiteral("http://127.0.0.1:%1/p%2.png").arg(port).arg(i), false, true, false);
+        }
+        QCOMPARE(s.view->getPixMapFactory()->getHosts().begin().value()->queue.size(), 1);
+        auto const allServed = [&] {
+            return std::none_of(nodes.begin(), nodes.end(), [](PictureNode* n) { return n->waiting(); });
+        };
+        QVERIFY(waitFor(allServed, 20000));
+        for (PictureNode* node : nodes)
+            QVERIFY(node->final().isDotDotDot());
+        QVERIFY(s.view->getPixMapFactory()->getHosts().isEmpty());
+    }
+};
+
+ZEL_TEST(TestPictures);
+#include "tst_pictures.moc"
