@@ -6,6 +6,7 @@
 #include "controller/controllerui.h"
 #include "controller/pixmapfactory.h"
 #include "exe-monitor/foundation/questionbox.h"
+#include "view/fwidget.h"
 #include "view/mdimanager.h"
 #include "view/nform.h"
 #include "view/nmessage.h"
@@ -20,6 +21,8 @@
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 View::View(AUIConnection* connection, TimerManager* timerManager, QObject* parent)
@@ -110,6 +113,10 @@ void View::unrefNode(Shared<Node> const& node)
     }
     if (m_currentNode == node)
         m_currentNode.reset();
+    if (m_clickedField == node)
+        m_clickedField.reset();
+    if (m_buttonClickField == node)
+        m_buttonClickField.reset();
     if (m_functionCallNode == node)
         m_functionCallNode.reset();
     if (m_connection && m_connection->getFunctionCallNode() == node)
@@ -190,7 +197,12 @@ void View::updateGraphicalView()
     Shared<Node> const current = ok ? getNode(focusId) : Shared<Node>();
     bool const currentChanged = current != m_currentNode;
     if (currentChanged) {
+        // The field left shows the runtime's value again, not what was typed
+        // and not sent.
+        Shared<Node> const previous = m_currentNode;
         m_currentNode = current;
+        if (previous && !previous->flags().destroying)
+            previous->focusOut();
         m_focusSet = false;
     }
     renderNodes(true);
@@ -212,6 +224,16 @@ void View::updateGraphicalView()
     }
     checkUpdateWindowGeometries();
     checkVisibleId();
+    m_clickedField.reset();
+    m_clickKind = 0;
+    // The runtime answered the focus request: a menu waiting on a field it
+    // did not make current is dropped.
+    if (m_focusNode && m_focusNode != m_currentNode)
+        m_focusNode->flags().contextMenuPending = false;
+    m_focusNode.reset();
+    // Last: the replayed menu runs its own event loop.
+    if (m_currentNode)
+        checkDelayedContextMenu(m_currentNode);
 }
 
 // ---- Forms and grids ----------------------------------------------------------------
@@ -558,4 +580,46 @@ QString View::getWebComponentPath() const
             return server;
     }
     return ConnectionSettings::webComponentPath();
+}
+
+// ---- Fields: presses, focus requests and context menus --------------------------------
+
+void View::setClickedField(Shared<Node> const& field, int kind)
+{
+    m_clickedField = field;
+    m_clickKind = field ? kind : 0;
+}
+
+void View::checkDelayedContextMenu(Shared<Node> const& node)
+{
+    if (!node || !node->flags().contextMenuPending)
+        return;
+    node->flags().contextMenuPending = false;
+    QPointer<View> const self(this);
+    m_replayingContextMenu = true;
+    node->invokeContextMenu();
+    if (self)
+        m_replayingContextMenu = false;
+}
+
+QMenu* View::createContextMenu(FWidget const* field, QWidget* parent) const
+{
+    if (!parent)
+        return nullptr;
+    auto* const menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("default_contextmenu"));
+    menu->setStyle(parent->style());
+    menu->setFont(parent->font());
+    // A caller that deletes the menu itself cancels this deletion.
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    if (field) {
+        QPointer<FWidget const> const guard(field);
+        QAction* const copy = menu->addAction(tr("Copy Field"));
+        copy->setEnabled(!field->isPasswordField());
+        connect(copy, &QAction::triggered, menu, [guard]() {
+            if (guard && !guard->isPasswordField())
+                guard->copyToClipboard();
+        });
+    }
+    return menu;
 }

@@ -13,6 +13,8 @@
 
 class AUIConnection;
 class ControllerUI;
+class FWidget;
+class QMenu;
 class NDragDropInfo;
 class NForm;
 class NMessage;
@@ -83,7 +85,7 @@ public:
     void setDropRequestNode(Shared<Node> const& node) { m_dropRequestNode = node; }
     // The pending-focus record: the field or cell that last asked the
     // runtime for the focus (its sendFocusRequest); forgotten when it leaves
-    // the tree.
+    // the tree or once the runtime answered (the end of the next update).
     Shared<Node> const& getFocusNode() const { return m_focusNode; }
     void setFocusNode(Shared<Node> const& node) { m_focusNode = node; }
     Shared<Node> const& getCurrentNode() const { return m_currentNode; }
@@ -230,6 +232,28 @@ public:
     void setProcId(QString const& procId);
     static QMap<QString, View*> ms_ViewsProcId;
 
+    // ---- Fields: presses, focus requests and context menus --------------------
+    // The value holder pressed while it was not current, and the kind of the
+    // press (1: a single press); the adapter completes the press when the
+    // runtime made the field current. Forgotten after each update.
+    Shared<Node> const& getClickedField() const { return m_clickedField; }
+    int getClickKind() const { return m_clickKind; }
+    void setClickedField(Shared<Node> const& field, int kind);
+    // The value holder whose button (ButtonEdit, DateEdit) was pressed while
+    // another field was current; the adapter clears it when it completes the
+    // click.
+    Shared<Node> const& getButtonClickField() const { return m_buttonClickField; }
+    void setButtonClickField(Shared<Node> const& field) { m_buttonClickField = field; }
+    // Replays the context menu that waited for the runtime to make the node
+    // current, and clears its mark.
+    void checkDelayedContextMenu(Shared<Node> const& node);
+    // Set while checkDelayedContextMenu replays a menu.
+    bool isReplayingContextMenu() const { return m_replayingContextMenu; }
+    // The field's menu "default_contextmenu", parented to the widget and
+    // deleted once hidden: the View's actions and, for a field, "Copy Field"
+    // (disabled for a password field). Null without a parent widget.
+    QMenu* createContextMenu(FWidget const* field, QWidget* parent) const;
+
     // Queues "cursor" and, but in 1.30 mode, "cursor2" (cursor2 -1: cursor).
     void sendCursor(Shared<Node> const& node, int cursor, int cursor2, bool force);
     // The image name without a leading "file:".
@@ -294,6 +318,10 @@ private:
     QList<Shared<NMessage>> m_messageQueue;
     QList<Shared<NMessage>> m_errorQueue;
     QList<Shared<NForm>> m_formsForCheckVisibleId;
+    Shared<Node> m_clickedField;
+    int m_clickKind = 0;
+    Shared<Node> m_buttonClickField;
+    bool m_replayingContextMenu = false;
     PixMapFactory* m_pixMapFactory;
     // Last member: it kills its timers while the TimerManager still lives.
     ShowScheduler m_showScheduler;

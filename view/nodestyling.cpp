@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QLineEdit>
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
@@ -208,11 +209,19 @@ void Node::applyBackgroundGradient(QGradient const& gradient)
 
 void Node::applyBorderTo(QWidget* widget, int* state)
 {
-    QFrame* frame = qobject_cast<QFrame*>(widget);
-    if (!frame || !m_view)
+    if (!m_view)
         return;
     StyleManager const& styles = m_view->getStyleManager();
     int s = stateOf(state);
+    QFrame* frame = qobject_cast<QFrame*>(widget);
+    if (!frame) {
+        // A line edit has a frame flag, not a frame style.
+        auto* const lineEdit = qobject_cast<QLineEdit*>(widget);
+        if (lineEdit && styles.attributeCount(SA_border) >= 1
+            && Utilities::isSANoLike(getStyleProperty(SA_border, &s)))
+            lineEdit->setFrame(false);
+        return;
+    }
     if (styles.attributeCount(SA_lineWidth) >= 1) {
         QString const width = getStyleProperty(SA_lineWidth, &s);
         if (!width.isEmpty())

@@ -31,7 +31,7 @@ NValue::NValue(View* view, Shared<Node> const& parent, int id)
 {
     if (m_container) {
         m_row = m_container->takeNextRow();
-        m_decoration = m_container->getDecoration();
+        setDecoration(m_container->getDecoration());
     }
     m_inWTableView = checkInWTableView(m_container);
 }
@@ -41,7 +41,7 @@ NValue::NValue(View* view, Shared<Node> const& parent, int id, Shared<ValueConta
     , m_container(container)
 {
     if (m_container)
-        m_decoration = m_container->getDecoration();
+        setDecoration(m_container->getDecoration());
     m_inWTableView = checkInWTableView(m_container);
 }
 
@@ -51,7 +51,7 @@ void NValue::destroy()
 {
     // The container holds the value list, the list this cell.
     m_container.reset();
-    m_decoration.reset();
+    FormElement::destroy();
 }
 
 void NValue::updateAttribute(char const* name, QString const& value)

@@ -64,10 +64,10 @@ public:
 
     Shared<ValueContainerNode> const& getContainer() const { return m_container; }
     int getRow() const { return m_row; }
-    bool isInWTableView() const { return m_inWTableView; }
+    bool isInWTableView() const override { return m_inWTableView; }
     // The node with the paging attributes and the dialog state of the rows:
     // a Matrix itself, the Table of a TableColumn.
-    Shared<Node> getMainContainer() const;
+    Shared<Node> getMainContainer() const override;
     // The container's column.
     int getCol() const;
     // The first row of the whole list counts as odd.

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class QCheckBox;
+class QLineEdit;
 class QFocusEvent;
 class QHostAddress;
 class QKeyEvent;
@@ -105,6 +106,9 @@ public:
     static QRadioButton* getStaticRadioButton(int state, bool mouseOver);
     static void initStaticCheckBoxes();
     static void initStaticRadioButtons();
+    // A hidden line edit that measures the height of one-line fields;
+    // callers set its font and read its size hint.
+    static QLineEdit* getStaticLineEdit();
 
     // System helpers.
     static QString getLocalUserName();

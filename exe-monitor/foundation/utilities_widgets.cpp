@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
@@ -87,14 +88,31 @@ QPixmap centredOnCanvas(const QPixmap& pixmap, int width, int height)
     return canvas;
 }
 
-// Templates live until the application quits; they have no parent widget.
+QList<QPointer<QWidget>>& liveTemplates()
+{
+    static QList<QPointer<QWidget>> templates;
+    return templates;
+}
+
+void deleteTemplates()
+{
+    const QList<QPointer<QWidget>> templates = liveTemplates();
+    liveTemplates().clear();
+    for (QPointer<QWidget> const& widget : templates)
+        delete widget.data();
+}
+
+// Templates have no parent widget. They go while the application still
+// exists (Qt 5 crashes when a widget outlives it), also when its event loop
+// never ran and so never announced its end.
 template <typename T>
 T* ensureTemplate(QPointer<T>& slot)
 {
     if (!slot) {
         slot = new T;
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, slot.data(), &QObject::deleteLater);
+        if (liveTemplates().isEmpty())
+            qAddPostRoutine(deleteTemplates);
+        liveTemplates().append(slot.data());
     }
     return slot.data();
 }
@@ -331,6 +349,14 @@ QRadioButton* Utilities::getStaticRadioButton(int state, bool mouseOver)
     }
     const int kind = state == 0 ? 1 : 0;
     return templates[kind + (mouseOver ? 2 : 0)];
+}
+
+QLineEdit* Utilities::getStaticLineEdit()
+{
+    static QPointer<QLineEdit> lineEdit;
+    if (!lineEdit)
+        ensureTemplate(lineEdit)->setObjectName(QStringLiteral("_static_LINEEDIT"));
+    return lineEdit.data();
 }
 
 void Utilities::initStaticCheckBoxes()

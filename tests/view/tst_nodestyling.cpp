@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -228,6 +229,28 @@ private slots:
         QCOMPARE(l.label->midLineWidth(), midLineWidth);
     }
 
+    // A line edit is no QFrame: only a no-word for "border" takes its frame.
+    void lineEditBorder_data()
+    {
+        QTest::addColumn<QString>("pairs");
+        QTest::addColumn<bool>("frame");
+        QTest::newRow("none") << "border=none" << false;
+        QTest::newRow("no") << "border=no" << false;
+        QTest::newRow("zero") << "border=0" << false;
+        QTest::newRow("box") << "border=box" << true;
+        QTest::newRow("empty") << "border=" << true;
+        QTest::newRow("not styled") << "lineWidth=3" << true;
+    }
+    void lineEditBorder()
+    {
+        QFETCH(QString, pairs);
+        QFETCH(bool, frame);
+        StyledLabel l({QStringLiteral("Label|") + pairs});
+        QLineEdit edit;
+        l.node->applyBorderTo(&edit, nullptr);
+        QCOMPARE(edit.hasFrame(), frame);
+    }
+
     void sameTextAsBorderAndSize()
     {
         StyledLabel l({QStringLiteral("Label|border=1;fontSize=1")});
@@ -261,8 +284,9 @@ private slots:
         QTest::newRow("type without gradient")
             << QStringList{"Label|backgroundColor=red;backgroundGradientType=linear;backgroundGradientColor=blue"}
             << -1 << QColor() << QColor(Qt::transparent) << int(QGradient::NoGradient);
+        // A standalone Label lets its container's background show.
         QTest::newRow("text only") << QStringList{"Label|textColor=Dodger Blue"} << -1 << QColor(0x1E, 0x90, 0xFF)
-                                   << QColor() << int(QGradient::NoGradient);
+                                   << QColor(Qt::transparent) << int(QGradient::NoGradient);
     }
     void colours()
     {

@@ -179,7 +179,8 @@ private slots:
         QTest::newRow("scrollgrid active") << "ScrollGrid" << "active" << "1" << "1" << true;
         QTest::newRow("page actionActive") << "Page" << "actionActive" << "3" << "3" << true;
         QTest::newRow("label justify") << "Label" << "justify" << QString() << "left" << false;
-        QTest::newRow("label sizePolicy") << "Label" << "sizePolicy" << QString() << "initial" << false;
+        // A Label stores its size policy itself (it is "initial" unless sent).
+        QTest::newRow("label sizePolicy") << "Label" << "sizePolicy" << QString() << "initial" << true;
         QTest::newRow("image stretch") << "Image" << "stretch" << QString() << "none" << false;
         QTest::newRow("image pixelWidth") << "Image" << "pixelWidth" << "abc" << "0" << true;
         QTest::newRow("polygon xyList") << "CanvasPolygon" << "xyList" << "1 2 3" << "1 2 3" << true;
@@ -375,14 +376,16 @@ private slots:
 
         Shared<AuiLabel> label(build(&view, Shared<Node>(), 1, QStringLiteral("Label")));
         label->updateFWidget(holder);
-        QVERIFY(holder->texts.isEmpty()); // nothing received, nothing replayed
+        // Only what the standalone Label stored itself.
+        QCOMPARE(holder->texts, QStringList({"sizePolicy=initial", "hidden=0"}));
+        holder->texts.clear();
 
         label->setAttribute(NAttr::Bold, QStringLiteral("2"));
         label->setAttribute(NAttr::Text, QStringLiteral("Name"));
         label->setAttribute(NAttr::Hidden, QStringLiteral("0"));
         label->setAttribute(NAttr::Image, QStringLiteral("x.png")); // not Label's
         label->updateFWidget(holder);
-        QCOMPARE(holder->texts, QStringList({"hidden=0", "text=Name", "bold=1"}));
+        QCOMPARE(holder->texts, QStringList({"sizePolicy=initial", "hidden=0", "text=Name", "bold=1"}));
 
         // Table order, not arrival order; each holder gets the same calls.
         Shared<AuiImage> image(build(&view, Shared<Node>(), 2, QStringLiteral("Image")));

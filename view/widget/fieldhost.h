@@ -74,6 +74,44 @@ public:
     // first show (sizePolicy "initial").
     virtual void scheduleSizeFix(QWidget* widget) = 0;
 
+    // ---- WLineEdit ---------------------------------------------------------
+    // The View types over the text (overwrite) unless in insert mode.
+    virtual bool isInsertMode() const = 0;
+    // The field's own window is a normal window: its editor takes the focus
+    // policy only while it holds the focus.
+    virtual bool isInNormalWindow() const = 0;
+    // The value holder is a FormField, not the Value of a table or matrix cell.
+    virtual bool isFormField() const = 0;
+    // The value holder, or the main container of a cell, is the View's
+    // current node.
+    virtual bool holdsViewFocus() const = 0;
+    // The field node and the interface root live and the runtime has not
+    // removed the root.
+    virtual bool isFieldAlive() const = 0;
+
+    // WButtonGroup: the View is replaying a context menu that waited for
+    // the runtime's focus.
+    virtual bool isReplayingContextMenu() const = 0;
+
+    // ---- WComboBox ---------------------------------------------------------
+    // A style attribute of the field ("comboboxCompleter", ...); empty when
+    // no style sets it.
+    virtual QString styleAttribute(QString const& name) const = 0;
+    // The session's timers (a short one holds back idle work); the events
+    // reach the object's timerEvent. Killing sets the id to 0.
+    virtual int startSessionTimer(QObject* object, int interval, char const* file, int line) = 0;
+    virtual void killSessionTimer(int& id, char const* file, int line) = 0;
+    // Makes a part of the widget reachable by test automation as the field.
+    virtual void registerQAWidget(QWidget* widget) = 0;
+    // The list's null entry: shown at all, standing at the top (the
+    // runtime's value matched no entry of a notNull field), and its text.
+    virtual bool hasNullItem() const = 0;
+    virtual bool nullItemAtTop() const = 0;
+    virtual QString nullItemText() const = 0;
+    // The list is about to pop up: a pending value update stops and an entry
+    // that stands only for an unmatched value leaves the list.
+    virtual void preparePopup() = 0;
+
 protected:
     ~FieldHost() = default;
 };

@@ -6,13 +6,16 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 // Stand-in for the client's folder widget, known to the helpers by class name.
@@ -299,6 +302,24 @@ private slots:
         QVERIFY(!Utilities::getStaticCheckBox(2, false)->isVisible());
     }
 
+    // Widgets alive when QApplication goes crash the exit: a child process
+    // that never runs an event loop reports when its hidden line edit goes.
+    void lineEditTemplateGoesBeforeTheApplication()
+    {
+        QLineEdit* lineEdit = Utilities::getStaticLineEdit();
+        QCOMPARE(lineEdit->objectName(), QStringLiteral("_static_LINEEDIT"));
+        QCOMPARE(Utilities::getStaticLineEdit(), lineEdit);
+        QVERIFY(!lineEdit->isVisible());
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), QStringLiteral("LineEditTemplateProbe")});
+        QVERIFY(child.waitForFinished(60000));
+        QByteArray const err = child.readAllStandardError();
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(err.contains("line edit deleted, application alive"), err.constData());
+    }
+
     void defaultIcon()
     {
         const QIcon& icon = Branding::getDefaultIcon();
@@ -322,4 +343,19 @@ private slots:
 };
 
 ZEL_TEST(TestWidgetHelpers);
+
+// The child of lineEditTemplateGoesBeforeTheApplication: makes the template
+// and reports its end.
+class LineEditTemplateProbe : public QObject {
+    Q_OBJECT
+private slots:
+    void makeTemplate()
+    {
+        QObject::connect(Utilities::getStaticLineEdit(), &QObject::destroyed, [] {
+            std::fprintf(stderr, "line edit deleted, application %s\n", QCoreApplication::instance() ? "alive" : "gone");
+        });
+    }
+};
+
+ZEL_TEST(LineEditTemplateProbe);
 #include "tst_widgethelpers.moc"

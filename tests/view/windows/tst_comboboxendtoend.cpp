@@ -1,0 +1,179 @@
+#include "controller/cfeaui.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "tests/view/windows/xsession.h"
+#include "view/widget/wcombobox.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+using EndToEnd::shownWindows;
+
+// A window whose form holds one ComboBox field (FormField 14, ComboBox 15)
+// with the items Apple, Banana, Blueberry and Cherry, current and asking for
+// its changes at once ("OnChange"), in an input dialog.
+QByteArray program(QByteArray const& fieldAttributes, QByteArray const& styles, QByteArray const& secondField = QByteArray())
+{
+    QByteArray const styleList = styles.isEmpty() ? QByteArray()
+        : "{StyleList 40{}{{Style 41{{name \"ComboBox\"}}{{StyleAttribute 42{" + styles + "}{}}}}}}";
+    return "om 1{{an -1 UserInterface 0{{name \"combo\"}{text \"Combo\"}{currentWindow \"10\"}{focus \"14\"}"
+           "{runtimeStatus \"interactive\"}}{" + styleList
+        + "{Window 10{{name \"w\"}{text \"Combo window\"}}{"
+          "{Form 11{{name \"f\"}}{{Grid 12{}{"
+          "{FormField 14{{name \"fruit\"}{colName \"fruit\"}{active \"1\"}{dialogType \"Input\"}" + fieldAttributes
+        + "}{{ComboBox 15{{width \"12\"}}{"
+          "{Item 16{{name \"a\"}{text \"Apple\"}}{}}{Item 17{{name \"b\"}{text \"Banana\"}}{}}"
+          "{Item 18{{name \"bl\"}{text \"Blueberry\"}}{}}{Item 19{{name \"c\"}{text \"Cherry\"}}{}}}}}}"
+        + secondField + "}}}}"
+          "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{"
+          "{FieldInfo 32{{nodeIdRef \"14\"}}{{DialogEvent 33{{dialogEventType \"OnChange\"}}{}}}}}}}}"
+          "}}}}}\n";
+}
+
+// The events of the next batch the client sends, without the batch's frame.
+QString nextEvents(TcpRuntime& runtime)
+{
+    quint8 type = 0;
+    QByteArray body;
+    while (runtime.read(type, body, 5000)) {
+        QRegularExpressionMatch const match
+            = QRegularExpression(QStringLiteral("^event _om \\d+\\{\\}\\{(.*)\\}\\n?$"),
+                                 QRegularExpression::DotMatchesEverythingOption)
+                  .match(QString::fromUtf8(body));
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return QStringLiteral("(no event batch)");
+}
+
+// The field's combo box once its window shows, the window active.
+WComboBox* shownComboBox(QString const& name = QStringLiteral("w_FormField_fruit"))
+{
+    QWidget* window = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(window = shownWindows().value(QStringLiteral("Combo window"))) && clock.elapsed() < 10000)
+        QTest::qWait(20);
+    auto* box = window ? window->findChild<WComboBox*>(name) : nullptr;
+    if (box) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            qWarning("the combo window did not become active");
+    }
+    return box;
+}
+
+// What the user does: keys into the box or its editor, "\r" closes the
+// list with the highlighted entry.
+void type(WComboBox* box, QString const& keys)
+{
+    for (QChar key : keys) {
+        QWidget* target = box->view()->isVisible() ? static_cast<QWidget*>(box->view())
+                          : box->lineEdit()           ? static_cast<QWidget*>(box->lineEdit())
+                                                      : box;
+        if (key == QLatin1Char('\r'))
+            QTest::keyClick(target, Qt::Key_Return);
+        else if (key == QLatin1Char('\b'))
+            QTest::keyClick(target, Qt::Key_Delete);
+        else
+            QTest::keyClicks(target, QString(key));
+    }
+}
+
+} // namespace
+
+// A runtime on 127.0.0.1 shows a ComboBox field in the whole client on a
+// private X display; what the user picks reaches the runtime at once.
+class TestComboBoxEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void onChange_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QByteArray>("styles");
+        QTest::addColumn<QString>("itemsBefore");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("itemsAfter");
+        QTest::addColumn<QString>("events");
+        QTest::newRow("search picks an item")
+            << QByteArray("{value \"a\"}") << QByteArray() << "Apple|Banana|Blueberry|Cherry|"
+            << "c" << "Apple|Banana|Blueberry|Cherry|" << "{ConfigureEvent 0{{idRef \"14\"}{value \"c\"}}{}}";
+        QTest::newRow("delete picks the null row")
+            << QByteArray("{value \"b\"}") << QByteArray() << "Apple|Banana|Blueberry|Cherry|"
+            << "\b" << "Apple|Banana|Blueberry|Cherry|" << "{ConfigureEvent 0{{idRef \"14\"}{value \"\"}}{}}";
+        QTest::newRow("notNull: the null row at the top goes")
+            << QByteArray("{notNull \"1\"}{value \"zz\"}") << QByteArray() << "Apple|Banana|Blueberry|Cherry"
+            << "b" << "Apple|Banana|Blueberry|Cherry" << "{ConfigureEvent 0{{idRef \"14\"}{value \"b\"}}{}}";
+        QTest::newRow("completer narrows the list")
+            << QByteArray("{value \"a\"}") << QByteArray("{name \"comboboxCompleter\"}{value \"yes\"}")
+            << "Apple|Banana|Blueberry|Cherry|" << "bl\r" << "Apple|Banana|Blueberry|Cherry|"
+            << "{ConfigureEvent 0{{idRef \"14\"}{value \"bl\"}}{}}";
+    }
+    void onChange()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, styles);
+        QFETCH(QString, itemsBefore);
+        QFETCH(QString, keys);
+        QFETCH(QString, itemsAfter);
+        QFETCH(QString, events);
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestComboBoxEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        TcpRuntime runtime;
+        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
+        runtime.send(program(field, styles));
+        WComboBox* box = shownComboBox();
+        QVERIFY(box);
+        QTRY_COMPARE(box->itemList(), itemsBefore);
+        // The value is applied again once the list has settled.
+        QTest::qWait(50);
+        // Typing replaces the text of an editor, as after entering the field.
+        if (QLineEdit* editor = box->lineEdit())
+            editor->selectAll();
+        type(box, keys);
+        QCOMPARE(nextEvents(runtime), events);
+        QCOMPARE(box->itemList(), itemsAfter);
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+
+    // A click on a field that is not current only asks the runtime for the
+    // focus; the list opens once the runtime made the field current.
+    void clickAsksForTheFocusFirst()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestComboBoxEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        TcpRuntime runtime;
+        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
+        runtime.send(program("{value \"a\"}", QByteArray(),
+                             "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Input\"}"
+                             "{value \"s\"}}{{ComboBox 25{{posY \"1\"}{width \"12\"}}{"
+                             "{Item 26{{name \"s\"}{text \"Small\"}}{}}{Item 27{{name \"l\"}{text \"Large\"}}{}}}}}}"));
+        WComboBox* box = shownComboBox(QStringLiteral("w_FormField_size"));
+        QVERIFY(box);
+        QTest::qWait(50);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+        QCOMPARE(nextEvents(runtime), QStringLiteral("{ConfigureEvent 0{{idRef \"24\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
+        QVERIFY(!box->view()->isVisible());
+        QCOMPARE(box->currentText(), QStringLiteral("Small"));
+        runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
+        QTRY_VERIFY(box->view()->isVisible());
+        box->hidePopup();
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+ZEL_TEST(TestComboBoxEndToEnd);
+#include "tst_comboboxendtoend.moc"

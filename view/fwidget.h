@@ -1,0 +1,219 @@
+#ifndef ZEL_FWIDGET_H
+#define ZEL_FWIDGET_H
+
+#include "view/decoration.h"
+#include "view/formelement.h"
+#include "view/node.h"
+#include "view/widget/fieldhost.h"
+#include "view/widget/wlineedit.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QByteArray;
+class QContextMenuEvent;
+class QEvent;
+class QKeyEvent;
+class QMenu;
+class QPixmap;
+class QStyle;
+class QTimerEvent;
+class QWidget;
+class View;
+class WColor;
+
+// The field adapter: joins a value holder (may be null for a standalone
+// Label or HLine), its decoration and one widget. It records the runtime's
+// attribute changes and applies them once per order (afterUpdateDone), and
+// turns the user's input into values, cursors and focus requests for the
+// runtime. Every field adapter derives from it; the widgets reach it only
+// through FieldHost (docs/fields.md). GUI thread only.
+class FWidget : public QObject, public FieldHost {
+    Q_OBJECT
+public:
+    // Active state: not yet known until the first setActive.
+    enum ActiveState { Inactive = 0, Active = 1, ActiveUnknown = 2 };
+
+    // Takes a reference on both nodes; the subclass creates the widget.
+    FWidget(View* view, Shared<FormElement> const& formElement, Shared<Decoration> const& decoration,
+            QObject* parent, QString const& name);
+    // Leaves the widget to its Qt parent (or to deleteWidget).
+    ~FWidget() override;
+
+    View* getView() const { return m_view; }
+    Shared<FormElement> const& getFormElement() const { return m_formElement; }
+    Shared<Decoration> const& getDecoration() const { return m_decoration; }
+    QWidget* getWidget() const { return m_widget; }
+    // The line edit inside the widget; null once it is destroyed.
+    WLineEdit* getEditor() { return m_editor; }
+    WLineEdit const* getEditor() const { return m_editor; }
+    // Deletes the widget now (the node destroys its widgets).
+    void deleteWidget();
+
+    // ---- Flags the widgets and subclasses read ------------------------------
+    bool isConstructFlag() const { return m_flags.construct; }
+    int getActiveState() const { return m_flags.activeState; }
+    bool isSelected() const { return m_flags.selected; }
+    bool isReverse() const { return m_flags.reverse; }
+    bool isReadOnlyFlag() const { return m_flags.readOnly; }
+    bool isValidationPending() const { return m_flags.validationPending; }
+    int getCachedPixelWidth() const { return m_cachedPixelWidth; }
+    int getCachedPixelHeight() const { return m_cachedPixelHeight; }
+
+    // ---- What the nodes call --------------------------------------------------
+    // Records (mostly as flags) one attribute of the value holder or its
+    // decoration; names are interned.
+    virtual void updateAttribute(char const* name, QString const& value);
+    // Applies what the flags ask for, once per update order.
+    virtual void afterUpdateDone();
+    // The value holder's "active"; the first call always acts.
+    void setActive(bool active);
+    virtual void setReadOnly(bool readOnly);
+    // Current row of a display array.
+    virtual void setSelected(bool selected);
+    virtual void setFocus();
+    virtual bool hasFocus() const;
+    virtual void focusOut();
+    virtual void updateCursor() const;
+    virtual void sendCursor() const;
+    virtual void setFont();
+    // Colours from the style, then applyColor.
+    void setColor();
+    // The colour decision (reverse, selection, runtime colour names).
+    void applyColor(WColor const& fg, WColor const& bg);
+    // Writes the decided colours into the palettes.
+    virtual void doApplyColor(WColor const& fg, WColor const& bg) const;
+    virtual void applyBackground(QPixmap const& image, bool flag) const;
+    virtual void setWidgetBackground(WColor const& color) const;
+    virtual void applyLookAndFeel(QStyle* style);
+    virtual bool mustUnsetPalette() const;
+    virtual WColor getForegroundColorForCurrentRowInMatrix() const;
+    virtual void updateAlignment() const;
+    virtual int getFrameWidth() const;
+    virtual int getPixelWidth() const;
+    virtual int getPixelHeight() const;
+    virtual QList<QWidget*> getWidgetList() const;
+    virtual void setBuddy(QWidget* buddy);
+    virtual bool handleLocalAccelerators(QKeyEvent* event);
+    virtual void editCopy() const;
+    virtual void editCut() const;
+    virtual void editPaste() const;
+    virtual void setInsertMode(bool insert);
+    virtual void setWidgetFrame(bool on);
+    // Pictures delivered by the image service; the base shows none.
+    virtual void setPixmap(QPixmap const& pixmap, QString const& name, bool flag, Node::pixmapType type);
+    virtual void setSVG(QByteArray const& data, QString const& name, bool flag, Node::pixmapType type);
+    virtual void setSVGByFile(QString const& fileName, QString const& name, bool flag, Node::pixmapType type);
+    virtual void setMovie(QByteArray const& data, QString const& name, bool flag, Node::pixmapType type);
+    // Items of choice fields; the base has none.
+    virtual void addItem(Shared<Node> const& item);
+    virtual void removeItem(Shared<Node> const& item);
+    virtual void updateItem(Shared<Node> const& item, char const* name, QString const& value);
+    void setAccessibleProperties();
+    virtual void setAccessiblePropertiesImplementation(QString const& name, QString const& description);
+    // Re-applies the value holder's value on the next turn of the event loop.
+    void scheduleResetValue();
+    // A key press to an accelerator action; true when consumed.
+    bool checkAccel(QEvent* event);
+    // Style selector state bits of the field.
+    int getBasicSelectorState() const;
+    // Whether the field is not editable.
+    bool isReadOnly() const;
+    // Replays the context menu deferred until the field got the focus.
+    void invokeContextMenu();
+    // The field hides what is typed; its text never leaves it.
+    bool isPasswordField() const;
+
+    // ---- FieldHost --------------------------------------------------------------
+    QObject* hostObject() override { return this; }
+    QString picture() const override;
+    QString shift() const override;
+    bool autoNext() const override;
+    QString sizePolicy() const override;
+    QString dialogType() const override;
+    bool isConstruct() const override { return m_flags.construct; }
+    bool isCurrentField() const override;
+    bool isActive() const override { return m_flags.activeState != Inactive; }
+    bool isInTableView() const override;
+    int textLength(QString const& text) const override;
+    int pixelWidth() const override;
+    int pixelHeight() const override;
+    int frameWidth() const override { return getFrameWidth(); }
+    void askForValueValidation(bool withCursor) override;
+    void checkSendFocusRequest(int cursor) override;
+    bool offerKey(QKeyEvent* event) override;
+    bool mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget const* widget) override;
+    bool doContextMenuInTable(QContextMenuEvent const* event, QMenu* menu) override;
+    QMenu* createContextMenu(QWidget* parent) override;
+    void scheduleSizeFix(QWidget* widget) override;
+    // ---- FieldHost: WComboBox -------------------------------------------------
+    QString styleAttribute(QString const& name) const override;
+    int startSessionTimer(QObject* object, int interval, char const* file, int line) override;
+    void killSessionTimer(int& id, char const* file, int line) override;
+    void registerQAWidget(QWidget* widget) override;
+    // No null entry, and nothing to prepare, unless the adapter lists items.
+    bool hasNullItem() const override { return false; }
+    bool nullItemAtTop() const override { return false; }
+    QString nullItemText() const override { return QString(); }
+    void preparePopup() override {}
+    // ---- FieldHost: WButtonGroup ----------------------------------------------
+    bool isReplayingContextMenu() const override;
+    // ---- FieldHost: WLineEdit -------------------------------------------------
+    bool isInsertMode() const override;
+    bool isInNormalWindow() const override;
+    bool isFormField() const override;
+    bool holdsViewFocus() const override;
+    bool isFieldAlive() const override;
+
+public slots:
+    // The editor's text into the clipboard; never a password field's.
+    virtual void copyToClipboard() const;
+    void doOnChange() override;
+    void valueChanged() override;
+    virtual void clicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+    // The subclass constructor sets its widget and, when it has one, the
+    // line edit inside it.
+    void setWidget(QWidget* widget) { m_widget = widget; }
+    void setEditor(WLineEdit* editor) { m_editor = editor; }
+    void setCachedPixelWidth(int width) const { m_cachedPixelWidth = width; }
+    void setCachedPixelHeight(int height) const { m_cachedPixelHeight = height; }
+
+private:
+    void updateEditorAttribute(char const* name, QString const& value);
+    bool selectionColors(WColor const& fg, WColor const& bg);
+
+    struct Flags {
+        bool readOnly : 1;
+        bool alignmentChanged : 1;
+        bool colorChanged : 1;
+        bool selected : 1;
+        bool fontChanged : 1;
+        unsigned activeState : 2;
+        bool stateChanged : 1;
+        bool valueChanged : 1;
+        bool construct : 1;
+        bool validationPending : 1;
+        bool reverse : 1;
+    };
+
+    View* m_view;
+    Shared<FormElement> m_formElement;
+    Shared<Decoration> m_decoration;
+    // Owned by its Qt parent; guarded, as the parent may go first.
+    QPointer<QWidget> m_widget;
+    QPointer<WLineEdit> m_editor;
+    QContextMenuEvent* m_pendingContextMenu = nullptr;
+    mutable int m_cachedPixelWidth = -1;
+    mutable int m_cachedPixelHeight = -1;
+    Flags m_flags;
+    int m_resetTimer = 0;
+};
+
+#endif

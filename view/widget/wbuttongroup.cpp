@@ -1,0 +1,85 @@
+#include "view/widget/wbuttongroup.h"
+
+#include "view/widget/wradiobutton.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QContextMenuEvent>
+
+WButtonGroup::WButtonGroup(Qt::Orientation orientation, QWidget* parent, QString const& name, FieldHost* host)
+    : QFrame(parent), SizeFixable(this), m_host(host), m_group(new QButtonGroup(this)), m_orientation(orientation)
+{
+    setObjectName(name);
+    setFocusPolicy(Qt::NoFocus);
+    QBoxLayout* layout = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this))
+                                                       : new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setFrameShape(QFrame::NoFrame);
+}
+
+void WButtonGroup::addButton(WRadioButton* button)
+{
+    m_group->addButton(button, m_group->buttons().size());
+    layout()->addWidget(button);
+}
+
+WRadioButton* WButtonGroup::selected() const
+{
+    for (QAbstractButton* button : m_group->buttons()) {
+        if (button->isChecked())
+            return qobject_cast<WRadioButton*>(button);
+    }
+    return nullptr;
+}
+
+QSize WButtonGroup::sizeHint() const
+{
+    QSize size = QFrame::sizeHint();
+    if (hasFixedSize())
+        size.setWidth(getFixedSize().width());
+    return size;
+}
+
+QString WButtonGroup::paletteForegroundColor() const
+{
+    return palette().color(foregroundRole()).name();
+}
+
+QString WButtonGroup::paletteBackgroundColor() const
+{
+    return palette().color(backgroundRole()).name();
+}
+
+int WButtonGroup::selectedId() const
+{
+    return m_group->checkedId();
+}
+
+bool WButtonGroup::radioButtonExclusive() const
+{
+    return m_group->exclusive();
+}
+
+void WButtonGroup::contextMenuEvent(QContextMenuEvent* event)
+{
+    FieldHost* host = m_host.get();
+    if (!host || host->mustInvokeContextMenuLater(event, this))
+        return;
+    // A click between the buttons of a current form field opens nothing;
+    // in a table, or when the click waited for the focus, the first button
+    // answers it.
+    if (!host->isInTableView() && !host->isReplayingContextMenu())
+        return;
+    if (WRadioButton* first = findChild<WRadioButton*>())
+        first->contextMenuEvent(event);
+}
+
+void WButtonGroup::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    FieldHost* host = m_host.get();
+    if (!host || host->isInTableView() || hasFixedSize())
+        return;
+    if (host->sizePolicy() == QLatin1String("initial"))
+        host->scheduleSizeFix(this);
+}
