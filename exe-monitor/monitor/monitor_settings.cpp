@@ -12,6 +12,7 @@
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/monitor/shortcutsmodel.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/widget/wpushbutton.h"
 
 #include <QApplication>
 #include <QMutexLocker>
@@ -115,12 +116,14 @@ void Monitor::loadConfigurationAndSettings()
         if (!text.isEmpty()) {
             overrideFont = fonts().defaultFont.fromString(text);
             QApplication::setFont(fonts().defaultFont);
+            WPushButton::ms_MinimumHeight = -1;
         } else {
             overrideFont = false;
         }
     } else {
         fonts().defaultFont = fonts().lineEditFont;
         QApplication::setFont(fonts().defaultFont);
+        WPushButton::ms_MinimumHeight = -1;
     }
     setFlag(OverrideDefaultFont, overrideFont);
 

@@ -19,8 +19,10 @@
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/widget/wpushbutton.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -229,6 +231,31 @@ private slots:
         SettingsManager::getInstance()->remove(QStringLiteral("Monitor"));
         monitor->loadConfigurationAndSettings();
         QCOMPARE(QFont::substitute(QStringLiteral("monospace")), Monitor::MONOSPACE_FONT_DEFAULT.toLower());
+    }
+
+    // Installing the default font makes push buttons measure their common
+    // minimum height again, with or without an overriding font; an empty
+    // override text installs nothing.
+    void defaultFontResetsTheButtonHeight_data()
+    {
+        QTest::addColumn<QVariant>("override");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<int>("height");
+        QTest::newRow("line-edit font") << QVariant(false) << QString() << -1;
+        QTest::newRow("overriding font") << QVariant(true) << QStringLiteral("Sans Serif,17,-1,5,50,0,0,0,0,0") << -1;
+        QTest::newRow("empty override") << QVariant(true) << QString() << 7;
+    }
+    void defaultFontResetsTheButtonHeight()
+    {
+        QFETCH(QVariant, override);
+        QFETCH(QString, font);
+        setStored(Monitor::OVERRIDE_DEFAULT_FONT_ATTRIBUTE, override);
+        setStored(Monitor::DEFAULT_FONT_ATTRIBUTE, font);
+        WPushButton::ms_MinimumHeight = 7;
+        QFont const before = QApplication::font();
+        monitor->loadConfigurationAndSettings();
+        QTEST(WPushButton::ms_MinimumHeight, "height");
+        QApplication::setFont(before);
     }
 
     void httpRetries()

@@ -1,0 +1,69 @@
+#include "view/widget/wbuttonlink.h"
+#include "tests/common/testrunner.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Clicks where a left-aligned label draws the start of its text.
+void clickText(WButtonLink& link)
+{
+    QPoint const start(link.contentsRect().left() + 4, link.height() / 2);
+    QTest::mouseClick(&link, Qt::LeftButton, Qt::NoModifier, start);
+}
+
+} // namespace
+
+class TestWButtonLink : public QObject {
+    Q_OBJECT
+private slots:
+    void aClickOnTheLinkIsAClick()
+    {
+        WButtonLink link(nullptr, QStringLiteral("w_Button_print"));
+        QCOMPARE(link.objectName(), QStringLiteral("w_Button_print"));
+        QVERIFY(!link.openExternalLinks());
+        QCOMPARE(link.textInteractionFlags(), Qt::LinksAccessibleByMouse);
+        link.setText(QStringLiteral("Print the invoice"));
+        link.resize(link.sizeHint());
+        link.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&link));
+        QSignalSpy clicked(&link, &WButtonLink::clicked);
+        clickText(link);
+        QCOMPARE(clicked.count(), 1);
+        clickText(link);
+        QCOMPARE(clicked.count(), 2);
+
+        // Shown without its link, the text takes no click.
+        link.setEnabled(false);
+        QVERIFY(link.isEnabled());
+        QVERIFY(!link.isLinkEnabled());
+        QCOMPARE(link.text(), QStringLiteral("Print the invoice"));
+        clickText(link);
+        QCOMPARE(clicked.count(), 2);
+        link.setEnabled(true);
+        clickText(link);
+        QCOMPARE(clicked.count(), 3);
+    }
+
+    // The button text is markup; a new text is a link again even while the
+    // node's enabled flag stays false.
+    void textIsMarkupAndAlwaysALink()
+    {
+        WButtonLink link(nullptr, QStringLiteral("b"));
+        link.setEnabled(false);
+        link.setText(QStringLiteral("<b>Save</b> & go"));
+        QCOMPARE(link.text(), QStringLiteral("<a href=\"internal\"><b>Save</b> & go</a>"));
+        QCOMPARE(link.textFormat(), Qt::RichText);
+        QVERIFY(!link.isLinkEnabled());
+        QCOMPARE(link.buttonText(), QStringLiteral("<b>Save</b> & go"));
+
+        // Any link target is the button's own.
+        QSignalSpy clicked(&link, &WButtonLink::clicked);
+        link.activated(QStringLiteral("https://elsewhere.example/"));
+        QCOMPARE(clicked.count(), 1);
+    }
+};
+
+ZEL_TEST(TestWButtonLink);
+#include "tst_wbuttonlink.moc"

@@ -1,0 +1,43 @@
+#ifndef ZEL_WSCROLLBAR_H
+#define ZEL_WSCROLLBAR_H
+
+#include <QScrollBar>
+
+// A scroll bar whose range and page step only its owner changes: a table's
+// bar covering every row of the runtime, or a scroll area's thin bar. The
+// owner makes its changes inside an OwnerChange; any other range or page
+// step (the scroll area the bar belongs to setting its own) is undone at
+// once. A disabled bar takes every change without a word, not even a
+// repaint.
+class WScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    // Allows the owner's changes for its lifetime.
+    class OwnerChange {
+    public:
+        explicit OwnerChange(WScrollBar* bar) : m_bar(bar) { m_bar->m_changeAllowed = true; }
+        ~OwnerChange() { m_bar->m_changeAllowed = false; }
+        OwnerChange(OwnerChange const&) = delete;
+        OwnerChange& operator=(OwnerChange const&) = delete;
+
+    private:
+        WScrollBar* m_bar;
+    };
+
+    WScrollBar(Qt::Orientation orientation, QWidget* parent);
+
+    void fadeIn() { show(); }
+    void fadeOut() { hide(); }
+
+protected:
+    void sliderChange(SliderChange change) override;
+
+private:
+    bool m_changeAllowed = false;
+    bool m_restoring = false;
+    int m_pageStep = 0;
+    int m_minimum = 0;
+    int m_maximum = 0;
+};
+
+#endif
