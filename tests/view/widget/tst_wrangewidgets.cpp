@@ -57,6 +57,22 @@ public:
         return true;
     }
     void scheduleSizeFix(QWidget*) override {}
+    // The line edit's and the combo box's questions, which these widgets
+    // never ask.
+    bool isInsertMode() const override { return true; }
+    bool isInNormalWindow() const override { return false; }
+    bool isFormField() const override { return true; }
+    bool holdsViewFocus() const override { return true; }
+    bool isFieldAlive() const override { return true; }
+    bool isReplayingContextMenu() const override { return false; }
+    QString styleAttribute(QString const&) const override { return QString(); }
+    int startSessionTimer(QObject*, int, char const*, int) override { return 0; }
+    void killSessionTimer(int& id, char const*, int) override { id = 0; }
+    void registerQAWidget(QWidget*) override {}
+    bool hasNullItem() const override { return false; }
+    bool nullItemAtTop() const override { return false; }
+    QString nullItemText() const override { return QString(); }
+    void preparePopup() override {}
 
     int width = 140;
     QStringList actions;
