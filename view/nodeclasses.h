@@ -8,6 +8,7 @@
 #include "view/nstyle.h"
 #include "view/nbox.h"
 #include "view/ncombobox.h"
+#include "view/ndateedit.h"
 #include "view/ndialog.h"
 #include "view/ndialoginfo.h"
 #include "view/ndragdropinfo.h"
