@@ -11,10 +11,8 @@
 // The leaf kind is a parameter: --leaf=rectangle (default) or --leaf=label.
 
 #include "bench/formgenerator.h"
+#include "bench/memorysession.h"
 #include "controller/cfeaui.h"
-#include "controller/sessiontransport.h"
-#include "exe-monitor/foundation/diagnostics.h"
-#include "tests/support/privatedisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QUiLoader>
 #include <QWidget>
 
@@ -36,49 +33,12 @@ namespace {
 
 FormGenerator::LeafKind s_Kind = FormGenerator::Rectangle;
 
-const QByteArray kHello = "meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}"
-                          "{runtimeVersion \"3.20\"}{frontEndID \"bench\"}}";
 const QSize kLarge(1000, 700);
 const QSize kSmall(800, 600);
 // A layout counts as settled once no shown widget of the window moved or
 // resized for this long; the wait is not part of the figure.
 const qint64 kQuietNs = 300 * 1000 * 1000;
 const int kTimeoutMs = 60000;
-
-// The session's end of a runtime that lives in this process.
-class MemoryTransport : public SessionTransport {
-public:
-    int connectionId() const override { return 1; }
-    int backEndType() const override { return 2; }
-    quint16 localPort() const override { return 6400; }
-    QString localAddress() const override { return QStringLiteral("127.0.0.1"); }
-    bool isConnectionAllowed(QString const&) override { return true; }
-    void startSession() override {}
-    void installFraming(bool) override {}
-    void sendUnframed(QByteArray const& bytes) override
-    {
-        if (bytes.startsWith("meta Error"))
-            std::fprintf(stderr, "zel: %s\n", bytes.constData());
-    }
-    void send(MessageType, QByteArray const&) override {}
-    void close() override {}
-    void deliver(QByteArray const& message) { emit messageReceived(message); }
-    void shut() { emit closed(); }
-};
-
-// The session's errors go to standard error, so that a form the client
-// refuses shows why.
-class ErrorSink : public Diagnostics::Sink {
-public:
-    void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel, QString const& text,
-                  QString const&) override
-    {
-        if (type == LogMessage::Error)
-            std::fprintf(stderr, "zel: %s\n", qPrintable(text));
-    }
-    bool isDebug() const override { return false; }
-    void setDebug(bool) override {}
-};
 
 // Times the paints and geometry changes of the widgets of one window,
 // found by its object name, from start().
@@ -192,7 +152,7 @@ Run runClient(PaintWatch& watch, QByteArray const& orders)
     QPointer<MemoryTransport> transport = new MemoryTransport;
     QPointer<CFEAui> session = new CFEAui(transport);
     watch.start();
-    transport->deliver(kHello);
+    transport->deliver(kBenchHello);
     transport->deliver(orders);
     run.built = watch.now() / 1e9;
     run.firstPaint = watch.firstPaint();
@@ -305,20 +265,5 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    // Settings of the client's windows go to a folder of this run.
-    QTemporaryDir home;
-    for (char const* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toLocal8Bit());
-    PrivateDisplay display;
-    if (!display.start()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    qputenv("DISPLAY", display.name().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    ErrorSink sink;
-    Diagnostics::install(&sink);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runOnPrivateDisplay(argc, argv);
 }

@@ -9,6 +9,9 @@ const int kRectStep = kRectWidth + 1;
 // Label leaves: rows of five, ten cells apart.
 const int kLabelsPerRow = 5;
 const int kLabelStep = 10;
+// An Edit leaf is a FormField and its Edit; the Edit's id lies this far
+// above the field's, beyond every other id of the form.
+const int kEditIdOffset = 100000;
 
 QString uiLine(QString const& name, bool horizontal, int row, int column, int rowSpan, int columnSpan)
 {
@@ -27,6 +30,8 @@ bool FormGenerator::kindFromName(QString const& name, LeafKind& kind)
         kind = Rectangle;
     else if (name == QLatin1String("label"))
         kind = Label;
+    else if (name == QLatin1String("edit"))
+        kind = Edit;
     else
         return false;
     return true;
@@ -34,7 +39,7 @@ bool FormGenerator::kindFromName(QString const& name, LeafKind& kind)
 
 QStringList FormGenerator::kindNames()
 {
-    return {QStringLiteral("rectangle"), QStringLiteral("label")};
+    return {QStringLiteral("rectangle"), QStringLiteral("label"), QStringLiteral("edit")};
 }
 
 FormGenerator::FormGenerator(LeafKind kind, FormShape shape) : m_kind(kind), m_shape(shape) {}
@@ -64,6 +69,11 @@ QString FormGenerator::leafOrder(int id, int index) const
     if (m_kind == Rectangle)
         return QStringLiteral("{Rectangle %1 {{posX \"%2\"}{posY \"0\"}{gridWidth \"%3\"}{gridHeight \"%4\"}} {}}")
             .arg(id).arg(index * kRectStep).arg(kRectWidth).arg(kRectHeight);
+    if (m_kind == Edit)
+        return QStringLiteral("{FormField %1 {{colName \"f%1\"}{active \"1\"}{value \"Value %1\"}} "
+                              "{{Edit %2 {{posX \"%3\"}{posY \"%4\"}{gridWidth \"%5\"}} {}}}}")
+            .arg(id).arg(id + kEditIdOffset).arg(index % kLabelsPerRow * kLabelStep).arg(index / kLabelsPerRow)
+            .arg(kLabelStep - 1);
     return QStringLiteral("{Label %1 {{posX \"%2\"}{posY \"%3\"}{gridWidth \"%4\"}{text \"Label %1\"}} {}}")
         .arg(id).arg(index % kLabelsPerRow * kLabelStep).arg(index / kLabelsPerRow).arg(kLabelStep - 1);
 }
@@ -78,6 +88,10 @@ QString FormGenerator::leafUi(int group, int index) const
             + uiLine(name + QStringLiteral("_right"), false, 1, x + kRectWidth - 1, kRectHeight - 2, 1)
             + uiLine(name + QStringLiteral("_bottom"), true, kRectHeight - 1, x, 1, kRectWidth);
     }
+    if (m_kind == Edit)
+        return QStringLiteral("<item row=\"%1\" column=\"%2\" colspan=\"%3\"><widget class=\"QLineEdit\" name=\"%4\">"
+                              "<property name=\"text\"><string>%4</string></property></widget></item>")
+            .arg(index / kLabelsPerRow).arg(index % kLabelsPerRow * kLabelStep).arg(kLabelStep - 1).arg(name);
     return QStringLiteral("<item row=\"%1\" column=\"%2\" colspan=\"%3\"><widget class=\"QLabel\" name=\"%4\">"
                           "<property name=\"text\"><string>%4</string></property></widget></item>")
         .arg(index / kLabelsPerRow).arg(index % kLabelsPerRow * kLabelStep).arg(kLabelStep - 1).arg(name);

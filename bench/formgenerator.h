@@ -23,9 +23,11 @@ public:
         // (its sides), the .ui four Line frames on the same cells.
         Rectangle,
         // One Label node, one QLabel.
-        Label
+        Label,
+        // A FormField with an Edit, one QLineEdit; the same cells as a Label.
+        Edit
     };
-    // "rectangle" or "label"; false for any other name.
+    // "rectangle", "label" or "edit"; false for any other name.
     static bool kindFromName(QString const& name, LeafKind& kind);
     static QStringList kindNames();
 

@@ -111,8 +111,10 @@ void View::unrefNode(Shared<Node> const& node)
         m_focusNode.reset();
         m_focusSet = false;
     }
-    if (m_currentNode == node)
+    if (m_currentNode == node) {
         m_currentNode.reset();
+        m_focusSet = false;
+    }
     if (m_clickedField == node)
         m_clickedField.reset();
     if (m_buttonClickField == node)
@@ -221,6 +223,12 @@ void View::updateGraphicalView()
             if (Shared<NForm> const form = m_currentNode->getOwnForm())
                 form->ensureChildVisible(m_currentNode, m_currentNode);
         }
+    }
+    // The runtime's cursor of the current field applies once the field has
+    // the focus.
+    if (m_currentNode && m_currentNode->hasCursorChanged()) {
+        m_currentNode->flags().cursorChanged = false;
+        m_currentNode->updateCursor();
     }
     checkUpdateWindowGeometries();
     checkVisibleId();

@@ -184,6 +184,8 @@ protected:
     void setEditor(WLineEdit* editor) { m_editor = editor; }
     void setCachedPixelWidth(int width) const { m_cachedPixelWidth = width; }
     void setCachedPixelHeight(int height) const { m_cachedPixelHeight = height; }
+    // CheckBox and RadioGroup: they apply "value" without the base.
+    void setValidationPending(bool pending) { m_flags.validationPending = pending; }
 
 private:
     void updateEditorAttribute(char const* name, QString const& value);

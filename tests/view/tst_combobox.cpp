@@ -56,7 +56,13 @@ struct ComboProgram {
             texts << box()->itemTextAt(row);
         return texts.join(QLatin1Char('|'));
     }
-    bool update(QString const& orders) { return program.session.parse(orders); }
+    // An order as the session applies it: parsed, then rendered.
+    bool update(QString const& orders)
+    {
+        bool const ok = program.session.parse(orders);
+        program.session.view.updateGraphicalView();
+        return ok;
+    }
 
     FormProgram program;
 };
@@ -140,6 +146,24 @@ private slots:
         QCOMPARE(blank.adapter()->nullItemText(), QStringLiteral("  "));
         QCOMPARE(blank.box()->currentText(), QStringLiteral("  "));
         QCOMPARE(blank.box()->itemList(), QStringLiteral(" |Apple|"));
+    }
+
+    // Items that come and go on a shown field keep the null row last; an
+    // item without name that goes brings the null row back; a new text shows
+    // at once.
+    void itemsFollowTheRuntime()
+    {
+        ComboProgram c(QString(), {fruit.at(0), {20, QString(), QStringLiteral("(none)")}});
+        QCOMPARE(c.rows(), QStringLiteral("Apple|(none)"));
+        QVERIFY(c.update(QStringLiteral("{an 5 Item 21 {{name \"d\"}{text \"Date\"}} {}}")));
+        QCOMPARE(c.rows(), QStringLiteral("Apple|(none)|Date"));
+        QVERIFY(c.update(QStringLiteral("{rn 20}")));
+        QCOMPARE(c.rows(), QStringLiteral("Apple|Date| "));
+        QVERIFY(c.update(QStringLiteral("{an 5 Item 22 {{name \"e\"}{text \"Elder\"}} {}}")));
+        QCOMPARE(c.rows(), QStringLiteral("Apple|Date|Elder| "));
+        QVERIFY(c.update(QStringLiteral("{un 22 {{text \"Elderberry\"}}}")));
+        QCOMPARE(c.rows(), QStringLiteral("Apple|Date|Elderberry| "));
+        QCOMPARE(c.adapter()->rowIds(), (QList<int>{10, 21, 22}));
     }
 
     // The value shown for the runtime's value: an item's text by name; in

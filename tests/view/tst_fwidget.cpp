@@ -4,6 +4,7 @@
 #include "view/fwidget.h"
 #include "view/nformfield.h"
 #include "view/nuserinterface.h"
+#include "view/parser.h"
 #include "view/schema/auischema.h"
 #include "view/widget/wcolor.h"
 
@@ -342,6 +343,49 @@ private slots:
         QCOMPARE(palette.color(QPalette::Active, QPalette::Base), base);
     }
 
+    // The style's colours reach the editor once per order, also after a
+    // font change (which resets the palette); a background image leaves
+    // the background to the picture.
+    void styleColours_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QStringList>("pairs");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("base");
+        QString const colours = QStringLiteral("{StyleAttribute 31 {{name \"textColor\"}{value \"#123456\"}} {}}"
+                                               "{StyleAttribute 32 {{name \"backgroundColor\"}{value \"#abcdef\"}} {}}");
+        QString const image = QStringLiteral("{StyleAttribute 33 {{name \"backgroundImage\"}{value \"x.png\"}} {}}");
+        QColor const appBase = QApplication::palette().color(QPalette::Active, QPalette::Base);
+        QColor const text(0x12, 0x34, 0x56);
+        QColor const base(0xab, 0xcd, 0xef);
+        QTest::newRow("state change") << colours << QStringList() << text << base;
+        QTest::newRow("colour change") << colours << QStringList{"reverse=0"} << text << base;
+        QTest::newRow("font change") << colours << QStringList{"bold=1"} << text << base;
+        QTest::newRow("background image") << colours + image << QStringList{"reverse=0"} << text << appBase;
+    }
+    void styleColours()
+    {
+        QFETCH(QString, style);
+        QFETCH(QStringList, pairs);
+        QFETCH(QColor, text);
+        QFETCH(QColor, base);
+        Fields f;
+        Parser parser(&f.connection, &f.view);
+        QVERIFY(parser.parse(QStringLiteral("om 1 {{an 0 StyleList 2 {} {{Style 3 {{name \"Edit\"}} {%1}}}}}\n")
+                                 .arg(style)));
+        Field const field = f.add(10);
+        // The first order applies the new active state through the style.
+        field.adapter->afterUpdateDone();
+        // A second order shows colours of its own.
+        if (!pairs.isEmpty()) {
+            field.edit()->setPalette(QPalette());
+            apply(field.adapter, pairs);
+        }
+        QPalette const palette = field.edit()->palette();
+        QCOMPARE(palette.color(QPalette::Active, QPalette::Text), text);
+        QCOMPARE(palette.color(QPalette::Active, QPalette::Base), base);
+    }
+
     // The field's value leaves with its cursor pair; the whole text that was
     // selected on entry (runtime cursor 0, cursor2 -1) is no cursor move.
     void valueValidation_data()
@@ -389,7 +433,8 @@ private slots:
     }
 
     // A press on a field that is not current is remembered for the focus
-    // answer; the record lasts one update and never outlives the node.
+    // answer; the record lasts one update and never outlives the node, nor
+    // does the focus-given flag outlive the current field.
     void clickOnAFieldNotCurrent()
     {
         Fields f;
@@ -417,6 +462,11 @@ private slots:
         other.node->destroyNode();
         QVERIFY(!f.view.getClickedField());
         QVERIFY(!f.view.getButtonClickField());
+
+        // The focus-given flag goes with the current field.
+        f.view.setFocusSet(true);
+        current.node->destroyNode();
+        QVERIFY(!f.view.isFocusSet());
     }
 
     // A right click on a field that asked for the focus waits for the

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -63,6 +64,16 @@ public:
         return menu;
     }
     void scheduleSizeFix(QWidget* widget) override { fixes.append(widget); }
+    // Closes each menu built from now on once it shows, counting the shows.
+    void closeMenusWhenShown(int* shown)
+    {
+        onMenu = [shown](QMenu* menu) {
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, shown] {
+                ++*shown;
+                QTimer::singleShot(0, menu, &QMenu::close);
+            });
+        };
+    }
     bool isReplayingContextMenu() const override { return replaying; }
     // The line edit's and the combo box's questions, which choices never ask.
     bool isInsertMode() const override { return true; }

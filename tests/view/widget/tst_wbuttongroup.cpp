@@ -150,12 +150,7 @@ private slots:
         Group group(&host);
         group.frame.show();
         int shown = 0;
-        host.onMenu = [&shown](QMenu* menu) {
-            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &shown] {
-                ++shown;
-                QTimer::singleShot(0, menu, &QMenu::close);
-            });
-        };
+        host.closeMenusWhenShown(&shown);
         const QPoint between = betweenButtons(group);
         QCOMPARE(group.frame.childAt(between), nullptr);
 
@@ -187,12 +182,7 @@ private slots:
         Group group(&host);
         group.frame.show();
         int shown = 0;
-        host.onMenu = [&shown](QMenu* menu) {
-            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &shown] {
-                ++shown;
-                QTimer::singleShot(0, menu, &QMenu::close);
-            });
-        };
+        host.closeMenusWhenShown(&shown);
         WRadioButton* second = group.buttons.at(1);
         QContextMenuEvent withControl(QContextMenuEvent::Mouse, QPoint(2, 2), second->mapToGlobal(QPoint(2, 2)),
                                       Qt::ControlModifier);

@@ -19,17 +19,6 @@ void rightClick(QWidget* widget, Qt::KeyboardModifiers modifiers = Qt::NoModifie
     QApplication::sendEvent(widget, &event);
 }
 
-// Closes each menu the host builds once it shows, and counts the shows.
-void closeMenusWhenShown(ChoiceHost& host, int* shown)
-{
-    host.onMenu = [shown](QMenu* menu) {
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, shown] {
-            ++*shown;
-            QTimer::singleShot(0, menu, &QMenu::close);
-        });
-    };
-}
-
 } // namespace
 
 class TestWCheckBox : public QObject {
@@ -103,7 +92,7 @@ private slots:
     {
         ChoiceHost host;
         int shown = 0;
-        closeMenusWhenShown(host, &shown);
+        host.closeMenusWhenShown(&shown);
         WCheckBox box(nullptr, QStringLiteral("field"), &host);
         box.show();
 

@@ -1,0 +1,79 @@
+#ifndef ZEL_BENCH_MEMORYSESSION_H
+#define ZEL_BENCH_MEMORYSESSION_H
+
+// What the benchmarks that run a session in this process share: the
+// session's end of a runtime without socket, a log sink that shows the
+// session's errors, and the run on a private X server.
+
+#include "controller/sessiontransport.h"
+#include "exe-monitor/foundation/diagnostics.h"
+#include "tests/support/privatedisplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+// The session's end of a runtime that lives in this process.
+class MemoryTransport : public SessionTransport {
+public:
+    int connectionId() const override { return 1; }
+    int backEndType() const override { return 2; }
+    quint16 localPort() const override { return 6400; }
+    QString localAddress() const override { return QStringLiteral("127.0.0.1"); }
+    bool isConnectionAllowed(QString const&) override { return true; }
+    void startSession() override {}
+    void installFraming(bool) override {}
+    void sendUnframed(QByteArray const& bytes) override
+    {
+        if (bytes.startsWith("meta Error"))
+            std::fprintf(stderr, "zel: %s\n", bytes.constData());
+    }
+    void send(MessageType, QByteArray const&) override {}
+    void close() override {}
+    void deliver(QByteArray const& message) { emit messageReceived(message); }
+    void shut() { emit closed(); }
+};
+
+// The session's errors go to standard error, so that a form the client
+// refuses shows why.
+class ErrorSink : public Diagnostics::Sink {
+public:
+    void writeLog(LogMessage::MessageType type, LogMessage::MessageLevel, QString const& text,
+                  QString const&) override
+    {
+        if (type == LogMessage::Error)
+            std::fprintf(stderr, "zel: %s\n", qPrintable(text));
+    }
+    bool isDebug() const override { return false; }
+    void setDebug(bool) override {}
+};
+
+inline QByteArray const kBenchHello =
+    "meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}"
+    "{runtimeVersion \"3.20\"}{frontEndID \"bench\"}}";
+
+// Runs the benchmarks given to benchmark::Initialize on a private X server,
+// with the client's settings in a folder of this run.
+inline int runOnPrivateDisplay(int argc, char** argv)
+{
+    QTemporaryDir home;
+    for (char const* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        qputenv(name, home.path().toLocal8Bit());
+    PrivateDisplay display;
+    if (!display.start()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    qputenv("DISPLAY", display.name().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    ErrorSink sink;
+    Diagnostics::install(&sink);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
+
+#endif

@@ -1,0 +1,224 @@
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// A window with a form of fields, all active in an Input dialog; field 21
+// is current. Field 23 is on-change; field 25 is a Label whose Items map
+// its values to texts; field 27 takes at most 4 bytes.
+QByteArray program(QByteArray const& encoding = "UTF-8")
+{
+    Q_UNUSED(encoding)
+    return "om 1{{an -1 UserInterface 0{{name \"fields\"}{text \"Fields\"}{currentWindow \"10\"}{focus \"21\"}"
+           "{runtimeStatus \"interactive\"}}{"
+           "{Window 10{{name \"w\"}{text \"Fields window\"}}{"
+           "{Form 11{{name \"f\"}}{{Grid 12{}{"
+           "{FormField 21{{colName \"date\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+           "{{Edit 22{{picture \"##-##\"}{width \"8\"}{posY \"0\"}}{}}}}"
+           "{FormField 23{{colName \"name\"}{active \"1\"}{dialogType \"Input\"}{value \"abcdef\"}}"
+           "{{Edit 24{{width \"12\"}{posY \"1\"}}{}}}}"
+           "{FormField 25{{colName \"state\"}{active \"1\"}{dialogType \"Input\"}{value \"A\"}}"
+           "{{Label 26{{width \"10\"}{posY \"2\"}}{{Item 31{{name \"A\"}{text \"Active\"}}{}}"
+           "{Item 32{{name \"C\"}{text \"Closed\"}}{}}}}}}"
+           "{FormField 27{{colName \"code\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+           "{{Edit 28{{maxLength \"4\"}{width \"8\"}{posY \"3\"}}{}}}}"
+           "}}}}"
+           "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{{FieldInfo 42{{nodeIdRef \"23\"}}"
+           "{{DialogEvent 43{{dialogEventType \"OnChange\"}}{}}}}}}}}"
+           "}}}}}\n";
+}
+
+template <class W>
+W* widget(char const* name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (W* found = top->findChild<W*>(QLatin1String(name)))
+            return found;
+    }
+    return nullptr;
+}
+
+// The point of a line edit at which a click puts the cursor before
+// character `position`.
+QPoint pointAt(QLineEdit* edit, int position)
+{
+    int const y = edit->height() / 2;
+    for (int x = 0; x < edit->width(); ++x) {
+        if (edit->cursorPositionAt(QPoint(x, y)) == position)
+            return QPoint(x, y);
+    }
+    return QPoint(-1, -1);
+}
+
+// The session's window, shown and active, with the runtime's current field
+// holding the keyboard focus.
+struct Session {
+    TcpRuntime runtime;
+    QLineEdit* date = nullptr;
+    QLineEdit* name = nullptr;
+    QLineEdit* code = nullptr;
+    QLabel* state = nullptr;
+
+    bool start()
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(program());
+        QWidget* window = nullptr;
+        QElapsedTimer clock;
+        clock.start();
+        while (!(window = EndToEnd::shownWindows().value(QStringLiteral("Fields window"))) && clock.elapsed() < 10000)
+            QTest::qWait(20);
+        if (!window)
+            return false;
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return false;
+        date = widget<QLineEdit>("w_FormField_date");
+        name = widget<QLineEdit>("w_FormField_name");
+        code = widget<QLineEdit>("w_FormField_code");
+        state = widget<QLabel>("w_FormField_state");
+        return date && name && code && state && waitForFocus(date);
+    }
+    static bool waitForFocus(QWidget* widget)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (QApplication::focusWidget() != widget && clock.elapsed() < 5000)
+            QTest::qWait(20);
+        return QApplication::focusWidget() == widget;
+    }
+    Shared<Node> node(int id) const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        return sessions.isEmpty() ? Shared<Node>() : sessions.first()->getView()->getNode(id);
+    }
+    // The next batch of events, its line end cut.
+    QByteArray events()
+    {
+        quint8 type = 0;
+        QByteArray body;
+        if (!runtime.read(type, body) || type != 1)
+            return QByteArray("(no events)");
+        return body.trimmed();
+    }
+    ~Session()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+} // namespace
+
+class TestFieldsEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    // Typed through the picture, then a click at character 2 of another
+    // field: one batch with the first field's value and cursor, then the
+    // second's forced cursor pair. The focus moves only when the runtime
+    // says so.
+    void clickCompletesAfterTheRuntimesFocus()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QTest::keyClicks(s.date, QStringLiteral("1234"));
+        QCOMPARE(s.date->text(), QStringLiteral("12-34"));
+        QPoint const at = pointAt(s.name, 2);
+        QVERIFY(at.x() >= 0);
+        QTest::mouseClick(s.name, Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(s.events(), QByteArray("event _om 0{}{"
+                                        "{ConfigureEvent 0{{idRef \"21\"}{value \"12-34\"}{cursor \"5\"}{cursor2 \"5\"}}{}}"
+                                        "{ConfigureEvent 0{{idRef \"23\"}{cursor \"2\"}{cursor2 \"2\"}}{}}}"));
+        QCOMPARE(QApplication::focusWidget(), s.date);
+
+        s.runtime.send("om 2{{un 21{{value \"12-34\"}{cursor \"5\"}{cursor2 \"5\"}}}"
+                       "{un 23{{cursor \"2\"}{cursor2 \"2\"}}}{un 0{{focus \"23\"}}}}\n");
+        QVERIFY(Session::waitForFocus(s.name));
+        QCOMPARE(s.name->cursorPosition(), 2);
+        QCOMPARE(s.date->text(), QStringLiteral("12-34"));
+    }
+
+    // Paste into the on-change field sends the value at once; cut in a field
+    // that is not on-change sends it with the next request.
+    void pasteAndCut()
+    {
+        Session s;
+        QVERIFY(s.start());
+        s.runtime.send("om 2{{un 0{{focus \"23\"}}}}\n");
+        QVERIFY(Session::waitForFocus(s.name));
+        s.name->setCursorPosition(6);
+        QApplication::clipboard()->setText(QStringLiteral("gh"));
+        s.node(23)->editPaste(); // the Edit menu's Paste
+        QCOMPARE(s.name->text(), QStringLiteral("abcdefgh"));
+        QCOMPARE(s.events(), QByteArray("event _om 0{}{"
+                                        "{ConfigureEvent 0{{idRef \"23\"}{value \"abcdefgh\"}{cursor \"8\"}{cursor2 \"8\"}}{}}}"));
+
+        s.runtime.send("om 3{{un 23{{value \"abcdefgh\"}}}{un 0{{focus \"21\"}}}}\n");
+        QVERIFY(Session::waitForFocus(s.date));
+        QTest::keyClicks(s.date, QStringLiteral("1234"));
+        s.date->setSelection(0, 2);
+        s.node(21)->editCut();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12"));
+        QTest::mouseClick(s.code, Qt::LeftButton, Qt::NoModifier, QPoint(2, s.code->height() / 2));
+        QByteArray const batch = s.events();
+        QVERIFY2(batch.startsWith("event _om 1{}{{ConfigureEvent 0{{idRef \"21\"}{value \"  -34\"}"), batch.constData());
+        QVERIFY2(batch.endsWith("{ConfigureEvent 0{{idRef \"27\"}{cursor \"0\"}{cursor2 \"0\"}}{}}}"), batch.constData());
+    }
+
+    // The byte limit holds what is typed and what the runtime receives.
+    void byteLimitOnTheWire()
+    {
+        Session s;
+        QVERIFY(s.start());
+        s.runtime.send("om 2{{un 0{{focus \"27\"}}}}\n");
+        QVERIFY(Session::waitForFocus(s.code));
+        // An e acute takes two bytes of the UTF-8 session: the second would
+        // make five, "b" still fits, "c" does not.
+        for (QChar const c : QStringLiteral("a\u00e9\u00e9bc"))
+            QTest::sendKeyEvent(QTest::Click, s.code, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(s.code->text(), QStringLiteral("a\u00e9b"));
+        QTest::mouseClick(s.name, Qt::LeftButton, Qt::NoModifier, pointAt(s.name, 0));
+        QCOMPARE(s.events(), QByteArray("event _om 0{}{"
+                                        "{ConfigureEvent 0{{idRef \"27\"}{value \"a\xc3\xa9" "b\"}{cursor \"3\"}{cursor2 \"3\"}}{}}"
+                                        "{ConfigureEvent 0{{idRef \"23\"}{cursor \"0\"}{cursor2 \"0\"}}{}}}"));
+    }
+
+    // A Label shows the text of the Item named by its value, and follows an
+    // Item's new text and a new value.
+    void labelValuesThroughItems()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QTRY_COMPARE(s.state->text(), QStringLiteral("Active"));
+        s.runtime.send("om 2{{un 25{{value \"C\"}}}}\n");
+        QTRY_COMPARE(s.state->text(), QStringLiteral("Closed"));
+        s.runtime.send("om 3{{un 32{{text \"Shut\"}}}}\n");
+        QTRY_COMPARE(s.state->text(), QStringLiteral("Shut"));
+        s.runtime.send("om 4{{un 25{{value \"X\"}}}}\n");
+        QTRY_COMPARE(s.state->text(), QStringLiteral("X"));
+    }
+
+    // The runtime removes the Edit of a live field: the application ends
+    // with status -4; the client and other sessions go on.
+    void removedDecorationEndsTheApplication()
+    {
+        Session s;
+        QVERIFY(s.start());
+        s.runtime.send("om 2{{rn 24}}\n");
+        QCOMPARE(s.events(), QByteArray("event _om 0{}{{DestroyEvent 0{{status \"-4\"}"
+                                        "{message \"Decoration with id 24 has been destroyed where it should not have\"}}{}}}"));
+    }
+};
+
+ZEL_TEST(TestFieldsEndToEnd);
+#include "tst_fieldsendtoend.moc"
