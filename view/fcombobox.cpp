@@ -562,8 +562,7 @@ bool FComboBox::wheel(QEvent* event)
 
 void FComboBox::copyToClipboard() const
 {
-    QLineEdit const* editor = getEditor();
-    if (!comboBox() || (editor && editor->echoMode() != QLineEdit::Normal))
+    if (!comboBox() || isPasswordField())
         return;
     QApplication::clipboard()->setText(comboBox()->currentText());
 }

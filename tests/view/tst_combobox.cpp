@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -299,6 +300,24 @@ private slots:
         c.program.window()->getMainWidget()->show();
         QTest::keyClick(c.box(), Qt::Key_Delete);
         QCOMPARE(c.box()->currentText(), QStringLiteral(" "));
+    }
+
+    // Copying takes the shown text, never a password field's.
+    void copyToClipboard_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("plain") << "" << "Banana";
+        QTest::newRow("password") << "{isPassword \"1\"}" << "untouched";
+    }
+    void copyToClipboard()
+    {
+        QFETCH(QString, combo);
+        QFETCH(QString, copied);
+        ComboProgram c(QStringLiteral("{value \"b\"}"), fruit, combo);
+        QApplication::clipboard()->setText(QStringLiteral("untouched"));
+        c.adapter()->copyToClipboard();
+        QCOMPARE(QApplication::clipboard()->text(), copied);
     }
 
     // The enabled state follows "active" alone.

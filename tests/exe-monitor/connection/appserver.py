@@ -217,7 +217,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not self.authorized(session.options):
             return
         m = int(self.headers.get("X-Zel-Sequence", "-1"))
-        record(what="poll", sequence=m, cookie=self.headers.get("Cookie", ""))
+        record(what="poll", session=session.sid, sequence=m, cookie=self.headers.get("Cookie", ""))
         if session.ended:
             self.answer(410, b"gone", options=session.options)
             return
@@ -272,6 +272,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         for option, name in (("picture", "X-Zel-Picture-Url"), ("component", "X-Zel-Component-Url")):
             if option in options:
                 fields.append((name, options[option]))
+        runtime.sid = sid
         SESSIONS[sid] = runtime
         record(what="session", id=sid, app=options.get("app", "1"), cookie=runtime.cookie)
         self.answer(200, b"" if fail == "empty" else runtime.hello(), fields, options)
@@ -289,7 +290,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         close = self.headers.get("X-Zel-Close", "") == "1"
         drop = session.options.get("drop")
         dropped = drop is not None and int(drop) == n and not getattr(session, "dropped", False)
-        record(what="post", sequence=n, close=close, length=len(body), digest=hashlib.sha1(body).hexdigest(),
+        record(what="post", session=session.sid, sequence=n, close=close, length=len(body), digest=hashlib.sha1(body).hexdigest(),
                cookie=self.headers.get("Cookie", ""), dropped=dropped, applied=n > session.applied)
         if n > session.applied:
             session.applied = n

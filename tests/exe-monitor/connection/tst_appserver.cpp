@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -58,15 +59,27 @@ class TestAppServer : public QObject {
 
     QString logFile() const { return m_servers.folder() + QStringLiteral("/appserver.log"); }
 
+    // The server's records of this test function. The closing POST of an
+    // earlier function's session may reach the server after the log was
+    // emptied: posts and polls of sessions not started here are left out.
     Records records(const QString& what) const
     {
-        Records list;
+        Records all;
         QFile file(logFile());
         if (!file.open(QIODevice::ReadOnly))
-            return list;
+            return all;
+        QSet<QString> sessions;
         for (const QByteArray& line : file.readAll().split('\n')) {
             const QJsonObject object = QJsonDocument::fromJson(line).object();
-            if (!object.isEmpty() && object.value(QStringLiteral("what")).toString() == what)
+            if (object.value(QStringLiteral("what")).toString() == QLatin1String("session"))
+                sessions.insert(object.value(QStringLiteral("id")).toString());
+            all << object;
+        }
+        Records list;
+        for (const QJsonObject& object : all) {
+            const QJsonValue session = object.value(QStringLiteral("session"));
+            if (object.value(QStringLiteral("what")).toString() == what
+                && (session.isUndefined() || sessions.contains(session.toString())))
                 list << object;
         }
         return list;

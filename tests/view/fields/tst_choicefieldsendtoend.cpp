@@ -1,0 +1,194 @@
+#include "controller/cfeaui.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/widget/wbuttongroup.h"
+#include "view/widget/wcheckbox.h"
+#include "view/widget/wradiobutton.h"
+
+#include <QApplication>
+#include <QTest>
+
+// CheckBox and RadioGroup fields against a runtime on 127.0.0.1: what the
+// user's clicks and keys put on the wire, compared as the runtime reads it.
+
+namespace {
+
+// Field 21: a nullable check box showing the third state; field 23: a
+// check box of a Construct field whose checked value is the null value;
+// field 25: a radio group of four fruits. All three are on-change; 21 is
+// current.
+QByteArray const program =
+    "om 1{{an -1 UserInterface 0{{name \"choices\"}{text \"Choices\"}{currentWindow \"10\"}{focus \"21\"}"
+    "{runtimeStatus \"interactive\"}}{"
+    "{Window 10{{name \"w\"}{text \"Choices window\"}}{"
+    "{Form 11{{name \"f\"}}{{Grid 12{}{"
+    "{FormField 21{{colName \"paid\"}{active \"1\"}{dialogType \"Input\"}{value \"x\"}}"
+    "{{CheckBox 22{{text \"Paid\"}{posY \"0\"}}{}}}}"
+    "{FormField 23{{colName \"open\"}{active \"1\"}{dialogType \"Construct\"}{value \"x\"}}"
+    "{{CheckBox 24{{text \"Open\"}{valueChecked \"\"}{valueUnchecked \"N\"}{posY \"1\"}}{}}}}"
+    "{FormField 25{{colName \"fruit\"}{active \"1\"}{dialogType \"Input\"}{value \"a\"}}"
+    "{{RadioGroup 26{{posY \"2\"}}{"
+    "{Item 31{{name \"a\"}{text \"Apple\"}}{}}{Item 32{{name \"b\"}{text \"Banana\"}}{}}"
+    "{Item 33{{name \"l\"}{text \"Blueberry\"}}{}}{Item 34{{name \"c\"}{text \"Cherry\"}}{}}}}}}"
+    "}}}}"
+    "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{"
+    "{FieldInfo 42{{nodeIdRef \"21\"}}{{DialogEvent 43{{dialogEventType \"OnChange\"}}{}}}}"
+    "{FieldInfo 44{{nodeIdRef \"23\"}}{{DialogEvent 45{{dialogEventType \"OnChange\"}}{}}}}"
+    "{FieldInfo 46{{nodeIdRef \"25\"}}{{DialogEvent 47{{dialogEventType \"OnChange\"}}{}}}}"
+    "}}}}}}}}}\n";
+
+template <class W>
+W* widget(QString const& name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (W* found = top->findChild<W*>(name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The client's n-th batch of events (from 0).
+QByteArray batch(int n, QByteArray const& records)
+{
+    return "event _om " + QByteArray::number(n) + "{}{" + records + "}";
+}
+
+QByteArray value(int id, QByteArray const& text)
+{
+    return "{ConfigureEvent 0{{idRef \"" + QByteArray::number(id) + "\"}{value \"" + text + "\"}}{}}";
+}
+
+// The session's window shown and active.
+struct Choices {
+    TcpRuntime runtime;
+    WCheckBox* paid = nullptr;
+    WCheckBox* open = nullptr;
+    WButtonGroup* fruit = nullptr;
+
+    bool start()
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(program);
+        QWidget* window = nullptr;
+        QElapsedTimer clock;
+        clock.start();
+        while (!(window = EndToEnd::shownWindows().value(QStringLiteral("Choices window"))) && clock.elapsed() < 10000)
+            QTest::qWait(20);
+        if (!window)
+            return false;
+        window->activateWindow();
+        paid = widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
+        open = widget<WCheckBox>(QStringLiteral("w_FormField_open"));
+        fruit = widget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
+        return QTest::qWaitForWindowActive(window) && paid && open && fruit;
+    }
+    WRadioButton* button(QString const& label) const
+    {
+        return fruit->findChild<WRadioButton*>(QStringLiteral("w_FormField_fruit_") + label);
+    }
+    // The runtime's order, applied before the user goes on.
+    void answer(QByteArray const& order)
+    {
+        runtime.send(order);
+        QTest::qWait(150);
+    }
+    // The runtime makes a field current.
+    void focus(int id) { answer("om 2{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n"); }
+    QByteArray events()
+    {
+        quint8 type = 0;
+        QByteArray body;
+        if (!runtime.read(type, body) || type != 1)
+            return QByteArray("(no events)");
+        return body.trimmed();
+    }
+    // Nothing reaches the runtime for a while.
+    bool quiet()
+    {
+        quint8 type = 0;
+        QByteArray body;
+        return !runtime.read(type, body, 300);
+    }
+    ~Choices()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+} // namespace
+
+class TestChoiceFieldsEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    // Each click of an on-change check box is on the wire at once; the
+    // third state of a nullable field sends the empty value.
+    void checkBoxThirdState()
+    {
+        Choices s;
+        QVERIFY(s.start());
+        QCOMPARE(s.paid->checkState(), Qt::PartiallyChecked);
+        QTest::mouseClick(s.paid, Qt::LeftButton);
+        QCOMPARE(s.events(), batch(0, value(21, "1")));
+        s.answer("om 3{{un 21{{value \"1\"}}}}\n");
+        QTest::mouseClick(s.paid, Qt::LeftButton);
+        QCOMPARE(s.events(), batch(1, value(21, "0")));
+        s.answer("om 4{{un 21{{value \"0\"}}}}\n");
+        QTest::mouseClick(s.paid, Qt::LeftButton);
+        QCOMPARE(s.paid->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(s.events(), batch(2, value(21, "")));
+    }
+
+    // In Construct the state of the null value sends "=", and "=" from the
+    // runtime shows it.
+    void checkBoxConstructEquals()
+    {
+        Choices s;
+        QVERIFY(s.start());
+        s.focus(23);
+        QTest::mouseClick(s.open, Qt::LeftButton);
+        QCOMPARE(s.open->checkState(), Qt::Checked);
+        QCOMPARE(s.events(), batch(0, value(23, "=")));
+        s.runtime.send("om 3{{un 23{{value \"N\"}}}}\n");
+        QTRY_COMPARE(s.open->checkState(), Qt::Unchecked);
+        s.runtime.send("om 4{{un 23{{value \"=\"}}}}\n");
+        QTRY_COMPARE(s.open->checkState(), Qt::Checked);
+    }
+
+    // Type-ahead picks without a word to the runtime; the pick goes out
+    // with the next focus request, before it.
+    void radioGroupTypeAhead()
+    {
+        Choices s;
+        QVERIFY(s.start());
+        s.focus(25);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.button("Apple")));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bl"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.button("Blueberry")));
+        QVERIFY(s.button("Blueberry")->isChecked());
+        QVERIFY(s.quiet());
+        QTest::mouseClick(s.paid, Qt::LeftButton);
+        QCOMPARE(s.events(), batch(0, value(25, "l") + "{ConfigureEvent 0{{idRef \"21\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
+    }
+
+    // A click on the checked button clears the nullable group at once.
+    void radioGroupClearing()
+    {
+        Choices s;
+        QVERIFY(s.start());
+        s.focus(25);
+        QTest::mouseClick(s.button("Apple"), Qt::LeftButton);
+        QCOMPARE(s.events(), batch(0, value(25, "")));
+        QVERIFY(!s.fruit->selected());
+        // The runtime answers before it takes the next batch.
+        s.answer("om 3{{un 25{{value \"\"}}}}\n");
+        QTest::mouseClick(s.button("Cherry"), Qt::LeftButton);
+        QCOMPARE(s.events(), batch(1, value(25, "c")));
+    }
+};
+
+ZEL_TEST(TestChoiceFieldsEndToEnd);
+
+#include "tst_choicefieldsendtoend.moc"
