@@ -1,8 +1,7 @@
 #include "view/widget/wbuttonlink.h"
 
-WButtonLink::WButtonLink(QWidget* parent, QString const& name) : QLabel(parent)
+WButtonLink::WButtonLink(QWidget* parent, QString const& name, LabelOwner* owner) : WLabel(parent, name, owner)
 {
-    setObjectName(name);
     setOpenExternalLinks(false);
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::LinksAccessibleByMouse);

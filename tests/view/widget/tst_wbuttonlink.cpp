@@ -6,6 +6,17 @@
 
 namespace {
 
+// The Button node behind the link.
+class FakeOwner : public QObject, public LabelOwner {
+public:
+    QObject* ownerObject() override { return this; }
+    QString accessibleName() const override { return QStringLiteral("Print"); }
+    QString accessibleDescription() const override { return QString(); }
+    QString sizePolicy() const override { return QStringLiteral("dynamic"); }
+    void scheduleSizeFix(QWidget*) override {}
+    QMenu* createContextMenu(QWidget*) override { return nullptr; }
+};
+
 // Clicks where a left-aligned label draws the start of its text.
 void clickText(WButtonLink& link)
 {
@@ -20,7 +31,8 @@ class TestWButtonLink : public QObject {
 private slots:
     void aClickOnTheLinkIsAClick()
     {
-        WButtonLink link(nullptr, QStringLiteral("w_Button_print"));
+        FakeOwner owner;
+        WButtonLink link(nullptr, QStringLiteral("w_Button_print"), &owner);
         QCOMPARE(link.objectName(), QStringLiteral("w_Button_print"));
         QVERIFY(!link.openExternalLinks());
         QCOMPARE(link.textInteractionFlags(), Qt::LinksAccessibleByMouse);
@@ -50,7 +62,8 @@ private slots:
     // node's enabled flag stays false.
     void textIsMarkupAndAlwaysALink()
     {
-        WButtonLink link(nullptr, QStringLiteral("b"));
+        FakeOwner owner;
+        WButtonLink link(nullptr, QStringLiteral("b"), &owner);
         link.setEnabled(false);
         link.setText(QStringLiteral("<b>Save</b> & go"));
         QCOMPARE(link.text(), QStringLiteral("<a href=\"internal\"><b>Save</b> & go</a>"));

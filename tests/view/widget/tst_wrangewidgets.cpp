@@ -57,8 +57,7 @@ public:
         return true;
     }
     void scheduleSizeFix(QWidget*) override {}
-    // The line edit's and the combo box's questions, which these widgets
-    // never ask.
+    // The line edit's, radio group's and combo box's questions.
     bool isInsertMode() const override { return true; }
     bool isInNormalWindow() const override { return false; }
     bool isFormField() const override { return true; }
