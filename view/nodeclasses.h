@@ -9,6 +9,7 @@
 #include "view/nbox.h"
 #include "view/ncheckbox.h"
 #include "view/ncombobox.h"
+#include "view/ndateedit.h"
 #include "view/ndialog.h"
 #include "view/ndialoginfo.h"
 #include "view/ndragdropinfo.h"
