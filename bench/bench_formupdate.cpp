@@ -129,7 +129,7 @@ QByteArray formOrder(QVector<Field> const& all)
     }
     return QStringLiteral("om 1 {{an -1 UserInterface 0 {{name \"bench\"}{text \"Bench\"}"
                           "} {{Window 1 {{name \"update\"}{text \"Update\"}} "
-                          "{{Form 2 {{name \"update\"}} {{Grid 3 {} {%1}}}}}}}}}}\n")
+                          "{{Form 2 {{name \"update\"}} {{Grid 3 {} {%1}}}}}}}}}\n")
         .arg(text)
         .toUtf8();
 }
