@@ -1,5 +1,7 @@
 #include "view/fcombobox.h"
 
+#include "view/widget/fieldcontextmenu.h"
+
 #include "controller/controllerui.h"
 #include "controller/timermanager.h"
 #include "controller/view.h"
@@ -478,10 +480,8 @@ bool FComboBox::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::ContextMenu:
         if (watched == box && !box->isEnabled()) {
-            QPointer<QMenu> menu = createContextMenu(box);
-            if (menu && !menu->isEmpty())
-                menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
-            delete menu.data();
+            if (QMenu* menu = createContextMenu(box))
+                execAndDeleteMenu(menu, static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         }
         break;

@@ -6,19 +6,24 @@
 #include <QMenu>
 #include <QPointer>
 
-void showFieldContextMenu(FieldHost* host, QWidget* widget, QContextMenuEvent* event)
+void showFieldContextMenu(FieldHost* host, QWidget* widget, QContextMenuEvent* event, bool mayWait)
 {
     if (!host || event->modifiers() & Qt::ControlModifier)
         return;
     // Asked before the menu is built: a menu that waits is built again when
     // the click is replayed.
-    if (host->mustInvokeContextMenuLater(event, widget))
+    if (mayWait && host->mustInvokeContextMenuLater(event, widget))
         return;
-    QPointer<QMenu> menu = host->createContextMenu(widget);
+    QMenu* menu = host->createContextMenu(widget);
     if (!menu || host->doContextMenuInTable(event, menu))
         return;
+    execAndDeleteMenu(menu, event->globalPos());
+}
+
+void execAndDeleteMenu(QMenu* menu, QPoint const& globalPos)
+{
+    QPointer<QMenu> const guard(menu);
     if (!menu->isEmpty())
-        menu->exec(event->globalPos());
-    // An action of the menu may have ended the form and the menu with it.
-    delete menu.data();
+        menu->exec(globalPos);
+    delete guard.data();
 }

@@ -1,5 +1,7 @@
 #include "view/widget/wcombobox.h"
 
+#include "view/widget/fieldcontextmenu.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -652,8 +654,5 @@ void WComboBox::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = isEditable() && lineEdit() ? lineEdit()->createStandardContextMenu() : host->createContextMenu(this);
     if (!menu || host->doContextMenuInTable(event, menu))
         return;
-    QPointer<QMenu> guard(menu);
-    if (!menu->isEmpty())
-        menu->exec(event->globalPos());
-    delete guard.data();
+    execAndDeleteMenu(menu, event->globalPos());
 }

@@ -1,6 +1,7 @@
 #include "view/widget/wlabel.h"
 
 #include "exe-monitor/foundation/utilities.h"
+#include "view/widget/fieldcontextmenu.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -147,12 +148,8 @@ void WLabel::contextMenuEvent(QContextMenuEvent* event)
     } else if (m_owner && m_ownerGuard) {
         menu = m_owner->createContextMenu(this);
     }
-    if (!menu)
-        return;
-    if (!menu->isEmpty())
-        menu->exec(event->globalPos());
-    // The menu may have been deleted while it ran.
-    delete menu.data();
+    if (menu)
+        execAndDeleteMenu(menu, event->globalPos());
 }
 
 bool WLabel::isTableEditor() const

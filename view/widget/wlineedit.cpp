@@ -1,6 +1,7 @@
 #include "view/widget/wlineedit.h"
 
 #include "exe-monitor/foundation/utilities.h"
+#include "view/widget/fieldcontextmenu.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -882,14 +883,10 @@ void WLineEdit::contextMenuEvent(QContextMenuEvent* event)
     }
     if (!menu)
         return;
-    // An action of the menu may have ended the form and the menu with it.
-    QPointer<QMenu> guard(menu);
     // A table cell's editor hands its menu over to the table.
     if (host->doContextMenuInTable(event, menu))
         return;
-    if (!menu->isEmpty())
-        menu->exec(event->globalPos());
-    delete guard.data();
+    execAndDeleteMenu(menu, event->globalPos());
 }
 
 // ---- Size ----------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "view/widget/wprogressbar.h"
 
 #include "exe-monitor/foundation/utilities.h"
-#include "view/widget/widgetmenu.h"
+#include "view/widget/fieldcontextmenu.h"
 
 #include <QContextMenuEvent>
 
@@ -29,5 +29,5 @@ QSize WProgressBar::sizeHint() const
 
 void WProgressBar::contextMenuEvent(QContextMenuEvent* event)
 {
-    showFieldMenu(m_host.get(), this, event);
+    showFieldContextMenu(m_host.get(), this, event, false);
 }

@@ -1,7 +1,7 @@
 #include "view/widget/wpushbutton.h"
 
 #include "exe-monitor/foundation/utilities.h"
-#include "view/widget/widgetmenu.h"
+#include "view/widget/fieldcontextmenu.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "view/widget/wslider.h"
 
-#include "view/widget/widgetmenu.h"
+#include "view/widget/fieldcontextmenu.h"
 
 #include <QContextMenuEvent>
 
@@ -31,5 +31,5 @@ QString WSlider::paletteBackgroundColor() const
 
 void WSlider::contextMenuEvent(QContextMenuEvent* event)
 {
-    showFieldMenu(m_host.get(), this, event);
+    showFieldContextMenu(m_host.get(), this, event, false);
 }
