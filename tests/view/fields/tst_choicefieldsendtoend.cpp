@@ -71,18 +71,12 @@ struct Choices {
         if (!EndToEnd::connectTrustedRuntime(runtime))
             return false;
         runtime.send(program);
-        QWidget* window = nullptr;
-        QElapsedTimer clock;
-        clock.start();
-        while (!(window = EndToEnd::shownWindows().value(QStringLiteral("Choices window"))) && clock.elapsed() < 10000)
-            QTest::qWait(20);
-        if (!window)
+        if (!EndToEnd::activeWindow(QStringLiteral("Choices window")))
             return false;
-        window->activateWindow();
         paid = widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
         open = widget<WCheckBox>(QStringLiteral("w_FormField_open"));
         fruit = widget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
-        return QTest::qWaitForWindowActive(window) && paid && open && fruit;
+        return paid && open && fruit;
     }
     WRadioButton* button(QString const& label) const
     {

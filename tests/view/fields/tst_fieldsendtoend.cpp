@@ -73,15 +73,7 @@ struct Session {
         if (!EndToEnd::connectTrustedRuntime(runtime))
             return false;
         runtime.send(program());
-        QWidget* window = nullptr;
-        QElapsedTimer clock;
-        clock.start();
-        while (!(window = EndToEnd::shownWindows().value(QStringLiteral("Fields window"))) && clock.elapsed() < 10000)
-            QTest::qWait(20);
-        if (!window)
-            return false;
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        if (!EndToEnd::activeWindow(QStringLiteral("Fields window")))
             return false;
         date = widget<QLineEdit>("w_FormField_date");
         name = widget<QLineEdit>("w_FormField_name");

@@ -8,9 +8,12 @@
 #include "tests/support/tcpruntime.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QMap>
+#include <QRegularExpression>
+#include <QTest>
 
 // What the end-to-end tests share: the monitor listening for a trusted
 // runtime, the session's windows and the ink of a picture.
@@ -44,6 +47,37 @@ inline QMap<QString, QWidget*> shownWindows()
             windows.insert(widget->windowTitle(), widget);
     }
     return windows;
+}
+
+// The session's window with that title once it shows, made active; null
+// when it did not show or could not become active within 10 s.
+inline QWidget* activeWindow(QString const& title)
+{
+    QWidget* window = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(window = shownWindows().value(title)) && clock.elapsed() < 10000)
+        QTest::qWait(20);
+    if (!window)
+        return nullptr;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
+
+// The events of the next batch the client sends within the time, without
+// the batch's frame; empty when none came.
+inline QString nextEvents(TcpRuntime& runtime, int timeout = 5000)
+{
+    quint8 type = 0;
+    QByteArray body;
+    QRegularExpression const batch(QStringLiteral("^event _om \\d+\\{\\}\\{(.*)\\}\\n?$"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    while (runtime.read(type, body, timeout)) {
+        QRegularExpressionMatch const match = batch.match(QString::fromUtf8(body));
+        if (match.hasMatch())
+            return match.captured(1);
+    }
+    return QString();
 }
 
 // Pixels of a region that differ from its first pixel.

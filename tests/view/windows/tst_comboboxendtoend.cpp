@@ -14,7 +14,8 @@
 
 namespace {
 
-using EndToEnd::shownWindows;
+using EndToEnd::activeWindow;
+using EndToEnd::nextEvents;
 
 // A window whose form holds one ComboBox field (FormField 14, ComboBox 15)
 // with the items Apple, Banana, Blueberry and Cherry, current and asking for
@@ -37,37 +38,11 @@ QByteArray program(QByteArray const& fieldAttributes, QByteArray const& styles, 
           "}}}}}\n";
 }
 
-// The events of the next batch the client sends, without the batch's frame.
-QString nextEvents(TcpRuntime& runtime)
-{
-    quint8 type = 0;
-    QByteArray body;
-    while (runtime.read(type, body, 5000)) {
-        QRegularExpressionMatch const match
-            = QRegularExpression(QStringLiteral("^event _om \\d+\\{\\}\\{(.*)\\}\\n?$"),
-                                 QRegularExpression::DotMatchesEverythingOption)
-                  .match(QString::fromUtf8(body));
-        if (match.hasMatch())
-            return match.captured(1);
-    }
-    return QStringLiteral("(no event batch)");
-}
-
 // The field's combo box once its window shows, the window active.
 WComboBox* shownComboBox(QString const& name = QStringLiteral("w_FormField_fruit"))
 {
-    QWidget* window = nullptr;
-    QElapsedTimer clock;
-    clock.start();
-    while (!(window = shownWindows().value(QStringLiteral("Combo window"))) && clock.elapsed() < 10000)
-        QTest::qWait(20);
-    auto* box = window ? window->findChild<WComboBox*>(name) : nullptr;
-    if (box) {
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            qWarning("the combo window did not become active");
-    }
-    return box;
+    QWidget* window = activeWindow(QStringLiteral("Combo window"));
+    return window ? window->findChild<WComboBox*>(name) : nullptr;
 }
 
 // What the user does: keys into the box or its editor, "\r" closes the

@@ -13,7 +13,8 @@
 
 namespace {
 
-using EndToEnd::shownWindows;
+using EndToEnd::activeWindow;
+using EndToEnd::nextEvents;
 
 // A window whose form holds one DateEdit field (FormField 14, DateEdit 15)
 // in "mm/dd/yyyy", current and asking for its changes at once, allowing
@@ -36,38 +37,11 @@ QByteArray program(QByteArray const& include)
            "}}}}}\n";
 }
 
-// The events of the next batch the client sends within the time, without
-// the batch's frame; empty when none came.
-QString nextEvents(TcpRuntime& runtime, int timeout = 5000)
-{
-    quint8 type = 0;
-    QByteArray body;
-    while (runtime.read(type, body, timeout)) {
-        QRegularExpressionMatch const match
-            = QRegularExpression(QStringLiteral("^event _om \\d+\\{\\}\\{(.*)\\}\\n?$"),
-                                 QRegularExpression::DotMatchesEverythingOption)
-                  .match(QString::fromUtf8(body));
-        if (match.hasMatch())
-            return match.captured(1);
-    }
-    return QString();
-}
-
 // The field's date widget once its window shows, the window active.
 WDateEdit* shownDateEdit(QString const& name)
 {
-    QWidget* window = nullptr;
-    QElapsedTimer clock;
-    clock.start();
-    while (!(window = shownWindows().value(QStringLiteral("Date window"))) && clock.elapsed() < 10000)
-        QTest::qWait(20);
-    auto* field = window ? window->findChild<WDateEdit*>(name) : nullptr;
-    if (field) {
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
-            qWarning("the date window did not become active");
-    }
-    return field;
+    QWidget* window = activeWindow(QStringLiteral("Date window"));
+    return window ? window->findChild<WDateEdit*>(name) : nullptr;
 }
 
 WCalendar* openCalendar(QString const& name)
