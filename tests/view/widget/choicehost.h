@@ -1,7 +1,7 @@
 #ifndef ZEL_TESTS_CHOICEHOST_H
 #define ZEL_TESTS_CHOICEHOST_H
 
-#include "view/widget/fieldhost.h"
+#include "tests/view/widget/fakefieldhost.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -13,29 +13,11 @@
 #include <QWidget>
 #include <functional>
 
-// A field adapter for the check box and radio group widgets: answers what
-// the test sets and records what the widgets ask for.
-class ChoiceHost : public QObject, public FieldHost {
+// A field adapter for the check box and radio group widgets: the base
+// answers, with the menus and size fixes these widgets ask for recorded.
+class ChoiceHost : public FakeFieldHost {
 public:
-    QObject* hostObject() override { return this; }
-    QString picture() const override { return {}; }
-    QString shift() const override { return {}; }
-    bool autoNext() const override { return false; }
-    QString sizePolicy() const override { return policy; }
-    QString dialogType() const override { return QStringLiteral("Input"); }
-    bool isConstruct() const override { return false; }
-    bool isCurrentField() const override { return current; }
-    bool isActive() const override { return true; }
-    bool isInTableView() const override { return inTable; }
-    int textLength(QString const& text) const override { return text.size(); }
-    int pixelWidth() const override { return 100; }
-    int pixelHeight() const override { return 20; }
-    int frameWidth() const override { return 0; }
-    void valueChanged() override {}
-    void doOnChange() override {}
-    void askForValueValidation(bool) override {}
-    void checkSendFocusRequest(int) override {}
-    bool offerKey(QKeyEvent*) override { return false; }
+    ChoiceHost() { policy = QStringLiteral("initial"); }
 
     // A field that is not current keeps the menu until the runtime's focus.
     bool mustInvokeContextMenuLater(QContextMenuEvent const*, QWidget const* widget) override
@@ -75,24 +57,7 @@ public:
         };
     }
     bool isReplayingContextMenu() const override { return replaying; }
-    // The line edit's and the combo box's questions, which choices never ask.
-    bool isInsertMode() const override { return true; }
-    bool isInNormalWindow() const override { return false; }
-    bool isFormField() const override { return true; }
-    bool holdsViewFocus() const override { return current; }
-    bool isFieldAlive() const override { return true; }
-    QString styleAttribute(QString const&) const override { return QString(); }
-    int startSessionTimer(QObject*, int, char const*, int) override { return 0; }
-    void killSessionTimer(int& id, char const*, int) override { id = 0; }
-    void registerQAWidget(QWidget*) override {}
-    bool hasNullItem() const override { return false; }
-    bool nullItemAtTop() const override { return false; }
-    QString nullItemText() const override { return QString(); }
-    void preparePopup() override {}
 
-    QString policy = QStringLiteral("initial");
-    bool current = true;
-    bool inTable = false;
     bool replaying = false;
     QStringList menuEntries{QStringLiteral("Copy Field")};
     std::function<void(QMenu*)> onMenu;

@@ -1,4 +1,5 @@
 #include "view/widget/wcombobox.h"
+#include "tests/view/widget/fakefieldhost.h"
 #include "tests/common/testrunner.h"
 
 #include <QAbstractItemView>
@@ -19,46 +20,27 @@ namespace {
 
 // The adapter as the combo box sees it: the styles, sizes and null entry the
 // test sets, and a record of what the box asked for.
-class FakeHost : public QObject, public FieldHost {
+class FakeHost : public FakeFieldHost {
 public:
+    FakeHost()
+    {
+        width = 0;
+        height = 0;
+        frame = 2;
+        runTimers = true;
+    }
+
     QHash<QString, QString> styles;
-    QString policy;
-    bool construct = false;
-    bool inTable = false;
-    int width = 0;
-    int frame = 2;
     bool nullPresent = false;
     bool nullTop = false;
     QString nullText = QStringLiteral(" ");
-    bool deferMenu = false;
     int changes = 0;
     int popupsPrepared = 0;
     int sizeFixes = 0;
-    int menusMade = 0;
     QPointer<QMenu> lastMenu;
     QList<QWidget*> qaWidgets;
 
-    QObject* hostObject() override { return this; }
-    QString picture() const override { return {}; }
-    QString shift() const override { return {}; }
-    bool autoNext() const override { return false; }
-    QString sizePolicy() const override { return policy; }
-    QString dialogType() const override { return construct ? QStringLiteral("Construct") : QStringLiteral("Input"); }
-    bool isConstruct() const override { return construct; }
-    bool isCurrentField() const override { return true; }
-    bool isActive() const override { return true; }
-    bool isInTableView() const override { return inTable; }
-    int textLength(QString const& text) const override { return text.size(); }
-    int pixelWidth() const override { return width; }
-    int pixelHeight() const override { return 0; }
-    int frameWidth() const override { return frame; }
-    void valueChanged() override {}
     void doOnChange() override { ++changes; }
-    void askForValueValidation(bool) override {}
-    void checkSendFocusRequest(int) override {}
-    bool offerKey(QKeyEvent*) override { return false; }
-    bool mustInvokeContextMenuLater(QContextMenuEvent const*, QWidget const*) override { return deferMenu; }
-    bool doContextMenuInTable(QContextMenuEvent const*, QMenu*) override { return false; }
     QMenu* createContextMenu(QWidget* parent) override
     {
         ++menusMade;
@@ -68,33 +50,11 @@ public:
     }
     void scheduleSizeFix(QWidget*) override { ++sizeFixes; }
     QString styleAttribute(QString const& name) const override { return styles.value(name); }
-    int startSessionTimer(QObject* object, int interval, char const*, int) override
-    {
-        const int id = object->startTimer(interval);
-        m_timers.insert(id, object);
-        return id;
-    }
-    void killSessionTimer(int& id, char const*, int) override
-    {
-        if (QObject* object = m_timers.take(id))
-            object->killTimer(id);
-        id = 0;
-    }
     void registerQAWidget(QWidget* widget) override { qaWidgets << widget; }
     bool hasNullItem() const override { return nullPresent; }
     bool nullItemAtTop() const override { return nullTop; }
     QString nullItemText() const override { return nullText; }
     void preparePopup() override { ++popupsPrepared; }
-    // The line edit's and the button group's questions.
-    bool isInsertMode() const override { return true; }
-    bool isInNormalWindow() const override { return false; }
-    bool isFormField() const override { return true; }
-    bool holdsViewFocus() const override { return true; }
-    bool isFieldAlive() const override { return true; }
-    bool isReplayingContextMenu() const override { return false; }
-
-private:
-    QHash<int, QObject*> m_timers;
 };
 
 const QStringList fruit{QStringLiteral("Apple"), QStringLiteral("Banana"), QStringLiteral("Blueberry"),
@@ -394,7 +354,7 @@ private slots:
     {
         FakeHost host;
         host.nullTop = true;
-        host.construct = true;
+        host.dialog = QStringLiteral("Construct");
         QWidget window;
         auto* box = new WComboBox(&window, QStringLiteral("f"), &host);
         fill(*box, fruit);

@@ -11,19 +11,10 @@
 namespace {
 
 // The adapter side a label asks: the choice widgets' host, with the dialog
-// type and the menu each test chooses.
+// type and the menu each test chooses (the base's makeMenu and dialog).
 class FakeHost : public ChoiceHost {
 public:
-    QString dialogType() const override { return dialog; }
-    QMenu* createContextMenu(QWidget* parent) override
-    {
-        ++menusMade;
-        return makeMenu ? makeMenu(parent) : nullptr;
-    }
-
-    QString dialog = QStringLiteral("Input");
-    int menusMade = 0;
-    std::function<QMenu*(QWidget*)> makeMenu;
+    QMenu* createContextMenu(QWidget* parent) override { return FakeFieldHost::createContextMenu(parent); }
 };
 
 QColor background(QWidget const& widget)

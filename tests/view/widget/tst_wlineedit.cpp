@@ -1,6 +1,7 @@
 #include "view/widget/wlineedit.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/privatedisplay.h"
+#include "tests/view/widget/fakefieldhost.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,44 +26,38 @@ namespace {
 
 // The adapter as a line edit sees it: settings the test chooses, and a
 // record of what the widget reported.
-class FakeHost : public QObject, public FieldHost {
+class FakeHost : public FakeFieldHost {
 public:
     enum Units { Utf8, Latin1, Characters };
+
+    FakeHost()
+    {
+        width = -1;
+        height = -1;
+        frame = 3;
+        runTimers = true;
+    }
 
     QString picture_;
     QString shift_;
     bool autoNext_ = false;
-    QString dialogType_ = QStringLiteral("Input");
-    bool current = true;
     bool active = true;
-    bool inTable = false;
     Units units = Utf8;
-    int pixelWidth_ = -1;
-    int frameWidth_ = 3;
     bool insertMode = true;
     QString localAccelerators_;
     bool normalWindow = false;
     bool formField = true;
     bool viewFocus = true;
     bool takeKeys = false;
-    bool deferMenu = false;
-    std::function<QMenu*(QWidget*)> makeMenu;
 
     int valueChanges = 0;
     int onChanges = 0;
     QList<int> focusRequests;
-    int menusCreated = 0;
 
-    QObject* hostObject() override { return this; }
     QString picture() const override { return picture_; }
     QString shift() const override { return shift_; }
     bool autoNext() const override { return autoNext_; }
-    QString sizePolicy() const override { return QString(); }
-    QString dialogType() const override { return dialogType_; }
-    bool isConstruct() const override { return dialogType_ == QLatin1String("Construct"); }
-    bool isCurrentField() const override { return current; }
     bool isActive() const override { return active; }
-    bool isInTableView() const override { return inTable; }
     int textLength(QString const& text) const override
     {
         switch (units) {
@@ -75,51 +70,18 @@ public:
         }
         return 0;
     }
-    int pixelWidth() const override { return pixelWidth_; }
-    int pixelHeight() const override { return -1; }
-    int frameWidth() const override { return frameWidth_; }
     void valueChanged() override { ++valueChanges; }
     void doOnChange() override { ++onChanges; }
-    void askForValueValidation(bool) override {}
     void checkSendFocusRequest(int cursor) override { focusRequests.append(cursor); }
     bool offerKey(QKeyEvent*) override { return takeKeys; }
-    bool mustInvokeContextMenuLater(QContextMenuEvent const*, QWidget const*) override { return deferMenu; }
-    bool doContextMenuInTable(QContextMenuEvent const*, QMenu*) override { return false; }
-    QMenu* createContextMenu(QWidget* parent) override
-    {
-        ++menusCreated;
-        return makeMenu ? makeMenu(parent) : nullptr;
-    }
-    void scheduleSizeFix(QWidget*) override {}
     bool isInsertMode() const override { return insertMode; }
     bool isInNormalWindow() const override { return normalWindow; }
     bool isFormField() const override { return formField; }
     bool holdsViewFocus() const override { return viewFocus; }
-    bool isFieldAlive() const override { return true; }
-    bool isReplayingContextMenu() const override { return false; }
     QString styleAttribute(QString const& name) const override
     {
         return name == QLatin1String("localAccelerators") ? localAccelerators_ : QString();
     }
-    int startSessionTimer(QObject* object, int interval, char const*, int) override
-    {
-        int const id = object->startTimer(interval);
-        timers.insert(id, object);
-        return id;
-    }
-    void killSessionTimer(int& id, char const*, int) override
-    {
-        if (QObject* object = timers.take(id))
-            object->killTimer(id);
-        id = 0;
-    }
-    void registerQAWidget(QWidget*) override {}
-    bool hasNullItem() const override { return false; }
-    bool nullItemAtTop() const override { return false; }
-    QString nullItemText() const override { return QString(); }
-    void preparePopup() override {}
-
-    QHash<int, QObject*> timers;
 };
 
 // A shown, active window holding a line edit of the fake host (and a second
@@ -237,7 +199,7 @@ private slots:
         QFETCH(QString, shown);
         FakeHost host;
         host.picture_ = picture;
-        host.dialogType_ = dialogType;
+        host.dialog = dialogType;
         WLineEdit edit(nullptr, QStringLiteral("e"), &host);
         edit.setText(value);
         QCOMPARE(edit.text(), shown);
@@ -319,7 +281,7 @@ private slots:
     {
         FakeHost host;
         host.picture_ = QStringLiteral("##-##");
-        host.dialogType_ = QStringLiteral("Construct");
+        host.dialog = QStringLiteral("Construct");
         Form form(&host);
         QVERIFY(form.ready());
         form.start(QString());
@@ -473,7 +435,7 @@ private slots:
         QFETCH(int, endLength);
         FakeHost host;
         host.picture_ = picture;
-        host.dialogType_ = dialogType;
+        host.dialog = dialogType;
         host.shift_ = shift;
         Form form(&host);
         QVERIFY(form.ready());
@@ -551,7 +513,7 @@ private slots:
         QFETCH(int, autoNexts);
         FakeHost host;
         host.autoNext_ = true;
-        host.dialogType_ = dialogType;
+        host.dialog = dialogType;
         Form form(&host);
         QVERIFY(form.ready());
         form.start(value, 3);
@@ -675,7 +637,7 @@ private slots:
         QFETCH(int, reason);
         QFETCH(bool, selectsAll);
         FakeHost host;
-        host.dialogType_ = dialogType;
+        host.dialog = dialogType;
         host.formField = formField;
         host.normalWindow = true;
         Form form(&host);
@@ -818,7 +780,7 @@ private slots:
         });
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), form.edit->mapToGlobal(QPoint(2, 2)));
         QCoreApplication::sendEvent(form.edit, &event);
-        QCOMPARE(host.menusCreated, 1);
+        QCOMPARE(host.menusMade, 1);
         QVERIFY(shown.isNull());
     }
 
@@ -877,7 +839,7 @@ private slots:
             QCoreApplication::sendEvent(form.edit, &event);
         }
         QCOMPARE(seen, menu);
-        QCOMPARE(host.menusCreated, menu == QLatin1String("field_menu") ? 1 : 0);
+        QCOMPARE(host.menusMade, menu == QLatin1String("field_menu") ? 1 : 0);
         QVERIFY(!form.edit->findChild<QMenu*>());
     }
 
@@ -934,13 +896,13 @@ private slots:
     void sizeHint()
     {
         FakeHost host;
-        host.pixelWidth_ = 123;
+        host.width = 123;
         WLineEdit edit(nullptr, QStringLiteral("e"), &host);
         QLineEdit plain;
         QCOMPARE(edit.sizeHint(), QSize(123, plain.sizeHint().height()));
         edit.setFrame(false);
         plain.setFrame(false);
-        QCOMPARE(edit.sizeHint().height(), plain.sizeHint().height() - 2 * host.frameWidth_);
+        QCOMPARE(edit.sizeHint().height(), plain.sizeHint().height() - 2 * host.frame);
         QCOMPARE(edit.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
 
         QSpinBox spin;

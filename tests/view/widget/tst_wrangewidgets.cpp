@@ -1,4 +1,4 @@
-#include "view/widget/fieldhost.h"
+#include "tests/view/widget/fakefieldhost.h"
 #include "view/widget/wscrollbar.h"
 #include "view/widget/wprogressbar.h"
 #include "view/widget/wslider.h"
@@ -16,28 +16,10 @@ namespace {
 
 // A Slider or ProgressBar field's adapter as the test sets it; only its
 // width and menus matter to these widgets.
-class FakeRangeHost : public QObject, public FieldHost {
+class FakeRangeHost : public FakeFieldHost {
 public:
-    QObject* hostObject() override { return this; }
-    QString picture() const override { return QString(); }
-    QString shift() const override { return QString(); }
-    bool autoNext() const override { return false; }
-    QString sizePolicy() const override { return QString(); }
-    QString dialogType() const override { return QStringLiteral("Input"); }
-    bool isConstruct() const override { return false; }
-    bool isCurrentField() const override { return true; }
-    bool isActive() const override { return true; }
-    bool isInTableView() const override { return inTable; }
-    int textLength(QString const& text) const override { return text.size(); }
-    int pixelWidth() const override { return width; }
-    int pixelHeight() const override { return 20; }
-    int frameWidth() const override { return 0; }
-    void valueChanged() override {}
-    void doOnChange() override {}
-    void askForValueValidation(bool) override {}
-    void checkSendFocusRequest(int) override {}
-    bool offerKey(QKeyEvent*) override { return false; }
-    bool mustInvokeContextMenuLater(QContextMenuEvent const*, QWidget const*) override { return false; }
+    FakeRangeHost() { width = 140; }
+
     QMenu* createContextMenu(QWidget*) override
     {
         ++menusAsked;
@@ -56,26 +38,8 @@ public:
         delete shown;
         return true;
     }
-    void scheduleSizeFix(QWidget*) override {}
-    // The line edit's, radio group's and combo box's questions.
-    bool isInsertMode() const override { return true; }
-    bool isInNormalWindow() const override { return false; }
-    bool isFormField() const override { return true; }
-    bool holdsViewFocus() const override { return true; }
-    bool isFieldAlive() const override { return true; }
-    bool isReplayingContextMenu() const override { return false; }
-    QString styleAttribute(QString const&) const override { return QString(); }
-    int startSessionTimer(QObject*, int, char const*, int) override { return 0; }
-    void killSessionTimer(int& id, char const*, int) override { id = 0; }
-    void registerQAWidget(QWidget*) override {}
-    bool hasNullItem() const override { return false; }
-    bool nullItemAtTop() const override { return false; }
-    QString nullItemText() const override { return QString(); }
-    void preparePopup() override {}
 
-    int width = 140;
     QStringList actions;
-    bool inTable = false;
     int menusAsked = 0;
     QList<int> tableMenus;
     QPointer<QMenu> menu;
