@@ -15,6 +15,7 @@
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/picturenode.h"
+#include "tests/support/pngfixtures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -28,17 +29,6 @@
 #include <memory>
 
 namespace {
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // Two frames of a one-pixel GIF: an animation.
 QByteArray twoFrameGif()
 {
@@ -238,7 +228,7 @@ private slots:
     void unreadableLocalFileEndsTheRequest()
     {
         Pictures p;
-        writeFile(p.path("images/logo.png"), png(3, 3));
+        writeFile(p.path("images/logo.png"), PngFixtures::small(3, 3));
         p.ask(1, QStringLiteral("logo"));
         QCOMPARE(p.node(1)->final().type, int(Node::FinalPixmap));
         QVERIFY(QFile::remove(p.path("images/logo.png")));
@@ -252,7 +242,7 @@ private slots:
         QVERIFY(!second->waiting());
         QVERIFY(second->getPixmapUrl().isNull());
 
-        writeFile(p.path("images/logo.png"), png(3, 3));
+        writeFile(p.path("images/logo.png"), PngFixtures::small(3, 3));
         p.ask(2, QStringLiteral("logo"));
         QCOMPARE(second->deliveries.size(), 2);
         QCOMPARE(second->final().pixmap.size(), QSize(3, 3));
@@ -269,7 +259,7 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("deliveredAs");
         QTest::addColumn<bool>("dotDotDot");
-        QTest::newRow("picture") << "work/a.png" << png(5, 4) << "a.png" << false << "pixmap" << 2 << "file:a.png"
+        QTest::newRow("picture") << "work/a.png" << PngFixtures::small(5, 4) << "a.png" << false << "pixmap" << 2 << "file:a.png"
                                  << false;
         QTest::newRow("svg file by name") << "images/s.svg" << svg << "s" << false << "svgfile" << 2 << "s" << false;
         QTest::newRow("animation") << "work/m.gif" << twoFrameGif() << "m.gif" << false << "movie" << 2
@@ -318,7 +308,7 @@ private slots:
     void memoryCacheServesRepeatedPictures()
     {
         Pictures p;
-        writeFile(p.path("work/a.png"), png(6, 6));
+        writeFile(p.path("work/a.png"), PngFixtures::small(6, 6));
         p.ask(1, QStringLiteral("a.png"), true);
         QCOMPARE(p.node(1)->final().type, int(Node::FinalPixmap));
         QVERIFY(QFile::remove(p.path("work/a.png")));
@@ -346,7 +336,7 @@ private slots:
         QCOMPARE(p.node(1)->deliveries.size(), 1);
 
         FTPictureRequest const request = p.connection.transfer.requests.takeFirst();
-        request.deliverPixmap(png(2, 2));
+        request.deliverPixmap(PngFixtures::small(2, 2));
         QCOMPARE(p.node(1)->final().type, int(Node::FinalPixmap));
         QVERIFY(!p.node(1)->waiting());
         p.ask(1, QStringLiteral("remote.png"), false, true);
@@ -423,7 +413,7 @@ private slots:
         QCOMPARE(host->queue.size(), 2);
 
         FHttp* http = p.retrievers.at(0)->getHttp();
-        p.retrievers.at(0)->answer(png(4, 4));
+        p.retrievers.at(0)->answer(PngFixtures::small(4, 4));
         for (int id : {1, 6}) {
             QCOMPARE(p.node(id)->final().type, int(Node::FinalPixmap));
             QCOMPARE(p.node(id)->final().name, QStringLiteral("http://h:80/a.png"));
@@ -519,7 +509,7 @@ private slots:
             p.ask(1, QStringLiteral("http://h/a.png"), true);
             p.ask(2, QStringLiteral("https://h/s"), true);
             p.ask(3, QStringLiteral("http://g/m.movie"), true);
-            p.retrievers.at(0)->answer(png(3, 2));
+            p.retrievers.at(0)->answer(PngFixtures::small(3, 2));
             p.retrievers.at(1)->answer(svg);
             p.retrievers.at(2)->answer(twoFrameGif());
         }
@@ -557,7 +547,7 @@ private slots:
         CacheManager* disk = CacheManager::getInstance();
         disk->setEnabled(true);
         disk->clear();
-        QByteArray bytes = png(2, 2);
+        QByteArray bytes = PngFixtures::small(2, 2);
         bytes.append(QByteArray(size - bytes.size(), '\0')); // after the end chunk: still the picture
         QVERIFY(disk->insert(QStringLiteral("http://h:80/big.png"), QDateTime(), bytes));
         Pictures p;

@@ -9,6 +9,7 @@
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
 #include "tests/support/picturenode.h"
+#include "tests/support/pngfixtures.h"
 #include "tests/support/scriptedruntime.h"
 
 #include <QBuffer>
@@ -32,17 +33,6 @@ QByteArray ftBody(quint8 kind, qint32 id, QByteArray const& payload = QByteArray
     body[0] = char(kind);
     qToBigEndian(id, body.data() + 1);
     return body + payload;
-}
-
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // A session past its handshake with an interface root whose picture nodes
@@ -118,7 +108,7 @@ private slots:
         QCOMPARE(s.next(nullptr, 200).first, 0); // asked once
         QCOMPARE(first->deliveries.at(0).type, int(Node::PlaceholderPixmap));
 
-        s.sendFile(request.second, png(7, 5));
+        s.sendFile(request.second, PngFixtures::small(7, 5));
         QVERIFY(waitFor([&] { return !first->waiting() && !second->waiting(); }));
         for (PictureNode* node : {first, second}) {
             QCOMPARE(node->final().type, int(Node::FinalPixmap));
@@ -165,7 +155,7 @@ private slots:
         QCOMPARE(cancel.first, int(Cancel));
         QCOMPARE(cancel.second, b.second);
         QVERIFY(staying->waiting());
-        s.sendFile(a.second, png(2, 2));
+        s.sendFile(a.second, PngFixtures::small(2, 2));
         QVERIFY(waitFor([&] { return !staying->waiting(); }));
         QCOMPARE(staying->final().pixmap.size(), QSize(2, 2));
     }
@@ -181,7 +171,7 @@ private slots:
         QVERIFY(QDir().mkpath(www));
         QFile file(www + QStringLiteral("/logo.png"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(png(9, 3));
+        file.write(PngFixtures::small(9, 3));
         file.close();
         file.setPermissions(file.permissions() | QFileDevice::ReadOther);
 
