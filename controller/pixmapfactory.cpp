@@ -7,6 +7,7 @@
 #include "controller/picturetransfer.h"
 #include "controller/timermanager.h"
 #include "controller/view.h"
+#include "exe-monitor/foundation/clock.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/logmessage.h"
@@ -15,7 +16,6 @@
 #include "view/nuserinterface.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QPixmapCache>
@@ -87,13 +87,6 @@ QPixmap const& emptyIcon()
     return picture;
 }
 
-qint64 monotonicMsecs()
-{
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.elapsed();
-}
 
 QString withSlash(QString const& folder)
 {
@@ -148,7 +141,6 @@ PixMapFactory::PixMapFactory(View* view)
                             int extensionIndex, FHttp* http) {
         return new HTTPFileRetriever(connection, factory, data, extensionIndex, http);
     })
-    , m_clock(&monotonicMsecs)
 {
     static const int registered = qRegisterMetaType<PixMapData>("PixMapData");
     Q_UNUSED(registered)
@@ -167,11 +159,6 @@ PixMapFactory::~PixMapFactory()
 void PixMapFactory::setRetrieverCreator(RetrieverCreator creator)
 {
     m_retrieverCreator = std::move(creator);
-}
-
-void PixMapFactory::setClock(Clock clock)
-{
-    m_clock = std::move(clock);
 }
 
 bool PixMapFactory::isDestroyed(Shared<Node> const& node) const
@@ -324,8 +311,10 @@ void PixMapFactory::serveLocalFile(PixMapData const& data, QString const& name, 
 
 QString PixMapFactory::getImageFileName(QString const& name) const
 {
-    qint64 const now = m_clock();
-    if (m_lastLookup < 0 || now - m_lastLookup >= FileNameCacheLifetime)
+    qint64 const now = Clock::currentMSecsSinceEpoch();
+    // A wall clock set back empties the cache too, as a stale one would
+    // otherwise last until the clock caught up.
+    if (m_lastLookup < 0 || now < m_lastLookup || now - m_lastLookup >= FileNameCacheLifetime)
         m_fileNames.clear();
     m_lastLookup = now;
     auto const known = m_fileNames.constFind(name);

@@ -58,8 +58,6 @@ public:
     // started by the service once made.
     using RetrieverCreator =
         std::function<HTTPFileRetriever*(AUIConnection*, PixMapFactory*, PixMapData const&, int, FHttp*)>;
-    // Milliseconds of a monotonic clock; the file-name cache reads it.
-    using Clock = std::function<qint64()>;
 
     // Bytes above which a cached or transferred picture is decoded later.
     static constexpr int DeferredDecodingThreshold = 524288;
@@ -101,7 +99,6 @@ public:
     int deferredCount() const { return m_deferred.size(); }
 
     void setRetrieverCreator(RetrieverCreator creator);
-    void setClock(Clock clock);
 
     static const QStringList ms_Supported;
     static const char* const ms_DotDotDotIconXpm[];
@@ -150,7 +147,6 @@ private:
     int m_decodingTimer = 0;
     bool m_schedulerConnected = false;
     RetrieverCreator m_retrieverCreator;
-    Clock m_clock;
 
     friend class HTTPFileRetriever;
 };

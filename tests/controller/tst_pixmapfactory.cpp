@@ -14,6 +14,7 @@
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/fixedclock.h"
 #include "tests/support/picturenode.h"
 #include "tests/support/pngfixtures.h"
 
@@ -100,7 +101,7 @@ struct Pictures {
     std::unique_ptr<View> view;
     Shared<Node> root;
     QList<FakeRetriever*> retrievers;
-    qint64 now = 0;
+    FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(12, 0))};
     QString previousDirectory = QDir::currentPath();
 
     Pictures()
@@ -114,7 +115,6 @@ struct Pictures {
         root = Shared<Node>(AuiBuild::AUI_buildNode(view.get(), Shared<Node>(), 0, QStringRef(&tag)));
         root->setAttribute(NAttr::RuntimeStatus, QStringLiteral("interactive"));
         root->init();
-        factory()->setClock([this] { return now; });
         factory()->setRetrieverCreator(
             [this](AUIConnection* c, PixMapFactory* f, PixMapData const& d, int index, FHttp* http) {
                 auto* retriever = new FakeRetriever(c, f, d, index, http);
@@ -216,10 +216,10 @@ private slots:
         QVERIFY(!first.isNull());
         QVERIFY(QFile::remove(p.path("images/logo.png")));
         for (int i = 0; i < 3; ++i) {
-            p.now += 1000;
+            p.clock.advance(1000);
             QCOMPARE(p.factory()->getImageFileName(QStringLiteral("logo")), first);
         }
-        p.now += 1001;
+        p.clock.advance(1001);
         QVERIFY(p.factory()->getImageFileName(QStringLiteral("logo")).isNull());
     }
 
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(p.node(1)->final().type, int(Node::FinalPixmap));
         QVERIFY(QFile::remove(p.path("images/logo.png")));
 
-        p.now += 500;
+        p.clock.advance(500);
         p.ask(2, QStringLiteral("logo"), false, true);
         PictureNode* second = p.node(2);
         QCOMPARE(second->deliveries.size(), 1);
@@ -312,7 +312,7 @@ private slots:
         p.ask(1, QStringLiteral("a.png"), true);
         QCOMPARE(p.node(1)->final().type, int(Node::FinalPixmap));
         QVERIFY(QFile::remove(p.path("work/a.png")));
-        p.now += 5000;
+        p.clock.advance(5000);
         p.ask(2, QStringLiteral("a.png"), true);
         QCOMPARE(p.node(2)->final().type, int(Node::CachedPixmap));
         QCOMPARE(p.node(2)->final().pixmap.size(), QSize(6, 6));
