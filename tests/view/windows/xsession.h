@@ -10,19 +10,14 @@
 #include <QTest>
 #include <QThread>
 
+#include <memory>
+
 // A private X display with openbox, where the test program runs one of its
 // own test functions again, so that the X server and its window manager
 // place, decorate and paint the windows.
 class XSession {
 public:
-    ~XSession()
-    {
-        if (m_wm.state() != QProcess::NotRunning) {
-            m_wm.terminate();
-            if (!m_wm.waitForFinished(3000))
-                m_wm.kill();
-        }
-    }
+    ~XSession() { stopWindowManager(); }
     // Whether this process already draws on such a display.
     static bool inside() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
@@ -42,22 +37,17 @@ public:
                                           + QString::fromLatin1(QTest::currentDataTag()));
     }
 
+    // A loaded machine can be slow to bring up the server or the window
+    // manager, or lose one of them on the way: each try starts both afresh.
     bool start()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty() || !m_display.start())
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
             return false;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_display.name());
-        m_wm.setProcessEnvironment(environment);
-        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!m_wm.waitForStarted(5000))
-            return false;
-        // The window manager is up once it announces itself on the root.
-        for (int i = 0; i < 100; ++i) {
-            if (onDisplay(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains(QLatin1String("window id")))
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (startOnce())
                 return true;
-            QThread::msleep(50);
+            stopWindowManager();
+            m_display.reset();
         }
         return false;
     }
@@ -68,7 +58,7 @@ public:
     {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_display.name());
+        environment.insert(QStringLiteral("DISPLAY"), m_display->name());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -103,6 +93,40 @@ public:
     }
 
 private:
+    bool startOnce()
+    {
+        m_display = std::make_unique<PrivateDisplay>();
+        if (!m_display->start())
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display->name());
+        m_wm.setProcessEnvironment(environment);
+        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_wm.waitForStarted(10000))
+            return false;
+        // The window manager is up once it announces itself on the root.
+        QElapsedTimer clock;
+        clock.start();
+        while (m_wm.state() == QProcess::Running && clock.elapsed() < 30000) {
+            if (onDisplay(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QLatin1String("window id")))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    void stopWindowManager()
+    {
+        if (m_wm.state() == QProcess::NotRunning)
+            return;
+        m_wm.terminate();
+        if (!m_wm.waitForFinished(3000)) {
+            m_wm.kill();
+            m_wm.waitForFinished(3000);
+        }
+    }
+
     static QImage importPicture(QString const& window)
     {
         QProcess import;
@@ -114,10 +138,10 @@ private:
 
     QString onDisplay(QString const& program, QStringList const& arguments) const
     {
-        return tool(program, arguments, m_display.name());
+        return tool(program, arguments, m_display->name());
     }
 
-    PrivateDisplay m_display;
+    std::unique_ptr<PrivateDisplay> m_display;
     QProcess m_wm;
 };
 
