@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMimeData>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class AUIConnection;
@@ -96,6 +98,10 @@ public:
     // item views read; null when none.
     Shared<NDragDropInfo> const& getDragDropInfo() const { return m_dragDropInfo; }
     void setDragDropInfo(Shared<NDragDropInfo> const& info) { m_dragDropInfo = info; }
+    // The data of a picture drag under way (an Image field's), null once
+    // the drag dropped it.
+    QMimeData* getPictureDragData() const { return m_pictureDragData; }
+    void setPictureDragData(QMimeData* data) { m_pictureDragData = data; }
 
     // ---- Runtime version and QA --------------------------------------------
     QString const& getVMVersionStr() const { return m_vmVersionStr; }
@@ -296,6 +302,7 @@ private:
     Shared<Node> m_focusNode;
     Shared<Node> m_currentNode;
     Shared<NDragDropInfo> m_dragDropInfo;
+    QPointer<QMimeData> m_pictureDragData;
     QString m_vmVersionStr;
     double m_vmVersion = -1;
     QString m_qaTaskName;

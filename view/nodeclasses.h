@@ -18,6 +18,7 @@
 #include "view/nformfield.h"
 #include "view/nedit.h"
 #include "view/nhline.h"
+#include "view/nimage.h"
 #include "view/nitem.h"
 #include "view/nlabel.h"
 #include "view/ngrid.h"

@@ -1,0 +1,113 @@
+#include "controller/cfeaui.h"
+#include "exe-monitor/foundation/connectionsettings.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/pngfixtures.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/widget/wdragimagelabel.h"
+#include "view/widget/wimagescrollview.h"
+
+#include <QPixmapCache>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+using EndToEnd::activeWindow;
+using EndToEnd::nextEvents;
+
+// A window with a current Edit field (14) and an Image field (24) whose
+// value names a picture that only the runtime has.
+QByteArray const Program =
+    "om 1{{an -1 UserInterface 0{{name \"pics\"}{text \"Pictures\"}{currentWindow \"10\"}{focus \"14\"}"
+    "{runtimeStatus \"interactive\"}}{"
+    "{Window 10{{name \"w\"}{text \"Picture window\"}}{"
+    "{Form 11{{name \"f\"}}{{Grid 12{}{"
+    "{FormField 14{{name \"who\"}{colName \"who\"}{active \"1\"}{dialogType \"Input\"}{value \"x\"}}"
+    "{{Edit 15{{width \"10\"}}{}}}}"
+    "{FormField 24{{name \"photo\"}{colName \"photo\"}{active \"1\"}{dialogType \"Input\"}"
+    "{value \"pics/logo.png\"}}{{Image 25{{posY \"1\"}{pixelWidth \"60\"}{pixelHeight \"40\"}"
+    "{sizePolicy \"fixed\"}}{}}}}"
+    "}}}}"
+    "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{}}}}"
+    "}}}}}\n";
+
+enum { Request = 1, Header = 2, Data = 3, End = 4 };
+
+QByteArray transferBody(quint8 kind, qint32 id, QByteArray const& payload = QByteArray())
+{
+    QByteArray body(5, '\0');
+    body[0] = char(kind);
+    qToBigEndian(id, body.data() + 1);
+    return body + payload;
+}
+
+// The next file-transfer request of the client: its id and file name.
+bool nextRequest(TcpRuntime& runtime, qint32& id, QByteArray& name)
+{
+    quint8 type = 0;
+    QByteArray body;
+    while (runtime.read(type, body, 5000)) {
+        if (type == 5 && body.size() > 5 && body.at(0) == Request) {
+            id = qFromBigEndian<qint32>(body.constData() + 1);
+            name = body.mid(5);
+            return true;
+        }
+    }
+    return false;
+}
+
+void sendFile(TcpRuntime& runtime, qint32 id, QByteArray const& content)
+{
+    QByteArray size(8, '\0');
+    qToBigEndian(quint64(content.size()), size.data());
+    runtime.sendMessage(5, transferBody(Header, id, size + "logo.png"));
+    runtime.sendMessage(5, transferBody(Data, id, content));
+    runtime.sendMessage(5, transferBody(End, id));
+}
+
+} // namespace
+
+// A runtime on 127.0.0.1 names a picture of an Image field that the client
+// does not have: the client asks for it by file transfer and shows it.
+class TestImageEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void pictureFromTheRuntime()
+    {
+        QTemporaryDir folder;
+        ConnectionSettings::setFileTransferCacheLocation(folder.filePath(QStringLiteral("ftcache")));
+        ConnectionSettings::setImagesPath(folder.filePath(QStringLiteral("images")));
+        ConnectionSettings::setDefaultImagesPath(folder.filePath(QStringLiteral("default")));
+        QPixmapCache::clear();
+        TcpRuntime runtime;
+        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
+        runtime.send(Program);
+        qint32 id = 0;
+        QByteArray name;
+        QVERIFY(nextRequest(runtime, id, name));
+        QCOMPARE(name, QByteArray("pics/logo.png"));
+
+        QWidget* window = activeWindow(QStringLiteral("Picture window"));
+        QVERIFY(window);
+        auto* image = window->findChild<WImageScrollView*>(QStringLiteral("w_FormField_photo_ScrollView"));
+        QVERIFY(image);
+        sendFile(runtime, id, PngFixtures::small(30, 20));
+        QTRY_VERIFY(image->hasImage());
+        QCOMPARE(image->label()->pixmap()->size(), QSize(30, 20));
+        QTRY_COMPARE(image->grab().toImage().pixelColor(10, 10), QColor(Qt::red));
+
+        // A click on the picture, or a drag of it, asks the runtime for
+        // nothing: the image never takes the focus.
+        QTest::mouseClick(image->label(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(nextEvents(runtime, 500), QString());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("w_FormField_who"));
+
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+ZEL_TEST(TestImageEndToEnd);
+#include "tst_imageendtoend.moc"
