@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qtbase5-dev qtbase5-private-dev qttools5-dev qttools5-dev-tools
-  libqt5svg5-dev libqt5webkit5-dev
+  libqt5svg5-dev libqt5webkit5-dev qt5-image-formats-plugins
   zlib1g-dev libssl-dev libhunspell-dev
   libbenchmark-dev
   xvfb xauth poppler-utils

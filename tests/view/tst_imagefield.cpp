@@ -1,6 +1,6 @@
 #include "controller/pixmapfactory.h"
 #include "tests/common/testrunner.h"
-#include "tests/support/giffixture.h"
+#include "tests/support/animationfixtures.h"
 #include "tests/view/formfixture.h"
 #include "view/fimage.h"
 #include "view/formelement.h"
@@ -27,7 +27,7 @@ struct Pictures {
         write(QStringLiteral("blue.svg"),
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"30\">"
               "<rect width=\"30\" height=\"30\" fill=\"#0000ff\"/></svg>");
-        write(QStringLiteral("anim.gif"), GifFixture::animation(20, 10, {Qt::red, Qt::blue}, 40));
+        write(QStringLiteral("anim.gif"), AnimationFixtures::animation(20, 10, {Qt::red, Qt::blue}, 40));
     }
     static QByteArray solidPng(int width, int height)
     {

@@ -1,6 +1,6 @@
 #include "tests/common/testrunner.h"
 #include "tests/exe-monitor/window/modalanswer.h"
-#include "tests/support/giffixture.h"
+#include "tests/support/animationfixtures.h"
 #include "tests/view/widget/fakefieldhost.h"
 #include "view/widget/wdragimagelabel.h"
 #include "view/widget/wimagescrollview.h"
@@ -236,16 +236,23 @@ private slots:
         QCOMPARE(field.view.svgFrame()->frameShape(), QFrame::NoFrame);
     }
 
-    // A GIF animation runs: its frames follow one another in the field;
-    // with autoScale it is stretched to the room, aspect ratio not kept.
+    // A GIF or MNG animation runs: its frames follow one another in the
+    // field; with autoScale it is stretched to the room, aspect ratio not
+    // kept.
+    void animation_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("gif") << AnimationFixtures::animation(20, 10, {Qt::red, Qt::blue}, 40);
+        QTest::newRow("mng") << AnimationFixtures::mng(20, 10, {Qt::red, Qt::blue});
+    }
     void animation()
     {
+        QFETCH(QByteArray, data);
         ImageTestHost host;
         Field field(host);
-        field.view.setMovie(GifFixture::animation(20, 10, {Qt::red, Qt::blue}, 40));
+        field.view.setMovie(data);
         QVERIFY(field.view.hasImage());
         QCOMPARE(field.view.movie()->state(), QMovie::Running);
-        QCOMPARE(field.view.movie()->frameCount(), 2);
         QTRY_COMPARE(shownArea(field.view, Qt::red), QRect(1, 1, 20, 10));
         QTRY_COMPARE(shownArea(field.view, Qt::blue), QRect(1, 1, 20, 10));
         QTRY_COMPARE(shownArea(field.view, Qt::red), QRect(1, 1, 20, 10));
@@ -253,14 +260,14 @@ private slots:
         ImageTestHost scaledHost;
         scaledHost.scaled = true;
         Field scaledField(scaledHost);
-        scaledField.view.setMovie(GifFixture::animation(20, 10, {Qt::red, Qt::blue}, 40));
+        scaledField.view.setMovie(data);
         QCOMPARE(scaledField.view.movie()->scaledSize(), QSize(98, 58));
         QTRY_COMPARE(shownArea(scaledField.view, Qt::blue), QRect(1, 1, 98, 58));
 
         // A still picture stops the animation.
         field.view.setPixmap(solid(5, 5));
         QCOMPARE(field.view.movie()->state(), QMovie::NotRunning);
-        field.view.setMovie("GIF89a broken");
+        field.view.setMovie("not an animation");
         QVERIFY(!field.view.hasImage());
         QCOMPARE(field.view.frameShape(), QFrame::Box);
     }

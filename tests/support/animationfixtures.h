@@ -1,14 +1,17 @@
-#ifndef ZEL_GIFFIXTURE_H
-#define ZEL_GIFFIXTURE_H
+#ifndef ZEL_ANIMATIONFIXTURES_H
+#define ZEL_ANIMATIONFIXTURES_H
 
-// Animated GIF images for the animation tests: Qt reads GIF but cannot
-// write it, so the frames are encoded here.
+// Animated GIF and MNG images for the animation tests: Qt reads them but
+// cannot write them, so the frames are encoded here.
+
+#include "tests/support/pngfixtures.h"
 
 #include <QByteArray>
 #include <QColor>
+#include <QDataStream>
 #include <QList>
 
-namespace GifFixture {
+namespace AnimationFixtures {
 
 // LZW codes of 3 bits, packed from the low bit up into 255-byte blocks. A
 // clear code before every second pixel keeps the code width at 3 bits, so
@@ -67,6 +70,33 @@ inline QByteArray animation(int width, int height, QList<QColor> const& colours,
     return gif + char(0x3b);
 }
 
-} // namespace GifFixture
+// An endless MNG animation of solid frames, one per colour, each shown for
+// 40 ms: the frames are PNG images without their signature.
+inline QByteArray mng(int width, int height, QList<QColor> const& colours)
+{
+    QByteArray header;
+    QDataStream stream(&header, QIODevice::WriteOnly);
+    // Frame size, 25 ticks a second (one tick a frame), layers, frames,
+    // play time, simplicity profile.
+    stream << quint32(width) << quint32(height) << quint32(25) << quint32(colours.size() + 1)
+           << quint32(colours.size()) << quint32(colours.size()) << quint32(1);
+    QByteArray terminate;
+    QDataStream termination(&terminate, QIODevice::WriteOnly);
+    termination << quint8(3) << quint8(0) << quint32(0) << quint32(0x7fffffff); // repeat for ever
+    QByteArray out = QByteArray("\x8aMNG\r\n\x1a\n", 8) + PngFixtures::chunk("MHDR", header)
+        + PngFixtures::chunk("TERM", terminate);
+    for (QColor const& colour : colours) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        out += png.mid(8);
+    }
+    return out + PngFixtures::chunk("MEND", QByteArray());
+}
+
+} // namespace AnimationFixtures
 
 #endif
