@@ -181,7 +181,8 @@ private slots:
         QTest::newRow("label justify") << "Label" << "justify" << QString() << "left" << false;
         // A Label stores its size policy itself (it is "initial" unless sent).
         QTest::newRow("label sizePolicy") << "Label" << "sizePolicy" << QString() << "initial" << true;
-        QTest::newRow("image stretch") << "Image" << "stretch" << QString() << "none" << false;
+        // An Image stores its stretch itself (it is "none" unless sent).
+        QTest::newRow("image stretch") << "Image" << "stretch" << QString() << "none" << true;
         QTest::newRow("image pixelWidth") << "Image" << "pixelWidth" << "abc" << "0" << true;
         QTest::newRow("polygon xyList") << "CanvasPolygon" << "xyList" << "1 2 3" << "1 2 3" << true;
         QTest::newRow("line width") << "CanvasLine" << "width" << "2px" << "2px" << true;
