@@ -1,7 +1,9 @@
 #include "view/fimage.h"
 
+#include "controller/auiconnection.h"
 #include "controller/pixmapfactory.h"
 #include "controller/view.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/schema/auiitems.h"
@@ -81,22 +83,39 @@ void FImage::setPixmap(QPixmap const& pixmap, QString const&, bool, Node::pixmap
     m_imageWidget->setPixmap(pixmap);
 }
 
-void FImage::setSVG(QByteArray const& data, QString const&, bool, Node::pixmapType)
+void FImage::setSVG(QByteArray const& data, QString const& name, bool, Node::pixmapType)
 {
-    if (m_imageWidget)
-        m_imageWidget->setSVG(data);
+    if (!m_imageWidget)
+        return;
+    m_imageWidget->setSVG(data);
+    checkShown(name);
 }
 
-void FImage::setSVGByFile(QString const& fileName, QString const&, bool, Node::pixmapType)
+void FImage::setSVGByFile(QString const& fileName, QString const& name, bool, Node::pixmapType)
 {
-    if (m_imageWidget)
-        m_imageWidget->setSVGByFile(fileName);
+    if (!m_imageWidget)
+        return;
+    m_imageWidget->setSVGByFile(fileName);
+    checkShown(name);
 }
 
-void FImage::setMovie(QByteArray const& data, QString const&, bool, Node::pixmapType)
+void FImage::setMovie(QByteArray const& data, QString const& name, bool, Node::pixmapType)
 {
-    if (m_imageWidget)
-        m_imageWidget->setMovie(data);
+    if (!m_imageWidget)
+        return;
+    m_imageWidget->setMovie(data);
+    checkShown(name);
+}
+
+// Data that is no drawing or animation shows nothing; the log says why.
+void FImage::checkShown(QString const& name) const
+{
+    if (m_imageWidget->hasImage())
+        return;
+    AUIConnection const* const connection = getView() ? getView()->getConnection() : nullptr;
+    Diagnostics::log(LogMessage::Error, LogMessage::Detail,
+                     QStringLiteral("Picture %1 cannot be drawn").arg(name),
+                     connection ? connection->getConnectionId() : QStringLiteral("-1"));
 }
 
 // The runtime's text colour means nothing to a picture; the background

@@ -54,6 +54,8 @@ private:
     // The natural size applies: no autoScale, sizePolicy not "fixed" and a
     // picture shown.
     bool hasNaturalSize() const;
+    // Logs a drawing or animation that the widget could not show.
+    void checkShown(QString const& name) const;
 
     QPointer<WImageScrollView> m_imageWidget;
     int m_pictureWidth = -1;

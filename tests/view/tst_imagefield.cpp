@@ -1,4 +1,5 @@
 #include "controller/pixmapfactory.h"
+#include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/animationfixtures.h"
 #include "tests/view/formfixture.h"
@@ -28,6 +29,7 @@ struct Pictures {
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"30\">"
               "<rect width=\"30\" height=\"30\" fill=\"#0000ff\"/></svg>");
         write(QStringLiteral("anim.gif"), AnimationFixtures::animation(20, 10, {Qt::red, Qt::blue}, 40));
+        write(QStringLiteral("broken.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
     }
     static QByteArray solidPng(int width, int height)
     {
@@ -178,6 +180,20 @@ private slots:
         QVERIFY(p.update(QStringLiteral("{un 4 {{value \"\"}}}")));
         QVERIFY(!p.widget()->hasImage());
         QVERIFY(!p.program.node(4)->flags().pixmapRequested);
+    }
+
+    // A file that is no drawing shows nothing and says so in the log.
+    void brokenDrawingIsLogged()
+    {
+        RecordingSink log;
+        Pictures pictures;
+        QString const broken = pictures.path(QStringLiteral("broken.svg"));
+        ImageProgram p(QStringLiteral("{value \"%1\"}").arg(broken), QString());
+        QVERIFY(p.widget());
+        QTRY_VERIFY(p.widget()->isSvgMode());
+        QVERIFY(!p.widget()->hasImage());
+        QVERIFY2(log.texts(LogMessage::Error).join(QLatin1Char('\n')).contains(QStringLiteral("cannot be drawn")),
+                 qPrintable(log.texts().join(QLatin1Char('\n'))));
     }
 
     // A standalone image shows its own "image"; an empty one clears it.

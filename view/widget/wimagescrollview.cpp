@@ -386,10 +386,15 @@ void WImageScrollView::timerEvent(QTimerEvent* event)
         QScrollArea::timerEvent(event);
         return;
     }
-    if (FieldHost* const field = m_host.field())
+    FieldHost* const field = m_host.field();
+    // Without the adapter the field is going: the timer stops, no dialog.
+    if (field)
         field->killSessionTimer(m_saveTimer, __FILE__, __LINE__);
+    else
+        killTimer(m_saveTimer);
     m_saveTimer = 0;
-    runSaveDialog();
+    if (field)
+        runSaveDialog();
 }
 
 void WImageScrollView::runSaveDialog()
