@@ -2,18 +2,9 @@
 
 #include "view/fimage.h"
 
-namespace {
-
-bool isValueHolderTag(char const* tag)
-{
-    return tag == NName::NodeFormField || tag == NName::NodeMatrix || tag == NName::NodeTableColumn;
-}
-
-} // namespace
-
 NImage::NImage(View* view, Shared<Node> const& parent, int id)
     : AuiImage(view, parent, id)
-    , m_standalone(!parent || !isValueHolderTag(parent->getTag()))
+    , m_standalone(!isHeldByValueHolder())
 {
     flags().canStretch = true;
     if (!containsAttribute(NAttr::Stretch))

@@ -85,15 +85,8 @@ inline QByteArray mng(int width, int height, QList<QColor> const& colours)
     termination << quint8(3) << quint8(0) << quint32(0) << quint32(0x7fffffff); // repeat for ever
     QByteArray out = QByteArray("\x8aMNG\r\n\x1a\n", 8) + PngFixtures::chunk("MHDR", header)
         + PngFixtures::chunk("TERM", terminate);
-    for (QColor const& colour : colours) {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(colour);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        out += png.mid(8);
-    }
+    for (QColor const& colour : colours)
+        out += PngFixtures::small(width, height, colour).mid(8);
     return out + PngFixtures::chunk("MEND", QByteArray());
 }
 

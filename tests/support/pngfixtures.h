@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QDataStream>
 #include <QImage>
 
@@ -34,11 +35,11 @@ inline QByteArray header(quint32 width, quint32 height)
         + chunk("IEND", QByteArray());
 }
 
-// A real red image of that size.
-inline QByteArray small(int width, int height)
+// A real image of that size in one colour.
+inline QByteArray small(int width, int height, const QColor& colour = Qt::red)
 {
     QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::red);
+    image.fill(colour);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/animationfixtures.h"
+#include "tests/support/pngfixtures.h"
 #include "tests/view/formfixture.h"
 #include "view/fimage.h"
 #include "view/formelement.h"
@@ -9,7 +10,6 @@
 #include "view/widget/wdragimagelabel.h"
 #include "view/widget/wimagescrollview.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPixmapCache>
@@ -23,23 +23,13 @@ struct Pictures {
     Pictures()
     {
         QPixmapCache::clear();
-        write(QStringLiteral("red.png"), solidPng(40, 20));
-        write(QStringLiteral("big.png"), solidPng(100, 50));
+        write(QStringLiteral("red.png"), PngFixtures::small(40, 20));
+        write(QStringLiteral("big.png"), PngFixtures::small(100, 50));
         write(QStringLiteral("blue.svg"),
               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"30\">"
               "<rect width=\"30\" height=\"30\" fill=\"#0000ff\"/></svg>");
         write(QStringLiteral("anim.gif"), AnimationFixtures::animation(20, 10, {Qt::red, Qt::blue}, 40));
         write(QStringLiteral("broken.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
-    }
-    static QByteArray solidPng(int width, int height)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return png;
     }
     void write(QString const& name, QByteArray const& data)
     {

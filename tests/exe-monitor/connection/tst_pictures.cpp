@@ -8,6 +8,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
+#include "tests/support/filetransferframes.h"
 #include "tests/support/picturenode.h"
 #include "tests/support/pngfixtures.h"
 #include "tests/support/scriptedruntime.h"
@@ -25,15 +26,7 @@
 #include <algorithm>
 
 namespace {
-enum { Request = 1, Header = 2, Data = 3, End = 4, Error = 5, Cancel = 6 };
-
-QByteArray ftBody(quint8 kind, qint32 id, QByteArray const& payload = QByteArray())
-{
-    QByteArray body(5, '\0');
-    body[0] = char(kind);
-    qToBigEndian(id, body.data() + 1);
-    return body + payload;
-}
+using namespace FileTransferFrames;
 
 // A session past its handshake with an interface root whose picture nodes
 // the test adds; its pictures are looked for in an empty folder.
@@ -77,11 +70,8 @@ struct PictureSession {
     }
     void sendFile(qint32 id, QByteArray const& content)
     {
-        QByteArray size(8, '\0');
-        qToBigEndian(quint64(content.size()), size.data());
-        runtime.sendMessage(5, ftBody(Header, id, size + "pic.png"));
-        runtime.sendMessage(5, ftBody(Data, id, content));
-        runtime.sendMessage(5, ftBody(End, id));
+        for (QByteArray const& message : ftFile(id, content, "pic.png"))
+            runtime.sendMessage(5, message);
     }
 };
 } // namespace

@@ -1,6 +1,7 @@
 #include "controller/cfeaui.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/filetransferframes.h"
 #include "tests/support/pngfixtures.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
@@ -33,23 +34,13 @@ QByteArray const Program =
     "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{}}}}"
     "}}}}}\n";
 
-enum { Request = 1, Header = 2, Data = 3, End = 4 };
-
-QByteArray transferBody(quint8 kind, qint32 id, QByteArray const& payload = QByteArray())
-{
-    QByteArray body(5, '\0');
-    body[0] = char(kind);
-    qToBigEndian(id, body.data() + 1);
-    return body + payload;
-}
-
 // The next file-transfer request of the client: its id and file name.
 bool nextRequest(TcpRuntime& runtime, qint32& id, QByteArray& name)
 {
     quint8 type = 0;
     QByteArray body;
     while (runtime.read(type, body, 5000)) {
-        if (type == 5 && body.size() > 5 && body.at(0) == Request) {
+        if (type == 5 && body.size() > 5 && body.at(0) == FileTransferFrames::Request) {
             id = qFromBigEndian<qint32>(body.constData() + 1);
             name = body.mid(5);
             return true;
@@ -60,11 +51,8 @@ bool nextRequest(TcpRuntime& runtime, qint32& id, QByteArray& name)
 
 void sendFile(TcpRuntime& runtime, qint32 id, QByteArray const& content)
 {
-    QByteArray size(8, '\0');
-    qToBigEndian(quint64(content.size()), size.data());
-    runtime.sendMessage(5, transferBody(Header, id, size + "logo.png"));
-    runtime.sendMessage(5, transferBody(Data, id, content));
-    runtime.sendMessage(5, transferBody(End, id));
+    for (QByteArray const& message : FileTransferFrames::ftFile(id, content, "logo.png"))
+        runtime.sendMessage(5, message);
 }
 
 } // namespace
