@@ -90,38 +90,59 @@ void OutlinedShape<Schema>::updateBorder(int* state)
 
 // ---- Shapes in a rectangle -------------------------------------------------------
 
-template <class Schema, class Item, bool Glides>
-void RectShape<Schema, Item, Glides>::createWidget()
+template <class Schema, class Item, bool Corners, bool Glides>
+void RectShape<Schema, Item, Corners, Glides>::createWidget()
 {
     auto* item = new Item(getRect());
     this->setGraphicsItem(item, item);
     CanvasItem::createWidget();
 }
 
-template <class Schema, class Item, bool Glides>
-void RectShape<Schema, Item, Glides>::applyGeometry()
+template <class Schema, class Item, bool Corners, bool Glides>
+void RectShape<Schema, Item, Corners, Glides>::updateAttribute(char const* name, QString const& value)
+{
+    bool geometry;
+    if constexpr (Corners)
+        geometry = this->flagGeometry(name, {NAttr::StartX, NAttr::StartY, NAttr::EndX, NAttr::EndY});
+    else
+        geometry = this->flagGeometry(name, {NAttr::Diameter, NAttr::StartX, NAttr::StartY});
+    if (!geometry)
+        OutlinedShape<Schema>::updateAttribute(name, value);
+}
+
+template <class Schema, class Item, bool Corners, bool Glides>
+QRectF RectShape<Schema, Item, Corners, Glides>::getRect() const
+{
+    if constexpr (Corners)
+        return spanned(this->getAUIStartX(), this->getAUIStartY(), this->getAUIEndX(), this->getAUIEndY());
+    else
+        return square(this->getAUIStartX(), this->getAUIStartY(), this->getAUIDiameter());
+}
+
+template <class Schema, class Item, bool Corners, bool Glides>
+void RectShape<Schema, Item, Corners, Glides>::applyGeometry()
 {
     if (QObject* item = this->itemObject())
         item->setProperty("rect", getRect());
 }
 
-template <class Schema, class Item, bool Glides>
-void RectShape<Schema, Item, Glides>::internalSetupAnimation()
+template <class Schema, class Item, bool Corners, bool Glides>
+void RectShape<Schema, Item, Corners, Glides>::internalSetupAnimation()
 {
     if (Glides && this->itemObject())
         this->createBasicAnimation(this->itemObject(), "rect");
 }
 
-template <class Schema, class Item, bool Glides>
-void RectShape<Schema, Item, Glides>::internalStartAnimation()
+template <class Schema, class Item, bool Corners, bool Glides>
+void RectShape<Schema, Item, Corners, Glides>::internalStartAnimation()
 {
     this->setBasicAnimationEndValue(getRect());
 }
 
-template class RectShape<AuiCanvasArc, WGraphicsEllipseItem, false>;
-template class RectShape<AuiCanvasCircle, WGraphicsEllipseItem, true>;
-template class RectShape<AuiCanvasOval, WGraphicsEllipseItem, true>;
-template class RectShape<AuiCanvasRectangle, WGraphicsRectItem, true>;
+template class RectShape<AuiCanvasArc, WGraphicsEllipseItem, false, false>;
+template class RectShape<AuiCanvasCircle, WGraphicsEllipseItem, false, true>;
+template class RectShape<AuiCanvasOval, WGraphicsEllipseItem, true, true>;
+template class RectShape<AuiCanvasRectangle, WGraphicsRectItem, true, true>;
 
 NCanvasArc::NCanvasArc(View* view, Shared<Node> const& parent, int id)
     : RectShape(view, parent, id)
@@ -140,68 +161,15 @@ void NCanvasArc::createWidget()
 void NCanvasArc::updateAttribute(char const* name, QString const& value)
 {
     auto* arc = dynamic_cast<QGraphicsEllipseItem*>(graphicsItem());
-    if (name == NAttr::StartDegrees || name == NAttr::ExtentDegrees) {
-        if (arc && name == NAttr::StartDegrees)
+    if (name == NAttr::StartDegrees) {
+        if (arc)
             arc->setStartAngle(value.toInt() * 16);
-        else if (arc)
+    } else if (name == NAttr::ExtentDegrees) {
+        if (arc)
             arc->setSpanAngle(value.toInt() * 16);
-        return;
+    } else {
+        RectShape::updateAttribute(name, value);
     }
-    if (!flagGeometry(name, {NAttr::Diameter, NAttr::StartX, NAttr::StartY}))
-        RectShape::updateAttribute(name, value);
-}
-
-QRectF NCanvasArc::getRect() const
-{
-    return square(getAUIStartX(), getAUIStartY(), getAUIDiameter());
-}
-
-NCanvasCircle::NCanvasCircle(View* view, Shared<Node> const& parent, int id)
-    : RectShape(view, parent, id)
-{
-}
-
-void NCanvasCircle::updateAttribute(char const* name, QString const& value)
-{
-    if (!flagGeometry(name, {NAttr::Diameter, NAttr::StartX, NAttr::StartY}))
-        RectShape::updateAttribute(name, value);
-}
-
-QRectF NCanvasCircle::getRect() const
-{
-    return square(getAUIStartX(), getAUIStartY(), getAUIDiameter());
-}
-
-NCanvasOval::NCanvasOval(View* view, Shared<Node> const& parent, int id)
-    : RectShape(view, parent, id)
-{
-}
-
-void NCanvasOval::updateAttribute(char const* name, QString const& value)
-{
-    if (!flagGeometry(name, {NAttr::StartX, NAttr::StartY, NAttr::EndX, NAttr::EndY}))
-        RectShape::updateAttribute(name, value);
-}
-
-QRectF NCanvasOval::getRect() const
-{
-    return spanned(getAUIStartX(), getAUIStartY(), getAUIEndX(), getAUIEndY());
-}
-
-NCanvasRectangle::NCanvasRectangle(View* view, Shared<Node> const& parent, int id)
-    : RectShape(view, parent, id)
-{
-}
-
-void NCanvasRectangle::updateAttribute(char const* name, QString const& value)
-{
-    if (!flagGeometry(name, {NAttr::StartX, NAttr::StartY, NAttr::EndX, NAttr::EndY}))
-        RectShape::updateAttribute(name, value);
-}
-
-QRectF NCanvasRectangle::getRect() const
-{
-    return spanned(getAUIStartX(), getAUIStartY(), getAUIEndX(), getAUIEndY());
 }
 
 // ---- Polygon -------------------------------------------------------------------

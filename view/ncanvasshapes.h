@@ -32,14 +32,17 @@ protected:
 };
 
 // A shape drawn in a rectangle of the scene: an ellipse item (arc,
-// circle, oval) or a rectangle item. With `Glides` and the style's
-// "animation", a move glides to the new rectangle over 750 ms.
-template <class Schema, class Item, bool Glides>
+// circle, oval) or a rectangle item. With `Corners` the rectangle lies
+// between (startX, startY) and (endX, endY), else it is the square of side
+// "diameter" whose top-left corner is (startX, startY). With `Glides` and
+// the style's "animation", a move glides to the new rectangle over 750 ms.
+template <class Schema, class Item, bool Corners, bool Glides>
 class RectShape : public OutlinedShape<Schema> {
 public:
     using OutlinedShape<Schema>::OutlinedShape;
     void createWidget() override;
-    virtual QRectF getRect() const = 0;
+    void updateAttribute(char const* name, QString const& value) override;
+    QRectF getRect() const;
 
 protected:
     void applyGeometry() override;
@@ -47,33 +50,27 @@ protected:
     void internalStartAnimation() override;
 };
 
-class NCanvasArc : public RectShape<AuiCanvasArc, WGraphicsEllipseItem, false> {
+// "startDegrees" and "extentDegrees" give the arc's start and span.
+class NCanvasArc : public RectShape<AuiCanvasArc, WGraphicsEllipseItem, false, false> {
 public:
     NCanvasArc(View* view, Shared<Node> const& parent, int id);
     void createWidget() override;
     void updateAttribute(char const* name, QString const& value) override;
-    QRectF getRect() const override;
 };
 
-class NCanvasCircle : public RectShape<AuiCanvasCircle, WGraphicsEllipseItem, true> {
+class NCanvasCircle : public RectShape<AuiCanvasCircle, WGraphicsEllipseItem, false, true> {
 public:
-    NCanvasCircle(View* view, Shared<Node> const& parent, int id);
-    void updateAttribute(char const* name, QString const& value) override;
-    QRectF getRect() const override;
+    using RectShape::RectShape;
 };
 
-class NCanvasOval : public RectShape<AuiCanvasOval, WGraphicsEllipseItem, true> {
+class NCanvasOval : public RectShape<AuiCanvasOval, WGraphicsEllipseItem, true, true> {
 public:
-    NCanvasOval(View* view, Shared<Node> const& parent, int id);
-    void updateAttribute(char const* name, QString const& value) override;
-    QRectF getRect() const override;
+    using RectShape::RectShape;
 };
 
-class NCanvasRectangle : public RectShape<AuiCanvasRectangle, WGraphicsRectItem, true> {
+class NCanvasRectangle : public RectShape<AuiCanvasRectangle, WGraphicsRectItem, true, true> {
 public:
-    NCanvasRectangle(View* view, Shared<Node> const& parent, int id);
-    void updateAttribute(char const* name, QString const& value) override;
-    QRectF getRect() const override;
+    using RectShape::RectShape;
 };
 
 // "xyList" holds pairs "y x" of canvas units; the polygon follows every
