@@ -199,6 +199,21 @@ private slots:
         QCOMPARE(geometryOf(c.item(7)), QStringLiteral("line 1,999 300,997"));
     }
 
+    // The canvas's style gradient fills the scene from edge to edge.
+    void gradientFillsTheScene()
+    {
+        CanvasProgram c(QString(), QStringLiteral("{name \"c1\"}"),
+                        styleList({{"Canvas", "backgroundColor", "yellow"},
+                                   {"Canvas", "backgroundGradientType", "linear|top|bottom"},
+                                   {"Canvas", "backgroundGradientColor", "blue"}}));
+        QVERIFY(c.canvas()->scene()->backgroundBrush().gradient());
+        QImage const image = c.drawn(QSize(200, 200));
+        QColor const top = image.pixelColor(100, 1);
+        QColor const bottom = image.pixelColor(100, 198);
+        QVERIFY2(top.red() > 240 && top.green() > 240 && top.blue() < 20, qPrintable(top.name()));
+        QVERIFY2(bottom.red() < 20 && bottom.green() < 20 && bottom.blue() > 240, qPrintable(bottom.name()));
+    }
+
     // With the style's "animation", circles, ovals and rectangles glide to
     // their new place over 750 ms; an arc jumps.
     void animatedShapesGlide_data()
