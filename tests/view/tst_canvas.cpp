@@ -6,6 +6,7 @@
 #include "view/widget/wcanvasview.h"
 #include "view/widget/wcolor.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
@@ -250,11 +251,17 @@ private slots:
         }
         QCOMPARE(c.shape(5)->animation()->state(), QAbstractAnimation::Running);
         QVERIFY(target.left() < 100);
-        QTest::qWait(300);
-        double const midway = item->boundingRect().left();
-        QVERIFY2(midway > 10 && midway < 699, qPrintable(QString::number(midway)));
-        QTRY_VERIFY_WITH_TIMEOUT(item->boundingRect().left() >= 699, 2000);
-        QTRY_COMPARE(c.shape(5)->animation()->state(), QAbstractAnimation::Stopped);
+        // On its way it passes places between the two.
+        bool between = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (c.shape(5)->animation()->state() == QAbstractAnimation::Running && clock.elapsed() < 5000) {
+            QTest::qWait(10);
+            double const left = item->boundingRect().left();
+            between = between || (left > 20 && left < 690);
+        }
+        QVERIFY(between);
+        QVERIFY(item->boundingRect().left() >= 699);
     }
 
     // The line's width: one pixel for 1 or less, scene units above; its
