@@ -358,6 +358,9 @@ private slots:
         QCOMPARE(c.outlined(5)->brush().color(), QColor(WColor(QStringLiteral("green"))));
         QCOMPARE(c.outlined(6)->brush().color(), QColor(Qt::red));
         QCOMPARE(c.canvas()->scene()->backgroundBrush().color(), QColor(Qt::yellow));
+        // Without a colour (the style lost it) the scene keeps the last one.
+        c.canvas()->applyColor(WColor(), WColor());
+        QCOMPARE(c.canvas()->scene()->backgroundBrush().color(), QColor(Qt::yellow));
     }
 
     // The text keeps its font's pixel size whatever the view's size; its
