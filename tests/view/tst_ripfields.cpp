@@ -1,5 +1,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/choicefixture.h"
+#include "tests/view/valuefixture.h"
+#include "view/fripcombo.h"
 #include "view/fripradio.h"
 #include "view/widget/wbuttongroup.h"
 #include "view/widget/wcheckbox.h"
@@ -460,6 +462,41 @@ private slots:
         QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
         QTRY_VERIFY(box->view()->isVisible());
         box->hidePopup();
+    }
+
+    // ---- Cells of a screen array -------------------------------------------------
+
+    // A list in a cell takes its entries from the screen array; in a cell,
+    // Left and Right move through the radio buttons as Up and Down do.
+    void screenArrayCells()
+    {
+        ValueTree<Session> s;
+        QVERIFY(s.parse(QStringLiteral(
+            "om 1 {{an -1 UserInterface 0 {{name \"app\"}} {{Window 1 {{name \"w\"}} {{Form 2 {} {{Grid 3 {} {"
+            "{Matrix 4 {{include \"x|y\"}{active \"1\"}} {{RipCOMBO 5 {} {}}{ValueList 6 {} {{Value 10 {{value \"y\"}} {}}}}}}"
+            "{Matrix 7 {{active \"1\"}} {{RipRADIO 8 {{config \"a A b B c C\"}} {}}{ValueList 9 {} {{Value 11 {} {}}}}}}"
+            "}}}}}}}}}\n")));
+        FRipCOMBO combo(&s.view, Shared<FormElement>(s.cell(10).data()),
+                        Shared<Decoration>(dynamic_cast<Decoration*>(s.node(5).node())), nullptr);
+        QScopedPointer<QWidget> comboWidget(combo.getWidget());
+        auto* const box = qobject_cast<WComboBox*>(combo.getWidget());
+        QCOMPARE(::entries(box), (QStringList{"x", "y"}));
+        QCOMPARE(box->currentText(), QStringLiteral("y"));
+
+        FRipRADIO radio(&s.view, Shared<FormElement>(s.cell(11).data()),
+                        Shared<Decoration>(dynamic_cast<Decoration*>(s.node(8).node())), nullptr);
+        QScopedPointer<QWidget> frame(radio.getWidget());
+        radio.updateAttribute(NAttr::Value, QStringLiteral("a"));
+        frame->show();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.data()));
+        radio.buttons().at(0)->setFocus();
+        QTest::keyClick(radio.buttons().at(0), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(radio.buttons().at(1)));
+        QVERIFY(radio.buttons().at(1)->isChecked());
+        QTest::keyClick(radio.buttons().at(1), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(radio.buttons().at(0)));
+        QVERIFY(radio.buttons().at(0)->isChecked());
     }
 };
 
