@@ -41,16 +41,6 @@ QByteArray const program =
     "{FieldInfo 46{{nodeIdRef \"25\"}}{{DialogEvent 47{{dialogEventType \"OnChange\"}}{}}}}"
     "}}}}}}}}}\n";
 
-template <class W>
-W* widget(QString const& name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (W* found = top->findChild<W*>(name))
-            return found;
-    }
-    return nullptr;
-}
-
 QString value(int id, QString const& text)
 {
     return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"%2\"}}{}}").arg(id).arg(text);
@@ -79,18 +69,13 @@ struct RipScreen {
         if (!EndToEnd::connectTrustedRuntime(runtime))
             return false;
         runtime.send(program);
-        bool const shown = QTest::qWaitFor(
-            [this] { return (paid = widget<WCheckBox>(QStringLiteral("w_FormField_paid"))) && paid->isVisible(); },
-            10000);
-        if (!shown || !QTest::qWaitForWindowExposed(paid->window()))
+        if (!EndToEnd::activeWindow(QStringLiteral("Rip window")))
             return false;
-        paid->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(paid->window()))
-            return false;
-        fruit = widget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
-        size = widget<WComboBox>(QStringLiteral("w_FormField_size"));
-        note = widget<WLabel>(QStringLiteral("w_FormField_note"));
-        return fruit && size && note;
+        paid = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
+        fruit = EndToEnd::widget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
+        size = EndToEnd::widget<WComboBox>(QStringLiteral("w_FormField_size"));
+        note = EndToEnd::widget<WLabel>(QStringLiteral("w_FormField_note"));
+        return paid && fruit && size && note;
     }
     WRadioButton* button(QString const& label) const
     {
