@@ -183,22 +183,26 @@ private slots:
     void radioSendsOnlyWhenAsked_data()
     {
         QTest::addColumn<QString>("dialogType");
+        QTest::addColumn<QString>("className");
         QTest::addColumn<QList<int>>("clicks");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("input") << "Input" << QList<int>{2, 0} << "a";
-        QTest::newRow("construct, button order") << "Construct" << QList<int>{2, 0} << "a|c";
+        QTest::newRow("input") << "Input" << "" << QList<int>{2, 0} << "a";
+        // Its action waits for the actions; the value goes out as any.
+        QTest::newRow("key field") << "Input" << "Key" << QList<int>{2} << "c";
+        QTest::newRow("construct, button order") << "Construct" << "" << QList<int>{2, 0} << "a|c";
         // A press on a checked button of a query clears it.
-        QTest::newRow("construct, unchecked again") << "Construct" << QList<int>{2, 0, 2} << "a";
+        QTest::newRow("construct, unchecked again") << "Construct" << "" << QList<int>{2, 0, 2} << "a";
         // An empty value adds only its separator after another.
-        QTest::newRow("empty value first") << "Construct" << QList<int>{1, 2} << "c";
-        QTest::newRow("empty value after") << "Construct" << QList<int>{0, 1} << "a|";
+        QTest::newRow("empty value first") << "Construct" << "" << QList<int>{1, 2} << "c";
+        QTest::newRow("empty value after") << "Construct" << "" << QList<int>{0, 1} << "a|";
     }
     void radioSendsOnlyWhenAsked()
     {
         QFETCH(QString, dialogType);
+        QFETCH(QString, className);
         QFETCH(QList<int>, clicks);
         QFETCH(QString, sent);
-        ChoiceForm form(radio(QStringLiteral("a Ay  Nothing c Cee")),
+        ChoiceForm form(radio(QStringLiteral("a Ay  Nothing c Cee"), QStringLiteral("{className \"%1\"}").arg(className)),
                         QStringLiteral("{dialogType \"%1\"}").arg(dialogType));
         for (int index : clicks)
             clickIndicator(radioButton(form, index));
@@ -315,18 +319,22 @@ private slots:
     void checkSendsOnlyWhenAsked_data()
     {
         QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("to checked") << "Y N" << "N" << "Y";
-        QTest::newRow("to unchecked") << "Y N" << "Y" << "N";
-        QTest::newRow("no second word") << "Y" << "Y" << "";
+        QTest::newRow("to checked") << "Y N" << "" << "N" << "Y";
+        QTest::newRow("to unchecked") << "Y N" << "" << "Y" << "N";
+        QTest::newRow("no second word") << "Y" << "" << "Y" << "";
+        // Its action waits for the actions; the value goes out as any.
+        QTest::newRow("key field") << "accept cancel" << "KEY" << "cancel" << "accept";
     }
     void checkSendsOnlyWhenAsked()
     {
         QFETCH(QString, config);
+        QFETCH(QString, className);
         QFETCH(QString, value);
         QFETCH(QString, sent);
-        ChoiceForm form(QStringLiteral("{RipCHECK 5 {{config \"%1\"}} {}}").arg(config),
+        ChoiceForm form(QStringLiteral("{RipCHECK 5 {{config \"%1\"}{className \"%2\"}} {}}").arg(config, className),
                         QStringLiteral("{value \"%1\"}").arg(value));
         makeWindowCurrent(form);
         clickIndicator(form.widget());
