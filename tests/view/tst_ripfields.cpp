@@ -451,6 +451,30 @@ private slots:
         QCOMPARE(askedValue(form), QStringLiteral("c"));
     }
 
+    // The box shows a selected field's colours while it has the keyboard
+    // focus, unless the field is read-only.
+    void comboSelectedWhileFocused_data()
+    {
+        QTest::addColumn<QString>("fieldAttributes");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("input") << "{include \"a|b\"}" << true;
+        QTest::newRow("no entry") << "{include \"a|b\"}{noEntry \"1\"}" << false;
+    }
+    void comboSelectedWhileFocused()
+    {
+        QFETCH(QString, fieldAttributes);
+        QFETCH(bool, selected);
+        ChoiceForm form(QStringLiteral("{RipCOMBO 5 {} {}}"), fieldAttributes);
+        form.widget()->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.widget()->window()));
+        form.widget()->setFocus();
+        QTRY_VERIFY(form.widget()->hasFocus());
+        QCOMPARE(form.adapter()->isSelected(), selected);
+        form.widget(6)->setFocus();
+        QTRY_VERIFY(!form.widget()->hasFocus());
+        QVERIFY(!form.adapter()->isSelected());
+    }
+
     // A press on a list that is not current asks for the focus and opens
     // nothing; the list opens when the focus comes. Outside the current
     // window a press does nothing.
