@@ -7,6 +7,7 @@
 // on a QTextEdit. Reports both times, their ratio (goal: at most 1.5), and
 // the median and 99th percentile of a key typed at the end of the text.
 
+#include "bench/offscreenbench.h"
 #include "view/widget/fhunspell.h"
 #include "view/widget/spellsyntaxhighlighter.h"
 
@@ -85,18 +86,6 @@ QString sampleText()
     return text;
 }
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
-double percentile99(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(std::min<int>(values.size() - 1, values.size() * 99 / 100));
-}
-
 double fill(QTextEdit* edit, const QString& text)
 {
     edit->clear();
@@ -153,13 +142,13 @@ void BM_SpellMarksAgainstPlainHighlighter(benchmark::State& state)
     const QVector<double> plainKeys = typeAtEnd(&plain, 300);
     std::printf("text: %d characters, %d words, %d marked by zel in one fill\n", int(text.size()),
                 int(text.split(QLatin1Char(' ')).size()), marks);
-    state.counters["fill_ms_zel"] = median(zelTimes);
-    state.counters["fill_ms_peer"] = median(plainTimes);
-    state.counters["fill_ratio"] = median(zelTimes) / median(plainTimes);
-    state.counters["key_ms_median_zel"] = median(zelKeys);
-    state.counters["key_ms_p99_zel"] = percentile99(zelKeys);
-    state.counters["key_ms_median_peer"] = median(plainKeys);
-    state.counters["key_ms_p99_peer"] = percentile99(plainKeys);
+    state.counters["fill_ms_zel"] = OffscreenBench::median(zelTimes);
+    state.counters["fill_ms_peer"] = OffscreenBench::median(plainTimes);
+    state.counters["fill_ratio"] = OffscreenBench::median(zelTimes) / OffscreenBench::median(plainTimes);
+    state.counters["key_ms_median_zel"] = OffscreenBench::median(zelKeys);
+    state.counters["key_ms_p99_zel"] = OffscreenBench::percentile(zelKeys, 99);
+    state.counters["key_ms_median_peer"] = OffscreenBench::median(plainKeys);
+    state.counters["key_ms_p99_peer"] = OffscreenBench::percentile(plainKeys, 99);
 }
 
 BENCHMARK(BM_SpellMarksAgainstPlainHighlighter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -168,9 +157,5 @@ BENCHMARK(BM_SpellMarksAgainstPlainHighlighter)->UseManualTime()->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return OffscreenBench::run(argc, argv);
 }
