@@ -21,6 +21,14 @@ inline bool hasDebian(const QString& language)
     return QFile::exists(QStringLiteral("/usr/share/hunspell/%1.dic").arg(language));
 }
 
+// A UTF-8 locale, and the user's data folder (the custom words) inside the
+// test's folder: the developer's own words are never touched.
+inline void isolate(const QString& folder)
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
+}
+
 inline void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());

@@ -53,8 +53,7 @@ class SpellDictionaryRegistry : public QObject {
 private slots:
     void initTestCase()
     {
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("data"))));
+        SpellFixture::isolate(m_Dir.path());
         m_Latin1 = SpellFixture::writeLatin1(m_Dir.path());
     }
     void cleanup() { SpellDictionaryManager::clear(); }
@@ -191,8 +190,7 @@ class SpellDictionaryDownloads : public QObject {
 private slots:
     void initTestCase()
     {
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("data"))));
+        SpellFixture::isolate(m_Dir.path());
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("cache"))));
         m_Cache = SpellDictionaryDownloader::downloadFolder();
         QVERIFY(m_Cache.startsWith(m_Dir.path()));

@@ -46,8 +46,7 @@ class SpellHighlighting : public QObject {
 private slots:
     void initTestCase()
     {
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("data"))));
+        SpellFixture::isolate(m_Dir.path());
         if (!SpellFixture::hasDebian(QStringLiteral("en_US")) || !SpellFixture::hasDebian(QStringLiteral("de_DE")))
             QSKIP("needs hunspell-en-us and hunspell-de-de (scripts/install-deps.sh)");
         m_Latin1 = SpellFixture::writeLatin1(m_Dir.path());
@@ -179,8 +178,7 @@ class SpellCustomWords : public QObject {
 private slots:
     void initTestCase()
     {
-        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("data"))));
+        SpellFixture::isolate(m_Dir.path());
         if (!SpellFixture::hasDebian(QStringLiteral("en_US")))
             QSKIP("needs hunspell-en-us (scripts/install-deps.sh)");
     }
@@ -247,7 +245,7 @@ private slots:
         auto dictionary = open(SpellFixture::debian(QStringLiteral("en_US")));
         dictionary->addCustomWord(QStringLiteral("Zelblocked"));
         QVERIFY(dictionary->isCorrect(QStringLiteral("Zelblocked")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("data"))));
+        SpellFixture::isolate(m_Dir.path());
     }
 };
 
