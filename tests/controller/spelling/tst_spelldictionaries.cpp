@@ -153,6 +153,7 @@ private slots:
         forgotten.ask(m_Latin1);
         SpellDictionaryManager::clear();
         fresh.ask(m_Latin1);
+        QThread::msleep(300); // both outcomes wait in the queue, the older one first
         QVERIFY(answered(fresh));
         QVERIFY(fresh.got.at(0));
         QTest::qWait(200);
