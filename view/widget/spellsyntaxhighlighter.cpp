@@ -19,7 +19,8 @@ SpellSyntaxHighlighter::SpellSyntaxHighlighter(QTextEdit* edit, QSharedPointer<F
 
 bool SpellSyntaxHighlighter::isWordCharacter(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('\'');
+    // Combining marks belong to their letter ("e" + U+0301 is one letter).
+    return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_') || c == QLatin1Char('\'');
 }
 
 void SpellSyntaxHighlighter::setSpell(QSharedPointer<FHunspell> spell)

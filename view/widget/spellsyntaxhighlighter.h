@@ -11,8 +11,8 @@ class QTextEdit;
 
 // Underlines in red the words of a text edit that its dictionary rejects,
 // and finds the rejected word under a position for the edit's menu. A word
-// is a run of letters, digits, underscores and apostrophes ("don't",
-// "two_parts"). The highlighter holds its dictionary: one that the registry
+// is a run of letters (with their combining marks), digits, underscores
+// and apostrophes ("don't", "two_parts"). The highlighter holds its dictionary: one that the registry
 // let go stays alive while a text edit still checks with it.
 class SpellSyntaxHighlighter : public QSyntaxHighlighter {
     Q_OBJECT

@@ -69,6 +69,8 @@ private slots:
                                             << QStringList{QStringLiteral("mistaek"), QStringLiteral("thre")};
         QTest::newRow("de_DE") << de << QStringLiteral("Die Größe der Strase ist schön.")
                                << QStringList{QStringLiteral("Strase")};
+        QTest::newRow("combining mark inside the word") << de << QStringLiteral("Die Gro\u0308ße")
+                                                        << QStringList{QStringLiteral("Gro\u0308ße")};
         QTest::newRow("Latin-1") << m_Latin1 << QStringLiteral("Größe und Maß, klein Grße")
                                  << QStringList{QStringLiteral("Grße")};
         QTest::newRow("outside the dictionary's encoding") << m_Latin1 << QStringLiteral("klein Größe Ωmega")
