@@ -8,6 +8,7 @@
 #include "view/widget/wcommandlinkbutton.h"
 #include "view/widget/wpushbutton.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -261,6 +262,27 @@ private slots:
         auto* button = b.widgetAs<WPushButton>();
         QTRY_VERIFY(!button->icon().isNull());
         QCOMPARE(button->iconSize().height(), Utilities::getDefaultIconHeight(button));
+    }
+
+    // Buttons naming one SVG file share its drawing until the file changes.
+    void changedSvgIsDrawnAgain()
+    {
+        QTemporaryDir folder;
+        QString const path = folder.filePath("mark.svg");
+        writeSvg(path, QSize(40, 10));
+        ButtonProgram b("{name \"m\"}");
+        ConnectionSettings::setImagesPath(folder.path());
+        QVERIFY(b.update("{image \"mark.svg\"}"));
+        auto* button = b.widgetAs<WPushButton>();
+        QTRY_COMPARE(button->iconSize(), QSize(40, 10));
+        writeSvg(path, QSize(16, 16));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(b.update("{image \"\"}"));
+        QVERIFY(b.update("{image \"mark.svg\"}"));
+        QTRY_COMPARE(button->iconSize(), QSize(16, 16));
     }
 
     // A link shows no picture.
