@@ -142,43 +142,17 @@ QByteArray updateOrder(QVector<Field> const& all, int order, int set)
     return QStringLiteral("om %1 {%2}\n").arg(order).arg(text).toUtf8();
 }
 
-// Counts the paints of one window's widgets.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && object->isWidgetType()
-            && static_cast<QWidget*>(object)->window()->objectName() == kWindowName)
-            ++paints;
-        return false;
-    }
-};
-
 // Runs the event loop until the window painted (the whole pass, as one
 // turn of the loop paints every dirty widget); false on time-out.
-bool waitForPaint(PaintCounter& counter)
+bool waitForPaint(WindowPaintCounter& counter)
 {
     int const before = counter.paints;
-    QElapsedTimer limit;
-    limit.start();
-    while (counter.paints == before) {
-        if (limit.elapsed() > kTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return runEventsUntil([&] { return counter.paints != before; }, kTimeoutMs);
 }
 
 QWidget* clientWindow()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == kWindowName && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
+    return shownTopLevel(kWindowName);
 }
 
 // The same fields as plain Qt widgets in a grid of the same cells.
@@ -270,7 +244,7 @@ double median(QVector<double> values)
 void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
 {
     QVector<Field> const all = fields();
-    PaintCounter counter;
+    WindowPaintCounter counter(kWindowName);
     qApp->installEventFilter(&counter);
 
     QPointer<MemoryTransport> transport = new MemoryTransport;

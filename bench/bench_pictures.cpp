@@ -87,41 +87,10 @@ QByteArray formOrder()
         .toUtf8();
 }
 
-// Counts the paints of the window under test.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && object->isWidgetType()
-            && static_cast<QWidget*>(object)->window()->objectName() == kWindowName)
-            ++paints;
-        return false;
-    }
-};
-
 template <typename Condition>
 bool waitUntil(Condition condition)
 {
-    QElapsedTimer limit;
-    limit.start();
-    while (!condition()) {
-        if (limit.elapsed() > kTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-QWidget* clientWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == kWindowName && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
+    return runEventsUntil(condition, kTimeoutMs);
 }
 
 // Every button of the window shows its picture (not the dots).
@@ -136,7 +105,7 @@ bool allPicturesShown(QWidget* window)
 
 // The client, from the order to the painted window with every picture;
 // negative when it failed. The window's size is kept for the plain one.
-double runClient(PaintCounter& counter, QByteArray const& order, QSize& windowSize)
+double runClient(WindowPaintCounter& counter, QByteArray const& order, QSize& windowSize)
 {
     QPointer<MemoryTransport> transport = new MemoryTransport;
     QPointer<CFEAui> session = new CFEAui(transport);
@@ -145,7 +114,7 @@ double runClient(PaintCounter& counter, QByteArray const& order, QSize& windowSi
     clock.start();
     transport->deliver(order);
     QWidget* window = nullptr;
-    bool const shown = waitUntil([&] { return (window = clientWindow()) && allPicturesShown(window); });
+    bool const shown = waitUntil([&] { return (window = shownTopLevel(kWindowName)) && allPicturesShown(window); });
     int const before = counter.paints;
     bool const painted = shown && waitUntil([&] { return counter.paints > before || !window->isVisible(); });
     double const seconds = clock.nsecsElapsed() / 1e9;
@@ -162,7 +131,7 @@ double runClient(PaintCounter& counter, QByteArray const& order, QSize& windowSi
 
 // The same buttons as plain Qt widgets, the 50 files loaded once, in a
 // window of the client's size.
-double runPlain(PaintCounter& counter, QString const& folder, QSize const& windowSize)
+double runPlain(WindowPaintCounter& counter, QString const& folder, QSize const& windowSize)
 {
     QElapsedTimer clock;
     clock.start();
@@ -211,7 +180,7 @@ void BM_PicturesAgainstPlainButtons(benchmark::State& state)
     ConnectionSettings::setImagesPath(folder.path());
     ConnectionSettings::setDefaultImagesPath(folder.path());
     QByteArray const order = formOrder();
-    PaintCounter counter;
+    WindowPaintCounter counter(kWindowName);
     qApp->installEventFilter(&counter);
 
     QVector<double> zel, qt;

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -50,6 +51,50 @@ public:
     bool isDebug() const override { return false; }
     void setDebug(bool) override {}
 };
+
+// Counts the paints of the widgets of the top-level window with that
+// object name, once installed as the application's event filter.
+class WindowPaintCounter : public QObject {
+public:
+    explicit WindowPaintCounter(QString const& windowName) : m_windowName(windowName) {}
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && object->isWidgetType()
+            && static_cast<QWidget*>(object)->window()->objectName() == m_windowName)
+            ++paints;
+        return false;
+    }
+
+private:
+    QString m_windowName;
+};
+
+// Runs the event loop until the condition holds; false after the time-out.
+template <typename Condition>
+bool runEventsUntil(Condition condition, int timeoutMs)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!condition()) {
+        if (limit.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The visible top-level window with that object name; null when none.
+inline QWidget* shownTopLevel(QString const& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
 
 inline QByteArray const kBenchHello =
     "meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}"
