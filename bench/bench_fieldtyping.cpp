@@ -58,12 +58,6 @@ QLineEdit* sessionEdit()
     return nullptr;
 }
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 void BM_TypingAgainstMaskedLineEdit(benchmark::State& state)
 {
     QList<Qt::Key> const keys = keySequence();
@@ -97,9 +91,9 @@ void BM_TypingAgainstMaskedLineEdit(benchmark::State& state)
     }
     // Both end with the same text when both took every key.
     std::printf("last text: zel \"%s\", QLineEdit \"%s\"\n", qPrintable(field->text()), qPrintable(plain.text()));
-    state.counters["keys_per_s_zel"] = kKeys / median(fieldTimes);
-    state.counters["keys_per_s_qlineedit"] = kKeys / median(plainTimes);
-    state.counters["time_per_key_ratio"] = median(fieldTimes) / median(plainTimes);
+    state.counters["keys_per_s_zel"] = kKeys / medianOf(fieldTimes);
+    state.counters["keys_per_s_qlineedit"] = kKeys / medianOf(plainTimes);
+    state.counters["time_per_key_ratio"] = medianOf(fieldTimes) / medianOf(plainTimes);
     if (transport)
         transport->shut();
     while (session && limit.elapsed() < 20000) {

@@ -235,12 +235,6 @@ private:
     QHash<int, QButtonGroup*> m_groups;
 };
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
 {
     QVector<Field> const all = fields();
@@ -293,9 +287,7 @@ void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
         state.SetIterationTime(zelSeconds);
     }
     qApp->removeEventFilter(&counter);
-    state.counters["update_zel_ms"] = median(zel) * 1000;
-    state.counters["update_qt_ms"] = median(qt) * 1000;
-    state.counters["update_ratio"] = median(qt) > 0 ? median(zel) / median(qt) : 0;
+    reportAgainstQt(state, "update", zel, qt);
     state.counters["zel_widgets"] = client->findChildren<QWidget*>().size();
     state.counters["qt_widgets"] = plain.window()->findChildren<QWidget*>().size();
     // The field kinds whose adapters draw something: a kind without one

@@ -167,12 +167,6 @@ double runPlain(WindowPaintCounter& counter, QString const& folder, QSize const&
     return painted ? seconds : -1;
 }
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 void BM_PicturesAgainstPlainButtons(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -203,9 +197,7 @@ void BM_PicturesAgainstPlainButtons(benchmark::State& state)
         state.SetIterationTime(zelSeconds);
     }
     qApp->removeEventFilter(&counter);
-    state.counters["pictures_zel_ms"] = median(zel) * 1000;
-    state.counters["pictures_qt_ms"] = median(qt) * 1000;
-    state.counters["pictures_ratio"] = median(qt) > 0 ? median(zel) / median(qt) : 0;
+    reportAgainstQt(state, "pictures", zel, qt);
 }
 
 BENCHMARK(BM_PicturesAgainstPlainButtons)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

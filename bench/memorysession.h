@@ -14,8 +14,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QVector>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 // The session's end of a runtime that lives in this process.
 class MemoryTransport : public SessionTransport {
@@ -94,6 +97,22 @@ inline QWidget* shownTopLevel(QString const& name)
             return widget;
     }
     return nullptr;
+}
+
+inline double medianOf(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// The medians of the client's and of plain Qt's times, as the counters
+// "<name>_zel_ms" and "<name>_qt_ms", and their ratio "<name>_ratio".
+inline void reportAgainstQt(benchmark::State& state, std::string const& name, QVector<double> const& zel,
+                            QVector<double> const& qt)
+{
+    state.counters[name + "_zel_ms"] = medianOf(zel) * 1000;
+    state.counters[name + "_qt_ms"] = medianOf(qt) * 1000;
+    state.counters[name + "_ratio"] = medianOf(qt) > 0 ? medianOf(zel) / medianOf(qt) : 0;
 }
 
 inline QByteArray const kBenchHello =
