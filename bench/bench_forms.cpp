@@ -216,13 +216,13 @@ void BM_FormAgainstUiLoader(benchmark::State& state)
         state.SetIterationTime(client.firstPaint);
     }
     qApp->removeEventFilter(&watch);
-    state.counters["paint_zel_ms"] = medianOf(clientPaint) * 1000;
-    state.counters["built_zel_ms"] = medianOf(clientBuilt) * 1000;
-    state.counters["paint_uiloader_ms"] = medianOf(loaderPaint) * 1000;
-    state.counters["paint_ratio"] = medianOf(clientPaint) / medianOf(loaderPaint);
-    state.counters["relayout_zel_ms"] = medianOf(clientLayout) * 1000;
-    state.counters["relayout_uiloader_ms"] = medianOf(loaderLayout) * 1000;
-    state.counters["relayout_ratio"] = medianOf(clientLayout) / medianOf(loaderLayout);
+    state.counters["paint_zel_ms"] = OffscreenBench::median(clientPaint) * 1000;
+    state.counters["built_zel_ms"] = OffscreenBench::median(clientBuilt) * 1000;
+    state.counters["paint_uiloader_ms"] = OffscreenBench::median(loaderPaint) * 1000;
+    state.counters["paint_ratio"] = OffscreenBench::median(clientPaint) / OffscreenBench::median(loaderPaint);
+    state.counters["relayout_zel_ms"] = OffscreenBench::median(clientLayout) * 1000;
+    state.counters["relayout_uiloader_ms"] = OffscreenBench::median(loaderLayout) * 1000;
+    state.counters["relayout_ratio"] = OffscreenBench::median(clientLayout) / OffscreenBench::median(loaderLayout);
     state.counters["leaf_widgets"] = generator.leafWidgets();
     state.counters["zel_widgets"] = client.widgets;
     state.counters["uiloader_widgets"] = loader.widgets;

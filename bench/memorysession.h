@@ -5,6 +5,7 @@
 // session's end of a runtime without socket, a log sink that shows the
 // session's errors, and the run on a private X server.
 
+#include "bench/offscreenbench.h"
 #include "controller/sessiontransport.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "tests/support/privatedisplay.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QVector>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -99,20 +99,14 @@ inline QWidget* shownTopLevel(QString const& name)
     return nullptr;
 }
 
-inline double medianOf(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 // The medians of the client's and of plain Qt's times, as the counters
 // "<name>_zel_ms" and "<name>_qt_ms", and their ratio "<name>_ratio".
 inline void reportAgainstQt(benchmark::State& state, std::string const& name, QVector<double> const& zel,
                             QVector<double> const& qt)
 {
-    state.counters[name + "_zel_ms"] = medianOf(zel) * 1000;
-    state.counters[name + "_qt_ms"] = medianOf(qt) * 1000;
-    state.counters[name + "_ratio"] = medianOf(qt) > 0 ? medianOf(zel) / medianOf(qt) : 0;
+    state.counters[name + "_zel_ms"] = OffscreenBench::median(zel) * 1000;
+    state.counters[name + "_qt_ms"] = OffscreenBench::median(qt) * 1000;
+    state.counters[name + "_ratio"] = OffscreenBench::median(qt) > 0 ? OffscreenBench::median(zel) / OffscreenBench::median(qt) : 0;
 }
 
 inline QByteArray const kBenchHello =

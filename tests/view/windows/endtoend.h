@@ -49,6 +49,18 @@ inline QMap<QString, QWidget*> shownWindows()
     return windows;
 }
 
+// The widget of that class and object name in any top-level window, or
+// null.
+template <class W>
+W* widget(QString const& name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (W* found = top->findChild<W*>(name))
+            return found;
+    }
+    return nullptr;
+}
+
 // The session's window with that title once it shows, made active; null
 // when it did not show or could not become active within 10 s.
 inline QWidget* activeWindow(QString const& title)
