@@ -52,7 +52,7 @@ bool nextRequest(TcpRuntime& runtime, qint32& id, QByteArray& name)
 void sendFile(TcpRuntime& runtime, qint32 id, QByteArray const& content)
 {
     for (QByteArray const& message : FileTransferFrames::ftFile(id, content, "logo.png"))
-        runtime.sendMessage(5, message);
+        runtime.send(5, message);
 }
 
 } // namespace
