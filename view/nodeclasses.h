@@ -27,6 +27,7 @@
 #include "view/nradiogroup.h"
 #include "view/npage.h"
 #include "view/nrectangle.h"
+#include "view/nripgraphic.h"
 #include "view/nspaceritem.h"
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
