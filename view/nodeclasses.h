@@ -25,6 +25,7 @@
 #include "view/nscrollgrid.h"
 #include "view/nmessage.h"
 #include "view/nradiogroup.h"
+#include "view/nriplabel.h"
 #include "view/npage.h"
 #include "view/nrectangle.h"
 #include "view/nripgraphic.h"
