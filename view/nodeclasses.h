@@ -28,6 +28,7 @@
 #include "view/nriplabel.h"
 #include "view/npage.h"
 #include "view/nrectangle.h"
+#include "view/nripfieldbmp.h"
 #include "view/nripgraphic.h"
 #include "view/nspaceritem.h"
 #include "view/nuserinterface.h"

@@ -1,0 +1,194 @@
+#include "tests/common/testrunner.h"
+#include "tests/support/pngfixtures.h"
+#include "tests/view/choicefixture.h"
+#include "view/fripfieldbmp.h"
+#include "view/widget/wtoolbutton.h"
+
+#include <QFile>
+#include <QPixmapCache>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The Rip button fields of traditional screens: RipBUTTON's label and
+// enabled state, the pictures of RipBMP and RipFIELD_BMP and the key that
+// RipFIELD_BMP sends.
+
+namespace {
+
+// A folder of pictures, named by absolute path.
+struct PictureFolder {
+    QTemporaryDir dir;
+    QString add(QString const& name, int width, int height)
+    {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(PngFixtures::small(width, height));
+        return file.fileName();
+    }
+};
+
+WToolButton* toolButton(ChoiceForm const& form)
+{
+    return form.widget() ? form.widget()->findChild<WToolButton*>() : nullptr;
+}
+
+QLineEdit* lineEdit(ChoiceForm const& form)
+{
+    return form.widget() ? form.widget()->findChild<QLineEdit*>() : nullptr;
+}
+
+// The runtime changes field 4.
+QString update(QString const& attributes)
+{
+    return QStringLiteral("{un 4 {%1}}").arg(attributes);
+}
+
+QString keyEvent(QString const& key)
+{
+    return QStringLiteral("{KeyEvent 0{{keyName \"%1\"}}{}}").arg(key);
+}
+
+} // namespace
+
+class TestRipButtons : public QObject {
+    Q_OBJECT
+private slots:
+    // RipFIELD_BMP: word 1 of "config" is a picture only when the text has
+    // a blank; the key is word 2, or word 1 when word 2 is empty or missing.
+    void fieldKeys_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("picture and key") << "zoom F5" << "F5";
+        QTest::newRow("key alone") << "F7" << "F7";
+        QTest::newRow("empty word 2") << "zoom  F5" << "zoom";
+        QTest::newRow("trailing blank") << "F8 " << "F8";
+        QTest::newRow("empty") << "" << "";
+    }
+    void fieldKeys()
+    {
+        QFETCH(QString, config);
+        QFETCH(QString, key);
+        QCOMPARE(FRipFIELD_BMP::keyOf(config), key);
+    }
+
+    void fieldPicture()
+    {
+        PictureFolder folder;
+        QString const red = folder.add(QStringLiteral("red.png"), 7, 5);
+        {
+            ChoiceForm form(QStringLiteral("{RipFIELD_BMP 5 {{config \"%1 F5\"}} {}}").arg(red),
+                            QStringLiteral("{value \"A1\"}"));
+            WToolButton* button = toolButton(form);
+            QVERIFY(button && lineEdit(form));
+            QCOMPARE(lineEdit(form)->objectName(), form.widget()->objectName() + QStringLiteral("_FIELD"));
+            QCOMPARE(button->objectName(), form.widget()->objectName() + QStringLiteral("_BUTTON"));
+            QCOMPARE(lineEdit(form)->text(), QStringLiteral("A1"));
+            QVERIFY(!lineEdit(form)->hasFrame());
+            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+            QTRY_COMPARE(button->iconSize(), QSize(7, 5));
+            QCOMPARE(button->imageName(), red);
+            // "active" reaches the button alone.
+            QVERIFY(form.send(update(QStringLiteral("{active \"0\"}"))));
+            QVERIFY(!button->isEnabled());
+            QVERIFY(lineEdit(form)->isEnabled());
+            // "!" and "*" are ordinary values here.
+            QVERIFY(form.send(update(QStringLiteral("{active \"1\"}{value \"*\"}"))));
+            QVERIFY(button->isEnabled());
+            QCOMPARE(lineEdit(form)->text(), QStringLiteral("*"));
+        }
+        {
+            // A single word is a key, never a picture, even when it names one.
+            ChoiceForm form(QStringLiteral("{RipFIELD_BMP 5 {{config \"%1\"}} {}}").arg(red));
+            QVERIFY(toolButton(form));
+            QTest::qWait(50);
+            QVERIFY(toolButton(form)->icon().isNull());
+            QCOMPARE(toolButton(form)->imageName(), QString());
+        }
+    }
+
+    // A press on the button of the current field sends the key after the
+    // field's value; on a field that is not current it asks for the focus,
+    // and the key goes when the runtime makes the field current or selects
+    // it, once.
+    void fieldButtonSendsTheKey()
+    {
+        ChoiceForm form(QStringLiteral("{RipFIELD_BMP 5 {{config \"zoom F5\"}} {}}"),
+                        QStringLiteral("{value \"A1\"}{dialogType \"Input\"}"));
+        WToolButton* button = toolButton(form);
+        QVERIFY(button);
+        lineEdit(form)->setText(QStringLiteral("A12"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QStringList const batches = form.sent();
+        QCOMPARE(batches.size(), 1);
+        QVERIFY2(batches.first().startsWith(QStringLiteral("{ConfigureEvent 0{{idRef \"4\"}{value \"A12\"}")),
+                 qPrintable(batches.first()));
+        QVERIFY2(batches.first().endsWith(keyEvent(QStringLiteral("F5"))), qPrintable(batches.first()));
+    }
+
+    void fieldButtonWaitsForTheFocus_data()
+    {
+        QTest::addColumn<QString>("completion");
+        QTest::newRow("focus") << "{un 0 {{focus \"4\"}}}";
+        QTest::newRow("display-array selection") << "{un 4 {{dialogType \"DisplayArray\"}}}";
+    }
+    void fieldButtonWaitsForTheFocus()
+    {
+        QFETCH(QString, completion);
+        ChoiceForm form(QStringLiteral("{RipFIELD_BMP 5 {{config \"zoom F5\"}} {}}"),
+                        QStringLiteral("{value \"A1\"}{dialogType \"Input\"}"), true, 6);
+        WToolButton* button = toolButton(form);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QStringList batches = form.sent();
+        QCOMPARE(batches.size(), 1);
+        QVERIFY2(batches.first().contains(QStringLiteral("{ConfigureEvent 0{{idRef \"4\"}{cursor ")),
+                 qPrintable(batches.first()));
+        QVERIFY(!batches.first().contains(QStringLiteral("KeyEvent")));
+        QCOMPARE(form.program.session.view.getButtonClickField(), Shared<Node>(form.program.node(4)));
+
+        QVERIFY(form.send(completion));
+        batches = form.sent();
+        QCOMPARE(batches.size(), 1);
+        QVERIFY2(batches.first().endsWith(keyEvent(QStringLiteral("F5"))), qPrintable(batches.first()));
+        QVERIFY(!form.program.session.view.getButtonClickField());
+        // Once: a later focus sends nothing.
+        QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"6\"}}}")));
+        QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        for (QString const& batch : form.sent())
+            QVERIFY2(!batch.contains(QStringLiteral("KeyEvent")), qPrintable(batch));
+    }
+
+    // Alt+Up and Alt+Down in the line edit act as the button while it is
+    // enabled, and still reach the line edit.
+    void fieldAltArrows_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("buttonEnabled");
+        QTest::addColumn<bool>("sends");
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier) << true << true;
+        QTest::newRow("Alt+Up") << int(Qt::Key_Up) << int(Qt::AltModifier) << true << true;
+        QTest::newRow("Down alone") << int(Qt::Key_Down) << int(Qt::NoModifier) << true << false;
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << true << false;
+        QTest::newRow("button disabled") << int(Qt::Key_Down) << int(Qt::AltModifier) << false << false;
+    }
+    void fieldAltArrows()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, buttonEnabled);
+        QFETCH(bool, sends);
+        ChoiceForm form(QStringLiteral("{RipFIELD_BMP 5 {{config \"F9\"}} {}}"),
+                        QStringLiteral("{value \"A1\"}{dialogType \"Input\"}"));
+        QVERIFY(lineEdit(form));
+        toolButton(form)->setEnabled(buttonEnabled);
+        QTest::keyClick(lineEdit(form), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QString const batches = form.sent().join(QLatin1Char('|'));
+        QCOMPARE(batches.contains(keyEvent(QStringLiteral("F9"))), sends);
+    }
+};
+
+ZEL_TEST(TestRipButtons);
+#include "tst_ripbuttons.moc"
