@@ -26,6 +26,8 @@ FRipFIELD_BMP::FRipFIELD_BMP(View* view, Shared<FormElement> const& holder, Shar
     editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     box->layout()->addWidget(editor);
     setEditor(editor);
+    // The box stands for the line edit wherever the focus is given or asked.
+    box->setFocusProxy(editor);
 
     m_button = new WToolButton(box, name + QStringLiteral("_BUTTON"));
     m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

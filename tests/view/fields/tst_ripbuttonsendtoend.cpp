@@ -1,0 +1,124 @@
+#include "controller/cfeaui.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/widget/wtoolbutton.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// A traditional screen: two RipFIELD_BMP fields, 14 (current, picture and
+// key "F5") and 24 (key "F7" alone); a RipBUTTON (34) that the runtime never
+// made active; a RipBMP (44) whose picture comes from the runtime.
+QByteArray program()
+{
+    return "om 1{{an -1 UserInterface 0{{name \"rip\"}{text \"Rip\"}{uiMode \"traditional\"}{currentWindow \"10\"}"
+           "{focus \"14\"}{runtimeStatus \"interactive\"}}{"
+           "{Window 10{{name \"w\"}{text \"Rip window\"}}{"
+           "{Form 11{{name \"f\"}}{{Screen 12{}{"
+           "{FormField 14{{name \"code\"}{colName \"code\"}{active \"1\"}{dialogType \"Input\"}{value \"A1\"}}"
+           "{{RipFIELD_BMP 15{{posY \"0\"}{width \"10\"}{config \"zoom F5\"}}{}}}}"
+           "{FormField 24{{name \"other\"}{colName \"other\"}{active \"1\"}{dialogType \"Input\"}{value \"B2\"}}"
+           "{{RipFIELD_BMP 25{{posY \"1\"}{width \"10\"}{config \"F7\"}}{}}}}"
+           "{FormField 34{{name \"save\"}{colName \"save\"}}{{RipBUTTON 35{{posY \"2\"}{width \"8\"}{config \"Save\"}}{}}}}"
+           "{FormField 44{{name \"logo\"}{colName \"logo\"}{active \"1\"}}"
+           "{{RipBMP 45{{posY \"3\"}{width \"4\"}{config \"rip-e2e-logo.png open\"}}{}}}}"
+           "}}}}}}}}}\n";
+}
+
+template <class W>
+W* widget(QString const& name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (W* found = top->findChild<W*>(name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool waitForFocus(QWidget* widget)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (QApplication::focusWidget() != widget && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    return QApplication::focusWidget() == widget;
+}
+
+QString keyEvent(char const* key)
+{
+    return QStringLiteral("{KeyEvent 0{{keyName \"%1\"}}{}}").arg(QLatin1String(key));
+}
+
+// The session on its traditional screen, the runtime's current field (14)
+// holding the keyboard focus.
+struct Session {
+    TcpRuntime runtime;
+    QLineEdit* code = nullptr;
+    WToolButton* otherButton = nullptr;
+
+    bool start()
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(program());
+        if (!EndToEnd::activeWindow(QStringLiteral("Rip window")))
+            return false;
+        code = widget<QLineEdit>(QStringLiteral("w_FormField_code_FIELD"));
+        otherButton = widget<WToolButton>(QStringLiteral("w_FormField_other_BUTTON"));
+        return code && otherButton && waitForFocus(code);
+    }
+    ~Session()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+} // namespace
+
+// Rip button fields on a traditional screen of the whole client, offscreen,
+// driven by a runtime on 127.0.0.1.
+class TestRipButtonsEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    // Alt+Down in the current field: the field's value, then its key, in
+    // one batch.
+    void keyFollowsTheFieldsValue()
+    {
+        Session s;
+        QVERIFY(s.start());
+        s.code->end(false);
+        QTest::keyClicks(s.code, QStringLiteral("9"));
+        QTest::keyClick(s.code, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(EndToEnd::nextEvents(s.runtime),
+                 QStringLiteral("{ConfigureEvent 0{{idRef \"14\"}{value \"A19\"}{cursor \"3\"}{cursor2 \"3\"}}{}}")
+                     + keyEvent("F5"));
+    }
+
+    // The button of a field that is not current first asks for the focus;
+    // its key goes once the runtime made the field current, after that
+    // field's value.
+    void buttonOfAnotherField()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QTest::mouseClick(s.otherButton, Qt::LeftButton);
+        QString const request = EndToEnd::nextEvents(s.runtime);
+        QVERIFY2(request.startsWith(QStringLiteral("{ConfigureEvent 0{{idRef \"24\"}{cursor ")), qPrintable(request));
+        QVERIFY2(!request.contains(QStringLiteral("KeyEvent")), qPrintable(request));
+
+        s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
+        QLineEdit* other = widget<QLineEdit>(QStringLiteral("w_FormField_other_FIELD"));
+        QVERIFY(waitForFocus(other));
+        QString const key = EndToEnd::nextEvents(s.runtime);
+        QVERIFY2(key.endsWith(keyEvent("F7")), qPrintable(key));
+        QVERIFY2(!key.contains(QStringLiteral("idRef \"14\"")), qPrintable(key));
+    }
+};
+
+ZEL_TEST(TestRipButtonsEndToEnd);
+#include "tst_ripbuttonsendtoend.moc"
