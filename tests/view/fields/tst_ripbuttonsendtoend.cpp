@@ -10,6 +10,9 @@
 
 namespace {
 
+using EndToEnd::waitForFocus;
+using EndToEnd::widget;
+
 // A traditional screen: two RipFIELD_BMP fields, 14 (current, picture and
 // key "F5") and 24 (key "F7" alone); a RipBUTTON (34) that the runtime never
 // made active; a RipBMP (44) whose picture comes from the runtime.
@@ -27,25 +30,6 @@ QByteArray program()
            "{FormField 44{{name \"logo\"}{colName \"logo\"}{active \"1\"}}"
            "{{RipBMP 45{{posY \"3\"}{width \"4\"}{config \"rip-e2e-logo.png open\"}}{}}}}"
            "}}}}}}}}}\n";
-}
-
-template <class W>
-W* widget(QString const& name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (W* found = top->findChild<W*>(name))
-            return found;
-    }
-    return nullptr;
-}
-
-bool waitForFocus(QWidget* widget)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (QApplication::focusWidget() != widget && clock.elapsed() < 5000)
-        QTest::qWait(20);
-    return QApplication::focusWidget() == widget;
 }
 
 QString keyEvent(char const* key)

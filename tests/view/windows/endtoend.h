@@ -80,6 +80,28 @@ inline QString nextEvents(TcpRuntime& runtime, int timeout = 5000)
     return QString();
 }
 
+// The session's widget of that class and object name, in any of its
+// top-level windows.
+template <class W>
+W* widget(QString const& name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (W* found = top->findChild<W*>(name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Whether the widget holds the keyboard focus within 5 s.
+inline bool waitForFocus(QWidget* widget)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (QApplication::focusWidget() != widget && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    return QApplication::focusWidget() == widget;
+}
+
 // Pixels of a region that differ from its first pixel.
 inline int inkIn(QImage const& image, QRect const& region)
 {
