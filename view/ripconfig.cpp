@@ -2,6 +2,7 @@
 
 #include "controller/view.h"
 #include "view/fwidget.h"
+#include "view/nwindow.h"
 
 #include <QWidget>
 
@@ -69,6 +70,16 @@ bool applySpecialValue(QWidget* widget, QString const& value)
     if (widget)
         widget->setEnabled(value == QLatin1String("!"));
     return true;
+}
+
+bool inCurrentWindow(FWidget const& adapter)
+{
+    Shared<FormElement> const& holder = adapter.getFormElement();
+    View* const view = adapter.getView();
+    if (!holder || !view)
+        return false;
+    Shared<NWindow> const window = holder->getOwnWindow();
+    return window && window == view->getCurrentWindowNode();
 }
 
 void requestFocus(FWidget& adapter)

@@ -46,6 +46,10 @@ bool isSpecialValue(QString const& value);
 // one of them (the caller then does nothing else with it).
 bool applySpecialValue(QWidget* widget, QString const& value);
 
+// Whether the value holder's own window is the View's current window:
+// clicks elsewhere do nothing.
+bool inCurrentWindow(FWidget const& adapter);
+
 // A click that wants the focus: the value holder becomes the View's clicked
 // field (click kind 1) and asks the runtime for the focus with cursor -1.
 // The caller decides whether the click wants it.
