@@ -32,6 +32,8 @@
 #include "view/nripradio.h"
 #include "view/npage.h"
 #include "view/nrectangle.h"
+#include "view/nripbmp.h"
+#include "view/nripbutton.h"
 #include "view/nripfieldbmp.h"
 #include "view/nripgraphic.h"
 #include "view/nspaceritem.h"

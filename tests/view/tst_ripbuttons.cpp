@@ -2,6 +2,7 @@
 #include "tests/support/pngfixtures.h"
 #include "tests/view/choicefixture.h"
 #include "view/fripfieldbmp.h"
+#include "view/widget/wpushbutton.h"
 #include "view/widget/wtoolbutton.h"
 
 #include <QFile>
@@ -27,6 +28,11 @@ struct PictureFolder {
         return file.fileName();
     }
 };
+
+WPushButton* pushButton(ChoiceForm const& form)
+{
+    return qobject_cast<WPushButton*>(form.widget());
+}
 
 WToolButton* toolButton(ChoiceForm const& form)
 {
@@ -54,6 +60,164 @@ QString keyEvent(QString const& key)
 class TestRipButtons : public QObject {
     Q_OBJECT
 private slots:
+    // The label follows the value, else "config" ("dummy" for an empty
+    // one); "!" and "*" only enable and disable, any other value enables.
+    void buttonLabel_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QStringList>("updates");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("empty config") << "" << QStringList() << "dummy" << true;
+        QTest::newRow("config until a value") << "Save all" << QStringList() << "Save all" << true;
+        QTest::newRow("a value replaces it") << "save" << QStringList{"{value \"Store\"}"} << "Store" << true;
+        QTest::newRow("an empty value shows config") << "save" << QStringList{"{value \"Store\"}", "{value \"\"}"}
+                                                     << "save" << true;
+        QTest::newRow("empty value and config") << "" << QStringList{"{value \"x\"}", "{value \"\"}"} << "" << true;
+        QTest::newRow("* disables, keeps the label") << "save" << QStringList{"{value \"Store\"}", "{value \"*\"}"}
+                                                     << "Store" << false;
+        QTest::newRow("! enables again") << "save" << QStringList{"{value \"*\"}", "{value \"!\"}"} << "save" << true;
+        QTest::newRow("a value enables") << "save" << QStringList{"{value \"*\"}", "{value \"Go\"}"} << "Go" << true;
+        QTest::newRow("inactive") << "save" << QStringList{"{active \"0\"}"} << "save" << false;
+    }
+    void buttonLabel()
+    {
+        QFETCH(QString, config);
+        QFETCH(QStringList, updates);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        ChoiceForm form(QStringLiteral("{RipBUTTON 5 {{config \"%1\"}} {}}").arg(config));
+        WPushButton* button = pushButton(form);
+        QVERIFY(button);
+        for (QString const& attributes : updates)
+            QVERIFY(form.send(update(attributes)));
+        QCOMPARE(button->text(), text);
+        QCOMPARE(button->isEnabled(), enabled);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        // Nothing of it is sent to the runtime, and a click sends nothing
+        // either.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(form.sent(), QStringList());
+    }
+
+    // A config change relabels the button at once; an empty one is "dummy".
+    void buttonConfigChanges()
+    {
+        ChoiceForm form(QStringLiteral("{RipBUTTON 5 {{config \"save\"}} {}}"));
+        QVERIFY(pushButton(form));
+        QVERIFY(form.send(QStringLiteral("{un 5 {{config \"Keep\"}}}")));
+        QCOMPARE(pushButton(form)->text(), QStringLiteral("Keep"));
+        QVERIFY(form.send(QStringLiteral("{un 5 {{config \"\"}}}")));
+        QCOMPARE(pushButton(form)->text(), QStringLiteral("dummy"));
+    }
+
+    // The holder of a RipBUTTON counts as active before the runtime says
+    // so; the holders of the other kinds start inactive.
+    void holderOfAButtonStartsActive_data()
+    {
+        QTest::addColumn<QString>("decoration");
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<QByteArray>("adapterClass");
+        QTest::newRow("RipBUTTON") << "{RipBUTTON 5 {{config \"ok\"}} {}}" << "1" << QByteArray("FWidget");
+        QTest::newRow("RipBMP") << "{RipBMP 5 {{config \"x\"}} {}}" << "0" << QByteArray("FRipBMP");
+        QTest::newRow("RipFIELD_BMP") << "{RipFIELD_BMP 5 {{config \"F5\"}} {}}" << "0" << QByteArray("FWidget");
+    }
+    void holderOfAButtonStartsActive()
+    {
+        QFETCH(QString, decoration);
+        QFETCH(QString, active);
+        QFETCH(QByteArray, adapterClass);
+        FormProgram program(QStringLiteral("{Form 2 {{name \"f\"}} {{Grid 3 {} {{FormField 4 {{colName \"a\"}} {%1}}}}}}")
+                                .arg(decoration));
+        QVERIFY(program.ok);
+        auto* holder = program.as<NFormField>(4);
+        QVERIFY(holder && holder->getFWidget());
+        QCOMPARE(holder->getAttribute(NAttr::Active), active);
+        QCOMPARE(QByteArray(holder->getFWidget()->metaObject()->className()), adapterClass);
+    }
+
+    // RipBMP shows word 1 of "config" until a value names another picture;
+    // "!" and "*" keep the picture and only enable and disable.
+    void bmpPictures()
+    {
+        PictureFolder folder;
+        QString const red = folder.add(QStringLiteral("red.png"), 7, 5);
+        QString const blue = folder.add(QStringLiteral("blue.png"), 3, 4);
+        ChoiceForm form(QStringLiteral("{RipBMP 5 {{config \"%1 Open\"}} {}}").arg(red));
+        WPushButton* button = pushButton(form);
+        QVERIFY(button);
+        QVERIFY(button->isFlat());
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(button->imageName(), red);
+        QTRY_COMPARE(button->iconSize(), QSize(7, 5));
+        QVERIFY(!button->icon().isNull());
+
+        QVERIFY(form.send(update(QStringLiteral("{value \"%1\"}").arg(blue))));
+        QCOMPARE(button->imageName(), blue);
+        QTRY_COMPARE(button->iconSize(), QSize(3, 4));
+
+        QVERIFY(form.send(update(QStringLiteral("{value \"*\"}"))));
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->imageName(), blue);
+        QVERIFY(form.send(update(QStringLiteral("{value \"!\"}"))));
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->imageName(), blue);
+        QCOMPARE(button->iconSize(), QSize(3, 4));
+
+        QVERIFY(form.send(update(QStringLiteral("{active \"0\"}"))));
+        QVERIFY(!button->isEnabled());
+        // Another value enables it and shows its picture; an empty one names
+        // none, and the image service shows its "nothing" picture.
+        QVERIFY(form.send(update(QStringLiteral("{value \"%1\"}").arg(red))));
+        QVERIFY(button->isEnabled());
+        QTRY_COMPARE(button->iconSize(), QSize(7, 5));
+        QVERIFY(form.send(update(QStringLiteral("{value \"\"}"))));
+        QTRY_COMPARE(button->iconSize(), QSize(12, 10));
+        QCOMPARE(button->imageName(), QString());
+        // A click performs the action: nothing goes to the runtime.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(form.sent(), QStringList());
+    }
+
+    // RipBMP's pictures are cached only when the holder's style says yes;
+    // RipFIELD_BMP's unless it says no.
+    void pictureCache_data()
+    {
+        QTest::addColumn<QString>("decoration");
+        QTest::addColumn<QString>("imageCache");
+        QTest::addColumn<bool>("cached");
+        QString const bmp = QStringLiteral("{RipBMP 5 {{config \"%1 act\"}} {}}");
+        QString const field = QStringLiteral("{RipFIELD_BMP 5 {{config \"%1 F5\"}} {}}");
+        QTest::newRow("RipBMP, unset") << bmp << "" << false;
+        QTest::newRow("RipBMP, yes") << bmp << "yes" << true;
+        QTest::newRow("RipBMP, no") << bmp << "no" << false;
+        QTest::newRow("RipFIELD_BMP, unset") << field << "" << true;
+        QTest::newRow("RipFIELD_BMP, yes") << field << "1" << true;
+        QTest::newRow("RipFIELD_BMP, none") << field << "none" << false;
+    }
+    void pictureCache()
+    {
+        QFETCH(QString, decoration);
+        QFETCH(QString, imageCache);
+        QFETCH(bool, cached);
+        QPixmapCache::clear();
+        PictureFolder folder;
+        QString const red = folder.add(QStringLiteral("red.png"), 7, 5);
+        QString const styles = imageCache.isEmpty()
+            ? QString()
+            : styleList({{QStringLiteral("*"), QStringLiteral("imageCache"), imageCache}});
+        ChoiceForm form(decoration.arg(red), QString(), true, 4, styles);
+        QVERIFY(form.widget());
+        QPixmap found;
+        QTRY_VERIFY(!form.widget()->findChildren<QAbstractButton*>().isEmpty()
+                    || qobject_cast<QAbstractButton*>(form.widget()));
+        QAbstractButton* button = qobject_cast<QAbstractButton*>(form.widget());
+        if (!button)
+            button = form.widget()->findChild<QAbstractButton*>();
+        QTRY_COMPARE(button->iconSize(), QSize(7, 5));
+        QCOMPARE(QPixmapCache::find(red, &found), cached);
+    }
+
     // RipFIELD_BMP: word 1 of "config" is a picture only when the text has
     // a blank; the key is word 2, or word 1 when word 2 is empty or missing.
     void fieldKeys_data()

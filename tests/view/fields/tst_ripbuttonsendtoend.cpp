@@ -1,12 +1,16 @@
 #include "controller/cfeaui.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/pngfixtures.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
+#include "view/compatwgrid.h"
+#include "view/widget/wpushbutton.h"
 #include "view/widget/wtoolbutton.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -20,7 +24,7 @@ QByteArray program()
 {
     return "om 1{{an -1 UserInterface 0{{name \"rip\"}{text \"Rip\"}{uiMode \"traditional\"}{currentWindow \"10\"}"
            "{focus \"14\"}{runtimeStatus \"interactive\"}}{"
-           "{Window 10{{name \"w\"}{text \"Rip window\"}}{"
+           "{Window 10{{name \"w\"}{text \"Rip window\"}{width \"40\"}{height \"6\"}}{"
            "{Form 11{{name \"f\"}}{{Screen 12{}{"
            "{FormField 14{{name \"code\"}{colName \"code\"}{active \"1\"}{dialogType \"Input\"}{value \"A1\"}}"
            "{{RipFIELD_BMP 15{{posY \"0\"}{width \"10\"}{config \"zoom F5\"}}{}}}}"
@@ -35,6 +39,26 @@ QByteArray program()
 QString keyEvent(char const* key)
 {
     return QStringLiteral("{KeyEvent 0{{keyName \"%1\"}}{}}").arg(QLatin1String(key));
+}
+
+// The runtime's side of a file transfer: kind, transfer id, payload.
+enum { Request = 1, Header = 2, Data = 3, End = 4 };
+
+QByteArray transfer(quint8 kind, qint32 id, QByteArray const& payload = QByteArray())
+{
+    QByteArray body(5, '\0');
+    body[0] = char(kind);
+    qToBigEndian(id, body.data() + 1);
+    return body + payload;
+}
+
+void sendPicture(TcpRuntime& runtime, qint32 id, QByteArray const& picture)
+{
+    QByteArray size(8, '\0');
+    qToBigEndian(quint64(picture.size()), size.data());
+    runtime.send(5, transfer(Header, id, size + "picture.png"));
+    runtime.send(5, transfer(Data, id, picture));
+    runtime.send(5, transfer(End, id));
 }
 
 // The session on its traditional screen, the runtime's current field (14)
@@ -101,6 +125,49 @@ private slots:
         QString const key = EndToEnd::nextEvents(s.runtime);
         QVERIFY2(key.endsWith(keyEvent("F7")), qPrintable(key));
         QVERIFY2(!key.contains(QStringLiteral("idRef \"14\"")), qPrintable(key));
+    }
+
+    // The push and picture buttons sit in the screen's character grid; the
+    // RipBUTTON's holder counts as active, its label is "config"; the RipBMP
+    // and the RipFIELD_BMP ask the runtime for their pictures by file
+    // transfer and show them.
+    void buttonsOnTheScreen()
+    {
+        Session s;
+        QVERIFY(s.start());
+        auto* save = widget<WPushButton>(QStringLiteral("w_FormField_save"));
+        auto* logo = widget<WPushButton>(QStringLiteral("w_FormField_logo"));
+        QVERIFY(save && logo);
+        QVERIFY(qobject_cast<CompatWGrid*>(save->parentWidget()));
+        QCOMPARE(save->text(), QStringLiteral("Save"));
+        QVERIFY(save->isEnabled());
+        QVERIFY(logo->isFlat());
+
+        // Both pictures are asked of the runtime: the RipBMP's and the one
+        // of field 14's button.
+        QMap<QByteArray, qint32> requests;
+        quint8 type = 0;
+        QByteArray body;
+        while (requests.size() < 2 && s.runtime.read(type, body)) {
+            if (type == 5 && body.size() > 5 && quint8(body.at(0)) == Request)
+                requests.insert(body.mid(5), qFromBigEndian<qint32>(body.constData() + 1));
+        }
+        QCOMPARE(requests.keys(), (QList<QByteArray>{"rip-e2e-logo.png", "zoom"}));
+        sendPicture(s.runtime, requests.value("rip-e2e-logo.png"), PngFixtures::small(9, 6));
+        sendPicture(s.runtime, requests.value("zoom"), PngFixtures::small(5, 4));
+        QTRY_COMPARE(logo->iconSize(), QSize(9, 6));
+        QCOMPARE(logo->imageName(), QStringLiteral("rip-e2e-logo.png"));
+        auto* zoom = widget<WToolButton>(QStringLiteral("w_FormField_code_BUTTON"));
+        QTRY_COMPARE(zoom->iconSize(), QSize(5, 4));
+        QCOMPARE(zoom->imageName(), QStringLiteral("zoom"));
+
+        // Clicks perform actions, which send nothing of the fields.
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTest::mouseClick(logo, Qt::LeftButton);
+        QCOMPARE(EndToEnd::nextEvents(s.runtime, 300), QString());
+        s.runtime.send("om 2{{un 34{{value \"*\"}}}}\n");
+        QTRY_VERIFY(!save->isEnabled());
+        QCOMPARE(save->text(), QStringLiteral("Save"));
     }
 };
 
