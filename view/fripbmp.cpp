@@ -1,7 +1,7 @@
 #include "view/fripbmp.h"
 
 #include "controller/view.h"
-#include "view/nodebuttonhost.h"
+#include "view/fripbutton.h"
 #include "view/ripconfig.h"
 #include "view/schema/auifields.h"
 #include "view/widget/wpushbutton.h"
@@ -9,12 +9,8 @@
 FRipBMP::FRipBMP(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration, QWidget* parent)
     : FWidget(view, holder, decoration, nullptr, QString())
 {
-    auto* const button = new WPushButton(parent, holder ? holder->getExplicitName() : QString(),
-                                         std::make_unique<NodeButtonHost>(Shared<Node>(decoration.node())), false,
-                                         Qt::AlignJustify);
-    button->setFocusPolicy(Qt::NoFocus);
+    WPushButton* const button = FRipBUTTON::createButton(this, parent);
     button->setFlat(true);
-    connect(button, &QPushButton::clicked, this, &FWidget::clicked);
     setWidget(button);
 }
 

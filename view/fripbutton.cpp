@@ -11,14 +11,21 @@ FRipBUTTON::FRipBUTTON(View* view, Shared<FormElement> const& holder, Shared<Dec
                        QWidget* parent)
     : FWidget(view, holder, decoration, nullptr, QString())
 {
-    auto* const button = new WPushButton(parent, holder ? holder->getExplicitName() : QString(),
-                                         std::make_unique<NodeButtonHost>(Shared<Node>(decoration.node())), false,
-                                         Qt::AlignJustify);
-    button->setFocusPolicy(Qt::NoFocus);
+    WPushButton* const button = createButton(this, parent);
     button->setText(QStringLiteral(" "));
-    connect(button, &QPushButton::clicked, this, &FWidget::clicked);
     button->installEventFilter(this);
     setWidget(button);
+}
+
+WPushButton* FRipBUTTON::createButton(FWidget* adapter, QWidget* parent)
+{
+    Shared<FormElement> const& holder = adapter->getFormElement();
+    auto* const button = new WPushButton(parent, holder ? holder->getExplicitName() : QString(),
+                                         std::make_unique<NodeButtonHost>(Shared<Node>(adapter->getDecoration().node())),
+                                         false, Qt::AlignJustify);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, adapter, &FWidget::clicked);
+    return button;
 }
 
 WPushButton* FRipBUTTON::button() const

@@ -14,6 +14,10 @@ public:
     FRipBUTTON(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration, QWidget* parent);
 
     WPushButton* button() const;
+    // The push button of RipBUTTON and RipBMP: named after the value
+    // holder, its node side the decoration, never taking the focus, its
+    // click the adapter's.
+    static WPushButton* createButton(FWidget* adapter, QWidget* parent);
 
     void updateAttribute(char const* name, QString const& value) override;
     // A background for the button alone, never the one meant for a frame.
