@@ -1,6 +1,8 @@
 #include "controller/cfeaui.h"
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/pngfixtures.h"
+#include "tests/support/runtimefiletransfer.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
 #include "view/compatwgrid.h"
@@ -9,8 +11,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPixmapCache>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 namespace {
 
@@ -41,35 +44,21 @@ QString keyEvent(char const* key)
     return QStringLiteral("{KeyEvent 0{{keyName \"%1\"}}{}}").arg(QLatin1String(key));
 }
 
-// The runtime's side of a file transfer: kind, transfer id, payload.
-enum { Request = 1, Header = 2, Data = 3, End = 4 };
-
-QByteArray transfer(quint8 kind, qint32 id, QByteArray const& payload = QByteArray())
-{
-    QByteArray body(5, '\0');
-    body[0] = char(kind);
-    qToBigEndian(id, body.data() + 1);
-    return body + payload;
-}
-
-void sendPicture(TcpRuntime& runtime, qint32 id, QByteArray const& picture)
-{
-    QByteArray size(8, '\0');
-    qToBigEndian(quint64(picture.size()), size.data());
-    runtime.send(5, transfer(Header, id, size + "picture.png"));
-    runtime.send(5, transfer(Data, id, picture));
-    runtime.send(5, transfer(End, id));
-}
-
 // The session on its traditional screen, the runtime's current field (14)
 // holding the keyboard focus.
 struct Session {
+    // Pictures are nowhere but with the runtime.
+    QTemporaryDir folder;
     TcpRuntime runtime;
     QLineEdit* code = nullptr;
     WToolButton* otherButton = nullptr;
 
     bool start()
     {
+        ConnectionSettings::setFileTransferCacheLocation(folder.filePath(QStringLiteral("ftcache")));
+        ConnectionSettings::setImagesPath(folder.filePath(QStringLiteral("images")));
+        ConnectionSettings::setDefaultImagesPath(folder.filePath(QStringLiteral("default")));
+        QPixmapCache::clear();
         if (!EndToEnd::connectTrustedRuntime(runtime))
             return false;
         runtime.send(program());
@@ -145,16 +134,10 @@ private slots:
 
         // Both pictures are asked of the runtime: the RipBMP's and the one
         // of field 14's button.
-        QMap<QByteArray, qint32> requests;
-        quint8 type = 0;
-        QByteArray body;
-        while (requests.size() < 2 && s.runtime.read(type, body)) {
-            if (type == 5 && body.size() > 5 && quint8(body.at(0)) == Request)
-                requests.insert(body.mid(5), qFromBigEndian<qint32>(body.constData() + 1));
-        }
+        QMap<QByteArray, qint32> const requests = RuntimeFileTransfer::requests(s.runtime, 2);
         QCOMPARE(requests.keys(), (QList<QByteArray>{"rip-e2e-logo.png", "zoom"}));
-        sendPicture(s.runtime, requests.value("rip-e2e-logo.png"), PngFixtures::small(9, 6));
-        sendPicture(s.runtime, requests.value("zoom"), PngFixtures::small(5, 4));
+        RuntimeFileTransfer::sendFile(s.runtime, requests.value("rip-e2e-logo.png"), PngFixtures::small(9, 6), "logo.png");
+        RuntimeFileTransfer::sendFile(s.runtime, requests.value("zoom"), PngFixtures::small(5, 4), "zoom.png");
         QTRY_COMPARE(logo->iconSize(), QSize(9, 6));
         QCOMPARE(logo->imageName(), QStringLiteral("rip-e2e-logo.png"));
         auto* zoom = widget<WToolButton>(QStringLiteral("w_FormField_code_BUTTON"));
