@@ -324,6 +324,30 @@ private slots:
             QVERIFY2(!batch.contains(QStringLiteral("KeyEvent")), qPrintable(batch));
     }
 
+    // A press in the line edit of a field that is not current asks for the
+    // focus at the character under the mouse, and sends no key.
+    void fieldPressAsksForTheFocusAtTheCharacter()
+    {
+        ChoiceForm form(QStringLiteral("{RipFIELD_BMP 5 {{config \"F9\"}} {}}"),
+                        QStringLiteral("{value \"ABCDEF\"}{dialogType \"Input\"}"), true, 6);
+        QLineEdit* edit = lineEdit(form);
+        QVERIFY(edit);
+        QPoint at;
+        for (int x = 0; x < edit->width() && at.isNull(); ++x) {
+            if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == 3)
+                at = QPoint(x, edit->height() / 2);
+        }
+        QVERIFY(!at.isNull());
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, at);
+        QStringList const batches = form.sent();
+        QCOMPARE(batches.size(), 1);
+        QVERIFY2(batches.first().endsWith(QStringLiteral("{ConfigureEvent 0{{idRef \"4\"}{cursor \"3\"}{cursor2 \"3\"}}{}}")),
+                 qPrintable(batches.first()));
+        QVERIFY(!batches.first().contains(QStringLiteral("KeyEvent")));
+        QCOMPARE(form.program.session.view.getClickedField(), Shared<Node>(form.program.node(4)));
+        QVERIFY(!form.program.session.view.getButtonClickField());
+    }
+
     // Alt+Up and Alt+Down in the line edit act as the button while it is
     // enabled, and still reach the line edit.
     void fieldAltArrows_data()
