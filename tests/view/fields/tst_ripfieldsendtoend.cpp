@@ -41,15 +41,7 @@ QByteArray const program =
     "{FieldInfo 46{{nodeIdRef \"25\"}}{{DialogEvent 47{{dialogEventType \"OnChange\"}}{}}}}"
     "}}}}}}}}}\n";
 
-template <class W>
-W* widget(QString const& name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (W* found = top->findChild<W*>(name))
-            return found;
-    }
-    return nullptr;
-}
+using EndToEnd::widget;
 
 QString value(int id, QString const& text)
 {
