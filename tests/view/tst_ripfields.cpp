@@ -1,5 +1,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/choicefixture.h"
+#include "tests/view/valuefixture.h"
+#include "view/fripcombo.h"
 #include "view/fripradio.h"
 #include "view/widget/wbuttongroup.h"
 #include "view/widget/wcheckbox.h"
@@ -181,22 +183,26 @@ private slots:
     void radioSendsOnlyWhenAsked_data()
     {
         QTest::addColumn<QString>("dialogType");
+        QTest::addColumn<QString>("className");
         QTest::addColumn<QList<int>>("clicks");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("input") << "Input" << QList<int>{2, 0} << "a";
-        QTest::newRow("construct, button order") << "Construct" << QList<int>{2, 0} << "a|c";
+        QTest::newRow("input") << "Input" << "" << QList<int>{2, 0} << "a";
+        // Its action waits for the actions; the value goes out as any.
+        QTest::newRow("key field") << "Input" << "Key" << QList<int>{2} << "c";
+        QTest::newRow("construct, button order") << "Construct" << "" << QList<int>{2, 0} << "a|c";
         // A press on a checked button of a query clears it.
-        QTest::newRow("construct, unchecked again") << "Construct" << QList<int>{2, 0, 2} << "a";
+        QTest::newRow("construct, unchecked again") << "Construct" << "" << QList<int>{2, 0, 2} << "a";
         // An empty value adds only its separator after another.
-        QTest::newRow("empty value first") << "Construct" << QList<int>{1, 2} << "c";
-        QTest::newRow("empty value after") << "Construct" << QList<int>{0, 1} << "a|";
+        QTest::newRow("empty value first") << "Construct" << "" << QList<int>{1, 2} << "c";
+        QTest::newRow("empty value after") << "Construct" << "" << QList<int>{0, 1} << "a|";
     }
     void radioSendsOnlyWhenAsked()
     {
         QFETCH(QString, dialogType);
+        QFETCH(QString, className);
         QFETCH(QList<int>, clicks);
         QFETCH(QString, sent);
-        ChoiceForm form(radio(QStringLiteral("a Ay  Nothing c Cee")),
+        ChoiceForm form(radio(QStringLiteral("a Ay  Nothing c Cee"), QStringLiteral("{className \"%1\"}").arg(className)),
                         QStringLiteral("{dialogType \"%1\"}").arg(dialogType));
         for (int index : clicks)
             clickIndicator(radioButton(form, index));
@@ -313,18 +319,22 @@ private slots:
     void checkSendsOnlyWhenAsked_data()
     {
         QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("to checked") << "Y N" << "N" << "Y";
-        QTest::newRow("to unchecked") << "Y N" << "Y" << "N";
-        QTest::newRow("no second word") << "Y" << "Y" << "";
+        QTest::newRow("to checked") << "Y N" << "" << "N" << "Y";
+        QTest::newRow("to unchecked") << "Y N" << "" << "Y" << "N";
+        QTest::newRow("no second word") << "Y" << "" << "Y" << "";
+        // Its action waits for the actions; the value goes out as any.
+        QTest::newRow("key field") << "accept cancel" << "KEY" << "cancel" << "accept";
     }
     void checkSendsOnlyWhenAsked()
     {
         QFETCH(QString, config);
+        QFETCH(QString, className);
         QFETCH(QString, value);
         QFETCH(QString, sent);
-        ChoiceForm form(QStringLiteral("{RipCHECK 5 {{config \"%1\"}} {}}").arg(config),
+        ChoiceForm form(QStringLiteral("{RipCHECK 5 {{config \"%1\"}{className \"%2\"}} {}}").arg(config, className),
                         QStringLiteral("{value \"%1\"}").arg(value));
         makeWindowCurrent(form);
         clickIndicator(form.widget());
@@ -441,6 +451,30 @@ private slots:
         QCOMPARE(askedValue(form), QStringLiteral("c"));
     }
 
+    // The box shows a selected field's colours while it has the keyboard
+    // focus, unless the field is read-only.
+    void comboSelectedWhileFocused_data()
+    {
+        QTest::addColumn<QString>("fieldAttributes");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("input") << "{include \"a|b\"}" << true;
+        QTest::newRow("no entry") << "{include \"a|b\"}{noEntry \"1\"}" << false;
+    }
+    void comboSelectedWhileFocused()
+    {
+        QFETCH(QString, fieldAttributes);
+        QFETCH(bool, selected);
+        ChoiceForm form(QStringLiteral("{RipCOMBO 5 {} {}}"), fieldAttributes);
+        form.widget()->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.widget()->window()));
+        form.widget()->setFocus();
+        QTRY_VERIFY(form.widget()->hasFocus());
+        QCOMPARE(form.adapter()->isSelected(), selected);
+        form.widget(6)->setFocus();
+        QTRY_VERIFY(!form.widget()->hasFocus());
+        QVERIFY(!form.adapter()->isSelected());
+    }
+
     // A press on a list that is not current asks for the focus and opens
     // nothing; the list opens when the focus comes. Outside the current
     // window a press does nothing.
@@ -460,6 +494,41 @@ private slots:
         QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
         QTRY_VERIFY(box->view()->isVisible());
         box->hidePopup();
+    }
+
+    // ---- Cells of a screen array -------------------------------------------------
+
+    // A list in a cell takes its entries from the screen array; in a cell,
+    // Left and Right move through the radio buttons as Up and Down do.
+    void screenArrayCells()
+    {
+        ValueTree<Session> s;
+        QVERIFY(s.parse(QStringLiteral(
+            "om 1 {{an -1 UserInterface 0 {{name \"app\"}} {{Window 1 {{name \"w\"}} {{Form 2 {} {{Grid 3 {} {"
+            "{Matrix 4 {{include \"x|y\"}{active \"1\"}} {{RipCOMBO 5 {} {}}{ValueList 6 {} {{Value 10 {{value \"y\"}} {}}}}}}"
+            "{Matrix 7 {{active \"1\"}} {{RipRADIO 8 {{config \"a A b B c C\"}} {}}{ValueList 9 {} {{Value 11 {} {}}}}}}"
+            "}}}}}}}}}\n")));
+        FRipCOMBO combo(&s.view, Shared<FormElement>(s.cell(10).data()),
+                        Shared<Decoration>(dynamic_cast<Decoration*>(s.node(5).node())), nullptr);
+        QScopedPointer<QWidget> comboWidget(combo.getWidget());
+        auto* const box = qobject_cast<WComboBox*>(combo.getWidget());
+        QCOMPARE(::entries(box), (QStringList{"x", "y"}));
+        QCOMPARE(box->currentText(), QStringLiteral("y"));
+
+        FRipRADIO radio(&s.view, Shared<FormElement>(s.cell(11).data()),
+                        Shared<Decoration>(dynamic_cast<Decoration*>(s.node(8).node())), nullptr);
+        QScopedPointer<QWidget> frame(radio.getWidget());
+        radio.updateAttribute(NAttr::Value, QStringLiteral("a"));
+        frame->show();
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame.data()));
+        radio.buttons().at(0)->setFocus();
+        QTest::keyClick(radio.buttons().at(0), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(radio.buttons().at(1)));
+        QVERIFY(radio.buttons().at(1)->isChecked());
+        QTest::keyClick(radio.buttons().at(1), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(radio.buttons().at(0)));
+        QVERIFY(radio.buttons().at(0)->isChecked());
     }
 };
 

@@ -71,18 +71,13 @@ struct RipScreen {
         if (!EndToEnd::connectTrustedRuntime(runtime))
             return false;
         runtime.send(program);
-        bool const shown = QTest::qWaitFor(
-            [this] { return (paid = widget<WCheckBox>(QStringLiteral("w_FormField_paid"))) && paid->isVisible(); },
-            10000);
-        if (!shown || !QTest::qWaitForWindowExposed(paid->window()))
+        if (!EndToEnd::activeWindow(QStringLiteral("Rip window")))
             return false;
-        paid->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(paid->window()))
-            return false;
-        fruit = widget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
-        size = widget<WComboBox>(QStringLiteral("w_FormField_size"));
-        note = widget<WLabel>(QStringLiteral("w_FormField_note"));
-        return fruit && size && note;
+        paid = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
+        fruit = EndToEnd::widget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
+        size = EndToEnd::widget<WComboBox>(QStringLiteral("w_FormField_size"));
+        note = EndToEnd::widget<WLabel>(QStringLiteral("w_FormField_note"));
+        return paid && fruit && size && note;
     }
     WRadioButton* button(QString const& label) const
     {

@@ -49,6 +49,18 @@ inline QMap<QString, QWidget*> shownWindows()
     return windows;
 }
 
+// The widget of that class and object name in any top-level window, or
+// null.
+template <class W>
+W* widget(QString const& name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (W* found = top->findChild<W*>(name))
+            return found;
+    }
+    return nullptr;
+}
+
 // The session's window with that title once it shows, made active; null
 // when it did not show or could not become active within 10 s.
 inline QWidget* activeWindow(QString const& title)
@@ -78,18 +90,6 @@ inline QString nextEvents(TcpRuntime& runtime, int timeout = 5000)
             return match.captured(1);
     }
     return QString();
-}
-
-// The session's widget of that class and object name, in any of its
-// top-level windows.
-template <class W>
-W* widget(QString const& name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (W* found = top->findChild<W*>(name))
-            return found;
-    }
-    return nullptr;
 }
 
 // Whether the widget holds the keyboard focus within 5 s.
