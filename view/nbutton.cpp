@@ -8,14 +8,28 @@
 #include "view/widget/wcommandlinkbutton.h"
 #include "view/widget/wpushbutton.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace {
 QString const LinkType = QStringLiteral("link");
 QString const CommandLinkType = QStringLiteral("commandLink");
 QString const Blank = QStringLiteral(" ");
+
+QPixmap drawSVG(QSvgRenderer& renderer, QSize const& size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    if (!size.isEmpty()) {
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+    }
+    return pixmap;
+}
 } // namespace
 
 // ---- NButton ---------------------------------------------------------------------------
@@ -136,6 +150,24 @@ void NButton::setSVGByFile(QString const& fileName, QString const& name, bool ba
 {
     if (background) {
         AuiButton::setSVGByFile(fileName, name, true, type);
+        return;
+    }
+    if (!m_private)
+        return;
+    // Many buttons name the same picture: drawn at its own size, it is kept
+    // in Qt's pixmap cache under the file and its modification time, so a
+    // changed file is drawn again.
+    if (usesImageCache() && !m_private->scalesIcon()) {
+        QString const key = QStringLiteral("svgfile:%1@%2")
+                                .arg(fileName)
+                                .arg(QFileInfo(fileName).lastModified().toMSecsSinceEpoch());
+        QPixmap picture;
+        if (!QPixmapCache::find(key, &picture)) {
+            QSvgRenderer renderer(fileName);
+            picture = drawSVG(renderer, renderer.defaultSize());
+            QPixmapCache::insert(key, picture);
+        }
+        m_private->setPixmap(picture, name, type);
         return;
     }
     QSvgRenderer renderer(fileName);
@@ -305,6 +337,12 @@ void NButtonPrivate::applyPixmap(QPixmap const& pixmap, QString const& name, Nod
     button->setImageName(View::normalizeImageName(name), type == Node::PlaceholderPixmap);
 }
 
+bool NButtonPrivate::scalesIcon() const
+{
+    bool toIconHeight = false;
+    return iconScale(&toIconHeight) > 0;
+}
+
 int NButtonPrivate::iconScale(bool* toIconHeight) const
 {
     QString const scale = m_node->getStyleProperty(SA_scaleIcon, nullptr);
@@ -337,13 +375,7 @@ void NButtonPrivate::setSVG(QSvgRenderer& renderer, QString const& name, Node::p
         size.scale(32768, scale, Qt::KeepAspectRatio);
     else if (scale >= 1)
         size.scale(scale, scale, Qt::KeepAspectRatio);
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    if (!size.isEmpty()) {
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-    }
-    applyPixmap(pixmap, name, type);
+    applyPixmap(drawSVG(renderer, size), name, type);
 }
 
 // Without actions no key reaches the form's default buttons yet; the

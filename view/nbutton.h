@@ -91,6 +91,8 @@ public:
     virtual QString styleSheet() const;
     // Whether the node's style (font, frame, background) reaches the widget.
     virtual bool mustApplyStyle() const;
+    // The style's scaleIcon changes the size of the pictures.
+    bool scalesIcon() const;
 
 protected:
     // The pixel size of `scaleIcon` ("yes": the default icon height, as

@@ -3,11 +3,13 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/formfixture.h"
+#include "view/compatwgrid.h"
 #include "view/nbutton.h"
 #include "view/widget/wbuttonlink.h"
 #include "view/widget/wcommandlinkbutton.h"
 #include "view/widget/wpushbutton.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -106,6 +108,41 @@ private slots:
         QCOMPARE(b.widget()->objectName(), objectName);
         QCOMPARE(b.widget()->focusPolicy(), Qt::NoFocus);
         QCOMPARE(b.program.session.view.getIdByQWidget(b.widget()), 4);
+    }
+
+    // In a character-cell window a fixed button is as wide as its cells
+    // plus 10 pixels and at least a row high; a narrow one loses 10 pixels
+    // of height. The widths come from the node through its host.
+    void fixedSizeInACharacterCellWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 20;
+        QTest::newRow("narrow") << 1;
+    }
+    void fixedSizeInACharacterCellWindow()
+    {
+        QFETCH(int, width);
+        QTemporaryDir images;
+        ConnectionSettings::setImagesPath(images.path());
+        FormProgram p(QStringLiteral("{Form 2 {{name \"f\"}} {{Screen 3 {} {{Button 4 {{name \"ok\"}{text \"OK\"}"
+                                     "{sizePolicy \"fixed\"}{width \"%1\"}} {}}}}}}")
+                          .arg(width),
+                      QStringLiteral("{uiMode \"traditional\"}"));
+        auto* button = qobject_cast<WPushButton*>(p.node(4)->getMainWidget());
+        QVERIFY(button);
+        auto* cells = qobject_cast<CompatWGrid*>(p.node(4)->getParentGrid());
+        QVERIFY(cells);
+        int const cellWidth = p.node(4)->getPixelWidth(button->fontMetrics(), width) + 10;
+        QSize const hint = button->sizeHint();
+        int const rowHeight = int(cells->getCellHeight());
+        if (cellWidth > 40) {
+            QCOMPARE(hint.width(), qMax(cellWidth, 50));
+            QVERIFY(hint.height() >= rowHeight);
+        } else {
+            QCOMPARE(hint.width(), cellWidth);
+            QVERIFY(hint.height() >= rowHeight - 10);
+            QVERIFY(hint.height() < qMax(rowHeight, button->QPushButton::sizeHint().height()));
+        }
     }
 
     // Text, comment and accessibility as each kind shows them; a later text
@@ -261,6 +298,27 @@ private slots:
         auto* button = b.widgetAs<WPushButton>();
         QTRY_VERIFY(!button->icon().isNull());
         QCOMPARE(button->iconSize().height(), Utilities::getDefaultIconHeight(button));
+    }
+
+    // Buttons naming one SVG file share its drawing until the file changes.
+    void changedSvgIsDrawnAgain()
+    {
+        QTemporaryDir folder;
+        QString const path = folder.filePath("mark.svg");
+        writeSvg(path, QSize(40, 10));
+        ButtonProgram b("{name \"m\"}");
+        ConnectionSettings::setImagesPath(folder.path());
+        QVERIFY(b.update("{image \"mark.svg\"}"));
+        auto* button = b.widgetAs<WPushButton>();
+        QTRY_COMPARE(button->iconSize(), QSize(40, 10));
+        writeSvg(path, QSize(16, 16));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(b.update("{image \"\"}"));
+        QVERIFY(b.update("{image \"mark.svg\"}"));
+        QTRY_COMPARE(button->iconSize(), QSize(16, 16));
     }
 
     // A link shows no picture.

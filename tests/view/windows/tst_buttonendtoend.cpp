@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(save->imageName(), QStringLiteral("pics/save.png"));
         QTest::qWait(100);
         QCOMPARE(print->iconSize(), QSize(12, 10));
-        QVERIFY(save->width() >= 24 + save->fontMetrics().horizontalAdvance(save->text()));
+        QTRY_VERIFY(save->width() >= 24 + save->fontMetrics().horizontalAdvance(save->text()));
 
         QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
         QCOMPARE(nextEvents(runtime, 500), QString());
