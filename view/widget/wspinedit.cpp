@@ -18,6 +18,9 @@ WSpinEdit::WSpinEdit(QWidget* parent, QString const& name, FieldHost* host)
     // The spin box's own validator stays in charge of the text.
     editor->setNoLengthValidator(true);
     setLineEdit(editor);
+    // The spin box turns its line edit's menu off; the field's editor
+    // shows the field's menu.
+    editor->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_editor = editor;
 }
 
