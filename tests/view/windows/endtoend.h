@@ -64,6 +64,17 @@ inline QWidget* activeWindow(QString const& title)
     return QTest::qWaitForWindowActive(window) ? window : nullptr;
 }
 
+// The widget of that class and name in any top-level window; null when none.
+template <class W>
+W* findWidget(QString const& name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (W* found = top->findChild<W*>(name))
+            return found;
+    }
+    return nullptr;
+}
+
 // The events of the next batch the client sends within the time, without
 // the batch's frame; empty when none came.
 inline QString nextEvents(TcpRuntime& runtime, int timeout = 5000)
