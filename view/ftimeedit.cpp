@@ -37,10 +37,24 @@ void FTimeEdit::updateAttribute(char const* name, QString const& value)
         time->setEnabled(value == QLatin1String("1"));
         return;
     }
-    QTime shown = QTime::fromString(value, QStringLiteral("hh:mm:ss"));
-    if (!shown.isValid())
-        shown = QTime(0, 0);
-    time->setTime(shown);
+    time->setTime(readTime(value));
+}
+
+// "hh:mm:ss", two digits each, else midnight. Read by hand: the format
+// parser of QTime costs more than the whole update of the field.
+QTime FTimeEdit::readTime(QString const& value)
+{
+    auto twoDigits = [&value](int at) {
+        QChar const high = value.at(at);
+        QChar const low = value.at(at + 1);
+        bool const digits = high >= QLatin1Char('0') && high <= QLatin1Char('9') && low >= QLatin1Char('0')
+            && low <= QLatin1Char('9');
+        return digits ? (high.unicode() - '0') * 10 + (low.unicode() - '0') : -1;
+    };
+    if (value.size() != 8 || value.at(2) != QLatin1Char(':') || value.at(5) != QLatin1Char(':'))
+        return QTime(0, 0);
+    QTime const time(twoDigits(0), twoDigits(3), twoDigits(6));
+    return time.isValid() ? time : QTime(0, 0);
 }
 
 QString FTimeEdit::timeText() const

@@ -18,6 +18,9 @@ public:
     WTimeEdit* timeEdit() const { return m_timeEdit; }
     // The time as the runtime reads it: "HH:MM:SS", 24 hours.
     QString timeText() const;
+    // The runtime's value as a time: "hh:mm:ss", 24 hours, two digits each;
+    // midnight for anything else.
+    static QTime readTime(QString const& value);
 
     void updateAttribute(char const* name, QString const& value) override;
     void setWidgetFrame(bool on) override;

@@ -160,6 +160,31 @@ private slots:
         QVERIFY2(batch.startsWith(value(after).chopped(4)), qPrintable(batch));
     }
 
+    // The runtime's time is "hh:mm:ss" in 24 hours; anything else shows
+    // midnight.
+    void readTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("a time") << "13:05:09" << QTime(13, 5, 9);
+        QTest::newRow("the last second") << "23:59:59" << QTime(23, 59, 59);
+        QTest::newRow("empty") << "" << QTime(0, 0);
+        QTest::newRow("hour 24") << "24:00:00" << QTime(0, 0);
+        QTest::newRow("minute 60") << "12:60:00" << QTime(0, 0);
+        QTest::newRow("one-digit hour") << "7:08:09" << QTime(0, 0);
+        QTest::newRow("fraction") << "07:08:09.5" << QTime(0, 0);
+        QTest::newRow("no seconds") << "07:08" << QTime(0, 0);
+        QTest::newRow("other separators") << "07.08.09" << QTime(0, 0);
+        QTest::newRow("not digits") << "ab:cd:ef" << QTime(0, 0);
+        QTest::newRow("non-ASCII digits") << QString::fromUtf8("١٢:00:00") << QTime(0, 0);
+    }
+    void readTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(QTime, time);
+        QCOMPARE(FTimeEdit::readTime(text), time);
+    }
+
     // The time field's default width is a time's, whatever its width in
     // characters; the spin field's that many digits.
     void defaultWidths()

@@ -18,6 +18,9 @@ WTimeEdit::WTimeEdit(QWidget* parent, QString const& name, FieldHost* host)
         for (QWidget* child : findChildren<QWidget*>())
             child->installEventFilter(host->hostObject());
     }
+    // A time of day has no zone: UTC spares every change the conversions
+    // through the local time zone.
+    setTimeSpec(Qt::UTC);
     setDisplayFormat(displayFormatFor(QLocale::system().timeFormat(QLocale::LongFormat)));
     connect(lineEdit(), &QLineEdit::textChanged, this, &WTimeEdit::onTextChanged);
 }
