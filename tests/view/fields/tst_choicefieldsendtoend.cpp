@@ -68,10 +68,7 @@ struct Choices {
 
     bool start()
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(program);
-        if (!EndToEnd::activeWindow(QStringLiteral("Choices window")))
+        if (!EndToEnd::startProgram(runtime, program, QStringLiteral("Choices window")))
             return false;
         paid = widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
         open = widget<WCheckBox>(QStringLiteral("w_FormField_open"));

@@ -61,10 +61,7 @@ struct Numbers {
 
     bool start()
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(program);
-        if (!EndToEnd::activeWindow(QStringLiteral("Numbers window")))
+        if (!EndToEnd::startProgram(runtime, program, QStringLiteral("Numbers window")))
             return false;
         qty = findWidget<WSpinEdit>(QStringLiteral("w_FormField_qty"));
         at = findWidget<WTimeEdit>(QStringLiteral("w_FormField_at"));

@@ -27,4 +27,24 @@ inline QStringList rightClick(QWidget* widget, Qt::KeyboardModifiers modifiers)
     return shown;
 }
 
+// A field's menu as a fake host builds it: "Copy Field" alone.
+inline QMenu* fieldMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    menu->addAction(QStringLiteral("Copy Field"));
+    return menu;
+}
+
+// Which menu a right click showed: "field" (fieldMenu's), "edit" (a line
+// edit's standard menu), empty for none; anything else as its texts.
+inline QString menuKind(QStringList const& shown)
+{
+    QString const texts = shown.join(QLatin1Char('|'));
+    if (shown == QStringList{QStringLiteral("Copy Field")})
+        return QStringLiteral("field");
+    if (texts.contains(QStringLiteral("Select All")))
+        return QStringLiteral("edit");
+    return texts;
+}
+
 #endif

@@ -186,20 +186,9 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(QString, menu);
         SpinForm form(1);
-        form.host.makeMenu = [](QWidget* parent) {
-            auto* fieldMenu = new QMenu(parent);
-            fieldMenu->addAction(QStringLiteral("Copy Field"));
-            return fieldMenu;
-        };
+        form.host.makeMenu = fieldMenu;
         form.spin.editor()->setReadOnly(readOnly);
-        QStringList const shown = rightClick(&form.spin, Qt::KeyboardModifiers(modifiers));
-        if (menu.isEmpty())
-            QVERIFY(shown.isEmpty());
-        else if (menu == QLatin1String("field"))
-            QCOMPARE(shown, QStringList{QStringLiteral("Copy Field")});
-        else
-            QVERIFY2(shown.join(QLatin1Char('|')).contains(QStringLiteral("Select All")),
-                     qPrintable(shown.join(QLatin1Char('|'))));
+        QCOMPARE(menuKind(rightClick(&form.spin, Qt::KeyboardModifiers(modifiers))), menu);
     }
 };
 

@@ -159,20 +159,9 @@ private slots:
         QFETCH(QString, menu);
         TimeForm form;
         form.host.active = active;
-        form.host.makeMenu = [](QWidget* parent) {
-            auto* fieldMenu = new QMenu(parent);
-            fieldMenu->addAction(QStringLiteral("Copy Field"));
-            return fieldMenu;
-        };
+        form.host.makeMenu = fieldMenu;
         form.edit.setReadOnly(readOnly);
-        QStringList const shown = rightClick(&form.edit, Qt::KeyboardModifiers(modifiers));
-        if (menu.isEmpty())
-            QVERIFY(shown.isEmpty());
-        else if (menu == QLatin1String("field"))
-            QCOMPARE(shown, QStringList{QStringLiteral("Copy Field")});
-        else
-            QVERIFY2(shown.join(QLatin1Char('|')).contains(QStringLiteral("Select All")),
-                     qPrintable(shown.join(QLatin1Char('|'))));
+        QCOMPARE(menuKind(rightClick(&form.edit, Qt::KeyboardModifiers(modifiers))), menu);
         QCOMPARE(form.host.menusMade, menu == QLatin1String("field") ? 1 : 0);
         QVERIFY(form.edit.findChildren<QMenu*>().isEmpty());
     }

@@ -38,6 +38,18 @@ inline bool connectTrustedRuntime(TcpRuntime& runtime)
         && runtime.handshake().startsWith("meta Client{");
 }
 
+inline QWidget* activeWindow(QString const& title);
+
+// Connects a runtime, sends it the program and waits for the program's
+// window with that title to show and become active; null when it did not.
+inline QWidget* startProgram(TcpRuntime& runtime, QByteArray const& program, QString const& title)
+{
+    if (!connectTrustedRuntime(runtime))
+        return nullptr;
+    runtime.send(program);
+    return activeWindow(title);
+}
+
 // The top-level windows shown for the session, by title.
 inline QMap<QString, QWidget*> shownWindows()
 {
