@@ -60,8 +60,7 @@ QByteArray value(int id, QByteArray const& text)
 }
 
 // The session's window shown and active.
-struct Choices {
-    TcpRuntime runtime;
+struct Choices : EndToEnd::RuntimeSession {
     WCheckBox* paid = nullptr;
     WCheckBox* open = nullptr;
     WButtonGroup* fruit = nullptr;
@@ -79,14 +78,6 @@ struct Choices {
     {
         return fruit->findChild<WRadioButton*>(QStringLiteral("w_FormField_fruit_") + label);
     }
-    // The runtime's order, applied before the user goes on.
-    void answer(QByteArray const& order)
-    {
-        runtime.send(order);
-        QTest::qWait(150);
-    }
-    // The runtime makes a field current.
-    void focus(int id) { answer("om 2{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n"); }
     QByteArray events()
     {
         quint8 type = 0;
@@ -101,11 +92,6 @@ struct Choices {
         quint8 type = 0;
         QByteArray body;
         return !runtime.read(type, body, 300);
-    }
-    ~Choices()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 };
 

@@ -51,8 +51,7 @@ QString value(int id, QString const& text)
 }
 
 // The session's window shown and active, the spin box current.
-struct Numbers {
-    TcpRuntime runtime;
+struct Numbers : EndToEnd::RuntimeSession {
     WSpinEdit* qty = nullptr;
     WTimeEdit* at = nullptr;
     WSlider* level = nullptr;
@@ -70,19 +69,7 @@ struct Numbers {
         off = findWidget<WSpinEdit>(QStringLiteral("w_FormField_off"));
         return qty && at && level && done && off && QTest::qWaitFor([this] { return qty->hasFocus(); });
     }
-    // The runtime's order, applied before the user goes on.
-    void answer(QByteArray const& order)
-    {
-        runtime.send(order);
-        QTest::qWait(150);
-    }
-    void focus(int id) { answer("om 2{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n"); }
     QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
-    ~Numbers()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
-    }
 };
 
 // One notch of the mouse wheel up over the widget's centre.

@@ -1,6 +1,7 @@
 #ifndef ZEL_TEST_ENDTOEND_H
 #define ZEL_TEST_ENDTOEND_H
 
+#include "controller/cfeaui.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/monitor/monitor.h"
@@ -49,6 +50,25 @@ inline QWidget* startProgram(TcpRuntime& runtime, QByteArray const& program, QSt
     runtime.send(program);
     return activeWindow(title);
 }
+
+// A test's runtime: its orders, applied before the user goes on, and the
+// session's end, once the client let it go.
+struct RuntimeSession {
+    TcpRuntime runtime;
+
+    void answer(QByteArray const& order)
+    {
+        runtime.send(order);
+        QTest::qWait(150);
+    }
+    // The runtime makes a field current.
+    void focus(int id) { answer("om 2{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n"); }
+    ~RuntimeSession()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
 
 // The top-level windows shown for the session, by title.
 inline QMap<QString, QWidget*> shownWindows()
