@@ -53,8 +53,9 @@ QString WSpinEdit::formatValue(QString const& format, int value)
 
 QString WSpinEdit::textFromValue(int value) const
 {
+    // An empty format would hide every value: it counts as none.
     QString const format = m_host ? m_host->numberFormat() : QString();
-    if (format.isNull())
+    if (format.isEmpty())
         return QSpinBox::textFromValue(value);
     QString const text = formatValue(format, value);
     return text.isNull() ? QSpinBox::textFromValue(value) : text;
@@ -62,9 +63,9 @@ QString WSpinEdit::textFromValue(int value) const
 
 QSize WSpinEdit::sizeHint() const
 {
-    int height = QAbstractSpinBox::sizeHint().height();
     if (!m_host)
         return QSpinBox::sizeHint();
+    int height = QAbstractSpinBox::sizeHint().height();
     if (!hasFrame())
         height -= 2 * m_host->frameWidth();
     return QSize(m_host->pixelWidth(), height);

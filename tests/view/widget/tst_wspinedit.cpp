@@ -65,6 +65,7 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("shown");
         QTest::newRow("none") << QString() << "-42";
+        QTest::newRow("empty") << "" << "-42";
         QTest::newRow("signed") << "-&&&&" << "-0042";
         QTest::newRow("sign not leftmost") << "#-##" << "-42";
     }
