@@ -7,6 +7,8 @@
 #include "view/schema/auischema.h"
 #include "view/nstyle.h"
 #include "view/nbox.h"
+#include "view/ncanvas.h"
+#include "view/ncanvasshapes.h"
 #include "view/ncheckbox.h"
 #include "view/ncombobox.h"
 #include "view/ndateedit.h"
