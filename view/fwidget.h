@@ -201,6 +201,9 @@ protected:
     // that is not current asks the runtime for the focus and lets the
     // event through; the current one consumes it when read-only.
     bool filterFieldClick(QEvent* event);
+    // doApplyColor of a field that shows its form through when it has no
+    // background colour of its own (the check boxes).
+    void applyColorOverForm(WColor const& fg, WColor const& bg) const;
 
 private:
     void updateEditorAttribute(char const* name, QString const& value);

@@ -38,16 +38,6 @@ QByteArray const program =
     "{FieldInfo 46{{nodeIdRef \"25\"}}{{DialogEvent 47{{dialogEventType \"OnChange\"}}{}}}}"
     "}}}}}}}}}\n";
 
-template <class W>
-W* widget(QString const& name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (W* found = top->findChild<W*>(name))
-            return found;
-    }
-    return nullptr;
-}
-
 // The client's n-th batch of events (from 0).
 QByteArray batch(int n, QByteArray const& records)
 {
@@ -69,9 +59,9 @@ struct Choices : EndToEnd::RuntimeSession {
     {
         if (!EndToEnd::startProgram(runtime, program, QStringLiteral("Choices window")))
             return false;
-        paid = widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
-        open = widget<WCheckBox>(QStringLiteral("w_FormField_open"));
-        fruit = widget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
+        paid = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
+        open = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_open"));
+        fruit = EndToEnd::widget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
         return paid && open && fruit;
     }
     WRadioButton* button(QString const& label) const

@@ -37,16 +37,6 @@ QByteArray program(QByteArray const& encoding = "UTF-8")
            "}}}}}\n";
 }
 
-template <class W>
-W* widget(char const* name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (W* found = top->findChild<W*>(QLatin1String(name)))
-            return found;
-    }
-    return nullptr;
-}
-
 // The point of a line edit at which a click puts the cursor before
 // character `position`.
 QPoint pointAt(QLineEdit* edit, int position)
@@ -75,10 +65,10 @@ struct Session {
         runtime.send(program());
         if (!EndToEnd::activeWindow(QStringLiteral("Fields window")))
             return false;
-        date = widget<QLineEdit>("w_FormField_date");
-        name = widget<QLineEdit>("w_FormField_name");
-        code = widget<QLineEdit>("w_FormField_code");
-        state = widget<QLabel>("w_FormField_state");
+        date = EndToEnd::widget<QLineEdit>("w_FormField_date");
+        name = EndToEnd::widget<QLineEdit>("w_FormField_name");
+        code = EndToEnd::widget<QLineEdit>("w_FormField_code");
+        state = EndToEnd::widget<QLabel>("w_FormField_state");
         return date && name && code && state && waitForFocus(date);
     }
     static bool waitForFocus(QWidget* widget)

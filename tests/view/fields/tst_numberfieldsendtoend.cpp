@@ -18,7 +18,7 @@
 
 namespace {
 
-using EndToEnd::findWidget;
+using EndToEnd::widget;
 
 // Field 21: a spin box from 0 to 50 in steps of 5, current; 23: a time;
 // 25: a slider to 200 in steps of 10; 27: a progress bar from 0 to 100;
@@ -62,11 +62,11 @@ struct Numbers : EndToEnd::RuntimeSession {
     {
         if (!EndToEnd::startProgram(runtime, program, QStringLiteral("Numbers window")))
             return false;
-        qty = findWidget<WSpinEdit>(QStringLiteral("w_FormField_qty"));
-        at = findWidget<WTimeEdit>(QStringLiteral("w_FormField_at"));
-        level = findWidget<WSlider>(QStringLiteral("w_FormField_level"));
-        done = findWidget<WProgressBar>(QStringLiteral("w_FormField_done"));
-        off = findWidget<WSpinEdit>(QStringLiteral("w_FormField_off"));
+        qty = widget<WSpinEdit>(QStringLiteral("w_FormField_qty"));
+        at = widget<WTimeEdit>(QStringLiteral("w_FormField_at"));
+        level = widget<WSlider>(QStringLiteral("w_FormField_level"));
+        done = widget<WProgressBar>(QStringLiteral("w_FormField_done"));
+        off = widget<WSpinEdit>(QStringLiteral("w_FormField_off"));
         return qty && at && level && done && off && QTest::qWaitFor([this] { return qty->hasFocus(); });
     }
     QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }

@@ -81,6 +81,18 @@ inline QMap<QString, QWidget*> shownWindows()
     return windows;
 }
 
+// The widget of that class and object name in any top-level window, or
+// null.
+template <class W>
+W* widget(QString const& name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (W* found = top->findChild<W*>(name))
+            return found;
+    }
+    return nullptr;
+}
+
 // The session's window with that title once it shows, made active; null
 // when it did not show or could not become active within 10 s.
 inline QWidget* activeWindow(QString const& title)
@@ -94,17 +106,6 @@ inline QWidget* activeWindow(QString const& title)
         return nullptr;
     window->activateWindow();
     return QTest::qWaitForWindowActive(window) ? window : nullptr;
-}
-
-// The widget of that class and name in any top-level window; null when none.
-template <class W>
-W* findWidget(QString const& name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (W* found = top->findChild<W*>(name))
-            return found;
-    }
-    return nullptr;
 }
 
 // The events of the next batch the client sends within the time, without
