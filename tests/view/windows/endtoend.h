@@ -124,6 +124,16 @@ inline QString nextEvents(TcpRuntime& runtime, int timeout = 5000)
     return QString();
 }
 
+// Whether the widget holds the keyboard focus within 5 s.
+inline bool waitForFocus(QWidget* widget)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (QApplication::focusWidget() != widget && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    return QApplication::focusWidget() == widget;
+}
+
 // Pixels of a region that differ from its first pixel.
 inline int inkIn(QImage const& image, QRect const& region)
 {
