@@ -5,7 +5,9 @@
 // QComboBox, three QRadioButton in a QButtonGroup) plus one paint. Each
 // iteration updates the client, then the plain widgets, so both see the same
 // load; the values alternate between two sets so that every order changes
-// every value. Runs on a private X server.
+// every value. Separate cases do the same for forms of 1,000 fields of one
+// kind: DateEdit against QDateEdit with its calendar button, SpinEdit
+// against QSpinBox, TimeEdit against QTimeEdit. Runs on a private X server.
 
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
@@ -16,6 +18,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +26,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTimeEdit>
 #include <QVector>
 
 #include <algorithm>
@@ -31,7 +36,7 @@
 
 namespace {
 
-enum Kind { Edit, Label, CheckBox, ComboBox, RadioGroup };
+enum Kind { Edit, Label, CheckBox, ComboBox, RadioGroup, DateEdit, SpinEdit, TimeEdit };
 
 struct Field {
     Kind kind;
@@ -46,9 +51,13 @@ int const kRadioItems = 3;
 int const kTimeoutMs = 60000;
 QString const kWindowName = QStringLiteral("update_Window");
 
+int const kFieldCount = 1000;
+
+QVector<Field> layOut(QVector<Kind> const& kinds);
+
 // 600 Edit, 150 Label, 100 CheckBox, 100 ComboBox, 50 RadioGroup, mixed
 // over the rows so that every part of the window changes.
-QVector<Field> fields()
+QVector<Field> mixedFields()
 {
     QVector<Kind> kinds;
     for (int i = 0; i < 50; ++i) {
@@ -56,6 +65,16 @@ QVector<Field> fields()
             kinds << Edit;
         kinds << Label << Label << Label << CheckBox << CheckBox << ComboBox << ComboBox << RadioGroup;
     }
+    return layOut(kinds);
+}
+
+QVector<Field> fieldsOf(Kind kind)
+{
+    return layOut(QVector<Kind>(kFieldCount, kind));
+}
+
+QVector<Field> layOut(QVector<Kind> const& kinds)
+{
     QVector<Field> result;
     int id = 100;
     for (int i = 0; i < kinds.size(); ++i) {
@@ -79,6 +98,12 @@ QString valueOf(Field const& field, int set)
         return QStringLiteral("v%1").arg((field.id / 2 + set * 3) % kComboItems);
     case RadioGroup:
         return QStringLiteral("r%1").arg((field.id / 2 + set) % kRadioItems);
+    case DateEdit:
+        return QDate(2026, 1 + set, 1 + field.id % 28).toString(QStringLiteral("MM/dd/yyyy"));
+    case SpinEdit:
+        return QString::number(field.id * 2 + set);
+    case TimeEdit:
+        return QTime(field.id % 24, field.id % 60, set * 30).toString(QStringLiteral("HH:mm:ss"));
     }
     return QString();
 }
@@ -115,6 +140,12 @@ QString decoration(Field const& field)
         return QStringLiteral("{RadioGroup %1 {%2{orientation \"horizontal\"}} {%3}}")
             .arg(id)
             .arg(cell, items(id + 1, kRadioItems, "r", "R"));
+    case DateEdit:
+        return QStringLiteral("{DateEdit %1 {%2{format \"mm/dd/yyyy\"}} {}}").arg(id).arg(cell);
+    case SpinEdit:
+        return QStringLiteral("{SpinEdit %1 {%2} {}}").arg(id).arg(cell);
+    case TimeEdit:
+        return QStringLiteral("{TimeEdit %1 {%2} {}}").arg(id).arg(cell);
     }
     return QString();
 }
@@ -193,6 +224,21 @@ public:
                 }
                 break;
             }
+            case DateEdit: {
+                auto* date = m_dates[field.id] = new QDateEdit;
+                date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+                date->setCalendarPopup(true);
+                widget = date;
+                break;
+            }
+            case SpinEdit:
+                widget = m_spins[field.id] = new QSpinBox;
+                m_spins[field.id]->setRange(-100000000, 100000000);
+                break;
+            case TimeEdit:
+                widget = m_times[field.id] = new QTimeEdit;
+                m_times[field.id]->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+                break;
             }
             grid->addWidget(widget, field.row, field.column);
         }
@@ -221,6 +267,15 @@ public:
             case RadioGroup:
                 m_groups[field.id]->button(value.mid(1).toInt())->setChecked(true);
                 break;
+            case DateEdit:
+                m_dates[field.id]->setDate(QDate::fromString(value, QStringLiteral("MM/dd/yyyy")));
+                break;
+            case SpinEdit:
+                m_spins[field.id]->setValue(value.toInt());
+                break;
+            case TimeEdit:
+                m_times[field.id]->setTime(QTime::fromString(value, QStringLiteral("HH:mm:ss")));
+                break;
             }
         }
     }
@@ -233,11 +288,13 @@ private:
     QHash<int, QCheckBox*> m_boxes;
     QHash<int, QComboBox*> m_combos;
     QHash<int, QButtonGroup*> m_groups;
+    QHash<int, QDateEdit*> m_dates;
+    QHash<int, QSpinBox*> m_spins;
+    QHash<int, QTimeEdit*> m_times;
 };
 
-void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
+void runFormUpdate(benchmark::State& state, QVector<Field> const& all)
 {
-    QVector<Field> const all = fields();
     WindowPaintCounter counter(kWindowName);
     qApp->installEventFilter(&counter);
 
@@ -292,10 +349,12 @@ void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
     state.counters["qt_widgets"] = plain.window()->findChildren<QWidget*>().size();
     // The field kinds whose adapters draw something: a kind without one
     // shows no widget and changes nothing.
-    for (char const* kind : {"QLineEdit", "QLabel", "QCheckBox", "QComboBox", "QRadioButton"}) {
+    for (char const* kind :
+         {"QLineEdit", "QLabel", "QCheckBox", "QComboBox", "QRadioButton", "QToolButton", "QSpinBox", "QTimeEdit"}) {
         int count = 0;
         for (QWidget* widget : client->findChildren<QWidget*>()) {
-            if (widget->inherits(kind) && !widget->parentWidget()->inherits("QComboBox"))
+            QWidget const* parent = widget->parentWidget();
+            if (widget->inherits(kind) && !parent->inherits("QComboBox") && !parent->inherits("QAbstractSpinBox"))
                 ++count;
         }
         state.counters[std::string("zel_") + kind] = count;
@@ -309,7 +368,29 @@ void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
     }
 }
 
+void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
+{
+    runFormUpdate(state, mixedFields());
+}
+
+void BM_FormUpdateOneKind(benchmark::State& state, Kind kind)
+{
+    runFormUpdate(state, fieldsOf(kind));
+}
+
 BENCHMARK(BM_FormUpdateAgainstPlainWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_FormUpdateOneKind, DateEdit, DateEdit)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_FormUpdateOneKind, SpinEdit, SpinEdit)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_FormUpdateOneKind, TimeEdit, TimeEdit)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace
 

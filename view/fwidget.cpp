@@ -175,6 +175,36 @@ void FWidget::askForValueValidation(bool withCursor)
         sendCursor();
 }
 
+void FWidget::sendValue(QString const& value) const
+{
+    if (!m_formElement || !m_view || m_view->isApplicationEnded() || m_view->isBeingDeleted())
+        return;
+    m_view->getControllerUI()->sendAttribute(m_formElement, NAttr::Value, value, false);
+}
+
+// The cells of a screen array or a table column come with the table views.
+bool FWidget::filterFieldClick(QEvent* event)
+{
+    Node* const holder = m_formElement.node();
+    if (!holder)
+        return false;
+    if (event->type() != QEvent::Wheel
+        && holder->checkCtrlRightClick(holder->getMainWidget(), static_cast<QMouseEvent*>(event)))
+        return true;
+    if (m_flags.activeState != Active) {
+        if (m_view) {
+            Node* const focus = m_view->getCurrentNode() ? m_view->getCurrentNode().node() : m_view->getMainNode().node();
+            if (focus)
+                focus->setFocus();
+        }
+        return true;
+    }
+    if (isCurrentField())
+        return m_flags.readOnly;
+    m_formElement->sendFocusRequest(-1);
+    return false;
+}
+
 void FWidget::checkSendFocusRequest(int cursor)
 {
     if (!m_formElement || isCurrentField() || m_flags.activeState == Inactive)
@@ -884,6 +914,13 @@ void FWidget::registerQAWidget(QWidget* widget)
 {
     if (m_view && m_formElement)
         m_view->addQWidget(widget, Shared<Node>(m_formElement));
+}
+
+// ---- FieldHost: WSpinEdit ----------------------------------------------------------------
+
+QString FWidget::numberFormat() const
+{
+    return QString();
 }
 
 // ---- FieldHost: WButtonGroup ------------------------------------------------------------

@@ -158,6 +158,9 @@ public:
     bool nullItemAtTop() const override { return false; }
     QString nullItemText() const override { return QString(); }
     void preparePopup() override {}
+    // ---- FieldHost: WSpinEdit -------------------------------------------------
+    // None unless the decoration is a SpinEdit that received one.
+    QString numberFormat() const override;
     // ---- FieldHost: WButtonGroup ----------------------------------------------
     bool isReplayingContextMenu() const override;
     // ---- FieldHost: WLineEdit -------------------------------------------------
@@ -186,6 +189,18 @@ protected:
     void setCachedPixelHeight(int height) const { m_cachedPixelHeight = height; }
     // CheckBox and RadioGroup: they apply "value" without the base.
     void setValidationPending(bool pending) { m_flags.validationPending = pending; }
+    // The runtime's cursor is applied after the order (afterUpdateDone).
+    void setCursorPending() { m_flags.valueChanged = true; }
+    // Active, and the read-only flag clear.
+    bool isActiveAndWritable() const { return m_flags.activeState == Active && !m_flags.readOnly; }
+    // Reports a value of the field (not the editor's text) to the runtime.
+    void sendValue(QString const& value) const;
+    // A press, double click or wheel on a spin, time or slider field; true
+    // when the event is consumed. An inactive field gives the keyboard
+    // focus back to the current node (the root without one); an active one
+    // that is not current asks the runtime for the focus and lets the
+    // event through; the current one consumes it when read-only.
+    bool filterFieldClick(QEvent* event);
     // doApplyColor of a field that shows its form through when it has no
     // background colour of its own (the check boxes).
     void applyColorOverForm(WColor const& fg, WColor const& bg) const;

@@ -66,7 +66,9 @@ private slots:
                     kind = node->getAttribute(name) == QLatin1String("-2") ? 'i' : 'b';
                     if (kind == 'b')
                         QCOMPARE(node->getAttribute(name), QStringLiteral("1"));
-                    if (!presetByClass)
+                    // A progress bar reads its range as 0 to 100 before the
+                    // runtime sends one, without counting it as received.
+                    if (!presetByClass && what != QLatin1String("ProgressBar.valueMax"))
                         QVERIFY2(initial == QLatin1String("0"), qPrintable(what));
                 }
                 char& known = kindOfName[QByteArray(name)];

@@ -112,6 +112,11 @@ public:
     // that stands only for an unmatched value leaves the list.
     virtual void preparePopup() = 0;
 
+    // ---- WSpinEdit ---------------------------------------------------------
+    // The decoration's number "format" ("#&+-" placeholders); null unless
+    // the runtime sent one.
+    virtual QString numberFormat() const = 0;
+
 protected:
     ~FieldHost() = default;
 };

@@ -50,18 +50,14 @@ QByteArray value(int id, QByteArray const& text)
 }
 
 // The session's window shown and active.
-struct Choices {
-    TcpRuntime runtime;
+struct Choices : EndToEnd::RuntimeSession {
     WCheckBox* paid = nullptr;
     WCheckBox* open = nullptr;
     WButtonGroup* fruit = nullptr;
 
     bool start()
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(program);
-        if (!EndToEnd::activeWindow(QStringLiteral("Choices window")))
+        if (!EndToEnd::startProgram(runtime, program, QStringLiteral("Choices window")))
             return false;
         paid = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
         open = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_open"));
@@ -72,14 +68,6 @@ struct Choices {
     {
         return fruit->findChild<WRadioButton*>(QStringLiteral("w_FormField_fruit_") + label);
     }
-    // The runtime's order, applied before the user goes on.
-    void answer(QByteArray const& order)
-    {
-        runtime.send(order);
-        QTest::qWait(150);
-    }
-    // The runtime makes a field current.
-    void focus(int id) { answer("om 2{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n"); }
     QByteArray events()
     {
         quint8 type = 0;
@@ -94,11 +82,6 @@ struct Choices {
         quint8 type = 0;
         QByteArray body;
         return !runtime.read(type, body, 300);
-    }
-    ~Choices()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 };
 

@@ -21,10 +21,13 @@ public:
     QString policy;
     QString dialog = QStringLiteral("Input");
     bool current = true;
+    bool active = true;
     bool inTable = false;
     int width = 100;
     int height = 20;
     int frame = 0;
+    // The SpinEdit's number format; null for none.
+    QString format;
     bool deferMenu = false;
     bool runTimers = false;
     std::function<QMenu*(QWidget*)> makeMenu;
@@ -38,7 +41,7 @@ public:
     QString dialogType() const override { return dialog; }
     bool isConstruct() const override { return dialog == QLatin1String("Construct"); }
     bool isCurrentField() const override { return current; }
-    bool isActive() const override { return true; }
+    bool isActive() const override { return active; }
     bool isInTableView() const override { return inTable; }
     int textLength(QString const& text) const override { return text.size(); }
     int pixelWidth() const override { return width; }
@@ -83,6 +86,7 @@ public:
     bool nullItemAtTop() const override { return false; }
     QString nullItemText() const override { return {}; }
     void preparePopup() override {}
+    QString numberFormat() const override { return format; }
 
 private:
     QHash<int, QObject*> m_timers;

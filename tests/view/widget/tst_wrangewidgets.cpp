@@ -1,4 +1,5 @@
 #include "tests/view/widget/fakefieldhost.h"
+#include "tests/view/widget/rightclick.h"
 #include "view/widget/wscrollbar.h"
 #include "view/widget/wprogressbar.h"
 #include "view/widget/wslider.h"
@@ -44,24 +45,6 @@ public:
     QList<int> tableMenus;
     QPointer<QMenu> menu;
 };
-
-// Sends a right click to the widget; returns the texts of the menu that
-// opened, which is closed at once.
-QStringList rightClick(QWidget* widget, Qt::KeyboardModifiers modifiers)
-{
-    QStringList shown;
-    QTimer::singleShot(0, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* action : menu->actions())
-                shown << action->text();
-            menu->close();
-        }
-    });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(1, 1), widget->mapToGlobal(QPoint(1, 1)), modifiers);
-    QApplication::sendEvent(widget, &event);
-    QApplication::processEvents();
-    return shown;
-}
 
 } // namespace
 

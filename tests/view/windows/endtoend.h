@@ -1,6 +1,7 @@
 #ifndef ZEL_TEST_ENDTOEND_H
 #define ZEL_TEST_ENDTOEND_H
 
+#include "controller/cfeaui.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/monitor/monitor.h"
@@ -37,6 +38,37 @@ inline bool connectTrustedRuntime(TcpRuntime& runtime)
     return runtime.connect(Monitor::getInstance()->getPort())
         && runtime.handshake().startsWith("meta Client{");
 }
+
+inline QWidget* activeWindow(QString const& title);
+
+// Connects a runtime, sends it the program and waits for the program's
+// window with that title to show and become active; null when it did not.
+inline QWidget* startProgram(TcpRuntime& runtime, QByteArray const& program, QString const& title)
+{
+    if (!connectTrustedRuntime(runtime))
+        return nullptr;
+    runtime.send(program);
+    return activeWindow(title);
+}
+
+// A test's runtime: its orders, applied before the user goes on, and the
+// session's end, once the client let it go.
+struct RuntimeSession {
+    TcpRuntime runtime;
+
+    void answer(QByteArray const& order)
+    {
+        runtime.send(order);
+        QTest::qWait(150);
+    }
+    // The runtime makes a field current.
+    void focus(int id) { answer("om 2{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n"); }
+    ~RuntimeSession()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
 
 // The top-level windows shown for the session, by title.
 inline QMap<QString, QWidget*> shownWindows()
