@@ -8,7 +8,7 @@
 namespace {
 
 // A DateEdit adapter: a fixed date width, computed on demand and counted.
-class DateHost : public ChoiceHost, public DateEditHost {
+class DateHost : public ChoiceHost, public ButtonFrameHost {
 public:
     FieldHost* fieldHost() override { return this; }
     void setEditor(WLineEdit* e) override { editor = e; }
