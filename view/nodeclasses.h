@@ -7,6 +7,7 @@
 #include "view/schema/auischema.h"
 #include "view/nstyle.h"
 #include "view/nbox.h"
+#include "view/nbuttonedit.h"
 #include "view/ncheckbox.h"
 #include "view/ncombobox.h"
 #include "view/ndateedit.h"
