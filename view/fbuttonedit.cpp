@@ -25,7 +25,9 @@ FButtonEdit::FButtonEdit(View* view, Shared<FormElement> const& holder, Shared<D
 {
     setFrame(new WButtonEdit(parent, holder ? holder->getExplicitName() : QString(), this));
     connect(buttonEdit()->button(), &QToolButton::clicked, this, &FButtonEdit::clicked);
-    setButtonActive();
+    AuiButtonEdit const* const buttonEditDecoration = buttonDecoration(decoration);
+    if (buttonEditDecoration && buttonEditDecoration->getAUIActionActive() != 0)
+        updateAttribute(NAttr::ActionActive, QStringLiteral("1"));
 }
 
 QString FButtonEdit::getPixmapName() const
@@ -80,7 +82,6 @@ void FButtonEdit::updateAttribute(char const* name, QString const& value)
             editor->setReadOnly(value == QLatin1String("1"));
     } else {
         FWidget::updateAttribute(name, value);
-        // A query is always typed in.
         if (name == NAttr::DialogType && isConstructFlag())
             setReadOnly(false);
         // The field's state is one of the button's inputs, which the
@@ -88,6 +89,15 @@ void FButtonEdit::updateAttribute(char const* name, QString const& value)
         else if (name == NAttr::Active && enablesByActionActive())
             setButtonActive();
     }
+}
+
+// "uneditable" and "notEditable" keep the editor read-only, except in a
+// query, which is always typed in.
+void FButtonEdit::setReadOnly(bool readOnly)
+{
+    FWidget::setReadOnly(readOnly);
+    if (!readOnly && isConstructFlag() && getEditor())
+        getEditor()->setReadOnly(false);
 }
 
 // ---- Pictures ----------------------------------------------------------------------------

@@ -27,6 +27,7 @@ public:
     void setSVG(QByteArray const& data, QString const& name, bool flag, Node::pixmapType type) override;
     void setSVGByFile(QString const& fileName, QString const& name, bool flag, Node::pixmapType type) override;
     void setSelected(bool selected) override;
+    void setReadOnly(bool readOnly) override;
     void doApplyColor(WColor const& fg, WColor const& bg) const override;
 
     // Enables the button by the stored "_Active" and "actionActive".
