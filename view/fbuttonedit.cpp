@@ -6,7 +6,6 @@
 #include "view/widget/wcolor.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -218,15 +217,12 @@ bool FButtonEdit::eventFilter(QObject* watched, QEvent* event)
             return false;
         m_swallowRelease = false;
         return true;
-    case QEvent::KeyPress: {
-        auto const* const key = static_cast<QKeyEvent*>(event);
-        if (frameButton() && frameButton()->isEnabled() && (key->modifiers() & Qt::AltModifier)
-            && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+    case QEvent::KeyPress:
+        if (isButtonKey(event)) {
             clicked();
             return true;
         }
         break;
-    }
     default:
         break;
     }

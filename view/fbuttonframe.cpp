@@ -2,6 +2,8 @@
 
 #include "controller/view.h"
 
+#include <QKeyEvent>
+
 FButtonFrame::FButtonFrame(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration)
     : FWidget(view, holder, decoration, nullptr, QString())
 {
@@ -26,6 +28,14 @@ bool FButtonFrame::takeButtonClick()
         return false;
     view->setButtonClickField(Shared<Node>());
     return true;
+}
+
+bool FButtonFrame::isButtonKey(QEvent const* event) const
+{
+    if (event->type() != QEvent::KeyPress || !m_button || !m_button->isEnabled())
+        return false;
+    auto const* const key = static_cast<QKeyEvent const*>(event);
+    return (key->modifiers() & Qt::AltModifier) && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down);
 }
 
 void FButtonFrame::setEditor(WLineEdit* editor)

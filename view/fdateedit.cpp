@@ -9,7 +9,6 @@
 #include "view/widget/wcolor.h"
 
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -382,15 +381,12 @@ bool FDateEdit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         return filterMousePress(watched, static_cast<QMouseEvent*>(event));
-    case QEvent::KeyPress: {
-        auto const* const key = static_cast<QKeyEvent*>(event);
-        if (frameButton() && frameButton()->isEnabled() && (key->modifiers() & Qt::AltModifier)
-            && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+    case QEvent::KeyPress:
+        if (isButtonKey(event)) {
             clicked();
             return true;
         }
         break;
-    }
     default:
         break;
     }

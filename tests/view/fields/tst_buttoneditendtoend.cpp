@@ -14,6 +14,9 @@
 
 namespace {
 
+using EndToEnd::sessionWidget;
+using EndToEnd::waitForFocus;
+
 // A window with an Edit (field 21, current) and a ButtonEdit (field 23,
 // decoration 24) of the given attributes, both active in an Input dialog.
 QByteArray program(QByteArray const& buttonEdit, QByteArray const& focus = "21")
@@ -33,25 +36,6 @@ QByteArray program(QByteArray const& buttonEdit, QByteArray const& focus = "21")
           "}}}}}\n";
 }
 
-template <class W>
-W* widget(char const* name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (W* found = top->findChild<W*>(QLatin1String(name)))
-            return found;
-    }
-    return nullptr;
-}
-
-bool waitForFocus(QWidget* widget)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (QApplication::focusWidget() != widget && clock.elapsed() < 5000)
-        QTest::qWait(20);
-    return QApplication::focusWidget() == widget;
-}
-
 // A session of a runtime of that version showing the window of `program`.
 struct Session {
     TcpRuntime runtime;
@@ -65,8 +49,8 @@ struct Session {
         runtime.send(order);
         if (!EndToEnd::activeWindow(QStringLiteral("ButtonEdit window")))
             return false;
-        code = widget<QLineEdit>("w_FormField_code");
-        field = widget<WButtonEdit>("w_FormField_customer");
+        code = sessionWidget<QLineEdit>(QStringLiteral("w_FormField_code"));
+        field = sessionWidget<WButtonEdit>(QStringLiteral("w_FormField_customer"));
         return code && field;
     }
     View* view() const

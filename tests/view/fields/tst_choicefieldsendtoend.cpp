@@ -14,6 +14,8 @@
 
 namespace {
 
+using EndToEnd::sessionWidget;
+
 // Field 21: a nullable check box showing the third state; field 23: a
 // check box of a Construct field whose checked value is the null value;
 // field 25: a radio group of four fruits. All three are on-change; 21 is
@@ -37,16 +39,6 @@ QByteArray const program =
     "{FieldInfo 44{{nodeIdRef \"23\"}}{{DialogEvent 45{{dialogEventType \"OnChange\"}}{}}}}"
     "{FieldInfo 46{{nodeIdRef \"25\"}}{{DialogEvent 47{{dialogEventType \"OnChange\"}}{}}}}"
     "}}}}}}}}}\n";
-
-template <class W>
-W* widget(QString const& name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (W* found = top->findChild<W*>(name))
-            return found;
-    }
-    return nullptr;
-}
 
 // The client's n-th batch of events (from 0).
 QByteArray batch(int n, QByteArray const& records)
@@ -73,9 +65,9 @@ struct Choices {
         runtime.send(program);
         if (!EndToEnd::activeWindow(QStringLiteral("Choices window")))
             return false;
-        paid = widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
-        open = widget<WCheckBox>(QStringLiteral("w_FormField_open"));
-        fruit = widget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
+        paid = sessionWidget<WCheckBox>(QStringLiteral("w_FormField_paid"));
+        open = sessionWidget<WCheckBox>(QStringLiteral("w_FormField_open"));
+        fruit = sessionWidget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
         return paid && open && fruit;
     }
     WRadioButton* button(QString const& label) const

@@ -12,6 +12,9 @@
 
 namespace {
 
+using EndToEnd::sessionWidget;
+using EndToEnd::waitForFocus;
+
 // A window with a form of fields, all active in an Input dialog; field 21
 // is current. Field 23 is on-change; field 25 is a Label whose Items map
 // its values to texts; field 27 takes at most 4 bytes.
@@ -35,16 +38,6 @@ QByteArray program(QByteArray const& encoding = "UTF-8")
            "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{{FieldInfo 42{{nodeIdRef \"23\"}}"
            "{{DialogEvent 43{{dialogEventType \"OnChange\"}}{}}}}}}}}"
            "}}}}}\n";
-}
-
-template <class W>
-W* widget(char const* name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (W* found = top->findChild<W*>(QLatin1String(name)))
-            return found;
-    }
-    return nullptr;
 }
 
 // The point of a line edit at which a click puts the cursor before
@@ -75,19 +68,11 @@ struct Session {
         runtime.send(program());
         if (!EndToEnd::activeWindow(QStringLiteral("Fields window")))
             return false;
-        date = widget<QLineEdit>("w_FormField_date");
-        name = widget<QLineEdit>("w_FormField_name");
-        code = widget<QLineEdit>("w_FormField_code");
-        state = widget<QLabel>("w_FormField_state");
+        date = sessionWidget<QLineEdit>(QStringLiteral("w_FormField_date"));
+        name = sessionWidget<QLineEdit>(QStringLiteral("w_FormField_name"));
+        code = sessionWidget<QLineEdit>(QStringLiteral("w_FormField_code"));
+        state = sessionWidget<QLabel>(QStringLiteral("w_FormField_state"));
         return date && name && code && state && waitForFocus(date);
-    }
-    static bool waitForFocus(QWidget* widget)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (QApplication::focusWidget() != widget && clock.elapsed() < 5000)
-            QTest::qWait(20);
-        return QApplication::focusWidget() == widget;
     }
     Shared<Node> node(int id) const
     {
@@ -135,7 +120,7 @@ private slots:
 
         s.runtime.send("om 2{{un 21{{value \"12-34\"}{cursor \"5\"}{cursor2 \"5\"}}}"
                        "{un 23{{cursor \"2\"}{cursor2 \"2\"}}}{un 0{{focus \"23\"}}}}\n");
-        QVERIFY(Session::waitForFocus(s.name));
+        QVERIFY(waitForFocus(s.name));
         QCOMPARE(s.name->cursorPosition(), 2);
         QCOMPARE(s.date->text(), QStringLiteral("12-34"));
     }
@@ -147,7 +132,7 @@ private slots:
         Session s;
         QVERIFY(s.start());
         s.runtime.send("om 2{{un 0{{focus \"23\"}}}}\n");
-        QVERIFY(Session::waitForFocus(s.name));
+        QVERIFY(waitForFocus(s.name));
         s.name->setCursorPosition(6);
         QApplication::clipboard()->setText(QStringLiteral("gh"));
         s.node(23)->editPaste(); // the Edit menu's Paste
@@ -156,7 +141,7 @@ private slots:
                                         "{ConfigureEvent 0{{idRef \"23\"}{value \"abcdefgh\"}{cursor \"8\"}{cursor2 \"8\"}}{}}}"));
 
         s.runtime.send("om 3{{un 23{{value \"abcdefgh\"}}}{un 0{{focus \"21\"}}}}\n");
-        QVERIFY(Session::waitForFocus(s.date));
+        QVERIFY(waitForFocus(s.date));
         QTest::keyClicks(s.date, QStringLiteral("1234"));
         s.date->setSelection(0, 2);
         s.node(21)->editCut();
@@ -173,7 +158,7 @@ private slots:
         Session s;
         QVERIFY(s.start());
         s.runtime.send("om 2{{un 0{{focus \"27\"}}}}\n");
-        QVERIFY(Session::waitForFocus(s.code));
+        QVERIFY(waitForFocus(s.code));
         // An e acute takes two bytes of the UTF-8 session: the second would
         // make five, "b" still fits, "c" does not.
         for (QChar const c : QStringLiteral("a\u00e9\u00e9bc"))

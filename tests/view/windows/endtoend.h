@@ -65,6 +65,28 @@ inline QWidget* activeWindow(QString const& title)
     return QTest::qWaitForWindowActive(window) ? window : nullptr;
 }
 
+// The session's widget of that class and object name, in any top-level
+// window; null when there is none.
+template <class W>
+W* sessionWidget(QString const& name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (W* found = top->findChild<W*>(name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Waits up to 5 s for the widget to hold the keyboard focus.
+inline bool waitForFocus(QWidget* widget)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (QApplication::focusWidget() != widget && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    return QApplication::focusWidget() == widget;
+}
+
 // The events of the next batch the client sends within the time, without
 // the batch's frame; empty when none came.
 inline QString nextEvents(TcpRuntime& runtime, int timeout = 5000)
