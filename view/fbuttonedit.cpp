@@ -77,8 +77,11 @@ void FButtonEdit::updateAttribute(char const* name, QString const& value)
     } else if (name == NAttr::Image) {
         showImage(value);
     } else if (name == NAttr::Uneditable || name == NAttr::NotEditable) {
+        // A query is typed in all the same; an inactive or read-only field
+        // stays read-only.
         if (WLineEdit* const editor = getEditor())
-            editor->setReadOnly(value == QLatin1String("1"));
+            editor->setReadOnly((value == QLatin1String("1") && !isConstructFlag()) || getActiveState() == Inactive
+                                || isReadOnlyFlag());
     } else {
         FWidget::updateAttribute(name, value);
         if (name == NAttr::DialogType && isConstructFlag())

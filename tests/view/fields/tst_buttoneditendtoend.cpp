@@ -213,26 +213,38 @@ private slots:
     }
 
     // "uneditable" makes the editor read-only and leaves the button usable;
-    // a query is typed in all the same.
+    // a query is typed in all the same, and an inactive field stays
+    // read-only.
     void uneditable_data()
     {
-        QTest::addColumn<QByteArray>("dialogType");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("input") << QByteArray("Input") << QString();
-        QTest::newRow("construct") << QByteArray("Construct") << QStringLiteral("x");
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<QByteArray>("update");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("input") << QByteArray("{uneditable \"1\"}") << QByteArray("{un 23{{dialogType \"Input\"}}}")
+                               << true;
+        QTest::newRow("construct") << QByteArray("{uneditable \"1\"}")
+                                   << QByteArray("{un 23{{dialogType \"Construct\"}}}") << false;
+        QTest::newRow("uneditable arriving in a construct")
+            << QByteArray() << QByteArray("{un 23{{dialogType \"Construct\"}}}{un 24{{uneditable \"1\"}}}") << false;
+        QTest::newRow("notEditable 0 on an inactive field")
+            << QByteArray() << QByteArray("{un 23{{active \"0\"}}}{un 24{{notEditable \"0\"}}}") << true;
     }
     void uneditable()
     {
-        QFETCH(QByteArray, dialogType);
-        QFETCH(QString, text);
+        QFETCH(QByteArray, attributes);
+        QFETCH(QByteArray, update);
+        QFETCH(bool, readOnly);
         Session s;
-        QVERIFY(s.start(program("{actionActive \"1\"}{uneditable \"1\"}", "23")));
-        s.update("om 2{{un 23{{dialogType \"" + dialogType + "\"}{value \"\"}}}}\n");
+        QVERIFY(s.start(program("{actionActive \"1\"}" + attributes, "23")));
         QLineEdit* editor = s.field->editor();
         QVERIFY(waitForFocus(editor));
-        QTest::keyClicks(editor, QStringLiteral("x"));
-        QCOMPARE(editor->text(), text);
-        QVERIFY(s.field->button()->isEnabled());
+        s.update("om 2{{un 23{{value \"\"}}}" + update + "}\n");
+        QCOMPARE(editor->isReadOnly(), readOnly);
+        if (!readOnly) {
+            QTest::keyClicks(editor, QStringLiteral("x"));
+            QCOMPARE(editor->text(), QStringLiteral("x"));
+        }
+        QCOMPARE(s.field->button()->isEnabled(), s.view()->getNode(23)->getAttribute(NAttr::Active) == "1");
     }
 
     // The decoration's "image" shows on the button through the image
