@@ -201,7 +201,9 @@ bool FButtonEdit::filterMousePress(QObject* watched, QMouseEvent* event)
         return FWidget::eventFilter(watched, event);
     m_swallowRelease = true;
     if (watched == frameButton()) {
-        getView()->setButtonClickField(Shared<Node>(holder));
+        // Only the left button clicks once the focus has come.
+        if (event->button() == Qt::LeftButton)
+            getView()->setButtonClickField(Shared<Node>(holder));
         holder->sendFocusRequest(0);
     } else {
         checkSendFocusRequest(editor->cursorPositionAt(editor->mapFromGlobal(event->globalPos())));

@@ -47,10 +47,8 @@ void WButtonEditButton::setSVG(QSvgRenderer* renderer)
     QSize size = renderer->defaultSize();
     if (int const side = squareSide()) {
         size.scale(side, side, Qt::KeepAspectRatio);
-    } else if (fitsEditor()) {
-        int const height = sizeHint().height();
-        if (size != sizeHint())
-            size.scale(32768, height, Qt::KeepAspectRatio);
+    } else if (fitsEditor() && size != sizeHint()) {
+        size.scale(32768, sizeHint().height(), Qt::KeepAspectRatio);
     }
     if (size.isEmpty())
         return;

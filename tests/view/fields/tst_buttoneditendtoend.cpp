@@ -104,25 +104,36 @@ private slots:
 
     // A press on the button of a field that is not current asks for the
     // focus at cursor 0 and clicks nothing; its release is swallowed. Once
-    // the runtime gives the focus, the button clicks once (animated), and
-    // not again at the field's next focus.
+    // the runtime gives the focus, a left press clicks the button once
+    // (animated), and not again at the field's next focus; a right press
+    // never clicks.
+    void buttonPressedOffFocus_data()
+    {
+        QTest::addColumn<int>("mouseButton");
+        QTest::addColumn<int>("clicksAfterFocus");
+        QTest::newRow("left") << int(Qt::LeftButton) << 1;
+        QTest::newRow("right") << int(Qt::RightButton) << 0;
+    }
     void buttonPressedOffFocus()
     {
+        QFETCH(int, mouseButton);
+        QFETCH(int, clicksAfterFocus);
         Session s;
         QVERIFY(s.start(program("{actionActive \"1\"}")));
         QVERIFY(waitForFocus(s.code));
         QVERIFY(s.field->button()->isEnabled());
         QSignalSpy clicks(s.field->button(), &QToolButton::clicked);
-        QTest::mouseClick(s.field->button(), Qt::LeftButton, Qt::NoModifier, buttonCentre(s.field));
+        QTest::mouseClick(s.field->button(), Qt::MouseButton(mouseButton), Qt::NoModifier, buttonCentre(s.field));
         QCOMPARE(EndToEnd::nextEvents(s.runtime),
                  QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
         QCOMPARE(clicks.count(), 0);
         QVERIFY(!s.field->button()->isDown());
-        QCOMPARE(s.view()->getButtonClickField(), s.view()->getNode(23));
+        QCOMPARE(s.view()->getButtonClickField(),
+                 clicksAfterFocus ? s.view()->getNode(23) : Shared<Node>());
 
         s.runtime.send("om 2{{un 0{{focus \"23\"}}}}\n");
         QVERIFY(waitForFocus(s.field->editor()));
-        QTRY_COMPARE(clicks.count(), 1);
+        QTRY_COMPARE(clicks.count(), clicksAfterFocus);
         QVERIFY(!s.view()->getButtonClickField());
         // The field is current now: the click asks for nothing.
         QCOMPARE(EndToEnd::nextEvents(s.runtime, 300), QString());
@@ -130,7 +141,7 @@ private slots:
         s.update("om 3{{un 0{{focus \"21\"}}}}\n");
         s.update("om 4{{un 0{{focus \"23\"}}}}\n");
         QTest::qWait(200);
-        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(clicks.count(), clicksAfterFocus);
     }
 
     // A press on the editor of a field that is not current asks for the
