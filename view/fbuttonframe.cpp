@@ -44,7 +44,7 @@ void FButtonFrame::setEditor(WLineEdit* editor)
         FWidget::setEditor(editor);
 }
 
-int FButtonFrame::editorPixelWidth()
+int FButtonFrame::getCachedEditorPixelWidth()
 {
     if (m_cachedEditorWidth == -1)
         m_cachedEditorWidth = getEditorPixelWidth();

@@ -26,7 +26,7 @@ public:
     // ---- ButtonFrameHost --------------------------------------------------------
     FieldHost* fieldHost() override { return this; }
     void setEditor(WLineEdit* editor) override;
-    int editorPixelWidth() override;
+    int getCachedEditorPixelWidth() override;
     void forgetEditorPixelWidth() override { m_cachedEditorWidth = -1; }
 
 protected:

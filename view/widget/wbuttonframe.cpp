@@ -24,7 +24,7 @@ QSize WButtonFrameEditor::sizeHint() const
 {
     int const height = QLineEdit::sizeHint().height();
     ButtonFrameHost* const frameHost = host();
-    return QSize(frameHost ? frameHost->editorPixelWidth() : QLineEdit::sizeHint().width(), height);
+    return QSize(frameHost ? frameHost->getCachedEditorPixelWidth() : QLineEdit::sizeHint().width(), height);
 }
 
 void WButtonFrameEditor::changeEvent(QEvent* event)

@@ -17,7 +17,7 @@ public:
     virtual FieldHost* fieldHost() = 0;
     virtual void setEditor(WLineEdit* editor) = 0;
     // The cached width, computed first when it is -1.
-    virtual int editorPixelWidth() = 0;
+    virtual int getCachedEditorPixelWidth() = 0;
     virtual void forgetEditorPixelWidth() = 0;
 
 protected:

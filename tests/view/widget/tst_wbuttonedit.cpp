@@ -18,7 +18,7 @@ public:
     }
     FieldHost* fieldHost() override { return this; }
     void setEditor(WLineEdit* e) override { editor = e; }
-    int editorPixelWidth() override { return 120; }
+    int getCachedEditorPixelWidth() override { return 120; }
     void forgetEditorPixelWidth() override {}
 
     QString scaleIcon;

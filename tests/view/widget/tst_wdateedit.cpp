@@ -12,7 +12,7 @@ class DateHost : public ChoiceHost, public ButtonFrameHost {
 public:
     FieldHost* fieldHost() override { return this; }
     void setEditor(WLineEdit* e) override { editor = e; }
-    int editorPixelWidth() override
+    int getCachedEditorPixelWidth() override
     {
         if (cached == -1) {
             cached = dateWidth;
