@@ -204,7 +204,12 @@ void ControllerUI::actionPerformed(Shared<Node> const& action)
 void ControllerUI::keyPress(QString const& keyName, int nodeId)
 {
     validateCurrentValue();
-    append(Event{Key, nodeId, keyName, {Attribute{QStringLiteral("keyName"), keyName, false}}});
+    Event key{Key, nodeId, keyName, {}};
+    // A key of a node (a canvas shape's) names it.
+    if (nodeId != -1)
+        key.attributes.append(Attribute{QStringLiteral("idRef"), QString::number(nodeId), false});
+    key.attributes.append(Attribute{QStringLiteral("keyName"), keyName, false});
+    append(std::move(key));
 }
 
 void ControllerUI::selectRows(Shared<Node> const& node, QString const& mode, int start, int end)

@@ -8,6 +8,8 @@
 #include "view/nstyle.h"
 #include "view/nbox.h"
 #include "view/nbuttonedit.h"
+#include "view/ncanvas.h"
+#include "view/ncanvasshapes.h"
 #include "view/ncheckbox.h"
 #include "view/ncombobox.h"
 #include "view/ndateedit.h"

@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(f.connection.m_batches.first(),
                  QStringLiteral("{ConfigureEvent 0{{idRef \"10\"}{value \"abc\"}{cursor \"3\"}}{}}"
                                 "{ActionEvent 0{{idRef \"20\"}}{}}"
-                                "{KeyEvent 0{{keyName \"F1-\"}}{}}"
+                                "{KeyEvent 0{{idRef \"10\"}{keyName \"F1-\"}}{}}"
                                 "{RowSelectionEvent 0{{idRef \"10\"}{startIndex \"4\"}{endIndex \"4\"}{selectionMode \"exset\"}}{}}"
                                 "{DragDropEvent 0{{idRef \"10\"}{dndEventType \"dragOver\"}{dndOperation \"copy\"}}{}}"
                                 "{Raw 1}"));

@@ -160,7 +160,7 @@ private slots:
         queue->sendAttribute(view->getNode(7), NAttr::Value, QStringLiteral("x{1}"), false);
         queue->keyPress(QStringLiteral("F1-"), 7);
         QCOMPARE(link.receive(), QByteArray("event _om 0{}{{ConfigureEvent 0{{idRef \"7\"}{value \"x\\{1\\}\"}}{}}"
-                                            "{KeyEvent 0{{keyName \"F1-\"}}{}}}"));
+                                            "{KeyEvent 0{{idRef \"7\"}{keyName \"F1-\"}}{}}}"));
         QVERIFY(!link.session->canSend());
 
         queue->keyPress(QStringLiteral("F2-"), -1);
