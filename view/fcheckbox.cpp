@@ -207,8 +207,5 @@ void FCheckBox::setFocus()
 
 void FCheckBox::doApplyColor(WColor const& fg, WColor const& bg) const
 {
-    if (!getWidget())
-        return;
-    // A field without a background colour shows its form through.
-    FWidget::doApplyColor(fg, bg.isValid() ? bg : WColor(QColor(Qt::transparent)));
+    applyColorOverForm(fg, bg);
 }

@@ -216,14 +216,6 @@ void FRadioGroup::giveFocus(WRadioButton* button)
     button->setFocus(Qt::ShortcutFocusReason);
 }
 
-void FRadioGroup::setCheckedFreely(WRadioButton* button, bool checked)
-{
-    QButtonGroup* const buttons = frame()->buttonGroup();
-    buttons->setExclusive(false);
-    button->setChecked(checked);
-    buttons->setExclusive(!isConstructFlag());
-}
-
 bool FRadioGroup::eventFilter(QObject* watched, QEvent* event)
 {
     WButtonGroup* const group = frame();
@@ -270,11 +262,8 @@ bool FRadioGroup::mouseEvent(WRadioButton* button, QEvent* event)
         return true;
     // A click on the checked button of a nullable group clears it.
     if (m_pressed && m_pressed->isChecked() && !parentNotNull() && !isConstructFlag()) {
-        QButtonGroup* const buttons = frame()->buttonGroup();
-        buttons->setExclusive(false);
         m_pressed->setDown(false);
-        m_pressed->setChecked(false);
-        buttons->setExclusive(true);
+        frame()->setCheckedFreely(m_pressed, false);
         doOnChange();
         return true;
     }
@@ -311,7 +300,7 @@ bool FRadioGroup::keyEvent(QKeyEvent* event)
         giveFocus(button);
         if (button->isChecked() && parentNotNull() && !isConstructFlag())
             return true;
-        setCheckedFreely(button, !button->isChecked());
+        group->setCheckedFreely(button, !button->isChecked());
         doOnChange();
         return true;
     }
@@ -440,11 +429,8 @@ void FRadioGroup::setFocus()
 
 bool FRadioGroup::hasFocus() const
 {
-    for (WRadioButton* button : m_buttons) {
-        if (button->hasFocus())
-            return true;
-    }
-    return false;
+    WButtonGroup* const group = frame();
+    return group && group->hasFocusedButton();
 }
 
 void FRadioGroup::focusOut()
@@ -457,8 +443,8 @@ void FRadioGroup::focusOut()
 void FRadioGroup::applyBackground(QPixmap const& image, bool flag) const
 {
     FWidget::applyBackground(image, flag);
-    for (WRadioButton* button : m_buttons)
-        Utilities::setWidgetBackgroundImage(button, image);
+    if (WButtonGroup* group = frame())
+        group->setButtonsBackgroundImage(image);
 }
 
 void FRadioGroup::applyLookAndFeel(QStyle* style)

@@ -60,8 +60,6 @@ private:
     // mode, picks it.
     void moveTo(int index, bool pick);
     void giveFocus(WRadioButton* button);
-    // Checks or unchecks with the group's exclusivity lifted for the moment.
-    void setCheckedFreely(WRadioButton* button, bool checked);
     void killTimer(int& id);
 
     QHash<QString, WRadioButton*> m_nameToButton;

@@ -569,6 +569,12 @@ bool FWidget::selectionColors(WColor const& fg, WColor const& bg)
     return true;
 }
 
+void FWidget::applyColorOverForm(WColor const& fg, WColor const& bg) const
+{
+    if (m_widget)
+        FWidget::doApplyColor(fg, bg.isValid() ? bg : WColor(QColor(Qt::transparent)));
+}
+
 void FWidget::doApplyColor(WColor const& fg, WColor const& bg) const
 {
     QWidget* const widget = m_widget;

@@ -186,6 +186,9 @@ protected:
     void setCachedPixelHeight(int height) const { m_cachedPixelHeight = height; }
     // CheckBox and RadioGroup: they apply "value" without the base.
     void setValidationPending(bool pending) { m_flags.validationPending = pending; }
+    // doApplyColor of a field that shows its form through when it has no
+    // background colour of its own (the check boxes).
+    void applyColorOverForm(WColor const& fg, WColor const& bg) const;
 
 private:
     void updateEditorAttribute(char const* name, QString const& value);

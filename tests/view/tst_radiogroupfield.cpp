@@ -159,6 +159,16 @@ private slots:
         QCOMPARE(form.nextSent(), sent);
     }
 
+    // Space on an unchecked button picks it alone.
+    void spacePicksAlone()
+    {
+        ChoiceForm form(radioGroup(fruits), QStringLiteral("{value \"b\"}"));
+        button(form, 0)->setFocus();
+        QTest::keyClick(button(form, 0), Qt::Key_Space);
+        QCOMPARE(::checked(form), QStringList{"Apple"});
+        QCOMPARE(form.nextSent(), QStringList{valueEvent("a")});
+    }
+
     // Arrows wrap around the buttons; the choice follows the focus when a
     // button was checked outside Construct.
     void arrows_data()

@@ -1,5 +1,6 @@
 #include "view/widget/wbuttongroup.h"
 
+#include "exe-monitor/foundation/utilities.h"
 #include "view/widget/wradiobutton.h"
 
 #include <QBoxLayout>
@@ -30,6 +31,31 @@ WRadioButton* WButtonGroup::selected() const
             return qobject_cast<WRadioButton*>(button);
     }
     return nullptr;
+}
+
+void WButtonGroup::setCheckedFreely(QAbstractButton* button, bool checked)
+{
+    // Checking needs no lifting: an exclusive group unchecks the others.
+    bool const exclusive = m_group->exclusive();
+    if (!checked)
+        m_group->setExclusive(false);
+    button->setChecked(checked);
+    m_group->setExclusive(exclusive);
+}
+
+bool WButtonGroup::hasFocusedButton() const
+{
+    for (QAbstractButton* button : m_group->buttons()) {
+        if (button->hasFocus())
+            return true;
+    }
+    return false;
+}
+
+void WButtonGroup::setButtonsBackgroundImage(QPixmap const& image)
+{
+    for (QAbstractButton* button : m_group->buttons())
+        Utilities::setWidgetBackgroundImage(button, image);
 }
 
 QSize WButtonGroup::sizeHint() const

@@ -6,7 +6,9 @@
 
 #include <QFrame>
 
+class QAbstractButton;
 class QButtonGroup;
+class QPixmap;
 class WRadioButton;
 
 // The frame of a radio group field: its buttons in a row or a column, and
@@ -26,6 +28,13 @@ public:
     // The first checked button in the order of addition, or null.
     WRadioButton* selected() const;
     QButtonGroup* buttonGroup() const { return m_group; }
+    // Checks or unchecks a button; an exclusive group, too, can end with
+    // none checked.
+    void setCheckedFreely(QAbstractButton* button, bool checked);
+    // Whether one of the buttons holds the keyboard focus.
+    bool hasFocusedButton() const;
+    // The picture behind every button, as behind the frame.
+    void setButtonsBackgroundImage(QPixmap const& image);
     Qt::Orientation orientation() const { return m_orientation; }
 
     QSize sizeHint() const override;

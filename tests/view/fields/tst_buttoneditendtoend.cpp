@@ -14,7 +14,6 @@
 
 namespace {
 
-using EndToEnd::sessionWidget;
 using EndToEnd::waitForFocus;
 
 // A window with an Edit (field 21, current) and a ButtonEdit (field 23,
@@ -49,8 +48,8 @@ struct Session {
         runtime.send(order);
         if (!EndToEnd::activeWindow(QStringLiteral("ButtonEdit window")))
             return false;
-        code = sessionWidget<QLineEdit>(QStringLiteral("w_FormField_code"));
-        field = sessionWidget<WButtonEdit>(QStringLiteral("w_FormField_customer"));
+        code = EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_code"));
+        field = EndToEnd::widget<WButtonEdit>(QStringLiteral("w_FormField_customer"));
         return code && field;
     }
     View* view() const

@@ -14,8 +14,6 @@
 
 namespace {
 
-using EndToEnd::sessionWidget;
-
 // Field 21: a nullable check box showing the third state; field 23: a
 // check box of a Construct field whose checked value is the null value;
 // field 25: a radio group of four fruits. All three are on-change; 21 is
@@ -65,9 +63,9 @@ struct Choices {
         runtime.send(program);
         if (!EndToEnd::activeWindow(QStringLiteral("Choices window")))
             return false;
-        paid = sessionWidget<WCheckBox>(QStringLiteral("w_FormField_paid"));
-        open = sessionWidget<WCheckBox>(QStringLiteral("w_FormField_open"));
-        fruit = sessionWidget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
+        paid = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
+        open = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_open"));
+        fruit = EndToEnd::widget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
         return paid && open && fruit;
     }
     WRadioButton* button(QString const& label) const

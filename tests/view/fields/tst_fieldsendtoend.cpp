@@ -12,9 +12,6 @@
 
 namespace {
 
-using EndToEnd::sessionWidget;
-using EndToEnd::waitForFocus;
-
 // A window with a form of fields, all active in an Input dialog; field 21
 // is current. Field 23 is on-change; field 25 is a Label whose Items map
 // its values to texts; field 27 takes at most 4 bytes.
@@ -68,11 +65,11 @@ struct Session {
         runtime.send(program());
         if (!EndToEnd::activeWindow(QStringLiteral("Fields window")))
             return false;
-        date = sessionWidget<QLineEdit>(QStringLiteral("w_FormField_date"));
-        name = sessionWidget<QLineEdit>(QStringLiteral("w_FormField_name"));
-        code = sessionWidget<QLineEdit>(QStringLiteral("w_FormField_code"));
-        state = sessionWidget<QLabel>(QStringLiteral("w_FormField_state"));
-        return date && name && code && state && waitForFocus(date);
+        date = EndToEnd::widget<QLineEdit>("w_FormField_date");
+        name = EndToEnd::widget<QLineEdit>("w_FormField_name");
+        code = EndToEnd::widget<QLineEdit>("w_FormField_code");
+        state = EndToEnd::widget<QLabel>("w_FormField_state");
+        return date && name && code && state && EndToEnd::waitForFocus(date);
     }
     Shared<Node> node(int id) const
     {
@@ -120,7 +117,7 @@ private slots:
 
         s.runtime.send("om 2{{un 21{{value \"12-34\"}{cursor \"5\"}{cursor2 \"5\"}}}"
                        "{un 23{{cursor \"2\"}{cursor2 \"2\"}}}{un 0{{focus \"23\"}}}}\n");
-        QVERIFY(waitForFocus(s.name));
+        QVERIFY(EndToEnd::waitForFocus(s.name));
         QCOMPARE(s.name->cursorPosition(), 2);
         QCOMPARE(s.date->text(), QStringLiteral("12-34"));
     }
@@ -132,7 +129,7 @@ private slots:
         Session s;
         QVERIFY(s.start());
         s.runtime.send("om 2{{un 0{{focus \"23\"}}}}\n");
-        QVERIFY(waitForFocus(s.name));
+        QVERIFY(EndToEnd::waitForFocus(s.name));
         s.name->setCursorPosition(6);
         QApplication::clipboard()->setText(QStringLiteral("gh"));
         s.node(23)->editPaste(); // the Edit menu's Paste
@@ -141,7 +138,7 @@ private slots:
                                         "{ConfigureEvent 0{{idRef \"23\"}{value \"abcdefgh\"}{cursor \"8\"}{cursor2 \"8\"}}{}}}"));
 
         s.runtime.send("om 3{{un 23{{value \"abcdefgh\"}}}{un 0{{focus \"21\"}}}}\n");
-        QVERIFY(waitForFocus(s.date));
+        QVERIFY(EndToEnd::waitForFocus(s.date));
         QTest::keyClicks(s.date, QStringLiteral("1234"));
         s.date->setSelection(0, 2);
         s.node(21)->editCut();
@@ -158,7 +155,7 @@ private slots:
         Session s;
         QVERIFY(s.start());
         s.runtime.send("om 2{{un 0{{focus \"27\"}}}}\n");
-        QVERIFY(waitForFocus(s.code));
+        QVERIFY(EndToEnd::waitForFocus(s.code));
         // An e acute takes two bytes of the UTF-8 session: the second would
         // make five, "b" still fits, "c" does not.
         for (QChar const c : QStringLiteral("a\u00e9\u00e9bc"))

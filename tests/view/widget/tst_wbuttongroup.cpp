@@ -45,6 +45,37 @@ QPoint betweenButtons(Group const& group)
 class TestWButtonGroup : public QObject {
     Q_OBJECT
 private slots:
+    // Checking leaves one button checked in an exclusive group; unchecking
+    // may leave none; the group's exclusivity is the same afterwards.
+    void setCheckedFreely_data()
+    {
+        QTest::addColumn<bool>("exclusive");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<QString>("states");
+        QTest::newRow("exclusive, check another") << true << 2 << true << "001";
+        QTest::newRow("exclusive, uncheck the checked") << true << 0 << false << "000";
+        QTest::newRow("free, check another") << false << 2 << true << "101";
+        QTest::newRow("free, uncheck") << false << 0 << false << "000";
+    }
+    void setCheckedFreely()
+    {
+        QFETCH(bool, exclusive);
+        QFETCH(int, button);
+        QFETCH(bool, checked);
+        QFETCH(QString, states);
+        ChoiceHost host;
+        Group group(&host);
+        group.frame.buttonGroup()->setExclusive(exclusive);
+        group.buttons.at(0)->setChecked(true);
+        group.frame.setCheckedFreely(group.buttons.at(button), checked);
+        QString now;
+        for (WRadioButton* b : group.buttons)
+            now += b->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+        QCOMPARE(now, states);
+        QCOMPARE(group.frame.buttonGroup()->exclusive(), exclusive);
+    }
+
     void idsFollowTheOrderOfAddition()
     {
         ChoiceHost host;

@@ -50,6 +50,18 @@ inline QMap<QString, QWidget*> shownWindows()
     return windows;
 }
 
+// The widget of that class and object name in any top-level window, or
+// null.
+template <class W>
+W* widget(QString const& name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (W* found = top->findChild<W*>(name))
+            return found;
+    }
+    return nullptr;
+}
+
 // The session's window with that title once it shows, made active; null
 // when it did not show or could not become active within 10 s.
 inline QWidget* activeWindow(QString const& title)
@@ -63,18 +75,6 @@ inline QWidget* activeWindow(QString const& title)
         return nullptr;
     window->activateWindow();
     return QTest::qWaitForWindowActive(window) ? window : nullptr;
-}
-
-// The session's widget of that class and object name, in any top-level
-// window; null when there is none.
-template <class W>
-W* sessionWidget(QString const& name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (W* found = top->findChild<W*>(name))
-            return found;
-    }
-    return nullptr;
 }
 
 // Waits up to 5 s for the widget to hold the keyboard focus.

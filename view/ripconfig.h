@@ -1,0 +1,60 @@
+#ifndef ZEL_RIPCONFIG_H
+#define ZEL_RIPCONFIG_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class FWidget;
+class QWidget;
+
+// What the Rip fields of traditional screens have in common: the words of
+// their "config" texts, the special values "!" and "*" and the focus
+// request of a click (docs/fields.md, "Rip fields of traditional screens").
+namespace RipConfig {
+
+// The words of a configuration text, split at single blanks: two blanks in a
+// row make an empty word.
+QStringList words(QString const& config);
+// Word n, counted from 1; empty when the text has fewer words.
+QString word(QString const& config, int n);
+
+// RipCHECK: word 1 is the checked value, word 2 the unchecked one, words 3
+// to the end the label; a label that begins with "{" loses its first and its
+// last character.
+struct CheckWords {
+    QString checked;
+    QString unchecked;
+    QString label;
+};
+CheckWords checkWords(QString const& config);
+
+// RipRADIO: pairs of a value word and a label; a label that begins with "{"
+// runs to the first word that ends with "}", blanks included, and loses both
+// braces; one never closed runs to the last word and loses its "{". A value
+// without a label is dropped.
+struct RadioChoice {
+    QString value;
+    QString label;
+};
+QList<RadioChoice> radioChoices(QString const& config);
+
+// "!" and "*" enable and disable a Rip widget without changing what it
+// shows.
+bool isSpecialValue(QString const& value);
+// Enables the widget for "!", disables it for "*"; true when the value was
+// one of them (the caller then does nothing else with it).
+bool applySpecialValue(QWidget* widget, QString const& value);
+
+// Whether the value holder's own window is the View's current window:
+// clicks elsewhere do nothing.
+bool inCurrentWindow(FWidget const& adapter);
+
+// A click that wants the focus: the value holder becomes the View's clicked
+// field (click kind 1) and asks the runtime for the focus with cursor -1.
+// The caller decides whether the click wants it.
+void requestFocus(FWidget& adapter);
+
+} // namespace RipConfig
+
+#endif
