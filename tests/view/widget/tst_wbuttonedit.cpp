@@ -1,5 +1,5 @@
 #include "tests/common/testrunner.h"
-#include "tests/view/widget/fakefieldhost.h"
+#include "tests/view/widget/buttonframehost.h"
 #include "view/widget/wbuttonedit.h"
 
 #include <QSvgRenderer>
@@ -7,22 +7,11 @@
 
 namespace {
 
-// A ButtonEdit adapter: a fixed editor width and the field's "scaleIcon".
-class ButtonEditHost : public FakeFieldHost, public ButtonFrameHost {
+// A ButtonEdit adapter: an editor 120 pixels wide and the field's
+// "scaleIcon".
+class ButtonEditHost : public ButtonFrameTestHost {
 public:
-    explicit ButtonEditHost(QString const& scale = QString()) : scaleIcon(scale) {}
-
-    QString styleAttribute(QString const& name) const override
-    {
-        return name == QLatin1String("scaleIcon") ? scaleIcon : QString();
-    }
-    FieldHost* fieldHost() override { return this; }
-    void setEditor(WLineEdit* e) override { editor = e; }
-    int getCachedEditorPixelWidth() override { return 120; }
-    void forgetEditorPixelWidth() override {}
-
-    QString scaleIcon;
-    WLineEdit* editor = nullptr;
+    explicit ButtonEditHost(QString const& scale = QString()) : ButtonFrameTestHost(scale) { editorWidth = 120; }
 };
 
 QPixmap filled(int width, int height)
