@@ -5,6 +5,7 @@
 // times per key (goal: at most 1.5).
 
 #include "bench/memorysession.h"
+#include "bench/offscreenbench.h"
 #include "controller/cfeaui.h"
 
 #include <benchmark/benchmark.h>
@@ -58,12 +59,6 @@ QLineEdit* sessionEdit()
     return nullptr;
 }
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 void BM_TypingAgainstMaskedLineEdit(benchmark::State& state)
 {
     QList<Qt::Key> const keys = keySequence();
@@ -97,9 +92,9 @@ void BM_TypingAgainstMaskedLineEdit(benchmark::State& state)
     }
     // Both end with the same text when both took every key.
     std::printf("last text: zel \"%s\", QLineEdit \"%s\"\n", qPrintable(field->text()), qPrintable(plain.text()));
-    state.counters["keys_per_s_zel"] = kKeys / median(fieldTimes);
-    state.counters["keys_per_s_qlineedit"] = kKeys / median(plainTimes);
-    state.counters["time_per_key_ratio"] = median(fieldTimes) / median(plainTimes);
+    state.counters["keys_per_s_zel"] = kKeys / OffscreenBench::median(fieldTimes);
+    state.counters["keys_per_s_qlineedit"] = kKeys / OffscreenBench::median(plainTimes);
+    state.counters["time_per_key_ratio"] = OffscreenBench::median(fieldTimes) / OffscreenBench::median(plainTimes);
     if (transport)
         transport->shut();
     while (session && limit.elapsed() < 20000) {
@@ -114,9 +109,5 @@ BENCHMARK(BM_TypingAgainstMaskedLineEdit)->UseManualTime()->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return OffscreenBench::run(argc, argv);
 }

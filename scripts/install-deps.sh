@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qtbase5-dev qtbase5-private-dev qttools5-dev qttools5-dev-tools
   libqt5svg5-dev libqt5webkit5-dev
-  zlib1g-dev libssl-dev libhunspell-dev
+  zlib1g-dev libssl-dev libhunspell-dev hunspell-en-us hunspell-de-de
   libbenchmark-dev
   xvfb xauth poppler-utils
   xdotool fonts-dejavu-core

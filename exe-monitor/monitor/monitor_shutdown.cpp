@@ -4,6 +4,7 @@
 
 #include "controller/cfeaui.h"
 #include "controller/http/networkmanager.h"
+#include "controller/spelldictionarymanager.h"
 #include "controller/view.h"
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/config/authorizedhostsmanager.h"
@@ -169,6 +170,7 @@ void Monitor::quitMonitor()
     if (shortcuts->rowCount() > 0)
         shortcuts->removeRows(0, shortcuts->rowCount());
     AuthorizedHostsManager::getInstance()->serialize();
+    SpellDictionaryManager::clear();
     if (m_Server)
         m_Server->close();
     delete m_DefaultParent;
