@@ -100,17 +100,7 @@ protected:
     }
 
 private:
-    bool waitFor(std::function<bool()> const& done)
-    {
-        QElapsedTimer limit;
-        limit.start();
-        while (!done()) {
-            if (limit.elapsed() > kTimeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
-    }
+    bool waitFor(std::function<bool()> const& done) { return runEventsUntil(done, kTimeoutMs); }
 
     QElapsedTimer m_clock;
     qint64 m_firstPaint = -1;
@@ -195,12 +185,6 @@ Run runLoader(PaintWatch& watch, QByteArray const& ui, QSize const& size)
     return run;
 }
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 double load()
 {
     double average = 0;
@@ -232,13 +216,13 @@ void BM_FormAgainstUiLoader(benchmark::State& state)
         state.SetIterationTime(client.firstPaint);
     }
     qApp->removeEventFilter(&watch);
-    state.counters["paint_zel_ms"] = median(clientPaint) * 1000;
-    state.counters["built_zel_ms"] = median(clientBuilt) * 1000;
-    state.counters["paint_uiloader_ms"] = median(loaderPaint) * 1000;
-    state.counters["paint_ratio"] = median(clientPaint) / median(loaderPaint);
-    state.counters["relayout_zel_ms"] = median(clientLayout) * 1000;
-    state.counters["relayout_uiloader_ms"] = median(loaderLayout) * 1000;
-    state.counters["relayout_ratio"] = median(clientLayout) / median(loaderLayout);
+    state.counters["paint_zel_ms"] = OffscreenBench::median(clientPaint) * 1000;
+    state.counters["built_zel_ms"] = OffscreenBench::median(clientBuilt) * 1000;
+    state.counters["paint_uiloader_ms"] = OffscreenBench::median(loaderPaint) * 1000;
+    state.counters["paint_ratio"] = OffscreenBench::median(clientPaint) / OffscreenBench::median(loaderPaint);
+    state.counters["relayout_zel_ms"] = OffscreenBench::median(clientLayout) * 1000;
+    state.counters["relayout_uiloader_ms"] = OffscreenBench::median(loaderLayout) * 1000;
+    state.counters["relayout_ratio"] = OffscreenBench::median(clientLayout) / OffscreenBench::median(loaderLayout);
     state.counters["leaf_widgets"] = generator.leafWidgets();
     state.counters["zel_widgets"] = client.widgets;
     state.counters["uiloader_widgets"] = loader.widgets;

@@ -142,43 +142,17 @@ QByteArray updateOrder(QVector<Field> const& all, int order, int set)
     return QStringLiteral("om %1 {%2}\n").arg(order).arg(text).toUtf8();
 }
 
-// Counts the paints of one window's widgets.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && object->isWidgetType()
-            && static_cast<QWidget*>(object)->window()->objectName() == kWindowName)
-            ++paints;
-        return false;
-    }
-};
-
 // Runs the event loop until the window painted (the whole pass, as one
 // turn of the loop paints every dirty widget); false on time-out.
-bool waitForPaint(PaintCounter& counter)
+bool waitForPaint(WindowPaintCounter& counter)
 {
     int const before = counter.paints;
-    QElapsedTimer limit;
-    limit.start();
-    while (counter.paints == before) {
-        if (limit.elapsed() > kTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return runEventsUntil([&] { return counter.paints != before; }, kTimeoutMs);
 }
 
 QWidget* clientWindow()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == kWindowName && widget->isVisible())
-            return widget;
-    }
-    return nullptr;
+    return shownTopLevel(kWindowName);
 }
 
 // The same fields as plain Qt widgets in a grid of the same cells.
@@ -261,16 +235,10 @@ private:
     QHash<int, QButtonGroup*> m_groups;
 };
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
 {
     QVector<Field> const all = fields();
-    PaintCounter counter;
+    WindowPaintCounter counter(kWindowName);
     qApp->installEventFilter(&counter);
 
     QPointer<MemoryTransport> transport = new MemoryTransport;
@@ -319,9 +287,7 @@ void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
         state.SetIterationTime(zelSeconds);
     }
     qApp->removeEventFilter(&counter);
-    state.counters["update_zel_ms"] = median(zel) * 1000;
-    state.counters["update_qt_ms"] = median(qt) * 1000;
-    state.counters["update_ratio"] = median(qt) > 0 ? median(zel) / median(qt) : 0;
+    reportAgainstQt(state, "update", zel, qt);
     state.counters["zel_widgets"] = client->findChildren<QWidget*>().size();
     state.counters["qt_widgets"] = plain.window()->findChildren<QWidget*>().size();
     // The field kinds whose adapters draw something: a kind without one

@@ -5,6 +5,7 @@
 // session's end of a runtime without socket, a log sink that shows the
 // session's errors, and the run on a private X server.
 
+#include "bench/offscreenbench.h"
 #include "controller/sessiontransport.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "tests/support/privatedisplay.h"
@@ -12,9 +13,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <cstdio>
+#include <string>
 
 // The session's end of a runtime that lives in this process.
 class MemoryTransport : public SessionTransport {
@@ -50,6 +54,60 @@ public:
     bool isDebug() const override { return false; }
     void setDebug(bool) override {}
 };
+
+// Counts the paints of the widgets of the top-level window with that
+// object name, once installed as the application's event filter.
+class WindowPaintCounter : public QObject {
+public:
+    explicit WindowPaintCounter(QString const& windowName) : m_windowName(windowName) {}
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && object->isWidgetType()
+            && static_cast<QWidget*>(object)->window()->objectName() == m_windowName)
+            ++paints;
+        return false;
+    }
+
+private:
+    QString m_windowName;
+};
+
+// Runs the event loop until the condition holds; false after the time-out.
+template <typename Condition>
+bool runEventsUntil(Condition condition, int timeoutMs)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!condition()) {
+        if (limit.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The visible top-level window with that object name; null when none.
+inline QWidget* shownTopLevel(QString const& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// The medians of the client's and of plain Qt's times, as the counters
+// "<name>_zel_ms" and "<name>_qt_ms", and their ratio "<name>_ratio".
+inline void reportAgainstQt(benchmark::State& state, std::string const& name, QVector<double> const& zel,
+                            QVector<double> const& qt)
+{
+    state.counters[name + "_zel_ms"] = OffscreenBench::median(zel) * 1000;
+    state.counters[name + "_qt_ms"] = OffscreenBench::median(qt) * 1000;
+    state.counters[name + "_ratio"] = OffscreenBench::median(qt) > 0 ? OffscreenBench::median(zel) / OffscreenBench::median(qt) : 0;
+}
 
 inline QByteArray const kBenchHello =
     "meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}"

@@ -7,6 +7,7 @@
 #include "view/schema/auischema.h"
 #include "view/nstyle.h"
 #include "view/nbox.h"
+#include "view/nbutton.h"
 #include "view/nbuttonedit.h"
 #include "view/ncanvas.h"
 #include "view/ncanvasshapes.h"

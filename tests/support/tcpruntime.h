@@ -32,6 +32,8 @@ public:
         return answer;
     }
     void send(const QByteArray& order) { m_socket.write(m_codec->frame(2, order)); m_socket.flush(); }
+    // A message of another type (5: file transfer).
+    void send(quint8 type, const QByteArray& body) { m_socket.write(m_codec->frame(type, body)); m_socket.flush(); }
     bool read(quint8& type, QByteArray& body, int timeout = 10000)
     {
         return until([&] { return m_codec->takeFrame(m_inbox, type, body); }, timeout);

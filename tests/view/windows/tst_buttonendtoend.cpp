@@ -1,0 +1,123 @@
+#include "controller/cfeaui.h"
+#include "exe-monitor/foundation/connectionsettings.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/pngfixtures.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "tests/view/windows/xsession.h"
+#include "view/widget/wpushbutton.h"
+
+#include <QPixmapCache>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+using EndToEnd::activeWindow;
+using EndToEnd::nextEvents;
+
+enum { Request = 1, Header = 2, Data = 3, End = 4, Error = 5 };
+
+// A window whose form holds two Buttons naming pictures that no local
+// folder has, so the runtime is asked for them.
+QByteArray const Program =
+    "om 1{{an -1 UserInterface 0{{name \"buttons\"}{text \"Buttons\"}{currentWindow \"10\"}"
+    "{runtimeStatus \"interactive\"}}{"
+    "{Window 10{{name \"w\"}{text \"Button window\"}}{"
+    "{Form 11{{name \"f\"}}{{Grid 12{}{"
+    "{Button 14{{name \"save\"}{text \"Save\"}{comment \"Stores the row\"}{image \"pics/save.png\"}{posY \"0\"}}{}}"
+    "{Button 15{{name \"print\"}{text \"Print\"}{image \"pics/print.png\"}{posY \"1\"}}{}}"
+    "}}}}}}}}}\n";
+
+QByteArray transferMessage(quint8 kind, qint32 id, QByteArray const& payload = QByteArray())
+{
+    QByteArray body(5, '\0');
+    body[0] = char(kind);
+    qToBigEndian(id, body.data() + 1);
+    return body + payload;
+}
+
+// The runtime's next file-transfer request: its id and the file's name.
+bool nextRequest(TcpRuntime& runtime, qint32& id, QByteArray& name)
+{
+    quint8 type = 0;
+    QByteArray body;
+    while (runtime.read(type, body, 5000)) {
+        if (type == 5 && body.size() > 5 && body.at(0) == Request) {
+            id = qFromBigEndian<qint32>(body.constData() + 1);
+            name = body.mid(5);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// A runtime on 127.0.0.1 shows Buttons in the whole client on a private X
+// display; their pictures come by the runtime's file transfer.
+class TestButtonEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    // Each button asks once for its picture and shows the dots meanwhile;
+    // the file sent becomes the icon, the one the runtime cannot send stays
+    // the dots. A click sends nothing until actions exist.
+    void picturesByFileTransfer()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestButtonEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QTemporaryDir folder;
+        ConnectionSettings::setFileTransferCacheLocation(folder.filePath(QStringLiteral("ftcache")));
+        ConnectionSettings::setImagesPath(folder.filePath(QStringLiteral("images")));
+        ConnectionSettings::setDefaultImagesPath(folder.filePath(QStringLiteral("default")));
+        QPixmapCache::clear();
+        TcpRuntime runtime;
+        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
+        runtime.send(Program);
+
+        QMap<QByteArray, qint32> requests;
+        for (int i = 0; i < 2; ++i) {
+            qint32 id = 0;
+            QByteArray name;
+            QVERIFY(nextRequest(runtime, id, name));
+            requests.insert(name, id);
+        }
+        QCOMPARE(requests.keys(), (QList<QByteArray>{"pics/print.png", "pics/save.png"}));
+
+        QWidget* window = activeWindow(QStringLiteral("Button window"));
+        QVERIFY(window);
+        auto* save = window->findChild<WPushButton*>(QStringLiteral("w_Button_save"));
+        auto* print = window->findChild<WPushButton*>(QStringLiteral("w_Button_print"));
+        QVERIFY(save && print);
+        QTRY_VERIFY(save->isVisible());
+        QCOMPARE(save->text(), QStringLiteral("Save"));
+        QCOMPARE(save->toolTip(), QStringLiteral("Stores the row"));
+        QCOMPARE(save->iconSize(), QSize(12, 10)); // the dots meanwhile
+
+        QByteArray const png = PngFixtures::small(24, 16);
+        QByteArray size(8, '\0');
+        qToBigEndian(quint64(png.size()), size.data());
+        qint32 const saveId = requests.value("pics/save.png");
+        runtime.send(5, transferMessage(Header, saveId, size + "save.png"));
+        runtime.send(5, transferMessage(Data, saveId, png));
+        runtime.send(5, transferMessage(End, saveId));
+        runtime.send(5, transferMessage(Error, requests.value("pics/print.png"), "File not available"));
+
+        QTRY_COMPARE(save->iconSize(), QSize(24, 16));
+        QCOMPARE(save->imageName(), QStringLiteral("pics/save.png"));
+        QTest::qWait(100);
+        QCOMPARE(print->iconSize(), QSize(12, 10));
+        QTRY_VERIFY(save->width() >= 24 + save->fontMetrics().horizontalAdvance(save->text()));
+
+        QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+        QCOMPARE(nextEvents(runtime, 500), QString());
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+ZEL_TEST(TestButtonEndToEnd);
+#include "tst_buttonendtoend.moc"
