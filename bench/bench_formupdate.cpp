@@ -5,7 +5,9 @@
 // QComboBox, three QRadioButton in a QButtonGroup) plus one paint. Each
 // iteration updates the client, then the plain widgets, so both see the same
 // load; the values alternate between two sets so that every order changes
-// every value. Runs on a private X server.
+// every value. A separate case does the same for a form of 1,000 ButtonEdit
+// fields against QLineEdit with a QToolButton beside it. Runs on a private
+// X server.
 
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVector>
 
 #include <algorithm>
@@ -31,7 +34,7 @@
 
 namespace {
 
-enum Kind { Edit, Label, CheckBox, ComboBox, RadioGroup };
+enum Kind { Edit, Label, CheckBox, ComboBox, RadioGroup, ButtonEdit };
 
 struct Field {
     Kind kind;
@@ -46,9 +49,13 @@ int const kRadioItems = 3;
 int const kTimeoutMs = 60000;
 QString const kWindowName = QStringLiteral("update_Window");
 
+int const kFieldCount = 1000;
+
+QVector<Field> layOut(QVector<Kind> const& kinds);
+
 // 600 Edit, 150 Label, 100 CheckBox, 100 ComboBox, 50 RadioGroup, mixed
 // over the rows so that every part of the window changes.
-QVector<Field> fields()
+QVector<Field> mixedFields()
 {
     QVector<Kind> kinds;
     for (int i = 0; i < 50; ++i) {
@@ -56,6 +63,16 @@ QVector<Field> fields()
             kinds << Edit;
         kinds << Label << Label << Label << CheckBox << CheckBox << ComboBox << ComboBox << RadioGroup;
     }
+    return layOut(kinds);
+}
+
+QVector<Field> fieldsOf(Kind kind)
+{
+    return layOut(QVector<Kind>(kFieldCount, kind));
+}
+
+QVector<Field> layOut(QVector<Kind> const& kinds)
+{
     QVector<Field> result;
     int id = 100;
     for (int i = 0; i < kinds.size(); ++i) {
@@ -79,6 +96,8 @@ QString valueOf(Field const& field, int set)
         return QStringLiteral("v%1").arg((field.id / 2 + set * 3) % kComboItems);
     case RadioGroup:
         return QStringLiteral("r%1").arg((field.id / 2 + set) % kRadioItems);
+    case ButtonEdit:
+        return QStringLiteral("b%1-%2").arg(field.id).arg(set);
     }
     return QString();
 }
@@ -115,6 +134,8 @@ QString decoration(Field const& field)
         return QStringLiteral("{RadioGroup %1 {%2{orientation \"horizontal\"}} {%3}}")
             .arg(id)
             .arg(cell, items(id + 1, kRadioItems, "r", "R"));
+    case ButtonEdit:
+        return QStringLiteral("{ButtonEdit %1 {%2{action \"zoom\"}{actionActive \"1\"}} {}}").arg(id).arg(cell);
     }
     return QString();
 }
@@ -193,6 +214,15 @@ public:
                 }
                 break;
             }
+            case ButtonEdit: {
+                widget = new QFrame;
+                auto* row = new QHBoxLayout(widget);
+                row->setContentsMargins(0, 0, 0, 0);
+                row->setSpacing(1);
+                row->addWidget(m_buttonEdits[field.id] = new QLineEdit);
+                row->addWidget(new QToolButton);
+                break;
+            }
             }
             grid->addWidget(widget, field.row, field.column);
         }
@@ -221,6 +251,9 @@ public:
             case RadioGroup:
                 m_groups[field.id]->button(value.mid(1).toInt())->setChecked(true);
                 break;
+            case ButtonEdit:
+                m_buttonEdits[field.id]->setText(value);
+                break;
             }
         }
     }
@@ -233,11 +266,11 @@ private:
     QHash<int, QCheckBox*> m_boxes;
     QHash<int, QComboBox*> m_combos;
     QHash<int, QButtonGroup*> m_groups;
+    QHash<int, QLineEdit*> m_buttonEdits;
 };
 
-void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
+void runFormUpdate(benchmark::State& state, QVector<Field> const& all)
 {
-    QVector<Field> const all = fields();
     WindowPaintCounter counter(kWindowName);
     qApp->installEventFilter(&counter);
 
@@ -292,7 +325,7 @@ void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
     state.counters["qt_widgets"] = plain.window()->findChildren<QWidget*>().size();
     // The field kinds whose adapters draw something: a kind without one
     // shows no widget and changes nothing.
-    for (char const* kind : {"QLineEdit", "QLabel", "QCheckBox", "QComboBox", "QRadioButton"}) {
+    for (char const* kind : {"QLineEdit", "QLabel", "QCheckBox", "QComboBox", "QRadioButton", "QToolButton"}) {
         int count = 0;
         for (QWidget* widget : client->findChildren<QWidget*>()) {
             if (widget->inherits(kind) && !widget->parentWidget()->inherits("QComboBox"))
@@ -309,7 +342,21 @@ void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
     }
 }
 
+void BM_FormUpdateAgainstPlainWidgets(benchmark::State& state)
+{
+    runFormUpdate(state, mixedFields());
+}
+
+void BM_FormUpdateOneKind(benchmark::State& state, Kind kind)
+{
+    runFormUpdate(state, fieldsOf(kind));
+}
+
 BENCHMARK(BM_FormUpdateAgainstPlainWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_FormUpdateOneKind, ButtonEdit, ButtonEdit)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace
 
