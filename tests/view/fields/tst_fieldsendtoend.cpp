@@ -12,6 +12,8 @@
 
 namespace {
 
+using EndToEnd::widget;
+
 // A window with a form of fields, all active in an Input dialog; field 21
 // is current. Field 23 is on-change; field 25 is a Label whose Items map
 // its values to texts; field 27 takes at most 4 bytes.
@@ -65,10 +67,10 @@ struct Session {
         runtime.send(program());
         if (!EndToEnd::activeWindow(QStringLiteral("Fields window")))
             return false;
-        date = EndToEnd::widget<QLineEdit>("w_FormField_date");
-        name = EndToEnd::widget<QLineEdit>("w_FormField_name");
-        code = EndToEnd::widget<QLineEdit>("w_FormField_code");
-        state = EndToEnd::widget<QLabel>("w_FormField_state");
+        date = widget<QLineEdit>("w_FormField_date");
+        name = widget<QLineEdit>("w_FormField_name");
+        code = widget<QLineEdit>("w_FormField_code");
+        state = widget<QLabel>("w_FormField_state");
         return date && name && code && state && EndToEnd::waitForFocus(date);
     }
     Shared<Node> node(int id) const

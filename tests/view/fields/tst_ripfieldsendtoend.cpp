@@ -41,6 +41,8 @@ QByteArray const program =
     "{FieldInfo 46{{nodeIdRef \"25\"}}{{DialogEvent 47{{dialogEventType \"OnChange\"}}{}}}}"
     "}}}}}}}}}\n";
 
+using EndToEnd::widget;
+
 QString value(int id, QString const& text)
 {
     return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"%2\"}}{}}").arg(id).arg(text);

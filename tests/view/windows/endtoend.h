@@ -77,16 +77,6 @@ inline QWidget* activeWindow(QString const& title)
     return QTest::qWaitForWindowActive(window) ? window : nullptr;
 }
 
-// Waits up to 5 s for the widget to hold the keyboard focus.
-inline bool waitForFocus(QWidget* widget)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (QApplication::focusWidget() != widget && clock.elapsed() < 5000)
-        QTest::qWait(20);
-    return QApplication::focusWidget() == widget;
-}
-
 // The events of the next batch the client sends within the time, without
 // the batch's frame; empty when none came.
 inline QString nextEvents(TcpRuntime& runtime, int timeout = 5000)
@@ -101,6 +91,16 @@ inline QString nextEvents(TcpRuntime& runtime, int timeout = 5000)
             return match.captured(1);
     }
     return QString();
+}
+
+// Whether the widget holds the keyboard focus within 5 s.
+inline bool waitForFocus(QWidget* widget)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (QApplication::focusWidget() != widget && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    return QApplication::focusWidget() == widget;
 }
 
 // Pixels of a region that differ from its first pixel.

@@ -2,6 +2,7 @@
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/pngfixtures.h"
+#include "tests/support/runtimefiletransfer.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
 #include "tests/view/windows/xsession.h"
@@ -10,14 +11,11 @@
 #include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 namespace {
 
 using EndToEnd::activeWindow;
 using EndToEnd::nextEvents;
-
-enum { Request = 1, Header = 2, Data = 3, End = 4, Error = 5 };
 
 // A window whose form holds two Buttons naming pictures that no local
 // folder has, so the runtime is asked for them.
@@ -29,29 +27,6 @@ QByteArray const Program =
     "{Button 14{{name \"save\"}{text \"Save\"}{comment \"Stores the row\"}{image \"pics/save.png\"}{posY \"0\"}}{}}"
     "{Button 15{{name \"print\"}{text \"Print\"}{image \"pics/print.png\"}{posY \"1\"}}{}}"
     "}}}}}}}}}\n";
-
-QByteArray transferMessage(quint8 kind, qint32 id, QByteArray const& payload = QByteArray())
-{
-    QByteArray body(5, '\0');
-    body[0] = char(kind);
-    qToBigEndian(id, body.data() + 1);
-    return body + payload;
-}
-
-// The runtime's next file-transfer request: its id and the file's name.
-bool nextRequest(TcpRuntime& runtime, qint32& id, QByteArray& name)
-{
-    quint8 type = 0;
-    QByteArray body;
-    while (runtime.read(type, body, 5000)) {
-        if (type == 5 && body.size() > 5 && body.at(0) == Request) {
-            id = qFromBigEndian<qint32>(body.constData() + 1);
-            name = body.mid(5);
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -78,13 +53,7 @@ private slots:
         QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
         runtime.send(Program);
 
-        QMap<QByteArray, qint32> requests;
-        for (int i = 0; i < 2; ++i) {
-            qint32 id = 0;
-            QByteArray name;
-            QVERIFY(nextRequest(runtime, id, name));
-            requests.insert(name, id);
-        }
+        QMap<QByteArray, qint32> const requests = RuntimeFileTransfer::requests(runtime, 2);
         QCOMPARE(requests.keys(), (QList<QByteArray>{"pics/print.png", "pics/save.png"}));
 
         QWidget* window = activeWindow(QStringLiteral("Button window"));
@@ -97,14 +66,9 @@ private slots:
         QCOMPARE(save->toolTip(), QStringLiteral("Stores the row"));
         QCOMPARE(save->iconSize(), QSize(12, 10)); // the dots meanwhile
 
-        QByteArray const png = PngFixtures::small(24, 16);
-        QByteArray size(8, '\0');
-        qToBigEndian(quint64(png.size()), size.data());
-        qint32 const saveId = requests.value("pics/save.png");
-        runtime.send(5, transferMessage(Header, saveId, size + "save.png"));
-        runtime.send(5, transferMessage(Data, saveId, png));
-        runtime.send(5, transferMessage(End, saveId));
-        runtime.send(5, transferMessage(Error, requests.value("pics/print.png"), "File not available"));
+        RuntimeFileTransfer::sendFile(runtime, requests.value("pics/save.png"), PngFixtures::small(24, 16), "save.png");
+        runtime.send(5, RuntimeFileTransfer::message(RuntimeFileTransfer::Error, requests.value("pics/print.png"),
+                                                     "File not available"));
 
         QTRY_COMPARE(save->iconSize(), QSize(24, 16));
         QCOMPARE(save->imageName(), QStringLiteral("pics/save.png"));

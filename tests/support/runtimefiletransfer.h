@@ -1,0 +1,65 @@
+#ifndef ZEL_RUNTIMEFILETRANSFER_H
+#define ZEL_RUNTIMEFILETRANSFER_H
+
+// The runtime's side of the file transfer over a TcpRuntime (messages of
+// type 5): the client's requests, and the files or errors sent back.
+
+#include "tests/support/tcpruntime.h"
+
+#include <QMap>
+#include <QtEndian>
+
+namespace RuntimeFileTransfer {
+
+enum Kind { Request = 1, Header = 2, Data = 3, End = 4, Error = 5, Cancel = 6 };
+
+// One message: its kind, the transfer's id, then the payload.
+inline QByteArray message(quint8 kind, qint32 id, QByteArray const& payload = QByteArray())
+{
+    QByteArray body(5, '\0');
+    body[0] = char(kind);
+    qToBigEndian(id, body.data() + 1);
+    return body + payload;
+}
+
+// The client's next request: the transfer's id and the file's name; false
+// when none came within the time.
+inline bool nextRequest(TcpRuntime& runtime, qint32& id, QByteArray& name, int timeout = 5000)
+{
+    quint8 type = 0;
+    QByteArray body;
+    while (runtime.read(type, body, timeout)) {
+        if (type == 5 && body.size() > 5 && body.at(0) == Request) {
+            id = qFromBigEndian<qint32>(body.constData() + 1);
+            name = body.mid(5);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The client's next `count` requests, their ids by file name (fewer when
+// they did not come).
+inline QMap<QByteArray, qint32> requests(TcpRuntime& runtime, int count)
+{
+    QMap<QByteArray, qint32> byName;
+    qint32 id = 0;
+    QByteArray name;
+    while (byName.size() < count && nextRequest(runtime, id, name))
+        byName.insert(name, id);
+    return byName;
+}
+
+// A whole file for a request: header (size and name), data, end.
+inline void sendFile(TcpRuntime& runtime, qint32 id, QByteArray const& content, QByteArray const& fileName)
+{
+    QByteArray size(8, '\0');
+    qToBigEndian(quint64(content.size()), size.data());
+    runtime.send(5, message(Header, id, size + fileName));
+    runtime.send(5, message(Data, id, content));
+    runtime.send(5, message(End, id));
+}
+
+} // namespace RuntimeFileTransfer
+
+#endif
