@@ -7,7 +7,8 @@
 // load; the values alternate between two sets so that every order changes
 // every value. Separate cases do the same for forms of 1,000 fields of one
 // kind: DateEdit against QDateEdit with its calendar button, SpinEdit
-// against QSpinBox, TimeEdit against QTimeEdit. Runs on a private X server.
+// against QSpinBox, TimeEdit against QTimeEdit, ButtonEdit against QLineEdit
+// with a QToolButton beside it. Runs on a private X server.
 
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVector>
 
 #include <algorithm>
@@ -36,7 +38,7 @@
 
 namespace {
 
-enum Kind { Edit, Label, CheckBox, ComboBox, RadioGroup, DateEdit, SpinEdit, TimeEdit };
+enum Kind { Edit, Label, CheckBox, ComboBox, RadioGroup, DateEdit, SpinEdit, TimeEdit, ButtonEdit };
 
 struct Field {
     Kind kind;
@@ -104,6 +106,8 @@ QString valueOf(Field const& field, int set)
         return QString::number(field.id * 2 + set);
     case TimeEdit:
         return QTime(field.id % 24, field.id % 60, set * 30).toString(QStringLiteral("HH:mm:ss"));
+    case ButtonEdit:
+        return QStringLiteral("b%1-%2").arg(field.id).arg(set);
     }
     return QString();
 }
@@ -146,6 +150,8 @@ QString decoration(Field const& field)
         return QStringLiteral("{SpinEdit %1 {%2} {}}").arg(id).arg(cell);
     case TimeEdit:
         return QStringLiteral("{TimeEdit %1 {%2} {}}").arg(id).arg(cell);
+    case ButtonEdit:
+        return QStringLiteral("{ButtonEdit %1 {%2{action \"zoom\"}{actionActive \"1\"}} {}}").arg(id).arg(cell);
     }
     return QString();
 }
@@ -239,6 +245,15 @@ public:
                 widget = m_times[field.id] = new QTimeEdit;
                 m_times[field.id]->setDisplayFormat(QStringLiteral("HH:mm:ss"));
                 break;
+            case ButtonEdit: {
+                widget = new QFrame;
+                auto* row = new QHBoxLayout(widget);
+                row->setContentsMargins(0, 0, 0, 0);
+                row->setSpacing(1);
+                row->addWidget(m_buttonEdits[field.id] = new QLineEdit);
+                row->addWidget(new QToolButton);
+                break;
+            }
             }
             grid->addWidget(widget, field.row, field.column);
         }
@@ -276,6 +291,9 @@ public:
             case TimeEdit:
                 m_times[field.id]->setTime(QTime::fromString(value, QStringLiteral("HH:mm:ss")));
                 break;
+            case ButtonEdit:
+                m_buttonEdits[field.id]->setText(value);
+                break;
             }
         }
     }
@@ -291,6 +309,7 @@ private:
     QHash<int, QDateEdit*> m_dates;
     QHash<int, QSpinBox*> m_spins;
     QHash<int, QTimeEdit*> m_times;
+    QHash<int, QLineEdit*> m_buttonEdits;
 };
 
 void runFormUpdate(benchmark::State& state, QVector<Field> const& all)
@@ -388,6 +407,10 @@ BENCHMARK_CAPTURE(BM_FormUpdateOneKind, SpinEdit, SpinEdit)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 BENCHMARK_CAPTURE(BM_FormUpdateOneKind, TimeEdit, TimeEdit)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(BM_FormUpdateOneKind, ButtonEdit, ButtonEdit)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);

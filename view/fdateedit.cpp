@@ -9,7 +9,6 @@
 #include "view/widget/wcolor.h"
 
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -27,18 +26,10 @@ AuiDateEdit const* dateDecoration(Shared<Decoration> const& decoration)
 
 FDateEdit::FDateEdit(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration,
                      QWidget* parent)
-    : FWidget(view, holder, decoration, nullptr, QString()), m_rules(this)
+    : FButtonFrame(view, holder, decoration), m_rules(this)
 {
-    auto* const frame = new WDateEdit(parent, holder ? holder->getExplicitName() : QString(), this);
-    m_dateWidget = frame;
-    m_button = frame->button();
-    setWidget(frame);
+    setFrame(new WDateEdit(parent, holder ? holder->getExplicitName() : QString(), this));
     parseInclude();
-    setAccessibleProperties();
-    if (holder && holder->isInWTableView())
-        setWidgetFrame(false);
-    frame->editor()->installEventFilter(this);
-    m_button->installEventFilter(this);
 }
 
 FDateEdit::~FDateEdit()
@@ -51,8 +42,8 @@ FDateEdit::~FDateEdit()
 void FDateEdit::updateAttribute(char const* name, QString const& value)
 {
     if (name == NAttr::Active) {
-        if (m_button)
-            m_button->setEnabled(value == QLatin1String("1"));
+        if (frameButton())
+            frameButton()->setEnabled(value == QLatin1String("1"));
         if (!m_iconRequested)
             updateIcon();
     } else if (name == NAttr::Include) {
@@ -91,25 +82,10 @@ void FDateEdit::updateIcon()
 
 void FDateEdit::setPixmap(QPixmap const& pixmap, QString const& name, bool, Node::pixmapType)
 {
-    if (!m_button)
+    if (!frameButton())
         return;
-    m_button->setImageName(View::normalizeImageName(name));
-    m_button->setPixmap(pixmap);
-}
-
-void FDateEdit::afterUpdateDone()
-{
-    FWidget::afterUpdateDone();
-    m_cachedEditorWidth = -1;
-}
-
-void FDateEdit::setAccessiblePropertiesImplementation(QString const& name, QString const& description)
-{
-    FWidget::setAccessiblePropertiesImplementation(name, description);
-    if (m_button) {
-        m_button->setAccessibleName(name.isEmpty() ? QStringLiteral(" ") : name);
-        m_button->setAccessibleDescription(description.isEmpty() ? QStringLiteral(" ") : description);
-    }
+    frameButton()->setImageName(View::normalizeImageName(name));
+    frameButton()->setPixmap(pixmap);
 }
 
 // ---- Date rules: the field and the root --------------------------------------------------
@@ -168,19 +144,6 @@ QDate FDateEdit::getDateFromField()
 
 // ---- Sizes -------------------------------------------------------------------------------
 
-void FDateEdit::setEditor(WLineEdit* editor)
-{
-    if (getEditor() != editor)
-        FWidget::setEditor(editor);
-}
-
-int FDateEdit::editorPixelWidth()
-{
-    if (m_cachedEditorWidth == -1)
-        m_cachedEditorWidth = getEditorPixelWidth();
-    return m_cachedEditorWidth;
-}
-
 // A date of the display format, digits for letters, stretched to the
 // field's width in characters when that is wider.
 int FDateEdit::getEditorPixelWidth() const
@@ -197,17 +160,6 @@ int FDateEdit::getEditorPixelWidth() const
     QFontMetrics const metrics(editor ? editor->font() : getDecoration()->getFont());
     int const sampleWidth = metrics.horizontalAdvance(sample);
     return (width > length ? qRound(double(width) * sampleWidth / length) : sampleWidth) + 4;
-}
-
-int FDateEdit::getPixelWidth() const
-{
-    return getEditorPixelWidth() + (m_button ? m_button->sizeHint().width() : 0);
-}
-
-void FDateEdit::setWidgetFrame(bool on)
-{
-    if (m_dateWidget)
-        m_dateWidget->setFrameStyle(on ? QFrame::Box : QFrame::NoFrame);
 }
 
 void FDateEdit::doApplyColor(WColor const& fg, WColor const& bg) const
@@ -227,16 +179,13 @@ void FDateEdit::doApplyColor(WColor const& fg, WColor const& bg) const
 void FDateEdit::setFocus()
 {
     FWidget::setFocus();
-    View* const view = getView();
-    if (view && getFormElement() && view->getButtonClickField() == getFormElement()) {
-        view->setButtonClickField(Shared<Node>());
+    if (takeButtonClick())
         clicked();
-    }
 }
 
 bool FDateEdit::hasFocus() const
 {
-    return (m_dateWidget && m_dateWidget->hasFocus()) || (m_calendar && m_calendar->hasFocus());
+    return (dateWidget() && dateWidget()->hasFocus()) || (m_calendar && m_calendar->hasFocus());
 }
 
 void FDateEdit::focusOut()
@@ -277,16 +226,16 @@ void FDateEdit::buildPopup()
 void FDateEdit::clicked()
 {
     WLineEdit* const editor = getEditor();
-    if (isReadOnlyFlag() || !m_dateWidget || !m_button || !editor)
+    if (isReadOnlyFlag() || !dateWidget() || !frameButton() || !editor)
         return;
     if (!m_popup)
         buildPopup();
     else
         m_calendar->setCancelled(false);
     // Set at every opening: closing gives the focus back to the editor.
-    m_dateWidget->setFocusProxy(m_calendar);
+    dateWidget()->setFocusProxy(m_calendar);
     editor->setFocusProxy(m_calendar);
-    m_button->setDown(true);
+    frameButton()->setDown(true);
     {
         // The editor follows the selection once the popup shows.
         QSignalBlocker const blocker(m_calendar);
@@ -297,11 +246,11 @@ void FDateEdit::clicked()
         m_calendar->setFirstDayOfWeek(WCalendar::stringToDayOfWeek(firstDay));
     m_calendar->applyDaysOff(styleAttribute(QStringLiteral("daysOff")));
     m_savedText = editor->text();
-    m_popup->move(WCalendar::popupPosition(m_dateWidget, m_button, m_popup->sizeHint()));
+    m_popup->move(WCalendar::popupPosition(dateWidget(), frameButton(), m_popup->sizeHint()));
     m_popup->show();
     m_calendar->setFocus(Qt::ShortcutFocusReason);
     calendarSelectionChanged();
-    m_button->setDown(true);
+    frameButton()->setDown(true);
 }
 
 void FDateEdit::showDate(QDate const& date)
@@ -364,14 +313,14 @@ void FDateEdit::internalCalendarClosed()
     WLineEdit* const editor = getEditor();
     if (!editor)
         return;
-    if (m_dateWidget)
-        m_dateWidget->setFocusProxy(editor);
+    if (dateWidget())
+        dateWidget()->setFocusProxy(editor);
     editor->setFocusProxy(nullptr);
     bool const changed = editor->text() != m_savedText;
     m_savedText = editor->text();
     editor->setFocus(Qt::PopupFocusReason);
-    if (m_button)
-        m_button->setDown(false);
+    if (frameButton())
+        frameButton()->setDown(false);
     m_armed = false;
     if (m_rearmTimer)
         killSessionTimer(m_rearmTimer, __FILE__, __LINE__);
@@ -399,7 +348,7 @@ bool FDateEdit::filterMousePress(QObject* watched, QMouseEvent* event)
     Shared<FormElement> const& holder = getFormElement();
     WLineEdit* const editor = getEditor();
     if (holder && editor && getActiveState() == Active && !isCurrentField()) {
-        if (watched == m_button && event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton
+        if (watched == frameButton() && event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton
             && getView())
             getView()->setButtonClickField(Shared<Node>(holder));
         checkSendFocusRequest(editor->cursorPositionAt(editor->mapFromGlobal(event->globalPos())));
@@ -414,7 +363,7 @@ bool FDateEdit::filterMousePress(QObject* watched, QMouseEvent* event)
         internalCalendarClosed();
         return true;
     }
-    if (watched == m_button && event->button() == Qt::LeftButton && m_button->isEnabled() && m_armed) {
+    if (watched == frameButton() && event->button() == Qt::LeftButton && frameButton()->isEnabled() && m_armed) {
         if (!debugHook)
             clicked();
         return true;
@@ -432,15 +381,12 @@ bool FDateEdit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         return filterMousePress(watched, static_cast<QMouseEvent*>(event));
-    case QEvent::KeyPress: {
-        auto const* const key = static_cast<QKeyEvent*>(event);
-        if (m_button && m_button->isEnabled() && (key->modifiers() & Qt::AltModifier)
-            && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+    case QEvent::KeyPress:
+        if (isButtonKey(event)) {
             clicked();
             return true;
         }
         break;
-    }
     default:
         break;
     }

@@ -2,7 +2,7 @@
 #define ZEL_FDATEEDIT_H
 
 #include "view/datetextrules.h"
-#include "view/fwidget.h"
+#include "view/fbuttonframe.h"
 #include "view/widget/dateintervallist.h"
 #include "view/widget/wdateedit.h"
 
@@ -17,7 +17,7 @@ class WCalendar;
 // The calendar's choice is written into the editor in the field's display
 // format; the runtime receives the editor's text as for any line edit.
 // Days outside the value holder's "include" are dimmed and skipped.
-class FDateEdit : public FWidget, public DateFieldAttributes, public DateEditHost {
+class FDateEdit : public FButtonFrame, public DateFieldAttributes {
     Q_OBJECT
 public:
     // Needs a value holder.
@@ -25,7 +25,7 @@ public:
     // Deletes the popup window with its calendar.
     ~FDateEdit() override;
 
-    WDateEdit* dateWidget() const { return m_dateWidget; }
+    WDateEdit* dateWidget() const { return static_cast<WDateEdit*>(frame()); }
     WCalendar* calendar() const { return m_calendar; }
     QWidget* popupWindow() const { return m_popup; }
     DateIntervalList const& allowedDates() const { return m_allowedDates; }
@@ -35,19 +35,15 @@ public:
     // allowed, else the first allowed interval's start.
     QDate getDateFromField();
     // The width a date of the display format needs in the editor's font.
-    int getEditorPixelWidth() const;
+    int getEditorPixelWidth() const override;
 
     // ---- FWidget ----------------------------------------------------------------
     void updateAttribute(char const* name, QString const& value) override;
     void setFocus() override;
     bool hasFocus() const override;
     void setPixmap(QPixmap const& pixmap, QString const& name, bool flag, Node::pixmapType type) override;
-    void setWidgetFrame(bool on) override;
     void focusOut() override;
     void doApplyColor(WColor const& fg, WColor const& bg) const override;
-    void afterUpdateDone() override;
-    int getPixelWidth() const override;
-    void setAccessiblePropertiesImplementation(QString const& name, QString const& description) override;
 
     // ---- DateFieldAttributes ----------------------------------------------------
     QString targetType() const override;
@@ -58,12 +54,6 @@ public:
     bool hasRoot() const override;
     QString dbDate() const override;
     QString dbCentury() const override;
-
-    // ---- DateEditHost -----------------------------------------------------------
-    FieldHost* fieldHost() override { return this; }
-    void setEditor(WLineEdit* editor) override;
-    int editorPixelWidth() override;
-    void forgetEditorPixelWidth() override { m_cachedEditorWidth = -1; }
 
 public slots:
     // Opens the calendar popup.
@@ -91,8 +81,6 @@ private:
     bool filterMousePress(QObject* watched, QMouseEvent* event);
 
     QWidget* m_popup = nullptr;
-    QPointer<WDateEdit> m_dateWidget;
-    QPointer<WDateEditButton> m_button;
     bool m_iconRequested = false;
     // A press on the button may open the popup; not for 10 ms after a close,
     // so the press that closed the popup does not open it again.
@@ -100,7 +88,6 @@ private:
     int m_rearmTimer = 0;
     WCalendar* m_calendar = nullptr;
     QString m_savedText;
-    mutable int m_cachedEditorWidth = -1;
     DateTextRules m_rules;
     DateIntervalList m_allowedDates;
 };

@@ -8,6 +8,7 @@
 #include "view/nstyle.h"
 #include "view/nbox.h"
 #include "view/nbutton.h"
+#include "view/nbuttonedit.h"
 #include "view/ncanvas.h"
 #include "view/ncanvasshapes.h"
 #include "view/ncheckbox.h"

@@ -19,12 +19,13 @@ public:
         m_socket.connectToHost(QHostAddress::LocalHost, quint16(port));
         return m_socket.waitForConnected(5000);
     }
-    // The hello names an interface version (110 is the client's own).
-    QByteArray handshake(const QByteArray& interfaceVersion = "110")
+    // The hello names an interface version (110 is the client's own) and
+    // the runtime's version.
+    QByteArray handshake(const QByteArray& interfaceVersion = "110", const QByteArray& runtimeVersion = "3.20")
     {
         m_socket.write("meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \""
-                       + interfaceVersion
-                       + "\"}{runtimeVersion \"3.20\"}{compression \"zlib\"}{frontEndID \"road\"}}\n");
+                       + interfaceVersion + "\"}{runtimeVersion \"" + runtimeVersion
+                       + "\"}{compression \"zlib\"}{frontEndID \"road\"}}\n");
         const QByteArray answer = readLine();
         if (answer.contains("{encapsulation \"1\"}"))
             m_codec.reset(new RuntimeCodec(answer.contains("{compression \"zlib\"}")));

@@ -1,5 +1,5 @@
 #include "tests/common/testrunner.h"
-#include "tests/view/widget/choicehost.h"
+#include "tests/view/widget/buttonframehost.h"
 #include "view/widget/wcalendar.h"
 #include "view/widget/wdateedit.h"
 
@@ -7,26 +7,8 @@
 
 namespace {
 
-// A DateEdit adapter: a fixed date width, computed on demand and counted.
-class DateHost : public ChoiceHost, public DateEditHost {
-public:
-    FieldHost* fieldHost() override { return this; }
-    void setEditor(WLineEdit* e) override { editor = e; }
-    int editorPixelWidth() override
-    {
-        if (cached == -1) {
-            cached = dateWidth;
-            ++computed;
-        }
-        return cached;
-    }
-    void forgetEditorPixelWidth() override { cached = -1; }
-
-    WLineEdit* editor = nullptr;
-    int dateWidth = 90;
-    int cached = -1;
-    int computed = 0;
-};
+// A DateEdit adapter: a date 90 pixels wide.
+using DateHost = ButtonFrameTestHost;
 
 } // namespace
 
@@ -88,7 +70,7 @@ private slots:
         frame.editor()->setEnabled(false);
         frame.editor()->sizeHint();
         QCOMPARE(host.computed, before);
-        host.dateWidth = 140;
+        host.editorWidth = 140;
         QFont font = frame.editor()->font();
         font.setPointSize(font.pointSize() + 6);
         frame.editor()->setFont(font);

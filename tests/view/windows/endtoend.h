@@ -31,12 +31,13 @@ inline void listenForTrustedRuntime()
     QuestionBox::setAsker(MessageBoxManager::getInstance());
 }
 
-// Connects a runtime to the listening monitor and passes the handshake.
-inline bool connectTrustedRuntime(TcpRuntime& runtime)
+// Connects a runtime of that version to the listening monitor and passes
+// the handshake.
+inline bool connectTrustedRuntime(TcpRuntime& runtime, QByteArray const& runtimeVersion = "3.20")
 {
     listenForTrustedRuntime();
     return runtime.connect(Monitor::getInstance()->getPort())
-        && runtime.handshake().startsWith("meta Client{");
+        && runtime.handshake("110", runtimeVersion).startsWith("meta Client{");
 }
 
 inline QWidget* activeWindow(QString const& title);

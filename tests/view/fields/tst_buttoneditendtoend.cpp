@@ -1,0 +1,279 @@
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/pngfixtures.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/widget/wbuttonedit.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using EndToEnd::waitForFocus;
+
+// A window with an Edit (field 21, current) and a ButtonEdit (field 23,
+// decoration 24) of the given attributes, both active in an Input dialog.
+QByteArray program(QByteArray const& buttonEdit, QByteArray const& focus = "21")
+{
+    return "om 1{{an -1 UserInterface 0{{name \"be\"}{text \"ButtonEdit\"}{currentWindow \"10\"}{focus \"" + focus
+        + "\"}{runtimeStatus \"interactive\"}}{"
+          "{Window 10{{name \"w\"}{text \"ButtonEdit window\"}}{"
+          "{Form 11{{name \"f\"}}{{Grid 12{}{"
+          "{FormField 21{{colName \"code\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+          "{{Edit 22{{width \"8\"}{posY \"0\"}}{}}}}"
+          "{FormField 23{{colName \"customer\"}{active \"1\"}{dialogType \"Input\"}{value \"ACME\"}}"
+          "{{ButtonEdit 24{{width \"12\"}{posY \"1\"}{action \"zoom\"}"
+        + buttonEdit
+        + "}{}}}}"
+          "}}}}"
+          "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}}}"
+          "}}}}}\n";
+}
+
+// A session of a runtime of that version showing the window of `program`.
+struct Session {
+    TcpRuntime runtime;
+    QLineEdit* code = nullptr;
+    WButtonEdit* field = nullptr;
+
+    bool start(QByteArray const& order, QByteArray const& version = "3.20")
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime, version))
+            return false;
+        runtime.send(order);
+        if (!EndToEnd::activeWindow(QStringLiteral("ButtonEdit window")))
+            return false;
+        code = EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_code"));
+        field = EndToEnd::widget<WButtonEdit>(QStringLiteral("w_FormField_customer"));
+        return code && field;
+    }
+    View* view() const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        return sessions.isEmpty() ? nullptr : sessions.first()->getView();
+    }
+    // Sends an order and waits until the client has applied it.
+    void update(QByteArray const& order)
+    {
+        runtime.send(order);
+        QTest::qWait(150);
+    }
+    ~Session()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+QPoint buttonCentre(WButtonEdit* field)
+{
+    return field->button()->rect().center();
+}
+
+} // namespace
+
+// A runtime on 127.0.0.1 shows a ButtonEdit field in the whole client,
+// offscreen; the tests type and press into the real widgets and read what
+// the runtime receives.
+class TestButtonEditEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    // The editor is a field's line edit: typed text, then a click on
+    // another field, sends the value and the cursor before the focus
+    // request.
+    void typedValueAndCursor()
+    {
+        Session s;
+        QVERIFY(s.start(program(QByteArray(), "23")));
+        QVERIFY(waitForFocus(s.field->editor()));
+        QCOMPARE(s.field->editor()->text(), QStringLiteral("ACME"));
+        s.field->editor()->selectAll();
+        QTest::keyClicks(s.field->editor(), QStringLiteral("Globex"));
+        QTest::keyClick(s.field->editor(), Qt::Key_Left);
+        QTest::mouseClick(s.code, Qt::LeftButton, Qt::NoModifier, QPoint(3, s.code->height() / 2));
+        QCOMPARE(EndToEnd::nextEvents(s.runtime),
+                 QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{value \"Globex\"}{cursor \"5\"}{cursor2 \"5\"}}{}}"
+                                "{ConfigureEvent 0{{idRef \"21\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
+    }
+
+    // A press on the button of a field that is not current asks for the
+    // focus at cursor 0 and clicks nothing; its release is swallowed. Once
+    // the runtime gives the focus, a left press clicks the button once
+    // (animated), and not again at the field's next focus; a right press
+    // never clicks.
+    void buttonPressedOffFocus_data()
+    {
+        QTest::addColumn<int>("mouseButton");
+        QTest::addColumn<int>("clicksAfterFocus");
+        QTest::newRow("left") << int(Qt::LeftButton) << 1;
+        QTest::newRow("right") << int(Qt::RightButton) << 0;
+    }
+    void buttonPressedOffFocus()
+    {
+        QFETCH(int, mouseButton);
+        QFETCH(int, clicksAfterFocus);
+        Session s;
+        QVERIFY(s.start(program("{actionActive \"1\"}")));
+        QVERIFY(waitForFocus(s.code));
+        QVERIFY(s.field->button()->isEnabled());
+        QSignalSpy clicks(s.field->button(), &QToolButton::clicked);
+        QTest::mouseClick(s.field->button(), Qt::MouseButton(mouseButton), Qt::NoModifier, buttonCentre(s.field));
+        QCOMPARE(EndToEnd::nextEvents(s.runtime),
+                 QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
+        QCOMPARE(clicks.count(), 0);
+        QVERIFY(!s.field->button()->isDown());
+        QCOMPARE(s.view()->getButtonClickField(),
+                 clicksAfterFocus ? s.view()->getNode(23) : Shared<Node>());
+
+        s.runtime.send("om 2{{un 0{{focus \"23\"}}}}\n");
+        QVERIFY(waitForFocus(s.field->editor()));
+        QTRY_COMPARE(clicks.count(), clicksAfterFocus);
+        QVERIFY(!s.view()->getButtonClickField());
+        // The field is current now: the click asks for nothing.
+        QCOMPARE(EndToEnd::nextEvents(s.runtime, 300), QString());
+
+        s.update("om 3{{un 0{{focus \"21\"}}}}\n");
+        s.update("om 4{{un 0{{focus \"23\"}}}}\n");
+        QTest::qWait(200);
+        QCOMPARE(clicks.count(), clicksAfterFocus);
+    }
+
+    // A press on the editor of a field that is not current asks for the
+    // focus at the pressed character; the button does not click when the
+    // focus comes.
+    void editorPressedOffFocus()
+    {
+        Session s;
+        QVERIFY(s.start(program("{actionActive \"1\"}")));
+        QVERIFY(waitForFocus(s.code));
+        QSignalSpy clicks(s.field->button(), &QToolButton::clicked);
+        QLineEdit* editor = s.field->editor();
+        QPoint at(-1, -1);
+        for (int x = 0; x < editor->width() && at.x() < 0; ++x) {
+            if (editor->cursorPositionAt(QPoint(x, editor->height() / 2)) == 2)
+                at = QPoint(x, editor->height() / 2);
+        }
+        QVERIFY(at.x() >= 0);
+        QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(EndToEnd::nextEvents(s.runtime),
+                 QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{cursor \"2\"}{cursor2 \"2\"}}{}}"));
+        QCOMPARE(QApplication::focusWidget(), s.code);
+        s.runtime.send("om 2{{un 23{{cursor \"2\"}{cursor2 \"2\"}}}{un 0{{focus \"23\"}}}}\n");
+        QVERIFY(waitForFocus(editor));
+        QCOMPARE(editor->cursorPosition(), 2);
+        QTest::qWait(200);
+        QCOMPARE(clicks.count(), 0);
+    }
+
+    // The button's enabled state follows the runtime's version: from 2.4
+    // "actionActive" (the incoming value, not the one stored before it)
+    // and the field's active state; before 2.4 the action view's
+    // "_Active" alone, which "actionActive" does not change.
+    void buttonByRuntimeVersion_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("initial");
+        QTest::addColumn<QList<QByteArray>>("updates");
+        QTest::addColumn<QList<bool>>("enabled");
+        QTest::newRow("3.20: actionActive")
+            << QByteArray("3.20") << QByteArray("{actionActive \"0\"}")
+            << QList<QByteArray>{"{un 24{{actionActive \"1\"}}}", "{un 24{{actionActive \"0\"}}}",
+                                 "{un 24{{actionActive \"1\"}}}"}
+            << QList<bool>{false, true, false, true};
+        QTest::newRow("3.20: an inactive field disables the button")
+            << QByteArray("3.20") << QByteArray("{actionActive \"1\"}")
+            << QList<QByteArray>{"{un 23{{active \"0\"}}}", "{un 23{{active \"1\"}}}"}
+            << QList<bool>{true, false, true};
+        QTest::newRow("3.20: an active action view does not help while actionActive is 0")
+            << QByteArray("3.20") << QByteArray()
+            << QList<QByteArray>{"{un 24{{_Active \"1\"}}}", "{un 24{{actionActive \"1\"}}}"}
+            << QList<bool>{false, false, true};
+        QTest::newRow("2.4 counts as new") << QByteArray("2.4") << QByteArray("{actionActive \"0\"}")
+                                          << QList<QByteArray>{"{un 24{{actionActive \"2\"}}}"}
+                                          << QList<bool>{false, true};
+        QTest::newRow("2.30: _Active, not actionActive")
+            << QByteArray("2.30") << QByteArray("{actionActive \"1\"}")
+            << QList<QByteArray>{"{un 24{{_Active \"0\"}}}", "{un 24{{actionActive \"1\"}}}",
+                                 "{un 24{{_Active \"1\"}}}", "{un 24{{actionActive \"0\"}}}"}
+            << QList<bool>{true, false, false, true, true};
+        QTest::newRow("2.30: an inactive field's action view keeps it disabled")
+            << QByteArray("2.30") << QByteArray()
+            << QList<QByteArray>{"{un 23{{active \"0\"}}}{un 24{{_Active \"1\"}}}"}
+            << QList<bool>{true, false};
+    }
+    void buttonByRuntimeVersion()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, initial);
+        QFETCH(QList<QByteArray>, updates);
+        QFETCH(QList<bool>, enabled);
+        Session s;
+        QVERIFY(s.start(program(initial), version));
+        QCOMPARE(s.view()->getVMVersionStr(), QString::fromLatin1(version));
+        QCOMPARE(s.field->button()->isEnabled(), enabled.at(0));
+        for (int i = 0; i < updates.size(); ++i) {
+            s.update("om " + QByteArray::number(i + 2) + "{" + updates.at(i) + "}\n");
+            QVERIFY2(s.field->button()->isEnabled() == enabled.at(i + 1), updates.at(i).constData());
+        }
+    }
+
+    // "uneditable" makes the editor read-only and leaves the button usable;
+    // a query is typed in all the same, and an inactive field stays
+    // read-only.
+    void uneditable_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<QByteArray>("update");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("input") << QByteArray("{uneditable \"1\"}") << QByteArray("{un 23{{dialogType \"Input\"}}}")
+                               << true;
+        QTest::newRow("construct") << QByteArray("{uneditable \"1\"}")
+                                   << QByteArray("{un 23{{dialogType \"Construct\"}}}") << false;
+        QTest::newRow("uneditable arriving in a construct")
+            << QByteArray() << QByteArray("{un 23{{dialogType \"Construct\"}}}{un 24{{uneditable \"1\"}}}") << false;
+        QTest::newRow("notEditable 0 on an inactive field")
+            << QByteArray() << QByteArray("{un 23{{active \"0\"}}}{un 24{{notEditable \"0\"}}}") << true;
+    }
+    void uneditable()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(QByteArray, update);
+        QFETCH(bool, readOnly);
+        Session s;
+        QVERIFY(s.start(program("{actionActive \"1\"}" + attributes, "23")));
+        QLineEdit* editor = s.field->editor();
+        QVERIFY(waitForFocus(editor));
+        s.update("om 2{{un 23{{value \"\"}}}" + update + "}\n");
+        QCOMPARE(editor->isReadOnly(), readOnly);
+        if (!readOnly) {
+            QTest::keyClicks(editor, QStringLiteral("x"));
+            QCOMPARE(editor->text(), QStringLiteral("x"));
+        }
+        QCOMPARE(s.field->button()->isEnabled(), s.view()->getNode(23)->getAttribute(NAttr::Active) == "1");
+    }
+
+    // The decoration's "image" shows on the button through the image
+    // service; test automation reads its name.
+    void imageOnTheButton()
+    {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("zoom.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PngFixtures::small(12, 9));
+        file.close();
+        Session s;
+        QVERIFY(s.start(program("{actionActive \"1\"}{image \"" + file.fileName().toUtf8() + "\"}")));
+        WButtonEditButton* button = s.field->button();
+        QTRY_COMPARE(button->iconSize(), QSize(12, 9));
+        QCOMPARE(button->imageName(), View::normalizeImageName(file.fileName()));
+        QCOMPARE(button->minimumHeight(), button->sizeHint().height());
+    }
+};
+
+ZEL_TEST(TestButtonEditEndToEnd);
+#include "tst_buttoneditendtoend.moc"
