@@ -159,7 +159,8 @@ int FDateEdit::getEditorPixelWidth() const
     WLineEdit const* const editor = getEditor();
     QFontMetrics const metrics(editor ? editor->font() : getDecoration()->getFont());
     int const sampleWidth = metrics.horizontalAdvance(sample);
-    return (width > length ? qRound(double(width) * sampleWidth / length) : sampleWidth) + 4;
+    // An empty format has no sample to stretch.
+    return (length > 0 && width > length ? qRound(double(width) * sampleWidth / length) : sampleWidth) + 4;
 }
 
 void FDateEdit::doApplyColor(WColor const& fg, WColor const& bg) const
