@@ -4,6 +4,7 @@
 // The runtime's side of the file transfer over a TcpRuntime (messages of
 // type 5): the client's requests, and the files or errors sent back.
 
+#include "tests/support/filetransferframes.h"
 #include "tests/support/tcpruntime.h"
 
 #include <QMap>
@@ -11,16 +12,7 @@
 
 namespace RuntimeFileTransfer {
 
-enum Kind { Request = 1, Header = 2, Data = 3, End = 4, Error = 5, Cancel = 6 };
-
-// One message: its kind, the transfer's id, then the payload.
-inline QByteArray message(quint8 kind, qint32 id, QByteArray const& payload = QByteArray())
-{
-    QByteArray body(5, '\0');
-    body[0] = char(kind);
-    qToBigEndian(id, body.data() + 1);
-    return body + payload;
-}
+using namespace FileTransferFrames;
 
 // The client's next request: the transfer's id and the file's name; false
 // when none came within the time.
@@ -53,11 +45,8 @@ inline QMap<QByteArray, qint32> requests(TcpRuntime& runtime, int count)
 // A whole file for a request: header (size and name), data, end.
 inline void sendFile(TcpRuntime& runtime, qint32 id, QByteArray const& content, QByteArray const& fileName)
 {
-    QByteArray size(8, '\0');
-    qToBigEndian(quint64(content.size()), size.data());
-    runtime.send(5, message(Header, id, size + fileName));
-    runtime.send(5, message(Data, id, content));
-    runtime.send(5, message(End, id));
+    for (QByteArray const& frame : ftFile(id, content, fileName))
+        runtime.send(5, frame);
 }
 
 } // namespace RuntimeFileTransfer

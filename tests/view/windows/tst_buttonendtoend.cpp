@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(save->iconSize(), QSize(12, 10)); // the dots meanwhile
 
         RuntimeFileTransfer::sendFile(runtime, requests.value("pics/save.png"), PngFixtures::small(24, 16), "save.png");
-        runtime.send(5, RuntimeFileTransfer::message(RuntimeFileTransfer::Error, requests.value("pics/print.png"),
+        runtime.send(5, RuntimeFileTransfer::ftBody(RuntimeFileTransfer::Error, requests.value("pics/print.png"),
                                                      "File not available"));
 
         QTRY_COMPARE(save->iconSize(), QSize(24, 16));

@@ -1,7 +1,7 @@
 #include "controller/cfeaui.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/testrunner.h"
-#include "tests/support/filetransferframes.h"
+#include "tests/support/runtimefiletransfer.h"
 #include "tests/support/pngfixtures.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
@@ -34,27 +34,6 @@ QByteArray const Program =
     "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{}}}}"
     "}}}}}\n";
 
-// The next file-transfer request of the client: its id and file name.
-bool nextRequest(TcpRuntime& runtime, qint32& id, QByteArray& name)
-{
-    quint8 type = 0;
-    QByteArray body;
-    while (runtime.read(type, body, 5000)) {
-        if (type == 5 && body.size() > 5 && body.at(0) == FileTransferFrames::Request) {
-            id = qFromBigEndian<qint32>(body.constData() + 1);
-            name = body.mid(5);
-            return true;
-        }
-    }
-    return false;
-}
-
-void sendFile(TcpRuntime& runtime, qint32 id, QByteArray const& content)
-{
-    for (QByteArray const& message : FileTransferFrames::ftFile(id, content, "logo.png"))
-        runtime.send(5, message);
-}
-
 } // namespace
 
 // A runtime on 127.0.0.1 names a picture of an Image field that the client
@@ -74,14 +53,14 @@ private slots:
         runtime.send(Program);
         qint32 id = 0;
         QByteArray name;
-        QVERIFY(nextRequest(runtime, id, name));
+        QVERIFY(RuntimeFileTransfer::nextRequest(runtime, id, name));
         QCOMPARE(name, QByteArray("pics/logo.png"));
 
         QWidget* window = activeWindow(QStringLiteral("Picture window"));
         QVERIFY(window);
         auto* image = window->findChild<WImageScrollView*>(QStringLiteral("w_FormField_photo_ScrollView"));
         QVERIFY(image);
-        sendFile(runtime, id, PngFixtures::small(30, 20));
+        RuntimeFileTransfer::sendFile(runtime, id, PngFixtures::small(30, 20), "logo.png");
         QTRY_VERIFY(image->hasImage());
         QCOMPARE(image->label()->pixmap()->size(), QSize(30, 20));
         QTRY_COMPARE(image->grab().toImage().pixelColor(10, 10), QColor(Qt::red));
