@@ -4,15 +4,28 @@
 // The runtime's side of the file transfer over a TcpRuntime (messages of
 // type 5): the client's requests, and the files or errors sent back.
 
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/support/filetransferframes.h"
 #include "tests/support/tcpruntime.h"
 
+#include <QDir>
 #include <QMap>
+#include <QPixmapCache>
 #include <QtEndian>
 
 namespace RuntimeFileTransfer {
 
 using namespace FileTransferFrames;
+
+// Points the transfer cache and both images folders into `folder`, all
+// empty, and forgets decoded pictures: every picture must come by transfer.
+inline void isolatePictures(QDir const& folder)
+{
+    ConnectionSettings::setFileTransferCacheLocation(folder.filePath(QStringLiteral("ftcache")));
+    ConnectionSettings::setImagesPath(folder.filePath(QStringLiteral("images")));
+    ConnectionSettings::setDefaultImagesPath(folder.filePath(QStringLiteral("default")));
+    QPixmapCache::clear();
+}
 
 // The client's next request: the transfer's id and the file's name; false
 // when none came within the time.

@@ -1,5 +1,4 @@
 #include "controller/cfeaui.h"
-#include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/pngfixtures.h"
 #include "tests/support/runtimefiletransfer.h"
@@ -11,7 +10,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,10 +53,7 @@ struct Session {
 
     bool start()
     {
-        ConnectionSettings::setFileTransferCacheLocation(folder.filePath(QStringLiteral("ftcache")));
-        ConnectionSettings::setImagesPath(folder.filePath(QStringLiteral("images")));
-        ConnectionSettings::setDefaultImagesPath(folder.filePath(QStringLiteral("default")));
-        QPixmapCache::clear();
+        RuntimeFileTransfer::isolatePictures(QDir(folder.path()));
         if (!EndToEnd::connectTrustedRuntime(runtime))
             return false;
         runtime.send(program());

@@ -1,5 +1,4 @@
 #include "controller/cfeaui.h"
-#include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/pngfixtures.h"
 #include "tests/support/runtimefiletransfer.h"
@@ -8,7 +7,6 @@
 #include "tests/view/windows/xsession.h"
 #include "view/widget/wpushbutton.h"
 
-#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,10 +43,7 @@ private slots:
             return;
         }
         QTemporaryDir folder;
-        ConnectionSettings::setFileTransferCacheLocation(folder.filePath(QStringLiteral("ftcache")));
-        ConnectionSettings::setImagesPath(folder.filePath(QStringLiteral("images")));
-        ConnectionSettings::setDefaultImagesPath(folder.filePath(QStringLiteral("default")));
-        QPixmapCache::clear();
+        RuntimeFileTransfer::isolatePictures(QDir(folder.path()));
         TcpRuntime runtime;
         QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
         runtime.send(Program);

@@ -1,5 +1,4 @@
 #include "controller/cfeaui.h"
-#include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/runtimefiletransfer.h"
 #include "tests/support/pngfixtures.h"
@@ -8,7 +7,6 @@
 #include "view/widget/wdragimagelabel.h"
 #include "view/widget/wimagescrollview.h"
 
-#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -44,10 +42,7 @@ private slots:
     void pictureFromTheRuntime()
     {
         QTemporaryDir folder;
-        ConnectionSettings::setFileTransferCacheLocation(folder.filePath(QStringLiteral("ftcache")));
-        ConnectionSettings::setImagesPath(folder.filePath(QStringLiteral("images")));
-        ConnectionSettings::setDefaultImagesPath(folder.filePath(QStringLiteral("default")));
-        QPixmapCache::clear();
+        RuntimeFileTransfer::isolatePictures(QDir(folder.path()));
         TcpRuntime runtime;
         QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
         runtime.send(Program);
