@@ -12,19 +12,6 @@
 namespace {
 int s_counter = 0;
 int s_answerTimeout = 30000;
-
-// An FHttp object of its own, with an authentication cache that lives as
-// long as the object (it may serve several downloads of a host in turn).
-FHttp* makeDefaultHttp()
-{
-    QObject anchor;
-    auto* cache = new NetworkAuthenticationCache(&anchor);
-    auto* http = new FHttp(HTTPShortcut(), cache);
-    cache->addOwner(http);
-    cache->removeOwner(&anchor);
-    QObject::connect(http, &QObject::destroyed, cache, [cache, http] { cache->removeOwner(http); });
-    return http;
-}
 } // namespace
 
 int HTTPFileRetriever::answerTimeout()
@@ -94,8 +81,9 @@ void HTTPFileRetriever::start()
     }
     if (!m_http)
         m_http = m_connection ? m_connection->createHttp() : nullptr;
+    // An object of its own: it may serve several downloads of a host in turn.
     if (!m_http)
-        m_http = makeDefaultHttp();
+        m_http = FHttp::createStandalone();
     connect(m_http, &FHttp::requestFinished, this, &HTTPFileRetriever::requestFinished);
     m_timer->start(s_answerTimeout);
     sendRequest(m_requestUrl);

@@ -1,5 +1,7 @@
 #include "controller/view.h"
 
+#include "view/fwebcontainer.h"
+
 #include "view/nform.h"
 
 #include "controller/auiconnection.h"
@@ -239,6 +241,15 @@ void View::updateGraphicalView()
     if (m_focusNode && m_focusNode != m_currentNode)
         m_focusNode->flags().contextMenuPending = false;
     m_focusNode.reset();
+    // A page's script may end other fields while it runs.
+    QList<QPointer<FWebContainer>> webComponents;
+    for (FWebContainer* container : m_webComponentsToUpdate)
+        webComponents.append(container);
+    m_webComponentsToUpdate.clear();
+    for (QPointer<FWebContainer> const& container : webComponents) {
+        if (container)
+            container->updatePropertiesAndValue();
+    }
     // Last: the replayed menu runs its own event loop.
     if (m_currentNode)
         checkDelayedContextMenu(m_currentNode);

@@ -15,6 +15,7 @@
 
 class AUIConnection;
 class ControllerUI;
+class FWebContainer;
 class FWidget;
 class QMenu;
 class NDragDropInfo;
@@ -265,6 +266,12 @@ public:
     // The image name without a leading "file:".
     static QString normalizeImageName(QString const& name);
 
+    // ---- Web components ----------------------------------------------------------
+    // The adapters whose properties or value go to their page at the end of
+    // the render cycle, in the order queued.
+    void addWebComponentToUpdate(FWebContainer* container) { m_webComponentsToUpdate.append(container); }
+    void removeWebComponentToUpdate(FWebContainer* container) { m_webComponentsToUpdate.removeAll(container); }
+
     // ---- Pictures --------------------------------------------------------------
     // Asks the image service for a picture of the node: name, use the caches,
     // show a placeholder meanwhile, as the node's background. The picture
@@ -330,6 +337,7 @@ private:
     Shared<Node> m_buttonClickField;
     bool m_replayingContextMenu = false;
     PixMapFactory* m_pixMapFactory;
+    QList<FWebContainer*> m_webComponentsToUpdate;
     // Last member: it kills its timers while the TimerManager still lives.
     ShowScheduler m_showScheduler;
     static QList<View*> ms_Views;

@@ -138,18 +138,6 @@ bool FImage::hasNaturalSize() const
         && m_pictureHeight >= 0;
 }
 
-namespace {
-
-// The pixels of a "width" or "height" given as "<n>px": the number before
-// the first "px" (0 when it is none); -1 without "px".
-int pixelsOf(QString const& size)
-{
-    int const px = size.indexOf(QLatin1String("px"));
-    return px < 0 ? -1 : size.left(px).toInt();
-}
-
-} // namespace
-
 int FImage::getPixelWidth() const
 {
     if (hasNaturalSize())

@@ -687,6 +687,12 @@ int FWidget::getPixelWidth() const
     return isInTableView() ? width + 1 : width;
 }
 
+int FWidget::pixelsOf(QString const& size)
+{
+    int const px = size.indexOf(QLatin1String("px"));
+    return px < 0 ? -1 : size.left(px).toInt();
+}
+
 int FWidget::getPixelHeight() const
 {
     QFontMetrics const metrics(m_widget ? m_widget->font() : m_decoration->getFont());

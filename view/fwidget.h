@@ -201,6 +201,9 @@ protected:
     // that is not current asks the runtime for the focus and lets the
     // event through; the current one consumes it when read-only.
     bool filterFieldClick(QEvent* event);
+    // The pixels of a "width" or "height" given as "<n>px": the number
+    // before the first "px" (0 when it is none); -1 without "px".
+    static int pixelsOf(QString const& size);
     // doApplyColor of a field that shows its form through when it has no
     // background colour of its own (the check boxes).
     void applyColorOverForm(WColor const& fg, WColor const& bg) const;

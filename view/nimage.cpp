@@ -1,6 +1,7 @@
 #include "view/nimage.h"
 
 #include "view/fimage.h"
+#include "view/fwebcontainer.h"
 
 NImage::NImage(View* view, Shared<Node> const& parent, int id)
     : AuiImage(view, parent, id)
@@ -27,8 +28,12 @@ void NImage::createWidget()
     if (!m_standalone || m_ownAdapter)
         return;
     Node* const parent = getParent().node();
-    m_ownAdapter = new FImage(getView(), Shared<FormElement>(), Shared<Decoration>(this),
-                              parent ? parent->getMainWidget() : nullptr);
+    QWidget* const parentWidget = parent ? parent->getMainWidget() : nullptr;
+    if (isBrowser())
+        m_ownAdapter = new FWebContainer(getView(), Shared<FormElement>(), Shared<Decoration>(this), parentWidget,
+                                         FWebContainer::UrlMode, QString());
+    else
+        m_ownAdapter = new FImage(getView(), Shared<FormElement>(), Shared<Decoration>(this), parentWidget);
     m_mainWidget = m_ownAdapter->getWidget();
     if (parent)
         parent->registerChild(Shared<Node>(this));
@@ -118,7 +123,15 @@ void NImage::setMovie(QByteArray const& data, QString const& name, bool backgrou
         m_ownAdapter->setMovie(data, name, false, type);
 }
 
+bool NImage::isBrowser() const
+{
+    return getStyleProperty(SA_imageContainerType, nullptr) == QLatin1String("browser");
+}
+
 FWidget* NImage::renderOneElement(Shared<FormElement> const& holder, QWidget* parent)
 {
+    if (isBrowser())
+        return new FWebContainer(getView(), holder, Shared<Decoration>(this), parent, FWebContainer::UrlMode,
+                                 QString());
     return new FImage(getView(), holder, Shared<Decoration>(this), parent);
 }

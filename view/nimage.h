@@ -35,6 +35,10 @@ public:
     FWidget* renderOneElement(Shared<FormElement> const& holder, QWidget* parent) override;
 
 private:
+    // The style's "imageContainerType" "browser": the value is the address
+    // of a page to show, not a picture.
+    bool isBrowser() const;
+
     FWidget* m_ownAdapter = nullptr;
     bool m_standalone;
 };

@@ -48,6 +48,7 @@
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
 #include "view/nvaluelist.h"
+#include "view/nwebcomponent.h"
 #include "view/nwindow.h"
 
 #endif

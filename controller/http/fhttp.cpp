@@ -1,6 +1,7 @@
 #include "controller/http/fhttp.h"
 
 #include "controller/http/httptrace.h"
+#include "controller/http/networkauthentication.h"
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QDateTime>
@@ -44,6 +45,17 @@ FHttp::~FHttp()
 FHttp* FHttp::createInstance(const HTTPShortcut& shortcut, NetworkAuthenticationCache* cache)
 {
     return new FHttp(shortcut, cache);
+}
+
+FHttp* FHttp::createStandalone()
+{
+    QObject anchor;
+    auto* cache = new NetworkAuthenticationCache(&anchor);
+    auto* http = new FHttp(HTTPShortcut(), cache);
+    cache->addOwner(http);
+    cache->removeOwner(&anchor);
+    QObject::connect(http, &QObject::destroyed, cache, [cache, http] { cache->removeOwner(http); });
+    return http;
 }
 
 // Domain matching as RFC 6265 has it: the host is the domain, or ends with

@@ -31,6 +31,9 @@ public:
     ~FHttp() override;
 
     static FHttp* createInstance(const HTTPShortcut& shortcut, NetworkAuthenticationCache* cache);
+    // A request object with the default shortcut and an authentication
+    // cache of its own, which lives as long as the object.
+    static FHttp* createStandalone();
 
     void request(const FHttpRequestHeader& header, const QByteArray& body, bool retry, bool silent);
     QByteArray readAll();

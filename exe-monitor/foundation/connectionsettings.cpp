@@ -19,6 +19,7 @@ int s_pingTimeout = DefaultPingTimeout;
 QString s_cacheLocation;
 int s_listeningPort = -1;
 QString s_webComponentPath;
+bool s_webComponentDebug = false;
 QString s_imagesPath;
 QString s_defaultImagesPath;
 QString s_pictureUrl;
@@ -104,6 +105,24 @@ QString ConnectionSettings::webComponentPath()
             s_webComponentPath += QLatin1Char('/');
     }
     return s_webComponentPath;
+}
+
+void ConnectionSettings::setWebComponentPath(const QString& path)
+{
+    QMutexLocker lock(&s_mutex);
+    s_webComponentPath = path.isEmpty() ? QString() : path;
+}
+
+bool ConnectionSettings::webComponentDebug()
+{
+    QMutexLocker lock(&s_mutex);
+    return s_webComponentDebug;
+}
+
+void ConnectionSettings::setWebComponentDebug(bool on)
+{
+    QMutexLocker lock(&s_mutex);
+    s_webComponentDebug = on;
 }
 
 QString ConnectionSettings::defaultImagesPath()

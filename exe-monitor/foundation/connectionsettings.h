@@ -42,6 +42,12 @@ public:
     // live: "file://" and the folder "webcomponents" beside the program's
     // folder (made when missing), ending with "/"; fixed on first use.
     static QString webComponentPath();
+    // Another location (a "file:" or "http(s):" URL); an empty one goes
+    // back to the folder beside the program.
+    static void setWebComponentPath(const QString& path);
+    // The monitor's "webComponentDebug": pages get the web inspector.
+    static bool webComponentDebug();
+    static void setWebComponentDebug(bool on);
 
     // Where the image service looks for pictures by name: the configured
     // images folder ("imagesPath"; the default one while none is set) and

@@ -467,7 +467,6 @@ private:
     WindowProperties m_WindowProperties;
     ConnectionsModel* m_ConnectionsModel = nullptr;
     QNetworkAccessManager* m_NetworkAccessManager = nullptr;
-    QNetworkCookieJar* m_CookieJar = nullptr;
     QIcon m_Icon;
     bool m_SetUp = false;
 

@@ -1,5 +1,7 @@
 #include "exe-monitor/monitor/monitor.h"
 
+#include "exe-monitor/foundation/connectionsettings.h"
+
 #include "controller/http/httpsettings.h"
 #include "controller/http/networkmanager.h"
 
@@ -40,6 +42,8 @@ void Monitor::setFlag(Flag flag, bool on)
         m_Flags |= flag;
     else
         m_Flags &= ~quint32(flag);
+    if (flag == WebComponentDebug)
+        ConnectionSettings::setWebComponentDebug(on);
 }
 
 void Monitor::setDebug(bool on)

@@ -1,6 +1,7 @@
 // Start-up, end and the small services of the monitor.
 
 #include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/foundation/sharedcookiejar.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/monitor/monitorhooks.h"
 
@@ -381,17 +382,12 @@ void Monitor::showDebugConsole()
 
 QNetworkCookieJar* Monitor::getCookieJar()
 {
-    if (!m_CookieJar)
-        m_CookieJar = new QNetworkCookieJar(this);
-    return m_CookieJar;
+    SharedCookieJar::setOwner(this);
+    return SharedCookieJar::get();
 }
 
 void Monitor::setCookieJar(QNetworkCookieJar* jar)
 {
-    if (m_CookieJar == jar)
-        return;
-    delete m_CookieJar;
-    m_CookieJar = jar;
-    if (jar)
-        jar->setParent(this);
+    SharedCookieJar::setOwner(this);
+    SharedCookieJar::replace(jar);
 }

@@ -18,7 +18,9 @@ public:
     bool startRawPeer();
     int rawPort() const { return m_RawPort; }
 
-    // nginx: plain, TLS with a good certificate, an expired one, one for
+    // nginx: plain (HTML pages under /web/; under /cookie/ pages that set
+    // the cookie "<n>=<v>" of their query; files to download under
+    // /download/), TLS with a good certificate, an expired one, one for
     // another name, and one with "keepalive_timeout 5 5; keepalive_requests 3".
     bool startNginx();
     int nginxPort() const { return m_NginxPort; }

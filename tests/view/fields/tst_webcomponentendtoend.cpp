@@ -1,0 +1,318 @@
+#include "controller/cfeaui.h"
+#include "exe-monitor/foundation/connectionsettings.h"
+#include "tests/common/recordingsink.h"
+#include "tests/common/testrunner.h"
+#include "tests/exe-monitor/window/modalanswer.h"
+#include "tests/httpsupport/httpservers.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/widget/wwebcontainer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebFrame>
+#include <QWebView>
+
+namespace {
+
+using EndToEnd::activeWindow;
+using EndToEnd::nextEvents;
+
+void writeFile(QString const& path, QByteArray const& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// The component page of the tests: it records what the client calls in
+// "calls", and runs "then" once the client called onICHostReady.
+QByteArray const ProbePage =
+    "<html><head><title>probe</title><script>\n"
+    "var calls = [];\n"
+    "function onICHostReady(version) {\n"
+    "  calls.push('ready ' + version);\n"
+    "  gICAPI.onData = function(v) { calls.push('data ' + v); };\n"
+    "  gICAPI.onProperty = function(p) { calls.push('property ' + p); };\n"
+    "  gICAPI.onFocus = function(f) { calls.push('focus ' + f); };\n"
+    "}\n"
+    "function askFocus() { setTimeout(function() { calls.push('SetFocus ' + gICAPI.SetFocus()); }, 0); }\n"
+    "</script></head><body>probe</body></html>\n";
+
+// A window with a current Edit (14) and a WebComponent field (24) of the
+// component type given, with one property.
+QByteArray program(QByteArray const& componentType)
+{
+    return "om 1{{an -1 UserInterface 0{{name \"web\"}{text \"Web\"}{currentWindow \"10\"}{focus \"14\"}"
+           "{runtimeStatus \"interactive\"}}{"
+           "{Window 10{{name \"w\"}{text \"Web window\"}}{"
+           "{Form 11{{name \"f\"}}{{Grid 12{}{"
+           "{FormField 14{{name \"who\"}{colName \"who\"}{active \"1\"}{dialogType \"Input\"}{value \"x\"}}"
+           "{{Edit 15{{width \"10\"}}{}}}}"
+           "{FormField 24{{name \"probe\"}{colName \"probe\"}{active \"1\"}{dialogType \"Input\"}{value \"v0\"}}"
+           "{{WebComponent 25{{posY \"1\"}{componentType \""
+        + componentType
+        + "\"}{width \"200px\"}{height \"100px\"}{sizePolicy \"fixed\"}}"
+          "{{PropertyDict 26{}{{Property 27{{name \"a\"}{value \"x\"}}{}}}}}}}}"
+          "}}}}"
+          "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{}}}}"
+          "}}}}}\n";
+}
+
+// A window with two Image fields shown as browsers (24 and 34), empty.
+QByteArray const BrowserProgram =
+    "om 1{{an -1 UserInterface 0{{name \"web\"}{text \"Web\"}{currentWindow \"10\"}{focus \"14\"}"
+    "{runtimeStatus \"interactive\"}}{"
+    "{StyleList 90{}{{Style 91{{name \"Image\"}}{{StyleAttribute 92{{name \"imageContainerType\"}"
+    "{value \"browser\"}}{}}}}}}"
+    "{Window 10{{name \"w\"}{text \"Browser window\"}}{"
+    "{Form 11{{name \"f\"}}{{Grid 12{}{"
+    "{FormField 14{{name \"who\"}{colName \"who\"}{active \"1\"}{dialogType \"Input\"}{value \"x\"}}"
+    "{{Edit 15{{width \"10\"}}{}}}}"
+    "{FormField 24{{name \"one\"}{colName \"one\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Image 25{{posY \"1\"}{width \"300px\"}{height \"150px\"}{sizePolicy \"fixed\"}{autoScale \"1\"}}{}}}}"
+    "{FormField 34{{name \"two\"}{colName \"two\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Image 35{{posY \"12\"}{width \"300px\"}{height \"150px\"}{sizePolicy \"fixed\"}{autoScale \"1\"}}{}}}}"
+    "}}}}"
+    "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{}}}}"
+    "}}}}}\n";
+
+QVariant evaluate(WWebContainer* container, QString const& script)
+{
+    return container->webView()->page()->mainFrame()->evaluateJavaScript(script);
+}
+
+QString calls(WWebContainer* container)
+{
+    return evaluate(container, QStringLiteral("calls.join('|')")).toString();
+}
+
+} // namespace
+
+// Web components and browser fields in the whole client: component pages
+// in a temporary web components folder talk to a runtime on 127.0.0.1
+// through the script bridge; browser fields load pages from a real nginx.
+class TestWebComponentEndToEnd : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_Dir;
+    QString m_Components;
+
+private slots:
+    void initTestCase()
+    {
+        m_Components = m_Dir.filePath(QStringLiteral("webcomponents"));
+        ConnectionSettings::setWebComponentPath(QUrl::fromLocalFile(m_Components).toString() + QLatin1Char('/'));
+        ConnectionSettings::setFileTransferCacheLocation(m_Dir.filePath(QStringLiteral("ftcache")));
+        writeFile(m_Components + QStringLiteral("/probe/probe.html"), ProbePage);
+        writeFile(m_Dir.filePath(QStringLiteral("outside.html")), "<html><body>outside</body></html>");
+        writeFile(m_Dir.filePath(QStringLiteral("ftcache/secret.html")), "<html><body>secret</body></html>");
+    }
+    void cleanupTestCase() { ConnectionSettings::setWebComponentPath(QString()); }
+
+    // The page gets the properties, then the value, once ready; its SetData
+    // counts only while the field is current; its SetFocus waits for the
+    // runtime's answer, and the value it set then reaches the runtime.
+    void bridgeWithTheRuntime()
+    {
+        RecordingSink log;
+        EndToEnd::RuntimeSession s;
+        QVERIFY(EndToEnd::startProgram(s.runtime, program("probe"), QStringLiteral("Web window")));
+        auto* page = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_probe"));
+        QVERIFY(page);
+        QTRY_COMPARE(calls(page), QStringLiteral("ready 1|property { 'a' : 'x' }|data v0"));
+        QVERIFY(log.texts(LogMessage::WebContainer).contains(QStringLiteral("[Internal] Bridge object gICAPI created")));
+
+        QCOMPARE(evaluate(page, QStringLiteral("gICAPI.SetData('early')")).toBool(), false);
+        QCOMPARE(nextEvents(s.runtime, 500), QString());
+
+        // The runtime answers the focus request while the page's call waits.
+        QString request;
+        QTimer::singleShot(0, [&] {
+            request = nextEvents(s.runtime);
+            s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
+        });
+        evaluate(page, QStringLiteral("askFocus()"));
+        QTRY_VERIFY(calls(page).endsWith(QLatin1String("SetFocus true")));
+        QVERIFY(request.contains(QLatin1String("{FocusEvent 0{{idRef \"24\"}")) || request.contains(QLatin1String("24")));
+        QVERIFY(calls(page).contains(QLatin1String("focus true")));
+        QCOMPARE(evaluate(page, QStringLiteral("gICAPI.SetData('typed')")).toBool(), true);
+
+        // Leaving the field reports the page's value.
+        auto* edit = EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_who"));
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QString const events = nextEvents(s.runtime);
+        QVERIFY2(events.contains(QLatin1String("{value \"typed\"}")), qPrintable(events));
+        QVERIFY(!QTest::currentTestFailed());
+    }
+
+    // The field goes while the page waits in SetFocus: the call ends with
+    // false and the client goes on.
+    void focusWaitEndsWithTheField()
+    {
+        EndToEnd::RuntimeSession s;
+        QVERIFY(EndToEnd::startProgram(s.runtime, program("probe"), QStringLiteral("Web window")));
+        QPointer<WWebContainer> page = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_probe"));
+        QVERIFY(page);
+        QTRY_VERIFY(calls(page).startsWith(QLatin1String("ready")));
+        bool removed = false;
+        QTimer::singleShot(0, [&] {
+            nextEvents(s.runtime);
+            s.runtime.send("om 2{{rn 24}}\n");
+            removed = true;
+        });
+        evaluate(page, QStringLiteral("askFocus()"));
+        QTRY_VERIFY(removed);
+        QTRY_VERIFY(!page);
+        // The session still answers.
+        s.answer("om 3{{un 14{{value \"still\"}}}}\n");
+        QTRY_COMPARE(EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_who"))->text(), QStringLiteral("still"));
+    }
+
+    // What a component page may load: its own folder, not the folder above,
+    // not the runtime's files; a type that is no plain name loads nothing.
+    void loadRules()
+    {
+        RecordingSink log;
+        EndToEnd::RuntimeSession s;
+        QVERIFY(EndToEnd::startProgram(s.runtime, program("probe"), QStringLiteral("Web window")));
+        auto* page = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_probe"));
+        QVERIFY(page);
+        QTRY_VERIFY(calls(page).startsWith(QLatin1String("ready")));
+        QString const secret = QUrl::fromLocalFile(m_Dir.filePath(QStringLiteral("ftcache/secret.html"))).toString();
+        evaluate(page, QStringLiteral("var f = document.createElement('iframe'); f.src = '../../outside.html';"
+                                      "document.body.appendChild(f);"
+                                      "var g = document.createElement('iframe'); g.src = '%1';"
+                                      "document.body.appendChild(g);")
+                           .arg(secret));
+        QString const outside = QUrl::fromLocalFile(m_Dir.filePath(QStringLiteral("outside.html"))).toString();
+        QTRY_VERIFY(log.texts(LogMessage::WebContainer).contains(QStringLiteral("[Internal] Refused request : ") + outside));
+        QTRY_VERIFY(log.texts(LogMessage::WebContainer).contains(QStringLiteral("[Internal] Refused request : ") + secret));
+        for (QWebFrame* frame : page->webView()->page()->mainFrame()->childFrames())
+            QVERIFY(!frame->toPlainText().contains(QLatin1String("outside")) && !frame->toPlainText().contains(QLatin1String("secret")));
+
+        s.answer("om 2{{rn 24}}\n");
+        s.runtime.send("om 3{{an 12 FormField 44{{name \"bad\"}{colName \"bad\"}{active \"1\"}{dialogType \"Input\"}}"
+                       "{{WebComponent 45{{posY \"5\"}{componentType \"..\"}}{}}}}}}\n");
+        QTRY_VERIFY(log.texts(LogMessage::WebContainer).contains(QStringLiteral("[Internal] Refused componentType : ..")));
+        auto* bad = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_bad"));
+        QVERIFY(bad);
+        QTest::qWait(200);
+        QVERIFY(bad->webView()->url().isEmpty());
+    }
+};
+
+// Browser fields and component pages against a real nginx on 127.0.0.1.
+class TestWebPagesFromServer : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_Dir;
+    HttpServers m_Servers;
+    QString m_Www;
+
+    QString url(QString const& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_Servers.nginxPort()).arg(path);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!m_Servers.startNginx())
+            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        m_Www = m_Servers.folder() + QStringLiteral("/www");
+        writeFile(m_Www + QStringLiteral("/web/page.html"),
+                  "<html><head><title>Plain page</title></head><body>plain</body></html>");
+        writeFile(m_Www + QStringLiteral("/web/remote.html"),
+                  "<html><head><title>remote</title></head><body><script>"
+                  "document.title = 'bridge ' + typeof gICAPI;</script></body></html>");
+        writeFile(m_Www + QStringLiteral("/cookie/set.html"), "<html><body>cookie set</body></html>");
+        writeFile(m_Www + QStringLiteral("/download/data.bin"), QByteArray("downloaded bytes\n"));
+        QString const components = m_Dir.filePath(QStringLiteral("webcomponents"));
+        ConnectionSettings::setWebComponentPath(QUrl::fromLocalFile(components).toString() + QLatin1Char('/'));
+        writeFile(components + QStringLiteral("/away/away.html"),
+                  "<html><body><script>function onICHostReady(v) { location.href = '"
+                      + url(QStringLiteral("web/remote.html")).toUtf8() + "'; }</script></body></html>");
+        qputenv("ZEL_MESSAGEBOX_ANSWER", "Yes");
+    }
+    void cleanupTestCase()
+    {
+        ConnectionSettings::setWebComponentPath(QString());
+        qunsetenv("ZEL_MESSAGEBOX_ANSWER");
+    }
+
+    // Pages, a 404 with its body shown as a page, and a cookie one page got
+    // sent by the other.
+    void pagesAndCookies()
+    {
+        EndToEnd::RuntimeSession s;
+        QVERIFY(EndToEnd::startProgram(s.runtime, BrowserProgram, QStringLiteral("Browser window")));
+        auto* one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
+        auto* two = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_two"));
+        QVERIFY(one && two);
+        QCOMPARE(one->mode(), WebContainerHost::UrlMode);
+
+        s.answer("om 2{{un 24{{value \"" + url(QStringLiteral("web/page.html")).toUtf8() + "\"}}}}\n");
+        QTRY_COMPARE(one->titleLabel()->text(), QStringLiteral("Plain page"));
+        QCOMPARE(one->progressBar()->value(), 100);
+
+        s.answer("om 3{{un 24{{value \"" + url(QStringLiteral("web/missing.html")).toUtf8() + "\"}}}}\n");
+        QTRY_VERIFY(one->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("404 Not Found")));
+        QVERIFY(one->backButton()->isEnabled());
+
+        s.answer("om 4{{un 24{{value \"" + url(QStringLiteral("cookie/set.html?n=zelpage&v=one")).toUtf8()
+                 + "\"}}}}\n");
+        QTRY_VERIFY(one->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("cookie set")));
+        s.answer("om 5{{un 34{{value \"" + url(QStringLiteral("headers")).toUtf8() + "\"}}}}\n");
+        QTRY_VERIFY(two->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("|zelpage=one|")));
+    }
+
+    // A file the server sends to download lands, whole, where the user
+    // chose; an existing file only after Yes.
+    void download()
+    {
+        EndToEnd::RuntimeSession s;
+        QVERIFY(EndToEnd::startProgram(s.runtime, BrowserProgram, QStringLiteral("Browser window")));
+        auto* one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
+        QVERIFY(one);
+        QString const target = m_Dir.filePath(QStringLiteral("saved.bin"));
+        for (QByteArray const& before : {QByteArray(), QByteArray("old")}) {
+            QFile::remove(target);
+            if (!before.isEmpty())
+                writeFile(target, before);
+            answerModalDialog<QFileDialog>([target](QFileDialog* dialog) {
+                dialog->selectFile(target);
+                dialog->accept();
+            });
+            s.answer("om 2{{un 24{{value \"" + url(QStringLiteral("download/data.bin")).toUtf8() + "\"}}}}\n");
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(target).size() == 17, 20000);
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("downloaded bytes\n"));
+            s.answer("om 3{{un 24{{value \"\"}}}}\n");
+        }
+    }
+
+    // A component page that navigates to a remote page leaves the bridge
+    // behind.
+    void remotePageHasNoBridge()
+    {
+        EndToEnd::RuntimeSession s;
+        QVERIFY(EndToEnd::startProgram(s.runtime, program("away"), QStringLiteral("Web window")));
+        auto* page = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_probe"));
+        QVERIFY(page);
+        QTRY_COMPARE(page->webView()->title(), QStringLiteral("bridge undefined"));
+        QCOMPARE(page->webView()->url().toString(), url(QStringLiteral("web/remote.html")));
+    }
+};
+
+ZEL_TEST(TestWebComponentEndToEnd);
+ZEL_TEST(TestWebPagesFromServer);
+#include "tst_webcomponentendtoend.moc"
