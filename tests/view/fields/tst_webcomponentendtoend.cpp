@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -122,6 +124,7 @@ private slots:
     // runtime's answer, and the value it set then reaches the runtime.
     void bridgeWithTheRuntime()
     {
+        Monitor::getInstance();
         RecordingSink log;
         EndToEnd::RuntimeSession s;
         QVERIFY(EndToEnd::startProgram(s.runtime, program("probe"), QStringLiteral("Web window")));
@@ -133,15 +136,13 @@ private slots:
         QCOMPARE(evaluate(page, QStringLiteral("gICAPI.SetData('early')")).toBool(), false);
         QCOMPARE(nextEvents(s.runtime, 500), QString());
 
-        // The runtime answers the focus request while the page's call waits.
-        QString request;
-        QTimer::singleShot(0, [&] {
-            request = nextEvents(s.runtime);
-            s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
-        });
+        // The runtime answers the focus request while the page's call waits
+        // (sending does not run the event loop, which the waiting call holds).
+        QTimer::singleShot(700, [&] { s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n"); });
         evaluate(page, QStringLiteral("askFocus()"));
         QTRY_VERIFY(calls(page).endsWith(QLatin1String("SetFocus true")));
-        QVERIFY(request.contains(QLatin1String("{FocusEvent 0{{idRef \"24\"}")) || request.contains(QLatin1String("24")));
+        QString const request = nextEvents(s.runtime);
+        QVERIFY2(request.contains(QLatin1String("24")), qPrintable(request));
         QVERIFY(calls(page).contains(QLatin1String("focus true")));
         QCOMPARE(evaluate(page, QStringLiteral("gICAPI.SetData('typed')")).toBool(), true);
 
@@ -163,14 +164,8 @@ private slots:
         QPointer<WWebContainer> page = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_probe"));
         QVERIFY(page);
         QTRY_VERIFY(calls(page).startsWith(QLatin1String("ready")));
-        bool removed = false;
-        QTimer::singleShot(0, [&] {
-            nextEvents(s.runtime);
-            s.runtime.send("om 2{{rn 24}}\n");
-            removed = true;
-        });
+        QTimer::singleShot(700, [&] { s.runtime.send("om 2{{rn 24}}\n"); });
         evaluate(page, QStringLiteral("askFocus()"));
-        QTRY_VERIFY(removed);
         QTRY_VERIFY(!page);
         // The session still answers.
         s.answer("om 3{{un 14{{value \"still\"}}}}\n");
@@ -181,6 +176,7 @@ private slots:
     // not the runtime's files; a type that is no plain name loads nothing.
     void loadRules()
     {
+        Monitor::getInstance();
         RecordingSink log;
         EndToEnd::RuntimeSession s;
         QVERIFY(EndToEnd::startProgram(s.runtime, program("probe"), QStringLiteral("Web window")));
@@ -201,8 +197,9 @@ private slots:
 
         s.answer("om 2{{rn 24}}\n");
         s.runtime.send("om 3{{an 12 FormField 44{{name \"bad\"}{colName \"bad\"}{active \"1\"}{dialogType \"Input\"}}"
-                       "{{WebComponent 45{{posY \"5\"}{componentType \"..\"}}{}}}}}}\n");
-        QTRY_VERIFY(log.texts(LogMessage::WebContainer).contains(QStringLiteral("[Internal] Refused componentType : ..")));
+                       "{{WebComponent 45{{posY \"5\"}{componentType \"..\"}}{}}}}}\n");
+        QTRY_VERIFY2(log.texts(LogMessage::WebContainer).contains(QStringLiteral("[Internal] Refused componentType : ..")),
+                     qPrintable(log.texts().join(QLatin1Char('\n'))));
         auto* bad = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_bad"));
         QVERIFY(bad);
         QTest::qWait(200);
@@ -289,7 +286,7 @@ private slots:
                 writeFile(target, before);
             answerModalDialog<QFileDialog>([target](QFileDialog* dialog) {
                 dialog->selectFile(target);
-                dialog->accept();
+                QMetaObject::invokeMethod(dialog, "accept");
             });
             s.answer("om 2{{un 24{{value \"" + url(QStringLiteral("download/data.bin")).toUtf8() + "\"}}}}\n");
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(target).size() == 17, 20000);
