@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QNetworkRequest>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -288,13 +289,33 @@ private slots:
                 dialog->selectFile(target);
                 QMetaObject::invokeMethod(dialog, "accept");
             });
-            s.answer("om 2{{un 24{{value \"" + url(QStringLiteral("download/data.bin")).toUtf8() + "\"}}}}\n");
+            // Another address each time: the same one again would not load.
+            s.answer("om 2{{un 24{{value \"" + url(QStringLiteral("download/data.bin?") + QString::number(before.size())).toUtf8()
+                     + "\"}}}}\n");
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(target).size() == 17, 20000);
             QFile file(target);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("downloaded bytes\n"));
             s.answer("om 3{{un 24{{value \"\"}}}}\n");
         }
+
+        // A failed answer leaves the chosen file as it was.
+        Monitor::getInstance();
+        RecordingSink log;
+        writeFile(target, "keep");
+        answerModalDialog<QFileDialog>([target](QFileDialog* dialog) {
+            dialog->selectFile(target);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QString const missing = url(QStringLiteral("download/missing.bin"));
+        QMetaObject::invokeMethod(one, "on_downloadRequested", Qt::QueuedConnection,
+                                  Q_ARG(QNetworkRequest, QNetworkRequest(QUrl(missing))));
+        QTRY_VERIFY_WITH_TIMEOUT(log.texts(LogMessage::WebContainer)
+                                     .contains(QStringLiteral("[Internal] Download of %1 failed (404)").arg(missing)),
+                                 20000);
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep"));
     }
 
     // A component page that navigates to a remote page leaves the bridge
