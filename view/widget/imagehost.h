@@ -1,7 +1,7 @@
 #ifndef ZEL_IMAGEHOST_H
 #define ZEL_IMAGEHOST_H
 
-#include "view/widget/fieldhost.h"
+#include "view/widget/fieldsubhostpointer.h"
 
 #include <Qt>
 
@@ -31,22 +31,6 @@ protected:
     ~ImageHost() = default;
 };
 
-// An image widget's link to its adapter, null once the adapter is gone.
-class ImageHostPointer {
-public:
-    explicit ImageHostPointer(ImageHost* host = nullptr)
-        : m_host(host), m_guard(host ? host->fieldHost() : nullptr)
-    {
-    }
-    ImageHost* get() const { return m_guard ? m_host : nullptr; }
-    ImageHost* operator->() const { return get(); }
-    explicit operator bool() const { return get() != nullptr; }
-    // The FieldHost side, null once the adapter is gone.
-    FieldHost* field() const { return m_guard.get(); }
-
-private:
-    ImageHost* m_host;
-    FieldHostPointer m_guard;
-};
+using ImageHostPointer = FieldSubHostPointer<ImageHost>;
 
 #endif

@@ -1,7 +1,7 @@
 #ifndef ZEL_WEBCONTAINERHOST_H
 #define ZEL_WEBCONTAINERHOST_H
 
-#include "view/widget/fieldhost.h"
+#include "view/widget/fieldsubhostpointer.h"
 
 #include <QString>
 
@@ -56,21 +56,6 @@ protected:
     ~WebContainerHost() = default;
 };
 
-// The web container's link to its adapter, null once the adapter is gone.
-class WebContainerHostPointer {
-public:
-    explicit WebContainerHostPointer(WebContainerHost* host = nullptr)
-        : m_host(host), m_guard(host ? host->fieldHost() : nullptr)
-    {
-    }
-    WebContainerHost* get() const { return m_guard ? m_host : nullptr; }
-    WebContainerHost* operator->() const { return get(); }
-    explicit operator bool() const { return get() != nullptr; }
-    FieldHost* field() const { return m_guard.get(); }
-
-private:
-    WebContainerHost* m_host;
-    FieldHostPointer m_guard;
-};
+using WebContainerHostPointer = FieldSubHostPointer<WebContainerHost>;
 
 #endif

@@ -28,6 +28,9 @@ namespace {
 using EndToEnd::activeWindow;
 using EndToEnd::nextEvents;
 
+// Pages load in the page engine's own time: long on a loaded machine.
+int const PageTimeout = 30000;
+
 void writeFile(QString const& path, QByteArray const& data)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -100,6 +103,23 @@ QString calls(WWebContainer* container)
 
 } // namespace
 
+// A session that runs program(componentType), with the log of web
+// containers recorded (the monitor first: the recorder stands in front of
+// it); `page` is the component's container once it shows.
+struct ComponentSession {
+    explicit ComponentSession(QByteArray const& componentType)
+    {
+        if (EndToEnd::startProgram(s.runtime, program(componentType), QStringLiteral("Web window")))
+            page = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_probe"));
+    }
+    QStringList logged() const { return log.texts(LogMessage::WebContainer); }
+
+    Monitor* monitor = Monitor::getInstance();
+    RecordingSink log;
+    EndToEnd::RuntimeSession s;
+    QPointer<WWebContainer> page;
+};
+
 // Web components and browser fields in the whole client: component pages
 // in a temporary web components folder talk to a runtime on 127.0.0.1
 // through the script bridge; browser fields load pages from a real nginx.
@@ -125,14 +145,12 @@ private slots:
     // runtime's answer, and the value it set then reaches the runtime.
     void bridgeWithTheRuntime()
     {
-        Monitor::getInstance();
-        RecordingSink log;
-        EndToEnd::RuntimeSession s;
-        QVERIFY(EndToEnd::startProgram(s.runtime, program("probe"), QStringLiteral("Web window")));
-        auto* page = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_probe"));
+        ComponentSession c("probe");
+        EndToEnd::RuntimeSession& s = c.s;
+        WWebContainer* page = c.page;
         QVERIFY(page);
-        QTRY_COMPARE(calls(page), QStringLiteral("ready 1|property { 'a' : 'x' }|data v0"));
-        QVERIFY(log.texts(LogMessage::WebContainer).contains(QStringLiteral("[Internal] Bridge object gICAPI created")));
+        QTRY_COMPARE_WITH_TIMEOUT(calls(page), QStringLiteral("ready 1|property { 'a' : 'x' }|data v0"), PageTimeout);
+        QVERIFY(c.logged().contains(QStringLiteral("[Internal] Bridge object gICAPI created")));
 
         QCOMPARE(evaluate(page, QStringLiteral("gICAPI.SetData('early')")).toBool(), false);
         QCOMPARE(nextEvents(s.runtime, 500), QString());
@@ -141,7 +159,7 @@ private slots:
         // (sending does not run the event loop, which the waiting call holds).
         QTimer::singleShot(700, [&] { s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n"); });
         evaluate(page, QStringLiteral("askFocus()"));
-        QTRY_VERIFY(calls(page).endsWith(QLatin1String("SetFocus true")));
+        QTRY_VERIFY_WITH_TIMEOUT(calls(page).endsWith(QLatin1String("SetFocus true")), PageTimeout);
         QString const request = nextEvents(s.runtime);
         QVERIFY2(request.contains(QLatin1String("24")), qPrintable(request));
         QVERIFY(calls(page).contains(QLatin1String("focus true")));
@@ -160,30 +178,28 @@ private slots:
     // false and the client goes on.
     void focusWaitEndsWithTheField()
     {
-        EndToEnd::RuntimeSession s;
-        QVERIFY(EndToEnd::startProgram(s.runtime, program("probe"), QStringLiteral("Web window")));
-        QPointer<WWebContainer> page = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_probe"));
+        ComponentSession c("probe");
+        EndToEnd::RuntimeSession& s = c.s;
+        QPointer<WWebContainer> page = c.page;
         QVERIFY(page);
-        QTRY_VERIFY(calls(page).startsWith(QLatin1String("ready")));
+        QTRY_VERIFY_WITH_TIMEOUT(calls(page).startsWith(QLatin1String("ready")), PageTimeout);
         QTimer::singleShot(700, [&] { s.runtime.send("om 2{{rn 24}}\n"); });
         evaluate(page, QStringLiteral("askFocus()"));
-        QTRY_VERIFY(!page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page, PageTimeout);
         // The session still answers.
         s.answer("om 3{{un 14{{value \"still\"}}}}\n");
-        QTRY_COMPARE(EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_who"))->text(), QStringLiteral("still"));
+        QTRY_COMPARE_WITH_TIMEOUT(EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_who"))->text(), QStringLiteral("still"), PageTimeout);
     }
 
     // What a component page may load: its own folder, not the folder above,
     // not the runtime's files; a type that is no plain name loads nothing.
     void loadRules()
     {
-        Monitor::getInstance();
-        RecordingSink log;
-        EndToEnd::RuntimeSession s;
-        QVERIFY(EndToEnd::startProgram(s.runtime, program("probe"), QStringLiteral("Web window")));
-        auto* page = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_probe"));
+        ComponentSession c("probe");
+        EndToEnd::RuntimeSession& s = c.s;
+        WWebContainer* page = c.page;
         QVERIFY(page);
-        QTRY_VERIFY(calls(page).startsWith(QLatin1String("ready")));
+        QTRY_VERIFY_WITH_TIMEOUT(calls(page).startsWith(QLatin1String("ready")), PageTimeout);
         QString const secret = QUrl::fromLocalFile(m_Dir.filePath(QStringLiteral("ftcache/secret.html"))).toString();
         evaluate(page, QStringLiteral("var f = document.createElement('iframe'); f.src = '../../outside.html';"
                                       "document.body.appendChild(f);"
@@ -191,16 +207,16 @@ private slots:
                                       "document.body.appendChild(g);")
                            .arg(secret));
         QString const outside = QUrl::fromLocalFile(m_Dir.filePath(QStringLiteral("outside.html"))).toString();
-        QTRY_VERIFY(log.texts(LogMessage::WebContainer).contains(QStringLiteral("[Internal] Refused request : ") + outside));
-        QTRY_VERIFY(log.texts(LogMessage::WebContainer).contains(QStringLiteral("[Internal] Refused request : ") + secret));
+        QTRY_VERIFY_WITH_TIMEOUT(c.logged().contains(QStringLiteral("[Internal] Refused request : ") + outside), PageTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(c.logged().contains(QStringLiteral("[Internal] Refused request : ") + secret), PageTimeout);
         for (QWebFrame* frame : page->webView()->page()->mainFrame()->childFrames())
             QVERIFY(!frame->toPlainText().contains(QLatin1String("outside")) && !frame->toPlainText().contains(QLatin1String("secret")));
 
         s.answer("om 2{{rn 24}}\n");
         s.runtime.send("om 3{{an 12 FormField 44{{name \"bad\"}{colName \"bad\"}{active \"1\"}{dialogType \"Input\"}}"
                        "{{WebComponent 45{{posY \"5\"}{componentType \"..\"}}{}}}}}\n");
-        QTRY_VERIFY2(log.texts(LogMessage::WebContainer).contains(QStringLiteral("[Internal] Refused componentType : ..")),
-                     qPrintable(log.texts().join(QLatin1Char('\n'))));
+        QTRY_VERIFY2(c.logged().contains(QStringLiteral("[Internal] Refused componentType : ..")),
+                     qPrintable(c.log.texts().join(QLatin1Char('\n'))));
         auto* bad = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_bad"));
         QVERIFY(bad);
         QTest::qWait(200);
@@ -258,18 +274,18 @@ private slots:
         QCOMPARE(one->mode(), WebContainerHost::UrlMode);
 
         s.answer("om 2{{un 24{{value \"" + url(QStringLiteral("web/page.html")).toUtf8() + "\"}}}}\n");
-        QTRY_COMPARE(one->titleLabel()->text(), QStringLiteral("Plain page"));
+        QTRY_COMPARE_WITH_TIMEOUT(one->titleLabel()->text(), QStringLiteral("Plain page"), PageTimeout);
         QCOMPARE(one->progressBar()->value(), 100);
 
         s.answer("om 3{{un 24{{value \"" + url(QStringLiteral("web/missing.html")).toUtf8() + "\"}}}}\n");
-        QTRY_VERIFY(one->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("404 Not Found")));
+        QTRY_VERIFY_WITH_TIMEOUT(one->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("404 Not Found")), PageTimeout);
         QVERIFY(one->backButton()->isEnabled());
 
         s.answer("om 4{{un 24{{value \"" + url(QStringLiteral("cookie/set.html?n=zelpage&v=one")).toUtf8()
                  + "\"}}}}\n");
-        QTRY_VERIFY(one->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("cookie set")));
+        QTRY_VERIFY_WITH_TIMEOUT(one->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("cookie set")), PageTimeout);
         s.answer("om 5{{un 34{{value \"" + url(QStringLiteral("headers")).toUtf8() + "\"}}}}\n");
-        QTRY_VERIFY(two->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("|zelpage=one|")));
+        QTRY_VERIFY_WITH_TIMEOUT(two->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("|zelpage=one|")), PageTimeout);
     }
 
     // A file the server sends to download lands, whole, where the user
@@ -322,11 +338,10 @@ private slots:
     // behind.
     void remotePageHasNoBridge()
     {
-        EndToEnd::RuntimeSession s;
-        QVERIFY(EndToEnd::startProgram(s.runtime, program("away"), QStringLiteral("Web window")));
-        auto* page = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_probe"));
+        ComponentSession c("away");
+        WWebContainer* page = c.page;
         QVERIFY(page);
-        QTRY_COMPARE(page->webView()->title(), QStringLiteral("bridge undefined"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->webView()->title(), QStringLiteral("bridge undefined"), PageTimeout);
         QCOMPARE(page->webView()->url().toString(), url(QStringLiteral("web/remote.html")));
     }
 };
