@@ -48,6 +48,25 @@ void applyPointSize(QTextEdit* edit, int size)
 
 } // namespace
 
+void RichTextFormat::apply(QTextEdit* edit, Command command, QFont& currentFont)
+{
+    switch (command) {
+    case Bold: toggleBold(edit, currentFont); break;
+    case Italic: toggleItalic(edit, currentFont); break;
+    case Underline: toggleUnderline(edit, currentFont); break;
+    case AlignLeft: edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); break;
+    case AlignCenter: edit->setAlignment(Qt::AlignHCenter); break;
+    case AlignRight: edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); break;
+    case AlignJustify: edit->setAlignment(Qt::AlignJustify); break;
+    case ListBullet: setListType(edit, isTextListBullet(edit) ? NoList : BulletList); break;
+    case ListDecimal: setListType(edit, isTextListDecimal(edit) ? NoList : DecimalList); break;
+    case DecreaseIndent: changeIndent(edit, -1); break;
+    case IncreaseIndent: changeIndent(edit, 1); break;
+    case IncreaseFontSize: increaseFontSize(edit); break;
+    case DecreaseFontSize: decreaseFontSize(edit); break;
+    }
+}
+
 void RichTextFormat::toggleBold(QTextEdit* edit, QFont& currentFont)
 {
     const int weight = currentFont.weight() == QFont::Normal ? QFont::Bold : QFont::Normal;

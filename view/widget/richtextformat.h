@@ -1,6 +1,8 @@
 #ifndef ZEL_RICHTEXTFORMAT_H
 #define ZEL_RICHTEXTFORMAT_H
 
+#include <QMetaType>
+
 class QFont;
 class QTextEdit;
 
@@ -11,6 +13,26 @@ class QTextEdit;
 class RichTextFormat {
 public:
     enum ListType { NoList = 0, BulletList = 1, DecimalList = 2 };
+    // The commands, in the order of the tool box's buttons.
+    enum Command {
+        Bold,
+        Italic,
+        Underline,
+        AlignLeft,
+        AlignCenter,
+        AlignRight,
+        AlignJustify,
+        ListBullet,
+        ListDecimal,
+        DecreaseIndent,
+        IncreaseIndent,
+        IncreaseFontSize,
+        DecreaseFontSize,
+    };
+
+    // Runs a command on the edit's cursor; a list command turns the list
+    // off when the paragraph already is such an item.
+    static void apply(QTextEdit* edit, Command command, QFont& currentFont);
 
     // Each toggle derives the new state from the font at the cursor
     // (currentFont, which the field keeps) and stores it there.
@@ -34,5 +56,7 @@ public:
     static void increaseFontSize(QTextEdit* edit);
     static void decreaseFontSize(QTextEdit* edit);
 };
+
+Q_DECLARE_METATYPE(RichTextFormat::Command)
 
 #endif
