@@ -89,6 +89,8 @@ void WTextEdit::setText(QString const& value)
 {
     if (!m_host)
         return;
+    // The caller may block the change notification.
+    m_htmlDirty = true;
     QString const format = textFormat();
     if (format == QLatin1String("html"))
         setHtml(value);
