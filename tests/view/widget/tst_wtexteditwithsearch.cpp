@@ -4,6 +4,7 @@
 #include "view/widget/wtexteditwithsearch.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/widget/fakefieldhost.h"
+#include "tests/view/widget/rightclick.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -262,6 +263,17 @@ private slots:
         QCOMPARE(field.edit()->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(Qt::blue));
         field.edit()->setFocus();
         QCOMPARE(field.edit()->palette().color(QPalette::Inactive, QPalette::Highlight), saved);
+    }
+
+    // A right click on the frame (around the text while the bar is open)
+    // shows the text edit's menu, with its "Find..." entry.
+    void menuIsTheTextEdits()
+    {
+        Field field;
+        field.container.setSearchEnabled(true);
+        const QStringList shown = rightClick(&field.container, Qt::NoModifier);
+        QCOMPARE(menuKind(shown), QStringLiteral("edit"));
+        QVERIFY(shown.contains(QStringLiteral("&Find...")));
     }
 
     // Keys that reach the container are typed into the text; one the text
