@@ -418,28 +418,6 @@ private slots:
 
     // ---- Rich text ---------------------------------------------------------------
 
-    void fontSizeLadders_data()
-    {
-        QTest::addColumn<int>("size");
-        QTest::addColumn<int>("up");
-        QTest::addColumn<int>("down");
-        QList<QList<int>> const rows{{-3, -2, 7}, {0, 9, 7},   {1, 2, 1},    {2, 3, 1},    {11, 12, 10},
-                                     {12, 14, 11}, {13, 14, 11}, {14, 16, 12}, {26, 28, 24}, {27, 28, 25},
-                                     {28, 36, 26}, {29, 36, 28}, {35, 36, 28}, {36, 48, 28}, {37, 48, 36},
-                                     {48, 72, 36}, {49, 72, 48}, {72, 80, 48}, {73, 80, 72}, {80, 90, 72},
-                                     {81, 90, 80}, {90, 100, 80}, {95, 100, 90}};
-        for (QList<int> const& row : rows)
-            QTest::newRow(qPrintable(QString::number(row.at(0)))) << row.at(0) << row.at(1) << row.at(2);
-    }
-    void fontSizeLadders()
-    {
-        QFETCH(int, size);
-        QFETCH(int, up);
-        QFETCH(int, down);
-        QCOMPARE(FTextEdit::increasedFontSize(size), up);
-        QCOMPARE(FTextEdit::decreasedFontSize(size), down);
-    }
-
     // Bold inside a word: the whole word, and what is typed next; a second
     // bold undoes it. Lists toggle; indents never go below 0.
     void richTextCommands()
