@@ -286,7 +286,7 @@ void WTextEditWithSearch::contextMenuEvent(QContextMenuEvent* event)
 
 void WTextEditWithSearch::createREToolBox(bool docked)
 {
-    if (m_toolBoxExists)
+    if (m_toolBox)
         return;
     m_toolBox = new QFrame(docked ? static_cast<QWidget*>(this) : m_textEdit);
     if (docked)
@@ -335,7 +335,6 @@ void WTextEditWithSearch::createREToolBox(bool docked)
         hideREToolBox();
         m_toolBox->installEventFilter(this);
     }
-    m_toolBoxExists = true;
     m_toolBox->setEnabled(false);
     updateREToolBox();
 }
@@ -347,7 +346,7 @@ QToolButton* WTextEditWithSearch::toolBoxButton(RichTextFormat::Command command)
 
 void WTextEditWithSearch::updateREToolBox()
 {
-    if (!m_toolBoxExists)
+    if (!m_toolBox)
         return;
     const bool focus = m_textEdit->hasFocus();
     const bool states = focus && m_host;
@@ -377,13 +376,13 @@ void WTextEditWithSearch::updateREToolBox()
 
 void WTextEditWithSearch::showREToolBox()
 {
-    if (m_toolBoxExists && m_floating && m_toolBox->height() == 0 && m_toolBox->isEnabled())
+    if (m_toolBox && m_floating && m_toolBox->height() == 0 && m_toolBox->isEnabled())
         rollToolBox(m_toolBoxHeight, 250);
 }
 
 void WTextEditWithSearch::hideREToolBox()
 {
-    if (m_toolBoxExists && m_floating && m_toolBox->height() != 0)
+    if (m_toolBox && m_floating && m_toolBox->height() != 0)
         rollToolBox(0, 125);
 }
 
@@ -400,7 +399,7 @@ void WTextEditWithSearch::rollToolBox(int height, int duration)
 
 void WTextEditWithSearch::enableToolBox(bool enabled)
 {
-    if (m_toolBoxExists)
+    if (m_toolBox)
         m_toolBox->setEnabled(enabled);
 }
 

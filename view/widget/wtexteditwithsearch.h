@@ -111,7 +111,6 @@ private:
     int m_savedFrameStyle;
     QVector<QToolButton*> m_toolBoxButtons;
     int m_toolBoxHeight = 0;
-    bool m_toolBoxExists = false;
     bool m_floating = true;
     QPointer<QPropertyAnimation> m_roll;
 };

@@ -6,6 +6,7 @@
 #include "tests/view/widget/fakefieldhost.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -276,5 +277,158 @@ private slots:
     }
 };
 
+// The rich-text tool box: its buttons, their states following the format
+// at the cursor, and the floating box rolling with the pointer.
+class WTextEditToolBoxTest : public QObject {
+    Q_OBJECT
+
+    static QStringList checkedButtons(const WTextEditWithSearch& container)
+    {
+        QStringList names;
+        for (QToolButton* button : container.toolBox()->findChildren<QToolButton*>()) {
+            if (button->isChecked())
+                names.append(button->objectName().section(QLatin1Char('_'), -1));
+        }
+        return names;
+    }
+
+    static void moveTo(WTextEdit* edit, int y)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, y), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit->viewport(), &move);
+    }
+
+private slots:
+    void buttons()
+    {
+        Field field({{QStringLiteral("textFormat"), QStringLiteral("html")}});
+        field.container.createREToolBox(true);
+        QFrame* box = field.container.toolBox();
+        QCOMPARE(box->objectName(), QStringLiteral("notes_VBOX_REToolBox"));
+        QCOMPARE(field.container.layout()->indexOf(box), 0);
+        QVERIFY(!box->isEnabled());
+        field.container.enableToolBox(true);
+        field.container.updateREToolBox();
+        const QStringList names = {"Bold", "Italic", "Underline", "Left", "Center", "Right", "Justify",
+                                   "BulletList", "DecimalList", "DecreaseIndent", "IncreaseIndent",
+                                   "IncreaseFontSize", "DecreaseFontSize"};
+        QSignalSpy commands(&field.container, &WTextEditWithSearch::richTextCommand);
+        const QList<QToolButton*> buttons = box->findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), names.size());
+        const QList<RichTextFormat::Command> order = {
+            RichTextFormat::Bold,           RichTextFormat::Italic,         RichTextFormat::Underline,
+            RichTextFormat::AlignLeft,      RichTextFormat::AlignCenter,    RichTextFormat::AlignRight,
+            RichTextFormat::AlignJustify,   RichTextFormat::ListBullet,     RichTextFormat::ListDecimal,
+            RichTextFormat::DecreaseIndent, RichTextFormat::IncreaseIndent, RichTextFormat::IncreaseFontSize,
+            RichTextFormat::DecreaseFontSize,
+        };
+        for (int i = 0; i < names.size(); ++i) {
+            QToolButton* button = buttons.at(i);
+            QCOMPARE(button->objectName(), "notes_VBOX_REToolBox_" + names.at(i));
+            QCOMPARE(field.container.toolBoxButton(order.at(i)), button);
+            QCOMPARE(button->isCheckable(), i < 9);
+            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+            QVERIFY2(!button->icon().pixmap(16).isNull(), qPrintable(names.at(i)));
+            QVERIFY(button->isEnabled());
+            button->click();
+            QCOMPARE(commands.size(), i + 1);
+            QCOMPARE(commands.last().first().value<RichTextFormat::Command>(), order.at(i));
+            QVERIFY(field.edit()->hasFocus());
+        }
+    }
+
+    void states_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("checked");
+        QTest::newRow("bold") << "bold" << QStringList{"Bold", "Left"};
+        QTest::newRow("plain") << "plain" << QStringList{"Left"};
+        QTest::newRow("italic, centred") << "slanted" << QStringList{"Italic", "Center"};
+        QTest::newRow("bullet list") << "item" << QStringList{"Left", "BulletList"};
+        QTest::newRow("decimal list") << "numbered" << QStringList{"Left", "DecimalList"};
+        QTest::newRow("underlined, right") << "under" << QStringList{"Underline", "Right"};
+        QTest::newRow("justified") << "even" << QStringList{"Justify"};
+    }
+
+    // Moving the cursor refreshes the checked buttons from the format
+    // there; without the focus every button is disabled and unchecked.
+    void states()
+    {
+        QFETCH(QString, word);
+        QFETCH(QStringList, checked);
+        Field field({{QStringLiteral("textFormat"), QStringLiteral("html")}});
+        field.container.createREToolBox(true);
+        field.container.enableToolBox(true);
+        field.edit()->setHtml(QStringLiteral(
+            "<p><b>bold</b> plain</p><p align=\"center\"><i>slanted</i></p><ul><li>item</li></ul>"
+            "<ol><li>numbered</li></ol><p align=\"right\"><u>under</u></p><p align=\"justify\">even</p>"));
+        const QTextCursor found = field.edit()->document()->find(word);
+        field.setCursor(found.selectionStart() + 2, found.selectionStart() + 2);
+        QCOMPARE(checkedButtons(field.container), checked);
+        for (QToolButton* button : field.container.toolBox()->findChildren<QToolButton*>())
+            QVERIFY(button->isEnabled());
+
+        field.edit()->clearFocus();
+        field.container.updateREToolBox();
+        QCOMPARE(checkedButtons(field.container), QStringList());
+        for (QToolButton* button : field.container.toolBox()->findChildren<QToolButton*>())
+            QVERIFY(!button->isEnabled());
+    }
+
+    // The floating box lies over the text, rolled shut; near the top edge it
+    // rolls open while enabled, from 21 pixels down it rolls shut again,
+    // and between the two nothing changes.
+    void floatingRolls()
+    {
+        Field field({{QStringLiteral("textFormat"), QStringLiteral("html")}});
+        field.container.createREToolBox(false);
+        QFrame* box = field.container.toolBox();
+        QCOMPARE(box->parentWidget(), field.edit());
+        QCOMPARE(field.container.layout()->indexOf(box), -1);
+        QVERIFY(field.container.isToolBoxFloating());
+        const int full = box->sizeHint().height();
+        QVERIFY(full > 0);
+        QTRY_COMPARE(box->height(), 0);
+
+        moveTo(field.edit(), 2);
+        QTest::qWait(300);
+        QCOMPARE(box->height(), 0);
+
+        field.container.enableToolBox(true);
+        moveTo(field.edit(), 4);
+        QTRY_COMPARE(box->height(), full);
+        moveTo(field.edit(), 20);
+        QTest::qWait(200);
+        QCOMPARE(box->height(), full);
+        moveTo(field.edit(), 21);
+        QTRY_COMPARE(box->height(), 0);
+
+        // Leaving the box rolls it shut too.
+        moveTo(field.edit(), 0);
+        QTRY_COMPARE(box->height(), full);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(box, &leave);
+        QTRY_COMPARE(box->height(), 0);
+    }
+
+    void dockedNeverRolls()
+    {
+        Field field({{QStringLiteral("textFormat"), QStringLiteral("html")}});
+        field.container.createREToolBox(true);
+        field.container.enableToolBox(true);
+        QFrame* box = field.container.toolBox();
+        QVERIFY(!field.container.isToolBoxFloating());
+        QVERIFY(box->isVisible());
+        const int height = box->height();
+        QVERIFY(height > 0);
+        moveTo(field.edit(), 30);
+        field.container.hideREToolBox();
+        QTest::qWait(200);
+        QCOMPARE(box->height(), height);
+        QVERIFY(box->geometry().bottom() < field.edit()->geometry().top());
+    }
+};
+
 ZEL_TEST(WTextEditSearchTest);
+ZEL_TEST(WTextEditToolBoxTest);
 #include "tst_wtexteditwithsearch.moc"
