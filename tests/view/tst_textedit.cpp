@@ -5,6 +5,8 @@
 #include "view/ftextedit.h"
 #include "view/ntextedit.h"
 #include "view/widget/wtextedit.h"
+#include "view/widget/wtexteditsearch.h"
+#include "view/widget/wtexteditwithsearch.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -406,6 +408,55 @@ private slots:
         QVERIFY(QApplication::clipboard()->mimeData()->hasHtml());
         p.adapter()->editPaste();
         QCOMPARE(p.edit()->toPlainText(), QStringLiteral("12345678ab"));
+    }
+
+    // The tool box comes only with HTML: docked for a yes-like
+    // "showEditToolBox", floating when it is unset, none for a no-like one.
+    void toolBox_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("showEditToolBox");
+        QTest::addColumn<int>("expected"); // 0 none, 1 docked, 2 floating
+        QTest::newRow("plain, yes") << "plain" << "yes" << 0;
+        QTest::newRow("html, unset") << "html" << QString() << 2;
+        QTest::newRow("html, yes") << "html" << "1" << 1;
+        QTest::newRow("html, none") << "html" << "none" << 0;
+        QTest::newRow("html, other") << "html" << "sometimes" << 2;
+    }
+    void toolBox()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, showEditToolBox);
+        QFETCH(int, expected);
+        QList<QStringList> rows{{QStringLiteral("TextEdit"), QStringLiteral("textFormat"), format}};
+        if (!showEditToolBox.isNull())
+            rows.append({QStringLiteral("TextEdit"), QStringLiteral("showEditToolBox"), showEditToolBox});
+        TextEditProgram p(QStringLiteral("{active \"1\"}"), QString(), styleList(rows));
+        QVERIFY(p.adapter());
+        WTextEditWithSearch* const container = p.adapter()->getContainer();
+        QCOMPARE(container->toolBox() != nullptr, expected != 0);
+        if (expected)
+            QCOMPARE(container->isToolBoxFloating(), expected == 2);
+    }
+
+    // With "integratedSearch" Control+F on the text opens the search bar,
+    // and a read-only field closes it; the text, not its container, takes
+    // the style's border.
+    void searchKeysAndBorder()
+    {
+        TextEditProgram p(QStringLiteral("{active \"1\"}"), QString(),
+                          styleList({{QStringLiteral("TextEdit"), QStringLiteral("integratedSearch"), QStringLiteral("yes")},
+                                     {QStringLiteral("TextEdit"), QStringLiteral("border"), QStringLiteral("panel raised")}}));
+        QVERIFY(p.edit());
+        WTextEditWithSearch* const container = p.adapter()->getContainer();
+        QCOMPARE(p.edit()->frameStyle(), int(QFrame::Panel | QFrame::Raised));
+        QVERIFY(container->frameStyle() != int(QFrame::Panel | QFrame::Raised));
+        QVERIFY(container->searchBar());
+        QVERIFY(container->searchBar()->isHidden());
+        p.key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!container->searchBar()->isHidden());
+        p.adapter()->setReadOnly(true);
+        QVERIFY(container->searchBar()->isHidden());
     }
 
     // A removed TextEdit whose field lives ends nothing.

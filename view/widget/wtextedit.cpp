@@ -396,7 +396,10 @@ void WTextEdit::contextMenuEvent(QContextMenuEvent* event)
     if (field->isActive() && !isReadOnly()) {
         if (field->mustInvokeContextMenuLater(event, this))
             return;
-        menu = createStandardContextMenu(event->pos());
+        // The standard menu finds links under the point in document
+        // coordinates.
+        menu = createStandardContextMenu(
+            event->pos() + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
     } else {
         menu = field->createContextMenu(this);
     }
