@@ -4,10 +4,12 @@
 #include "controller/spelldictionarymanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/nuserinterface.h"
 #include "view/schema/auifields.h"
 #include "view/widget/fhunspell.h"
 #include "view/widget/wcolor.h"
 #include "view/widget/wtextedit.h"
+#include "view/widget/wtexteditwithsearch.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,11 +31,22 @@ FTextEdit::FTextEdit(View* view, Shared<FormElement> const& holder, Shared<Decor
     : FWidget(view, holder, decoration, nullptr, QString())
     , m_ignoreCursor(Utilities::isSAYesLike(styleAttribute(QStringLiteral("ignoreCursor"))))
 {
-    auto* const edit = new WTextEdit(parent, holder ? holder->getExplicitName() : QString(), this);
+    auto* const frame = new WTextEditWithSearch(parent, holder ? holder->getExplicitName() : QString(), this);
+    WTextEdit* const edit = frame->textEdit();
+    m_container = frame;
     m_textEdit = edit;
-    setWidget(edit);
+    setWidget(frame);
     setAccessibleProperties();
+    frame->setSearchEnabled(Utilities::isSAYesLike(decoration->getStyleProperty(SA_integratedSearch, nullptr)));
+    if (isHtml()) {
+        QString const toolBox = decoration->getStyleProperty(SA_showEditToolBox, nullptr);
+        if (!Utilities::isSANoLike(toolBox))
+            frame->createREToolBox(Utilities::isSAYesLike(toolBox));
+    }
+    connect(frame, &WTextEditWithSearch::richTextCommand, this, &FTextEdit::runRichTextCommand);
+    connect(frame, &WTextEditWithSearch::runtimeFocusRequested, this, &FTextEdit::giveRuntimeFocusBack);
     if (isInTableView()) {
+        frame->setFrameStyle(QFrame::NoFrame);
         edit->setFrameStyle(QFrame::NoFrame);
         // The table strategy comes with the table views.
     }
@@ -54,6 +67,11 @@ FTextEdit::FTextEdit(View* view, Shared<FormElement> const& holder, Shared<Decor
 WTextEdit* FTextEdit::getWTextEdit() const
 {
     return m_textEdit;
+}
+
+WTextEditWithSearch* FTextEdit::getContainer() const
+{
+    return m_container;
 }
 
 AuiTextEdit const* FTextEdit::textEditNode() const
@@ -116,7 +134,12 @@ void FTextEdit::setReadOnly(bool readOnly)
 {
     if (m_textEdit)
         m_textEdit->setReadOnly(readOnly);
-    // The tool box and the search bar follow with their container.
+    if (m_container) {
+        if (QFrame* const toolBox = m_container->toolBox())
+            toolBox->setEnabled(!readOnly);
+        if (m_container->isSearchEnabled())
+            m_container->closeSearch();
+    }
     Decoration const* const d = getDecoration().data();
     FWidget::setReadOnly(readOnly || (d->hasAUIUneditable() && d->getAUIUneditable()));
 }
@@ -216,13 +239,33 @@ bool FTextEdit::eventFilter(QObject* watched, QEvent* event)
             return filterLineKey(key, textEditNode()->getAUIWantTabs(), QStringLiteral("\t"));
         if (offerKey(key))
             return true;
-        // The search keys come with the search container.
+        if (m_container && m_container->isSearchEnabled()) {
+            if (mods == Qt::ControlModifier && key->key() == Qt::Key_F) {
+                m_container->showSearch();
+                return true;
+            }
+            if (key->key() == Qt::Key_F3 && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+                if (mods == Qt::NoModifier)
+                    m_container->searchNext();
+                else
+                    m_container->searchPrevious();
+                return true;
+            }
+        }
         return FWidget::eventFilter(watched, event);
     }
     case QEvent::FocusIn:
         setInsertMode(!getView() || getView()->isInsertMode());
         m_windowActive = true;
+        if (m_container)
+            m_container->enableToolBox(!isReadOnly());
         return false;
+    case QEvent::FocusOut:
+        if (m_container) {
+            m_container->enableToolBox(false);
+            m_container->updateREToolBox();
+        }
+        return FWidget::eventFilter(watched, event);
     case QEvent::WindowDeactivate:
         m_windowActive = false;
         return FWidget::eventFilter(watched, event);
@@ -248,6 +291,19 @@ bool FTextEdit::filterLineKey(QKeyEvent* event, bool wanted, QString const& inse
     if (watch && edit && edit->text() != before)
         valueChanged();
     return true;
+}
+
+// The search bar of a read-only text closed: the keyboard focus goes back
+// where the runtime has it.
+void FTextEdit::giveRuntimeFocusBack()
+{
+    View* const view = getView();
+    if (!view)
+        return;
+    if (Node* const focus = view->getFocusNode().node())
+        focus->setFocus();
+    else if (view->getMainNode())
+        view->getMainNode()->setFocus();
 }
 
 bool FTextEdit::hasFocus() const
@@ -473,232 +529,114 @@ void FTextEdit::currentCharFormatChanged(QTextCharFormat const& format)
     updateREViews();
 }
 
-// The local action views come with the actions; the tool box listens to
-// the widget.
+// The local action views come with the actions.
 void FTextEdit::updateREViews()
 {
-    if (m_textEdit)
-        emit m_textEdit->localActionViewsUpdated(m_textEdit->textCursor().hasSelection());
+    if (m_container)
+        m_container->updateREToolBox();
 }
 
-void FTextEdit::mergeFormatOnWordOrSelection(QTextCharFormat const& format)
-{
-    QTextCursor cursor = m_textEdit->textCursor();
-    if (!cursor.hasSelection())
-        cursor.select(QTextCursor::WordUnderCursor);
-    cursor.mergeCharFormat(format);
-    m_textEdit->mergeCurrentCharFormat(format);
-}
-
-// Qt 5 reads an explicit weight 0 as Thin: normal is written as Normal.
-void FTextEdit::richTextBold()
+void FTextEdit::runRichTextCommand(RichTextFormat::Command command)
 {
     if (!m_textEdit)
         return;
-    int const weight = m_currentFont.weight() == QFont::Normal ? QFont::Bold : QFont::Normal;
-    m_currentFont.setWeight(weight);
-    QTextCharFormat format;
-    format.setFontWeight(weight);
-    mergeFormatOnWordOrSelection(format);
-    valueChanged();
+    RichTextFormat::apply(m_textEdit, command, m_currentFont);
+    switch (command) {
+    case RichTextFormat::Bold:
+    case RichTextFormat::Italic:
+    case RichTextFormat::Underline:
+        valueChanged();
+        break;
+    case RichTextFormat::AlignLeft:
+    case RichTextFormat::AlignCenter:
+    case RichTextFormat::AlignRight:
+    case RichTextFormat::AlignJustify:
+    case RichTextFormat::ListBullet:
+    case RichTextFormat::ListDecimal:
+        updateREViews();
+        break;
+    default:
+        break;
+    }
+}
+
+void FTextEdit::richTextBold()
+{
+    runRichTextCommand(RichTextFormat::Bold);
 }
 
 void FTextEdit::richTextItalic()
 {
-    if (!m_textEdit)
-        return;
-    bool const italic = m_currentFont.style() == QFont::StyleNormal;
-    m_currentFont.setItalic(italic);
-    QTextCharFormat format;
-    format.setFontItalic(italic);
-    mergeFormatOnWordOrSelection(format);
-    valueChanged();
+    runRichTextCommand(RichTextFormat::Italic);
 }
 
 void FTextEdit::richTextUnderline()
 {
-    if (!m_textEdit)
-        return;
-    bool const underline = !m_currentFont.underline();
-    m_currentFont.setUnderline(underline);
-    QTextCharFormat format;
-    format.setFontUnderline(underline);
-    mergeFormatOnWordOrSelection(format);
-    valueChanged();
-}
-
-void FTextEdit::setAlignment(Qt::Alignment alignment)
-{
-    if (!m_textEdit)
-        return;
-    m_textEdit->setAlignment(alignment);
-    updateREViews();
+    runRichTextCommand(RichTextFormat::Underline);
 }
 
 void FTextEdit::richTextAlignLeft()
 {
-    setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    runRichTextCommand(RichTextFormat::AlignLeft);
 }
 
 void FTextEdit::richTextAlignRight()
 {
-    setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    runRichTextCommand(RichTextFormat::AlignRight);
 }
 
 void FTextEdit::richTextAlignCenter()
 {
-    setAlignment(Qt::AlignHCenter);
+    runRichTextCommand(RichTextFormat::AlignCenter);
 }
 
 void FTextEdit::richTextAlignJustify()
 {
-    setAlignment(Qt::AlignJustify);
-}
-
-void FTextEdit::setListType(listType kind)
-{
-    if (!m_textEdit)
-        return;
-    QTextCursor cursor = m_textEdit->textCursor();
-    cursor.beginEditBlock();
-    QTextBlockFormat block = cursor.blockFormat();
-    if (kind == NoList) {
-        if (QTextList* const list = cursor.currentList())
-            list->remove(cursor.block());
-        block = cursor.blockFormat();
-        block.setIndent(0);
-        cursor.setBlockFormat(block);
-    } else {
-        QTextListFormat format;
-        if (QTextList* const list = cursor.currentList()) {
-            format = list->format();
-        } else {
-            format.setIndent(block.indent() + 1);
-            block.setIndent(0);
-            cursor.setBlockFormat(block);
-        }
-        format.setStyle(kind == BulletList ? QTextListFormat::ListDisc : QTextListFormat::ListDecimal);
-        cursor.createList(format);
-    }
-    cursor.endEditBlock();
-}
-
-bool FTextEdit::isTextListBullet() const
-{
-    QTextList const* const list = m_textEdit ? m_textEdit->textCursor().currentList() : nullptr;
-    return list && list->format().style() == QTextListFormat::ListDisc;
-}
-
-bool FTextEdit::isTextListDecimal() const
-{
-    QTextList const* const list = m_textEdit ? m_textEdit->textCursor().currentList() : nullptr;
-    return list && list->format().style() == QTextListFormat::ListDecimal;
+    runRichTextCommand(RichTextFormat::AlignJustify);
 }
 
 void FTextEdit::richTextListBullet()
 {
-    setListType(isTextListBullet() ? NoList : BulletList);
-    updateREViews();
+    runRichTextCommand(RichTextFormat::ListBullet);
 }
 
 void FTextEdit::richTextListDecimal()
 {
-    setListType(isTextListDecimal() ? NoList : DecimalList);
-    updateREViews();
-}
-
-int FTextEdit::increasedFontSize(int s)
-{
-    if (s < 0)
-        return s + 1;
-    if (s == 0)
-        return 9;
-    if (s <= 11)
-        return s + 1;
-    if (s <= 13)
-        return 14;
-    if (s <= 26)
-        return s + 2;
-    if (s == 27)
-        return 28;
-    if (s <= 35)
-        return 36;
-    if (s <= 47)
-        return 48;
-    if (s <= 71)
-        return 72;
-    if (s <= 79)
-        return 80;
-    if (s == 80)
-        return 90;
-    return (s / 10 + 1) * 10;
-}
-
-int FTextEdit::decreasedFontSize(int s)
-{
-    if (s <= 0)
-        return 7;
-    if (s == 1)
-        return 1;
-    if (s <= 11)
-        return s - 1;
-    if (s <= 13)
-        return 11;
-    if (s <= 26)
-        return s - 2;
-    if (s == 27)
-        return 25;
-    if (s == 28)
-        return 26;
-    if (s <= 36)
-        return 28;
-    if (s <= 48)
-        return 36;
-    if (s <= 72)
-        return 48;
-    if (s <= 80)
-        return 72;
-    return (s - 1) / 10 * 10;
-}
-
-int FTextEdit::fontSizeBase() const
-{
-    double size = m_textEdit->fontPointSize();
-    if (size == 0)
-        size = m_textEdit->font().pointSizeF();
-    return int(size);
+    runRichTextCommand(RichTextFormat::ListDecimal);
 }
 
 void FTextEdit::richTextIncreaseFontSize()
 {
-    if (m_textEdit)
-        m_textEdit->setFontPointSize(increasedFontSize(fontSizeBase()));
+    runRichTextCommand(RichTextFormat::IncreaseFontSize);
 }
 
 void FTextEdit::richTextDecreaseFontSize()
 {
-    if (m_textEdit)
-        m_textEdit->setFontPointSize(decreasedFontSize(fontSizeBase()));
-}
-
-void FTextEdit::changeIndent(int delta)
-{
-    if (!m_textEdit)
-        return;
-    QTextCursor cursor = m_textEdit->textCursor();
-    cursor.beginEditBlock();
-    QTextBlockFormat format = cursor.blockFormat();
-    format.setIndent(qMax(0, format.indent() + delta));
-    cursor.setBlockFormat(format);
-    cursor.endEditBlock();
+    runRichTextCommand(RichTextFormat::DecreaseFontSize);
 }
 
 void FTextEdit::richTextIncreaseIndent()
 {
-    changeIndent(1);
+    runRichTextCommand(RichTextFormat::IncreaseIndent);
 }
 
 void FTextEdit::richTextDecreaseIndent()
 {
-    changeIndent(-1);
+    runRichTextCommand(RichTextFormat::DecreaseIndent);
+}
+
+void FTextEdit::setListType(listType kind)
+{
+    if (m_textEdit)
+        RichTextFormat::setListType(m_textEdit, kind);
+}
+
+bool FTextEdit::isTextListBullet() const
+{
+    return m_textEdit && RichTextFormat::isTextListBullet(m_textEdit);
+}
+
+bool FTextEdit::isTextListDecimal() const
+{
+    return m_textEdit && RichTextFormat::isTextListDecimal(m_textEdit);
 }

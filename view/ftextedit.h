@@ -2,6 +2,7 @@
 #define ZEL_FTEXTEDIT_H
 
 #include "view/fwidget.h"
+#include "view/widget/richtextformat.h"
 #include "view/widget/textedithost.h"
 
 #include <QFont>
@@ -12,6 +13,7 @@
 class AuiTextEdit;
 class QTextCharFormat;
 class WTextEdit;
+class WTextEditWithSearch;
 
 // The adapter of a TextEdit: a multi-line field whose value is the plain
 // text or, with the style "textFormat" "html", the document's HTML. It maps
@@ -54,12 +56,13 @@ public:
         QString m_rebuilt;
     };
 
-    enum listType { NoList = 0, BulletList = 1, DecimalList = 2 };
+    using listType = RichTextFormat::ListType;
 
     FTextEdit(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration, QWidget* parent);
 
     // Null while there is no widget.
     WTextEdit* getWTextEdit() const;
+    WTextEditWithSearch* getContainer() const;
     bool isHtml() const;
     bool isIgnoreCursor() const { return m_ignoreCursor; }
     QFont const& currentFont() const { return m_currentFont; }
@@ -102,9 +105,6 @@ public:
     void setListType(listType kind);
     bool isTextListBullet() const;
     bool isTextListDecimal() const;
-    // The point sizes the size commands step to.
-    static int increasedFontSize(int size);
-    static int decreasedFontSize(int size);
 
 public slots:
     void currentCharFormatChanged(QTextCharFormat const& format);
@@ -122,6 +122,10 @@ public slots:
     void richTextIncreaseIndent();
     void richTextDecreaseIndent();
     void updateREViews();
+    // A tool box button: the command, then the touch (character toggles)
+    // or the views' states (alignment, lists).
+    void runRichTextCommand(RichTextFormat::Command command);
+    void giveRuntimeFocusBack();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,13 +136,10 @@ private:
     // to the actions; consumed either way.
     bool filterLineKey(QKeyEvent* event, bool wanted, QString const& insert);
     void applyScrollBars(QString const& value);
-    void mergeFormatOnWordOrSelection(QTextCharFormat const& format);
-    void setAlignment(Qt::Alignment alignment);
-    void changeIndent(int delta);
-    int fontSizeBase() const;
     // The runtime's positions for the widget's selection.
     void runtimeSelection(int* start, int* end) const;
 
+    QPointer<WTextEditWithSearch> m_container;
     QPointer<WTextEdit> m_textEdit;
     QFont m_currentFont;
     bool m_ignoreCursor;

@@ -5,6 +5,8 @@
 #include "view/ftextedit.h"
 #include "view/ntextedit.h"
 #include "view/widget/wtextedit.h"
+#include "view/widget/wtexteditsearch.h"
+#include "view/widget/wtexteditwithsearch.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -408,6 +410,55 @@ private slots:
         QCOMPARE(p.edit()->toPlainText(), QStringLiteral("12345678ab"));
     }
 
+    // The tool box comes only with HTML: docked for a yes-like
+    // "showEditToolBox", floating when it is unset, none for a no-like one.
+    void toolBox_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("showEditToolBox");
+        QTest::addColumn<int>("expected"); // 0 none, 1 docked, 2 floating
+        QTest::newRow("plain, yes") << "plain" << "yes" << 0;
+        QTest::newRow("html, unset") << "html" << QString() << 2;
+        QTest::newRow("html, yes") << "html" << "1" << 1;
+        QTest::newRow("html, none") << "html" << "none" << 0;
+        QTest::newRow("html, other") << "html" << "sometimes" << 2;
+    }
+    void toolBox()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, showEditToolBox);
+        QFETCH(int, expected);
+        QList<QStringList> rows{{QStringLiteral("TextEdit"), QStringLiteral("textFormat"), format}};
+        if (!showEditToolBox.isNull())
+            rows.append({QStringLiteral("TextEdit"), QStringLiteral("showEditToolBox"), showEditToolBox});
+        TextEditProgram p(QStringLiteral("{active \"1\"}"), QString(), styleList(rows));
+        QVERIFY(p.adapter());
+        WTextEditWithSearch* const container = p.adapter()->getContainer();
+        QCOMPARE(container->toolBox() != nullptr, expected != 0);
+        if (expected)
+            QCOMPARE(container->isToolBoxFloating(), expected == 2);
+    }
+
+    // With "integratedSearch" Control+F on the text opens the search bar,
+    // and a read-only field closes it; the text, not its container, takes
+    // the style's border.
+    void searchKeysAndBorder()
+    {
+        TextEditProgram p(QStringLiteral("{active \"1\"}"), QString(),
+                          styleList({{QStringLiteral("TextEdit"), QStringLiteral("integratedSearch"), QStringLiteral("yes")},
+                                     {QStringLiteral("TextEdit"), QStringLiteral("border"), QStringLiteral("panel raised")}}));
+        QVERIFY(p.edit());
+        WTextEditWithSearch* const container = p.adapter()->getContainer();
+        QCOMPARE(p.edit()->frameStyle(), int(QFrame::Panel | QFrame::Raised));
+        QVERIFY(container->frameStyle() != int(QFrame::Panel | QFrame::Raised));
+        QVERIFY(container->searchBar());
+        QVERIFY(container->searchBar()->isHidden());
+        p.key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!container->searchBar()->isHidden());
+        p.adapter()->setReadOnly(true);
+        QVERIFY(container->searchBar()->isHidden());
+    }
+
     // A removed TextEdit whose field lives ends nothing.
     void removedDecorationIsSilent()
     {
@@ -417,28 +468,6 @@ private slots:
     }
 
     // ---- Rich text ---------------------------------------------------------------
-
-    void fontSizeLadders_data()
-    {
-        QTest::addColumn<int>("size");
-        QTest::addColumn<int>("up");
-        QTest::addColumn<int>("down");
-        QList<QList<int>> const rows{{-3, -2, 7}, {0, 9, 7},   {1, 2, 1},    {2, 3, 1},    {11, 12, 10},
-                                     {12, 14, 11}, {13, 14, 11}, {14, 16, 12}, {26, 28, 24}, {27, 28, 25},
-                                     {28, 36, 26}, {29, 36, 28}, {35, 36, 28}, {36, 48, 28}, {37, 48, 36},
-                                     {48, 72, 36}, {49, 72, 48}, {72, 80, 48}, {73, 80, 72}, {80, 90, 72},
-                                     {81, 90, 80}, {90, 100, 80}, {95, 100, 90}};
-        for (QList<int> const& row : rows)
-            QTest::newRow(qPrintable(QString::number(row.at(0)))) << row.at(0) << row.at(1) << row.at(2);
-    }
-    void fontSizeLadders()
-    {
-        QFETCH(int, size);
-        QFETCH(int, up);
-        QFETCH(int, down);
-        QCOMPARE(FTextEdit::increasedFontSize(size), up);
-        QCOMPARE(FTextEdit::decreasedFontSize(size), down);
-    }
 
     // Bold inside a word: the whole word, and what is typed next; a second
     // bold undoes it. Lists toggle; indents never go below 0.

@@ -1,5 +1,6 @@
 #include "view/widget/wtextedit.h"
 
+#include "exe-monitor/foundation/utilities.h"
 #include "view/widget/fhunspell.h"
 #include "view/widget/fieldcontextmenu.h"
 #include "view/widget/spellsyntaxhighlighter.h"
@@ -19,16 +20,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
-
-namespace {
-
-bool isNoLike(QString const& value)
-{
-    return value == QLatin1String("0") || value == QLatin1String("no") || value == QLatin1String("false")
-        || value == QLatin1String("none");
-}
-
-} // namespace
 
 WTextEdit::WTextEdit(QWidget* parent, QString const& name, TextEditHost* host)
     : QTextBrowser(parent)
@@ -183,7 +174,7 @@ bool WTextEdit::handleLocalAccelerators(QKeyEvent* event) const
     bool const control = mods == Qt::ControlModifier;
     FieldHost* const field = m_host.field();
     QString const mode = field ? field->styleAttribute(QStringLiteral("localAccelerators")) : QString();
-    if (isNoLike(mode))
+    if (Utilities::isSANoLike(mode))
         return false;
     bool atStart = false;
     bool atEnd = false;
@@ -405,7 +396,10 @@ void WTextEdit::contextMenuEvent(QContextMenuEvent* event)
     if (field->isActive() && !isReadOnly()) {
         if (field->mustInvokeContextMenuLater(event, this))
             return;
-        menu = createStandardContextMenu(event->pos());
+        // The standard menu finds links under the point in document
+        // coordinates.
+        menu = createStandardContextMenu(
+            event->pos() + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
     } else {
         menu = field->createContextMenu(this);
     }
