@@ -68,6 +68,15 @@ struct Field {
         edit()->setTextCursor(cursor);
     }
 
+    // Opens the search bar over a text with the cursor at a position.
+    void searchIn(QString const& text, int cursor)
+    {
+        edit()->setPlainText(text);
+        setCursor(cursor, cursor);
+        container.setSearchEnabled(true);
+        container.showSearch();
+    }
+
     // The selection as "start-end".
     QString selection() const
     {
@@ -119,10 +128,7 @@ private slots:
     void typingAndStepping()
     {
         Field field;
-        field.edit()->setPlainText(QStringLiteral("alpha beta alphabet gamma alpha"));
-        field.setCursor(0, 0);
-        field.container.setSearchEnabled(true);
-        field.container.showSearch();
+        field.searchIn(QStringLiteral("alpha beta alphabet gamma alpha"), 0);
         QVERIFY(field.bar()->m_Text->hasFocus());
 
         QLineEdit* text = field.bar()->m_Text;
@@ -176,10 +182,7 @@ private slots:
         QFETCH(bool, wholeWord);
         QFETCH(QString, selection);
         Field field;
-        field.edit()->setPlainText(QStringLiteral("Alphabet alpha ALPHA"));
-        field.setCursor(0, 0);
-        field.container.setSearchEnabled(true);
-        field.container.showSearch();
+        field.searchIn(QStringLiteral("Alphabet alpha ALPHA"), 0);
         field.bar()->m_Case->setChecked(caseSensitive);
         field.bar()->m_Whole->setChecked(wholeWord);
         QTest::keyClicks(field.bar()->m_Text, needle);
@@ -194,10 +197,7 @@ private slots:
     void missKeepsTheCursor()
     {
         Field field;
-        field.edit()->setPlainText(QStringLiteral("one two three"));
-        field.setCursor(5, 5);
-        field.container.setSearchEnabled(true);
-        field.container.showSearch();
+        field.searchIn(QStringLiteral("one two three"), 5);
         QTest::keyClick(field.bar()->m_Text, Qt::Key_Q);
         QCOMPARE(field.selection(), QStringLiteral("5-5"));
         QVERIFY(field.searchFieldRed());
