@@ -1,21 +1,26 @@
 // Spell-marking a 200 KB text (about 30,000 words, 2% misspelt, 300
-// paragraphs) in a QTextEdit until every block is highlighted: the client's
-// SpellSyntaxHighlighter against a plain QSyntaxHighlighter that calls
-// Hunspell::spell on each word of the regular expression "[\w']+" in UTF-8,
-// both with Debian's en_US dictionary, in the same run, offscreen. The
-// spell-checked TextEdit field comes later: this measures the highlighter
-// on a QTextEdit. Reports both times, their ratio (goal: at most 1.5), and
-// the median and 99th percentile of a key typed at the end of the text.
+// paragraphs) until every block is highlighted: the value of a
+// spell-checked TextEdit field of a live session (the runtime's order
+// parsed and applied, the field's SpellSyntaxHighlighter marking) against a
+// QTextEdit with a plain QSyntaxHighlighter that calls Hunspell::spell on
+// each word of the regular expression "[\w']+" in UTF-8, both with Debian's
+// en_US dictionary, in the same run, offscreen. Reports both times, their
+// ratio (goal: at most 1.5), and the median and 99th percentile of a key
+// typed at the end of the text in each.
 
+#include "bench/memorysession.h"
 #include "bench/offscreenbench.h"
-#include "view/widget/fhunspell.h"
+#include "controller/cfeaui.h"
 #include "view/widget/spellsyntaxhighlighter.h"
+#include "view/widget/wtextedit.h"
 
 #include <benchmark/benchmark.h>
+#include <hunspell/hunspell.hxx>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
@@ -86,6 +91,64 @@ QString sampleText()
     return text;
 }
 
+// An AUI node: "{Type id {attributes} {children}}".
+QString node(const QString& type, int id, const QString& attributes, const QString& children = QString())
+{
+    return QStringLiteral("{%1 %2 {%3} {%4}}").arg(type).arg(id).arg(attributes, children);
+}
+
+QString attribute(const QString& name, const QString& value)
+{
+    return QStringLiteral("{%1 \"%2\"}").arg(name, value);
+}
+
+// A window with one current TextEdit field, plain text, checked with the
+// dictionary.
+QByteArray formOrder()
+{
+    const QString style = node(QStringLiteral("Style"), 3, attribute(QStringLiteral("name"), QStringLiteral("TextEdit")),
+                               node(QStringLiteral("StyleAttribute"), 4,
+                                    attribute(QStringLiteral("name"), QStringLiteral("spellCheck"))
+                                        + attribute(QStringLiteral("value"),
+                                                    QStringLiteral("%1|%2").arg(QLatin1String(kAffix),
+                                                                                QLatin1String(kDictionary))))
+                                   + node(QStringLiteral("StyleAttribute"), 5,
+                                          attribute(QStringLiteral("name"), QStringLiteral("textFormat"))
+                                              + attribute(QStringLiteral("value"), QStringLiteral("plain"))));
+    const QString field =
+        node(QStringLiteral("FormField"), 10,
+             attribute(QStringLiteral("colName"), QStringLiteral("notes")) + attribute(QStringLiteral("active"), QStringLiteral("1"))
+                 + attribute(QStringLiteral("dialogType"), QStringLiteral("Input")) + attribute(QStringLiteral("value"), QString()),
+             node(QStringLiteral("TextEdit"), 11,
+                  attribute(QStringLiteral("width"), QStringLiteral("80")) + attribute(QStringLiteral("height"), QStringLiteral("30"))));
+    const QString window =
+        node(QStringLiteral("Window"), 6, attribute(QStringLiteral("name"), QStringLiteral("w")) + attribute(QStringLiteral("text"), QStringLiteral("Spelling")),
+             node(QStringLiteral("Form"), 7, attribute(QStringLiteral("name"), QStringLiteral("f")),
+                  node(QStringLiteral("Grid"), 8, QString(), field)));
+    const QString root = attribute(QStringLiteral("name"), QStringLiteral("spelling")) + attribute(QStringLiteral("text"), QStringLiteral("Spelling"))
+        + attribute(QStringLiteral("currentWindow"), QStringLiteral("6")) + attribute(QStringLiteral("focus"), QStringLiteral("10"))
+        + attribute(QStringLiteral("runtimeStatus"), QStringLiteral("interactive"));
+    return QStringLiteral("om 1 {{an -1 UserInterface 0 {%1} {%2}}}\n")
+        .arg(root, node(QStringLiteral("StyleList"), 2, QString(), style) + window)
+        .toUtf8();
+}
+
+// The runtime sets the field's value (line breaks written as "\n").
+QByteArray valueOrder(int order, QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return QStringLiteral("om %1 {{un 10 {{value \"%2\"}}}}\n").arg(order).arg(text).toUtf8();
+}
+
+WTextEdit* sessionTextEdit()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* edit = top->findChild<WTextEdit*>())
+            return edit;
+    }
+    return nullptr;
+}
+
 double fill(QTextEdit* edit, const QString& text)
 {
     edit->clear();
@@ -115,30 +178,52 @@ void BM_SpellMarksAgainstPlainHighlighter(benchmark::State& state)
         return;
     }
     const QString text = sampleText();
-    QTextEdit zel, plain;
-    auto* highlighter = new SpellSyntaxHighlighter(
-        &zel, QSharedPointer<FHunspell>::create(QString::fromLatin1(kAffix), QString::fromLatin1(kDictionary)));
+    QPointer<MemoryTransport> transport = new MemoryTransport;
+    QPointer<CFEAui> session = new CFEAui(transport);
+    transport->deliver(kBenchHello);
+    transport->deliver(formOrder());
+    int order = 2;
+    WTextEdit* zel = nullptr;
+    // The dictionary loads in its own thread; the first value waits for it.
+    transport->deliver(valueOrder(order++, text));
+    if (!runEventsUntil(
+            [&] {
+                zel = sessionTextEdit();
+                return zel && zel->isSpellCheckerReady() && zel->spellingErrorCount() > 0
+                    && QApplication::focusWidget() == zel;
+            },
+            20000)) {
+        state.SkipWithError("the field did not take the focus or its dictionary");
+        return;
+    }
+    SpellSyntaxHighlighter* highlighter = zel->spellHighlighter();
+    highlighter->rehighlight();
+    const int marks = highlighter->spellErrors();
+
+    QTextEdit plain;
     Hunspell peerSpell(kAffix, kDictionary);
     new PeerHighlighter(plain.document(), &peerSpell);
-    zel.resize(800, 600);
     plain.resize(800, 600);
-    zel.show();
     plain.show();
     // Attaching a highlighter defers its first pass to the event loop.
     QCoreApplication::processEvents();
 
     QVector<double> zelTimes, plainTimes;
-    int marks = 0;
     for (auto _ : state) {
+        transport->deliver(valueOrder(order++, QString()));
+        QCoreApplication::processEvents();
         const int before = highlighter->spellErrors();
-        const double zelTime = fill(&zel, text);
+        QElapsedTimer clock;
+        clock.start();
+        transport->deliver(valueOrder(order++, text));
+        runEventsUntil([&] { return highlighter->spellErrors() - before >= marks; }, 60000);
+        const double zelTime = clock.nsecsElapsed() / 1e6;
         const double plainTime = fill(&plain, text);
-        marks = highlighter->spellErrors() - before;
         zelTimes << zelTime;
         plainTimes << plainTime;
         state.SetIterationTime(zelTime / 1e3);
     }
-    const QVector<double> zelKeys = typeAtEnd(&zel, 300);
+    const QVector<double> zelKeys = typeAtEnd(zel, 300);
     const QVector<double> plainKeys = typeAtEnd(&plain, 300);
     std::printf("text: %d characters, %d words, %d marked by zel in one fill\n", int(text.size()),
                 int(text.split(QLatin1Char(' ')).size()), marks);
@@ -149,6 +234,14 @@ void BM_SpellMarksAgainstPlainHighlighter(benchmark::State& state)
     state.counters["key_ms_p99_zel"] = OffscreenBench::percentile(zelKeys, 99);
     state.counters["key_ms_median_peer"] = OffscreenBench::median(plainKeys);
     state.counters["key_ms_p99_peer"] = OffscreenBench::percentile(plainKeys, 99);
+    if (transport)
+        transport->shut();
+    QElapsedTimer limit;
+    limit.start();
+    while (session && limit.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 BENCHMARK(BM_SpellMarksAgainstPlainHighlighter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
