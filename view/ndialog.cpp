@@ -1,14 +1,27 @@
 #include "view/ndialog.h"
 
+#include "controller/view.h"
+#include "view/localactionmanager.h"
 #include "view/ndialoginfo.h"
+#include "view/nform.h"
 #include "view/nwindow.h"
 
 NDialog::NDialog(View* view, Shared<Node> const& parent, int id)
     : AuiDialog(view, parent, id)
 {
+    if (view)
+        view->getLocalActionManager()->createLocalActions(Shared<Node>(this));
 }
 
 NDialog::~NDialog() = default;
+
+void NDialog::init()
+{
+    Shared<NWindow> const window = getOwnWindow();
+    Shared<Node> const form = window ? window->getCurrentForm() : Shared<Node>();
+    if (form && form->getTag() == NName::NodeForm)
+        Shared<NForm>(form)->appendLocalActions(Shared<Node>(this));
+}
 
 void NDialog::destroy()
 {
