@@ -2,6 +2,7 @@
 
 #include "view/nform.h"
 
+#include "view/actionmanager.h"
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
 #include "controller/pixmapfactory.h"
@@ -33,6 +34,7 @@ View::View(AUIConnection* connection, TimerManager* timerManager, QObject* paren
     , m_connection(connection)
     , m_timerManager(timerManager)
     , m_controllerUI(new ControllerUI(this, this))
+    , m_actionManager(new ActionManager(this))
     , m_styleManager(connection)
     , m_pixMapFactory(new PixMapFactory(this))
     , m_localActionManager(new LocalActionManager(this))
@@ -58,6 +60,9 @@ View::~View()
     m_pixMapFactory = nullptr;
     delete m_localActionManager;
     m_localActionManager = nullptr;
+    // After the tree: leaving actions and views unregister from it.
+    delete m_actionManager;
+    m_actionManager = nullptr;
     Node::checkAllNodesDestroyed(this);
 }
 
@@ -205,6 +210,7 @@ void View::updateGraphicalView()
     if (m_applicationEnded || m_ended || !m_mainNode || m_mainNode.node()->flags().tearDown)
         return;
     renderNodes(false);
+    m_actionManager->updateActions();
     bool ok = false;
     int const focusId = m_mainNode->getAttribute(NAttr::Focus).toInt(&ok);
     Shared<Node> const current = ok ? getNode(focusId) : Shared<Node>();
@@ -243,6 +249,7 @@ void View::updateGraphicalView()
     }
     checkUpdateWindowGeometries();
     checkVisibleId();
+    m_actionManager->updateActionViews();
     m_clickedField.reset();
     m_clickKind = 0;
     // The runtime answered the focus request: a menu waiting on a field it

@@ -44,7 +44,7 @@ void NAction::setPixmap(QPixmap const& pixmap, QString const& name, bool backgro
 {
     if (background) {
         Node::setPixmap(pixmap, name, true, type);
-        m_pixmap = pixmap;
+        setStoredPixmap(pixmap);
     } else {
         ActionNode::setPixmap(pixmap, name, false, type);
     }
@@ -54,7 +54,9 @@ void NAction::setSVG(QByteArray const& data, QString const& name, bool backgroun
 {
     if (background) {
         Node::setSVG(data, name, true, type);
-        m_pixmap.loadFromData(data, "SVG");
+        QPixmap picture;
+        picture.loadFromData(data, "SVG");
+        setStoredPixmap(picture);
     } else {
         QSvgRenderer renderer(data);
         ActionNode::setSVG(renderer, name, type);
@@ -65,7 +67,9 @@ void NAction::setSVGByFile(QString const& fileName, QString const& name, bool ba
 {
     if (background) {
         Node::setSVGByFile(fileName, name, true, type);
-        m_pixmap.load(fileName, "SVG");
+        QPixmap picture;
+        picture.load(fileName, "SVG");
+        setStoredPixmap(picture);
     } else {
         QSvgRenderer renderer(fileName);
         ActionNode::setSVG(renderer, name, type);

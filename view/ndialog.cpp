@@ -17,10 +17,17 @@ NDialog::~NDialog() = default;
 
 void NDialog::init()
 {
+    // Nothing is shown yet: the window's form is its first one not hidden
+    // by the runtime.
     Shared<NWindow> const window = getOwnWindow();
-    Shared<Node> const form = window ? window->getCurrentForm() : Shared<Node>();
-    if (form && form->getTag() == NName::NodeForm)
-        Shared<NForm>(form)->appendLocalActions(Shared<Node>(this));
+    if (!window)
+        return;
+    for (Shared<Node> const& child : window->getChildren()) {
+        if (child->getTag() == NName::NodeForm && !child->getAUIHidden()) {
+            Shared<NForm>(child)->appendLocalActions(Shared<Node>(this));
+            return;
+        }
+    }
 }
 
 void NDialog::destroy()

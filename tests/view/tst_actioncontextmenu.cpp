@@ -1,3 +1,4 @@
+#include "controller/controllerui.h"
 #include "view/actionmanager.h"
 #include "view/localactionmanager.h"
 #include "view/nlocalaction.h"
@@ -112,7 +113,7 @@ private slots:
     // state; Cut follows the cut action; the other entries stay as they were.
     void editorEntries()
     {
-        MenuProgram p(QString());
+        MenuProgram p{QString()};
         QGuiApplication::clipboard()->setText(QStringLiteral("xy"));
         QVERIFY(p.render(QStringLiteral("{un 0 {{focus \"6\"}}}")));
         LocalActionManager* local = p.view().getLocalActionManager();
@@ -186,7 +187,7 @@ private slots:
     {
         GermanWords german;
         QCoreApplication::installTranslator(&german);
-        MenuProgram p(QString());
+        MenuProgram p{QString()};
         QGuiApplication::clipboard()->setText(QStringLiteral("xy"));
         QVERIFY(p.render(QStringLiteral("{un 0 {{focus \"6\"}}}")));
         p.view().getLocalActionManager()->updateLocalActions();

@@ -68,7 +68,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, ms);
         QCOMPARE(NIdleAction::timeoutToMs(text), ms);
-        IdleProgram p(text);
+        IdleProgram p(QStringLiteral("30"));
+        QVERIFY(p.render(QStringLiteral("{un 3 {{timeout \"%1\"}}}").arg(text)));
         QCOMPARE(p.idle()->isTimerRunning(), ms > 0);
     }
 
@@ -78,14 +79,14 @@ private slots:
     {
         IdleProgram p(QStringLiteral("30"));
         QVERIFY(p.idle()->isTimerRunning());
-        QVERIFY(p.render(QStringLiteral("om 1 {{un 0 {{runtimeStatus \"processing\"}}}}\n")));
+        QVERIFY(p.render(QStringLiteral("{un 0 {{runtimeStatus \"processing\"}}}")));
         QVERIFY(!p.idle()->isTimerRunning());
-        QVERIFY(p.render(QStringLiteral("om 2 {{un 0 {{runtimeStatus \"interactive\"}}}}\n")));
+        QVERIFY(p.render(QStringLiteral("{un 0 {{runtimeStatus \"interactive\"}}}")));
         QVERIFY(p.idle()->isTimerRunning());
         for (char const* stop : {"0", "-1", "x"}) {
-            QVERIFY(p.render(QStringLiteral("om 3 {{un 3 {{timeout \"%1\"}}}}\n").arg(QLatin1String(stop))));
+            QVERIFY(p.render(QStringLiteral("{un 3 {{timeout \"%1\"}}}").arg(QLatin1String(stop))));
             QVERIFY2(!p.idle()->isTimerRunning(), stop);
-            QVERIFY(p.render(QStringLiteral("om 4 {{un 3 {{timeout \"30\"}}}}\n")));
+            QVERIFY(p.render(QStringLiteral("{un 3 {{timeout \"30\"}}}")));
             QVERIFY(p.idle()->isTimerRunning());
         }
     }
@@ -100,11 +101,11 @@ private slots:
         QCOMPARE(p.actionEvents(), 1);
         QVERIFY(p.idle()->isTimerRunning());
 
-        QVERIFY(p.render(QStringLiteral("om 1 {{un 2 {{active \"0\"}}}}\n")));
+        QVERIFY(p.render(QStringLiteral("{un 2 {{active \"0\"}}}")));
         p.expire();
         QCOMPARE(p.actionEvents(), 1);
         QVERIFY(p.idle()->isTimerRunning());
-        QVERIFY(p.render(QStringLiteral("om 2 {{un 2 {{active \"1\"}}}}\n")));
+        QVERIFY(p.render(QStringLiteral("{un 2 {{active \"1\"}}}")));
 
         p.program.session.root()->setDialogOpen(true);
         p.expire();
@@ -151,7 +152,7 @@ private slots:
     {
         IdleProgram p(QStringLiteral("30"));
         QPointer<QObject> const idle(p.idle());
-        QVERIFY(p.render(QStringLiteral("om 1 {{rn 3}}\n")));
+        QVERIFY(p.render(QStringLiteral("{rn 3}")));
         QTest::keyClick(p.mainWindow(), Qt::Key_A);
         QCOMPARE(p.actionEvents(), 0);
     }

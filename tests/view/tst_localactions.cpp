@@ -107,7 +107,7 @@ private slots:
     {
         ActionProgram p;
         QVERIFY(p.program.ok);
-        Shared<Node> const interrupt = p.action(QStringLiteral("interrupt"));
+        Shared<NLocalAction> const interrupt = p.action(QStringLiteral("interrupt"));
         QVERIFY(interrupt);
         QCOMPARE(interrupt->getId(), -1000);
         QCOMPARE(interrupt->getParent().node(), p.view().getMainNode().node());
@@ -116,8 +116,9 @@ private slots:
         QStringList names;
         QStringList accels;
         int expectedId = -1001;
-        for (Shared<Node> const& child : p.program.node(5)->getChildren()) {
-            QCOMPARE(child->getTag(), NName::NodeLocalAction);
+        for (Shared<Node> const& node : p.program.node(5)->getChildren()) {
+            QCOMPARE(node->getTag(), NName::NodeLocalAction);
+            Shared<NLocalAction> const child(node);
             QCOMPARE(child->getId(), expectedId--);
             names << child->getAUIName();
             QStringList keys{child->getAUIAcceleratorName(), child->getAUIAcceleratorName2()};
@@ -138,7 +139,7 @@ private slots:
         QCOMPARE(accels.mid(16, 11), (QStringList{"TAB", "SHIFT-TAB", "HOME", "PRIOR", "UP", "DOWN", "NEXT",
                                                   "END", "CONTROL-A", "CONTROL-TAB+CONTROL-NEXT",
                                                   "CONTROL-SHIFT-TAB+CONTROL-PRIOR"}));
-        QCOMPARE(accels.mid(27), QStringList(7, QString()));
+        QCOMPARE(accels.mid(27), QVector<QString>(7).toList());
         // All start inactive until evaluated.
         QVERIFY(!p.isActive(QStringLiteral("editcopy")));
     }
@@ -391,8 +392,8 @@ private slots:
         QVERIFY(journal().isEmpty());
         QTRY_VERIFY(!m->isRefreshPending());
         QCOMPARE(journal().filter(QStringLiteral("update active")),
-                 (QStringList{"update active=1 old=0 50", "update active=0 old=0 51", "update active=0 old=0 52"}));
-        QCOMPARE(journal().filter(QStringLiteral("update _Checked")), QStringList{"update _Checked=0 old=0 52"});
+                 (QStringList{"update active=1 old= 50", "update active=0 old= 51", "update active=0 old= 52"}));
+        QCOMPARE(journal().filter(QStringLiteral("update _Checked")), QStringList{"update _Checked=0 old= 52"});
 
         // A runtime Action "editcopy" of the window decides over the local one.
         m->setSelectedTextFlag(false);
@@ -400,8 +401,8 @@ private slots:
         journal().clear();
         m->updateActionViews(p.program.node(6));
         QTRY_VERIFY(!m->isRefreshPending());
-        QVERIFY(journal().contains(QStringLiteral("update active=1 old=0 50")));
-        QVERIFY(journal().contains(QStringLiteral("update _Checked=1 old=0 50")));
+        QVERIFY(journal().contains(QStringLiteral("update active=1 old= 50")));
+        QVERIFY(journal().contains(QStringLiteral("update _Checked=1 old= 50")));
 
         // A refresh whose node went still refreshes from the local actions.
         QVERIFY(p.render(QStringLiteral("{rn 60}")));
@@ -409,7 +410,7 @@ private slots:
         m->updateActionViews(p.program.node(12));
         QVERIFY(p.render(QStringLiteral("{rn 9}")));
         QTRY_VERIFY(!m->isRefreshPending());
-        QVERIFY(journal().contains(QStringLiteral("update active=0 old=0 50")));
+        QVERIFY(journal().contains(QStringLiteral("update active=0 old= 50")));
 
         m->removeActionView(p.program.node(50));
         QCOMPARE(m->getActionViews().size(), 2);

@@ -1,16 +1,41 @@
-// The context menu of actions: what every right click offers besides the
-// caller's own entries.
-
+// The action manager's side of the local actions (views of local actions,
+// the local action of a name, the local states) and the context menu of
+// actions.
 #include "view/actionmanager.h"
 
 #include "controller/view.h"
+#include "view/actionnode.h"
+#include "view/localactionmanager.h"
 #include "view/nlocalaction.h"
 #include "view/nwindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QHash>
 #include <QKeySequence>
 #include <QMenu>
+#include <QSet>
+
+void ActionManager::addLocalActionView(Shared<Node> const& view)
+{
+    if (LocalActionManager::isLocalActionView(view))
+        m_view->getLocalActionManager()->addActionView(view);
+}
+
+void ActionManager::removeLocalActionView(Shared<Node> const& view)
+{
+    m_view->getLocalActionManager()->removeActionView(view);
+}
+
+Shared<ActionNode> ActionManager::localAction(QString const& name) const
+{
+    return Shared<ActionNode>(m_view->getLocalActionManager()->getAction(name));
+}
+
+void ActionManager::updateLocalActions()
+{
+    m_view->getLocalActionManager()->updateLocalActions();
+}
 
 namespace {
 
