@@ -122,14 +122,15 @@ private slots:
     }
 
     // The first change of the dialog sends its active "dialogtouched"
-    // action at once.
+    // action at once, after the field's value.
     void dialogTouched()
     {
         Session s;
         QVERIFY(s.start("{Action 51{{name \"dialogtouched\"}{active \"1\"}}{}}"));
         s.name->setCursorPosition(3);
         QTest::keyClick(s.name, Qt::Key_X);
-        QCOMPARE(s.events(), QStringLiteral("{ActionEvent 0{{idRef \"51\"}}{}}"));
+        QCOMPARE(s.events(), QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{value \"abcx\"}{cursor \"4\"}"
+                                            "{cursor2 \"4\"}}{}}{ActionEvent 0{{idRef \"51\"}}{}}"));
     }
 
     // Left alone for the idle action's second, the program sends it.
