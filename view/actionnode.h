@@ -84,7 +84,7 @@ public slots:
     virtual void perform();
 
 protected:
-    // Keeps a picture that is not shown on the default view (a background).
+    // For a subclass that shows the picture elsewhere (a background).
     void setStoredPixmap(QPixmap const& pixmap) { m_pixmap = pixmap; }
     // Draws the SVG at the size the default view shows it.
     void setSVG(QSvgRenderer& renderer, QString const& name, pixmapType type);

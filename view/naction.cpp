@@ -1,9 +1,11 @@
 #include "view/naction.h"
 
 #include "controller/view.h"
+#include "view/actionframe.h"
 #include "view/actionmanager.h"
 #include "view/localactionmanager.h"
 #include "view/nform.h"
+#include "view/nwindow.h"
 #include "view/widget/wpushbutton.h"
 
 #include <QPixmap>
@@ -19,6 +21,22 @@ Node* NAction::buildNode(View* view, Shared<Node> const& parent, int id)
     return new NAction(view, parent, id);
 }
 
+ActionFrame* NAction::dialogPanel()
+{
+    Shared<NWindow> const window = getOwnWindow();
+    return window ? window->getDialogActionFrame() : nullptr;
+}
+
+void NAction::showNode()
+{
+    showOrHideAction(dialogPanel(), true);
+}
+
+void NAction::hideNode()
+{
+    showOrHideAction(dialogPanel(), false);
+}
+
 void NAction::updateAttribute(char const* name, QString const& value)
 {
     auto* button = qobject_cast<WPushButton*>(getMainWidget());
@@ -29,6 +47,10 @@ void NAction::updateAttribute(char const* name, QString const& value)
         }
     } else if (name == NAttr::Hidden) {
         Node::updateAttribute(name, value);
+    } else if (name == NAttr::DefaultView) {
+        // The update cycle builds the buttons again.
+        if (ActionFrame* panel = dialogPanel())
+            panel->clear();
     } else if (name == NAttr::Active) {
         if (button)
             button->setEnabled(value == QLatin1String("1"));
@@ -79,9 +101,14 @@ void NAction::setSVGByFile(QString const& fileName, QString const& name, bool ba
 void NAction::setFocus()
 {
     View* view = getView();
+    Shared<NWindow> const window = getOwnWindow();
+    ActionFrame* ringMenu = window ? window->getMenuActionFrame() : nullptr;
     if (view)
         view->getLocalActionManager()->updateActionViews(Shared<Node>(this));
     Node::setFocus();
+    if (ringMenu && ringMenu->getFocusableActionCount() > 0)
+        ringMenu->setFocusOnAction(Shared<ActionNode>(this));
+    // The runtime's focus is on the action whether or not a button took it.
     if (view)
         view->setFocusSet(true);
 }
@@ -93,6 +120,8 @@ void NAction::destroy()
         if (auto* button = qobject_cast<QPushButton*>(getMainWidget()))
             form->removeDefaultButton(button);
     }
+    if (ActionFrame* panel = dialogPanel())
+        panel->removeAction(Shared<ActionNode>(this));
     if (view)
         view->getActionManager()->removeAction(Shared<ActionNode>(this));
     AuiAction::destroy();

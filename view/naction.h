@@ -14,10 +14,16 @@ public:
     void destroy() override;
     void updateAttribute(char const* name, QString const& value) override;
     void setFocus() override;
+    void showNode() override;
+    void hideNode() override;
     bool hasFixedFontInCompatMode() const override { return false; }
     void setPixmap(QPixmap const& pixmap, QString const& name, bool background, pixmapType type) override;
     void setSVG(QByteArray const& data, QString const& name, bool background, pixmapType type) override;
     void setSVGByFile(QString const& fileName, QString const& name, bool background, pixmapType type) override;
+
+private:
+    // The dialog action panel of the own window; null without one.
+    ActionFrame* dialogPanel();
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "controller/controllerui.h"
 #include "controller/view.h"
+#include "view/actionframe.h"
 #include "view/actionmanager.h"
 #include "view/localactionmanager.h"
 #include "view/nfolder.h"
@@ -175,6 +176,9 @@ void NLocalAction::destroy()
         Shared<NLocalAction> const self(this);
         view->getActionManager()->removeAction(self);
         view->getLocalActionManager()->removeAction(self);
+        Shared<NWindow> const window = getOwnWindow();
+        if (ActionFrame* panel = window ? window->getDialogActionFrame() : nullptr)
+            panel->removeAction(Shared<ActionNode>(this));
     }
     AuiLocalAction::destroy();
 }

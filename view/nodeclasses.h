@@ -14,6 +14,7 @@
 #include "view/ncheckbox.h"
 #include "view/ncombobox.h"
 #include "view/ndateedit.h"
+#include "view/naction.h"
 #include "view/nactiondefaultlist.h"
 #include "view/ndialog.h"
 #include "view/ndialoginfo.h"
