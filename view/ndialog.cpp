@@ -35,6 +35,8 @@ void NDialog::init()
 void NDialog::destroy()
 {
     m_dialogInfo.reset();
+    // The panel it lent its actions to is the window's: it stays.
+    setMainWidget(nullptr);
 }
 
 void NDialog::registerChild(Shared<Node> const& child)
