@@ -8,6 +8,7 @@
 #include "view/nwindow.h"
 #include "view/widget/wpushbutton.h"
 
+#include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 
@@ -74,28 +75,34 @@ void NAction::setPixmap(QPixmap const& pixmap, QString const& name, bool backgro
 
 void NAction::setSVG(QByteArray const& data, QString const& name, bool background, pixmapType type)
 {
-    if (background) {
+    QSvgRenderer renderer(data);
+    if (background)
         Node::setSVG(data, name, true, type);
-        QPixmap picture;
-        picture.loadFromData(data, "SVG");
-        setStoredPixmap(picture);
-    } else {
-        QSvgRenderer renderer(data);
-        ActionNode::setSVG(renderer, name, type);
-    }
+    keepSvg(renderer, name, background, type);
 }
 
 void NAction::setSVGByFile(QString const& fileName, QString const& name, bool background, pixmapType type)
 {
-    if (background) {
+    QSvgRenderer renderer(fileName);
+    if (background)
         Node::setSVGByFile(fileName, name, true, type);
-        QPixmap picture;
-        picture.load(fileName, "SVG");
-        setStoredPixmap(picture);
-    } else {
-        QSvgRenderer renderer(fileName);
+    keepSvg(renderer, name, background, type);
+}
+
+// A background is kept at its natural size for the context menu's icon;
+// otherwise the picture goes on the button.
+void NAction::keepSvg(QSvgRenderer& renderer, QString const& name, bool background, pixmapType type)
+{
+    if (!background) {
         ActionNode::setSVG(renderer, name, type);
+        return;
     }
+    QPixmap picture(renderer.defaultSize());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    painter.end();
+    setStoredPixmap(picture);
 }
 
 void NAction::setFocus()

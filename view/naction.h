@@ -3,6 +3,8 @@
 
 #include "view/schema/auiactions.h"
 
+class QSvgRenderer;
+
 // An action a Dialog offers. Its button (the default view) lives in the
 // dialog action panel of its window; this class carries the runtime's
 // attribute changes to that button and unregisters the action when it goes.
@@ -24,6 +26,7 @@ public:
 private:
     // The dialog action panel of the own window; null without one.
     ActionFrame* dialogPanel();
+    void keepSvg(QSvgRenderer& renderer, QString const& name, bool background, pixmapType type);
 };
 
 #endif

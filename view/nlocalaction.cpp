@@ -244,6 +244,11 @@ void NLocalAction::updateFromContext(bool selectedText)
         return;
     }
     Shared<Node> const current = currentNode();
+    // Neither a current node nor an interface root: nothing to act on.
+    if (!current && base != Interrupt) {
+        setFlag(NAttr::Active, false);
+        return;
+    }
     if (base == EditCopy) {
         setFlag(NAttr::Active, selectedText);
     } else if (base == EditCut) {
