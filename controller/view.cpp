@@ -10,6 +10,8 @@
 #include "controller/pixmapfactory.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "view/fwidget.h"
+#include "view/localactionmanager.h"
+#include "view/nactiondefaultlist.h"
 #include "view/mdimanager.h"
 #include "view/nform.h"
 #include "view/nmessage.h"
@@ -24,6 +26,7 @@
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -36,9 +39,15 @@ View::View(AUIConnection* connection, TimerManager* timerManager, QObject* paren
     , m_actionManager(new ActionManager(this))
     , m_styleManager(connection)
     , m_pixMapFactory(new PixMapFactory(this))
+    , m_localActionManager(new LocalActionManager(this))
     , m_showScheduler(this)
 {
     ms_Views.append(this);
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        QMimeData const* data = clipboard->mimeData();
+        m_clipboardHasText = data && data->hasText();
+        connect(clipboard, &QClipboard::dataChanged, this, &View::clipboardDataChanged);
+    }
 }
 
 View::~View()
@@ -51,6 +60,8 @@ View::~View()
     // After the tree: leaving nodes cancel their requests through it.
     delete m_pixMapFactory;
     m_pixMapFactory = nullptr;
+    delete m_localActionManager;
+    m_localActionManager = nullptr;
     // After the tree: leaving actions and views unregister from it.
     delete m_actionManager;
     m_actionManager = nullptr;
@@ -633,12 +644,16 @@ QMenu* View::createContextMenu(FWidget const* field, QWidget* parent) const
     if (!parent)
         return nullptr;
     auto* const menu = new QMenu(parent);
-    menu->setObjectName(QStringLiteral("default_contextmenu"));
     menu->setStyle(parent->style());
     menu->setFont(parent->font());
     // A caller that deletes the menu itself cancels this deletion.
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    m_actionManager->appendMenuWithActions(menu);
+    // The field menu keeps its own name, which the actions' part renames.
+    menu->setObjectName(QStringLiteral("default_contextmenu"));
     if (field) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
         QPointer<FWidget const> const guard(field);
         QAction* const copy = menu->addAction(tr("Copy Field"));
         copy->setEnabled(!field->isPasswordField());
@@ -648,4 +663,27 @@ QMenu* View::createContextMenu(FWidget const* field, QWidget* parent) const
         });
     }
     return menu;
+}
+
+// ---- Local actions and action defaults ----------------------------------------------------
+
+Shared<Node> View::getActionDefault(QString const& name, Shared<NForm> const& form) const
+{
+    if (form && form->getActionDefaultList()) {
+        if (Shared<Node> const found = form->getActionDefaultList()->getActionDefault(name))
+            return found;
+    }
+    return m_actionDefaultList ? m_actionDefaultList->getActionDefault(name) : Shared<Node>();
+}
+
+void View::clipboardDataChanged()
+{
+    if (m_applicationEnded || m_ended)
+        return;
+    QMimeData const* data = QGuiApplication::clipboard()->mimeData();
+    bool const hasText = data && data->hasText();
+    if (hasText == m_clipboardHasText)
+        return;
+    m_clipboardHasText = hasText;
+    m_localActionManager->updateLocalActions();
 }

@@ -15,6 +15,8 @@
 
 class ActionManager;
 class AUIConnection;
+class LocalActionManager;
+class NActionDefaultList;
 class ControllerUI;
 class FWebContainer;
 class FWidget;
@@ -282,6 +284,19 @@ public:
     void getPixmap(Shared<Node> const& node, QString const& name, bool cache, bool placeholder, bool background);
     PixMapFactory* getPixMapFactory() const { return m_pixMapFactory; }
 
+    // ---- Local actions and action defaults ----------------------------------------
+    LocalActionManager* getLocalActionManager() const { return m_localActionManager; }
+    // The program-wide ActionDefault list; null when none.
+    Shared<NActionDefaultList> const& getActionDefaultList() const { return m_actionDefaultList; }
+    void setActionDefaultList(Shared<NActionDefaultList> const& list) { m_actionDefaultList = list; }
+    // The ActionDefault of the name: the form's list first, the program's
+    // second; null when neither has one.
+    Shared<Node> getActionDefault(QString const& name, Shared<NForm> const& form) const;
+    // Whether the clipboard holds text, as of its last change.
+    bool hasClipboardText() const { return m_clipboardHasText; }
+    // The clipboard changed: the paste actions follow its text state.
+    void clipboardDataChanged();
+
 signals:
     // Emitted for every node that leaves the tree; direct connections only.
     void nodeDeleted(NodePointer node);
@@ -342,6 +357,9 @@ private:
     bool m_replayingContextMenu = false;
     PixMapFactory* m_pixMapFactory;
     QList<FWebContainer*> m_webComponentsToUpdate;
+    LocalActionManager* m_localActionManager;
+    Shared<NActionDefaultList> m_actionDefaultList;
+    bool m_clipboardHasText = false;
     // Last member: it kills its timers while the TimerManager still lives.
     ShowScheduler m_showScheduler;
     static QList<View*> ms_Views;

@@ -4,6 +4,7 @@
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/fwidget.h"
+#include "view/localactionmanager.h"
 
 #include <QWidget>
 
@@ -30,6 +31,9 @@ void FormElement::destroy()
 
 void FormElement::setFocus()
 {
+    // Copy, paste and the row moves follow the field that got the focus.
+    if (View* const view = getView())
+        view->getLocalActionManager()->updateActionViews(Shared<Node>(this));
     if (!m_hasFocus || (m_fWidget && !m_fWidget->hasFocus())) {
         m_hasFocus = true;
         // The style now has the focus bit in its selector state.

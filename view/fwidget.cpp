@@ -4,6 +4,9 @@
 #include "controller/timermanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/actionmanager.h"
+#include "view/actionnode.h"
+#include "view/localactionmanager.h"
 #include "view/names.h"
 #include "view/nformfield.h"
 #include "view/nuserinterface.h"
@@ -155,6 +158,20 @@ QMenu* FWidget::createContextMenu(QWidget* parent)
     return m_view ? m_view->createContextMenu(this, parent) : nullptr;
 }
 
+void FWidget::appendMenuWithActions(QMenu* menu)
+{
+    if (m_view)
+        m_view->getActionManager()->appendMenuWithActions(menu);
+}
+
+void FWidget::updateLocalActionViews(bool selectedText)
+{
+    if (!m_view || !m_formElement)
+        return;
+    m_view->getLocalActionManager()->setSelectedTextFlag(selectedText);
+    m_view->getLocalActionManager()->updateActionViews(Shared<Node>(m_formElement));
+}
+
 void FWidget::scheduleSizeFix(QWidget* widget)
 {
     if (auto* const fixable = dynamic_cast<SizeFixable*>(widget)) {
@@ -255,9 +272,22 @@ void FWidget::doOnChange()
         askForValueValidation(true);
 }
 
-// The "dialogtouched" action of the field's window is performed here once
-// the actions exist.
-void FWidget::valueChanged() {}
+// The first change of a dialog tells the runtime, when it asked for it with
+// an active "dialogtouched" action, at once.
+void FWidget::valueChanged()
+{
+    if (!m_view || !m_formElement)
+        return;
+    Shared<ActionNode> const touched = m_view->getActionManager()->getActionNodeByNameAndWindow(
+        QStringLiteral("dialogtouched"), m_formElement->getOwnWindow());
+    if (!touched || !touched->getAUIActive())
+        return;
+    Shared<Node> const& parent = touched->getParent();
+    if (parent && parent->hasAUIActive() && !parent->getAUIActive())
+        return;
+    m_view->getControllerUI()->actionPerformed(Shared<Node>(touched));
+    m_view->getControllerUI()->flush();
+}
 
 void FWidget::clicked() {}
 
@@ -434,8 +464,6 @@ int FWidget::getBasicSelectorState() const
 
 // ---- Focus and cursor --------------------------------------------------------------------
 
-// Updating the local action views for a field without editor waits for the
-// actions.
 void FWidget::setFocus()
 {
     if (!m_widget)

@@ -147,6 +147,8 @@ public:
     bool mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget const* widget) override;
     bool doContextMenuInTable(QContextMenuEvent const* event, QMenu* menu) override;
     QMenu* createContextMenu(QWidget* parent) override;
+    void appendMenuWithActions(QMenu* menu) override;
+    void updateLocalActionViews(bool selectedText) override;
     void scheduleSizeFix(QWidget* widget) override;
     // ---- FieldHost: WComboBox -------------------------------------------------
     QString styleAttribute(QString const& name) const override;

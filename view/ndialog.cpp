@@ -1,20 +1,42 @@
 #include "view/ndialog.h"
 
+#include "controller/view.h"
 #include "view/actionframe.h"
+#include "view/localactionmanager.h"
 #include "view/ndialoginfo.h"
+#include "view/nform.h"
 #include "view/nwindow.h"
 #include "view/stylemanager.h"
 
 NDialog::NDialog(View* view, Shared<Node> const& parent, int id)
     : AuiDialog(view, parent, id)
 {
+    if (view)
+        view->getLocalActionManager()->createLocalActions(Shared<Node>(this));
 }
 
 NDialog::~NDialog() = default;
 
+void NDialog::init()
+{
+    // Nothing is shown yet: the window's form is its first one not hidden
+    // by the runtime.
+    Shared<NWindow> const window = getOwnWindow();
+    if (!window)
+        return;
+    for (Shared<Node> const& child : window->getChildren()) {
+        if (child->getTag() == NName::NodeForm && !child->getAUIHidden()) {
+            Shared<NForm>(child)->appendLocalActions(Shared<Node>(this));
+            return;
+        }
+    }
+}
+
 void NDialog::destroy()
 {
     m_dialogInfo.reset();
+    // The panel it lent its actions to is the window's: it stays.
+    setMainWidget(nullptr);
 }
 
 void NDialog::registerChild(Shared<Node> const& child)

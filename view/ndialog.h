@@ -11,7 +11,8 @@ class NDialogInfo;
 // display array, input array). It has no widget of its own: its "active"
 // attribute decides whether its window takes input, and its DialogInfo child
 // tells which fields want a change event at once. The dialog action panel it
-// lends its actions to, and its local actions, come with the action views.
+// lends its actions to comes with the action views. Every dialog gets the
+// client's local actions (copy, paste, field and row moves ...).
 class NDialog : public AuiDialog {
 public:
     NDialog(View* view, Shared<Node> const& parent, int id);
@@ -21,6 +22,8 @@ public:
     void checkWidgetDestroyed(QWidget*) override {}
     // A DialogInfo child becomes the dialog info, replacing an earlier one.
     void registerChild(Shared<Node> const& child) override;
+    // The row actions of the tables of the window's current form.
+    void init() override;
     // Reacts to "active"; every other attribute is only stored.
     void updateAttribute(char const* name, QString const& value) override;
     bool hasFixedFontInCompatMode() const override { return false; }

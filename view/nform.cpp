@@ -5,6 +5,8 @@
 #include "controller/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/localactionmanager.h"
+#include "view/nactiondefaultlist.h"
 #include "view/nformprivate.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
@@ -271,6 +273,7 @@ void NForm::destroy()
         timers->killTimer(m_resetSizeTimer, __FILE__, __LINE__);
     }
     QObject::disconnect(this, nullptr, nullptr, nullptr);
+    m_actionDefaultList.reset();
     // The node machinery deletes the outermost widget: the scroll view, or
     // the character-cell grid, which would otherwise stay on its window.
     if (m_scrollView)
@@ -378,6 +381,15 @@ void NForm::addNodeForLocalActions(Shared<Node> const& node)
     QString const name = node->getAttribute(NAttr::TabName);
     if (!m_localActionNodes.contains(name))
         m_localActionNodes.insert(name, node);
+}
+
+void NForm::appendLocalActions(Shared<Node> const& dialog) const
+{
+    View* view = getView();
+    if (!view)
+        return;
+    for (auto it = m_localActionNodes.constBegin(); it != m_localActionNodes.constEnd(); ++it)
+        view->getLocalActionManager()->createNavigationLocalActions(dialog, it.key());
 }
 
 void NForm::removeNodeForLocalActions(Shared<Node> const& node)

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSize>
 
+class NActionDefaultList;
+
 // The node of a Form: the one layout root a window shows at a time. In the
 // modern mode it is a scroll view holding the form's grid, in the
 // traditional mode a character-cell grid on the window's own grid; its single
@@ -67,6 +69,12 @@ public:
     void addNodeForLocalActions(Shared<Node> const& node);
     void removeNodeForLocalActions(Shared<Node> const& node);
     Shared<Node> getNodeForLocalAction(QString const& name) const { return m_localActionNodes.value(name); }
+    // Gives the dialog the row actions of every table registered here,
+    // named after the table's tab name.
+    void appendLocalActions(Shared<Node> const& dialog) const;
+    // The form's own ActionDefault list; null when none.
+    Shared<NActionDefaultList> const& getActionDefaultList() const { return m_actionDefaultList; }
+    void setActionDefaultList(Shared<NActionDefaultList> const& list) { m_actionDefaultList = list; }
     // Scrolls the focused node's widget into view; a display array that is
     // itself the reference does not scroll.
     void ensureChildVisible(Shared<Node> const& reference, Shared<Node> const& node);
@@ -96,6 +104,7 @@ private:
     bool m_forceDefaultSettings = false;
     QList<QPointer<QPushButton>> m_defaultButtons;
     QHash<QString, Shared<Node>> m_localActionNodes;
+    Shared<NActionDefaultList> m_actionDefaultList;
     QPointer<QPushButton> m_currentDefaultButton;
     int m_geometryTimer = 0;
     int m_resetSizeTimer = 0;

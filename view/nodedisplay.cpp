@@ -8,6 +8,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "view/boxcontainer.h"
 #include "view/griddednode.h"
+#include "view/localactionmanager.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/showscheduler.h"
@@ -209,6 +210,7 @@ void Node::setFocus()
 {
     if (!m_view || m_view->getProgramType() == View::QARemoteController)
         return;
+    m_view->getLocalActionManager()->updateActionViews(Shared<Node>(this));
     QWidget* target = nullptr;
     if (m_mainWidget) {
         if (m_mainWidget->hasFocus()) {

@@ -1,5 +1,9 @@
 #include "view/nuserinterface.h"
 
+#include "view/localactionmanager.h"
+#include "view/nidleaction.h"
+#include "view/nlocalaction.h"
+
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
 #include "controller/timermanager.h"
@@ -115,6 +119,8 @@ void NUserInterface::init()
         setAttributeIntern(NAttr::Image, QString());
     if (!isAUIRuntimeStatusUsed())
         setAttributeIntern(NAttr::RuntimeStatus, NEnum::Interactive);
+    m_interruptAction = view->getLocalActionManager()->createInterruptLocalAction(Shared<Node>(this));
+    setEnableInterrupt(getAUIRuntimeStatus() != NEnum::Interactive);
     if (isAUIDecimalSeparatorUsed())
         updateAttribute(NAttr::DecimalSeparator, getAUIDecimalSeparator());
 }
@@ -132,6 +138,8 @@ void NUserInterface::updateAttribute(char const* name, QString const& value)
     } else if (name == NAttr::RuntimeStatus) {
         setAttributeIntern(name, value);
         applyRuntimeStatus();
+        restartCurrentIdleActions();
+        setEnableInterrupt(value != NEnum::Interactive);
     } else if (name == NAttr::Focus) {
         m_flags |= FocusChanged;
     } else if (name == NAttr::Image) {
@@ -959,6 +967,8 @@ void NUserInterface::destroy()
     }
     m_containerUI.reset();
     m_windows.clear();
+    m_idleActions.clear();
+    m_interruptAction.reset();
     if (m_mainWidget && !qobject_cast<WMainWindow*>(m_mainWidget))
         m_mainWidget = nullptr;
     AuiUserInterface::destroy();
@@ -1096,4 +1106,33 @@ void NUserInterface::placeCompatWindow(WMainWindow* mainWindow)
         mainWindow->setWindowState(mainWindow->windowState() | Qt::WindowMaximized);
     else if (state == QLatin1String("minimized"))
         mainWindow->setWindowState(mainWindow->windowState() | Qt::WindowMinimized);
+}
+
+// ---- Idle actions and the interrupt ------------------------------------------------------
+
+void NUserInterface::addIdleAction(Shared<Node> const& action)
+{
+    if (action && !m_idleActions.contains(action))
+        m_idleActions.append(action);
+}
+
+void NUserInterface::removeIdleAction(Shared<Node> const& action)
+{
+    m_idleActions.removeAll(action);
+}
+
+void NUserInterface::restartCurrentIdleActions()
+{
+    QList<Shared<Node>> const actions = m_idleActions;
+    for (Shared<Node> const& action : actions)
+        static_cast<NIdleAction*>(action.data())->restartTimer();
+}
+
+void NUserInterface::setEnableInterrupt(bool enable)
+{
+    View* view = getView();
+    if (!m_interruptAction || !view)
+        return;
+    m_interruptAction->setAttributeIntern(NAttr::Active, enable ? QStringLiteral("1") : QStringLiteral("0"));
+    view->getLocalActionManager()->updateActionViews(view->getCurrentNode());
 }

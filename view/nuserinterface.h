@@ -114,6 +114,17 @@ public:
     void checkShowWaitingApp();
     void checkHideWaitingApp();
 
+    // ---- Idle actions and the interrupt --------------------------------------------
+    // The program's idle actions; each counts once.
+    void addIdleAction(Shared<Node> const& action);
+    void removeIdleAction(Shared<Node> const& action);
+    // Each idle action starts counting again, or stops while the runtime
+    // works.
+    void restartCurrentIdleActions();
+    // The interrupt can be asked for while the runtime works.
+    void setEnableInterrupt(bool enable);
+    Shared<Node> const& getInterruptAction() const { return m_interruptAction; }
+
     // The main window's flags from the styles of "Window.main".
     Qt::WindowFlags mainWindowFlags() const;
     // Whether the program waits for its runtime (busy cursor).
@@ -151,6 +162,8 @@ private:
     QTime m_creationTime;
     bool m_waitCursorPushed = false;
     bool m_connectionRowAdded = false;
+    QList<Shared<Node>> m_idleActions;
+    Shared<Node> m_interruptAction;
 };
 
 #endif

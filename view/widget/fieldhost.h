@@ -69,6 +69,12 @@ public:
     virtual bool doContextMenuInTable(QContextMenuEvent const* event, QMenu* menu) = 0;
     // The field's menu of a read-only widget ("Copy Field" and the actions).
     virtual QMenu* createContextMenu(QWidget* parent) = 0;
+    // The session's actions join an editor's own menu; its Paste then goes
+    // through the client's paste action.
+    virtual void appendMenuWithActions(QMenu* menu) = 0;
+    // The focused editor's selection or text changed: copy, cut and paste
+    // follow it.
+    virtual void updateLocalActionViews(bool selectedText) = 0;
 
     // Registers a widget whose size the show scheduler fixes after its
     // first show (sizePolicy "initial").

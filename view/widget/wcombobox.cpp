@@ -651,7 +651,13 @@ void WComboBox::contextMenuEvent(QContextMenuEvent* event)
     FieldHost* host = m_host.get();
     if (!host || host->mustInvokeContextMenuLater(event, this))
         return;
-    QMenu* menu = isEditable() && lineEdit() ? lineEdit()->createStandardContextMenu() : host->createContextMenu(this);
+    QMenu* menu = nullptr;
+    if (isEditable() && lineEdit()) {
+        menu = lineEdit()->createStandardContextMenu();
+        host->appendMenuWithActions(menu);
+    } else {
+        menu = host->createContextMenu(this);
+    }
     if (!menu || host->doContextMenuInTable(event, menu))
         return;
     execAndDeleteMenu(menu, event->globalPos());

@@ -122,6 +122,8 @@ WLineEdit::WLineEdit(QWidget* parent, QString const& name, FieldHost* host)
     setDragEnabled(true);
     setAcceptDrops(true);
     connect(this, &QLineEdit::textChanged, this, &WLineEdit::onTextChanged);
+    connect(this, &QLineEdit::selectionChanged, this, &WLineEdit::updateLocalActionViews);
+    connect(this, &QLineEdit::textChanged, this, &WLineEdit::updateLocalActionViews);
     if (host)
         setSizePolicy(QSizePolicy::Preferred, host->isInTableView() ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     installEventFilter(this);
@@ -865,6 +867,13 @@ void WLineEdit::dropEvent(QDropEvent* event)
     event->accept();
 }
 
+void WLineEdit::updateLocalActionViews()
+{
+    FieldHost* host = m_host.get();
+    if (host && hasFocus())
+        host->updateLocalActionViews(hasSelectedText());
+}
+
 // ---- Context menu ------------------------------------------------------------------
 
 void WLineEdit::contextMenuEvent(QContextMenuEvent* event)
@@ -880,6 +889,7 @@ void WLineEdit::contextMenuEvent(QContextMenuEvent* event)
             return;
         menu = createStandardContextMenu();
         Utilities::setWidgetStyle(menu, style());
+        host->appendMenuWithActions(menu);
     }
     if (!menu)
         return;

@@ -93,6 +93,8 @@ public slots:
     void cut();
     void onTextChanged(QString const& text);
     bool focusNextPrevChild(bool next) override;
+    // While it has the focus, tells the field whether text is selected.
+    void updateLocalActionViews();
 
 signals:
     void dragEnded();

@@ -59,8 +59,8 @@ QSize WTimeEdit::sizeHint() const
     return QSize(hint.width() + extra, height);
 }
 
-// An editable field shows its line edit's own menu (the View's actions join
-// it with the actions); a read-only or inactive one the field's menu.
+// An editable field shows its line edit's own menu with the session's
+// actions; a read-only or inactive one the field's menu.
 void WTimeEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     FieldHost* const host = m_host.get();
@@ -70,6 +70,7 @@ void WTimeEdit::contextMenuEvent(QContextMenuEvent* event)
     if (host->isActive() && !isReadOnly()) {
         menu = lineEdit()->createStandardContextMenu();
         Utilities::setWidgetStyle(menu, style());
+        host->appendMenuWithActions(menu);
     } else {
         menu = host->createContextMenu(this);
     }

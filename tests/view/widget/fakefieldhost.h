@@ -32,6 +32,7 @@ public:
     bool runTimers = false;
     std::function<QMenu*(QWidget*)> makeMenu;
     int menusMade = 0;
+    QList<bool> selectionReports;
 
     QObject* hostObject() override { return this; }
     QString picture() const override { return {}; }
@@ -59,6 +60,8 @@ public:
         ++menusMade;
         return makeMenu ? makeMenu(parent) : nullptr;
     }
+    void appendMenuWithActions(QMenu* menu) override { menu->addAction(QStringLiteral("session action")); }
+    void updateLocalActionViews(bool selectedText) override { selectionReports << selectedText; }
     void scheduleSizeFix(QWidget*) override {}
     bool isInsertMode() const override { return true; }
     bool isInNormalWindow() const override { return false; }
