@@ -23,19 +23,6 @@ QString styleList(QStringList const& styles)
     return styles.isEmpty() ? QString() : QStringLiteral("{StyleList 2 {} {%1}}").arg(styles.join(QString()));
 }
 
-QString style(QString const& selector, QStringList const& pairs)
-{
-    static int id = 9000;
-    QString children;
-    for (QString const& pair : pairs) {
-        int const eq = pair.indexOf(QLatin1Char('='));
-        children += QStringLiteral("{StyleAttribute %1 {{name \"%2\"}{value \"%3\"}} {}}")
-                        .arg(++id)
-                        .arg(pair.left(eq), pair.mid(eq + 1));
-    }
-    return QStringLiteral("{Style %1 {{name \"%2\"}} {%3}}").arg(++id).arg(selector, children);
-}
-
 QString item(int id, QString const& name, QString const& extra = QString())
 {
     return QStringLiteral("{ToolBarItem %1 {{name \"%2\"}%3} {}}").arg(id).arg(name, extra);
@@ -116,18 +103,14 @@ QPixmap picture(int width, int height)
 class TestToolBars : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        SettingsManager::getInstance()->clear();
-        SettingsManager::getInstance()->setSettingsDisabled(false);
-    }
+    void init() { resetSettings(); }
 
     void aGlobalToolBarShowsInEveryWindowThatCarriesToolBars()
     {
         ToolBarSession session(item(51, QStringLiteral("save")),
                                window(1, QStringLiteral("w1")) + window(10, QStringLiteral("w2"))
                                    + window(20, QStringLiteral("w3"), QStringLiteral("{style \"plain\"}")),
-                               {style(QStringLiteral("Window.plain"), {QStringLiteral("toolBarPosition=none")})});
+                               {styleNode(QStringLiteral("Window.plain"), {QStringLiteral("toolBarPosition=none")})});
         QVERIFY(session.ok);
         WToolBar* first = session.toolBar(1);
         WToolBar* second = session.toolBar(10);
@@ -165,7 +148,7 @@ private slots:
     void dockingAndPositionFromTheWindowsStyles()
     {
         ToolBarSession session(item(51, QStringLiteral("save")), window(1, QStringLiteral("w1")),
-                               {style(QStringLiteral("Window"), {QStringLiteral("toolBarPosition=left"),
+                               {styleNode(QStringLiteral("Window"), {QStringLiteral("toolBarPosition=left"),
                                                                  QStringLiteral("toolBarDocking=no")})});
         WToolBar* bar = session.toolBar(1);
         QCOMPARE(session.mainWindow(1)->toolBarArea(bar), Qt::LeftToolBarArea);
@@ -215,7 +198,7 @@ private slots:
         QFETCH(int, edge);
         QStringList styles;
         if (!scale.isEmpty())
-            styles << style(QStringLiteral("ToolBarItem"), {QStringLiteral("scaleIcon=") + scale});
+            styles << styleNode(QStringLiteral("ToolBarItem"), {QStringLiteral("scaleIcon=") + scale});
         ToolBarSession session(item(51, QStringLiteral("save")), window(1, QStringLiteral("w1")), styles);
         QImage const shown = session.button(51, 1)->icon().pixmap(64, 64).toImage();
         QCOMPARE(shown.size(), QSize(edge, edge));
@@ -235,7 +218,7 @@ private slots:
         QFETCH(QSize, size);
         QStringList styles;
         if (!scale.isEmpty())
-            styles << style(QStringLiteral("ToolBar"), {QStringLiteral("scaleIcon=") + scale});
+            styles << styleNode(QStringLiteral("ToolBar"), {QStringLiteral("scaleIcon=") + scale});
         ToolBarSession session(item(51, QStringLiteral("save")) + item(52, QStringLiteral("print")),
                                window(1, QStringLiteral("w1")) + window(10, QStringLiteral("w2")), styles);
         session.itemNode(51)->setPixmap(picture(48, 32), QStringLiteral("file:save.png"), false, Node::FinalPixmap);
@@ -255,7 +238,7 @@ private slots:
     void anSvgPictureIsDrawnAtTheIconSize()
     {
         ToolBarSession session(item(51, QStringLiteral("save")), window(1, QStringLiteral("w1")),
-                               {style(QStringLiteral("ToolBarItem"), {QStringLiteral("scaleIcon=32px")})});
+                               {styleNode(QStringLiteral("ToolBarItem"), {QStringLiteral("scaleIcon=32px")})});
         QByteArray const svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
                                "<rect width=\"10\" height=\"10\" fill=\"blue\"/></svg>";
         session.itemNode(51)->setSVG(svg, QStringLiteral("disk.svg"), false, Node::FinalPixmap);
@@ -324,7 +307,7 @@ private slots:
         QFETCH(QString, tip);
         QStringList styles;
         if (!showAccelerator.isEmpty())
-            styles << style(QStringLiteral("ToolBarItem"), {QStringLiteral("showAcceleratorInToolTip=yes")});
+            styles << styleNode(QStringLiteral("ToolBarItem"), {QStringLiteral("showAcceleratorInToolTip=yes")});
         ToolBarSession session(item(51, QStringLiteral("save"), QStringLiteral("{comment \"%1\"}").arg(comment)),
                                window(1, QStringLiteral("w1")), styles);
         session.itemNode(51)->updateAttribute(NAttr::Comment, comment);
@@ -394,7 +377,7 @@ private slots:
         QFETCH(QString, position);
         QFETCH(int, buttonStyle);
         ToolBarSession session(item(51, QStringLiteral("save")), window(1, QStringLiteral("w1")),
-                               {style(QStringLiteral("ToolBar"), {QStringLiteral("toolBarTextPosition=") + position})});
+                               {styleNode(QStringLiteral("ToolBar"), {QStringLiteral("toolBarTextPosition=") + position})});
         QCOMPARE(int(session.button(51, 1)->toolButtonStyle()), buttonStyle);
     }
 
