@@ -276,7 +276,10 @@ public:
     void getPixmap(Shared<Node> const& node, QString const& name, bool cache, bool placeholder, bool background);
     PixMapFactory* getPixMapFactory() const { return m_pixMapFactory; }
 
-    // ---- Tool bars ---------------------------------------------------------------
+    // ---- Action panels and tool bars ---------------------------------------------
+    // At the end of a render pass the current window's panels give the
+    // keyboard focus to their current button when an action has it.
+    void refreshActionPanels();
     // Global tool bars (under the UserInterface) are shown by every owner (a
     // Window, or the UserInterface of a container or traditional program)
     // whose widgets exist; a form's tool bar only by its window.
