@@ -7,7 +7,10 @@
 #include <QPixmap>
 #include <QString>
 
+#include <memory>
+
 class ActionFrame;
+class ButtonHost;
 class QSvgRenderer;
 class WButton;
 
@@ -44,6 +47,8 @@ public:
     QString getExplicitName() override;
     // The image, then the registration with the action manager.
     void createWidget() override;
+    // Leaves the action manager, so that no key or name finds it.
+    void destroy() override;
     void destroyWidget() override;
     // Passes received attributes to the views named after the action.
     void afterUpdateDone() override;
@@ -83,7 +88,15 @@ public slots:
     // Queues the action event when the action and its parent are active.
     virtual void perform();
 
+    // The enabled state of a button made by makeButtonHost() changed.
+    virtual void buttonEnabledChanged(QWidget* button);
+
 protected:
+    // The node side of a button that shows the action (default views,
+    // menu choices).
+    std::unique_ptr<ButtonHost> makeButtonHost();
+    // For a subclass that shows the picture elsewhere (a background).
+    void setStoredPixmap(QPixmap const& pixmap) { m_pixmap = pixmap; }
     // Draws the SVG at the size the default view shows it.
     void setSVG(QSvgRenderer& renderer, QString const& name, pixmapType type);
     // Puts the picture on the default view.
