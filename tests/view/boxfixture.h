@@ -10,13 +10,18 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// The settings of the test process live in a folder of its own.
+// The settings of the test process live in a folder of its own; only the
+// first call redirects, so that a test file with a folder of its own that
+// redirects later keeps it.
 inline bool redirectSettings()
 {
     static QTemporaryDir dir;
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, dir.path());
-    return true;
+    static bool const redirected = [] {
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, dir.path());
+        return true;
+    }();
+    return redirected;
 }
 
 // A fresh, enabled settings store for each test.
