@@ -1,5 +1,7 @@
 #include "view/nuserinterface.h"
 
+#include "view/nstartmenu.h"
+
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
 #include "controller/timermanager.h"
@@ -11,6 +13,7 @@
 #include "view/widget/wcolor.h"
 #include "view/wmainwindow.h"
 #include "view/compatwgrid.h"
+#include "view/nstartmenu.h"
 #include "view/nwindow.h"
 #include "view/statusbar.h"
 #include "view/widget/wgrid2.h"
@@ -387,6 +390,7 @@ void NUserInterface::createWidget()
             if (noLike(getStyleProperty(SA_defaultStatusBar, nullptr)))
                 m_statusBar->statusBar()->hide();
             applyContainerGeometry(mainWindow);
+            view->addNewMenuOwner(Shared<Node>(this));
         }
         initializeAUIImage();
         initializeAUIText();
@@ -532,6 +536,10 @@ void NUserInterface::showWidget()
 
 void NUserInterface::setFocus()
 {
+    if (View* view = getView(); view && view->getStartMenu()) {
+        view->getStartMenu()->setFocus();
+        return;
+    }
     if (m_flags & DialogOpen)
         return;
     Node::setFocus();
@@ -900,6 +908,10 @@ void NUserInterface::destroy()
     }
     int const type = view->getProgramType();
     WMainWindow* mainWindow = getMainWindow();
+    Shared<Node> const self(this);
+    view->destroyStartMenu(self);
+    view->removeStartMenu();
+    view->destroyTopMenus(self);
     if (view->getMainNode().node() == this)
         view->setMainNode(Shared<NUserInterface>());
     if (type == View::ContainerProgram) {
@@ -1042,6 +1054,7 @@ void NUserInterface::createCompatModeWidget()
     }
     initializeAUIName();
     initializeAUIText();
+    view->addNewMenuOwner(Shared<Node>(this));
     placeCompatWindow(mainWindow);
 }
 
