@@ -1,6 +1,9 @@
 #include "controller/controllerui.h"
 
 #include "controller/auiconnection.h"
+#include "view/actionmanager.h"
+#include "view/actionnode.h"
+#include "view/nwindow.h"
 #include "view/names.h"
 #include "view/nuserinterface.h"
 #include "controller/sessiontransport.h"
@@ -27,6 +30,14 @@ QString tagOf(int kind)
     case 5: return QStringLiteral("DragDropEvent");
     }
     return QString();
+}
+
+// An action is performed while it and its parent are active; a parent
+// without an `active` attribute counts as active.
+bool isActionEnabled(Node const* action)
+{
+    Shared<Node> const& parent = action->getParent();
+    return action->getAUIActive() && (!parent || !parent->hasAUIActive() || parent->getAUIActive());
 }
 
 // A value typed into a password field: the field node or its widget node
@@ -193,12 +204,85 @@ void ControllerUI::validateCurrentValue()
 
 void ControllerUI::actionPerformed(Shared<Node> const& action)
 {
+    ActionManager* manager = m_view->getActionManager();
+    Shared<Node> const clickedView = m_pendingKeyName.isEmpty() ? manager->getClickedView() : Shared<Node>();
+    manager->clearClickedView();
+    m_pendingKeyName.clear();
     Shared<Node> const root = m_view->getMainNode();
     if (!action || !root || root->getAttribute(NAttr::RuntimeStatus) != QLatin1String("interactive"))
         return;
     validateCurrentValue();
-    append(Event{Action, action->getAuiId(), QString(),
-                 {Attribute{QStringLiteral("idRef"), QString::number(action->getAuiId()), false}}});
+    append(actionEvent(action, clickedView));
+}
+
+ControllerUI::Event ControllerUI::actionEvent(Shared<Node> const& action, Shared<Node> const& clickedView) const
+{
+    Event event{Action, action->getAuiId(), QString(),
+                {Attribute{QStringLiteral("idRef"), QString::number(action->getAuiId()), false}}};
+    if (clickedView)
+        event.attributes.append(Attribute{QStringLiteral("fieldIdRef"), QString::number(clickedView->getAuiId()), false});
+    // The row goes with this event only; a later perform sets its own.
+    if (auto* node = dynamic_cast<ActionNode*>(action.data())) {
+        if (node->getPerformIndex() >= 0) {
+            event.text = QStringLiteral(" {row \"%1\"} ").arg(node->getPerformIndex());
+            node->setPerformIndex(-1);
+        }
+    }
+    return event;
+}
+
+bool ControllerUI::actionPerformed(QString const& name, Shared<NWindow> const& window)
+{
+    ActionManager* manager = m_view->getActionManager();
+    Shared<ActionNode> const action = manager->getActionNodeByNameAndWindow(name, window);
+    if (action && isActionEnabled(action.data())) {
+        action->perform();
+        return true;
+    }
+    if (Shared<ActionNode> const local = manager->localAction(name)) {
+        local->perform();
+        return true;
+    }
+    return false;
+}
+
+void ControllerUI::closeWindow(Shared<Node> const& node)
+{
+    Shared<NWindow> window;
+    if (node && qstrcmp(node->getTag(), NName::NodeWindow) == 0)
+        window = Shared<NWindow>(node);
+    validateCurrentValue();
+    actionPerformed(QStringLiteral("close"), window);
+}
+
+bool ControllerUI::checkForActionKey(QKeyEvent* event)
+{
+    Shared<ActionNode> action;
+    return checkForActionKeyInt(event, action);
+}
+
+bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& action)
+{
+    Shared<Node> focused = m_view->getCurrentNode();
+    if (!focused)
+        focused = m_view->getMainNode();
+    // A key the focused widget keeps for itself (Home inside a text ...)
+    // reaches no action.
+    bool const local = focused && focused->handleLocalAccelerators(event);
+    m_pendingKeyName = qt2solmarKey(event);
+    Shared<NWindow> const window = m_view->getCurrentWindowNode();
+    if (!local && !m_pendingKeyName.isEmpty())
+        action = m_view->getActionManager()->getActionNodeByAcceleratorAndWindow(m_pendingKeyName, window);
+    if (!action) {
+        m_pendingKeyName.clear();
+        return false;
+    }
+    // The key waits until the runtime can take it, then comes again.
+    if (!canSend() && checkKeyEvent(event))
+        return true;
+    action->perform();
+    m_pendingKeyName.clear();
+    return true;
 }
 
 void ControllerUI::keyPress(QString const& keyName, int nodeId)
@@ -325,19 +409,34 @@ void ControllerUI::flush()
         return;
     QString records;
     QString logged;
-    for (Event const& event : qAsConst(m_events)) {
-        records += record(event, false);
-        logged += record(event, true);
-        if (event.nodeId != -1) {
-            if (Shared<Node> const node = m_view->getNode(event.nodeId))
+    QList<Event> events;
+    events.swap(m_events);
+    for (Event const& queued : qAsConst(events)) {
+        if (queued.nodeId != -1) {
+            if (Shared<Node> const node = m_view->getNode(queued.nodeId))
                 node->flags().eventsQueued = false;
         }
+        Event const event = queued.kind == Key ? resolveKey(queued) : queued;
+        records += record(event, false);
+        logged += record(event, true);
     }
     records += m_functionCallAnswer;
     logged += m_functionCallAnswer;
-    m_events.clear();
     m_functionCallAnswer.clear();
     connection()->sendEvents(records, logged); // canSend() implies a connection
+    // What the runtime will answer may change what the local actions can do.
+    m_view->getActionManager()->updateLocalActions();
+}
+
+// A key bound to an action of the current window goes as that action's
+// event; the key name is pending, so no clicked view is named.
+ControllerUI::Event ControllerUI::resolveKey(Event const& key) const
+{
+    Shared<ActionNode> const action = m_view->getActionManager()->getActionNodeByAcceleratorAndWindow(
+        key.text, m_view->getCurrentWindowNode());
+    if (!action)
+        return key;
+    return actionEvent(action, Shared<Node>());
 }
 
 QString ControllerUI::record(Event const& event, bool masked)
@@ -351,6 +450,8 @@ QString ControllerUI::record(Event const& event, bool masked)
         text += QStringLiteral("{%1 \"%2\"}").arg(attribute.name,
             masked && attribute.secret ? kMaskedValue : prepareString(attribute.value));
     }
+    if (event.kind == Action)
+        text += event.text;
     return text + QLatin1String("}{}}");
 }
 

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QVector>
 
+class ActionNode;
 class AUIConnection;
+class NWindow;
 class QKeyEvent;
 class View;
 
@@ -39,6 +41,20 @@ public:
     // queued and false is answered.
     bool sendAttribute(Shared<Node> const& node, char const* name, QString const& value, bool force);
     void actionPerformed(Shared<Node> const& action);
+
+    // ---- Actions ------------------------------------------------------------
+    // The action of the name for the window, else the local action of the
+    // name, is performed when it can be; true when something was performed.
+    bool actionPerformed(QString const& name, Shared<NWindow> const& window);
+    // Queues the "close" action of the window (of no window when the node
+    // is no window).
+    void closeWindow(Shared<Node> const& node);
+    // Resolves a key press to an action and performs it; true when an
+    // action took the key.
+    bool checkForActionKey(QKeyEvent* event);
+    // Local accelerators, the start-menu shortcut, then the accelerator
+    // lookup, which fills `action`. True when the key was taken.
+    bool checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& action);
     void keyPress(QString const& keyName, int nodeId);
     void selectRows(Shared<Node> const& node, QString const& mode, int start, int end);
     bool sendDragDropEvent(Shared<Node> const& node, QString const& type, QString const& key1,
@@ -88,7 +104,7 @@ private:
     struct Event {
         Kind kind;
         int nodeId;
-        QString text; // key name, QA text
+        QString text; // key name, QA text, the row text of an action
         QVector<Attribute> attributes;
     };
 
@@ -99,8 +115,16 @@ private:
     AUIConnection* connection() const;
     bool canSend() const;
 
+    // An action event: the action's idRef, the view it was clicked through.
+    Event actionEvent(Shared<Node> const& action, Shared<Node> const& clickedView) const;
+    // The key event as the event of the action bound to its key, when one
+    // is; the key itself otherwise.
+    Event resolveKey(Event const& key) const;
+
     View* m_view;
     QList<Event> m_events;
+    // The key name of the key press that triggers the action being performed.
+    QString m_pendingKeyName;
     QString m_functionCallAnswer;
     QList<QKeyEvent*> m_typeAhead;
     QString m_keypadDecimal;

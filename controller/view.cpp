@@ -2,6 +2,7 @@
 
 #include "view/nform.h"
 
+#include "view/actionmanager.h"
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
 #include "controller/pixmapfactory.h"
@@ -30,6 +31,7 @@ View::View(AUIConnection* connection, TimerManager* timerManager, QObject* paren
     , m_connection(connection)
     , m_timerManager(timerManager)
     , m_controllerUI(new ControllerUI(this, this))
+    , m_actionManager(new ActionManager(this))
     , m_styleManager(connection)
     , m_pixMapFactory(new PixMapFactory(this))
     , m_showScheduler(this)
@@ -47,6 +49,9 @@ View::~View()
     // After the tree: leaving nodes cancel their requests through it.
     delete m_pixMapFactory;
     m_pixMapFactory = nullptr;
+    // After the tree: leaving actions and views unregister from it.
+    delete m_actionManager;
+    m_actionManager = nullptr;
     Node::checkAllNodesDestroyed(this);
 }
 
@@ -199,6 +204,7 @@ void View::updateGraphicalView()
     m_waitingForKTB = false;
     renderNodes(false);
     createPendingMenus();
+    m_actionManager->updateActions();
     bool ok = false;
     int const focusId = m_mainNode->getAttribute(NAttr::Focus).toInt(&ok);
     Shared<Node> const current = ok ? getNode(focusId) : Shared<Node>();
@@ -237,6 +243,7 @@ void View::updateGraphicalView()
     }
     checkUpdateWindowGeometries();
     checkVisibleId();
+    m_actionManager->updateActionViews();
     m_clickedField.reset();
     m_clickKind = 0;
     // The runtime answered the focus request: a menu waiting on a field it

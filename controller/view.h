@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+class ActionManager;
 class AUIConnection;
 class ControllerUI;
 class FWidget;
@@ -49,6 +50,8 @@ public:
     TimerManager* getTimerManager() const { return m_timerManager; }
     StyleManager& getStyleManager() { return m_styleManager; }
     StyleManager const& getStyleManager() const { return m_styleManager; }
+    // The registry of the session's actions and action views.
+    ActionManager* getActionManager() const { return m_actionManager; }
 
     // ---- Id map ------------------------------------------------------------
     // The node registered under the id; null when none.
@@ -320,6 +323,7 @@ private:
     TimerManager* m_timerManager;
     NodeSelection* m_nodeSelection = nullptr;
     ControllerUI* m_controllerUI;
+    ActionManager* m_actionManager;
     StyleManager m_styleManager;
     QHash<int, Shared<Node>> m_idMap;
     QList<Node*> m_topNodes; // nodes without parent, not owned

@@ -1,12 +1,217 @@
 #include "view/actionnode.h"
 
+#include "controller/controllerui.h"
+#include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "view/actionmanager.h"
+#include "view/nform.h"
+#include "view/nwindow.h"
+#include "view/widget/wbutton.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
 
 ActionNode::ActionNode(View* view, Shared<Node> const& parent, int id, char const* tag)
     : QObject(nullptr)
     , Node(view, parent, id, tag)
 {
 }
+
+WButton* ActionNode::getDefaultView() const
+{
+    return qobject_cast<WButton*>(m_mainWidget);
+}
+
+// ---- Default view ------------------------------------------------------------------
+
+void ActionNode::renderDefaultView() {}
+
+void ActionNode::removeDefaultView() {}
+
+void ActionNode::showOrHideAction(ActionFrame*, bool) {}
+
+void ActionNode::updateToolTip(QString const& text)
+{
+    WButton* button = getDefaultView();
+    if (!button)
+        return;
+    QString tip = text;
+    if (Utilities::isSAYesLike(getStyleProperty(SA_showAcceleratorInToolTip, nullptr))) {
+        Shared<ActionNode> const action =
+            getView()->getActionManager()->getActionNodeByNameAndWindow(getAUIName(), getOwnWindow());
+        if (action && !action->getAUIAcceleratorName().isEmpty()) {
+            if (!tip.isEmpty())
+                tip += QLatin1Char(' ');
+            tip += QLatin1Char('(') + action->getAUIAcceleratorName() + QLatin1Char(')');
+        }
+    }
+    button->setToolTip(tip);
+    button->setAccessibleDescription(tip);
+}
+
+// ---- Node operations -------------------------------------------------------------------
+
+QString ActionNode::getExplicitName()
+{
+    Shared<NWindow> const window = getOwnWindow();
+    if (!window)
+        return QString();
+    return window->getAUIName() + QLatin1Char('_') + QLatin1String(getTag()) + QLatin1Char('_') + getAUIName();
+}
+
+void ActionNode::createWidget()
+{
+    initializeAUIImage();
+    getView()->getActionManager()->addAction(Shared<ActionNode>(this));
+}
+
+void ActionNode::destroyWidget()
+{
+    removeDefaultView();
+}
+
+void ActionNode::afterChildrenCreation()
+{
+    afterUpdateDone();
+}
+
+void ActionNode::afterUpdateDone()
+{
+    Shared<NWindow> const window = getOwnWindow();
+    if (!window)
+        return;
+    ActionManager* manager = getView()->getActionManager();
+    QString const name = getActionName();
+    QList<Shared<Node>> views = manager->getActionViewsByWindowAndName(QString::number(window->getId()), name);
+    views += manager->getActionViewsByWindowAndName(QStringLiteral("0"), name);
+    if (views.isEmpty())
+        return;
+    char const* const* names = getAttributeNames();
+    int const count = getAttributesCount();
+    for (int i = 0; i < count; ++i) {
+        char const* attribute = names[i];
+        // The views keep their own state.
+        if (attribute == NAttr::Active || attribute == NAttr::Hidden || !containsAttribute(attribute))
+            continue;
+        QString const value = getAttribute(attribute);
+        for (Shared<Node> const& view : qAsConst(views)) {
+            if (view->hasAttribute(attribute) && !view->containsAttribute(attribute))
+                view->updateAttribute(attribute, value);
+        }
+    }
+}
+
+Shared<NForm> ActionNode::getOwnForm()
+{
+    if (m_ownForm)
+        return m_ownForm;
+    Shared<NWindow> const window = getOwnWindow();
+    if (!window)
+        return Shared<NForm>();
+    m_ownForm = Shared<NForm>(window->getCurrentForm());
+    return m_ownForm;
+}
+
+// ---- Pictures ------------------------------------------------------------------------
+
+void ActionNode::setPixmap(QPixmap const& pixmap, QString const& name, bool, pixmapType type)
+{
+    m_pixmap = pixmap;
+    m_imageName = View::normalizeImageName(name);
+    WButton* button = getDefaultView();
+    if (!button)
+        return;
+    QString const scale = getStyleProperty(SA_scaleIcon, nullptr);
+    QPixmap shown = pixmap;
+    if (pixmap.isNull() || Utilities::isSANoLike(scale)) {
+    } else if (scale.isEmpty()) {
+        shown = Utilities::scalePixmap(pixmap, 16, 16, true);
+    } else if (Utilities::isSAYesLike(scale)) {
+        shown = Utilities::scalePixmapToHeight(pixmap, Utilities::getDefaultIconHeight(button), true);
+    } else {
+        int const size = Utilities::parseSAPixels(scale);
+        shown = Utilities::scalePixmap(pixmap, size > 0 ? size : 16, size > 0 ? size : 16, true);
+    }
+    applyIcon(shown, type);
+}
+
+void ActionNode::applyIcon(QPixmap const& pixmap, pixmapType type)
+{
+    WButton* button = getDefaultView();
+    if (!button)
+        return;
+    button->setIcon(QIcon(pixmap));
+    button->setIconSize(pixmap.size());
+    button->setImageName(m_imageName, type == PlaceholderPixmap);
+}
+
+void ActionNode::setSVG(QByteArray const& data, QString const& name, bool, pixmapType type)
+{
+    QSvgRenderer renderer(data);
+    setSVG(renderer, name, type);
+}
+
+void ActionNode::setSVGByFile(QString const& fileName, QString const& name, bool, pixmapType type)
+{
+    QSvgRenderer renderer(fileName);
+    setSVG(renderer, name, type);
+}
+
+namespace {
+QPixmap render(QSvgRenderer& renderer, QSize const& size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    return pixmap;
+}
+} // namespace
+
+void ActionNode::setSVG(QSvgRenderer& renderer, QString const& name, pixmapType type)
+{
+    QSize const natural = renderer.defaultSize();
+    m_pixmap = render(renderer, natural);
+    m_imageName = View::normalizeImageName(name);
+    WButton* button = getDefaultView();
+    if (!button)
+        return;
+    QString const scale = getStyleProperty(SA_scaleIcon, nullptr);
+    QSize target = natural;
+    if (scale.isEmpty()) {
+        target = natural.scaled(16, 16, Qt::KeepAspectRatio);
+    } else if (Utilities::isSAYesLike(scale)) {
+        target = natural.scaled(32768, Utilities::getDefaultIconHeight(button), Qt::KeepAspectRatio);
+    } else if (!Utilities::isSANoLike(scale)) {
+        int size = Utilities::parseSAPixels(scale);
+        if (size <= 0)
+            size = 16;
+        target = natural.scaled(size, size, Qt::KeepAspectRatio);
+    }
+    // Drawn at the final size rather than scaled from a bitmap.
+    applyIcon(render(renderer, target), type);
+}
+
+void ActionNode::applyBackground(QPixmap const& image, bool flag)
+{
+    WButton* button = getDefaultView();
+    if (flag || !button)
+        return;
+    QPalette palette = button->palette();
+    QBrush const brush(image);
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        auto const g = QPalette::ColorGroup(group);
+        palette.setBrush(g, button->backgroundRole(), brush);
+        palette.setBrush(g, QPalette::Base, brush);
+        palette.setBrush(g, QPalette::Window, brush);
+    }
+    if (!image.isNull())
+        button->setAutoFillBackground(true);
+    button->setPalette(palette);
+}
+
+// ---- Attribute hooks -----------------------------------------------------------------
 
 QString const& ActionNode::getAUIAcceleratorName() const { return g_NULL_QString(); }
 QString const& ActionNode::getAUIAcceleratorName2() const { return g_NULL_QString(); }
@@ -18,3 +223,19 @@ bool ActionNode::isAUIDefaultViewUsed() const { return false; }
 void ActionNode::initializeAUIActive() {}
 void ActionNode::initializeAUIImage() {}
 void ActionNode::initializeAUIText() {}
+
+// ---- Performing --------------------------------------------------------------------
+
+void ActionNode::clicked()
+{
+    perform();
+}
+
+void ActionNode::perform()
+{
+    Shared<Node> const& parent = getParent();
+    // A parent without an `active` attribute answers false: such an action
+    // is never sent from here.
+    if (getAUIActive() && parent && parent->getAUIActive())
+        getView()->getControllerUI()->actionPerformed(Shared<Node>(this));
+}

@@ -144,11 +144,10 @@ int FWidget::pixelHeight() const
     return m_cachedPixelHeight;
 }
 
-// Keys reach the accelerators and actions once those exist; until then no
-// key is taken here.
-bool FWidget::offerKey(QKeyEvent*)
+// A key bound to an action of the window performs it and goes no further.
+bool FWidget::offerKey(QKeyEvent* event)
 {
-    return false;
+    return m_view && m_view->getControllerUI()->checkForActionKey(event);
 }
 
 QMenu* FWidget::createContextMenu(QWidget* parent)
