@@ -21,8 +21,8 @@ struct WaitingConnection : FakeConnection {
     bool canSend() const override { return true; }
 };
 
-// A program whose global top menu two windows show; a third window's form
-// has a top menu of its own.
+// A program whose global top menu two windows show; the first window's
+// dialog has the action "open", none has "options".
 QString const Program = QStringLiteral(
     "{TopMenu 5 {} {"
     "{TopMenuGroup 6 {{name \"file\"}{text \"File\"}} {"
@@ -34,7 +34,8 @@ QString const Program = QStringLiteral(
     "{TopMenuGroup 12 {{text \"Fax\"}} {}}"
     "{TopMenuGroup 13 {{text \"Format\"}} {}}"
     "}}"
-    "{Window 20 {{name \"w1\"}{text \"One\"}} {}}"
+    "{Window 20 {{name \"w1\"}{text \"One\"}} {"
+    "{Dialog 21 {{active \"1\"}} {{Action 22 {{name \"open\"}{active \"1\"}} {}}}}}}"
     "{Window 30 {{name \"w2\"}{text \"Two\"}} {}}");
 
 struct MenuSession {
@@ -139,7 +140,8 @@ private slots:
         QVERIFY(one && two && one != two);
         for (QMenuBar* bar : {one, two}) {
             QCOMPARE(titles(bar), (QStringList{"&File", "F&ax", "F&ormat"}));
-            QCOMPARE(items(bar, 0), QStringLiteral("&Open|O&ptions|SEPARATOR|&Recent"));
+            // The action manager enables the commands whose action can run.
+            QCOMPARE(items(bar, 0), QStringLiteral("&Open|O&ptions!disabled|SEPARATOR|&Recent"));
             QMenu* recent = bar->actions().at(0)->menu()->actions().at(3)->menu();
             QVERIFY(recent);
             QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&Open")); // a table per menu
@@ -164,11 +166,9 @@ private slots:
         session.send(QStringLiteral("{un 6 {{text \"Fichier\"}}}{un 8 {{hidden \"1\"}}}{an 6 TopMenuSeparator 14 {} {}}"));
         for (QMenuBar* bar : {one, two}) {
             QCOMPARE(titles(bar).first(), QStringLiteral("&Fichier"));
-            QCOMPARE(items(bar, 0), QStringLiteral("&Open|O&ptions!hidden|SEPARATOR|&Recent|SEPARATOR"));
+            QCOMPARE(items(bar, 0), QStringLiteral("&Open|O&ptions!hidden!disabled|SEPARATOR|&Recent|SEPARATOR"));
         }
         // A hidden command stays disabled whatever its action says.
-        open->updateAttribute(NAttr::_Active, QStringLiteral("1"));
-        QVERIFY(openInOne->isEnabled());
         auto* options = dynamic_cast<NTopMenuCommand*>(session.view.getNode(8).node());
         options->updateAttribute(NAttr::_Active, QStringLiteral("1"));
         QVERIFY(!options->entry(session.view.getNode(20))->isEnabled());
