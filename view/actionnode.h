@@ -84,6 +84,8 @@ public slots:
     virtual void perform();
 
 protected:
+    // For a subclass that shows the picture elsewhere (a background).
+    void setStoredPixmap(QPixmap const& pixmap) { m_pixmap = pixmap; }
     // Draws the SVG at the size the default view shows it.
     void setSVG(QSvgRenderer& renderer, QString const& name, pixmapType type);
     // Puts the picture on the default view.
