@@ -94,6 +94,18 @@ void requestImage(Node* node, QString const& value)
         view->getPixmap(Shared<Node>(node), value, node->usesImageCache(), true, false);
 }
 
+// Visits the group and command children of a group, in child order.
+template <class OnGroup, class OnCommand>
+void forEachEntry(Node const* group, OnGroup onGroup, OnCommand onCommand)
+{
+    for (Shared<Node> const& child : group->getChildren()) {
+        if (auto* childGroup = dynamic_cast<NStartMenuGroup*>(child.node()))
+            onGroup(childGroup);
+        else if (auto* command = dynamic_cast<NStartMenuCommand*>(child.node()))
+            onCommand(command);
+    }
+}
+
 QString itemAttribute(QTreeWidgetItem const* item, QString const& name)
 {
     if (name == QLatin1String("text"))
@@ -225,12 +237,9 @@ void NStartMenuGroup::destroyPullDownGroup(Shared<Node> const& window)
     QAction* action = m_menuActions.value(window);
     if (!action)
         return;
-    for (Shared<Node> const& child : getChildren()) {
-        if (auto* group = dynamic_cast<NStartMenuGroup*>(child.node()))
-            group->destroyPullDownGroup(window);
-        else if (auto* command = dynamic_cast<NStartMenuCommand*>(child.node()))
-            command->destroyPullDownCommand(window);
-    }
+    forEachEntry(
+        this, [&window](NStartMenuGroup* group) { group->destroyPullDownGroup(window); },
+        [&window](NStartMenuCommand* command) { command->destroyPullDownCommand(window); });
     // The menu owns its action and its separators.
     delete action->menu();
     m_menuActions.remove(window);
@@ -260,12 +269,9 @@ void NStartMenuGroup::recordTreeItem(Shared<Node> const& window, QTreeWidgetItem
 
 void NStartMenuGroup::createTreeChildren(Shared<Node> const& window, QTreeWidgetItem* item)
 {
-    for (Shared<Node> const& child : getChildren()) {
-        if (auto* group = dynamic_cast<NStartMenuGroup*>(child.node()))
-            group->createTreeGroup(window, item);
-        else if (auto* command = dynamic_cast<NStartMenuCommand*>(child.node()))
-            command->createTreeCommand(window, item);
-    }
+    forEachEntry(
+        this, [&window, item](NStartMenuGroup* group) { group->createTreeGroup(window, item); },
+        [&window, item](NStartMenuCommand* command) { command->createTreeCommand(window, item); });
 }
 
 void NStartMenuGroup::destroyTreeGroup(Shared<Node> const& window)
@@ -273,12 +279,9 @@ void NStartMenuGroup::destroyTreeGroup(Shared<Node> const& window)
     QTreeWidgetItem* item = m_treeItems.value(window);
     if (!item)
         return;
-    for (Shared<Node> const& child : getChildren()) {
-        if (auto* group = dynamic_cast<NStartMenuGroup*>(child.node()))
-            group->destroyTreeGroup(window);
-        else if (auto* command = dynamic_cast<NStartMenuCommand*>(child.node()))
-            command->destroyTreeCommand(window);
-    }
+    forEachEntry(
+        this, [&window](NStartMenuGroup* group) { group->destroyTreeGroup(window); },
+        [&window](NStartMenuCommand* command) { command->destroyTreeCommand(window); });
     delete item;
     m_treeItems.remove(window);
 }

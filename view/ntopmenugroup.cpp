@@ -12,6 +12,22 @@
 #include <QIcon>
 #include <QMenuBar>
 
+namespace {
+
+// Builds one child of a group for the owner, at the end of the group's menu
+// (the menu of `action`).
+void buildEntry(Shared<Node> const& child, Shared<Node> const& owner, QAction* action)
+{
+    if (auto* group = dynamic_cast<NTopMenuGroup*>(child.node()))
+        group->createTopMenuGroup(owner, action);
+    else if (auto* command = dynamic_cast<NTopMenuCommand*>(child.node()))
+        command->createTopMenuCommand(owner, action);
+    else if (auto* separator = dynamic_cast<NTopMenuSeparator*>(child.node()))
+        separator->createTopMenuSeparator(owner, action);
+}
+
+} // namespace
+
 NTopMenuGroup::NTopMenuGroup(View* view, Shared<Node> const& parent, int id) : AuiTopMenuGroup(view, parent, id) {}
 
 void NTopMenuGroup::init()
@@ -67,28 +83,16 @@ void NTopMenuGroup::recordMenu(Shared<Node> const& owner, QMenu* menu)
 
 void NTopMenuGroup::createChildren(Shared<Node> const& owner, QAction* action)
 {
-    for (Shared<Node> const& child : getChildren()) {
-        if (auto* group = dynamic_cast<NTopMenuGroup*>(child.node()))
-            group->createTopMenuGroup(owner, action);
-        else if (auto* command = dynamic_cast<NTopMenuCommand*>(child.node()))
-            command->createTopMenuCommand(owner, action);
-        else if (auto* separator = dynamic_cast<NTopMenuSeparator*>(child.node()))
-            separator->createTopMenuSeparator(owner, action);
-    }
+    for (Shared<Node> const& child : getChildren())
+        buildEntry(child, owner, action);
 }
 
 void NTopMenuGroup::addGraphicalChild(Shared<Node> const& child)
 {
     if (!child || child->flags().inGraphicalParent)
         return;
-    for (auto const& entry : m_menuActions.entries()) {
-        if (auto* group = dynamic_cast<NTopMenuGroup*>(child.node()))
-            group->createTopMenuGroup(entry.first, entry.second);
-        else if (auto* command = dynamic_cast<NTopMenuCommand*>(child.node()))
-            command->createTopMenuCommand(entry.first, entry.second);
-        else if (auto* separator = dynamic_cast<NTopMenuSeparator*>(child.node()))
-            separator->createTopMenuSeparator(entry.first, entry.second);
-    }
+    for (auto const& entry : m_menuActions.entries())
+        buildEntry(child, entry.first, entry.second);
     child->flags().inGraphicalParent = true;
 }
 

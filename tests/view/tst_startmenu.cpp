@@ -3,6 +3,7 @@
 #include "controller/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/boxfixture.h"
 #include "tests/view/rootfixture.h"
 #include "view/nstartmenu.h"
 #include "view/nstartmenugroup.h"
@@ -14,24 +15,11 @@
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-// The settings of this process live in a folder of the test's own.
-QTemporaryDir& settingsFolder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-bool const s_settingsRedirected = [] {
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, settingsFolder().path());
-    return true;
-}();
+bool const s_settingsRedirected = redirectSettings();
 
 QString styles(QString const& extraStartMenuPairs = QString())
 {
