@@ -44,6 +44,8 @@ public:
     QString getExplicitName() override;
     // The image, then the registration with the action manager.
     void createWidget() override;
+    // Leaves the action manager, so that no key or name finds it.
+    void destroy() override;
     void destroyWidget() override;
     // Passes received attributes to the views named after the action.
     void afterUpdateDone() override;

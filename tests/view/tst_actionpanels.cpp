@@ -236,7 +236,8 @@ private slots:
 
     void theTitleLabelShowsOnlyWithActions()
     {
-        PanelSession session(action(11, QStringLiteral("a")), {QStringLiteral("actionPanelPosition=top")});
+        PanelSession session(action(11, QStringLiteral("a"), QStringLiteral("{active \"1\"}{defaultView \"no\"}")),
+                             {QStringLiteral("actionPanelPosition=top")});
         QVERIFY(session.show());
         session.panel()->setTitle(QStringLiteral("Orders"));
         QLabel* label = session.strip()->label();
