@@ -107,6 +107,8 @@ public:
     // ("menu", "tree"); modern windows only, not a container's own windows.
     void createStartMenu();
     void removeStartMenu();
+    // A program with a start menu lets the start menu place the focus.
+    void setFocus() override;
     // The top menu of a form of this window (the last one wins), built at
     // the end of the update.
     void addFormTopMenu(Shared<NTopMenu> const& topMenu);

@@ -43,6 +43,14 @@ void NWindow::removeStartMenu()
         removeStartMenuForms(getView(), Shared<Node>(this));
 }
 
+void NWindow::setFocus()
+{
+    if (View* view = getView(); view && view->getStartMenu())
+        view->getStartMenu()->setFocus();
+    else
+        Node::setFocus();
+}
+
 void NWindow::addFormTopMenu(Shared<NTopMenu> const& topMenu)
 {
     m_formTopMenu = topMenu;

@@ -19,8 +19,6 @@
 
 namespace {
 
-bool const s_settingsRedirected = redirectSettings();
-
 QString styles(QString const& extraStartMenuPairs = QString())
 {
     return QStringLiteral(
@@ -100,6 +98,8 @@ QStringList topTexts(QTreeWidget* tree)
 class TestStartMenu : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { redirectSettings(); }
+
     // Each window shows the form its style asks for: pull-down menus with
     // mnemonics, a docked tree, or nothing of its own beside the program's
     // pop-up tree.
