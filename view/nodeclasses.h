@@ -32,6 +32,7 @@
 #include "view/nspinedit.h"
 #include "view/nstartmenu.h"
 #include "view/nstartmenugroup.h"
+#include "view/ntextedit.h"
 #include "view/ntimeedit.h"
 #include "view/ntopmenu.h"
 #include "view/ntopmenucommand.h"
