@@ -150,6 +150,9 @@ void View::unrefNode(Shared<Node> const& node)
         m_pixMapFactory->remove(node, true, false, true);
     m_showScheduler.unscheduleNode(node);
     m_topNodes.removeOne(node.node());
+    m_newMenuOwners.removeAll(node);
+    m_topMenuOwners.removeAll(node);
+    m_formTopMenuWindows.removeAll(Shared<NWindow>(node));
     unregisterNode(node.node());
 }
 
@@ -211,7 +214,9 @@ void View::updateGraphicalView()
 {
     if (m_applicationEnded || m_ended || !m_mainNode || m_mainNode.node()->flags().tearDown)
         return;
+    m_waitingForKTB = false;
     renderNodes(false);
+    createPendingMenus();
     m_actionManager->updateActions();
     bool ok = false;
     int const focusId = m_mainNode->getAttribute(NAttr::Focus).toInt(&ok);

@@ -26,6 +26,8 @@ class NForm;
 class NMessage;
 class NToolBar;
 class NodeSelection;
+class NStartMenu;
+class NTopMenu;
 class NUserInterface;
 class NWindow;
 class PixMapFactory;
@@ -318,6 +320,34 @@ public:
     // Whether tool bars built from now on show their button texts.
     bool isToolBarTextShown() const { return m_toolBarTextShown; }
     void setToolBarTextShown(bool on) { m_toolBarTextShown = on; }
+    // ---- Start menu and top menus (controller/viewmenus.cpp) -----------------------
+    // The program's one start menu; null when none.
+    Shared<NStartMenu> const& getStartMenu() const { return m_startMenu; }
+    // A second start menu ends the program ("Invalid AUI Tree: Multiple
+    // Start Menu nodes").
+    void setStartMenu(Shared<NStartMenu> const& startMenu);
+    // Every window drops its start-menu forms; the start menu is forgotten.
+    void removeStartMenu();
+    void destroyStartMenu(Shared<Node> const& window) const;
+    // Waiting for the runtime's answer to what the user just chose (a start
+    // menu command about to be sent): the program shows the busy cursor.
+    // Cleared by the next render pass.
+    bool isWaitingForKTB() const { return m_waitingForKTB; }
+    void setWaitingForKTB(bool on);
+    // A global TopMenu: built for every owner at the end of the update.
+    void addMenu(Shared<Node> const& node);
+    void createTopMenus();
+    void createTopMenusForAWindow(Shared<Node> const& owner);
+    void removeTopMenu(Shared<NTopMenu> const& topMenu);
+    void destroyTopMenus(Shared<Node> const& owner);
+    // A window (or the root of a container or traditional program) whose
+    // widget was made: the render pass gives it the start menu and the
+    // global top menus.
+    void addNewMenuOwner(Shared<Node> const& owner);
+    // A window whose form has a top menu: the render pass builds it there.
+    void addFormTopMenuWindow(Shared<NWindow> const& window);
+    // Builds what the last two calls and the new menus asked for.
+    void createPendingMenus();
 
 signals:
     // Emitted for every node that leaves the tree; direct connections only.
@@ -386,6 +416,14 @@ private:
     QList<Shared<NToolBar>> m_compatToolBars;
     QList<Shared<Node>> m_toolBarOwners;
     bool m_toolBarTextShown = true;
+    Shared<NStartMenu> m_startMenu;
+    bool m_waitingForKTB = false;
+    QList<Shared<NTopMenu>> m_topMenus;
+    QList<Shared<Node>> m_topMenuOwners;
+    QList<Shared<Node>> m_newMenuOwners;
+    QList<Shared<NWindow>> m_formTopMenuWindows;
+    bool m_topMenusPending = false;
+    bool m_startMenuChanged = false;
     // Last member: it kills its timers while the TimerManager still lives.
     ShowScheduler m_showScheduler;
     static QList<View*> ms_Views;

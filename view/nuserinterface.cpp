@@ -3,6 +3,7 @@
 #include "view/localactionmanager.h"
 #include "view/nidleaction.h"
 #include "view/nlocalaction.h"
+#include "view/nstartmenu.h"
 
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
@@ -15,6 +16,7 @@
 #include "view/widget/wcolor.h"
 #include "view/wmainwindow.h"
 #include "view/compatwgrid.h"
+#include "view/nstartmenu.h"
 #include "view/nwindow.h"
 #include "view/statusbar.h"
 #include "view/widget/wgrid2.h"
@@ -396,6 +398,7 @@ void NUserInterface::createWidget()
             if (noLike(getStyleProperty(SA_defaultStatusBar, nullptr)))
                 m_statusBar->statusBar()->hide();
             applyContainerGeometry(mainWindow);
+            view->addNewMenuOwner(Shared<Node>(this));
         }
         initializeAUIImage();
         initializeAUIText();
@@ -557,6 +560,10 @@ void NUserInterface::showWidget()
 
 void NUserInterface::setFocus()
 {
+    if (View* view = getView(); view && view->getStartMenu()) {
+        view->getStartMenu()->setFocus();
+        return;
+    }
     if (m_flags & DialogOpen)
         return;
     Node::setFocus();
@@ -925,6 +932,10 @@ void NUserInterface::destroy()
     }
     int const type = view->getProgramType();
     WMainWindow* mainWindow = getMainWindow();
+    Shared<Node> const self(this);
+    view->destroyStartMenu(self);
+    view->removeStartMenu();
+    view->destroyTopMenus(self);
     if (view->getMainNode().node() == this)
         view->setMainNode(Shared<NUserInterface>());
     if (type == View::ContainerProgram) {
@@ -1074,6 +1085,7 @@ void NUserInterface::createCompatModeWidget()
     }
     initializeAUIName();
     initializeAUIText();
+    view->addNewMenuOwner(Shared<Node>(this));
     placeCompatWindow(mainWindow);
 }
 

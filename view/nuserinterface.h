@@ -106,6 +106,10 @@ public:
     bool checkModalWindowInContainer();
     void loadWindowSettings();
     QString getSpacingStyle() const;
+    // The start-menu form of the root's own main window (container and
+    // traditional programs) by its "startMenuPosition".
+    void createStartMenu();
+    void removeStartMenu();
     // The main window of a traditional program: the character-cell screen.
     void createCompatModeWidget();
     StatusLabel* getErrorLabel() const { return m_errorLabel; }

@@ -5,6 +5,7 @@
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/griddednode.h"
+#include "view/nstartmenu.h"
 #include "view/nuserinterface.h"
 #include "view/nwindowprivatecompat.h"
 #include "view/nwindowprivatemodern.h"
@@ -394,6 +395,9 @@ void NWindow::createWidget()
     auto* mainWindow = qobject_cast<WMainWindow*>(m_mainWidget->window());
     if (!mainWindow)
         return;
+    // A container's own windows show the container's menus.
+    if (view && !(view->getProgramType() == View::ContainerProgram && isMDIChild()))
+        view->addNewMenuOwner(Shared<Node>(this));
     initializeAUIText();
     initializeAUITag();
     if (isAUIImageUsed()) {
@@ -494,6 +498,9 @@ void NWindow::resetCurrentFocus() const
     Shared<Node> target = view->getCurrentNode();
     if (!target)
         target = view->getMainNode();
+    // A docked start-menu tree keeps the focus the user gave it.
+    if (view->getStartMenu() && view->getStartMenu()->hasFocus())
+        return;
     // A focused ring-menu button is refreshed by the menu classes.
     if (target && target->getTag() != NName::NodeMenuAction && target->getMainWidget())
         target->setFocus();
@@ -544,6 +551,12 @@ void NWindow::destroy()
     if (getView() && getView()->getTimerManager())
         getView()->getTimerManager()->killTimer(m_maximizeTimerId, __FILE__, __LINE__);
     disconnect();
+    if (View* view = getView(); view && m_mainWidget) {
+        Shared<Node> const self(this);
+        view->destroyTopMenus(self);
+        view->destroyStartMenu(self);
+    }
+    m_formTopMenu.reset();
     if (m_private) {
         m_private->destroy();
         delete m_private;

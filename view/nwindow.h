@@ -12,6 +12,7 @@
 
 class ActionFrame;
 class NMessage;
+class NTopMenu;
 class NWindowPrivate;
 class QContextMenuEvent;
 class StatusBar;
@@ -102,6 +103,16 @@ public:
     // Upper case, split at "-", sorted, each part followed by "-".
     void setStartMenuShortcut(QString const& key);
     static QString normalizeStartMenuShortcut(QString const& key);
+    // The start-menu form this window's "startMenuPosition" asks for
+    // ("menu", "tree"); modern windows only, not a container's own windows.
+    void createStartMenu();
+    void removeStartMenu();
+    // A program with a start menu lets the start menu place the focus.
+    void setFocus() override;
+    // The top menu of a form of this window (the last one wins), built at
+    // the end of the update.
+    void addFormTopMenu(Shared<NTopMenu> const& topMenu);
+    void createFormTopMenu();
     QPoint const& getFieldCorner() const { return m_fieldCorner; }
     QPoint const& getStoredPosition() const { return m_storedPosition; }
     void setStoredPosition(QPoint const& position);
@@ -149,6 +160,7 @@ private:
 
     StatusBar* m_statusBar = nullptr;
     QString m_startMenuShortcut;
+    Shared<NTopMenu> m_formTopMenu;
     QPoint m_fieldCorner;
     quint16 m_flags = FirstShowPending;
     int m_maximizeTimerId = 0;

@@ -6,6 +6,7 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/node.h"
+#include "view/nstartmenu.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/wmainwindow.h"
@@ -271,6 +272,9 @@ bool ShowScheduler::showWindows(char const* /*reason: a label of the caller*/)
     }
     if (m_nodesToBeShown.size() == before)
         return false;
+    // Shown at their saved size, the start menu's docks may now shrink.
+    if (m_view && m_view->getStartMenu())
+        m_view->getStartMenu()->freeDockSize();
     if (m_nodesToBeShown.isEmpty() && m_windowTimerId) {
         stopTimer(m_windowTimerId);
         emitIfIdle();
