@@ -1,7 +1,9 @@
 #include "view/ndialog.h"
 
+#include "view/actionframe.h"
 #include "view/ndialoginfo.h"
 #include "view/nwindow.h"
+#include "view/stylemanager.h"
 
 NDialog::NDialog(View* view, Shared<Node> const& parent, int id)
     : AuiDialog(view, parent, id)
@@ -29,8 +31,19 @@ void NDialog::updateAttribute(char const* name, QString const& value)
     // Stored first: the window's queries and the check below read the
     // dialog's state after this update.
     setAttributeIntern(NAttr::Active, value);
-    if (Shared<NWindow> const window = getOwnWindow())
+    Shared<NWindow> const window = getOwnWindow();
+    if (window)
         window->prepareUpdateActivation(active);
+    // The active dialog lends its actions to the window's dialog panel.
+    if (ActionFrame* panel = window ? window->getDialogActionFrame() : nullptr) {
+        if (active) {
+            setMainWidget(panel->widget());
+            panel->setOwner(Shared<Node>(this), QString());
+            panel->setButtonSpacing(StyleManager::getActionButtonSpace(window->getActionPanelButtonSpace()));
+        } else {
+            setMainWidget(nullptr);
+        }
+    }
     if (!getAUIActive()) {
         // A copy: a child may leave the tree while it finishes.
         QList<Shared<Node>> const children = getChildren();

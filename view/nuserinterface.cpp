@@ -382,7 +382,7 @@ void NUserInterface::createWidget()
             menuBar->setVisible(true);
             m_settingsKey = view->getApplicationSettingsKey() + QLatin1String("MDIContainer/")
                 + Utilities::settingsKeyElement(name) + QLatin1Char('/');
-            // Start menu, action frames and tool bars come with the actions.
+            createActionFrames(mainWindow);
             m_statusBar = new StatusBar(true, view, Shared<Node>(this), nullptr);
             if (noLike(getStyleProperty(SA_defaultStatusBar, nullptr)))
                 m_statusBar->statusBar()->hide();
@@ -457,6 +457,16 @@ void NUserInterface::applyContainerGeometry(WMainWindow* mainWindow)
         if (wFound && hFound)
             mainWindow->resize(w, h);
     }
+}
+
+void NUserInterface::createActionFrames(WMainWindow* mainWindow)
+{
+    // A traditional program keeps its panels' positions with its screen.
+    QString const prefix = !m_settingsKey.isEmpty()
+        ? m_settingsKey
+        : getView()->getApplicationSettingsKey() + QLatin1String("Windows/")
+            + Utilities::settingsKeyElement(mainWindow->objectName()) + QLatin1Char('/');
+    m_actionPanels.create(getView(), mainWindow, *this, prefix, !settingsAllowed(), getSpacingStyle());
 }
 
 void NUserInterface::saveContainerGeometry(WMainWindow* mainWindow)
@@ -907,8 +917,10 @@ void NUserInterface::destroy()
         // program got its main window.
         for (QString const& name : MDIManager::getInstance()->namesOf(view))
             MDIManager::getInstance()->unsubscribeContainer(name);
-        if (mainWindow && settingsAllowed())
+        if (mainWindow && settingsAllowed()) {
             saveContainerGeometry(mainWindow);
+            m_actionPanels.savePositions();
+        }
     } else if (type == View::ChildProgram) {
         if (m_containerView && MDIManager::getInstance()->namesOf(m_containerView).contains(getAUIContainer()))
             m_containerView->removeMDIChild(view);
@@ -922,8 +934,8 @@ void NUserInterface::destroy()
         m_tabWidget = nullptr;
         m_statusBar = nullptr;
     }
+    m_actionPanels.destroy();
     if (type != View::ChildProgram && m_statusBar) {
-        // Tool bars and action frames go with the actions.
         if (!m_statusBar->destroy())
             delete m_statusBar;
         m_statusBar = nullptr;
@@ -1033,6 +1045,7 @@ void NUserInterface::createCompatModeWidget()
     scrollView->setWidgetResizable(true);
 
     // Start menu, action frames and tool bars come with the actions.
+    createActionFrames(mainWindow);
     if (wantsStatusBar)
         m_statusBar = new StatusBar(true, view, Shared<Node>(this), nullptr);
     if (!m_statusBar) {

@@ -1,6 +1,7 @@
 #ifndef ZEL_NUSERINTERFACE_H
 #define ZEL_NUSERINTERFACE_H
 
+#include "view/actionframe.h"
 #include "view/schema/auiinterface.h"
 
 #include <QList>
@@ -75,6 +76,11 @@ public:
     // The program's status bar; a child borrows its container's.
     StatusBar* getStatusBar() const { return m_statusBar; }
     QString const& getSettingsKey() const { return m_settingsKey; }
+    // The program's own action panels (an MDI container or a traditional
+    // program); null when it has none.
+    ActionFrame* getDialogActionFrame() const { return m_actionPanels.dialogPanel(); }
+    ActionFrame* getMenuActionFrame() const { return m_actionPanels.menuPanel(); }
+    void createActionFrames(WMainWindow* mainWindow);
 
     // ---- Windows ------------------------------------------------------------------
     // The head of the current-window list; null when the list is empty.
@@ -134,6 +140,7 @@ private:
     Shared<NUserInterface> m_containerUI;
     int m_flags = 0;
     QString m_settingsKey;
+    ActionPanels m_actionPanels;
     WWorkspace* m_workspace = nullptr;
     WTabbedMdi* m_tabWidget = nullptr;
     StatusBar* m_statusBar = nullptr;

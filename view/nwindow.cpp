@@ -229,6 +229,26 @@ QWidget* NWindow::getTopLevelWidget() const
     return m_mainWidget;
 }
 
+ActionFrame* NWindow::getDialogActionFrame() const
+{
+    NWindowPrivate* strategy = getWindowPrivate();
+    if (ActionPanels const* panels = strategy ? strategy->actionPanels() : nullptr)
+        return panels->dialogPanel();
+    View* view = getView();
+    Shared<NUserInterface> const root = view ? view->getMainNode() : Shared<NUserInterface>();
+    return root && strategy ? root->getDialogActionFrame() : nullptr;
+}
+
+ActionFrame* NWindow::getMenuActionFrame() const
+{
+    NWindowPrivate* strategy = getWindowPrivate();
+    if (ActionPanels const* panels = strategy ? strategy->actionPanels() : nullptr)
+        return panels->menuPanel();
+    View* view = getView();
+    Shared<NUserInterface> const root = view ? view->getMainNode() : Shared<NUserInterface>();
+    return root && strategy ? root->getMenuActionFrame() : nullptr;
+}
+
 QString NWindow::getDockAreaForToolBars() const
 {
     QString const position = getStyleProperty(SA_toolBarPosition, nullptr);

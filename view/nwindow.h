@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QTime>
 
+class ActionFrame;
 class NMessage;
 class NWindowPrivate;
 class QContextMenuEvent;
@@ -74,6 +75,10 @@ public:
     WWorkspace* getWorkspace(QWidget* widget = nullptr) const;
     // The open message box of the window, else the window widget.
     QWidget* getTopLevelWidget() const;
+    // The panels of the window's dialogs and ring menus: its own, or the
+    // UserInterface's when it borrows them; null when none.
+    ActionFrame* getDialogActionFrame() const;
+    ActionFrame* getMenuActionFrame() const;
     QString getDockAreaForToolBars() const;
     QString getActionPanelButtonSize() const;
     QString getRingMenuButtonSize() const;

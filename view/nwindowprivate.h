@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class ActionPanels;
 class NMessage;
 class NWindow;
 
@@ -30,6 +31,9 @@ public:
     virtual void setMessage(Shared<NMessage> const& /*message*/) {}
     virtual void setError(Shared<NMessage> const& /*message*/) {}
     virtual void setComment(Shared<Node> const& /*node*/, QString const& /*text*/) {}
+    // The window's own dialog and ring-menu panels; null when it has none
+    // (it borrows the UserInterface's).
+    virtual ActionPanels const* actionPanels() const { return nullptr; }
 
     Shared<NWindow> const& getWindow() const { return m_window; }
 

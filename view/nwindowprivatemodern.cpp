@@ -198,6 +198,10 @@ QWidget* NWindowPrivateModern::createWidget()
     if (tabbed && !isModal() && (!containerWindow || hasForm))
         root->addTabbedWindow(m_window);
 
+    m_borrowsPanels = containerWindow;
+    if (!containerWindow)
+        m_panels.create(view, widget, *window, m_key, useDefaults, window->getSpacingStyle());
+
     if (!containerWindow) {
         if (tabbed && !isModal()) {
             window->setStatusBar(root->getStatusBar());
@@ -431,6 +435,7 @@ void NWindowPrivateModern::saveSettings(WMainWindow* main)
     Shared<NUserInterface> const& root = window->getView()->getMainNode();
     if (!root || !root->flags().tearDown)
         main->saveWindowSettings(m_key);
+    m_panels.savePositions();
 }
 
 void NWindowPrivateModern::destroy()
@@ -455,6 +460,7 @@ void NWindowPrivateModern::destroy()
                     delete statusBar;
             }
         }
+        m_panels.destroy();
         if (WindowMenuContainer* menus = root ? root->getWindowMenuContainer() : nullptr) {
             if (window->isMDIChild() && menus->windowMenu())
                 menus->windowMenu()->removeWindow(main);

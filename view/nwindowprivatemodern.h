@@ -1,6 +1,7 @@
 #ifndef ZEL_NWINDOWPRIVATEMODERN_H
 #define ZEL_NWINDOWPRIVATEMODERN_H
 
+#include "view/actionframe.h"
 #include "view/nwindowprivate.h"
 #include "view/styleattributes.h"
 
@@ -32,6 +33,7 @@ public:
     void setMessage(Shared<NMessage> const& message) override;
     void setError(Shared<NMessage> const& message) override;
     void setComment(Shared<Node> const& node, QString const& text) override;
+    ActionPanels const* actionPanels() const override { return m_borrowsPanels ? nullptr : &m_panels; }
 
     // The Qt window flags the window's styles ask for. `heldBack` receives
     // the title and min/max hints a window without close button keeps.
@@ -46,6 +48,9 @@ private:
 
     quint8 m_flags = 0;
     QString m_key;
+    ActionPanels m_panels;
+    // A container's own window shows its actions in the container's panels.
+    bool m_borrowsPanels = false;
 };
 
 #endif

@@ -43,6 +43,8 @@ public:
 
     // Set by the panel that shows the button.
     void setActionPanel(ButtonPanel* panel);
+    // The panel that shows the button; null when none or once it is gone.
+    ButtonPanel* actionPanel() const { return m_panelWidget ? m_panel : nullptr; }
     bool isHiddenInPanel() const;
     bool isShown() const { return !isHiddenInPanel(); }
 
