@@ -275,6 +275,16 @@ public:
     void getPixmap(Shared<Node> const& node, QString const& name, bool cache, bool placeholder, bool background);
     PixMapFactory* getPixMapFactory() const { return m_pixMapFactory; }
 
+    // ---- Menus ------------------------------------------------------------------
+    // The menu choice performed last, until the end of the next render pass
+    // or until it leaves the tree: a pop-up dismissed meanwhile is not
+    // "closed".
+    Shared<Node> const& getLastPerformedMenuAction() const { return m_lastPerformedMenuAction; }
+    void setLastPerformedMenuAction(Shared<Node> const& choice) { m_lastPerformedMenuAction = choice; }
+    // Whether the window of the node is shown, so that the QA automation may
+    // act on it.
+    bool isToplevelReadyForQA(Shared<Node> const& node) const;
+
 signals:
     // Emitted for every node that leaves the tree; direct connections only.
     void nodeDeleted(NodePointer node);
@@ -334,6 +344,7 @@ private:
     Shared<Node> m_buttonClickField;
     bool m_replayingContextMenu = false;
     PixMapFactory* m_pixMapFactory;
+    Shared<Node> m_lastPerformedMenuAction;
     // Last member: it kills its timers while the TimerManager still lives.
     ShowScheduler m_showScheduler;
     static QList<View*> ms_Views;

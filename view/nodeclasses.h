@@ -31,6 +31,8 @@
 #include "view/nslider.h"
 #include "view/nspinedit.h"
 #include "view/ntimeedit.h"
+#include "view/nmenu.h"
+#include "view/nmenuaction.h"
 #include "view/nmessage.h"
 #include "view/nradiogroup.h"
 #include "view/nripcheck.h"
