@@ -2,6 +2,7 @@
 
 #include "controller/controllerui.h"
 #include "controller/view.h"
+#include "exe-monitor/foundation/utilities.h"
 #include "view/actionnode.h"
 #include "view/node.h"
 #include "view/nwindow.h"
@@ -183,6 +184,28 @@ Shared<ActionNode> ActionManager::getActionNodeByAcceleratorAndWindow(QString co
     return Shared<ActionNode>();
 }
 
+bool ActionManager::isDefaultButtonAction(Shared<ActionNode> const& action, Shared<NWindow> const& window) const
+{
+    static QString const enter = transformAccel(QStringLiteral("enter"));
+    static QString const ret = transformAccel(QStringLiteral("return"));
+    return action
+        && (getActionNodeByAcceleratorAndWindow(enter, window) == action
+            || getActionNodeByAcceleratorAndWindow(ret, window) == action);
+}
+
+QString ActionManager::toolTipWithAccelerator(Node* node, QString const& text) const
+{
+    if (!Utilities::isSAYesLike(node->getStyleProperty(SA_showAcceleratorInToolTip, nullptr)))
+        return text;
+    Shared<ActionNode> const action = getActionNodeByNameAndWindow(node->getAUIName(), node->getOwnWindow());
+    if (!action || action->getAUIAcceleratorName().isEmpty())
+        return text;
+    QString tip = text;
+    if (!tip.isEmpty())
+        tip += QLatin1Char(' ');
+    return tip + QLatin1Char('(') + action->getAUIAcceleratorName() + QLatin1Char(')');
+}
+
 void ActionManager::performAction(QString const& name, int index) const
 {
     Shared<ActionNode> const action = getActionNodeByNameAndWindow(name, m_view->getCurrentWindowNode());
@@ -232,7 +255,10 @@ QString ActionManager::transformAccel(QString const& text)
             names << part + QLatin1Char('-');
         } else {
             QKeySequence const sequence(part);
-            if (sequence.isEmpty()) {
+            bool parsed = !sequence.isEmpty();
+            for (int i = 0; i < sequence.count(); ++i)
+                parsed = parsed && (sequence[uint(i)] & ~Qt::KeyboardModifierMask) != Qt::Key_unknown;
+            if (!parsed) {
                 names << part + QLatin1Char('-');
             } else {
                 for (int i = 0; i < sequence.count(); ++i)

@@ -38,6 +38,13 @@ public:
     // accelerator outranks the second and so on; inactive actions, those
     // under an inactive parent and those of other windows are skipped.
     Shared<ActionNode> getActionNodeByAcceleratorAndWindow(QString const& key, Shared<NWindow> const& window) const;
+    // The action is the one of the window's Enter or Return key: its
+    // buttons are default buttons of the form.
+    bool isDefaultButtonAction(Shared<ActionNode> const& action, Shared<NWindow> const& window) const;
+    // The tool tip of a view or default view of the action named after the
+    // node: with the style "showAcceleratorInToolTip", the text and the
+    // action's first accelerator, "Save (control-s)".
+    QString toolTipWithAccelerator(Node* node, QString const& text) const;
     // Performs the named action of the current window with a row index.
     void performAction(QString const& name, int index) const;
     // Named actions in registration order.

@@ -4,7 +4,9 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/actionframe.h"
 #include "view/actionmanager.h"
+#include "view/nodebuttonhost.h"
 #include "view/nform.h"
 #include "view/nwindow.h"
 #include "view/widget/wbutton.h"
@@ -25,27 +27,91 @@ WButton* ActionNode::getDefaultView() const
 
 // ---- Default view ------------------------------------------------------------------
 
-void ActionNode::renderDefaultView() {}
+namespace {
+// The node side of a default view: an action's button is never size-fixed,
+// and its context menu offers the View's actions.
+class ActionButtonHost : public NodeButtonHost {
+public:
+    explicit ActionButtonHost(Shared<Node> const& node) : NodeButtonHost(node), m_view(node->getView()) {}
+    bool isActionNode() const override { return true; }
+    void appendMenuWithActions(QMenu* menu) override { m_view->getActionManager()->appendMenuWithActions(menu); }
 
-void ActionNode::removeDefaultView() {}
+private:
+    View* m_view;
+};
 
-void ActionNode::showOrHideAction(ActionFrame*, bool) {}
+Qt::Alignment buttonAlignment(WActionFrameWidget const* panel)
+{
+    switch (panel->alignment()) {
+    case WActionFrameWidget::AlignCenter: return Qt::AlignCenter;
+    case WActionFrameWidget::AlignEnd: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+} // namespace
+
+void ActionNode::renderDefaultView()
+{
+    Shared<NWindow> const window = getOwnWindow();
+    ActionFrame* panel = window ? window->getDialogActionFrame() : nullptr;
+    if (getDefaultView() || !panel || getAUIHidden() == 1)
+        return;
+    QString text;
+    if (panel->isTextVisible())
+        text = isAUITextUsed() ? getAUIText() : getAUIName();
+    Shared<ActionNode> const self(this);
+    auto* button = new WButton(text, panel->widget(), getExplicitName(), window->getActionPanelButtonSize(),
+                               std::unique_ptr<ButtonHost>(new ActionButtonHost(self)),
+                               buttonAlignment(panel->widget()));
+    m_mainWidget = button;
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, SIGNAL(clicked()), this, SLOT(clicked()));
+    initializeAUIImage();
+    initializeAUIComment();
+    QString const comment = hasAUIComment() ? getAUIComment() : QString();
+    QString const description = comment.isEmpty() ? QStringLiteral(" ") : comment;
+    button->setAccessibleDescription(description);
+    button->setAccessibleName(button->text().isEmpty() ? description : button->text());
+    getView()->addQWidget(button, self);
+    panel->addAction(self);
+    // The action of the window's Enter or Return key makes its button a
+    // default button of the form.
+    Shared<NForm> const form = getOwnForm();
+    if (form && getView()->getActionManager()->isDefaultButtonAction(self, window))
+        form->addDefaultButton(button);
+    int state = -1;
+    updateStyle(&state);
+    applyLookAndFeelTo(button, &state, panel->widget()->style());
+}
+
+void ActionNode::removeDefaultView()
+{
+    WButton* button = getDefaultView();
+    if (!button)
+        return;
+    if (Shared<NForm> const form = getOwnForm())
+        form->removeDefaultButton(button);
+    Shared<NWindow> const window = getOwnWindow();
+    if (ActionFrame* panel = window ? window->getDialogActionFrame() : nullptr)
+        panel->removeAction(Shared<ActionNode>(this));
+    // The button's host holds the node: it must outlive the button.
+    Shared<Node> const keep(this);
+    deleteQWidget();
+}
+
+void ActionNode::showOrHideAction(ActionFrame* frame, bool show)
+{
+    WButton* button = getDefaultView();
+    if (button && frame && frame->containsAction(Shared<ActionNode>(this)))
+        button->setVisible(show);
+}
 
 void ActionNode::updateToolTip(QString const& text)
 {
     WButton* button = getDefaultView();
     if (!button)
         return;
-    QString tip = text;
-    if (Utilities::isSAYesLike(getStyleProperty(SA_showAcceleratorInToolTip, nullptr))) {
-        Shared<ActionNode> const action =
-            getView()->getActionManager()->getActionNodeByNameAndWindow(getAUIName(), getOwnWindow());
-        if (action && !action->getAUIAcceleratorName().isEmpty()) {
-            if (!tip.isEmpty())
-                tip += QLatin1Char(' ');
-            tip += QLatin1Char('(') + action->getAUIAcceleratorName() + QLatin1Char(')');
-        }
-    }
+    QString const tip = getView()->getActionManager()->toolTipWithAccelerator(this, text);
     button->setToolTip(tip);
     button->setAccessibleDescription(tip);
 }
@@ -64,6 +130,13 @@ void ActionNode::createWidget()
 {
     initializeAUIImage();
     getView()->getActionManager()->addAction(Shared<ActionNode>(this));
+}
+
+void ActionNode::destroy()
+{
+    if (View* view = getView())
+        view->getActionManager()->removeAction(Shared<ActionNode>(this));
+    Node::destroy();
 }
 
 void ActionNode::destroyWidget()

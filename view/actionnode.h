@@ -44,6 +44,8 @@ public:
     QString getExplicitName() override;
     // The image, then the registration with the action manager.
     void createWidget() override;
+    // Leaves the action manager, so that no key or name finds it.
+    void destroy() override;
     void destroyWidget() override;
     // Passes received attributes to the views named after the action.
     void afterUpdateDone() override;
@@ -84,6 +86,8 @@ public slots:
     virtual void perform();
 
 protected:
+    // For a subclass that shows the picture elsewhere (a background).
+    void setStoredPixmap(QPixmap const& pixmap) { m_pixmap = pixmap; }
     // Draws the SVG at the size the default view shows it.
     void setSVG(QSvgRenderer& renderer, QString const& name, pixmapType type);
     // Puts the picture on the default view.

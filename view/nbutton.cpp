@@ -1,6 +1,10 @@
 #include "view/nbutton.h"
 
+#include "controller/controllerui.h"
 #include "controller/view.h"
+#include "view/actionmanager.h"
+#include "view/actionnode.h"
+#include "view/nwindow.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/nform.h"
 #include "view/nodebuttonhost.h"
@@ -46,6 +50,10 @@ void NButton::destroy()
         if (Shared<NForm> const form = getOwnForm())
             form.data()->removeDefaultButton(button);
     }
+    if (widget) {
+        if (View* const view = getView())
+            view->getActionManager()->removeActionView(Shared<Node>(this));
+    }
     AuiButton::destroy();
 }
 
@@ -75,6 +83,8 @@ void NButton::createWidget()
         m_private = std::make_unique<NButtonPrivate>(self);
     Node* const parent = getParent().node();
     m_mainWidget = m_private->createWidget(parent ? parent->getMainWidget() : nullptr, getExplicitName());
+    getView()->getActionManager()->addActionView(self);
+    m_mainWidget->installEventFilter(this);
     m_mainWidget->setFocusPolicy(Qt::NoFocus);
     if (parent)
         parent->registerChild(self);
@@ -108,9 +118,8 @@ void NButton::updateAttribute(char const* name, QString const& value)
         if (View* const view = getView())
             view->getPixmap(Shared<Node>(this), value, usesImageCache(), true, false);
     } else if (name == NAttr::Comment) {
-        // The accelerator of the button's action joins the tip once actions
-        // exist (style "showAcceleratorInToolTip").
-        m_private->setComment(value, value);
+        View* const view = getView();
+        m_private->setComment(view ? view->getActionManager()->toolTipWithAccelerator(this, value) : value, value);
     } else if (name == NAttr::FontPitch) {
         updateFont(m_mainWidget, -1);
     } else if (name == NAttr::Name) {
@@ -120,12 +129,23 @@ void NButton::updateAttribute(char const* name, QString const& value)
     }
 }
 
-// The click performs the button's action once actions exist; until then
-// only the View learns which element the user pressed.
 void NButton::clicked()
 {
-    if (View* const view = getView())
-        view->setClickedField(Shared<Node>(this), 1);
+    View* const view = getView();
+    if (!view)
+        return;
+    view->setClickedField(Shared<Node>(this), 1);
+    view->getActionManager()->clickOnActionView(Shared<Node>(this), QString());
+}
+
+// A key bound to an action performs it; the button keeps no such key.
+bool NButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == m_mainWidget) {
+        if (View* const view = getView())
+            return view->getControllerUI()->checkForActionKey(static_cast<QKeyEvent*>(event));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void NButton::setPixmap(QPixmap const& pixmap, QString const& name, bool background, pixmapType type)
@@ -415,10 +435,21 @@ void NButtonPrivate::setFixedSizeDependsOnImage(bool depends)
         button->setFixedSizeDependsOnImage(depends);
 }
 
-// Whether the button is one of its form's default buttons follows its
-// action's key (Enter or Return) once actions exist.
+// The button of the window's Enter or Return action is a default button of
+// its form.
 void NButtonPrivate::setName(QString const& name)
 {
+    auto* const button = qobject_cast<QPushButton*>(m_widget);
+    Shared<NForm> const form = m_node->getOwnForm();
+    if (button && form) {
+        View* const view = m_node->getView();
+        Shared<NWindow> const window = m_node->getOwnWindow();
+        ActionManager* const manager = view->getActionManager();
+        if (manager->isDefaultButtonAction(manager->getActionNodeByNameAndWindow(name, window), window))
+            form.data()->addDefaultButton(button);
+        else
+            form.data()->removeDefaultButton(button);
+    }
     setAccessibleName(name);
 }
 

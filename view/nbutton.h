@@ -48,6 +48,7 @@ public:
     QString sizePolicy() const override { return getAUISizePolicy(); }
     void scheduleSizeFix(QWidget* widget) override;
     QMenu* createContextMenu(QWidget* parent) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void clicked();

@@ -32,7 +32,13 @@ struct ButtonProgram {
         ConnectionSettings::setImagesPath(images.path());
         ConnectionSettings::setDefaultImagesPath(images.path());
         QPixmapCache::clear();
-        return QStringLiteral("{Form 2 {{name \"f\"}} {{Grid 3 {} {{Button 4 {%1} {}}}}}}").arg(attributes);
+        // The actions the buttons name, so that the buttons are enabled.
+        QString actions;
+        int id = 91;
+        for (char const* name : {"ok", "go", "help", "open"})
+            actions += QStringLiteral("{Action %1 {{name \"%2\"}{active \"1\"}{defaultView \"no\"}} {}}").arg(id++).arg(name);
+        return QStringLiteral("{Form 2 {{name \"f\"}} {{Grid 3 {} {{Button 4 {%1} {}}}}}}"
+                              "{Dialog 90 {{active \"1\"}} {%2}}").arg(attributes, actions);
     }
 
     NButton* node() const { return program.as<NButton>(4); }
@@ -42,6 +48,15 @@ struct ButtonProgram {
     bool update(QString const& attributes)
     {
         bool const ok = program.session.parse(QStringLiteral("{un 4 {%1}}").arg(attributes));
+        program.session.view.updateGraphicalView();
+        return ok;
+    }
+    // Switches the Action that the button names (ok, go, help or open).
+    bool setActionActive(QString const& name, bool on)
+    {
+        int const id = 91 + QStringList({"ok", "go", "help", "open"}).indexOf(name);
+        bool const ok = program.session.parse(
+            QStringLiteral("{un %1 {{active \"%2\"}}}").arg(id).arg(on ? QLatin1Char('1') : QLatin1Char('0')));
         program.session.view.updateGraphicalView();
         return ok;
     }
@@ -158,7 +173,9 @@ private slots:
             QCOMPARE(button->accessibleDescription(), QStringLiteral("Stores the row"));
             QVERIFY(b.update("{text \"Save all\"}"));
             QCOMPARE(button->text(), QStringLiteral("Save all"));
-            QCOMPARE(button->accessibleName(), QStringLiteral("Save all"));
+            // The update cycle hands the button its action's state, which
+            // names it again.
+            QCOMPARE(button->accessibleName(), QStringLiteral("ok"));
         }
         {
             ButtonProgram b("{name \"go\"}{text \"Go on\"}{comment \"to the next step\"}",
@@ -200,28 +217,29 @@ private slots:
         QCOMPARE(b.widget()->accessibleDescription(), description);
     }
 
-    // "active" and "_Active" enable the button; a link keeps its widget
-    // enabled and shows its text without the anchor.
+    // The state of the button's action ("_Active") enables the button, and
+    // outlasts the button's own "active"; a link keeps its widget enabled
+    // and shows its text without the anchor.
     void activeState()
     {
         {
             ButtonProgram b("{name \"ok\"}{text \"OK\"}");
             QVERIFY(b.widget()->isEnabled());
-            QVERIFY(b.update("{_Active \"0\"}"));
+            QVERIFY(b.setActionActive("ok", false));
             QVERIFY(!b.widget()->isEnabled());
-            QVERIFY(b.update("{_Active \"1\"}"));
+            QVERIFY(b.setActionActive("ok", true));
             QVERIFY(b.widget()->isEnabled());
             QVERIFY(b.update("{active \"0\"}"));
-            QVERIFY(!b.widget()->isEnabled());
+            QVERIFY(b.widget()->isEnabled());
         }
         {
             ButtonProgram b("{name \"help\"}{text \"Help\"}", {{"Button", "buttonType", "link"}});
             auto* link = b.widgetAs<WButtonLink>();
-            QVERIFY(b.update("{_Active \"0\"}"));
+            QVERIFY(b.setActionActive("help", false));
             QVERIFY(link->isEnabled());
             QVERIFY(!link->isLinkEnabled());
             QCOMPARE(link->text(), QStringLiteral("Help"));
-            QVERIFY(b.update("{_Active \"1\"}"));
+            QVERIFY(b.setActionActive("help", true));
             QCOMPARE(link->text(), QStringLiteral("<a href=\"internal\">Help</a>"));
         }
     }
@@ -348,7 +366,8 @@ private slots:
                 b.widgetAs<WButtonLink>()->activated(QStringLiteral("internal"));
             QCOMPARE(b.program.session.view.getClickedField().node(), static_cast<Node*>(b.node()));
             QCOMPARE(b.program.session.view.getClickKind(), 1);
-            QCOMPARE(b.sent(), QString());
+            // The click performs the action the button names.
+            QCOMPARE(b.sent(), QStringLiteral("{ActionEvent 0{{idRef \"91\"}{fieldIdRef \"4\"}}{}}"));
         }
     }
 
@@ -398,7 +417,7 @@ private slots:
         ButtonProgram b("{name \"ok\"}", {{"Button", "border", "yes"}, {"Button:inactive", "border", "no"}});
         int state = -1;
         QCOMPARE(b.node()->getStyleProperty(SA_border, &state), QStringLiteral("yes"));
-        QVERIFY(b.update("{_Active \"0\"}"));
+        QVERIFY(b.setActionActive("ok", false));
         state = -1;
         QCOMPARE(b.node()->getStyleProperty(SA_border, &state), QStringLiteral("no"));
         QVERIFY(b.widgetAs<QPushButton>()->isFlat());

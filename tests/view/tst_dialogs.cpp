@@ -65,7 +65,9 @@ private slots:
         journal().clear();
         QVERIFY(s.render(QStringLiteral("{an 0 Window 1 {{name \"w1\"}} {{Dialog 2 {%1} "
                                         "{{Action 3 {} {}}{Action 4 {} {}}}}}}").arg(attributes)));
-        QCOMPARE(journal().filter(QStringLiteral("afterUpdateDone")), finished);
+        // Each action passes its attributes on once its widgets exist.
+        QStringList const created{"afterUpdateDone 3", "afterUpdateDone 4"};
+        QCOMPARE(journal().filter(QStringLiteral("afterUpdateDone")), created + finished);
         QCOMPARE(s.window(1)->getCurrentDialog().node() == s.node(2).node(), current);
         QCOMPARE(s.window(1)->testFlag(NWindow::DialogAttached), current);
 
