@@ -21,6 +21,7 @@ class QMenu;
 class NDragDropInfo;
 class NForm;
 class NMessage;
+class NToolBar;
 class NodeSelection;
 class NUserInterface;
 class NWindow;
@@ -285,6 +286,25 @@ public:
     // act on it.
     bool isToplevelReadyForQA(Shared<Node> const& node) const;
 
+    // ---- Tool bars ---------------------------------------------------------------
+    // Global tool bars (under the UserInterface) are shown by every owner (a
+    // Window, or the UserInterface of a container or traditional program)
+    // whose widgets exist; a form's tool bar only by its window.
+    void addToolBar(Shared<NToolBar> const& toolBar);
+    void removeToolBar(Shared<NToolBar> const& toolBar);
+    // Registers the owner and builds the global tool bars in it; answers
+    // how many there are.
+    int createToolBars(Shared<Node> const& owner);
+    void destroyToolBars(Shared<Node> const& owner);
+    // A traditional program's form tool bars show only while their window
+    // is the current one.
+    void addCompatToolBar(Shared<NToolBar> const& toolBar);
+    void removeCompatToolBar(Shared<NToolBar> const& toolBar);
+    void refreshCompatToolBarVisibility();
+    // Whether tool bars built from now on show their button texts.
+    bool isToolBarTextShown() const { return m_toolBarTextShown; }
+    void setToolBarTextShown(bool on) { m_toolBarTextShown = on; }
+
 signals:
     // Emitted for every node that leaves the tree; direct connections only.
     void nodeDeleted(NodePointer node);
@@ -345,6 +365,10 @@ private:
     bool m_replayingContextMenu = false;
     PixMapFactory* m_pixMapFactory;
     Shared<Node> m_lastPerformedMenuAction;
+    QList<Shared<NToolBar>> m_globalToolBars;
+    QList<Shared<NToolBar>> m_compatToolBars;
+    QList<Shared<Node>> m_toolBarOwners;
+    bool m_toolBarTextShown = true;
     // Last member: it kills its timers while the TimerManager still lives.
     ShowScheduler m_showScheduler;
     static QList<View*> ms_Views;

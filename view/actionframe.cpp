@@ -1,6 +1,7 @@
 #include "view/actionframe.h"
 
 #include "controller/timermanager.h"
+#include "view/actionmanager.h"
 #include "controller/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -141,8 +142,11 @@ void ActionFrame::clear()
         QList<Shared<Node>> const children = m_owner->getChildren();
         for (int i = children.size() - 1; i >= 0; --i) {
             Node* child = children.at(i).node();
-            if (isActionTag(child))
-                removeAction(Shared<ActionNode>(static_cast<ActionNode*>(child)));
+            if (isActionTag(child)) {
+                Shared<ActionNode> const action(static_cast<ActionNode*>(child));
+                action->removeDefaultView();
+                removeAction(action);
+            }
         }
     }
     m_focusedNode.reset();
@@ -358,6 +362,8 @@ bool ActionFrame::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     QPointer<QMenu> menu = new QMenu(m_widget);
+    if (m_view && m_view->getActionManager())
+        m_view->getActionManager()->appendMenuWithActions(menu);
     fillContextMenu(menu);
     if (m_owner)
         m_owner->applyLookAndFeelTo(menu, nullptr, m_widget->style());

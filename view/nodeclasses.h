@@ -6,6 +6,7 @@
 
 #include "view/schema/auischema.h"
 #include "view/nstyle.h"
+#include "view/ntoolbaritem.h"
 #include "view/nbox.h"
 #include "view/nbutton.h"
 #include "view/nbuttonedit.h"

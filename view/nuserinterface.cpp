@@ -383,6 +383,7 @@ void NUserInterface::createWidget()
             m_settingsKey = view->getApplicationSettingsKey() + QLatin1String("MDIContainer/")
                 + Utilities::settingsKeyElement(name) + QLatin1Char('/');
             createActionFrames(mainWindow);
+            view->createToolBars(Shared<Node>(this));
             m_statusBar = new StatusBar(true, view, Shared<Node>(this), nullptr);
             if (noLike(getStyleProperty(SA_defaultStatusBar, nullptr)))
                 m_statusBar->statusBar()->hide();
@@ -457,6 +458,12 @@ void NUserInterface::applyContainerGeometry(WMainWindow* mainWindow)
         if (wFound && hFound)
             mainWindow->resize(w, h);
     }
+}
+
+QString NUserInterface::getDockAreaForToolBars() const
+{
+    QString const position = getStyleProperty(SA_toolBarPosition, nullptr);
+    return position.isNull() ? QStringLiteral("top") : position;
 }
 
 void NUserInterface::createActionFrames(WMainWindow* mainWindow)
@@ -935,6 +942,7 @@ void NUserInterface::destroy()
         m_statusBar = nullptr;
     }
     m_actionPanels.destroy();
+    view->destroyToolBars(Shared<Node>(this));
     if (type != View::ChildProgram && m_statusBar) {
         if (!m_statusBar->destroy())
             delete m_statusBar;
@@ -1046,6 +1054,7 @@ void NUserInterface::createCompatModeWidget()
 
     // Start menu, action frames and tool bars come with the actions.
     createActionFrames(mainWindow);
+    view->createToolBars(Shared<Node>(this));
     if (wantsStatusBar)
         m_statusBar = new StatusBar(true, view, Shared<Node>(this), nullptr);
     if (!m_statusBar) {

@@ -81,6 +81,8 @@ public:
     ActionFrame* getDialogActionFrame() const { return m_actionPanels.dialogPanel(); }
     ActionFrame* getMenuActionFrame() const { return m_actionPanels.menuPanel(); }
     void createActionFrames(WMainWindow* mainWindow);
+    // The style toolBarPosition, "top" when no style defines it.
+    QString getDockAreaForToolBars() const;
 
     // ---- Windows ------------------------------------------------------------------
     // The head of the current-window list; null when the list is empty.

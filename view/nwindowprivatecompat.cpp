@@ -74,6 +74,8 @@ QWidget* NWindowPrivateCompat::createWidget()
 
 void NWindowPrivateCompat::afterChildrenCreation()
 {
+    if (NWindow* window = m_window.data())
+        window->getView()->refreshCompatToolBarVisibility();
     if (!m_grid)
         return;
     m_messageLabel = m_grid->createCompatStatusLabel(QStringLiteral("_MessageLabel"));
@@ -297,4 +299,6 @@ void NWindowPrivateCompat::destroy()
     m_commentLabel = nullptr;
     if (view && root && !view->isClosing() && !root->flags().tearDown)
         root->removeWindow(m_window);
+    if (view)
+        view->refreshCompatToolBarVisibility();
 }

@@ -199,8 +199,11 @@ QWidget* NWindowPrivateModern::createWidget()
         root->addTabbedWindow(m_window);
 
     m_borrowsPanels = containerWindow;
-    if (!containerWindow)
+    widget->setSettingsPrefix(m_key);
+    if (!containerWindow) {
         m_panels.create(view, widget, *window, m_key, useDefaults, window->getSpacingStyle());
+        view->createToolBars(Shared<Node>(window));
+    }
 
     if (!containerWindow) {
         if (tabbed && !isModal()) {
@@ -452,6 +455,7 @@ void NWindowPrivateModern::destroy()
     WMainWindow* const main = mainWindow();
     if (main) {
         saveSettings(main);
+        view->destroyToolBars(Shared<Node>(window));
         bool const borrowed = (view && view->getProgramType() == View::ContainerProgram && window->isMDIChild())
             || (isInTabbedMdi() && !isModal());
         if (!borrowed) {

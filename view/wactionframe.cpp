@@ -623,7 +623,7 @@ void WActionFrameWidget::fillHiddenMenu(QMenu* menu) const
             if (buttonOf(action) != button)
                 continue;
             QAction* entry = menu->addAction(button->icon(), button->text());
-            connect(entry, &QAction::triggered, action.data(), [node = action] { QMetaObject::invokeMethod(node.data(), "clicked"); });
+            connect(entry, &QAction::triggered, action.data(), &ActionNode::clicked);
             entry->setEnabled(action->getAUIActive());
             break;
         }

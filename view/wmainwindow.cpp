@@ -5,6 +5,7 @@
 #include "controller/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/ntoolbar.h"
 #include "view/nuserinterface.h"
 
 #include <QApplication>
@@ -639,19 +640,75 @@ void WMainWindow::moveWhenTooLarge()
 
 // ---- Settings ------------------------------------------------------------------------
 
-void WMainWindow::saveWindowSettings(QString const& prefix)
+void WMainWindow::prependWToolBar(Qt::ToolBarArea area, WToolBar* toolBar, bool withBreak)
 {
-    SettingsManager::getInstance()->setValue(prefix + QLatin1String("windowSettings"), saveState(0), false);
+    QList<WToolBar*>& list = m_toolBars[area];
+    if (!list.isEmpty()) {
+        insertToolBar(list.first(), toolBar);
+        if (withBreak)
+            insertToolBarBreak(list.first());
+    } else {
+        addToolBar(area, toolBar);
+    }
+    list.prepend(toolBar);
+    bool unused = false;
+    loadToolbarSettings(toolBar, unused);
 }
 
-// The dock layout is restored once per window; the tool-bar half of the
-// check (every tool bar still in the area it was saved from) comes with the
-// tool bars.
+void WMainWindow::loadToolbarSettings(WToolBar* toolBar, bool& sameArea)
+{
+    if (m_settingsPrefix.isEmpty())
+        return;
+    SettingsManager* settings = SettingsManager::getInstance();
+    QString const key = m_settingsPrefix + QLatin1String("toolBars/") + toolBar->objectName();
+    bool found = false;
+    QVariant const text = settings->getValue(key + QLatin1String("/usesTextLabel"), 0, &found);
+    if (found && toolBar->node())
+        toolBar->node()->enableText(toolBar, text.toInt() != 0);
+    if (sameArea && settings->getValue(key + QLatin1String("/vuzDockArea")).toString() != toolBar->dockAreaName())
+        sameArea = false;
+}
+
+void WMainWindow::removeWToolBar(WToolBar* toolBar)
+{
+    for (auto it = m_toolBars.begin(); it != m_toolBars.end();) {
+        it->removeAll(toolBar);
+        if (it->isEmpty())
+            it = m_toolBars.erase(it);
+        else
+            ++it;
+    }
+}
+
+void WMainWindow::saveWindowSettings(QString const& prefix)
+{
+    SettingsManager* settings = SettingsManager::getInstance();
+    settings->setValue(prefix + QLatin1String("windowSettings"), saveState(0), false);
+    for (QList<WToolBar*> const& area : m_toolBars) {
+        for (WToolBar* toolBar : area) {
+            QString const key = prefix + QLatin1String("toolBars/") + toolBar->objectName();
+            settings->setValue(key + QLatin1String("/usesTextLabel"),
+                               toolBar->isTextShown() ? QStringLiteral("1") : QStringLiteral("0"));
+            settings->setValue(key + QLatin1String("/vuzDockArea"), toolBar->dockAreaName());
+        }
+    }
+}
+
+// The dock layout is restored once per window, and only while every tool
+// bar is still in the area it was saved from: the program may have moved
+// them since.
 void WMainWindow::loadWindowSettings(QString const& prefix)
 {
     m_settingsPrefix = prefix;
     // The root and the window both ask when a window comes with its program.
     if (testFlag(StateRestored))
+        return;
+    bool sameAreas = true;
+    for (QList<WToolBar*> const& area : m_toolBars) {
+        for (WToolBar* toolBar : area)
+            loadToolbarSettings(toolBar, sameAreas);
+    }
+    if (!sameAreas)
         return;
     QByteArray const state = SettingsManager::getInstance()
                                  ->getValue(prefix + QLatin1String("windowSettings"), QByteArray(), nullptr, false)

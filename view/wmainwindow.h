@@ -12,6 +12,7 @@
 class QMenuBar;
 class QStatusBar;
 class View;
+class WToolBar;
 
 // The central widget every main window installs: a grid layout without
 // spacing around an optional content widget whose size hint it reports.
@@ -129,6 +130,18 @@ public:
     void saveWindowSettings(QString const& prefix);
     void loadWindowSettings(QString const& prefix);
     QString const& settingsPrefix() const { return m_settingsPrefix; }
+    void setSettingsPrefix(QString const& prefix) { m_settingsPrefix = prefix; }
+
+    // ---- Tool bars ---------------------------------------------------------------
+    // Places the tool bar in front of the area's tool bars of this window
+    // (with a break between them when asked), then applies its saved text
+    // setting.
+    void prependWToolBar(Qt::ToolBarArea area, WToolBar* toolBar, bool withBreak);
+    // The saved text setting of the tool bar; `sameArea` is cleared when the
+    // tool bar was saved in another area.
+    void loadToolbarSettings(WToolBar* toolBar, bool& sameArea);
+    void removeWToolBar(WToolBar* toolBar);
+    QList<WToolBar*> toolBarsIn(Qt::ToolBarArea area) const { return m_toolBars.value(area); }
 
 public slots:
     void setFocus();
@@ -176,6 +189,7 @@ private:
     bool m_scrollViewAdapts = false;
     int m_geometryRetries = 0;
     QString m_settingsPrefix;
+    QHash<int, QList<WToolBar*>> m_toolBars;
 };
 
 #endif

@@ -2,10 +2,12 @@
 #define ZEL_TEST_BOXFIXTURE_H
 
 #include "controller/timermanager.h"
+#include "exe-monitor/config/settingsmanager.h"
 #include "tests/view/displaynodes.h"
 #include "tests/view/treefixture.h"
 
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // The settings of the test process live in a folder of its own.
@@ -15,6 +17,29 @@ inline bool redirectSettings()
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, dir.path());
     return true;
+}
+
+// A fresh, enabled settings store for each test.
+inline void resetSettings()
+{
+    SettingsManager* settings = SettingsManager::getInstance();
+    settings->clear();
+    settings->setSettingsDisabled(false);
+}
+
+// A Style node with its "name=value" pairs, for a StyleList of an order;
+// every call takes ids of its own.
+inline QString styleNode(QString const& selector, QStringList const& pairs)
+{
+    static int id = 9000;
+    QString children;
+    for (QString const& pair : pairs) {
+        int const eq = pair.indexOf(QLatin1Char('='));
+        children += QStringLiteral("{StyleAttribute %1 {{name \"%2\"}{value \"%3\"}} {}}")
+                        .arg(++id)
+                        .arg(pair.left(eq), pair.mid(eq + 1));
+    }
+    return QStringLiteral("{Style %1 {{name \"%2\"}} {%3}}").arg(++id).arg(selector, children);
 }
 
 // A program whose window "main" holds a form with a grid (id 20); the

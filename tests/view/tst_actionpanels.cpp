@@ -28,19 +28,6 @@ QString action(int id, QString const& name, QString const& extra = QStringLitera
     return QStringLiteral("{Action %1 {{name \"%2\"}{text \"%3\"}%4} {}}").arg(id).arg(name, name.toUpper(), extra);
 }
 
-QString style(QString const& selector, QStringList const& pairs)
-{
-    static int id = 9000;
-    QString children;
-    for (QString const& pair : pairs) {
-        int const eq = pair.indexOf(QLatin1Char('='));
-        children += QStringLiteral("{StyleAttribute %1 {{name \"%2\"}{value \"%3\"}} {}}")
-                        .arg(++id)
-                        .arg(pair.left(eq), pair.mid(eq + 1));
-    }
-    return QStringLiteral("{Style %1 {{name \"%2\"}} {%3}}").arg(++id).arg(selector, children);
-}
-
 // A program whose window "w1" runs an active dialog (id 10) with the given
 // actions. The action buttons are made by the test, in the order it names,
 // and handed to the window's dialog panel.
@@ -56,7 +43,7 @@ struct PanelSession {
     {
         QString const styles = windowStyles.isEmpty()
             ? QString()
-            : QStringLiteral("{StyleList 2 {} {%1}}").arg(style(QStringLiteral("Window"), windowStyles));
+            : QStringLiteral("{StyleList 2 {} {%1}}").arg(styleNode(QStringLiteral("Window"), windowStyles));
         ok = parser.parse(QStringLiteral("om 0 {{an 0 UserInterface 0 {{name \"app\"}} {%1"
                                          "{Window 1 {{name \"w1\"}} {{Form 5 {{name \"f1\"}} {}}"
                                          "{Dialog 10 {%2} {%3}}}}}}}\n")
@@ -115,12 +102,7 @@ struct PanelSession {
 class TestActionPanels : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        SettingsManager* settings = SettingsManager::getInstance();
-        settings->clear();
-        settings->setSettingsDisabled(false);
-    }
+    void init() { resetSettings(); }
 
     void theActiveDialogOwnsTheWindowsPanel()
     {
@@ -497,11 +479,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        SettingsManager::getInstance()->clear();
-        SettingsManager::getInstance()->setSettingsDisabled(false);
-    }
+    void init() { resetSettings(); }
     void cleanup() { m_session.reset(); }
 
     void theArrowsShowOnlyWhenTheButtonsDoNotFit()
