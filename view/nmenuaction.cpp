@@ -64,12 +64,12 @@ private:
 Qt::Alignment buttonAlignment(WActionFrameWidget const* panel)
 {
     switch (panel->alignment()) {
-    case WActionFrameWidget::AlignStart:
-        return Qt::AlignLeft;
+    case WActionFrameWidget::AlignCenter:
+        return Qt::AlignCenter;
     case WActionFrameWidget::AlignEnd:
-        return Qt::AlignRight;
+        return Qt::AlignRight | Qt::AlignVCenter;
     default:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -213,6 +213,8 @@ void NMenuAction::removeDefaultView()
     Shared<NWindow> const window = getOwnWindow();
     if (menu && menu->isDefaultLike() && window && window->getMenuActionFrame())
         window->getMenuActionFrame()->removeAction(Shared<ActionNode>(this));
+    // The button's host holds the node: it must outlive the button.
+    Shared<Node> const keep(this);
     deleteQWidget();
 }
 
@@ -546,7 +548,7 @@ void NMenuAction::destroy()
 {
     if (TimerManager* timers = getView()->getTimerManager())
         timers->killTimer(m_enableTimer, __FILE__, __LINE__);
-    getView()->getActionManager()->removeAction(Shared<ActionNode>(this));
     if (ActionFrame* frame = getAF())
         frame->removeAction(Shared<ActionNode>(this));
+    ActionNode::destroy();
 }

@@ -117,6 +117,23 @@ bool boxShown(QString const& name)
     return false;
 }
 
+// A window "w" (10) with a ring-menu panel on the right and the ring Menu
+// 20 of the choices Help (21, key F1), Query (22) and Add (23);
+// `windowExtra` adds children to the window before the menu.
+QByteArray ringProgram(QByteArray const& windowExtra, QByteArray const& rootExtra = {})
+{
+    return "om 1{{an -1 UserInterface 0{{name \"menus\"}{text \"Menus\"}{currentWindow \"10\"}"
+           "{runtimeStatus \"interactive\"}" + rootExtra + "}{"
+           "{StyleList 40{}{{Style 41{{name \"Window\"}}{"
+           "{StyleAttribute 42{{name \"ringMenuPosition\"}{value \"right\"}}{}}}}}}"
+           "{Window 10{{name \"w\"}{text \"Menu window\"}}{" + windowExtra +
+           "{Menu 20{{name \"m\"}{text \"Ring\"}{active \"1\"}}{"
+           "{MenuAction 21{{name \"help\"}{text \"Help\"}{acceleratorName \"f1\"}{active \"1\"}}{}}"
+           "{MenuAction 22{{name \"query\"}{text \"Query\"}{comment \"Finds rows\"}{active \"1\"}}{}}"
+           "{MenuAction 23{{name \"add\"}{text \"Add\"}{active \"1\"}}{}}"
+           "}}}}}}}\n";
+}
+
 struct Session : EndToEnd::RuntimeSession {
     int order = 1;
     bool start(QByteArray const& program)
@@ -337,6 +354,81 @@ private slots:
         session.answer("om 2{{un 20{{active \"1\"}}}}\n");
         QTest::qWait(300);
         QVERIFY(!boxShown(QStringLiteral("w_Window_MessageWindow")));
+    }
+
+    void ringMenuMnemonics_data()
+    {
+        QTest::addColumn<QByteArray>("windowExtra");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("key free") << QByteArray() << "&Query";
+        // An active action of the window holding ALT-Q keeps the key.
+        QTest::newRow("key taken") << QByteArray("{Dialog 30{{active \"1\"}}{{Action 31{{name \"quit\"}"
+                                                 "{acceleratorName \"alt-q\"}{active \"1\"}}{}}}}")
+                                   << "Query";
+        // One that cannot be performed does not.
+        QTest::newRow("key of an inactive action") << QByteArray("{Dialog 30{{active \"1\"}}{{Action 31{{name \"quit\"}"
+                                                                 "{acceleratorName \"alt-q\"}{active \"0\"}}{}}}}")
+                                                   << "&Query";
+    }
+    // Ring-menu choices are buttons of the window's ring-menu panel, their
+    // first letter the mnemonic unless an active action holds that key.
+    void ringMenuMnemonics()
+    {
+        QFETCH(QByteArray, windowExtra);
+        QFETCH(QString, query);
+        Session session;
+        QVERIFY(session.start(ringProgram(windowExtra)));
+        QWidget* window = activeWindow(QStringLiteral("Menu window"));
+        QVERIFY(window);
+        WButton* button = nullptr;
+        QTRY_VERIFY((button = window->findChild<WButton*>(QStringLiteral("w_MenuAction_query"))));
+        QCOMPARE(button->text(), query);
+        QCOMPARE(button->toolTip(), QStringLiteral("Finds rows"));
+        QCOMPARE(window->findChild<WButton*>(QStringLiteral("w_MenuAction_add"))->text(), QStringLiteral("&Add"));
+
+        // The runtime's new text gets the same rule.
+        session.answer("om 2{{un 23{{text \"Append\"}}}}\n");
+        QCOMPARE(window->findChild<WButton*>(QStringLiteral("w_MenuAction_add"))->text(), QStringLiteral("&Append"));
+    }
+
+    // Help is about the choice the user stands on: performing "help" sends
+    // the panel's focused choice as the root's focus first, by its key as
+    // by its button.
+    void ringMenuHelpSendsFocusFirst()
+    {
+        Session session;
+        QVERIFY(session.start(ringProgram({}, "{focus \"23\"}")));
+        QWidget* window = activeWindow(QStringLiteral("Menu window"));
+        QVERIFY(window);
+        WButton* add = nullptr;
+        QTRY_VERIFY((add = window->findChild<WButton*>(QStringLiteral("w_MenuAction_add"))));
+        QTRY_VERIFY(add->hasFocus());
+        QTest::keyClick(add, Qt::Key_Left);
+        auto* query = window->findChild<WButton*>(QStringLiteral("w_MenuAction_query"));
+        QTRY_VERIFY(query->hasFocus());
+        QTest::keyClick(query, Qt::Key_F1);
+        QCOMPARE(nextEvents(session.runtime),
+                 QStringLiteral("{ConfigureEvent 0{{idRef \"0\"}{focus \"22\"}}{}}") + actionEvent(21));
+        session.answer("om 2{{un 0{{focus \"22\"}}}}\n");
+
+        window->findChild<WButton*>(QStringLiteral("w_MenuAction_help"))->click();
+        QCOMPARE(nextEvents(session.runtime),
+                 QStringLiteral("{ConfigureEvent 0{{idRef \"0\"}{focus \"21\"}}{}}") + actionEvent(21));
+    }
+
+    // The runtime removes the ring menu: its buttons leave the panel, which
+    // stays with the window.
+    void ringMenuRemoved()
+    {
+        Session session;
+        QVERIFY(session.start(ringProgram({})));
+        QWidget* window = activeWindow(QStringLiteral("Menu window"));
+        QVERIFY(window);
+        QPointer<WButton> query;
+        QTRY_VERIFY((query = window->findChild<WButton*>(QStringLiteral("w_MenuAction_query"))));
+        session.answer("om 2{{rn 20}}\n");
+        QTRY_VERIFY(!query);
+        QVERIFY(window->findChild<QWidget*>(QStringLiteral("w_Window_ActionFrame")));
     }
 
     // The dialog kind: an own window with the comment and a row of buttons;
