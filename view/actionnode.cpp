@@ -29,17 +29,32 @@ WButton* ActionNode::getDefaultView() const
 
 namespace {
 // The node side of a default view: an action's button is never size-fixed,
-// and its context menu offers the View's actions.
+// its context menu offers the View's actions, and the action learns when
+// the button is enabled or disabled.
 class ActionButtonHost : public NodeButtonHost {
 public:
-    explicit ActionButtonHost(Shared<Node> const& node) : NodeButtonHost(node), m_view(node->getView()) {}
+    explicit ActionButtonHost(Shared<ActionNode> const& action) : NodeButtonHost(action), m_action(action.data()) {}
     bool isActionNode() const override { return true; }
-    void appendMenuWithActions(QMenu* menu) override { m_view->getActionManager()->appendMenuWithActions(menu); }
+    void appendMenuWithActions(QMenu* menu) override
+    {
+        m_action->getView()->getActionManager()->appendMenuWithActions(menu);
+    }
+    void enabledChanged(QWidget* button, bool) override { m_action->buttonEnabledChanged(button); }
 
 private:
-    View* m_view;
+    ActionNode* m_action; // held by the base's reference
 };
 
+} // namespace
+
+std::unique_ptr<ButtonHost> ActionNode::makeButtonHost()
+{
+    return std::unique_ptr<ButtonHost>(new ActionButtonHost(Shared<ActionNode>(this)));
+}
+
+void ActionNode::buttonEnabledChanged(QWidget*) {}
+
+namespace {
 Qt::Alignment buttonAlignment(WActionFrameWidget const* panel)
 {
     switch (panel->alignment()) {
@@ -61,7 +76,7 @@ void ActionNode::renderDefaultView()
         text = isAUITextUsed() ? getAUIText() : getAUIName();
     Shared<ActionNode> const self(this);
     auto* button = new WButton(text, panel->widget(), getExplicitName(), window->getActionPanelButtonSize(),
-                               std::unique_ptr<ButtonHost>(new ActionButtonHost(self)),
+                               makeButtonHost(),
                                buttonAlignment(panel->widget()));
     m_mainWidget = button;
     button->setFocusPolicy(Qt::NoFocus);

@@ -7,7 +7,10 @@
 #include <QPixmap>
 #include <QString>
 
+#include <memory>
+
 class ActionFrame;
+class ButtonHost;
 class QSvgRenderer;
 class WButton;
 
@@ -85,7 +88,13 @@ public slots:
     // Queues the action event when the action and its parent are active.
     virtual void perform();
 
+    // The enabled state of a button made by makeButtonHost() changed.
+    virtual void buttonEnabledChanged(QWidget* button);
+
 protected:
+    // The node side of a button that shows the action (default views,
+    // menu choices).
+    std::unique_ptr<ButtonHost> makeButtonHost();
     // For a subclass that shows the picture elsewhere (a background).
     void setStoredPixmap(QPixmap const& pixmap) { m_pixmap = pixmap; }
     // Draws the SVG at the size the default view shows it.

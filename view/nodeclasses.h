@@ -31,6 +31,7 @@
 #include "view/nscrollgrid.h"
 #include "view/nslider.h"
 #include "view/nspinedit.h"
+#include "view/ntextedit.h"
 #include "view/ntimeedit.h"
 #include "view/nmenu.h"
 #include "view/nmenuaction.h"

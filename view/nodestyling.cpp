@@ -8,6 +8,8 @@
 #include "view/nwindow.h"
 #include "view/stylemanager.h"
 #include "view/widget/wcolor.h"
+#include "view/widget/wtextedit.h"
+#include "view/widget/wtexteditwithsearch.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -213,6 +215,9 @@ void Node::applyBorderTo(QWidget* widget, int* state)
         return;
     StyleManager const& styles = m_view->getStyleManager();
     int s = stateOf(state);
+    // A text field's border is its text's, not its container's.
+    if (auto* const container = qobject_cast<WTextEditWithSearch*>(widget))
+        widget = container->textEdit();
     QFrame* frame = qobject_cast<QFrame*>(widget);
     if (!frame) {
         // A line edit has a frame flag, not a frame style.
