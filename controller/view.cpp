@@ -241,6 +241,7 @@ void View::updateGraphicalView()
     checkUpdateWindowGeometries();
     checkVisibleId();
     m_actionManager->updateActionViews();
+    refreshActionPanels();
     m_clickedField.reset();
     m_clickKind = 0;
     // The runtime answered the focus request: a menu waiting on a field it

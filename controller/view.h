@@ -139,6 +139,15 @@ public:
     NodeSelection* getNodeSelection();
     // The session's current window; null when none or being destroyed.
     Shared<NWindow> getCurrentWindowNode() const;
+    // The menu choice performed last, until the end of the next render pass
+    // or until it leaves the tree: a pop-up dismissed meanwhile is not
+    // "closed".
+    Shared<Node> const& getLastPerformedMenuAction() const { return m_lastPerformedMenuAction; }
+    void setLastPerformedMenuAction(Shared<Node> const& choice) { m_lastPerformedMenuAction = choice; }
+    // Whether the window of the node is shown, so that the QA automation may
+    // act on it.
+    bool isToplevelReadyForQA(Shared<Node> const& node) const;
+
     // ---- Folders --------------------------------------------------------------
     // The runtime's focus moves to the node: the page that holds it and each
     // page around that one switch to the page (setFocus, nothing sent),
@@ -276,17 +285,10 @@ public:
     void getPixmap(Shared<Node> const& node, QString const& name, bool cache, bool placeholder, bool background);
     PixMapFactory* getPixMapFactory() const { return m_pixMapFactory; }
 
-    // ---- Menus ------------------------------------------------------------------
-    // The menu choice performed last, until the end of the next render pass
-    // or until it leaves the tree: a pop-up dismissed meanwhile is not
-    // "closed".
-    Shared<Node> const& getLastPerformedMenuAction() const { return m_lastPerformedMenuAction; }
-    void setLastPerformedMenuAction(Shared<Node> const& choice) { m_lastPerformedMenuAction = choice; }
-    // Whether the window of the node is shown, so that the QA automation may
-    // act on it.
-    bool isToplevelReadyForQA(Shared<Node> const& node) const;
-
-    // ---- Tool bars ---------------------------------------------------------------
+    // ---- Action panels and tool bars ---------------------------------------------
+    // At the end of a render pass the current window's panels give the
+    // keyboard focus to their current button when an action has it.
+    void refreshActionPanels();
     // Global tool bars (under the UserInterface) are shown by every owner (a
     // Window, or the UserInterface of a container or traditional program)
     // whose widgets exist; a form's tool bar only by its window.

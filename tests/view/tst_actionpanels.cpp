@@ -39,15 +39,16 @@ struct PanelSession {
     bool ok = false;
 
     explicit PanelSession(QString const& actions, QStringList const& windowStyles = {},
-                          QString const& dialogExtra = QStringLiteral("{active \"1\"}"))
+                          QString const& dialogExtra = QStringLiteral("{active \"1\"}"),
+                          QString const& rootExtra = QString())
     {
         QString const styles = windowStyles.isEmpty()
             ? QString()
             : QStringLiteral("{StyleList 2 {} {%1}}").arg(styleNode(QStringLiteral("Window"), windowStyles));
-        ok = parser.parse(QStringLiteral("om 0 {{an 0 UserInterface 0 {{name \"app\"}} {%1"
+        ok = parser.parse(QStringLiteral("om 0 {{an 0 UserInterface 0 {{name \"app\"}%4} {%1"
                                          "{Window 1 {{name \"w1\"}} {{Form 5 {{name \"f1\"}} {}}"
                                          "{Dialog 10 {%2} {%3}}}}}}}\n")
-                              .arg(styles, dialogExtra, actions));
+                              .arg(styles, dialogExtra, actions, rootExtra));
         view.updateGraphicalView();
     }
     Shared<Node> node(int id) const { return view.getNode(id); }
@@ -412,6 +413,51 @@ private slots:
         QCOMPARE(session.strip()->getNextFocusableIndex(0), -1);
         QCOMPARE(session.strip()->getPreviousFocusableIndex(0), -1);
         QVERIFY(!session.strip()->getFirstFocusableAction());
+    }
+
+    // The runtime's focus lies on an action: its button takes the keyboard
+    // focus; when that action becomes inactive the focus goes back to the
+    // previous focusable button, and stays where it is without one (the
+    // navigation does not wrap here).
+    void theFocusFollowsTheCurrentActionBackwards()
+    {
+        PanelSession session(action(11, QStringLiteral("a")) + action(12, QStringLiteral("b"))
+                                 + action(13, QStringLiteral("c")),
+                             {QStringLiteral("actionPanelScroll=no")}, QStringLiteral("{active \"1\"}"),
+                             QStringLiteral("{focus \"13\"}"));
+        session.addButtons({11, 12, 13});
+        QVERIFY(session.show());
+        session.mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(session.mainWindow()));
+        session.panel()->setFocusOnAction(session.actionNode(13));
+        QTRY_COMPARE(QApplication::focusWidget(), session.button(13));
+
+        QVERIFY(session.parser.parse(QStringLiteral("om 1 {{un 13 {{active \"0\"}}}}\n")));
+        session.view.updateGraphicalView();
+        session.panel()->setFocusOnAction(session.actionNode(13));
+        QTRY_COMPARE(QApplication::focusWidget(), session.button(12));
+        QCOMPARE(session.panel()->getFocusedNode().node(), session.node(12).node());
+
+        session.panel()->setFocusOnAction(session.actionNode(11));
+        QTRY_COMPARE(QApplication::focusWidget(), session.button(11));
+        QVERIFY(session.parser.parse(QStringLiteral("om 2 {{un 11 {{active \"0\"}}}}\n")));
+        session.view.updateGraphicalView();
+        session.panel()->setFocusOnAction(session.actionNode(11));
+        QTest::qWait(20);
+        QCOMPARE(QApplication::focusWidget(), session.button(11));
+    }
+
+    // A field has the runtime's focus: the panel leaves the keyboard focus
+    // alone.
+    void aFieldKeepsTheFocus()
+    {
+        PanelSession session(action(11, QStringLiteral("a")), {}, QStringLiteral("{active \"1\"}"),
+                             QStringLiteral("{focus \"5\"}"));
+        session.addButtons({11});
+        QVERIFY(session.show());
+        session.panel()->setFocusOnAction(session.actionNode(11));
+        QCOMPARE(session.panel()->getFocusedNode().node(), session.node(11).node());
+        QVERIFY(QApplication::focusWidget() != session.button(11));
     }
 
     void removingTheCurrentActionLeavesNoneCurrent()

@@ -1,7 +1,23 @@
+// The View's side of action panels and tool bars.
+
 #include "controller/view.h"
 
+#include "view/actionframe.h"
 #include "view/ntoolbar.h"
 #include "view/nwindow.h"
+
+void View::refreshActionPanels()
+{
+    Shared<NWindow> const window = getCurrentWindowNode();
+    if (!window)
+        return;
+    ActionFrame* dialog = window->getDialogActionFrame();
+    ActionFrame* menu = window->getMenuActionFrame();
+    if (dialog)
+        dialog->refresh();
+    if (menu && menu != dialog)
+        menu->refresh();
+}
 
 void View::addToolBar(Shared<NToolBar> const& toolBar)
 {
