@@ -7,7 +7,6 @@
 #include "view/actionframe.h"
 #include "view/actionmanager.h"
 #include "view/nmenu.h"
-#include "view/nodebuttonhost.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/wactionframe.h"
@@ -46,19 +45,6 @@ bool isChoiceOrAction(Shared<ActionNode> const& node)
 {
     return node && (node->getTag() == NName::NodeMenuAction || node->getTag() == NName::NodeAction);
 }
-
-// The button of a choice: an action's button, never size-fixed, which
-// takes the focus back when it becomes enabled again under the panel's
-// focused choice.
-class ChoiceButtonHost : public NodeButtonHost {
-public:
-    explicit ChoiceButtonHost(NMenuAction* choice) : NodeButtonHost(Shared<Node>(choice)), m_choice(choice) {}
-    bool isActionNode() const override { return true; }
-    void enabledChanged(QWidget* button, bool) override { m_choice->enabledChange(qobject_cast<WPushButton*>(button)); }
-
-private:
-    NMenuAction* m_choice;
-};
 
 // The panel's placement of its buttons as the button's text alignment.
 Qt::Alignment buttonAlignment(WActionFrameWidget const* panel)
@@ -174,7 +160,7 @@ void NMenuAction::renderDefaultView()
     QString const size = dialog ? QString() : window->getRingMenuButtonSize();
     Qt::Alignment const alignment = frame ? buttonAlignment(frame->widget()) : Qt::Alignment(Qt::AlignJustify);
     auto* const button = new WButton(label, menu->getMainWidget(), getExplicitName(), size,
-                                     std::make_unique<ChoiceButtonHost>(this), alignment);
+                                     makeButtonHost(), alignment);
     m_mainWidget = button;
     connect(button, &QAbstractButton::clicked, this, &NMenuAction::clicked);
     initializeAUIImage();
@@ -510,7 +496,7 @@ void NMenuAction::reSetFocus()
     }
 }
 
-void NMenuAction::enabledChange(WPushButton* button)
+void NMenuAction::buttonEnabledChanged(QWidget* button)
 {
     Shared<NWindow> const current = getView()->getCurrentWindowNode();
     ActionFrame* const ring = current ? current->getMenuActionFrame() : nullptr;

@@ -8,7 +8,6 @@
 class ActionFrame;
 class NMenu;
 #include <QAction>
-class WPushButton;
 
 // One choice of a Menu. It registers as an action like any other and sends
 // its action event when performed; what is its own is how it shows, which
@@ -56,8 +55,9 @@ public:
     bool isAUICommentUsed() const override;
     bool hasAUIComment() const override;
 
-    // A button bound to the choice changed its enabled state.
-    void enabledChange(WPushButton* button);
+    // The button goes back to the focus when it is enabled again under the
+    // panel's focused choice.
+    void buttonEnabledChanged(QWidget* button) override;
     // Makes a message-box button the choice's widget, or clears it.
     void setQWidget(QWidget* widget);
     // The choice's entry in the open pop-up.
