@@ -145,6 +145,8 @@ void View::unrefNode(Shared<Node> const& node)
         m_dragNode.reset();
     if (m_dropRequestNode == node)
         m_dropRequestNode.reset();
+    if (m_lastPerformedMenuAction == node)
+        m_lastPerformedMenuAction.reset();
     m_controllerUI->removeEvents(node, false);
     if (node->flags().pixmapRequested && m_pixMapFactory)
         m_pixMapFactory->remove(node, true, false, true);
@@ -274,6 +276,7 @@ void View::updateGraphicalView()
         if (container)
             container->updatePropertiesAndValue();
     }
+    m_lastPerformedMenuAction.reset();
     // Last: the replayed menu runs its own event loop.
     if (m_currentNode)
         checkDelayedContextMenu(m_currentNode);
@@ -507,6 +510,13 @@ void View::raiseError(QString const& text)
     Diagnostics::log(LogMessage::Error, LogMessage::Normal, text,
                      m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
     emit qaError(text);
+}
+
+bool View::isToplevelReadyForQA(Shared<Node> const& node) const
+{
+    Shared<NWindow> const window = node ? node->getOwnWindow() : Shared<NWindow>();
+    QWidget* const widget = window ? window->getMainWidget() : nullptr;
+    return widget && widget->window()->isVisible() && !widget->window()->isMinimized();
 }
 
 Shared<NWindow> View::getCurrentWindowNode() const

@@ -144,6 +144,15 @@ public:
     NodeSelection* getNodeSelection();
     // The session's current window; null when none or being destroyed.
     Shared<NWindow> getCurrentWindowNode() const;
+    // The menu choice performed last, until the end of the next render pass
+    // or until it leaves the tree: a pop-up dismissed meanwhile is not
+    // "closed".
+    Shared<Node> const& getLastPerformedMenuAction() const { return m_lastPerformedMenuAction; }
+    void setLastPerformedMenuAction(Shared<Node> const& choice) { m_lastPerformedMenuAction = choice; }
+    // Whether the window of the node is shown, so that the QA automation may
+    // act on it.
+    bool isToplevelReadyForQA(Shared<Node> const& node) const;
+
     // ---- Folders --------------------------------------------------------------
     // The runtime's focus moves to the node: the page that holds it and each
     // page around that one switch to the page (setFocus, nothing sent),
@@ -412,6 +421,7 @@ private:
     LocalActionManager* m_localActionManager;
     Shared<NActionDefaultList> m_actionDefaultList;
     bool m_clipboardHasText = false;
+    Shared<Node> m_lastPerformedMenuAction;
     QList<Shared<NToolBar>> m_globalToolBars;
     QList<Shared<NToolBar>> m_compatToolBars;
     QList<Shared<Node>> m_toolBarOwners;

@@ -42,6 +42,8 @@
 #include "view/ntopmenu.h"
 #include "view/ntopmenucommand.h"
 #include "view/ntopmenugroup.h"
+#include "view/nmenu.h"
+#include "view/nmenuaction.h"
 #include "view/nmessage.h"
 #include "view/nradiogroup.h"
 #include "view/nripcheck.h"
