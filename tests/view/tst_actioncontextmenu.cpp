@@ -101,11 +101,10 @@ private slots:
     {
         MenuProgram p(action(20, "zoom", "{contextMenu \"auto\"}"));
         QCOMPARE(p.offered(), QStringList{"ZOOM"});
+        // The Button registers itself as the action's view while it lives.
         QVERIFY(p.render(QStringLiteral("{an 3 Button 40 {{name \"zoom\"}{text \"Z\"}} {}}")));
-        ActionManager* actions = p.view().getActionManager();
-        actions->addActionView(p.program.node(40));
         QCOMPARE(p.offered(), QStringList());
-        actions->removeActionView(p.program.node(40));
+        QVERIFY(p.render(QStringLiteral("{rn 40}")));
         QCOMPARE(p.offered(), QStringList{"ZOOM"});
     }
 

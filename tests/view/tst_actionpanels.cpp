@@ -444,7 +444,12 @@ private slots:
         session.view.updateGraphicalView();
         session.panel()->setFocusOnAction(session.actionNode(11));
         QTest::qWait(20);
-        QCOMPARE(QApplication::focusWidget(), session.button(11));
+        // The inactive action's button is disabled and cannot keep the focus;
+        // no other button takes it, as nothing precedes the first one.
+        QVERIFY(!session.button(11)->isEnabled());
+        QVERIFY(QApplication::focusWidget() != session.button(12));
+        QVERIFY(QApplication::focusWidget() != session.button(13));
+        QCOMPARE(session.panel()->getFocusedNode().node(), session.node(11).node());
     }
 
     // A field has the runtime's focus: the panel leaves the keyboard focus

@@ -606,6 +606,8 @@ private slots:
         Field const field = f.add(10);
         field.node->setAttribute(NAttr::Value, QStringLiteral("kept"));
         field.edit()->setText(QStringLiteral("typed"));
+        // Let the View's own 0 ms timers (the local actions' refresh) run first.
+        QTest::qWait(20);
         int const before = f.timers.runningTimers();
         field.adapter->scheduleResetValue();
         field.adapter->scheduleResetValue();

@@ -113,7 +113,8 @@ private slots:
         }));
         for (int id : {1, 2, 3, 4})
             QVERIFY(!tree.view.containsNode(id));
-        QVERIFY(tree.root->getChildren().isEmpty());
+        // The root keeps only what the client made itself (its interrupt action).
+        QVERIFY(!tree.root->getChildren().contains(top));
         QCOMPARE(top->refCount(), 1); // only our handle is left
     }
 

@@ -87,7 +87,10 @@ private slots:
             // A spacer answers "hidden" without having it: it never hides.
             if (tag != QLatin1String("SpacerItem"))
                 QCOMPARE(node->hasAUIHidden(), node->hasAttribute(NAttr::Hidden));
-            QCOMPARE(node->hasAUIComment(), node->hasAttribute(NAttr::Comment));
+            // A menu choice shows the comment of the ring panel's focused
+            // choice, so whether it has one depends on its menu.
+            if (tag != QLatin1String("MenuAction"))
+                QCOMPARE(node->hasAUIComment(), node->hasAttribute(NAttr::Comment));
             node->destroyNode();
         }
         QVERIFY(schemaTypes >= 41);
