@@ -5,6 +5,7 @@
 #include "view/widget/fieldcontextmenu.h"
 #include "view/widget/spellsyntaxhighlighter.h"
 
+#include <QPalette>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -151,6 +152,32 @@ int WTextEdit::realCursorPosition() const
 {
     QTextCursor const cursor = textCursor();
     return cursor.isNull() ? -1 : cursor.position();
+}
+
+QString WTextEdit::paletteForegroundColor() const
+{
+    QPalette const& palette = viewport()->palette();
+    return palette.color(palette.currentColorGroup(), viewport()->foregroundRole()).name();
+}
+
+QString WTextEdit::paletteBackgroundColor() const
+{
+    QPalette const& palette = viewport()->palette();
+    return palette.color(palette.currentColorGroup(), QPalette::Base).name();
+}
+
+QString WTextEdit::wrapPolicy() const
+{
+    switch (wordWrapMode()) {
+    case QTextOption::WordWrap:
+        return QStringLiteral("0");
+    case QTextOption::WrapAnywhere:
+        return QStringLiteral("1");
+    case QTextOption::WrapAtWordBoundaryOrAnywhere:
+        return QStringLiteral("3");
+    default:
+        return QStringLiteral("-1");
+    }
 }
 
 bool WTextEdit::handleLocalAccelerators(QKeyEvent* event) const

@@ -28,6 +28,10 @@ class WTextEdit : public QTextBrowser {
     Q_PROPERTY(QString cursorParagraph READ cursorParagraph)
     Q_PROPERTY(QString cursorPosition READ cursorPosition)
     Q_PROPERTY(int realCursorPosition READ realCursorPosition)
+    Q_PROPERTY(QString paletteForegroundColor READ paletteForegroundColor)
+    Q_PROPERTY(QString paletteBackgroundColor READ paletteBackgroundColor)
+    Q_PROPERTY(QString wrapPolicy READ wrapPolicy)
+    Q_PROPERTY(int realBackgroundRole READ realBackgroundRole)
     Q_PROPERTY(int nbToHTMLCall READ htmlConversionCount)
     Q_PROPERTY(bool spellCheckerReady READ isSpellCheckerReady)
     Q_PROPERTY(int spellingErrorCount READ spellingErrorCount)
@@ -62,6 +66,13 @@ public:
     QString cursorPosition() const;
     int anchorPosition() const;
     int realCursorPosition() const;
+    // The viewport's colours as "#rrggbb", current colour group.
+    QString paletteForegroundColor() const;
+    QString paletteBackgroundColor() const;
+    // The word-wrap mode as automation reads it: no or manual wrap -1, word
+    // wrap 0, anywhere 1, word boundary or anywhere 3.
+    QString wrapPolicy() const;
+    int realBackgroundRole() const { return QPalette::Base; }
     int htmlConversionCount() const { return m_htmlConversionCount; }
 
     // A drag started here is running (the table views ask before closing

@@ -4,6 +4,7 @@
 #include "view/widget/fhunspell.h"
 #include "view/widget/spellsyntaxhighlighter.h"
 #include "view/widget/wtextedit.h"
+#include "view/widget/wtexteditwithsearch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPalette>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +151,29 @@ private slots:
         QCOMPARE(rich.spellingErrorCount(), -1);
         QCOMPARE(rich.verticalScrollBar()->objectName(), QStringLiteral("memo_V_scroll"));
         QCOMPARE(rich.viewport()->objectName(), QStringLiteral("memo_Viewport"));
+    }
+
+    // What automation reads of the viewport's colours and the wrap mode,
+    // also through the search container.
+    void automationProperties()
+    {
+        FakeTextEditHost host;
+        WTextEditWithSearch container(nullptr, QStringLiteral("memo"), &host);
+        WTextEdit* edit = container.textEdit();
+        QPalette palette = edit->viewport()->palette();
+        palette.setColor(edit->viewport()->foregroundRole(), QColor(1, 2, 3));
+        palette.setColor(QPalette::Base, QColor(255, 250, 240));
+        edit->viewport()->setPalette(palette);
+        QCOMPARE(container.property("paletteForegroundColor").toString(), QStringLiteral("#010203"));
+        QCOMPARE(container.property("paletteBackgroundColor").toString(), QStringLiteral("#fffaf0"));
+        QCOMPARE(edit->property("realBackgroundRole").toInt(), int(QPalette::Base));
+        QList<QPair<QTextOption::WrapMode, QString>> const modes{
+            {QTextOption::NoWrap, "-1"}, {QTextOption::WordWrap, "0"}, {QTextOption::ManualWrap, "-1"},
+            {QTextOption::WrapAnywhere, "1"}, {QTextOption::WrapAtWordBoundaryOrAnywhere, "3"}};
+        for (auto const& mode : modes) {
+            edit->setWordWrapMode(mode.first);
+            QCOMPARE(container.property("wrapPolicy").toString(), mode.second);
+        }
     }
 
     // ---- Keys -----------------------------------------------------------------------
