@@ -54,16 +54,6 @@ std::unique_ptr<ButtonHost> ActionNode::makeButtonHost()
 
 void ActionNode::buttonEnabledChanged(QWidget*) {}
 
-namespace {
-Qt::Alignment buttonAlignment(WActionFrameWidget const* panel)
-{
-    switch (panel->alignment()) {
-    case WActionFrameWidget::AlignCenter: return Qt::AlignCenter;
-    case WActionFrameWidget::AlignEnd: return Qt::AlignRight | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
-} // namespace
 
 void ActionNode::renderDefaultView()
 {
@@ -77,7 +67,7 @@ void ActionNode::renderDefaultView()
     Shared<ActionNode> const self(this);
     auto* button = new WButton(text, panel->widget(), getExplicitName(), window->getActionPanelButtonSize(),
                                makeButtonHost(),
-                               buttonAlignment(panel->widget()));
+                               panel->widget()->buttonAlignment());
     m_mainWidget = button;
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, SIGNAL(clicked()), this, SLOT(clicked()));

@@ -46,19 +46,6 @@ bool isChoiceOrAction(Shared<ActionNode> const& node)
     return node && (node->getTag() == NName::NodeMenuAction || node->getTag() == NName::NodeAction);
 }
 
-// The panel's placement of its buttons as the button's text alignment.
-Qt::Alignment buttonAlignment(WActionFrameWidget const* panel)
-{
-    switch (panel->alignment()) {
-    case WActionFrameWidget::AlignCenter:
-        return Qt::AlignCenter;
-    case WActionFrameWidget::AlignEnd:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
-
 } // namespace
 
 NMenuAction::NMenuAction(View* view, Shared<Node> const& parent, int id)
@@ -158,7 +145,7 @@ void NMenuAction::renderDefaultView()
 
     QString const label = dialog || frame->isTextVisible() ? withMnemonic(getLabel()) : QString();
     QString const size = dialog ? QString() : window->getRingMenuButtonSize();
-    Qt::Alignment const alignment = frame ? buttonAlignment(frame->widget()) : Qt::Alignment(Qt::AlignJustify);
+    Qt::Alignment const alignment = frame ? frame->widget()->buttonAlignment() : Qt::Alignment(Qt::AlignJustify);
     auto* const button = new WButton(label, menu->getMainWidget(), getExplicitName(), size,
                                      makeButtonHost(), alignment);
     m_mainWidget = button;

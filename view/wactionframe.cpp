@@ -175,6 +175,18 @@ QString WActionFrameWidget::decorationName() const
     return QLatin1String(names[m_decoration]);
 }
 
+Qt::Alignment WActionFrameWidget::buttonAlignment() const
+{
+    switch (m_alignment) {
+    case AlignCenter:
+        return Qt::AlignCenter;
+    case AlignEnd:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
 int WActionFrameWidget::styleTitleAlignment() const
 {
     return m_groupBox ? m_groupBox->style()->styleHint(QStyle::SH_GroupBox_TextLabelVerticalAlignment) : 0;

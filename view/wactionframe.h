@@ -92,6 +92,8 @@ public:
     QString const& title() const { return m_title; }
     void setAlignment(Alignment alignment);
     int alignment() const { return m_alignment; }
+    // The panel's placement of its buttons as a button's text alignment.
+    Qt::Alignment buttonAlignment() const;
     void setButtonSpacing(int spacing);
     void setSpacingStyle(QString const& style);
     bool isVertical() const;
