@@ -6,7 +6,7 @@
 #include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/window/zel.h"
 #include "tests/common/testrunner.h"
-#include "tests/exe-monitor/window/modalanswer.h"
+#include "tests/support/modalanswer.h"
 #include "tests/exe-monitor/window/windowfixture.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "exe-monitor/window/zel.h"
 #include "exe-monitor/wizard/requiredmark.h"
 #include "tests/common/testrunner.h"
-#include "tests/exe-monitor/window/modalanswer.h"
+#include "tests/support/modalanswer.h"
 #include "tests/exe-monitor/window/windowfixture.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
-#include "tests/exe-monitor/window/modalanswer.h"
+#include "tests/support/modalanswer.h"
 #include "tests/httpsupport/httpservers.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"

@@ -1,5 +1,5 @@
 #include "tests/common/testrunner.h"
-#include "tests/exe-monitor/window/modalanswer.h"
+#include "tests/support/modalanswer.h"
 #include "tests/support/animationfixtures.h"
 #include "tests/view/widget/fakefieldhost.h"
 #include "view/widget/wdragimagelabel.h"

@@ -33,7 +33,7 @@ QString colours(const QTextBlock& block)
 
 } // namespace
 
-// Form-specification source coloured block by block, each block carrying its
+// Form-file source coloured block by block, each block carrying its
 // lexical state to the next.
 class WSyntaxHighlighterTest : public QObject {
     Q_OBJECT
