@@ -54,9 +54,9 @@ FTextEdit::FTextEdit(View* view, Shared<FormElement> const& holder, Shared<Decor
     edit->viewport()->installEventFilter(this);
     connect(edit, &QTextEdit::currentCharFormatChanged, this, &FTextEdit::currentCharFormatChanged);
     m_windowActive = true;
-    if (!edit->spellSpecification().isEmpty()) {
+    if (!edit->spellDictionaryName().isEmpty()) {
         QPointer<WTextEdit> const target(edit);
-        SpellDictionaryManager::loadDictionary(edit, edit->spellSpecification(),
+        SpellDictionaryManager::loadDictionary(edit, edit->spellDictionaryName(),
                                                [target](QSharedPointer<FHunspell> spell) {
                                                    if (target)
                                                        target->setSpell(spell);

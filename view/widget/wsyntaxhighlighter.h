@@ -6,7 +6,7 @@
 
 class QTextEdit;
 
-// Colours form-specification source (sections with a braced body, field tags
+// Colours form-file source (sections with a braced body, field tags
 // in brackets, container tags in angle brackets, strings and comments) while
 // it is edited. Each block ends in one of the BlockState values, which the
 // next block starts from.

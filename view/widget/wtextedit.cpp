@@ -56,9 +56,9 @@ WTextEdit::WTextEdit(QWidget* parent, QString const& name, TextEditHost* host)
 
     FieldHost* const field = m_host.field();
     if (field && field->styleAttribute(QStringLiteral("textSyntaxHighlight")).isEmpty()) {
-        m_spellSpecification = field->styleAttribute(QStringLiteral("spellCheck"));
+        m_spellDictionaryName = field->styleAttribute(QStringLiteral("spellCheck"));
         // Marks nothing until the adapter hands over the dictionary.
-        if (!m_spellSpecification.isEmpty())
+        if (!m_spellDictionaryName.isEmpty())
             m_spellHighlighter = new SpellSyntaxHighlighter(this, QSharedPointer<FHunspell>());
     }
 }

@@ -58,7 +58,7 @@ public:
     int spellingErrorCount() const;
     SpellSyntaxHighlighter* spellHighlighter() const { return m_spellHighlighter; }
     // The dictionary the style "spellCheck" names; empty when none.
-    QString spellSpecification() const { return m_spellSpecification; }
+    QString spellDictionaryName() const { return m_spellDictionaryName; }
     bool isSpellCheckerReady() const { return m_spellCheckerReady; }
 
     // The block number of the cursor and the cursor's place in its block.
@@ -129,7 +129,7 @@ private:
 
     TextEditHostPointer m_host;
     SpellSyntaxHighlighter* m_spellHighlighter = nullptr;
-    QString m_spellSpecification;
+    QString m_spellDictionaryName;
     mutable QString m_cachedHtml;
     mutable int m_htmlConversionCount = 0;
     mutable bool m_htmlDirty = false;
