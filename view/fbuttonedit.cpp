@@ -2,6 +2,7 @@
 
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/actionmanager.h"
 #include "view/schema/auifields.h"
 #include "view/widget/wcolor.h"
 
@@ -170,6 +171,8 @@ void FButtonEdit::doApplyColor(WColor const& fg, WColor const& bg) const
 
 void FButtonEdit::clicked()
 {
+    if (View* view = getView())
+        view->getActionManager()->clickOnActionView(Shared<Node>(getDecoration().node()), QString());
     Shared<FormElement> const& holder = getFormElement();
     if (holder && !isCurrentField() && !isSelected())
         holder->sendFocusRequest(-1);

@@ -1,5 +1,7 @@
 #include "view/nbuttonedit.h"
 
+#include "controller/view.h"
+#include "view/actionmanager.h"
 #include "view/fbuttonedit.h"
 
 NButtonEdit::NButtonEdit(View* view, Shared<Node> const& parent, int id) : AuiButtonEdit(view, parent, id)
@@ -11,4 +13,17 @@ NButtonEdit::NButtonEdit(View* view, Shared<Node> const& parent, int id) : AuiBu
 FWidget* NButtonEdit::renderOneElement(Shared<FormElement> const& holder, QWidget* parent)
 {
     return new FButtonEdit(getView(), holder, Shared<Decoration>(this), parent);
+}
+
+void NButtonEdit::createWidget()
+{
+    AuiButtonEdit::createWidget();
+    getView()->getActionManager()->addActionView(Shared<Node>(this));
+}
+
+void NButtonEdit::destroy()
+{
+    if (View* view = getView())
+        view->getActionManager()->removeActionView(Shared<Node>(this));
+    AuiButtonEdit::destroy();
 }

@@ -10,6 +10,10 @@ public:
     NButtonEdit(View* view, Shared<Node> const& parent, int id);
 
     FWidget* renderOneElement(Shared<FormElement> const& holder, QWidget* parent) override;
+    // The decoration is a view of its action: the action manager sets its
+    // "_Active", which enables the button.
+    void createWidget() override;
+    void destroy() override;
 };
 
 #endif

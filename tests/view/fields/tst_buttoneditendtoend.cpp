@@ -17,8 +17,9 @@ namespace {
 using EndToEnd::waitForFocus;
 
 // A window with an Edit (field 21, current) and a ButtonEdit (field 23,
-// decoration 24) of the given attributes, both active in an Input dialog.
-QByteArray program(QByteArray const& buttonEdit, QByteArray const& focus = "21")
+// decoration 24) of the given attributes, both active in an Input dialog
+// with the given actions.
+QByteArray program(QByteArray const& buttonEdit, QByteArray const& focus = "21", QByteArray const& actions = {})
 {
     return "om 1{{an -1 UserInterface 0{{name \"be\"}{text \"ButtonEdit\"}{currentWindow \"10\"}{focus \"" + focus
         + "\"}{runtimeStatus \"interactive\"}}{"
@@ -31,8 +32,8 @@ QByteArray program(QByteArray const& buttonEdit, QByteArray const& focus = "21")
         + buttonEdit
         + "}{}}}}"
           "}}}}"
-          "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}}}"
-          "}}}}}\n";
+          "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}"
+        + actions + "}}}}}}\n";
 }
 
 // A session of a runtime of that version showing the window of `program`.
@@ -104,19 +105,23 @@ private slots:
     // A press on the button of a field that is not current asks for the
     // focus at cursor 0 and clicks nothing; its release is swallowed. Once
     // the runtime gives the focus, a left press clicks the button once
-    // (animated), and not again at the field's next focus; a right press
-    // never clicks.
+    // (animated), which sends the field's cursor and its action, and not
+    // again at the field's next focus; a right press never clicks.
     void buttonPressedOffFocus_data()
     {
         QTest::addColumn<int>("mouseButton");
         QTest::addColumn<int>("clicksAfterFocus");
-        QTest::newRow("left") << int(Qt::LeftButton) << 1;
-        QTest::newRow("right") << int(Qt::RightButton) << 0;
+        QTest::addColumn<QString>("eventsAfterFocus");
+        QTest::newRow("left") << int(Qt::LeftButton) << 1
+                              << QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{cursor \"4\"}}{}}"
+                                                "{ActionEvent 0{{idRef \"24\"}{fieldIdRef \"24\"}}{}}");
+        QTest::newRow("right") << int(Qt::RightButton) << 0 << QString();
     }
     void buttonPressedOffFocus()
     {
         QFETCH(int, mouseButton);
         QFETCH(int, clicksAfterFocus);
+        QFETCH(QString, eventsAfterFocus);
         Session s;
         QVERIFY(s.start(program("{actionActive \"1\"}")));
         QVERIFY(waitForFocus(s.code));
@@ -134,8 +139,8 @@ private slots:
         QVERIFY(waitForFocus(s.field->editor()));
         QTRY_COMPARE(clicks.count(), clicksAfterFocus);
         QVERIFY(!s.view()->getButtonClickField());
-        // The field is current now: the click asks for nothing.
-        QCOMPARE(EndToEnd::nextEvents(s.runtime, 300), QString());
+        // The field is current now: the click asks for no focus.
+        QCOMPARE(EndToEnd::nextEvents(s.runtime, eventsAfterFocus.isEmpty() ? 300 : 5000), eventsAfterFocus);
 
         s.update("om 3{{un 0{{focus \"21\"}}}}\n");
         s.update("om 4{{un 0{{focus \"23\"}}}}\n");
@@ -172,54 +177,104 @@ private slots:
 
     // The button's enabled state follows the runtime's version: from 2.4
     // "actionActive" (the incoming value, not the one stored before it)
-    // and the field's active state; before 2.4 the action view's
-    // "_Active" alone, which "actionActive" does not change.
+    // and the field's active state or the action's; before 2.4 the
+    // action view's "_Active" alone (the action "zoom" of the dialog,
+    // absent, active or not), which "actionActive" does not change.
     void buttonByRuntimeVersion_data()
     {
         QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("zoom");
         QTest::addColumn<QByteArray>("initial");
         QTest::addColumn<QList<QByteArray>>("updates");
         QTest::addColumn<QList<bool>>("enabled");
         QTest::newRow("3.20: actionActive")
-            << QByteArray("3.20") << QByteArray("{actionActive \"0\"}")
+            << QByteArray("3.20") << QByteArray() << QByteArray("{actionActive \"0\"}")
             << QList<QByteArray>{"{un 24{{actionActive \"1\"}}}", "{un 24{{actionActive \"0\"}}}",
                                  "{un 24{{actionActive \"1\"}}}"}
             << QList<bool>{false, true, false, true};
         QTest::newRow("3.20: an inactive field disables the button")
-            << QByteArray("3.20") << QByteArray("{actionActive \"1\"}")
+            << QByteArray("3.20") << QByteArray() << QByteArray("{actionActive \"1\"}")
             << QList<QByteArray>{"{un 23{{active \"0\"}}}", "{un 23{{active \"1\"}}}"}
             << QList<bool>{true, false, true};
-        QTest::newRow("3.20: an active action view does not help while actionActive is 0")
-            << QByteArray("3.20") << QByteArray()
-            << QList<QByteArray>{"{un 24{{_Active \"1\"}}}", "{un 24{{actionActive \"1\"}}}"}
-            << QList<bool>{false, false, true};
-        QTest::newRow("2.4 counts as new") << QByteArray("2.4") << QByteArray("{actionActive \"0\"}")
+        QTest::newRow("3.20: an active action keeps an inactive field's button")
+            << QByteArray("3.20") << QByteArray("1") << QByteArray("{actionActive \"1\"}")
+            << QList<QByteArray>{"{un 23{{active \"0\"}}}", "{un 42{{active \"0\"}}}"}
+            << QList<bool>{true, true, false};
+        QTest::newRow("3.20: an active action does not help while actionActive is 0")
+            << QByteArray("3.20") << QByteArray("1") << QByteArray()
+            << QList<QByteArray>{"{un 24{{actionActive \"1\"}}}"} << QList<bool>{false, true};
+        QTest::newRow("2.4 counts as new") << QByteArray("2.4") << QByteArray() << QByteArray("{actionActive \"0\"}")
                                           << QList<QByteArray>{"{un 24{{actionActive \"2\"}}}"}
                                           << QList<bool>{false, true};
         QTest::newRow("2.30: _Active, not actionActive")
-            << QByteArray("2.30") << QByteArray("{actionActive \"1\"}")
-            << QList<QByteArray>{"{un 24{{_Active \"0\"}}}", "{un 24{{actionActive \"1\"}}}",
-                                 "{un 24{{_Active \"1\"}}}", "{un 24{{actionActive \"0\"}}}"}
+            << QByteArray("2.30") << QByteArray("1") << QByteArray("{actionActive \"1\"}")
+            << QList<QByteArray>{"{un 42{{active \"0\"}}}", "{un 24{{actionActive \"1\"}}}",
+                                 "{un 42{{active \"1\"}}}", "{un 24{{actionActive \"0\"}}}"}
             << QList<bool>{true, false, false, true, true};
         QTest::newRow("2.30: an inactive field's action view keeps it disabled")
-            << QByteArray("2.30") << QByteArray()
-            << QList<QByteArray>{"{un 23{{active \"0\"}}}{un 24{{_Active \"1\"}}}"}
-            << QList<bool>{true, false};
+            << QByteArray("2.30") << QByteArray("1") << QByteArray()
+            << QList<QByteArray>{"{un 23{{active \"0\"}}}"} << QList<bool>{true, false};
+        QTest::newRow("2.30: no action") << QByteArray("2.30") << QByteArray() << QByteArray("{actionActive \"1\"}")
+                                         << QList<QByteArray>{} << QList<bool>{false};
     }
     void buttonByRuntimeVersion()
     {
         QFETCH(QByteArray, version);
+        QFETCH(QByteArray, zoom);
         QFETCH(QByteArray, initial);
         QFETCH(QList<QByteArray>, updates);
         QFETCH(QList<bool>, enabled);
         Session s;
-        QVERIFY(s.start(program(initial), version));
+        QByteArray const actions
+            = zoom.isEmpty() ? QByteArray() : "{Action 42{{name \"zoom\"}{active \"" + zoom + "\"}}{}}";
+        QVERIFY(s.start(program(initial, "21", actions), version));
         QCOMPARE(s.view()->getVMVersionStr(), QString::fromLatin1(version));
         QCOMPARE(s.field->button()->isEnabled(), enabled.at(0));
         for (int i = 0; i < updates.size(); ++i) {
             s.update("om " + QByteArray::number(i + 2) + "{" + updates.at(i) + "}\n");
             QVERIFY2(s.field->button()->isEnabled() == enabled.at(i + 1), updates.at(i).constData());
         }
+    }
+
+    // The button performs its action: the field itself goes out while
+    // "actionActive" asks for it, else the action the decoration names,
+    // with the field as the clicked view. Alt+Down in the editor clicks.
+    void buttonPerformsTheAction_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("event");
+        QByteArray const field("{ActionEvent 0{{idRef \"24\"}{fieldIdRef \"24\"}}{}}");
+        QByteArray const action("{ActionEvent 0{{idRef \"42\"}{fieldIdRef \"24\"}}{}}");
+        QTest::newRow("actionActive: the field") << QByteArray("3.20") << QByteArray("{actionActive \"1\"}") << false
+                                                 << QString::fromLatin1(field);
+        QTest::newRow("actionActive by Alt+Down") << QByteArray("3.20") << QByteArray("{actionActive \"1\"}") << true
+                                                  << QString::fromLatin1(field);
+        QTest::newRow("2.30: the action") << QByteArray("2.30") << QByteArray() << false
+                                          << QString::fromLatin1(action);
+        QTest::newRow("2.30: the action by Alt+Down") << QByteArray("2.30") << QByteArray() << true
+                                                      << QString::fromLatin1(action);
+    }
+    void buttonPerformsTheAction()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, attributes);
+        QFETCH(bool, byKey);
+        QFETCH(QString, event);
+        Session s;
+        QVERIFY(s.start(program(attributes, "23", "{Action 42{{name \"zoom\"}{active \"1\"}}{}}"), version));
+        QVERIFY(waitForFocus(s.field->editor()));
+        QTRY_VERIFY(s.field->button()->isEnabled());
+        if (byKey)
+            QTest::keyClick(s.field->editor(), Qt::Key_Down, Qt::AltModifier);
+        else
+            QTest::mouseClick(s.field->button(), Qt::LeftButton, Qt::NoModifier, buttonCentre(s.field));
+        QCOMPARE(EndToEnd::nextEvents(s.runtime), event);
+
+        // The action goes inactive: an older runtime's button follows it.
+        s.update("om 2{{un 42{{active \"0\"}}}}\n");
+        QCOMPARE(s.field->button()->isEnabled(), !attributes.isEmpty());
     }
 
     // "uneditable" makes the editor read-only and leaves the button usable;
