@@ -429,11 +429,13 @@ void ControllerUI::flush()
 }
 
 // A key bound to an action of the current window goes as that action's
-// event; the key name is pending, so no clicked view is named.
+// event; the key name is pending, so no clicked view is named. Key names
+// come in the runtime's spelling ("F5", "control-a"), the table holds
+// canonical ones.
 ControllerUI::Event ControllerUI::resolveKey(Event const& key) const
 {
     Shared<ActionNode> const action = m_view->getActionManager()->getActionNodeByAcceleratorAndWindow(
-        key.text, m_view->getCurrentWindowNode());
+        ActionManager::transformAccel(key.text), m_view->getCurrentWindowNode());
     if (!action)
         return key;
     return actionEvent(action, Shared<Node>());

@@ -12,8 +12,9 @@ namespace {
 
 // A window whose form holds a canvas (14): a circle (21) with keys for
 // both buttons, a rectangle (22) without keys lying on it, a text (23)
-// without keys on it, and a thin line (24) with a left key.
-QByteArray program()
+// without keys on it, and a thin line (24) with a left key; the window's
+// dialog holds the given actions.
+QByteArray program(QByteArray const& actions = {})
 {
     return "om 1{{an -1 UserInterface 0{{name \"draw\"}{text \"Draw\"}{currentWindow \"10\"}"
            "{runtimeStatus \"interactive\"}}{"
@@ -25,7 +26,9 @@ QByteArray program()
            "{CanvasRectangle 22{{startX \"200\"}{startY \"800\"}{endX \"300\"}{endY \"700\"}{fillColor \"blue\"}}{}}"
            "{CanvasText 23{{text \"Text\"}{startX \"300\"}{startY \"600\"}{anchor \"nw\"}}{}}"
            "{CanvasLine 24{{startX \"600\"}{startY \"200\"}{endX \"900\"}{endY \"200\"}{acceleratorKey1 \"F\\\"7\"}}{}}"
-           "}}}}}}}}}}}\n";
+           "}}}}}}"
+           "{Dialog 40{{active \"1\"}}{"
+        + actions + "}}}}}}}\n";
 }
 
 QString key(int id, QString const& name)
@@ -79,6 +82,42 @@ private slots:
         QCOMPARE(under ? under->data(0).toInt() : 0, topmost);
         QTest::mouseClick(view->viewport(), Qt::MouseButton(button), Qt::NoModifier, point);
         QCOMPARE(EndToEnd::nextEvents(runtime, events.isEmpty() ? 500 : 5000), events);
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+
+    // A shape's key bound to an active action of the window goes out as
+    // that action's event, whatever the spelling of either; an unbound key
+    // and a key of an inactive action stay keys.
+    void shapeKeysBoundToActions_data()
+    {
+        QTest::addColumn<QByteArray>("actions");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("events");
+        QByteArray const grow("{Action 41{{name \"grow\"}{acceleratorName \"f6\"}{active \"1\"}}{}}");
+        QTest::newRow("bound") << grow << int(Qt::RightButton)
+                               << QStringLiteral("{ActionEvent 0{{idRef \"41\"}}{}}");
+        QTest::newRow("another key") << grow << int(Qt::LeftButton) << key(21, "F5");
+        QTest::newRow("inactive action")
+            << QByteArray("{Action 41{{name \"grow\"}{acceleratorName \"F6\"}{active \"0\"}}{}}")
+            << int(Qt::RightButton) << key(21, "F6");
+    }
+    void shapeKeysBoundToActions()
+    {
+        QFETCH(QByteArray, actions);
+        QFETCH(int, button);
+        QFETCH(QString, events);
+        TcpRuntime runtime;
+        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
+        runtime.send(program(actions));
+        QWidget* window = EndToEnd::activeWindow(QStringLiteral("Canvas window"));
+        QVERIFY(window);
+        auto* view = window->findChild<WCanvasView*>();
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible() && view->viewport()->width() > 100 && view->viewport()->height() > 100);
+        QTest::mouseClick(view->viewport(), Qt::MouseButton(button), Qt::NoModifier,
+                          view->mapFromScene(QPointF(150, 300)));
+        QCOMPARE(EndToEnd::nextEvents(runtime), events);
         runtime.close();
         QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
