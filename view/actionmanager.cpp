@@ -57,11 +57,6 @@ bool isParentActive(Node const* node)
     return !parent || !parent->hasAUIActive() || parent->getAUIActive();
 }
 
-bool isEligible(ActionNode* action)
-{
-    return action->getAUIActive() && isParentActive(action);
-}
-
 QString windowKey(Shared<NWindow> const& window)
 {
     return window ? QString::number(window->getId()) : QStringLiteral("0");
@@ -161,7 +156,7 @@ Shared<ActionNode> ActionManager::checkActionInListForWindow(QList<Shared<Action
     for (int i = list.size() - 1; i >= 0; --i) {
         Shared<ActionNode> const& action = list.at(i);
         Shared<NWindow> const own = action->getOwnWindow();
-        if ((!own || own == window) && isEligible(action.data()))
+        if ((!own || own == window) && canTrigger(action.data()))
             return action;
     }
     return Shared<ActionNode>();
@@ -333,6 +328,11 @@ void ActionManager::changeAccelerator(Shared<ActionNode> const& action, QString 
     list.insert(i + 1, action);
 }
 
+bool ActionManager::canTrigger(ActionNode const* action)
+{
+    return action && action->getAUIActive() && isParentActive(action);
+}
+
 // ---- Action views and the update cycle ------------------------------------------------
 
 QString ActionManager::viewKey(Node const* view)
@@ -448,7 +448,7 @@ void ActionManager::clickOnActionView(Shared<Node> const& view, QString const& n
     }
     QString const actionName = name.isNull() ? view->getActionName() : name;
     Shared<ActionNode> const action = getActionNodeByNameAndWindow(actionName, view->getOwnWindow());
-    if (action && isEligible(action.data())) {
+    if (action && canTrigger(action.data())) {
         m_clickedView = view;
         action->perform();
         return;

@@ -45,6 +45,9 @@ public:
     // node: with the style "showAcceleratorInToolTip", the text and the
     // action's first accelerator, "Save (control-s)".
     QString toolTipWithAccelerator(Node* node, QString const& text) const;
+    // The action is active under a parent that is active or has no
+    // `active` at all.
+    static bool canTrigger(ActionNode const* action);
     // Performs the named action of the current window with a row index.
     void performAction(QString const& name, int index) const;
     // Named actions in registration order.

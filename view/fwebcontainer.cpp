@@ -5,6 +5,8 @@
 #include "controller/http/proxymanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/diagnostics.h"
+#include "view/actionmanager.h"
+#include "view/actionnode.h"
 #include "view/nwebcomponent.h"
 #include "view/schema/auiitems.h"
 
@@ -187,11 +189,18 @@ void FWebContainer::focusOut()
         m_webWidget->transmitFocusOut();
 }
 
-// Waits for the actions: no action of the window can be looked up yet, so
-// the page learns that none was performed.
-bool FWebContainer::execAction(QString const&)
+// The page learns whether the window's action was there to perform.
+bool FWebContainer::execAction(QString const& name)
 {
-    return false;
+    View* const view = getView();
+    if (!view)
+        return false;
+    Shared<ActionNode> const action
+        = view->getActionManager()->getActionNodeByNameAndWindow(name, getDecoration()->getOwnWindow());
+    if (!ActionManager::canTrigger(action.data()))
+        return false;
+    action->perform();
+    return true;
 }
 
 int FWebContainer::pixelSize(bool width) const

@@ -54,7 +54,8 @@ QByteArray const ProbePage =
     "</script></head><body>probe</body></html>\n";
 
 // A window with a current Edit (14) and a WebComponent field (24) of the
-// component type given, with one property.
+// component type given, with one property; its dialog has the actions
+// "zoom" (active) and "off" (inactive), shown nowhere.
 QByteArray program(QByteArray const& componentType)
 {
     return "om 1{{an -1 UserInterface 0{{name \"web\"}{text \"Web\"}{currentWindow \"10\"}{focus \"14\"}"
@@ -69,7 +70,9 @@ QByteArray program(QByteArray const& componentType)
         + "\"}{width \"200px\"}{height \"100px\"}{sizePolicy \"fixed\"}}"
           "{{PropertyDict 26{}{{Property 27{{name \"a\"}{value \"x\"}}{}}}}}}}}"
           "}}}}"
-          "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{}}}}"
+          "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{}}"
+          "{Action 32{{name \"zoom\"}{active \"1\"}{defaultView \"no\"}}{}}"
+          "{Action 33{{name \"off\"}{active \"0\"}{defaultView \"no\"}}{}}}}"
           "}}}}}\n";
 }
 
@@ -172,6 +175,30 @@ private slots:
         QString const events = nextEvents(s.runtime);
         QVERIFY2(events.contains(QLatin1String("{value \"typed\"}")), qPrintable(events));
         QVERIFY(!QTest::currentTestFailed());
+    }
+
+    // The page performs an action of the field's window by name and learns
+    // whether it could: only an existing, active one is sent.
+    void actionFromThePage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("performed");
+        QTest::addColumn<QString>("events");
+        QTest::newRow("active") << "zoom" << true << QStringLiteral("{ActionEvent 0{{idRef \"32\"}}{}}");
+        QTest::newRow("inactive") << "off" << false << QString();
+        QTest::newRow("missing") << "nothing" << false << QString();
+    }
+    void actionFromThePage()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, performed);
+        QFETCH(QString, events);
+        ComponentSession c("probe");
+        WWebContainer* page = c.page;
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(calls(page).startsWith(QLatin1String("ready")), PageTimeout);
+        QCOMPARE(evaluate(page, QStringLiteral("gICAPI.Action('%1')").arg(name)).toBool(), performed);
+        QCOMPARE(nextEvents(c.s.runtime, events.isEmpty() ? 500 : 5000), events);
     }
 
     // The field goes while the page waits in SetFocus: the call ends with
