@@ -4,6 +4,8 @@
 #include "controller/pixmapfactory.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/diagnostics.h"
+#include "view/actionmanager.h"
+#include "view/actionnode.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/schema/auiitems.h"
@@ -210,6 +212,12 @@ void FImage::applyBorderTo(QWidget* widget)
 
 void FImage::pictureDragStarted(QMimeData* data)
 {
-    if (getView())
-        getView()->setPictureDragData(data);
+    View* const view = getView();
+    if (!view)
+        return;
+    view->setPictureDragData(data);
+    Shared<ActionNode> const drag
+        = view->getActionManager()->getActionNodeByNameAndWindow(QStringLiteral("drag"), getDecoration()->getOwnWindow());
+    if (drag)
+        drag->perform();
 }

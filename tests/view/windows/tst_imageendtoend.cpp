@@ -17,7 +17,8 @@ using EndToEnd::activeWindow;
 using EndToEnd::nextEvents;
 
 // A window with a current Edit field (14) and an Image field (24) whose
-// value names a picture that only the runtime has.
+// value names a picture that only the runtime has; its dialog's action
+// "drag" is shown nowhere.
 QByteArray const Program =
     "om 1{{an -1 UserInterface 0{{name \"pics\"}{text \"Pictures\"}{currentWindow \"10\"}{focus \"14\"}"
     "{runtimeStatus \"interactive\"}}{"
@@ -29,7 +30,8 @@ QByteArray const Program =
     "{value \"pics/logo.png\"}}{{Image 25{{posY \"1\"}{pixelWidth \"60\"}{pixelHeight \"40\"}"
     "{sizePolicy \"fixed\"}}{}}}}"
     "}}}}"
-    "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{}}}}"
+    "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{}}"
+    "{Action 32{{name \"drag\"}{active \"1\"}{defaultView \"no\"}}{}}}}"
     "}}}}}\n";
 
 } // namespace
@@ -60,11 +62,20 @@ private slots:
         QCOMPARE(image->label()->pixmap()->size(), QSize(30, 20));
         QTRY_COMPARE(image->grab().toImage().pixelColor(10, 10), QColor(Qt::red));
 
-        // A click on the picture, or a drag of it, asks the runtime for
-        // nothing: the image never takes the focus.
+        // A click on the picture asks the runtime for nothing: the image
+        // never takes the focus.
         QTest::mouseClick(image->label(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QCOMPARE(nextEvents(runtime, 500), QString());
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("w_FormField_who"));
+
+        // A drag of the picture performs the window's "drag" action as it
+        // starts (the offscreen platform ends the drag at once).
+        QTest::mousePress(image->label(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QPoint const away(5 + QApplication::startDragDistance() + 1, 5);
+        QMouseEvent move(QEvent::MouseMove, away, image->label()->mapToGlobal(away), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(image->label(), &move);
+        QCOMPARE(nextEvents(runtime), QStringLiteral("{ActionEvent 0{{idRef \"32\"}}{}}"));
 
         runtime.close();
         QTRY_VERIFY(CFEAui::getSessions().isEmpty());
