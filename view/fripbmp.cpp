@@ -60,3 +60,11 @@ void FRipBMP::setPixmap(QPixmap const& pixmap, QString const&, bool, Node::pixma
             button->setIconSize(pixmap.size());
     }
 }
+
+void FRipBMP::clicked()
+{
+    QString const config = getDecoration()->getAttribute(NAttr::Config);
+    QString const name = config.isNull() ? QString() : RipConfig::word(config, 2);
+    if (!name.isEmpty())
+        RipConfig::performInCurrentWindow(*this, name);
+}

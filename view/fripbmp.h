@@ -18,6 +18,8 @@ public:
     void updateAttribute(char const* name, QString const& value) override;
     // The picture arrived: the button's icon, at the picture's size.
     void setPixmap(QPixmap const& pixmap, QString const& name, bool flag, Node::pixmapType type) override;
+    // Performs the action of word 2 of "config".
+    void clicked() override;
 
 private:
     // Asks the image service for a picture; cached only when the value

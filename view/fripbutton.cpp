@@ -60,6 +60,11 @@ void FRipBUTTON::applyBackground(QPixmap const& image, bool flag) const
         FWidget::applyBackground(image, false);
 }
 
+void FRipBUTTON::clicked()
+{
+    RipConfig::performInCurrentWindow(*this, getDecoration()->getAttribute(NAttr::Config));
+}
+
 bool FRipBUTTON::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress

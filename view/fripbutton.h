@@ -22,6 +22,8 @@ public:
     void updateAttribute(char const* name, QString const& value) override;
     // A background for the button alone, never the one meant for a frame.
     void applyBackground(QPixmap const& image, bool flag) const override;
+    // Performs the action of the whole "config".
+    void clicked() override;
 
 protected:
     // A read-only button takes no key.

@@ -2,6 +2,8 @@
 
 #include "controller/controllerui.h"
 #include "controller/view.h"
+#include "view/actionmanager.h"
+#include "view/actionnode.h"
 #include "view/names.h"
 #include "view/ripconfig.h"
 #include "view/widget/wcheckbox.h"
@@ -18,6 +20,7 @@ FRipCHECK::FRipCHECK(View* view, Shared<FormElement> const& holder, Shared<Decor
     setWidget(box);
     box->setText(RipConfig::checkWords(decoration->getAttribute(NAttr::Config)).label);
     box->installEventFilter(this);
+    connect(box, &QCheckBox::stateChanged, this, &FRipCHECK::clicked);
 }
 
 WCheckBox* FRipCHECK::checkBox() const
@@ -101,6 +104,24 @@ bool FRipCHECK::mouseRelease(WCheckBox* box, QMouseEvent* event)
         && box->isEnabled() && !asked)
         RipConfig::requestFocus(*this);
     return isReadOnly();
+}
+
+void FRipCHECK::clicked()
+{
+    WCheckBox* const box = checkBox();
+    View* const view = getView();
+    if (!box || !view || !getFormElement() || !RipConfig::isKeyField(*this))
+        return;
+    RipConfig::CheckWords const words = RipConfig::checkWords(getDecoration()->getAttribute(NAttr::Config));
+    QString const name = (box->isChecked() ? words.checked : words.unchecked).toLower();
+    Shared<NWindow> const window = getFormElement()->getOwnWindow();
+    ActionManager* const manager = view->getActionManager();
+    Shared<ActionNode> action
+        = manager->getActionNodeByAcceleratorAndWindow(ActionManager::transformAccel(name), window);
+    if (!action)
+        action = manager->getActionNodeByNameAndWindow(name, window);
+    if (action)
+        action->perform();
 }
 
 void FRipCHECK::setFocus()

@@ -20,6 +20,11 @@ public:
     void askForValueValidation(bool withCursor) override;
     void doApplyColor(WColor const& fg, WColor const& bg) const override;
 
+public slots:
+    // A change of state by the user: a key field performs the action bound
+    // to the new state's word as accelerator, else the action of that name.
+    void clicked() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -60,6 +60,7 @@ void FRipRADIO::updateAttribute(char const* name, QString const& value)
     if (name == NAttr::Value) {
         if (RipConfig::applySpecialValue(group, value))
             return;
+        m_valueApplied = false;
         if (value.isEmpty()) {
             for (WRadioButton* button : m_buttons) {
                 if (button->isChecked())
@@ -68,6 +69,7 @@ void FRipRADIO::updateAttribute(char const* name, QString const& value)
         } else if (WRadioButton* button = m_valueToButton.value(value)) {
             button->setChecked(true);
         }
+        m_valueApplied = true;
         return;
     }
     FWidget::updateAttribute(name, value);
@@ -98,9 +100,18 @@ void FRipRADIO::askForValueValidation(bool)
 
 void FRipRADIO::clicked()
 {
+    Shared<FormElement> const& holder = getFormElement();
+    View* const view = getView();
+    if (!holder || !view)
+        return;
     // The choice itself goes out when the value holder is asked for it.
-    if (getFormElement() && !isCurrentField())
-        getFormElement()->sendFocusRequest(-1);
+    if (!isCurrentField())
+        holder->sendFocusRequest(-1);
+    if (!m_valueApplied || !RipConfig::isKeyField(*this))
+        return;
+    auto* const checked = qobject_cast<WRadioButton*>(frame()->buttonGroup()->checkedButton());
+    QString const name = checked ? m_buttonToValue.value(checked).toLower() : QString();
+    view->getControllerUI()->actionPerformed(name, holder->getOwnWindow());
 }
 
 bool FRipRADIO::eventFilter(QObject* watched, QEvent* event)

@@ -50,6 +50,9 @@ private:
     QHash<WRadioButton*, QString> m_buttonToValue;
     // Set while a cell's Left or Right goes to a button as Up or Down.
     bool m_relayingKey = false;
+    // Set once the runtime's value has been shown: a key field acts only
+    // on a choice made over a value the runtime gave.
+    bool m_valueApplied = false;
 };
 
 #endif

@@ -1,6 +1,8 @@
 #include "view/ripconfig.h"
 
 #include "controller/view.h"
+#include "view/actionmanager.h"
+#include "view/actionnode.h"
 #include "view/fwidget.h"
 #include "view/nwindow.h"
 
@@ -80,6 +82,23 @@ bool inCurrentWindow(FWidget const& adapter)
         return false;
     Shared<NWindow> const window = holder->getOwnWindow();
     return window && window == view->getCurrentWindowNode();
+}
+
+void performInCurrentWindow(FWidget const& adapter, QString const& name)
+{
+    if (!inCurrentWindow(adapter))
+        return;
+    View* const view = adapter.getView();
+    Shared<ActionNode> const action = view->getActionManager()->getActionNodeByNameAndWindow(
+        name.toLower(), adapter.getFormElement()->getOwnWindow());
+    if (action)
+        action->perform();
+}
+
+bool isKeyField(FWidget const& adapter)
+{
+    Shared<Decoration> const& decoration = adapter.getDecoration();
+    return decoration && decoration->getAttribute(NAttr::ClassName).toUpper() == QLatin1String("KEY");
 }
 
 void requestFocus(FWidget& adapter)

@@ -50,6 +50,15 @@ bool applySpecialValue(QWidget* widget, QString const& value);
 // clicks elsewhere do nothing.
 bool inCurrentWindow(FWidget const& adapter);
 
+// The action clicks of RipBUTTON and RipBMP: performs the action `name`,
+// lower-cased, of the value holder's window when that is the current
+// window.
+void performInCurrentWindow(FWidget const& adapter, QString const& name);
+
+// A RipCHECK or RipRADIO whose decoration's "className" is "KEY" (any case)
+// performs an action named by its new value on every change by the user.
+bool isKeyField(FWidget const& adapter);
+
 // A click that wants the focus: the value holder becomes the View's clicked
 // field (click kind 1) and asks the runtime for the focus with cursor -1.
 // The caller decides whether the click wants it.
