@@ -431,12 +431,13 @@ void ControllerUI::flush()
 // A key bound to an action of the current window goes as that action's
 // event; the key name is pending, so no clicked view is named. Key names
 // come in the runtime's spelling ("F5", "control-a"), the table holds
-// canonical ones.
+// canonical ones. The client's own actions never reach the runtime: the
+// keys they queue ("Tab" of "nextfield") go as keys.
 ControllerUI::Event ControllerUI::resolveKey(Event const& key) const
 {
     Shared<ActionNode> const action = m_view->getActionManager()->getActionNodeByAcceleratorAndWindow(
         ActionManager::transformAccel(key.text), m_view->getCurrentWindowNode());
-    if (!action)
+    if (!action || qstrcmp(action->getTag(), NName::NodeLocalAction) == 0)
         return key;
     return actionEvent(action, Shared<Node>());
 }

@@ -277,6 +277,10 @@ void View::updateGraphicalView()
             container->updatePropertiesAndValue();
     }
     m_lastPerformedMenuAction.reset();
+    // The field moves and row moves follow the new current node (the action
+    // update above ran before it was known).
+    if (currentChanged)
+        m_localActionManager->updateLocalActions();
     // Last: the replayed menu runs its own event loop.
     if (m_currentNode)
         checkDelayedContextMenu(m_currentNode);

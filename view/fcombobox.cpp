@@ -40,6 +40,8 @@ FComboBox::FComboBox(View* view, Shared<FormElement> const& formElement, Shared<
     // The open list tells whether the popup is shown.
     box->view()->installEventFilter(this);
     box->installEventFilter(this);
+    connect(box, &WComboBox::nextFieldWanted, this, [this] { leaveList(true); });
+    connect(box, &WComboBox::previousFieldWanted, this, [this] { leaveList(false); });
 
     if (formElement && formElement->getTag() == NName::NodeValue) {
         Node* container = decoration->getParent().data();
@@ -346,22 +348,39 @@ void FComboBox::timerEvent(QTimerEvent* event)
     int const id = event->timerId();
     if (id && id == m_updateValueTimer) {
         killSessionTimer(m_updateValueTimer, __FILE__, __LINE__);
-        QString const text = currentText();
-        if (m_nullAtTop && text != m_nullText)
-            removeNullItem(-1);
-        else if (getEditor() && text == m_nullText)
-            getEditor()->setText(QString());
-        m_valueTouched = true;
-        // Editable boxes and Construct leave the value until the runtime
-        // asks for it.
-        if (!isConstructFlag() && !isEditableDecoration())
-            FWidget::doOnChange();
+        applyUserChange();
     } else if (id && id == m_pressReplayTimer) {
         killSessionTimer(m_pressReplayTimer, __FILE__, __LINE__);
         replayPress();
     } else {
         FWidget::timerEvent(event);
     }
+}
+
+void FComboBox::applyUserChange()
+{
+    QString const text = currentText();
+    if (m_nullAtTop && text != m_nullText)
+        removeNullItem(-1);
+    else if (getEditor() && text == m_nullText)
+        getEditor()->setText(QString());
+    m_valueTouched = true;
+    // Editable boxes and Construct leave the value until the runtime asks
+    // for it.
+    if (!isConstructFlag() && !isEditableDecoration())
+        FWidget::doOnChange();
+}
+
+void FComboBox::leaveList(bool forward)
+{
+    if (m_updateValueTimer) {
+        killSessionTimer(m_updateValueTimer, __FILE__, __LINE__);
+        applyUserChange();
+    }
+    if (forward)
+        moveToNextField();
+    else
+        moveToPreviousField();
 }
 
 void FComboBox::askForValueValidation(bool)

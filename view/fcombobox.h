@@ -80,6 +80,12 @@ private:
     bool mousePress(QMouseEvent* event);
     bool wheel(QEvent* event);
     void replayPress();
+    // The user's change, once the box has settled: the field is touched and,
+    // unless the runtime asks for it later, the value goes.
+    void applyUserChange();
+    // Tab or Backtab out of the list: the pending change first, so that the
+    // runtime gets the value before the move.
+    void leaveList(bool forward);
     bool isClickedField() const;
 
     int m_updateValueTimer = 0;

@@ -23,6 +23,7 @@ FTimeEdit::FTimeEdit(View* view, Shared<FormElement> const& holder, Shared<Decor
     if (holder && holder->isInWTableView())
         setWidgetFrame(false);
     connect(time, &QDateTimeEdit::dateTimeChanged, this, &FWidget::doOnChange);
+    connect(time, &WTimeEdit::autoNextReached, this, &FWidget::moveToNextField);
 }
 
 void FTimeEdit::updateAttribute(char const* name, QString const& value)

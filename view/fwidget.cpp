@@ -8,6 +8,7 @@
 #include "view/actionnode.h"
 #include "view/localactionmanager.h"
 #include "view/names.h"
+#include "view/nlocalaction.h"
 #include "view/nformfield.h"
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
@@ -290,6 +291,29 @@ void FWidget::valueChanged()
 }
 
 void FWidget::clicked() {}
+
+void FWidget::setEditor(WLineEdit* editor)
+{
+    m_editor = editor;
+    if (editor)
+        connect(editor, &WLineEdit::autoNextReached, this, &FWidget::moveToNextField, Qt::UniqueConnection);
+}
+
+void FWidget::moveToNextField()
+{
+    performFieldMove(NLocalAction::NextField);
+}
+
+void FWidget::moveToPreviousField()
+{
+    performFieldMove(NLocalAction::PrevField);
+}
+
+void FWidget::performFieldMove(QString const& name)
+{
+    if (m_view && m_formElement)
+        m_view->getControllerUI()->actionPerformed(name, m_formElement->getOwnWindow());
+}
 
 void FWidget::copyToClipboard() const
 {

@@ -178,6 +178,11 @@ public slots:
     void doOnChange() override;
     void valueChanged() override;
     virtual void clicked();
+    // A widget moves on by itself (auto-next at the full length, Tab or
+    // Backtab out of a list): the local action "nextfield" or "prevfield"
+    // in the value holder's window.
+    void moveToNextField();
+    void moveToPreviousField();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -186,7 +191,7 @@ protected:
     // The subclass constructor sets its widget and, when it has one, the
     // line edit inside it.
     void setWidget(QWidget* widget) { m_widget = widget; }
-    void setEditor(WLineEdit* editor) { m_editor = editor; }
+    void setEditor(WLineEdit* editor);
     void setCachedPixelWidth(int width) const { m_cachedPixelWidth = width; }
     void setCachedPixelHeight(int height) const { m_cachedPixelHeight = height; }
     // CheckBox and RadioGroup: they apply "value" without the base.
@@ -211,6 +216,7 @@ protected:
     void applyColorOverForm(WColor const& fg, WColor const& bg) const;
 
 private:
+    void performFieldMove(QString const& name);
     void updateEditorAttribute(char const* name, QString const& value);
     bool selectionColors(WColor const& fg, WColor const& bg);
 

@@ -155,6 +155,19 @@ void WComboBox::timerEvent(QTimerEvent* event)
         setSizeAdjustPolicy(QComboBox::AdjustToContents);
         setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
         adjustSize();
+    } else if (id == m_nextFieldTimer || id == m_previousFieldTimer) {
+        bool const next = id == m_nextFieldTimer;
+        stopTimer(next ? m_nextFieldTimer : m_previousFieldTimer);
+        // The choice is reported before the field is left.
+        if (m_changeTimer) {
+            stopTimer(m_changeTimer);
+            if (FieldHost* host = m_host.get())
+                host->doOnChange();
+        }
+        if (next)
+            emit nextFieldWanted();
+        else
+            emit previousFieldWanted();
     } else if (id == m_changeTimer) {
         stopTimer(m_changeTimer);
         if (FieldHost* host = m_host.get())
@@ -536,6 +549,7 @@ bool WComboBox::viewEventFilter(QEvent* event)
             if (press) {
                 setCurrentIndex(view()->currentIndex().row());
                 hidePopup();
+                restartTimer(keyEvent->key() == Qt::Key_Tab ? m_nextFieldTimer : m_previousFieldTimer, 0);
             }
             return true;
         case Qt::Key_Backspace:

@@ -96,6 +96,12 @@ public:
     int getRealBackgroundRole() const { return 1; }
     WComboBoxQAProxy* qaProxy() const { return m_qaProxy; }
 
+signals:
+    // Tab or Backtab closed the list of a completer box: the field is left
+    // for the next or the previous one.
+    void nextFieldWanted();
+    void previousFieldWanted();
+
 public slots:
     // The popup's horizontal range is fixed at its first show.
     void horizontalScrollBarRangeChanged(int, int) {}
@@ -127,6 +133,8 @@ private:
     int m_searchTimer = 0;
     int m_sizeTimer = 0;
     int m_changeTimer = 0;
+    int m_nextFieldTimer = 0;
+    int m_previousFieldTimer = 0;
     QString m_searchText;
     bool m_dynamicSize = false;
     bool m_popupPrepared = false;

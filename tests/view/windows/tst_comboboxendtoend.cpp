@@ -121,6 +121,41 @@ private slots:
         QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 
+    // Tab or Backtab in the open list of a completer box takes the
+    // highlighted entry and leaves the field: its value, then the move to
+    // the next or previous field, which the runtime gets as that key, in
+    // one batch.
+    void tabLeavesTheCompleterList_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("move");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}");
+        QTest::newRow("Backtab") << int(Qt::Key_Backtab) << QStringLiteral("{KeyEvent 0{{keyName \"Shift-Tab\"}}{}}");
+    }
+    void tabLeavesTheCompleterList()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, move);
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestComboBoxEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        TcpRuntime runtime;
+        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
+        runtime.send(program("{value \"a\"}", "{name \"comboboxCompleter\"}{value \"yes\"}"));
+        WComboBox* box = shownComboBox();
+        QVERIFY(box);
+        QTest::qWait(50);
+        box->lineEdit()->selectAll();
+        type(box, QStringLiteral("bl"));
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key(key));
+        QTRY_VERIFY(!box->view()->isVisible());
+        QCOMPARE(nextEvents(runtime), QStringLiteral("{ConfigureEvent 0{{idRef \"14\"}{value \"bl\"}}{}}") + move);
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+
     // A click on a field that is not current only asks the runtime for the
     // focus; the list opens once the runtime made the field current.
     void clickAsksForTheFocusFirst()
