@@ -29,16 +29,11 @@ WButton* ActionNode::getDefaultView() const
 
 namespace {
 // The node side of a default view: an action's button is never size-fixed,
-// its context menu offers the View's actions, and the action learns when
-// the button is enabled or disabled.
+// and the action learns when the button is enabled or disabled.
 class ActionButtonHost : public NodeButtonHost {
 public:
     explicit ActionButtonHost(Shared<ActionNode> const& action) : NodeButtonHost(action), m_action(action.data()) {}
     bool isActionNode() const override { return true; }
-    void appendMenuWithActions(QMenu* menu) override
-    {
-        m_action->getView()->getActionManager()->appendMenuWithActions(menu);
-    }
     void enabledChanged(QWidget* button, bool) override { m_action->buttonEnabledChanged(button); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "controller/pixmapfactory.h"
 #include "controller/view.h"
+#include "view/actionmanager.h"
 #include "view/compatwgrid.h"
 #include "view/nwindow.h"
 #include "view/stylemanager.h"
@@ -69,6 +70,12 @@ bool NodeButtonHost::isInTableColumn() const
 {
     Node const* const parent = m_node->getParent().node();
     return parent && parent->getTag() == NName::NodeTableColumn;
+}
+
+void NodeButtonHost::appendMenuWithActions(QMenu* menu)
+{
+    if (View* const view = m_node->getView())
+        view->getActionManager()->appendMenuWithActions(menu);
 }
 
 bool NodeButtonHost::checkCtrlRightClick(QWidget* button, QMouseEvent* event)

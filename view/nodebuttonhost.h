@@ -26,9 +26,8 @@ public:
     bool isActionNode() const override { return false; }
     bool isInTableColumn() const override;
     bool checkCtrlRightClick(QWidget* button, QMouseEvent* event) override;
-    // The View's actions come with the actions; until then the menu stays
-    // empty and is not shown.
-    void appendMenuWithActions(QMenu*) override {}
+    // The View's active actions, of every window.
+    void appendMenuWithActions(QMenu* menu) override;
     // Only a menu action follows its button's enabled state.
     void enabledChanged(QWidget*, bool) override {}
     void scheduleSizeFix(SizeFixable* button) override;

@@ -3,6 +3,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/formfixture.h"
+#include "tests/view/widget/rightclick.h"
 #include "view/compatwgrid.h"
 #include "view/nbutton.h"
 #include "view/widget/wbuttonlink.h"
@@ -368,6 +369,22 @@ private slots:
             QCOMPARE(b.program.session.view.getClickKind(), 1);
             // The click performs the action the button names.
             QCOMPARE(b.sent(), QStringLiteral("{ActionEvent 0{{idRef \"91\"}{fieldIdRef \"4\"}}{}}"));
+        }
+    }
+
+    // A right click on the button or the link offers the View's active
+    // actions that have a text; an inactive one is left out.
+    void contextMenuOffersTheActions()
+    {
+        for (QString const type : {QString(), QStringLiteral("link")}) {
+            ButtonProgram b("{name \"ok\"}{text \"OK\"}",
+                            type.isNull() ? QList<QStringList>() : QList<QStringList>{{"Button", "buttonType", type}});
+            QVERIFY(b.program.session.parse(QStringLiteral("{un 92 {{text \"Go on\"}}}{un 93 {{text \"Help\"}}}"
+                                                           "{un 93 {{active \"0\"}}}")));
+            b.program.session.view.updateGraphicalView();
+            QStringList const shown = rightClick(b.widget(), Qt::NoModifier);
+            QVERIFY2(shown.contains(QStringLiteral("Go on")), qPrintable(type + ": " + shown.join(QLatin1Char('|'))));
+            QVERIFY2(!shown.contains(QStringLiteral("Help")), qPrintable(type + ": " + shown.join(QLatin1Char('|'))));
         }
     }
 
