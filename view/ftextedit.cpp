@@ -4,6 +4,8 @@
 #include "controller/spelldictionarymanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/actionnode.h"
+#include "view/localactionmanager.h"
 #include "view/nuserinterface.h"
 #include "view/schema/auifields.h"
 #include "view/widget/fhunspell.h"
@@ -53,6 +55,8 @@ FTextEdit::FTextEdit(View* view, Shared<FormElement> const& holder, Shared<Decor
     edit->installEventFilter(this);
     edit->viewport()->installEventFilter(this);
     connect(edit, &QTextEdit::currentCharFormatChanged, this, &FTextEdit::currentCharFormatChanged);
+    // Focus, cursor and selection: copy, cut and the rich-text states.
+    connect(edit, &WTextEdit::localActionViewsUpdated, this, &FWidget::updateLocalActionViews);
     m_windowActive = true;
     if (!edit->spellDictionaryName().isEmpty()) {
         QPointer<WTextEdit> const target(edit);
@@ -331,10 +335,11 @@ bool FTextEdit::handleLocalAccelerators(QKeyEvent* event)
     return m_textEdit && m_textEdit->handleLocalAccelerators(event);
 }
 
-// The window's "dialogtouched" action comes with the actions.
+// Changes are watched only while the window has a "dialogtouched" action
+// to perform.
 bool FTextEdit::watchesTouch() const
 {
-    return false;
+    return bool(touchAction());
 }
 
 int FTextEdit::maxLength() const
@@ -529,9 +534,10 @@ void FTextEdit::currentCharFormatChanged(QTextCharFormat const& format)
     updateREViews();
 }
 
-// The local action views come with the actions.
 void FTextEdit::updateREViews()
 {
+    if (getView() && getFormElement())
+        getView()->getLocalActionManager()->updateActionViews(Shared<Node>(getFormElement()));
     if (m_container)
         m_container->updateREToolBox();
 }

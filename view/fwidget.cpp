@@ -275,16 +275,19 @@ void FWidget::doOnChange()
 
 // The first change of a dialog tells the runtime, when it asked for it with
 // an active "dialogtouched" action, at once.
-void FWidget::valueChanged()
+Shared<ActionNode> FWidget::touchAction() const
 {
     if (!m_view || !m_formElement)
-        return;
+        return Shared<ActionNode>();
     Shared<ActionNode> const touched = m_view->getActionManager()->getActionNodeByNameAndWindow(
         QStringLiteral("dialogtouched"), m_formElement->getOwnWindow());
-    if (!touched || !touched->getAUIActive())
-        return;
-    Shared<Node> const& parent = touched->getParent();
-    if (parent && parent->hasAUIActive() && !parent->getAUIActive())
+    return ActionManager::canTrigger(touched.data()) ? touched : Shared<ActionNode>();
+}
+
+void FWidget::valueChanged()
+{
+    Shared<ActionNode> const touched = touchAction();
+    if (!touched)
         return;
     m_view->getControllerUI()->actionPerformed(Shared<Node>(touched));
     m_view->getControllerUI()->flush();

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+class ActionNode;
 class QByteArray;
 class QContextMenuEvent;
 class QEvent;
@@ -200,6 +201,9 @@ protected:
     void setCursorPending() { m_flags.valueChanged = true; }
     // Active, and the read-only flag clear.
     bool isActiveAndWritable() const { return m_flags.activeState == Active && !m_flags.readOnly; }
+    // The window's "dialogtouched" action while it can be performed, else
+    // null.
+    Shared<ActionNode> touchAction() const;
     // Reports a value of the field (not the editor's text) to the runtime.
     void sendValue(QString const& value) const;
     // A press, double click or wheel on a spin, time or slider field; true

@@ -4,6 +4,7 @@
 #include "controller/view.h"
 #include "view/actionframe.h"
 #include "view/actionmanager.h"
+#include "view/ftextedit.h"
 #include "view/localactionmanager.h"
 #include "view/nfolder.h"
 #include "view/nform.h"
@@ -11,6 +12,8 @@
 #include "view/nwindow.h"
 #include "view/rowactiontarget.h"
 #include "view/schema/auilists.h"
+#include "view/widget/richtextformat.h"
+#include "view/widget/wtextedit.h"
 
 QString const NLocalAction::EditCopy = QStringLiteral("editcopy");
 QString const NLocalAction::EditCut = QStringLiteral("editcut");
@@ -49,19 +52,55 @@ bool isRowMove(QString const& base)
         || base == NLocalAction::LastRow || base == NLocalAction::NextPage || base == NLocalAction::PrevPage;
 }
 
-bool isRichTextToggle(QString const& base)
+// The formatting command of a rich-text action; false for another name.
+bool richTextCommand(QString const& base, RichTextFormat::Command* command)
 {
-    return base == NLocalAction::RichTextBold || base == NLocalAction::RichTextItalic
-        || base == NLocalAction::RichTextUnderline || base == NLocalAction::RichTextAlignLeft
-        || base == NLocalAction::RichTextAlignRight || base == NLocalAction::RichTextAlignCenter
-        || base == NLocalAction::RichTextAlignJustify || base == NLocalAction::RichTextListBullet
-        || base == NLocalAction::RichTextListDecimal;
+    static QHash<QString, RichTextFormat::Command> const commands{
+        {NLocalAction::RichTextBold, RichTextFormat::Bold},
+        {NLocalAction::RichTextItalic, RichTextFormat::Italic},
+        {NLocalAction::RichTextUnderline, RichTextFormat::Underline},
+        {NLocalAction::RichTextAlignLeft, RichTextFormat::AlignLeft},
+        {NLocalAction::RichTextAlignCenter, RichTextFormat::AlignCenter},
+        {NLocalAction::RichTextAlignRight, RichTextFormat::AlignRight},
+        {NLocalAction::RichTextAlignJustify, RichTextFormat::AlignJustify},
+        {NLocalAction::RichTextListBullet, RichTextFormat::ListBullet},
+        {NLocalAction::RichTextListDecimal, RichTextFormat::ListDecimal},
+        {NLocalAction::RichTextDecreaseIndent, RichTextFormat::DecreaseIndent},
+        {NLocalAction::RichTextIncreaseIndent, RichTextFormat::IncreaseIndent},
+        {NLocalAction::RichTextIncreaseFontSize, RichTextFormat::IncreaseFontSize},
+        {NLocalAction::RichTextDecreaseFontSize, RichTextFormat::DecreaseFontSize}};
+    auto const it = commands.constFind(base);
+    if (it == commands.constEnd())
+        return false;
+    *command = *it;
+    return true;
 }
 
-bool isRichTextStep(QString const& base)
+// The toggles have a checked state; the steps (indent, font size) none.
+bool isToggle(RichTextFormat::Command command)
 {
-    return base == NLocalAction::RichTextIncreaseIndent || base == NLocalAction::RichTextDecreaseIndent
-        || base == NLocalAction::RichTextIncreaseFontSize || base == NLocalAction::RichTextDecreaseFontSize;
+    return command <= RichTextFormat::ListDecimal;
+}
+
+// Whether the format at the editor's cursor has what the toggle sets.
+bool isChecked(FTextEdit const* editor, RichTextFormat::Command command)
+{
+    WTextEdit const* const text = editor ? editor->getWTextEdit() : nullptr;
+    if (!text)
+        return false;
+    QFont const& font = editor->currentFont();
+    switch (command) {
+    case RichTextFormat::Bold: return font.weight() == QFont::Bold;
+    case RichTextFormat::Italic: return font.style() != QFont::StyleNormal;
+    case RichTextFormat::Underline: return font.underline();
+    case RichTextFormat::AlignLeft: return text->alignment() & Qt::AlignLeft;
+    case RichTextFormat::AlignRight: return text->alignment() & Qt::AlignRight;
+    case RichTextFormat::AlignCenter: return text->alignment() & Qt::AlignHCenter;
+    case RichTextFormat::AlignJustify: return text->alignment() & Qt::AlignJustify;
+    case RichTextFormat::ListBullet: return editor->isTextListBullet();
+    case RichTextFormat::ListDecimal: return editor->isTextListDecimal();
+    default: return false;
+    }
 }
 
 bool isTag(Shared<Node> const& node, char const* tag)
@@ -226,9 +265,11 @@ void NLocalAction::perform()
             folder->nextPage();
         else if (folder)
             folder->prevPage();
+    } else if (RichTextFormat::Command command; richTextCommand(base, &command)) {
+        bool possible = false;
+        if (FTextEdit* const editor = richTextEditor(&possible))
+            editor->runRichTextCommand(command);
     }
-    // The rich-text commands reach the TextEdit adapter, which is not built
-    // yet: they do nothing for now.
 }
 
 // ---- State from the focus context -------------------------------------------------
@@ -268,13 +309,12 @@ void NLocalAction::updateFromContext(bool selectedText)
         if (base == FirstRow || base == LastRow)
             updateRowAccelerator(base, node);
         setFlag(NAttr::Active, isRowActive(base, node));
-    } else if (isRichTextToggle(base)) {
-        setFlag(NAttr::Active, isRichTextPossible());
-        // The checked states come from the TextEdit adapter's character
-        // format, which is not built yet.
-        setFlag(NAttr::_Checked, false);
-    } else if (isRichTextStep(base)) {
-        setFlag(NAttr::Active, isRichTextPossible());
+    } else if (RichTextFormat::Command command; richTextCommand(base, &command)) {
+        bool possible = false;
+        FTextEdit const* const editor = richTextEditor(&possible);
+        setFlag(NAttr::Active, possible);
+        if (isToggle(command))
+            setFlag(NAttr::_Checked, isChecked(editor, command));
     } else if (base == Interrupt) {
         updateInterrupt();
     } else {
@@ -364,11 +404,19 @@ void NLocalAction::updateInterrupt()
     setAttributeIntern(NAttr::AcceleratorName, accel);
 }
 
-bool NLocalAction::isRichTextPossible() const
+FTextEdit* NLocalAction::richTextEditor(bool* possible) const
 {
+    *possible = false;
     Shared<Node> const current = currentNode();
-    if (!isTag(current, NName::NodeFormField))
-        return false;
+    // The open cell of a table or screen array comes with the tables.
+    if (!isTag(current, NName::NodeFormField) || current->getChildren().isEmpty())
+        return nullptr;
     // The decoration is the field's one child.
-    return !current->getChildren().isEmpty() && isTag(current->getChildren().first(), NName::NodeTextEdit);
+    if (!isTag(current->getChildren().first(), NName::NodeTextEdit))
+        return nullptr;
+    *possible = true;
+    auto* const holder = dynamic_cast<FormElement*>(current.data());
+    auto* const editor = holder ? qobject_cast<FTextEdit*>(holder->getFWidget()) : nullptr;
+    // Plain text has no format to change.
+    return editor && editor->isHtml() ? editor : nullptr;
 }

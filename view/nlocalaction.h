@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class FTextEdit;
+
 // An action the client carries out itself instead of sending it to the
 // runtime: copy, cut and paste in the focused field, field and folder-page
 // moves, row moves of tables and screen arrays, select-all, the rich-text
@@ -74,9 +76,9 @@ private:
     bool isRowActive(QString const& base, Shared<Node> const& target) const;
     void updateRowAccelerator(QString const& base, Shared<Node> const& target);
     void updateInterrupt();
-    // Whether the focus is in a TextEdit field or in a table cell edited
-    // by one: the rich-text actions can apply.
-    bool isRichTextPossible() const;
+    // Whether the focus is in a TextEdit field (`possible`), and its adapter
+    // when that edits HTML, else null.
+    FTextEdit* richTextEditor(bool* possible) const;
 
     QString m_defaultAccel;
 };

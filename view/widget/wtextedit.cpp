@@ -427,6 +427,7 @@ void WTextEdit::contextMenuEvent(QContextMenuEvent* event)
         // coordinates.
         menu = createStandardContextMenu(
             event->pos() + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+        field->appendMenuWithActions(menu);
     } else {
         menu = field->createContextMenu(this);
     }

@@ -1,8 +1,12 @@
 #include "controller/cfeaui.h"
 #include "controller/controllerui.h"
+#include "controller/view.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tcpruntime.h"
+#include "tests/view/widget/rightclick.h"
 #include "tests/view/windows/endtoend.h"
+#include "view/localactionmanager.h"
+#include "view/nlocalaction.h"
 #include "view/widget/wtextedit.h"
 
 #include <QApplication>
@@ -15,9 +19,14 @@ namespace {
 using EndToEnd::widget;
 
 // A window with two TextEdit fields, both active in an Input dialog: 21 is
-// plain and current, 23 is rich ("textFormat" "html").
-QByteArray program()
+// plain and current, 23 is rich ("textFormat" "html"). With `actions`, the
+// window's dialog has "dialogtouched" (41) and "zoom" (42, "Zoom").
+QByteArray program(bool actions = false)
 {
+    QByteArray const dialog = actions ? "{Dialog 40{{active \"1\"}}{{DialogInfo 43{}{}}"
+                                        "{Action 41{{name \"dialogtouched\"}{active \"1\"}{defaultView \"no\"}}{}}"
+                                        "{Action 42{{name \"zoom\"}{text \"Zoom\"}{active \"1\"}{defaultView \"no\"}}{}}}}"
+                                      : QByteArray();
     return "om 1{{an -1 UserInterface 0{{name \"texts\"}{text \"Texts\"}{currentWindow \"10\"}{focus \"21\"}"
            "{runtimeStatus \"interactive\"}}{"
            "{StyleList 2{}{{Style 3{{name \"TextEdit.rich\"}}{{StyleAttribute 4{{name \"textFormat\"}"
@@ -28,7 +37,7 @@ QByteArray program()
            "{{TextEdit 22{{width \"20\"}{height \"3\"}{gridHeight \"3\"}{posY \"0\"}}{}}}}"
            "{FormField 23{{colName \"rich\"}{active \"1\"}{dialogType \"Input\"}{value \"<p>one</p><p>caf&#233; two</p>\"}}"
            "{{TextEdit 24{{style \"rich\"}{width \"20\"}{height \"3\"}{gridHeight \"3\"}{posY \"4\"}}{}}}}"
-           "}}}}}}}}}\n";
+           "}}}}" + dialog + "}}}}}\n";
 }
 
 struct Session {
@@ -36,11 +45,11 @@ struct Session {
     WTextEdit* note = nullptr;
     WTextEdit* rich = nullptr;
 
-    bool start()
+    bool start(bool actions = false)
     {
         if (!EndToEnd::connectTrustedRuntime(runtime))
             return false;
-        runtime.send(program());
+        runtime.send(program(actions));
         if (!EndToEnd::activeWindow(QStringLiteral("Texts window")))
             return false;
         note = widget<WTextEdit>("w_FormField_note");
@@ -66,6 +75,50 @@ struct Session {
 class TestTextEditEndToEnd : public QObject {
     Q_OBJECT
 private slots:
+    // The client's rich-text actions format the rich field at its cursor
+    // (Control+B here), their checked states follow the format, and the
+    // change touches the dialog. Its menu offers the runtime's actions.
+    void richTextActions()
+    {
+        Session s;
+        QVERIFY(s.start(true));
+        s.runtime.send("om 2{{un 0{{focus \"23\"}}}}\n");
+        QVERIFY(EndToEnd::waitForFocus(s.rich));
+        View* const view = CFEAui::getSessions().first()->getView();
+        Shared<NLocalAction> const bold = view->getLocalActionManager()->getAction(QStringLiteral("richtextbold"));
+        QVERIFY(bold);
+        QTRY_VERIFY(bold->getAUIActive());
+        QVERIFY(!bold->getAUI_Checked());
+
+        QTextCursor cursor(s.rich->document());
+        cursor.setPosition(0);
+        cursor.setPosition(3, QTextCursor::KeepAnchor);
+        s.rich->setTextCursor(cursor);
+        QTest::keyClick(s.rich, Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(s.rich->textCursor().charFormat().fontWeight() == QFont::Bold);
+        QString const touched = EndToEnd::nextEvents(s.runtime);
+        QVERIFY2(touched.endsWith(QStringLiteral("{ActionEvent 0{{idRef \"41\"}}{}}")), qPrintable(touched));
+        QTRY_VERIFY(bold->getAUI_Checked());
+        // The plain part after it is not bold.
+        cursor.setPosition(6);
+        s.rich->setTextCursor(cursor);
+        QTRY_VERIFY(!bold->getAUI_Checked());
+
+        QStringList const menu = rightClick(s.rich->viewport(), Qt::NoModifier);
+        QVERIFY2(menu.contains(QStringLiteral("Zoom")), qPrintable(menu.join(QLatin1Char('|'))));
+    }
+
+    // Return in the plain field inserts a line and touches the dialog.
+    void returnTouchesTheDialog()
+    {
+        Session s;
+        QVERIFY(s.start(true));
+        QTest::keyClick(s.note, Qt::Key_Return);
+        QCOMPARE(s.note->toPlainText(), QStringLiteral("\n"));
+        QString const touched = EndToEnd::nextEvents(s.runtime);
+        QVERIFY2(touched.endsWith(QStringLiteral("{ActionEvent 0{{idRef \"41\"}}{}}")), qPrintable(touched));
+    }
+
     // Typed lines, then a click into the rich field: the plain field's value
     // with its cursor, then the rich field's focus request at the clicked
     // character's place in its HTML value. When the runtime hands the focus
