@@ -52,21 +52,9 @@ QString action(int id)
     return QStringLiteral("{ActionEvent 0{{idRef \"%1\"}}{}}").arg(id);
 }
 
-QString value(int id, QString const& text)
-{
-    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"%2\"}}{}}").arg(id).arg(text);
-}
-
-QString focusRequest(int id)
-{
-    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{cursor \"0\"}{cursor2 \"0\"}}{}}").arg(id);
-}
-
-// Check and radio buttons answer clicks on their indicator and label only.
-void clickIndicator(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
-}
+using EndToEnd::clickIndicator;
+using EndToEnd::focusRequest;
+using EndToEnd::valueEvent;
 
 struct RipScreen {
     EndToEnd::RuntimeSession session;
@@ -134,10 +122,10 @@ private slots:
         QVERIFY(s.start());
         clickIndicator(s.paid);
         QVERIFY(s.paid->isChecked());
-        QCOMPARE(s.events(), value(21, "F5") + action(43));
+        QCOMPARE(s.events(), valueEvent(21, "F5") + action(43));
         s.session.answer("om 2{{un 21{{value \"F5\"}}}{un 0{{focus \"21\"}}}}\n");
         clickIndicator(s.paid);
-        QCOMPARE(s.events(), value(21, "NoSave") + action(44));
+        QCOMPARE(s.events(), valueEvent(21, "NoSave") + action(44));
         // A value from the runtime performs nothing.
         s.session.answer("om 3{{un 21{{value \"F5\"}}}}\n");
         QVERIFY(s.paid->isChecked());

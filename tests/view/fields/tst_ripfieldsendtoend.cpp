@@ -43,21 +43,9 @@ QByteArray const program =
 
 using EndToEnd::widget;
 
-QString value(int id, QString const& text)
-{
-    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"%2\"}}{}}").arg(id).arg(text);
-}
-
-QString focusRequest(int id)
-{
-    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{cursor \"0\"}{cursor2 \"0\"}}{}}").arg(id);
-}
-
-// Check and radio buttons answer clicks on their indicator and label only.
-void clickIndicator(QWidget* button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
-}
+using EndToEnd::clickIndicator;
+using EndToEnd::focusRequest;
+using EndToEnd::valueEvent;
 
 struct RipScreen {
     TcpRuntime runtime;
@@ -125,13 +113,13 @@ private slots:
         // after the check box's value.
         clickIndicator(s.button(QStringLiteral("Blue  berry")));
         QVERIFY(s.button(QStringLiteral("Blue  berry"))->isChecked());
-        QCOMPARE(s.events(), value(21, "Y") + focusRequest(23));
+        QCOMPARE(s.events(), valueEvent(21, "Y") + focusRequest(23));
         s.focus(23);
 
         // The list that is not current opens only once the focus comes.
         QTest::mouseClick(s.size, Qt::LeftButton);
         QVERIFY(!s.size->view()->isVisible());
-        QCOMPARE(s.events(), value(23, "b") + focusRequest(25));
+        QCOMPARE(s.events(), valueEvent(23, "b") + focusRequest(25));
         s.focus(25);
         QTRY_VERIFY(s.size->view()->isVisible());
         QTest::keyClick(s.size->view(), Qt::Key_Down);
@@ -145,7 +133,7 @@ private slots:
         QVERIFY(!s.paid->isChecked());
         clickIndicator(s.paid);
         QVERIFY(!s.paid->isChecked());
-        QCOMPARE(s.events(), value(25, "L") + focusRequest(21));
+        QCOMPARE(s.events(), valueEvent(25, "L") + focusRequest(21));
         s.focus(21);
         QTRY_VERIFY(s.paid->isChecked());
         QVERIFY(s.quiet());
@@ -167,7 +155,7 @@ private slots:
         QVERIFY(s.button(QStringLiteral("Apple"))->isChecked());
         QVERIFY(s.quiet());
         clickIndicator(s.paid);
-        QCOMPARE(s.events(), value(23, "a|b") + focusRequest(21));
+        QCOMPARE(s.events(), valueEvent(23, "a|b") + focusRequest(21));
         s.runtime.send("om 3{{un 25{{value \"!\"}}}}\n");
         QTRY_VERIFY(s.size->isEnabled());
         QCOMPARE(s.size->currentText(), QStringLiteral("M"));

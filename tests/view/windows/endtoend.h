@@ -125,6 +125,24 @@ inline QString nextEvents(TcpRuntime& runtime, int timeout = 5000)
     return QString();
 }
 
+// The record of a field's value, as the runtime gets it.
+inline QString valueEvent(int id, QString const& text)
+{
+    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"%2\"}}{}}").arg(id).arg(text);
+}
+
+// The record of a focus request at cursor 0.
+inline QString focusRequest(int id)
+{
+    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{cursor \"0\"}{cursor2 \"0\"}}{}}").arg(id);
+}
+
+// Check and radio buttons answer clicks on their indicator and label only.
+inline void clickIndicator(QWidget* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+}
+
 // Whether the widget holds the keyboard focus within 5 s.
 inline bool waitForFocus(QWidget* widget)
 {
