@@ -1,5 +1,6 @@
 #include "exe-monitor/foundation/questionbox.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/recordingasker.h"
 #include "tests/view/messagefixture.h"
 #include "view/nmessage.h"
 #include "view/nwindow.h"
@@ -9,18 +10,6 @@
 #include <QTest>
 
 namespace {
-
-// Takes the boxes the View asks for instead of showing them.
-struct RecordingAsker : QuestionBox::Asker {
-    RecordingAsker() { QuestionBox::setAsker(this); }
-    ~RecordingAsker() override { QuestionBox::setAsker(nullptr); }
-    void ask(QuestionBox::Question const& question, QObject*, QuestionBox::Answer const&) override
-    {
-        asked << question;
-    }
-    void showRuntimeMessage(QString const&, QString const&, QString const&) override {}
-    QList<QuestionBox::Question> asked;
-};
 
 // A program with two modern windows, the second current, rendered after
 // every batch as a live session renders.

@@ -2,6 +2,7 @@
 
 #include "exe-monitor/foundation/utilities.h"
 #include "view/widget/fieldcontextmenu.h"
+#include "view/widget/savefilewarning.h"
 #include "view/widget/wdragimagelabel.h"
 #include "view/widget/wsvgwidget.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QTimerEvent>
@@ -407,6 +409,11 @@ void WImageScrollView::runSaveDialog()
         fileName += QLatin1String(".png");
     // The picture may have gone while the dialog ran.
     QPixmap const picture = shownPicture();
-    if (!picture.isNull())
-        picture.save(fileName);
+    if (picture.isNull())
+        return;
+    // Written whole or not at all: a failed write keeps what was there.
+    QSaveFile file(fileName);
+    QByteArray const format = QFileInfo(fileName).suffix().toLatin1();
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, format.constData()) || !file.commit())
+        warnCannotSaveFile(this);
 }

@@ -4,6 +4,7 @@
 #include "exe-monitor/foundation/logmessage.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/widget/savefilewarning.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -453,7 +454,7 @@ void WWebContainer::on_downloadRequested(QNetworkRequest const& request)
         return;
     QFileInfo const info(fileName);
     if (info.exists() && !info.isWritable()) {
-        warnCannotSave();
+        warnCannotSaveFile(this);
         return;
     }
     if (!info.exists()) {
@@ -470,16 +471,6 @@ void WWebContainer::on_downloadRequested(QNetworkRequest const& request)
         if (answer == QMessageBox::Yes)
             startDownload(request, fileName);
     });
-}
-
-void WWebContainer::warnCannotSave()
-{
-    QuestionBox::Question question;
-    question.title = tr("Error");
-    question.text = tr("Can't save file");
-    question.icon = QMessageBox::Warning;
-    question.parent = this;
-    QuestionBox::ask(question, this, [](QMessageBox::StandardButton) {});
 }
 
 void WWebContainer::startDownload(QNetworkRequest const& request, QString const& fileName)
@@ -507,7 +498,7 @@ void WWebContainer::on_replyFinished()
     }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(reply->readAll()) < 0 || !file.commit())
-        warnCannotSave();
+        warnCannotSaveFile(this);
 }
 
 // ---- Sizes and events -----------------------------------------------------------------

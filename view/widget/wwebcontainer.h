@@ -116,7 +116,6 @@ private:
     void buildTitleBar();
     void restartReadyTimer();
     void startDownload(QNetworkRequest const& request, QString const& fileName);
-    void warnCannotSave();
 
     WebContainerHostPointer m_host;
     QLabel* m_title = nullptr;

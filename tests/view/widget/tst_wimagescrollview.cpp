@@ -1,6 +1,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/animationfixtures.h"
+#include "tests/support/recordingasker.h"
 #include "tests/view/widget/fakefieldhost.h"
 #include "view/widget/wdragimagelabel.h"
 #include "view/widget/wimagescrollview.h"
@@ -416,6 +417,37 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 60000);
         QTest::qWait(100);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("picture.png")});
+    }
+
+    // A write that fails (here: a format nobody writes) keeps the file that
+    // was there and tells the user.
+    void saveAsFailureKeepsTheFile()
+    {
+        QTemporaryDir dir;
+        RecordingAsker boxes;
+        ImageTestHost host;
+        host.runTimers = true;
+        Field field(host);
+        field.view.setPixmap(solid(40, 20));
+        QString const chosen = dir.filePath(QStringLiteral("picture.nosuchformat"));
+        {
+            QFile old(chosen);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        answerModalDialog<QFileDialog>([chosen](QFileDialog* dialog) {
+            // The chooser's own overwrite question would wait for ever.
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            dialog->selectFile(chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        field.view.saveAs();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.asked.size(), 1, 60000);
+        QCOMPARE(boxes.asked.first().text, QStringLiteral("Can't save file"));
+        QFile old(chosen);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("picture.nosuchformat")});
     }
 
     // A left-button move past the drag distance drags a still picture with
