@@ -1,8 +1,9 @@
-// The orders of a window whose dialog offers 500 Actions and a program tool
-// bar of 50 items, handed to a session through an in-memory transport,
-// timed to the window's first Paint, against QUiLoader reading the
-// equivalent .ui (a main window with a dock of 500 push buttons and a tool
-// bar of 50 actions) and showing it until its first Paint. Each iteration
+// The orders of a window whose dialog offers 500 Actions, with a program top
+// menu of 500 commands in 25 groups and a tool bar of 50 items, handed to a
+// session through an in-memory transport, timed to the window's first
+// Paint, against QUiLoader reading the equivalent .ui (a main window with
+// the same menus, a dock of 500 push buttons and a tool bar of 50 actions)
+// and showing it until its first Paint. Each iteration
 // runs the client, then the loader, so both see the same load. Also
 // reported: the client's update cycle for one batch that changes the state
 // of one action.
@@ -19,12 +20,25 @@ namespace {
 
 int const kActions = 500;
 int const kToolBarItems = 50;
+int const kMenuGroups = 25;
+int const kCommandsPerGroup = 20;
 int const kTimeoutMs = 20000;
 
 QByteArray orders()
 {
     QByteArray text = "om 1{{an -1 UserInterface 0{{name \"actions\"}{text \"Actions\"}{currentWindow \"10\"}"
-                      "{runtimeStatus \"interactive\"}}{{ToolBar 20{{name \"tools\"}}{";
+                      "{runtimeStatus \"interactive\"}}{{TopMenu 2{}{";
+    for (int g = 0; g < kMenuGroups; ++g) {
+        text += "{TopMenuGroup " + QByteArray::number(3000 + g * 100) + "{{text \"Group " + QByteArray::number(g)
+            + "\"}}{";
+        for (int c = 0; c < kCommandsPerGroup; ++c) {
+            QByteArray const n = QByteArray::number(g * kCommandsPerGroup + c);
+            text += "{TopMenuCommand " + QByteArray::number(3000 + g * 100 + 1 + c) + "{{name \"a" + n
+                + "\"}{text \"Command " + n + "\"}}{}}";
+        }
+        text += "}}";
+    }
+    text += "}}{ToolBar 20{{name \"tools\"}}{";
     for (int i = 0; i < kToolBarItems; ++i)
         text += "{ToolBarItem " + QByteArray::number(100 + i) + "{{name \"a" + QByteArray::number(i)
             + "\"}{text \"Item " + QByteArray::number(i) + "\"}}{}}";
@@ -42,8 +56,18 @@ QByteArray ui()
     QByteArray text = "<ui version=\"4.0\"><class>MainWindow</class>"
                       "<widget class=\"QMainWindow\" name=\"MainWindow\"><property name=\"windowTitle\">"
                       "<string>Actions window</string></property><widget class=\"QWidget\" name=\"central\"/>"
-                      "<widget class=\"QToolBar\" name=\"tools\"><attribute name=\"toolBarArea\"><enum>TopToolBarArea"
-                      "</enum></attribute><attribute name=\"toolBarBreak\"><bool>true</bool></attribute>";
+                      "<widget class=\"QMenuBar\" name=\"menus\">";
+    for (int g = 0; g < kMenuGroups; ++g) {
+        text += "<widget class=\"QMenu\" name=\"group" + QByteArray::number(g) + "\"><property name=\"title\"><string>"
+            "Group " + QByteArray::number(g) + "</string></property>";
+        for (int c = 0; c < kCommandsPerGroup; ++c)
+            text += "<addaction name=\"command" + QByteArray::number(g * kCommandsPerGroup + c) + "\"/>";
+        text += "</widget>";
+    }
+    for (int g = 0; g < kMenuGroups; ++g)
+        text += "<addaction name=\"group" + QByteArray::number(g) + "\"/>";
+    text += "</widget><widget class=\"QToolBar\" name=\"tools\"><attribute name=\"toolBarArea\"><enum>TopToolBarArea"
+            "</enum></attribute><attribute name=\"toolBarBreak\"><bool>true</bool></attribute>";
     for (int i = 0; i < kToolBarItems; ++i)
         text += "<addaction name=\"item" + QByteArray::number(i) + "\"/>";
     text += "</widget><widget class=\"QDockWidget\" name=\"dock\"><attribute name=\"dockWidgetArea\"><number>2</number>"
@@ -54,6 +78,9 @@ QByteArray ui()
     text += "</layout></widget></widget>";
     for (int i = 0; i < kToolBarItems; ++i)
         text += "<action name=\"item" + QByteArray::number(i) + "\"><property name=\"text\"><string>Item "
+            + QByteArray::number(i) + "</string></property></action>";
+    for (int i = 0; i < kMenuGroups * kCommandsPerGroup; ++i)
+        text += "<action name=\"command" + QByteArray::number(i) + "\"><property name=\"text\"><string>Command "
             + QByteArray::number(i) + "</string></property></action>";
     text += "</widget><resources/><connections/></ui>";
     return text;

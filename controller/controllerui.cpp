@@ -3,6 +3,7 @@
 #include "controller/auiconnection.h"
 #include "view/actionmanager.h"
 #include "view/actionnode.h"
+#include "view/nstartmenu.h"
 #include "view/nwindow.h"
 #include "view/names.h"
 #include "view/nuserinterface.h"
@@ -271,6 +272,8 @@ bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& ac
     bool const local = focused && focused->handleLocalAccelerators(event);
     m_pendingKeyName = qt2solmarKey(event);
     Shared<NWindow> const window = m_view->getCurrentWindowNode();
+    if (window && !m_pendingKeyName.isEmpty())
+        checkStartMenuKey(window);
     if (!local && !m_pendingKeyName.isEmpty())
         action = m_view->getActionManager()->getActionNodeByAcceleratorAndWindow(m_pendingKeyName, window);
     if (!action) {
@@ -283,6 +286,24 @@ bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& ac
     action->perform();
     m_pendingKeyName.clear();
     return true;
+}
+
+void ControllerUI::checkStartMenuKey(Shared<NWindow> const& window)
+{
+    // A window whose style never set the key has the default one.
+    QString const shortcut = window->getStartMenuShortcut().isNull()
+        ? NWindow::normalizeStartMenuShortcut(QString()) : window->getStartMenuShortcut();
+    if (NWindow::normalizeStartMenuShortcut(m_pendingKeyName) != shortcut
+        || window->getStyleProperty(SA_startMenuPosition, nullptr) != NStartMenu::PopTree)
+        return;
+    // A child program shows its container's start menu when it has none.
+    NStartMenu* menu = m_view->getStartMenu().data();
+    if (!menu) {
+        if (View* const container = m_view->getMDIContainer())
+            menu = container->getStartMenu().data();
+    }
+    if (menu)
+        menu->showPopTree();
 }
 
 void ControllerUI::keyPress(QString const& keyName, int nodeId)

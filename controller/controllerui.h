@@ -95,6 +95,10 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // The start-menu key opens the start menu's pop-up tree of a "poptree"
+    // window.
+    void checkStartMenuKey(Shared<NWindow> const& window);
+
     enum Kind { Configure = 1, Action = 2, Key = 3, RowSelection = 4, DragDrop = 5, QA = 6 };
     struct Attribute {
         QString name;

@@ -641,6 +641,11 @@ QString View::getWebComponentPath() const
 
 // ---- Fields: presses, focus requests and context menus --------------------------------
 
+QWidget* View::getPreviousField() const
+{
+    return m_previousField && m_previousField->isVisible() ? m_previousField.data() : nullptr;
+}
+
 void View::setClickedField(Shared<Node> const& field, int kind)
 {
     m_clickedField = field;

@@ -268,6 +268,11 @@ public:
     // click.
     Shared<Node> const& getButtonClickField() const { return m_buttonClickField; }
     void setButtonClickField(Shared<Node> const& field) { m_buttonClickField = field; }
+    // The widget of the field that last took the runtime's focus: windows
+    // and pop-up menus placed at "field" open at it. Null once it is gone
+    // or hidden.
+    QWidget* getPreviousField() const;
+    void storePreviousField(QWidget* widget) { m_previousField = widget; }
     // Replays the context menu that waited for the runtime to make the node
     // current, and clears its mark.
     void checkDelayedContextMenu(Shared<Node> const& node);
@@ -415,6 +420,7 @@ private:
     Shared<Node> m_clickedField;
     int m_clickKind = 0;
     Shared<Node> m_buttonClickField;
+    QPointer<QWidget> m_previousField;
     bool m_replayingContextMenu = false;
     PixMapFactory* m_pixMapFactory;
     QList<FWebContainer*> m_webComponentsToUpdate;

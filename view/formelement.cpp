@@ -41,8 +41,11 @@ void FormElement::setFocus()
         if (m_fWidget)
             m_fWidget->setFocus();
     }
-    if (View* const view = getView())
+    if (View* const view = getView()) {
         view->setFocusSet(m_fWidget && m_fWidget->hasFocus());
+        if (m_fWidget)
+            view->storePreviousField(m_fWidget->getWidget());
+    }
 }
 
 void FormElement::focusOut()

@@ -217,6 +217,9 @@ void NMenu::preparePopup()
         QRect const area = QApplication::desktop()->availableGeometry(parentWidget);
         m_popupPosition = QPoint(area.left() + (area.right() + 1 - area.left()) / 2,
                                  area.top() + (area.bottom() + 1 - area.top()) / 2);
+    } else if (where == QLatin1String("field")) {
+        if (QWidget* const field = getView()->getPreviousField())
+            m_popupPosition = field->mapToGlobal(field->rect().center());
     } else if (where == QLatin1String("center2") && parentWidget) {
         m_popupPosition = parentWidget->mapToGlobal(
             QPoint((parentWidget->width() - 1) / 2, (parentWidget->height() - 1) / 2));

@@ -6,6 +6,7 @@
 #include "controller/view.h"
 #include "view/actionframe.h"
 #include "view/actionmanager.h"
+#include "view/localactionmanager.h"
 #include "view/nmenu.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
@@ -434,6 +435,9 @@ void NMenuAction::setFocus()
     if (m_inDialogPanel)
         return;
     View* const view = getView();
+    // Copy, paste and the field moves follow the choice that has the focus.
+    if (view)
+        view->getLocalActionManager()->updateActionViews(Shared<Node>(this));
     NMenu* const menu = getMenu();
     if (!menu)
         return;

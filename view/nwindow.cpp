@@ -59,7 +59,7 @@ NWindow::NWindow(View* view, Shared<Node> const& parent, int id)
 {
     // The field that had the focus when the window was asked for: a window
     // placed at "field" opens just below it.
-    if (QWidget* previous = QApplication::focusWidget())
+    if (QWidget* const previous = view ? view->getPreviousField() : nullptr)
         m_fieldCorner = previous->mapToGlobal(QPoint(0, previous->height()));
 }
 

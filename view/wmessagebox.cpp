@@ -1,5 +1,6 @@
 #include "view/wmessagebox.h"
 
+#include "controller/controllerui.h"
 #include "controller/timermanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -90,9 +91,12 @@ void WMessageBox::keyPressEvent(QKeyEvent* event)
 {
     if (m_standardKeyHandling) {
         QMessageBox::keyPressEvent(event);
+    } else if (m_view && m_view->getControllerUI()->checkForActionKey(event)) {
+        // The runtime's accelerators work while the box waits for an answer.
+        event->accept();
     } else {
-        // Keys bound to actions reach the View's action lookup when action
-        // keys are dispatched; every other key but Escape works the box.
+        // Every other key but Escape works the box: a box without a View
+        // (the monitor's) still answers Return with its default button.
         event->ignore();
         if (event->key() != Qt::Key_Escape)
             QMessageBox::keyPressEvent(event);

@@ -187,7 +187,8 @@ private slots:
     }
 
     // "center2" centres the window's size hint on the window current before
-    // it; "field" opens it below the field that had the focus.
+    // it; "field" opens it below the field that last took the runtime's
+    // focus.
     void placedOnThePreviousWindowOrTheField()
     {
         WindowSession session(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")), QString(),
@@ -205,10 +206,8 @@ private slots:
         QLineEdit field;
         field.setGeometry(300, 200, 120, 24);
         field.show();
-        field.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&field));
-        field.setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), &field);
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        session.view.storePreviousField(&field);
         QVERIFY(session.parse(QStringLiteral("om 2 {{an 2 Style 20 {{name \"Window.below\"}} "
                                              "{{StyleAttribute 2000 {{name \"position\"}{value \"field\"}} {}}}}"
                                              "{an 0 Window 5 {{name \"w3\"}{style \"below\"}} {{Form 6 {} {}}}}}\n")));

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
@@ -236,6 +237,38 @@ private slots:
         QTest::keyClick(tree, Qt::Key_Space);
         session.send(QStringLiteral("{rn 7}"));
         QTest::qWait(200);
+        QCOMPARE(session.sent(), QString());
+    }
+
+    // The start-menu key opens the pop-up tree only where the current
+    // window shows the start menu that way; other keys leave it shut.
+    void startMenuKey_data()
+    {
+        QTest::addColumn<QString>("currentWindow");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        int const controlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("pop-up window, the key") << "40" << int(Qt::Key_F12) << controlShift << true;
+        QTest::newRow("pop-up window, F12 alone") << "40" << int(Qt::Key_F12) << 0 << false;
+        QTest::newRow("pop-up window, Control+F12") << "40" << int(Qt::Key_F12) << int(Qt::ControlModifier) << false;
+        QTest::newRow("menu window, the key") << "20" << int(Qt::Key_F12) << controlShift << false;
+        QTest::newRow("tree window, the key") << "30" << int(Qt::Key_F12) << controlShift << false;
+    }
+
+    void startMenuKey()
+    {
+        QFETCH(QString, currentWindow);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        StartMenuSession session;
+        session.send(QStringLiteral("{un 0 {{currentWindow \"%1\"}}}").arg(currentWindow));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!session.view.getControllerUI()->checkForActionKey(&press));
+        QCOMPARE(session.startMenu()->popWindow()->isVisible(), opens);
+        if (opens)
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(session.popTree()));
         QCOMPARE(session.sent(), QString());
     }
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -226,6 +227,39 @@ private slots:
         QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
     }
 
+    // A pop-up placed at "field" opens at the centre of the field that had
+    // the focus before the menu came.
+    void popupAtField()
+    {
+        Session session;
+        QPoint shownAt;
+        whenShown<QMenu>(QStringLiteral("w_Menu_name_n_popup"), [&shownAt](QMenu* menu) {
+            shownAt = menu->pos();
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        QVERIFY(session.start(
+            "om 1{{an -1 UserInterface 0{{name \"menus\"}{text \"Menus\"}{currentWindow \"10\"}{focus \"21\"}"
+            "{runtimeStatus \"interactive\"}}{"
+            "{StyleList 40{}{{Style 41{{name \"Window\"}}{"
+            "{StyleAttribute 42{{name \"menuPopupPosition\"}{value \"field\"}}{}}}}}}"
+            "{Window 10{{name \"w\"}{text \"Menu window\"}}{"
+            "{Form 11{{name \"f\"}}{{Grid 12{}{"
+            "{FormField 21{{colName \"name\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+            "{{Edit 22{{width \"12\"}{posX \"6\"}{posY \"3\"}}{}}}}"
+            "}}}}}}}}}\n"));
+        QVERIFY(activeWindow(QStringLiteral("Menu window")));
+        auto* edit = EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_name"));
+        QVERIFY(edit);
+        QTRY_VERIFY(edit->hasFocus());
+        QPoint const centre = edit->mapToGlobal(edit->rect().center());
+        session.runtime.send("om 2{{an 10 Menu 30{{name \"n\"}{style \"popup\"}{active \"1\"}}{"
+                             "{MenuAction 31{{name \"first\"}{active \"1\"}}{}}"
+                             "{MenuAction 32{{name \"close\"}{hidden \"1\"}{active \"1\"}}{}}}}"
+                             "{un 0{{focus \"30\"}}}}\n");
+        QCOMPARE(nextEvents(session.runtime), actionEvent(32));
+        QCOMPARE(shownAt, centre);
+    }
+
     // The runtime removes the menu while its pop-up runs: the run ends,
     // nothing is sent and the detached pop-up goes.
     void popupRemovedWhileRunning()
@@ -325,6 +359,29 @@ private slots:
         QVERIFY(session.start(program("winmsg", {choice("yes"), choice("no")}, {}, "{focus \"22\"}")));
         QCOMPARE(nextEvents(session.runtime), actionEvent(21, 21));
         QVERIFY(noIsDefault);
+    }
+
+    // The runtime's accelerators work while its box waits: F1 performs the
+    // hidden help choice, and neither it nor Escape ends the box: the
+    // runtime removes the menu.
+    void messageBoxKeyPerformsAction()
+    {
+        Session session;
+        QPointer<WMessageBox> shown;
+        bool openAfterKeys = false;
+        whenShown<WMessageBox>(QStringLiteral("w_Window_MessageWindow"), [&](WMessageBox* box) {
+            shown = box;
+            QTest::keyClick(box, Qt::Key_Escape);
+            QTest::keyClick(box, Qt::Key_F1);
+            openAfterKeys = box->isVisible();
+            session.runtime.send("om 2{{rn 20}}\n");
+        });
+        QVERIFY(session.start(program("winmsg", {choice("yes"), choice("no"),
+                                                  choice("help", "{hidden \"1\"}{acceleratorName \"f1\"}")})));
+        QCOMPARE(nextEvents(session.runtime), actionEvent(23));
+        QVERIFY(openAfterKeys);
+        QTRY_VERIFY(!shown);
+        QCOMPARE(nextEvents(session.runtime, 600), QString());
     }
 
     // Removing the menu while its box runs ends the box: nothing is sent,
