@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <functional>
@@ -31,6 +33,15 @@ void answerModalDialog(const std::function<void(Dialog*)>& answer)
         }
     });
     poll->start(20);
+}
+
+// Chooses a file in an open chooser as a user would, by typing its path:
+// selectFile leaves a focused name field alone while the folder's model
+// still loads, and the chooser would then stay open.
+inline void chooseFile(QFileDialog* dialog, QString const& path)
+{
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+    QMetaObject::invokeMethod(dialog, "accept");
 }
 
 #endif

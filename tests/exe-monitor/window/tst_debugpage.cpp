@@ -153,10 +153,7 @@ private slots:
         QString startedIn;
         answerModalDialog<QFileDialog>([&startedIn, second](QFileDialog* dialog) {
             startedIn = dialog->directory().absolutePath();
-            // Typed as a user would: selectFile leaves a focused name field
-            // alone while the folder's model still loads.
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(second);
-            QMetaObject::invokeMethod(dialog, "accept");
+            chooseFile(dialog, second);
         });
         m_Window->m_LoggingOpenPushButton->click();
         QCOMPARE(startedIn, QFileInfo(first).absolutePath());

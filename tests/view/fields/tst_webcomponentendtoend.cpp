@@ -328,10 +328,7 @@ private slots:
             QFile::remove(target);
             if (!before.isEmpty())
                 writeFile(target, before);
-            answerModalDialog<QFileDialog>([target](QFileDialog* dialog) {
-                dialog->selectFile(target);
-                QMetaObject::invokeMethod(dialog, "accept");
-            });
+            answerModalDialog<QFileDialog>([target](QFileDialog* dialog) { chooseFile(dialog, target); });
             // Another address each time: the same one again would not load.
             s.answer("om 2{{un 24{{value \"" + url(QStringLiteral("download/data.bin?") + QString::number(before.size())).toUtf8()
                      + "\"}}}}\n");
@@ -346,10 +343,7 @@ private slots:
         Monitor::getInstance();
         RecordingSink log;
         writeFile(target, "keep");
-        answerModalDialog<QFileDialog>([target](QFileDialog* dialog) {
-            dialog->selectFile(target);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
+        answerModalDialog<QFileDialog>([target](QFileDialog* dialog) { chooseFile(dialog, target); });
         QString const missing = url(QStringLiteral("download/missing.bin"));
         QMetaObject::invokeMethod(one, "on_downloadRequested", Qt::QueuedConnection,
                                   Q_ARG(QNetworkRequest, QNetworkRequest(QUrl(missing))));

@@ -402,10 +402,7 @@ private slots:
         Field field(host);
         field.view.setPixmap(solid(40, 20));
         QString const chosen = dir.filePath(QStringLiteral("picture"));
-        answerModalDialog<QFileDialog>([chosen](QFileDialog* dialog) {
-            dialog->selectFile(chosen);
-            static_cast<QDialog*>(dialog)->accept();
-        });
+        answerModalDialog<QFileDialog>([chosen](QFileDialog* dialog) { chooseFile(dialog, chosen); });
         field.view.saveAs();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(chosen + QLatin1String(".png")), 60000);
         QImage const saved(chosen + QLatin1String(".png"));
@@ -438,8 +435,7 @@ private slots:
         answerModalDialog<QFileDialog>([chosen](QFileDialog* dialog) {
             // The chooser's own overwrite question would wait for ever.
             dialog->setOption(QFileDialog::DontConfirmOverwrite);
-            dialog->selectFile(chosen);
-            static_cast<QDialog*>(dialog)->accept();
+            chooseFile(dialog, chosen);
         });
         field.view.saveAs();
         QTRY_COMPARE_WITH_TIMEOUT(boxes.asked.size(), 1, 60000);
