@@ -1,12 +1,12 @@
-// The orders of a window whose dialog offers 500 Actions, with a program top
-// menu of 500 commands in 25 groups and a tool bar of 50 items, handed to a
+// The orders of a window whose dialog offers 500 Actions, each also a button
+// of the action panel as the peer's dock holds one, with a program top menu
+// of 500 commands in 25 groups and a tool bar of 50 items, handed to a
 // session through an in-memory transport, timed to the window's first
 // Paint, against QUiLoader reading the equivalent .ui (a main window with
 // the same menus, a dock of 500 push buttons and a tool bar of 50 actions)
-// and showing it until its first Paint. Each iteration
-// runs the client, then the loader, so both see the same load. Also
-// reported: the client's update cycle for one batch that changes the state
-// of one action.
+// and showing it until its first Paint. Each iteration runs the client,
+// then the loader, so both see the same load. Also reported: the client's
+// update cycle for one batch that changes the state of one action.
 
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
@@ -46,7 +46,7 @@ QByteArray orders()
             "{Dialog 30{{active \"1\"}}{";
     for (int i = 0; i < kActions; ++i)
         text += "{Action " + QByteArray::number(1000 + i) + "{{name \"a" + QByteArray::number(i) + "\"}{text \"Action "
-            + QByteArray::number(i) + "\"}{active \"1\"}}{}}";
+            + QByteArray::number(i) + "\"}{defaultView \"yes\"}{active \"1\"}}{}}";
     text += "}}}}}}}\n";
     return text;
 }
