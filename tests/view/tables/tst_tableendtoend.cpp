@@ -1,0 +1,337 @@
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "tests/common/recordingsink.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/tableruntime.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/ntable.h"
+#include "view/tableprivate.h"
+#include "view/wtablemodel.h"
+#include "view/wtableview.h"
+#include "view/widget/wlineedit.h"
+#include "view/widget/wscrollbar.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+
+namespace {
+
+QString configure(QString const& attributes, int id = TableRuntime::TableId)
+{
+    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
+}
+
+QString pageSizeEvent(int n)
+{
+    return configure(QStringLiteral("{pageSize \"%1\"}{bufferSize \"%2\"}").arg(n).arg(n + 1));
+}
+
+// A session whose runtime holds one table; the runtime answers each batch
+// the client sends when the test asks it to.
+struct Session {
+    TableRuntime table;
+    TcpRuntime runtime;
+    QWidget* window = nullptr;
+    WTableView* view = nullptr;
+
+    explicit Session(TableRuntime::Options const& options = TableRuntime::Options())
+        : table(options)
+    {
+    }
+    bool start()
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(table.program());
+        window = EndToEnd::activeWindow(QStringLiteral("Table window"));
+        if (!window) {
+            qWarning() << "no window" << EndToEnd::shownWindows().keys() << EndToEnd::nextEvents(runtime, 500);
+            return false;
+        }
+        view = window->findChild<WTableView*>();
+        return view != nullptr;
+    }
+    Shared<NTable> node() const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        if (sessions.isEmpty())
+            return Shared<NTable>();
+        return Shared<NTable>(sessions.first()->getView()->getNode(TableRuntime::TableId));
+    }
+    WTableModel* model() const { return qobject_cast<WTableModel*>(view->model()); }
+    WScrollBar* bar() const { return view->getVirtualScrollBar(); }
+    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
+    // Answers a batch as the runtime and lets the client apply it.
+    void answer(QString const& events)
+    {
+        QByteArray const order = table.answer(events);
+        if (!order.isEmpty())
+            runtime.send(order);
+        QTest::qWait(200);
+    }
+    // The first show's page size, answered.
+    bool settle()
+    {
+        QString const first = events();
+        if (first != pageSizeEvent(view->visiblePageSize())) {
+            qWarning() << "first batch" << first << "expected" << pageSizeEvent(view->visiblePageSize());
+            return false;
+        }
+        answer(first);
+        return true;
+    }
+    QString shown(int qtRow, int column) const { return model()->index(qtRow, column).data().toString(); }
+    ~Session()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+} // namespace
+
+class TestTableEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    // The first show asks for the rows that fit, and one more for the
+    // partly shown row; the answer fills the model with the buffered rows
+    // only, whatever the table's size.
+    void firstShowAsksForThePage()
+    {
+        Session s;
+        QVERIFY(s.start());
+        int const n = s.view->visiblePageSize();
+        QVERIFY(n > 1);
+        QString const first = s.events();
+        QCOMPARE(first, pageSizeEvent(n));
+        s.answer(first);
+        QCOMPARE(s.model()->rowCount(), n + 1);
+        QCOMPARE(s.model()->columnCount(), 20);
+        QCOMPARE(s.model()->getVMRowCount(), 1000000);
+        QCOMPARE(s.shown(0, 0), QStringLiteral("r0c0"));
+        QCOMPARE(s.shown(n, 19), QStringLiteral("r%1c19").arg(n));
+        QCOMPARE(s.model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("C3"));
+        // A partly shown last row makes the page step one row shorter.
+        int const rowHeight = s.view->verticalHeader()->defaultSectionSize();
+        bool const partial = s.view->viewport()->height() % rowHeight != 0;
+        QCOMPARE(s.bar()->maximum(), 1000000 - n);
+        QCOMPARE(s.bar()->pageStep(), partial ? n - 1 : n);
+    }
+
+    // Many resizes in one pass send the page size once, and forced: the
+    // same height asks again for the same page.
+    void resizeBurstSendsOnce()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        int const n = s.view->visiblePageSize();
+        QSize const size = s.window->size();
+        for (int i = 1; i <= 5; ++i)
+            s.window->resize(size.width() + 10 * i, size.height());
+        QCOMPARE(s.events(), pageSizeEvent(n));
+        QCOMPARE(s.events(500), QString());
+    }
+
+    // A scroll asks for "offset" only; the answer shows the rows of the new
+    // offset in the same items' places, and the model stays sound.
+    void scrollAsksForTheOffset()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        QAbstractItemModelTester tester(s.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        int const n = s.view->visiblePageSize();
+        s.bar()->setValue(500000);
+        QString const scroll = s.events();
+        QCOMPARE(scroll, configure(QStringLiteral("{offset \"500000\"}")));
+        s.answer(scroll);
+        QCOMPARE(s.node()->getAUIOffset(), 500000);
+        QCOMPARE(s.model()->rowCount(), n + 1);
+        QCOMPARE(s.model()->getFirst(), 500000);
+        QCOMPARE(s.shown(0, 0), QStringLiteral("r500000c0"));
+        QCOMPARE(s.shown(n, 4), QStringLiteral("r%1c4").arg(500000 + n));
+        QCOMPARE(s.bar()->value(), 500000);
+
+        // A small step keeps the overlapping items and remaps their indexes.
+        QPersistentModelIndex const kept = s.model()->indexForVMRow(500003, 1);
+        s.bar()->setValue(500002);
+        QString const step = s.events();
+        QCOMPARE(step, configure(QStringLiteral("{offset \"500002\"}")));
+        s.answer(step);
+        QVERIFY(kept.isValid());
+        QCOMPARE(kept.row(), 1);
+        QCOMPARE(kept.data().toString(), QStringLiteral("r500003c1"));
+
+        // Beyond the last page the request stops at the last page.
+        s.bar()->setValue(s.bar()->maximum() + 50);
+        QCOMPARE(s.events(), configure(QStringLiteral("{offset \"%1\"}").arg(1000000 - n)));
+    }
+
+    // Three scrolls while the runtime has not answered: after the answer
+    // the view shows the answered offset, then asks once for the last.
+    void unansweredScrollsAskOnceForTheLast()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        s.bar()->setValue(100);
+        QString const first = s.events();
+        QCOMPARE(first, configure(QStringLiteral("{offset \"100\"}")));
+        s.bar()->setValue(200);
+        s.bar()->setValue(300);
+        QCOMPARE(s.events(300), QString());
+        s.answer(first);
+        QString const last = s.events();
+        QCOMPARE(last, configure(QStringLiteral("{offset \"300\"}")));
+        QCOMPARE(s.events(300), QString());
+        s.answer(last);
+        QCOMPARE(s.shown(0, 0), QStringLiteral("r300c0"));
+        QCOMPARE(s.bar()->value(), 300);
+    }
+
+    // Row moves of the local actions: a step moves the current row and the
+    // page; a direct move goes to the last row with its page.
+    void rowMovesSendCurrentRowAndOffset()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        int const n = s.node()->getAUIPageSize();
+        s.node()->navigate(QStringLiteral("nextrow"));
+        QString const next = s.events();
+        QCOMPARE(next, configure(QStringLiteral("{currentRow \"1\"}")));
+        s.answer(next);
+        QCOMPARE(s.view->getCurrentRow(), 1);
+        s.node()->navigate(QStringLiteral("nextpage"));
+        QString const page = s.events();
+        QCOMPARE(page, configure(QStringLiteral("{currentRow \"%1\"}").arg(n - 1)));
+        s.answer(page);
+        s.node()->navigate(QStringLiteral("nextpage"));
+        QString const beyond = s.events();
+        QCOMPARE(beyond, configure(QStringLiteral("{currentRow \"%1\"}{offset \"%2\"}").arg(2 * n - 2).arg(n - 1)));
+        s.answer(beyond);
+        QCOMPARE(s.shown(0, 0), QStringLiteral("r%1c0").arg(n - 1));
+        s.node()->navigate(QStringLiteral("lastrow"));
+        QCOMPARE(s.events(), configure(QStringLiteral("{currentRow \"999999\"}{offset \"%1\"}").arg(1000000 - n)));
+    }
+
+    // In a display array with several selectable rows, a click sends the
+    // current row and its selection; Control and Shift make the modes.
+    void modifierClicksSelect()
+    {
+        TableRuntime::Options options;
+        options.multiRowSelection = true;
+        Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        auto clickRow = [&](int qtRow, Qt::KeyboardModifiers modifiers) {
+            QRect const cell = s.view->visualRect(s.model()->index(qtRow, 1));
+            QTest::mouseClick(s.view->viewport(), Qt::LeftButton, modifiers, cell.center());
+        };
+        clickRow(3, Qt::NoModifier);
+        QString const plain = s.events();
+        QCOMPARE(plain, configure(QStringLiteral("{currentRow \"3\"}"))
+                     + QStringLiteral("{RowSelectionEvent 0{{idRef \"100\"}{startIndex \"3\"}{endIndex \"3\"}"
+                                      "{selectionMode \"set\"}}{}}"));
+        s.answer(plain);
+        clickRow(5, Qt::ControlModifier);
+        QString const control = s.events();
+        QVERIFY2(control.endsWith(QStringLiteral("{selectionMode \"exset\"}}{}}")), qPrintable(control));
+        QVERIFY2(control.contains(QStringLiteral("{startIndex \"5\"}{endIndex \"5\"}")), qPrintable(control));
+        s.answer(control);
+        // The anchor follows the current row the runtime answered.
+        clickRow(7, Qt::ShiftModifier);
+        QString const shift = s.events();
+        QVERIFY2(shift.contains(QStringLiteral("{startIndex \"5\"}{endIndex \"7\"}{selectionMode \"set\"}")),
+                 qPrintable(shift));
+        s.answer(shift);
+        clickRow(2, Qt::ShiftModifier | Qt::ControlModifier);
+        QString const upwards = s.events();
+        QVERIFY2(upwards.contains(QStringLiteral("{startIndex \"5\"}{endIndex \"2\"}{selectionMode \"exset\"}")),
+                 qPrintable(upwards));
+    }
+
+    // In an input array the current cell holds the column's line edit; what
+    // is typed goes out as the cell's value before the move to another
+    // cell, and the runtime's answer shows in the cell.
+    void cellEditRoundTrips()
+    {
+        TableRuntime::Options options;
+        options.dialogType = "InputArray";
+        options.columns = 4;
+        Session s(options);
+        QVERIFY(s.start());
+        // Before the page size, the open editor reports its caret.
+        QString const shown = s.events();
+        QCOMPARE(shown, configure(QStringLiteral("{cursor \"4\"}"), TableRuntime::columnId(0))
+                     + pageSizeEvent(s.view->visiblePageSize()));
+        s.answer(shown);
+        QModelIndex const first = s.model()->index(0, 0);
+        auto* editor = qobject_cast<WLineEdit*>(s.view->indexWidget(first));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("r0c0"));
+        QVERIFY(EndToEnd::waitForFocus(editor));
+        editor->end(false);
+        QTest::keyClicks(editor, QStringLiteral("X"));
+        QCOMPARE(editor->text(), QStringLiteral("r0c0X"));
+        QRect const target = s.view->visualRect(s.model()->index(2, 1));
+        QTest::mouseClick(s.view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(target.left() + 2,
+                                                                                       target.center().y()));
+        QString const move = s.events();
+        QVERIFY2(move.startsWith(configure(QStringLiteral("{value \"r0c0X\"}"), TableRuntime::valueId(0, 0))),
+                 qPrintable(move));
+        QVERIFY2(move.contains(configure(QStringLiteral("{currentRow \"2\"}{currentColumn \"1\"}"))), qPrintable(move));
+        s.answer(move);
+        QCOMPARE(s.table.cell(0, 0), QStringLiteral("r0c0X"));
+        QCOMPARE(s.shown(0, 0), QStringLiteral("r0c0X"));
+        auto* moved = qobject_cast<WLineEdit*>(s.view->indexWidget(s.model()->index(2, 1)));
+        QVERIFY(moved);
+        QCOMPARE(moved->text(), QStringLiteral("r2c1"));
+        QVERIFY(!s.view->indexWidget(first));
+
+        // The runtime removes the table while its editor is open: the
+        // widgets go with it.
+        QPointer<WTableView> const view = s.view;
+        QPointer<WLineEdit> const editor2 = moved;
+        s.runtime.send(s.table.removeTable());
+        QTRY_VERIFY(!view);
+        QVERIFY(!editor2);
+        QVERIFY(!s.node());
+    }
+
+    // Hostile paging values are held to their bounds, logged once per
+    // attribute, and the client goes on.
+    void hostileValuesAreClamped()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        RecordingSink sink;
+        s.runtime.send(s.table.tableUpdate("{bufferSize \"99999999\"}{pageSize \"-4\"}{size \"-1\"}"
+                                           "{offset \"9999999999999\"}{currentRow \"x\"}"));
+        QTest::qWait(300);
+        Shared<NTable> const table = s.node();
+        QVERIFY(table);
+        QCOMPARE(table->getAUIBufferSize(), 10000);
+        QCOMPARE(table->getAUIPageSize(), 0);
+        QCOMPARE(table->getAUISize(), 0);
+        QCOMPARE(table->getAUIOffset(), 2000000000);
+        QCOMPARE(table->getAUICurrentRow(), 0);
+        QVERIFY(s.model()->rowCount() <= 10000);
+        s.runtime.send(s.table.tableUpdate("{offset \"-1\"}{size \"2147483647\"}"));
+        QTest::qWait(200);
+        QCOMPARE(table->getAUIOffset(), 0);
+        QCOMPARE(table->getAUISize(), 2000000000);
+        QStringList const lines = sink.texts(LogMessage::Error).filter(QStringLiteral("Table 100"));
+        QCOMPARE(lines.size(), 5);
+        for (char const* name : {"bufferSize", "pageSize", "size", "offset", "currentRow"})
+            QCOMPARE(lines.filter(QStringLiteral("\"%1\"").arg(QLatin1String(name))).size(), 1);
+    }
+};
+
+ZEL_TEST(TestTableEndToEnd);
+#include "tst_tableendtoend.moc"
