@@ -316,6 +316,10 @@ void NTable::updateAttribute(char const* name, QString const& received)
             if (m_mainWidget)
                 m_mainWidget->setEnabled(false);
         }
+    } else if (name == NAttr::CurrentColumn) {
+        // The current cell moves within the row: the editor follows after
+        // the batch.
+        m_selectionPending = true;
     } else if (name == NAttr::SortColumn) {
         m_sortChanged = true;
     } else if (name == NAttr::SortType) {

@@ -32,6 +32,42 @@ QByteArray TableRuntime::valueNode(int column, int pageRow) const
     return "{Value " + QByteArray::number(valueId(column, pageRow)) + "{{value \"" + text + "\"}}{}}";
 }
 
+QByteArray TableRuntime::rowInfoNode(int pageRow) const
+{
+    return "{RowInfo " + QByteArray::number(5001 + pageRow) + "{{selected \""
+        + (m_selected.contains(m_offset + pageRow) ? "1" : "0") + "\"}}{}}";
+}
+
+QByteArray TableRuntime::rowInfoOrders(int oldBuffer)
+{
+    if (!m_options.multiRowSelection)
+        return QByteArray();
+    QByteArray orders;
+    for (int i = m_bufferSize; i < oldBuffer; ++i)
+        orders += "{rn " + QByteArray::number(5001 + i) + "}";
+    for (int i = 0; i < qMin(oldBuffer, m_bufferSize); ++i) {
+        orders += "{un " + QByteArray::number(5001 + i) + "{{selected \""
+            + (m_selected.contains(m_offset + i) ? "1" : "0") + "\"}}}";
+    }
+    for (int i = oldBuffer; i < m_bufferSize; ++i) {
+        QByteArray const node = rowInfoNode(i);
+        orders += "{an 5000 " + node.mid(1, node.size() - 2) + "}";
+    }
+    return orders;
+}
+
+void TableRuntime::select(QString const& mode, int start, int end)
+{
+    if (mode == QLatin1String("set"))
+        m_selected.clear();
+    for (int row = qMin(start, end); row <= qMax(start, end); ++row) {
+        if (mode == QLatin1String("unset"))
+            m_selected.remove(row);
+        else
+            m_selected.insert(row);
+    }
+}
+
 QByteArray TableRuntime::program()
 {
     QByteArray columns;
@@ -43,6 +79,12 @@ QByteArray TableRuntime::program()
             + "\"}{text \"C" + QByteArray::number(c) + "\"}{active \"1\"}{tabIndex \"" + QByteArray::number(c + 1)
             + "\"}}{{Edit " + QByteArray::number(3000 + c) + "{{width \"6\"}}{}}{ValueList "
             + QByteArray::number(2000 + c) + "{}{" + values + "}}}}";
+    }
+    if (m_options.multiRowSelection) {
+        QByteArray infos;
+        for (int i = 0; i < m_bufferSize; ++i)
+            infos += rowInfoNode(i);
+        columns += "{RowInfoList 5000{}{" + infos + "}}";
     }
     QByteArray const table = "{Table " + QByteArray::number(TableId) + "{{name \"t\"}{pageSize \""
         + QByteArray::number(m_pageSize) + "\"}{bufferSize \"" + QByteArray::number(m_bufferSize)
@@ -59,7 +101,12 @@ QByteArray TableRuntime::program()
 
 QByteArray TableRuntime::tableUpdate(QByteArray const& attributes)
 {
-    return nextOrder("{un " + QByteArray::number(TableId) + "{" + attributes + "}}");
+    return update(TableId, attributes);
+}
+
+QByteArray TableRuntime::update(int id, QByteArray const& attributes)
+{
+    return nextOrder("{un " + QByteArray::number(id) + "{" + attributes + "}}");
 }
 
 QByteArray TableRuntime::removeTable()
@@ -113,6 +160,10 @@ QByteArray TableRuntime::answer(QString const& events)
                                   .arg(attributes.value(QStringLiteral("selectionMode")),
                                        attributes.value(QStringLiteral("startIndex")),
                                        attributes.value(QStringLiteral("endIndex")));
+            select(attributes.value(QStringLiteral("selectionMode")),
+                   attributes.value(QStringLiteral("startIndex")).toInt(),
+                   attributes.value(QStringLiteral("endIndex")).toInt());
+            tableChanged = true;
             continue;
         }
         if (id == TableId) {
@@ -151,5 +202,6 @@ QByteArray TableRuntime::answer(QString const& events)
         + QByteArray::number(m_currentColumn) + "\"}}}";
     body += valueEchoes;
     body += bufferOrders(oldBuffer, oldOffset);
+    body += rowInfoOrders(oldBuffer);
     return nextOrder(body);
 }

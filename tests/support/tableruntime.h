@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 // The runtime's side of one Table: a program with a table of `rows` rows
@@ -13,7 +14,8 @@
 // keeps (offset, page and buffer sizes, current cell) and sends only the
 // buffered rows as Value nodes. Node ids: table 100, column c 1000 + c, its
 // Edit 3000 + c, its ValueList 2000 + c, the Value of page row i
-// 100000 * (c + 1) + i.
+// 100000 * (c + 1) + i; with "multiRowSelection" the RowInfoList 5000 and
+// the RowInfo of page row i 5001 + i, which carry the runtime's selection.
 class TableRuntime {
 public:
     struct Options {
@@ -40,6 +42,8 @@ public:
     // An order of attribute updates of the table, as a hostile or a
     // scripted runtime sends them.
     QByteArray tableUpdate(QByteArray const& attributes);
+    // The same for any node.
+    QByteArray update(int id, QByteArray const& attributes);
     // The order that removes the table with its columns and cells.
     QByteArray removeTable();
 
@@ -51,11 +55,15 @@ public:
     int currentRow() const { return m_currentRow; }
     int currentColumn() const { return m_currentColumn; }
     QString const& lastSelection() const { return m_lastSelection; }
+    bool isSelected(int row) const { return m_selected.contains(row); }
 
 private:
     QByteArray nextOrder(QByteArray const& body);
     QByteArray valueNode(int column, int pageRow) const;
     QByteArray bufferOrders(int oldBuffer, int oldOffset);
+    QByteArray rowInfoNode(int pageRow) const;
+    QByteArray rowInfoOrders(int oldBuffer);
+    void select(QString const& mode, int start, int end);
 
     Options m_options;
     int m_order = 1;
@@ -66,6 +74,7 @@ private:
     int m_currentColumn = 0;
     QString m_lastSelection;
     QMap<QPair<int, int>, QString> m_edits;
+    QSet<int> m_selected;
 };
 
 #endif

@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 QString configure(QString const& attributes, int id = TableRuntime::TableId)
@@ -72,15 +74,19 @@ struct Session {
             runtime.send(order);
         QTest::qWait(200);
     }
-    // The first show's page size, answered.
+    // The first show's page size, answered, and again while the view
+    // settles (a horizontal bar that comes with the columns takes a row).
     bool settle()
     {
-        QString const first = events();
-        if (first != pageSizeEvent(view->visiblePageSize())) {
-            qWarning() << "first batch" << first << "expected" << pageSizeEvent(view->visiblePageSize());
-            return false;
+        QString batch = events();
+        while (!batch.isEmpty()) {
+            if (batch != pageSizeEvent(view->visiblePageSize())) {
+                qWarning() << "page size batch" << batch << "expected" << pageSizeEvent(view->visiblePageSize());
+                return false;
+            }
+            answer(batch);
+            batch = events(300);
         }
-        answer(first);
         return true;
     }
     QString shown(int qtRow, int column) const { return model()->index(qtRow, column).data().toString(); }
@@ -119,6 +125,16 @@ private slots:
         bool const partial = s.view->viewport()->height() % rowHeight != 0;
         QCOMPARE(s.bar()->maximum(), 1000000 - n);
         QCOMPARE(s.bar()->pageStep(), partial ? n - 1 : n);
+        // The header is at least as high as a list header.
+        QVERIFY(s.view->horizontalHeader()->height() >= 20);
+
+        // The runtime hides and shows a column; a new title shows once the
+        // update is complete.
+        s.runtime.send(s.table.update(TableRuntime::columnId(3), "{hidden \"1\"}{text \"Third\"}"));
+        QTRY_VERIFY(s.view->isColumnHidden(3));
+        QCOMPARE(s.model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Third"));
+        s.runtime.send(s.table.update(TableRuntime::columnId(3), "{hidden \"0\"}"));
+        QTRY_VERIFY(!s.view->isColumnHidden(3));
     }
 
     // Many resizes in one pass send the page size once, and forced: the
@@ -220,7 +236,8 @@ private slots:
     }
 
     // In a display array with several selectable rows, a click sends the
-    // current row and its selection; Control and Shift make the modes.
+    // current row and its selection; Control and Shift make the modes, and
+    // the runtime's RowInfo nodes show its selection in the view.
     void modifierClicksSelect()
     {
         TableRuntime::Options options;
@@ -231,28 +248,76 @@ private slots:
         auto clickRow = [&](int qtRow, Qt::KeyboardModifiers modifiers) {
             QRect const cell = s.view->visualRect(s.model()->index(qtRow, 1));
             QTest::mouseClick(s.view->viewport(), Qt::LeftButton, modifiers, cell.center());
+            return s.events();
         };
-        clickRow(3, Qt::NoModifier);
-        QString const plain = s.events();
-        QCOMPARE(plain, configure(QStringLiteral("{currentRow \"3\"}"))
-                     + QStringLiteral("{RowSelectionEvent 0{{idRef \"100\"}{startIndex \"3\"}{endIndex \"3\"}"
-                                      "{selectionMode \"set\"}}{}}"));
-        s.answer(plain);
-        clickRow(5, Qt::ControlModifier);
-        QString const control = s.events();
-        QVERIFY2(control.endsWith(QStringLiteral("{selectionMode \"exset\"}}{}}")), qPrintable(control));
-        QVERIFY2(control.contains(QStringLiteral("{startIndex \"5\"}{endIndex \"5\"}")), qPrintable(control));
-        s.answer(control);
-        // The anchor follows the current row the runtime answered.
-        clickRow(7, Qt::ShiftModifier);
+        auto selection = [](int start, int end, char const* mode) {
+            return QStringLiteral("{RowSelectionEvent 0{{idRef \"100\"}{startIndex \"%1\"}{endIndex \"%2\"}"
+                                  "{selectionMode \"%3\"}}{}}")
+                .arg(start)
+                .arg(end)
+                .arg(QLatin1String(mode));
+        };
+        auto selected = [&]() {
+            QList<int> rows;
+            for (QModelIndex const& index : s.view->selectionModel()->selectedRows())
+                rows << s.model()->getVMRow(index);
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        };
+        struct Step {
+            int row;
+            Qt::KeyboardModifiers modifiers;
+            int start;
+            int end;
+            char const* mode;
+            QList<int> shown;
+        };
+        // The anchor follows the current row the runtime answers until a
+        // Shift selection uses it.
+        Step const steps[] = {
+            {3, Qt::NoModifier, 3, 3, "set", {3}},
+            {5, Qt::ControlModifier, 5, 5, "exset", {3, 5}},
+            {3, Qt::ControlModifier, 3, 3, "unset", {5}},
+            {7, Qt::ShiftModifier, 3, 7, "set", {3, 4, 5, 6, 7}},
+            {1, Qt::ShiftModifier | Qt::ControlModifier, 3, 1, "exset", {1, 2, 3, 4, 5, 6, 7}},
+        };
+        for (Step const& step : steps) {
+            QString const batch = clickRow(step.row, step.modifiers);
+            QCOMPARE(batch, configure(QStringLiteral("{currentRow \"%1\"}").arg(step.row))
+                         + selection(step.start, step.end, step.mode));
+            s.answer(batch);
+            QCOMPARE(selected(), step.shown);
+            QCOMPARE(s.view->getCurrentRow(), step.row);
+        }
+        // A right click inside the selection keeps it; a middle click never
+        // selects.
+        QRect const cell = s.view->visualRect(s.model()->index(4, 0));
+        QTest::mouseClick(s.view->viewport(), Qt::RightButton, Qt::NoModifier, cell.center());
+        QCOMPARE(s.events(), configure(QStringLiteral("{currentRow \"4\"}")));
+    }
+
+    // Keys of a display array with several selectable rows: Shift moves and
+    // selects from the anchor, Control only moves, Space selects the row.
+    void keysMoveAndSelect()
+    {
+        TableRuntime::Options options;
+        options.multiRowSelection = true;
+        Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        QTest::keyClick(s.view, Qt::Key_Down, Qt::ShiftModifier);
         QString const shift = s.events();
-        QVERIFY2(shift.contains(QStringLiteral("{startIndex \"5\"}{endIndex \"7\"}{selectionMode \"set\"}")),
-                 qPrintable(shift));
+        QCOMPARE(shift, configure(QStringLiteral("{currentRow \"1\"}"))
+                     + QStringLiteral("{RowSelectionEvent 0{{idRef \"100\"}{startIndex \"0\"}{endIndex \"1\"}"
+                                      "{selectionMode \"set\"}}{}}"));
         s.answer(shift);
-        clickRow(2, Qt::ShiftModifier | Qt::ControlModifier);
-        QString const upwards = s.events();
-        QVERIFY2(upwards.contains(QStringLiteral("{startIndex \"5\"}{endIndex \"2\"}{selectionMode \"exset\"}")),
-                 qPrintable(upwards));
+        QTest::keyClick(s.view, Qt::Key_Down, Qt::ControlModifier);
+        QString const control = s.events();
+        QCOMPARE(control, configure(QStringLiteral("{currentRow \"2\"}")));
+        s.answer(control);
+        QTest::keyClick(s.view, Qt::Key_Space);
+        QCOMPARE(s.events(), QStringLiteral("{RowSelectionEvent 0{{idRef \"100\"}{startIndex \"2\"}{endIndex \"2\"}"
+                                            "{selectionMode \"set\"}}{}}"));
     }
 
     // In an input array the current cell holds the column's line edit; what
@@ -292,6 +357,15 @@ private slots:
         QVERIFY(moved);
         QCOMPARE(moved->text(), QStringLiteral("r2c1"));
         QVERIFY(!s.view->indexWidget(first));
+
+        // A current column the table does not have names no cell: no editor.
+        s.runtime.send(s.table.tableUpdate("{currentColumn \"99\"}"));
+        QTRY_VERIFY(!s.view->indexWidget(s.model()->index(2, 1)));
+        for (int column = 0; column < s.model()->columnCount(); ++column)
+            QVERIFY(!s.view->indexWidget(s.model()->index(2, column)));
+        s.runtime.send(s.table.tableUpdate("{currentColumn \"1\"}"));
+        QTRY_VERIFY(s.view->indexWidget(s.model()->index(2, 1)));
+        moved = qobject_cast<WLineEdit*>(s.view->indexWidget(s.model()->index(2, 1)));
 
         // The runtime removes the table while its editor is open: the
         // widgets go with it.
