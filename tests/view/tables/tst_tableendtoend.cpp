@@ -15,6 +15,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -145,11 +146,35 @@ private slots:
         QVERIFY(s.start());
         QVERIFY(s.settle());
         int const n = s.view->visiblePageSize();
-        QSize const size = s.window->size();
-        for (int i = 1; i <= 5; ++i)
-            s.window->resize(size.width() + 10 * i, size.height());
-        QCOMPARE(s.events(), pageSizeEvent(n));
+        for (int i = 0; i < 5; ++i) {
+            QResizeEvent resize(s.view->size(), s.view->size());
+            QApplication::sendEvent(s.view, &resize);
+        }
+        QString const burst = s.events();
+        QCOMPARE(burst, pageSizeEvent(n));
+        // Nothing else was queued behind it.
+        s.answer(burst);
         QCOMPARE(s.events(500), QString());
+
+        // At the last page, a taller view moves the offset back so that the
+        // larger page ends at the last row.
+        s.bar()->setValue(s.bar()->maximum());
+        QString const last = s.events();
+        QCOMPARE(last, configure(QStringLiteral("{offset \"%1\"}").arg(1000000 - n)));
+        s.answer(last);
+        s.window->resize(s.window->width(), s.window->height() + 200);
+        bool offsetAsked = false;
+        QString batch = s.events();
+        while (!batch.isEmpty()) {
+            offsetAsked = offsetAsked || batch.contains(QStringLiteral("{offset \""));
+            s.answer(batch);
+            batch = s.events(500);
+        }
+        int const taller = s.view->visiblePageSize();
+        QVERIFY(taller > n);
+        QVERIFY(offsetAsked);
+        QCOMPARE(s.table.offset(), 1000000 - taller);
+        QCOMPARE(s.shown(taller - 1, 0), QStringLiteral("r999999c0"));
     }
 
     // A scroll asks for "offset" only; the answer shows the rows of the new
