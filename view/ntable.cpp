@@ -18,10 +18,13 @@
 #include "view/wheaderview.h"
 #include "view/wtablemodel.h"
 #include "view/wtableview.h"
+#include "view/wworkspace.h"
 #include "view/widget/wscrollbar.h"
 
+#include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QTimerEvent>
 #include <QWidget>
 
@@ -700,6 +703,24 @@ void NTable::sendPageSize(int pageSize)
     View* const view = getView();
     if (!view)
         return;
+    // A table in an MDI window behind another one keeps its page: the page
+    // it would ask for is not the one shown.
+    int const kind = view->getProgramType();
+    if (kind == View::ContainerProgram || kind == View::ChildProgram || kind == View::QARemoteController) {
+        Shared<NUserInterface> const& root = view->getMainNode();
+        WWorkspace* const workspace = root ? root->getWorkspace() : nullptr;
+        if (workspace) {
+            QWidget* window = m_mainWidget->window();
+            for (QWidget* w = m_mainWidget; w; w = w->parentWidget()) {
+                if (auto* const sub = qobject_cast<QMdiSubWindow*>(w)) {
+                    window = sub;
+                    break;
+                }
+            }
+            if (window != workspace->currentSubWindow() && !window->isWindow())
+                return;
+        }
+    }
     askForValueValidation(true);
     view->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::PageSize, QString::number(pageSize), true);
     view->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::BufferSize, QString::number(pageSize + 1),
@@ -994,6 +1015,19 @@ bool NTable::eventFilter(QObject* watched, QEvent* event)
                 initSelection();
         }
         return false;
+    case QEvent::ContextMenu: {
+        // The header's menu comes with sorting; a cell's menu from the
+        // keyboard opens on the current cell, one from the mouse is the
+        // view's.
+        if (m_private->isHeader(watched))
+            return true;
+        auto* const items = dynamic_cast<TablePrivateItemView*>(m_private.get());
+        if (!items || static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard)
+            return false;
+        items->useCurrentIndexForContextMenu();
+        items->doContextMenu(true);
+        return true;
+    }
     case QEvent::MouseButtonPress:
         return checkCtrlRightClick(qobject_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
     case QEvent::FocusIn:
@@ -1200,6 +1234,13 @@ void NTable::updateLocalActionViews()
 QString NTable::getActionName() const
 {
     return getAUIDoubleClick();
+}
+
+void NTable::invokeContextMenu()
+{
+    auto* const items = dynamic_cast<TablePrivateItemView*>(m_private.get());
+    if (items && items->getContextMenuIndex().isValid())
+        items->doContextMenu(true);
 }
 
 QList<QWidget*> NTable::getWidgetList() const

@@ -89,6 +89,8 @@ public:
     bool hasCursorChanged() override;
     void updateLocalActionViews();
     QString getActionName() const override;
+    // The menu of a cell asked for before the runtime made its row current.
+    void invokeContextMenu() override;
     QList<QWidget*> getWidgetList() const override;
 
     // ---- Sizes ----------------------------------------------------------------------

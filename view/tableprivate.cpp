@@ -1,5 +1,8 @@
 #include "view/tableprivate.h"
 
+#include "controller/view.h"
+#include "view/actionmanager.h"
+#include "view/decoration.h"
 #include "view/fwidget.h"
 #include "view/ntable.h"
 #include "view/ntablecolumn.h"
@@ -10,7 +13,11 @@
 #include "view/widget/wscrollbar.h"
 #include "exe-monitor/foundation/utilities.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 
@@ -299,6 +306,201 @@ QWidget* TablePrivateItemView::indexWidget(QModelIndex const& index) const
     return view && index.isValid() ? view->indexWidget(index) : nullptr;
 }
 
+// ---- Context menu and copying -----------------------------------------------------------
+
+namespace {
+
+// One table menu at a time in the whole program: a menu's own event loop
+// must not open another.
+bool s_contextMenuOpen = false;
+
+} // namespace
+
+void TablePrivateItemView::useCurrentIndexForContextMenu()
+{
+    m_contextMenuIndex = m_currentIndex;
+    QAbstractItemView* const view = getItemView();
+    QWidget* const viewport = getViewport();
+    if (view && viewport && m_currentIndex.isValid())
+        m_contextMenuPosition = viewport->mapToGlobal(view->visualRect(m_currentIndex).center());
+}
+
+void TablePrivateItemView::manageContextMenu()
+{
+    if (isContextMenuOk()) {
+        doContextMenu(true);
+        return;
+    }
+    if (!m_contextMenuIndex.isValid()) {
+        doContextMenu(false);
+        return;
+    }
+    NTable* const table = getTable().data();
+    View* const view = table ? table->getView() : nullptr;
+    if (!view || view->isReplayingContextMenu()) {
+        m_contextMenuIndex = QModelIndex();
+        m_contextMenuPosition = QPoint();
+        return;
+    }
+    // The View opens it once the runtime made the clicked row current.
+    table->flags().contextMenuPending = true;
+}
+
+void TablePrivateItemView::doContextMenu(bool withCopy)
+{
+    if (s_contextMenuOpen)
+        return;
+    if (withCopy && !isContextMenuOk())
+        return;
+    NTable* const table = getTable().data();
+    QWidget* const widget = getWidget();
+    if (!table || !widget)
+        return;
+    if (table->getDialogType() != NEnum::DisplayArray) {
+        // The cell editor shows its own menu.
+        if (QWidget* const editor = indexWidget(getCurrentIndex())) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, editor->mapFromGlobal(m_contextMenuPosition),
+                                    m_contextMenuPosition);
+            QApplication::sendEvent(editor, &event);
+        }
+        m_contextMenuIndex = QModelIndex();
+        m_contextMenuPosition = QPoint();
+        return;
+    }
+    s_contextMenuOpen = true;
+    QPointer<QMenu> const menu = new QMenu(widget);
+    menu->setObjectName(QStringLiteral("Table_ContextMenu"));
+    table->applyLookAndFeelTo(menu, nullptr, widget->style());
+    if (View* const view = table->getView())
+        view->getActionManager()->appendMenuWithActions(menu);
+    if (withCopy && m_contextMenuIndex.isValid())
+        appendToContextMenu(menu);
+    QPointer<QWidget> const alive = widget;
+    QAction* chosen = nullptr;
+    if (!menu->isEmpty())
+        chosen = menu->exec(m_contextMenuPosition);
+    s_contextMenuOpen = false;
+    // The menu's own event loop may have seen the table go.
+    if (!alive)
+        return;
+    doContextMenuAction(chosen);
+    m_contextMenuPosition = QPoint();
+    delete menu.data();
+}
+
+void TablePrivateItemView::appendToContextMenu(QMenu* menu)
+{
+    if (!menu->isEmpty())
+        menu->addSeparator();
+    m_copyCell = menu->addAction(QObject::tr("Copy Cell"));
+    m_copyColumn = menu->addAction(QObject::tr("Copy Visible Column"));
+    m_copyRow = menu->addAction(QObject::tr("Copy Row"));
+    m_copyTable = menu->addAction(QObject::tr("Copy Visible Table"));
+    int const column = m_contextMenuIndex.isValid() ? m_contextMenuIndex.column() : m_currentIndex.column();
+    if (isColumnPassword(column)) {
+        m_copyCell->setEnabled(false);
+        m_copyColumn->setEnabled(false);
+    }
+}
+
+void TablePrivateItemView::doContextMenuAction(QAction const* action)
+{
+    QModelIndex const cell = m_contextMenuIndex.isValid() ? QModelIndex(m_contextMenuIndex)
+                                                          : QModelIndex(m_currentIndex);
+    int const row = getModel() ? getModel()->getVMRow(cell) : -1;
+    if (action && cell.isValid()) {
+        if (action == m_copyCell)
+            copyCell(row, cell.column());
+        else if (action == m_copyColumn)
+            copyColumn(cell.column());
+        else if (action == m_copyRow)
+            copyRow(row);
+        else if (action == m_copyTable)
+            copyTable();
+    }
+    m_copyCell = m_copyColumn = m_copyRow = m_copyTable = nullptr;
+    m_contextMenuIndex = QModelIndex();
+}
+
+bool TablePrivateItemView::isColumnPassword(int column) const
+{
+    Shared<NTableColumn> const node = getTable() ? getTable()->getColumn(column) : Shared<NTableColumn>();
+    if (!node)
+        return true;
+    Node* const decoration = node->getDecoration().node();
+    return decoration && decoration->getAUIIsPassword();
+}
+
+namespace {
+
+QString cellText(WTableModel const* model, int row, int column)
+{
+    return model ? model->indexForVMRow(row, column).data(Qt::DisplayRole).toString() : QString();
+}
+
+} // namespace
+
+QString TablePrivateItemView::getCopyRowText(int row) const
+{
+    if (!m_header)
+        return QString();
+    QStringList cells;
+    for (int visual = 0; visual < m_header->getSectionCount(); ++visual) {
+        int const column = m_header->logicalIndex(visual);
+        if (!isColumnHidden(column))
+            cells << cellText(getModel(), row, column);
+    }
+    return cells.join(QLatin1Char('\t'));
+}
+
+void TablePrivateItemView::copyCell(int row, int column) const
+{
+    QApplication::clipboard()->setText(cellText(getModel(), row, column));
+}
+
+namespace {
+
+// The rows "Copy Visible Table" and "Copy Visible Column" take: the page
+// from the runtime's offset, with a partly shown last row.
+QPair<int, int> visibleRows(TablePrivateItemView const* strategy)
+{
+    NTable* const table = strategy->getTable().data();
+    WTableModel* const model = strategy->getModel();
+    if (!table || !model)
+        return qMakePair(0, 0);
+    int const height = strategy->getVisibleHeight();
+    int const rowHeight = strategy->getRowHeight();
+    int const page = strategy->visiblePageSize();
+    int const count = rowHeight != 0 && height % rowHeight != 0 ? page + 1 : page;
+    int const first = table->getAUIOffset();
+    return qMakePair(first, qMin(first + count, model->getVMRowCount()));
+}
+
+} // namespace
+
+void TablePrivateItemView::copyColumn(int column) const
+{
+    QPair<int, int> const rows = visibleRows(this);
+    QString text;
+    for (int row = rows.first; row < rows.second; ++row)
+        text += cellText(getModel(), row, column) + QLatin1Char('\n');
+    QApplication::clipboard()->setText(text);
+}
+
+void TablePrivateItemView::copyRow(int row) const
+{
+    QApplication::clipboard()->setText(getCopyRowText(row));
+}
+
+void TablePrivateItemView::copyTable() const
+{
+    QPair<int, int> const rows = visibleRows(this);
+    QString text;
+    for (int row = rows.first; row < rows.second; ++row)
+        text += getCopyRowText(row) + QLatin1Char('\n');
+    QApplication::clipboard()->setText(text);
+}
+
 // ---- TablePrivateTableView ------------------------------------------------------------
 
 TablePrivateTableView::TablePrivateTableView(Shared<NTable> const& table)
@@ -498,6 +700,24 @@ void TablePrivateTableView::updatePending()
 {
     if (m_view)
         m_view->updatePending();
+}
+
+bool TablePrivateTableView::isContextMenuOk() const
+{
+    NTable* const table = getTable().data();
+    View* const view = table ? table->getView() : nullptr;
+    QModelIndex const index = getContextMenuIndex();
+    if (!view || !index.isValid() || view->getCurrentNode().node() != table)
+        return false;
+    if (table->getAUICurrentRow() != getModel()->getVMRow(index))
+        return false;
+    QString const type = table->getDialogType();
+    if (type == NEnum::DisplayArray)
+        return true;
+    if (type == NEnum::Construct || index.column() == table->getAUICurrentColumn())
+        return index.column() == table->getAUICurrentColumn();
+    Shared<NTableColumn> const column = table->getColumn(index.column());
+    return column && column->getAUINoEntry();
 }
 
 int TablePrivateTableView::getFrameWidth() const

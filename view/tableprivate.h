@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 
@@ -15,7 +16,9 @@
 
 class FWidget;
 class NTable;
+class QAction;
 class QItemSelectionModel;
+class QMenu;
 class QWidget;
 class WTableModel;
 class WTableView;
@@ -156,6 +159,33 @@ public:
 
     virtual QAbstractItemView* getItemView() const = 0;
     virtual int getScrollWidth() const;
+
+    // ---- Context menu and copying ------------------------------------------------
+    // The cell and the global point of the menu asked for; invalid and
+    // (0, 0) when none.
+    void setContextMenuIndex(QModelIndex const& index) { m_contextMenuIndex = index; }
+    QModelIndex getContextMenuIndex() const { return m_contextMenuIndex; }
+    void setContextMenuPosition(QPoint const& position) { m_contextMenuPosition = position; }
+    // A menu asked for from the keyboard opens on the current cell.
+    void useCurrentIndexForContextMenu();
+    // Opens the menu now when its cell is already current, else once the
+    // runtime made it current; a click beside the cells opens it at once.
+    void manageContextMenu();
+    // The cell of the menu is the runtime's current cell.
+    virtual bool isContextMenuOk() const = 0;
+    void doContextMenu(bool withCopy);
+    // The copy entries of a cell's menu; the chosen one (null: dismissed).
+    void appendToContextMenu(QMenu* menu);
+    void doContextMenuAction(QAction const* action);
+    bool isColumnPassword(int column) const;
+    // The texts of the runtime rows shown, as the copy entries put them on
+    // the clipboard: cells joined by tabs in the header's order, hidden
+    // columns left out, each row ended by a line feed.
+    QString getCopyRowText(int row) const;
+    void copyCell(int row, int column) const;
+    void copyColumn(int column) const;
+    void copyRow(int row) const;
+    void copyTable() const;
     virtual int getFrameWidth() const = 0;
     virtual int horizontalScrollBarHeight() const = 0;
 
@@ -172,6 +202,12 @@ private:
     QPersistentModelIndex m_currentIndex;
     QPointer<FWidget> m_editor;
     bool m_headerHidden = false;
+    QPersistentModelIndex m_contextMenuIndex;
+    QPoint m_contextMenuPosition;
+    QAction* m_copyCell = nullptr;
+    QAction* m_copyColumn = nullptr;
+    QAction* m_copyRow = nullptr;
+    QAction* m_copyTable = nullptr;
 };
 
 // The plain table: a WTableView over a WTableModel.
@@ -213,6 +249,7 @@ public:
 
     int getFrameWidth() const override;
     int horizontalScrollBarHeight() const override;
+    bool isContextMenuOk() const override;
 
 protected:
     QWidget* deepCreateWidget(QWidget* parent) override;

@@ -11,6 +11,7 @@
 #include "view/widget/wscrollbar.h"
 #include "exe-monitor/foundation/utilities.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -474,6 +475,15 @@ void WTableView::keyPressEvent(QKeyEvent* event)
     }
     // Every other key travels up to the client's key handling.
     event->ignore();
+}
+
+void WTableView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_strategy || m_destroyed)
+        return;
+    m_strategy->setContextMenuPosition(event->globalPos());
+    m_strategy->setContextMenuIndex(cellAt(event->pos()));
+    m_strategy->manageContextMenu();
 }
 
 bool WTableView::handleLocalAccelerators(QKeyEvent* event) const

@@ -14,6 +14,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QTest>
@@ -343,6 +347,63 @@ private slots:
         QTest::keyClick(s.view, Qt::Key_Space);
         QCOMPARE(s.events(), QStringLiteral("{RowSelectionEvent 0{{idRef \"100\"}{startIndex \"2\"}{endIndex \"2\"}"
                                             "{selectionMode \"set\"}}{}}"));
+    }
+
+    // The menu of the current row's cell offers the copy entries: a row
+    // is its shown cells in the header's order, the visible table its page
+    // from the runtime's offset.
+    void copyEntriesOfTheCellMenu()
+    {
+        TableRuntime::Options options;
+        options.columns = 4;
+        Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        s.node()->navigate(QStringLiteral("nextrow"));
+        s.answer(s.events());
+        s.node()->navigate(QStringLiteral("nextrow"));
+        s.answer(s.events());
+        QCOMPARE(s.view->getCurrentRow(), 2);
+        s.runtime.send(s.table.update(TableRuntime::columnId(1), "{hidden \"1\"}"));
+        QTRY_VERIFY(s.view->isColumnHidden(1));
+
+        QStringList entries;
+        QTimer::singleShot(300, [&entries] {
+            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    entries << action->text();
+                if (action->text() == QLatin1String("Copy Row"))
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QPoint const at = s.view->visualRect(s.model()->index(2, 2)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(s.view->viewport(), &event);
+        QVERIFY2(entries.contains(QStringLiteral("Copy Cell")), qPrintable(entries.join(',')));
+        QCOMPARE(entries.mid(entries.size() - 4), QStringList({QStringLiteral("Copy Cell"),
+                                                                QStringLiteral("Copy Visible Column"),
+                                                                QStringLiteral("Copy Row"),
+                                                                QStringLiteral("Copy Visible Table")}));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("r2c0\tr2c2\tr2c3"));
+
+        auto* const strategy = dynamic_cast<TablePrivateItemView*>(s.node()->getPrivate());
+        QVERIFY(strategy);
+        int const height = s.view->viewport()->height();
+        int const rowHeight = s.view->verticalHeader()->defaultSectionSize();
+        int const rows = s.view->visiblePageSize() + (height % rowHeight != 0 ? 1 : 0);
+        strategy->copyTable();
+        QStringList const table = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(table.size(), rows + 1);
+        QCOMPARE(table.first(), QStringLiteral("r0c0\tr0c2\tr0c3"));
+        QCOMPARE(table.last(), QString());
+        strategy->copyColumn(3);
+        QStringList const column = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(column.size(), rows + 1);
+        QCOMPARE(column.at(1), QStringLiteral("r1c3"));
     }
 
     // In an input array the current cell holds the column's line edit; what
