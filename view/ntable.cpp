@@ -188,6 +188,8 @@ void NTable::createWidget()
     }
     if (count > 0) {
         m_private->getModel()->appendColumns(count);
+        if (m_private->isItemView())
+            static_cast<TablePrivateItemView*>(m_private.get())->installItemDelegates();
         if (WHeaderView* const header = m_private->getHorizontalHeader()) {
             header->setSortIndicator(getAUISortColumn(), getAUISortType() == QLatin1String("asc")
                                                              ? Qt::AscendingOrder

@@ -101,6 +101,15 @@ public:
     TablePrivate* getPrivate() const { return m_private.get(); }
     Shared<NValue> const& getCurrentCellValue() const { return m_currentCellValue; }
 
+    // ---- Clipboard (ntableclipboard.cpp) ----------------------------------------
+    // Copy and cut act on the current cell. A paste whose text spans cells
+    // (tabs, line breaks) is played cell by cell through the View's
+    // PasteInTable; any other paste is the current cell's own.
+    void editCopy() const override;
+    void editCut() const override;
+    void editPaste() const override;
+    bool isPastable() const override;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:

@@ -297,3 +297,21 @@ void NValue::pasteData(QString const& text)
 {
     updateAttribute(NAttr::Value, text);
 }
+
+void NValue::editCopy() const
+{
+    if (m_fWidget)
+        m_fWidget->editCopy();
+}
+
+void NValue::editCut() const
+{
+    if (m_fWidget)
+        m_fWidget->editCut();
+}
+
+void NValue::editPaste() const
+{
+    if (m_fWidget)
+        m_fWidget->editPaste();
+}

@@ -62,6 +62,11 @@ public:
     void sendFocusRequest(int cursor) override;
     // Pasted text takes the attribute road of a runtime value.
     void pasteData(QString const& text);
+    // The clipboard actions act on the cell's editor; a cell without one
+    // has nothing to copy or paste into.
+    void editCopy() const override;
+    void editCut() const override;
+    void editPaste() const override;
 
     // ---- Table editor ---------------------------------------------------------
     // The adapter that edits this cell in a table view; it belongs to the

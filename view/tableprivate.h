@@ -159,6 +159,9 @@ public:
 
     virtual QAbstractItemView* getItemView() const = 0;
     virtual int getScrollWidth() const;
+    // Each column gets the delegate of its decoration's kind
+    // (tabledelegates.cpp).
+    void installItemDelegates();
 
     // ---- Context menu and copying ------------------------------------------------
     // The cell and the global point of the menu asked for; invalid and

@@ -57,6 +57,9 @@ protected:
     // focus loss are not the item view's business here.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void setWidgetHighlight(QWidget* widget, QModelIndex const& index) const;
+    // The left click that opened the editor is posted to it once, so that
+    // it acts there too (wtextdelegates.cpp).
+    void postMousePressEventFromView(QWidget* editor) const;
 
 private:
     TablePrivateItemView* m_strategy;

@@ -17,7 +17,9 @@ QString TableRuntime::cellText(int row, int column)
 
 QString TableRuntime::cell(int row, int column) const
 {
-    return m_edits.value(qMakePair(row, column), cellText(row, column));
+    auto const fixed = m_options.columnValues.constFind(column);
+    return m_edits.value(qMakePair(row, column),
+                         fixed != m_options.columnValues.constEnd() ? *fixed : cellText(row, column));
 }
 
 QByteArray TableRuntime::nextOrder(QByteArray const& body)
@@ -77,7 +79,8 @@ QByteArray TableRuntime::program()
             values += valueNode(c, i);
         columns += "{TableColumn " + QByteArray::number(columnId(c)) + "{{colName \"c" + QByteArray::number(c)
             + "\"}{text \"C" + QByteArray::number(c) + "\"}{active \"1\"}{tabIndex \"" + QByteArray::number(c + 1)
-            + "\"}}{{Edit " + QByteArray::number(3000 + c) + "{{width \"6\"}}{}}{ValueList "
+            + "\"}}{" + m_options.decorations.value(c, "{Edit " + QByteArray::number(3000 + c) + "{{width \"6\"}}{}}")
+            + "{ValueList "
             + QByteArray::number(2000 + c) + "{}{" + values + "}}}}";
     }
     if (m_options.multiRowSelection) {
@@ -96,7 +99,7 @@ QByteArray TableRuntime::program()
     return "om 1{{an -1 UserInterface 0{{name \"tables\"}{text \"Tables\"}{currentWindow \"10\"}{focus \""
         + QByteArray::number(TableId) + "\"}{runtimeStatus \"interactive\"}}{"
         + "{Window 10{{name \"w\"}{text \"Table window\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{" + table
-        + "}}}}}}}}}\n";
+        + "}}}}" + (m_options.dialog ? "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}}}" : "") + "}}}}}\n";
 }
 
 QByteArray TableRuntime::tableUpdate(QByteArray const& attributes)
@@ -136,10 +139,10 @@ QByteArray TableRuntime::bufferOrders(int oldBuffer, int oldOffset)
     return orders;
 }
 
-QByteArray TableRuntime::answer(QString const& events)
+QByteArray TableRuntime::answer(QString const& events, QByteArray const& more)
 {
     static QRegularExpression const record(
-        QStringLiteral("\\{(ConfigureEvent|RowSelectionEvent) 0\\{((?:\\{\\w+ \"[^\"]*\"\\})*)\\}\\{\\}\\}"));
+        QStringLiteral("\\{(ConfigureEvent|RowSelectionEvent|KeyEvent) 0\\{((?:\\{\\w+ \"[^\"]*\"\\})*)\\}\\{\\}\\}"));
     static QRegularExpression const attribute(QStringLiteral("\\{(\\w+) \"([^\"]*)\"\\}"));
     int const oldBuffer = m_bufferSize;
     int const oldOffset = m_offset;
@@ -153,6 +156,16 @@ QByteArray TableRuntime::answer(QString const& events)
         while (pairs.hasNext()) {
             QRegularExpressionMatch const a = pairs.next();
             attributes.insert(a.captured(1), a.captured(2));
+        }
+        if (r.captured(1) == QLatin1String("KeyEvent")) {
+            if (attributes.value(QStringLiteral("keyName")) == QLatin1String("Tab")) {
+                if (++m_currentColumn >= m_options.columns) {
+                    m_currentColumn = 0;
+                    m_currentRow = qMin(m_currentRow + 1, m_options.rows - 1);
+                }
+                tableChanged = true;
+            }
+            continue;
         }
         int const id = attributes.value(QStringLiteral("idRef")).toInt();
         if (r.captured(1) == QLatin1String("RowSelectionEvent")) {
@@ -189,7 +202,7 @@ QByteArray TableRuntime::answer(QString const& events)
                 + attributes.value(QStringLiteral("value")).toUtf8() + "\"}}}";
         }
     }
-    if (!tableChanged && valueEchoes.isEmpty())
+    if (!tableChanged && valueEchoes.isEmpty() && more.isEmpty())
         return QByteArray();
     // The current row follows the page as a runtime keeps it inside.
     if (m_currentRow < m_offset)
@@ -203,5 +216,6 @@ QByteArray TableRuntime::answer(QString const& events)
     body += valueEchoes;
     body += bufferOrders(oldBuffer, oldOffset);
     body += rowInfoOrders(oldBuffer);
+    body += more;
     return nextOrder(body);
 }

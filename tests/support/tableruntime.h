@@ -24,6 +24,14 @@ public:
         QByteArray dialogType = "DisplayArray";
         bool multiRowSelection = false;
         int pageSize = 10;
+        // The decoration node of a column (its id must be 3000 + column);
+        // an Edit for the others.
+        QMap<int, QByteArray> decorations;
+        // The text of every cell of a column until the client sends one.
+        QMap<int, QString> columnValues;
+        // The window holds an active Dialog, whose local actions (field
+        // moves, clipboard) the client then offers.
+        bool dialog = false;
     };
 
     explicit TableRuntime(Options const& options);
@@ -38,7 +46,10 @@ public:
     // Applies the client's events (the body of its batch) as the runtime
     // would and answers the order that shows the result; an empty order
     // when nothing changed.
-    QByteArray answer(QString const& events);
+    // A "Tab" key moves the current cell to the next column, at the last
+    // column to the first of the next row. `more` (whole "an"/"un"
+    // records, a message say) goes into the same order.
+    QByteArray answer(QString const& events, QByteArray const& more = QByteArray());
     // An order of attribute updates of the table, as a hostile or a
     // scripted runtime sends them.
     QByteArray tableUpdate(QByteArray const& attributes);
