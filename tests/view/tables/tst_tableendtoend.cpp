@@ -406,6 +406,40 @@ private slots:
         QCOMPARE(column.at(1), QStringLiteral("r1c3"));
     }
 
+    // A right click on a row that is not current asks for the row; its
+    // menu opens once the runtime made it current.
+    void menuWaitsForTheCurrentRow()
+    {
+        TableRuntime::Options options;
+        options.columns = 4;
+        Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        QPoint const at = s.view->visualRect(s.model()->index(3, 1)).center();
+        QTest::mousePress(s.view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(s.view->viewport(), &event);
+        QTest::mouseRelease(s.view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QVERIFY(!QApplication::activePopupWidget());
+        QString const request = s.events();
+        QCOMPARE(request, configure(QStringLiteral("{currentRow \"3\"}")));
+
+        QStringList entries;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&entries] {
+            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !entries.isEmpty())
+                return;
+            for (QAction* action : menu->actions())
+                entries << action->text();
+            menu->close();
+        });
+        closer.start(50);
+        s.answer(request);
+        QTRY_VERIFY(entries.contains(QStringLiteral("Copy Row")));
+        QCOMPARE(s.view->getCurrentRow(), 3);
+    }
+
     // In an input array the current cell holds the column's line edit; what
     // is typed goes out as the cell's value before the move to another
     // cell, and the runtime's answer shows in the cell.
