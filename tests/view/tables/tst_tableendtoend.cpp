@@ -264,6 +264,44 @@ private slots:
         QCOMPARE(s.events(), configure(QStringLiteral("{currentRow \"999999\"}{offset \"%1\"}").arg(1000000 - n)));
     }
 
+    // A step down from the last row of an input reaches the empty row after
+    // it; a display array stays on its last row.
+    void stepBeyondTheLastRow_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<int>("target");
+        QTest::newRow("input") << QByteArray("InputArray") << 5;
+        QTest::newRow("display") << QByteArray("DisplayArray") << 4;
+    }
+    void stepBeyondTheLastRow()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(int, target);
+        TableRuntime::Options options;
+        options.rows = 5;
+        options.columns = 3;
+        options.dialogType = dialogType;
+        Session s(options);
+        QVERIFY(s.start());
+        QString batch = s.events();
+        while (!batch.isEmpty()) {
+            s.answer(batch);
+            batch = s.events(300);
+        }
+        s.node()->navigate(QStringLiteral("lastrow"));
+        QString const last = s.events();
+        QVERIFY2(last.endsWith(configure(QStringLiteral("{currentRow \"4\"}"))), qPrintable(last));
+        s.answer(last);
+        QCOMPARE(s.node()->getAUICurrentRow(), 4);
+        s.node()->navigate(QStringLiteral("nextrow"));
+        if (target == 4) {
+            QCOMPARE(s.events(300), QString());
+        } else {
+            QString const beyond = s.events();
+            QVERIFY2(beyond.endsWith(configure(QStringLiteral("{currentRow \"5\"}"))), qPrintable(beyond));
+        }
+    }
+
     // In a display array with several selectable rows, a click sends the
     // current row and its selection; Control and Shift make the modes, and
     // the runtime's RowInfo nodes show its selection in the view.
