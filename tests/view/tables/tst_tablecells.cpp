@@ -241,6 +241,27 @@ private slots:
         QCOMPARE(s.table.cell(0, 3), TableRuntime::cellText(0, 3));
     }
 
+    // An empty cell between tabs is a cell of its own: it empties its field.
+    void emptyCellsAreKept()
+    {
+        CellSession s(CellSession::input(4));
+        QVERIFY(s.start());
+        QApplication::clipboard()->setText(QStringLiteral("1\t\t3\n"));
+        s.node()->editPaste();
+        for (QString const& cell : {QStringLiteral("1"), QString()}) {
+            QString const sent = s.events();
+            int const column = s.table.currentColumn();
+            QVERIFY2(sent.contains(valueEvent(column, cell)) && sent.contains(Tab), qPrintable(sent));
+            s.answer(sent);
+        }
+        QCOMPARE(s.table.cell(0, 1), QString());
+        auto* last = qobject_cast<QLineEdit*>(s.editor(2));
+        QVERIFY(last);
+        QCOMPARE(last->text(), QStringLiteral("3"));
+        QVERIFY(!s.paste()->isUnderWay());
+        QCOMPARE(s.events(500), QString());
+    }
+
     // A message of the runtime in the answer to a cell ends the paste at
     // that cell: the next cell is not pasted and nothing more is sent.
     void runtimeMessageStopsThePaste()
