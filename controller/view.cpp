@@ -17,6 +17,7 @@
 #include "view/nmessage.h"
 #include "view/nodeselection.h"
 #include "view/npage.h"
+#include "view/pasteintable.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/statusbar.h"
@@ -147,6 +148,8 @@ void View::unrefNode(Shared<Node> const& node)
         m_dropRequestNode.reset();
     if (m_lastPerformedMenuAction == node)
         m_lastPerformedMenuAction.reset();
+    if (PasteInTable* const paste = PasteInTable::existing(this))
+        paste->forget(node);
     m_controllerUI->removeEvents(node, false);
     if (node->flags().pixmapRequested && m_pixMapFactory)
         m_pixMapFactory->remove(node, true, false, true);
@@ -217,6 +220,9 @@ void View::updateGraphicalView()
     if (m_applicationEnded || m_ended || !m_mainNode || m_mainNode.node()->flags().tearDown)
         return;
     m_waitingForKTB = false;
+    // A message of this update (a refused pasted value, say) ends a paste
+    // under way.
+    bool const messageWaiting = !m_messageQueue.isEmpty() || !m_errorQueue.isEmpty();
     renderNodes(false);
     createPendingMenus();
     m_actionManager->updateActions();
@@ -277,6 +283,8 @@ void View::updateGraphicalView()
             container->updatePropertiesAndValue();
     }
     m_lastPerformedMenuAction.reset();
+    if (PasteInTable* const paste = PasteInTable::existing(this))
+        paste->continueAfterUpdate(messageWaiting, m_currentNode);
     // The field moves and row moves follow the new current node (the action
     // update above ran before it was known).
     if (currentChanged)

@@ -8,6 +8,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "view/names.h"
 #include "view/nuserinterface.h"
+#include "view/pasteintable.h"
 #include "view/widget/wcolor.h"
 #include "view/widget/wcombobox.h"
 #include "view/widget/wlineedit.h"
@@ -596,8 +597,16 @@ void FComboBox::editPaste() const
         return;
     }
     WLineEdit* editor = const_cast<WLineEdit*>(getEditor());
-    if (editor && !editor->isReadOnly())
-        editor->paste();
+    if (!editor || editor->isReadOnly())
+        return;
+    // A paste spread over a table's cells goes on with its next cell
+    // rather than pasting the whole clipboard into this one.
+    PasteInTable* const paste = PasteInTable::existing(getView());
+    if (paste && paste->isUnderWay()) {
+        paste->pasteNextCell();
+        return;
+    }
+    editor->paste();
 }
 
 void FComboBox::setWidgetFrame(bool on)

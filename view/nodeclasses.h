@@ -6,6 +6,8 @@
 
 #include "view/schema/auischema.h"
 #include "view/nstyle.h"
+#include "view/ntable.h"
+#include "view/ntablecolumn.h"
 #include "view/ntoolbaritem.h"
 #include "view/nbox.h"
 #include "view/nbutton.h"
@@ -57,6 +59,7 @@
 #include "view/nripbutton.h"
 #include "view/nripfieldbmp.h"
 #include "view/nripgraphic.h"
+#include "view/nrowinfo.h"
 #include "view/nspaceritem.h"
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"

@@ -3,6 +3,8 @@
 #include "controller/view.h"
 #include "view/schema/auicontainers.h"
 #include "exe-monitor/foundation/globals.h"
+#include "view/fwidget.h"
+#include "view/ntable.h"
 #include "view/valuecontainernode.h"
 
 namespace {
@@ -49,6 +51,10 @@ NValue::~NValue() = default;
 
 void NValue::destroy()
 {
+    // A table cell's editor goes with its widget: the widget must not
+    // outlive the adapter it reports to.
+    if (m_container && m_container->getTag() == NName::NodeTableColumn)
+        releaseTableEditor();
     // The container holds the value list, the list this cell.
     m_container.reset();
     FormElement::destroy();
@@ -61,6 +67,41 @@ void NValue::updateAttribute(char const* name, QString const& value)
         return;
     if (name == NAttr::Cursor || name == NAttr::Cursor2)
         Node::updateAttribute(name, value);
+    if (m_fWidget)
+        m_fWidget->updateAttribute(name, value);
+}
+
+void NValue::setTableEditor(FWidget* editor)
+{
+    if (m_fWidget == editor)
+        return;
+    releaseTableEditor();
+    m_fWidget = editor;
+}
+
+void NValue::releaseTableEditor()
+{
+    FWidget* const editor = m_fWidget;
+    m_fWidget = nullptr;
+    if (!editor)
+        return;
+    editor->deleteWidget();
+    delete editor;
+}
+
+void NValue::afterUpdateDone()
+{
+    FormElement::afterUpdateDone();
+    if (m_fWidget)
+        m_fWidget->afterUpdateDone();
+    if (auto* const table = dynamic_cast<NTable*>(getMainContainer().node()))
+        table->refreshCell(getPageRow(), getCol());
+}
+
+int NValue::getPageRow() const
+{
+    Node* const list = getParent().node();
+    return list ? list->getChildren().indexOf(Shared<Node>(const_cast<NValue*>(this))) : m_row;
 }
 
 QString NValue::getDialogType() const
@@ -255,4 +296,22 @@ void NValue::sendFocusRequest(int cursor)
 void NValue::pasteData(QString const& text)
 {
     updateAttribute(NAttr::Value, text);
+}
+
+void NValue::editCopy() const
+{
+    if (m_fWidget)
+        m_fWidget->editCopy();
+}
+
+void NValue::editCut() const
+{
+    if (m_fWidget)
+        m_fWidget->editCut();
+}
+
+void NValue::editPaste() const
+{
+    if (m_fWidget)
+        m_fWidget->editPaste();
 }

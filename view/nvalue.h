@@ -3,6 +3,7 @@
 
 #include "view/schema/auivalues.h"
 
+class FWidget;
 class ValueContainerNode;
 
 // One cell of a Matrix or TableColumn: the Value node of one buffered row.
@@ -61,9 +62,26 @@ public:
     void sendFocusRequest(int cursor) override;
     // Pasted text takes the attribute road of a runtime value.
     void pasteData(QString const& text);
+    // The clipboard actions act on the cell's editor; a cell without one
+    // has nothing to copy or paste into.
+    void editCopy() const override;
+    void editCut() const override;
+    void editPaste() const override;
+
+    // ---- Table editor ---------------------------------------------------------
+    // The adapter that edits this cell in a table view; it belongs to the
+    // cell from now on and replaces (deletes) an earlier one.
+    void setTableEditor(FWidget* editor);
+    // Deletes the adapter and its widget.
+    void releaseTableEditor();
+    // The table shows the cell's new value; an open editor applies it.
+    void afterUpdateDone() override;
 
     Shared<ValueContainerNode> const& getContainer() const { return m_container; }
     int getRow() const { return m_row; }
+    // The cell's place in its value list: the page row it shows now. It
+    // differs from getRow once the list shrank and grew again.
+    int getPageRow() const;
     bool isInWTableView() const override { return m_inWTableView; }
     // The node with the paging attributes and the dialog state of the rows:
     // a Matrix itself, the Table of a TableColumn.

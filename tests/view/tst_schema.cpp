@@ -62,8 +62,10 @@ private slots:
                 char kind = 's';
                 if (node->getAttribute(name) != QLatin1String("abc")) {
                     QCOMPARE(node->getAttribute(name), QStringLiteral("0"));
-                    node->setAttributeIntern(name, QStringLiteral("-2"));
-                    kind = node->getAttribute(name) == QLatin1String("-2") ? 'i' : 'b';
+                    // 2 lies inside the bounds a Table holds its paging
+                    // values to; a flag reads it as set.
+                    node->setAttributeIntern(name, QStringLiteral("2"));
+                    kind = node->getAttribute(name) == QLatin1String("2") ? 'i' : 'b';
                     if (kind == 'b')
                         QCOMPARE(node->getAttribute(name), QStringLiteral("1"));
                     // A progress bar reads its range as 0 to 100 before the

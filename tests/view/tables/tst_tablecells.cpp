@@ -1,0 +1,341 @@
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/tableruntime.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/ntable.h"
+#include "view/pasteintable.h"
+#include "view/wtablemodel.h"
+#include "view/wtableview.h"
+#include "view/wtextdelegates.h"
+#include "view/widget/wbuttonframe.h"
+#include "view/widget/wcombobox.h"
+#include "view/widget/wlineedit.h"
+#include "view/widget/wspinedit.h"
+#include "view/widget/wtimeedit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+// The cells of an input table against a scripted runtime on 127.0.0.1: each
+// column kind edits with its own field widget through its delegate, and a
+// clipboard text of several cells is pasted one cell per runtime answer.
+
+namespace {
+
+QString configure(QString const& attributes, int id = TableRuntime::TableId)
+{
+    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
+}
+
+QString valueEvent(int column, QString const& value)
+{
+    return configure(QStringLiteral("{value \"%1\"}").arg(value), TableRuntime::valueId(column, 0));
+}
+
+QString const Tab = QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}");
+
+struct CellSession {
+    TableRuntime table;
+    TcpRuntime runtime;
+    WTableView* view = nullptr;
+
+    explicit CellSession(TableRuntime::Options const& options)
+        : table(options)
+    {
+    }
+    static TableRuntime::Options input(int columns)
+    {
+        TableRuntime::Options options;
+        options.dialogType = "InputArray";
+        options.columns = columns;
+        options.rows = 50;
+        options.dialog = true;
+        return options;
+    }
+    // Shows the table and answers its first requests (page size, caret)
+    // until the client is quiet.
+    bool start()
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(table.program());
+        QWidget* const window = EndToEnd::activeWindow(QStringLiteral("Table window"));
+        view = window ? window->findChild<WTableView*>() : nullptr;
+        if (!view)
+            return false;
+        QString batch = events();
+        while (!batch.isEmpty()) {
+            answer(batch);
+            batch = events(300);
+        }
+        return true;
+    }
+    Shared<NTable> node() const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        return sessions.isEmpty() ? Shared<NTable>()
+                                  : Shared<NTable>(sessions.first()->getView()->getNode(TableRuntime::TableId));
+    }
+    View* session() const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        return sessions.isEmpty() ? nullptr : sessions.first()->getView();
+    }
+    WTableModel* model() const { return qobject_cast<WTableModel*>(view->model()); }
+    QWidget* editor(int column) const { return view->indexWidget(model()->index(0, column)); }
+    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
+    void answer(QString const& events, QByteArray const& more = QByteArray())
+    {
+        QByteArray const order = table.answer(events, more);
+        if (!order.isEmpty())
+            runtime.send(order);
+        QTest::qWait(200);
+    }
+    // The runtime makes a cell of the first row current.
+    bool moveTo(int column)
+    {
+        answer(configure(QStringLiteral("{currentColumn \"%1\"}").arg(column)));
+        return QTest::qWaitFor([&]() { return editor(column) != nullptr; }, 3000);
+    }
+    PasteInTable* paste() const { return PasteInTable::existing(session()); }
+    ~CellSession()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+} // namespace
+
+class TestTableCellDelegates : public QObject {
+    Q_OBJECT
+private slots:
+    // Each text kind of column opens its own field widget on the current
+    // cell with the runtime's value, and what the user changes there goes
+    // back to the runtime as the cell's value.
+    void editorsOpenOnTheirKindAndRoundTrip()
+    {
+        TableRuntime::Options options = CellSession::input(6);
+        options.decorations[1] = "{ButtonEdit 3001{{width \"8\"}}{}}";
+        options.decorations[2] = "{ComboBox 3002{{width \"8\"}}{{Item 3100{{name \"a\"}{text \"Alpha\"}}{}}"
+                                 "{Item 3101{{name \"b\"}{text \"Beta\"}}{}}}}";
+        options.decorations[3] = "{DateEdit 3003{{width \"10\"}}{}}";
+        options.decorations[4] = "{TimeEdit 3004{{width \"8\"}}{}}";
+        options.decorations[5] = "{SpinEdit 3005{{width \"6\"}{valueMin \"0\"}{valueMax \"100\"}}{}}";
+        options.columnValues[1] = QStringLiteral("btn");
+        options.columnValues[2] = QStringLiteral("b");
+        options.columnValues[3] = QStringLiteral("12/14/2026");
+        options.columnValues[4] = QStringLiteral("10:20:30");
+        options.columnValues[5] = QStringLiteral("42");
+        CellSession s(options);
+        QVERIFY(s.start());
+        QVERIFY(qobject_cast<WLineEditDelegate*>(s.view->itemDelegateForColumn(0)));
+
+        struct Case {
+            int column;
+            char const* delegate;
+            // Checks the shown value and changes it; answers the new value.
+            std::function<QString(QWidget*)> edit;
+        };
+        QList<Case> const cases = {
+            {1, "WButtonEditDelegate",
+             [](QWidget* editor) {
+                 auto* frame = qobject_cast<WButtonFrame*>(editor);
+                 if (!frame || !frame->editor() || frame->editor()->text() != QLatin1String("btn"))
+                     return QString();
+                 frame->editor()->setText(QStringLiteral("btn2"));
+                 return QStringLiteral("btn2");
+             }},
+            {2, "WComboBoxDelegate",
+             [](QWidget* editor) {
+                 auto* box = qobject_cast<WComboBox*>(editor);
+                 if (!box || box->currentText() != QLatin1String("Beta"))
+                     return QString();
+                 box->setCurrentIndex(box->findText(QStringLiteral("Alpha")));
+                 return QStringLiteral("a");
+             }},
+            {3, "WDateEditDelegate",
+             [](QWidget* editor) {
+                 auto* frame = qobject_cast<WButtonFrame*>(editor);
+                 if (!frame || !frame->editor() || frame->editor()->text() != QLatin1String("12/14/2026"))
+                     return QString();
+                 frame->editor()->setText(QStringLiteral("01/02/2027"));
+                 return QStringLiteral("01/02/2027");
+             }},
+            {4, "WTimeEditDelegate",
+             [](QWidget* editor) {
+                 auto* time = qobject_cast<WTimeEdit*>(editor);
+                 if (!time || time->time() != QTime(10, 20, 30))
+                     return QString();
+                 time->setTime(QTime(11, 22, 33));
+                 return QStringLiteral("11:22:33");
+             }},
+            {5, "WSpinEditDelegate",
+             [](QWidget* editor) {
+                 auto* spin = qobject_cast<WSpinEdit*>(editor);
+                 if (!spin || spin->value() != 42)
+                     return QString();
+                 spin->setValue(43);
+                 return QStringLiteral("43");
+             }},
+        };
+        for (Case const& c : cases) {
+            QVERIFY2(s.moveTo(c.column), c.delegate);
+            QCOMPARE(s.view->itemDelegateForColumn(c.column)->metaObject()->className(), c.delegate);
+            QWidget* const editor = s.editor(c.column);
+            QString const value = c.edit(editor);
+            // The widgets report a change on the next turn of the event loop.
+            QTest::qWait(100);
+            QVERIFY2(!value.isEmpty(), qPrintable(QStringLiteral("%1 shows %2 in a %3")
+                                                      .arg(QLatin1String(c.delegate),
+                                                           s.table.cell(0, c.column),
+                                                           QLatin1String(editor->metaObject()->className()))));
+            s.node()->askForValueValidation(false);
+            QString const sent = s.events();
+            QVERIFY2(sent.contains(valueEvent(c.column, value)),
+                     qPrintable(QLatin1String(c.delegate) + QLatin1Char(' ') + sent));
+            s.answer(sent);
+            QCOMPARE(s.table.cell(0, c.column), value);
+        }
+    }
+};
+
+class TestTablePaste : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QApplication::clipboard()->clear(); }
+
+    // Two rows of two cells: each cell goes into the field current at the
+    // time, then "nextfield" asks the runtime for the next one; the last
+    // cell stays in its editor, and nothing more is sent.
+    void multiCellPastePlaysCellByCell()
+    {
+        CellSession s(CellSession::input(4));
+        QVERIFY(s.start());
+        Shared<NTable> const table = s.node();
+        QVERIFY(table->isPastable());
+        QApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc\td\r\n\r\n"));
+        table->editPaste();
+        for (int column = 0; column < 3; ++column) {
+            QString const sent = s.events();
+            QString const value = valueEvent(column, QString(QChar('a' + column)));
+            QVERIFY2(sent.contains(value), qPrintable(sent));
+            QVERIFY2(sent.indexOf(Tab) > sent.indexOf(value), qPrintable(sent));
+            QVERIFY(s.paste()->isUnderWay());
+            s.answer(sent);
+        }
+        QCOMPARE(s.table.currentColumn(), 3);
+        auto* last = qobject_cast<QLineEdit*>(s.editor(3));
+        QVERIFY(last);
+        QCOMPARE(last->text(), QStringLiteral("d"));
+        QVERIFY(!s.paste()->isUnderWay());
+        QCOMPARE(s.events(500), QString());
+        QCOMPARE(s.table.cell(0, 2), QStringLiteral("c"));
+        QCOMPARE(s.table.cell(0, 3), TableRuntime::cellText(0, 3));
+    }
+
+    // An empty cell between tabs is a cell of its own: it empties its field.
+    void emptyCellsAreKept()
+    {
+        CellSession s(CellSession::input(4));
+        QVERIFY(s.start());
+        QApplication::clipboard()->setText(QStringLiteral("1\t\t3\n"));
+        s.node()->editPaste();
+        for (QString const& cell : {QStringLiteral("1"), QString()}) {
+            QString const sent = s.events();
+            int const column = s.table.currentColumn();
+            QVERIFY2(sent.contains(valueEvent(column, cell)) && sent.contains(Tab), qPrintable(sent));
+            s.answer(sent);
+        }
+        QCOMPARE(s.table.cell(0, 1), QString());
+        auto* last = qobject_cast<QLineEdit*>(s.editor(2));
+        QVERIFY(last);
+        QCOMPARE(last->text(), QStringLiteral("3"));
+        QVERIFY(!s.paste()->isUnderWay());
+        QCOMPARE(s.events(500), QString());
+    }
+
+    // A message of the runtime in the answer to a cell ends the paste at
+    // that cell: the next cell is not pasted and nothing more is sent.
+    void runtimeMessageStopsThePaste()
+    {
+        CellSession s(CellSession::input(4));
+        QVERIFY(s.start());
+        QApplication::clipboard()->setText(QStringLiteral("1\t2\t3\t4"));
+        s.node()->editPaste();
+        QString const sent = s.events();
+        QVERIFY2(sent.contains(valueEvent(0, QStringLiteral("1"))) && sent.contains(Tab), qPrintable(sent));
+        s.answer(sent, "{an 10 Message 900{{type \"error\"}{text \"Value refused\"}}{}}");
+        QCOMPARE(s.table.currentColumn(), 1);
+        QVERIFY(!s.paste()->isUnderWay());
+        QCOMPARE(s.events(500), QString());
+        auto* second = qobject_cast<QLineEdit*>(s.editor(1));
+        QVERIFY(second);
+        QCOMPARE(second->text(), TableRuntime::cellText(0, 1));
+    }
+
+    // Text of one cell is the current cell's own paste; a display array
+    // takes no paste at all.
+    void singleCellAndDisplayArray()
+    {
+        {
+            CellSession s(CellSession::input(3));
+            QVERIFY(s.start());
+            QApplication::clipboard()->setText(QStringLiteral("solo"));
+            s.node()->editPaste();
+            auto* editor = qobject_cast<QLineEdit*>(s.editor(0));
+            QVERIFY(editor);
+            QVERIFY2(editor->text().contains(QLatin1String("solo")), qPrintable(editor->text()));
+            QVERIFY(!s.paste() || !s.paste()->isUnderWay());
+            QVERIFY(!s.events(500).contains(Tab));
+        }
+        {
+            TableRuntime::Options options = CellSession::input(3);
+            options.dialogType = "DisplayArray";
+            CellSession s(options);
+            QVERIFY(s.start());
+            QVERIFY(!s.node()->isPastable());
+        }
+    }
+
+    // A clipboard of a million rows starts at once (the text is not split
+    // up front), plays its first cell, and a runtime message ends it; a text
+    // of line breaks only pastes nothing.
+    void hugePasteNeitherCrashesNorHangs()
+    {
+        CellSession s(CellSession::input(4));
+        QVERIFY(s.start());
+        QString text;
+        text.reserve(6 * 1000000);
+        for (int row = 0; row < 1000000; ++row)
+            text += QStringLiteral("x\ty\n");
+        QApplication::clipboard()->setText(text);
+        QElapsedTimer timer;
+        timer.start();
+        s.node()->editPaste();
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QString const sent = s.events();
+        QVERIFY2(sent.contains(valueEvent(0, QStringLiteral("x"))) && sent.contains(Tab), qPrintable(sent));
+        s.answer(sent, "{an 10 Message 900{{type \"error\"}{text \"Too many rows\"}}{}}");
+        QVERIFY(!s.paste()->isUnderWay());
+        QCOMPARE(s.events(500), QString());
+
+        QApplication::clipboard()->setText(QString(2000000, QLatin1Char('\n')));
+        timer.restart();
+        s.node()->editPaste();
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(!s.paste()->isUnderWay());
+        QCOMPARE(s.events(500), QString());
+    }
+};
+
+ZEL_TEST(TestTableCellDelegates);
+ZEL_TEST(TestTablePaste);
+#include "tst_tablecells.moc"

@@ -1,0 +1,569 @@
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "tests/common/recordingsink.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/tableruntime.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/ntable.h"
+#include "view/tableprivate.h"
+#include "view/wtablemodel.h"
+#include "view/wtableview.h"
+#include "view/widget/wlineedit.h"
+#include "view/widget/wscrollbar.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+QString configure(QString const& attributes, int id = TableRuntime::TableId)
+{
+    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
+}
+
+QString pageSizeEvent(int n)
+{
+    return configure(QStringLiteral("{pageSize \"%1\"}{bufferSize \"%2\"}").arg(n).arg(n + 1));
+}
+
+// A session whose runtime holds one table; the runtime answers each batch
+// the client sends when the test asks it to.
+struct Session {
+    TableRuntime table;
+    TcpRuntime runtime;
+    QWidget* window = nullptr;
+    WTableView* view = nullptr;
+
+    explicit Session(TableRuntime::Options const& options = TableRuntime::Options())
+        : table(options)
+    {
+    }
+    bool start()
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(table.program());
+        window = EndToEnd::activeWindow(QStringLiteral("Table window"));
+        if (!window) {
+            qWarning() << "no window" << EndToEnd::shownWindows().keys() << EndToEnd::nextEvents(runtime, 500);
+            return false;
+        }
+        view = window->findChild<WTableView*>();
+        return view != nullptr;
+    }
+    Shared<NTable> node() const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        if (sessions.isEmpty())
+            return Shared<NTable>();
+        return Shared<NTable>(sessions.first()->getView()->getNode(TableRuntime::TableId));
+    }
+    WTableModel* model() const { return qobject_cast<WTableModel*>(view->model()); }
+    WScrollBar* bar() const { return view->getVirtualScrollBar(); }
+    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
+    // Answers a batch as the runtime and lets the client apply it.
+    void answer(QString const& events)
+    {
+        QByteArray const order = table.answer(events);
+        if (!order.isEmpty())
+            runtime.send(order);
+        QTest::qWait(200);
+    }
+    // The first show's page size, answered, and again while the view
+    // settles (a horizontal bar that comes with the columns takes a row).
+    bool settle()
+    {
+        QString batch = events();
+        while (!batch.isEmpty()) {
+            if (batch != pageSizeEvent(view->visiblePageSize())) {
+                qWarning() << "page size batch" << batch << "expected" << pageSizeEvent(view->visiblePageSize());
+                return false;
+            }
+            answer(batch);
+            batch = events(300);
+        }
+        return true;
+    }
+    QString shown(int qtRow, int column) const { return model()->index(qtRow, column).data().toString(); }
+    ~Session()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+} // namespace
+
+class TestTableEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    // The first show asks for the rows that fit, and one more for the
+    // partly shown row; the answer fills the model with the buffered rows
+    // only, whatever the table's size.
+    void firstShowAsksForThePage()
+    {
+        Session s;
+        QVERIFY(s.start());
+        int const n = s.view->visiblePageSize();
+        QVERIFY(n > 1);
+        QString const first = s.events();
+        QCOMPARE(first, pageSizeEvent(n));
+        s.answer(first);
+        QCOMPARE(s.model()->rowCount(), n + 1);
+        QCOMPARE(s.model()->columnCount(), 20);
+        QCOMPARE(s.model()->getVMRowCount(), 1000000);
+        QCOMPARE(s.shown(0, 0), QStringLiteral("r0c0"));
+        QCOMPARE(s.shown(n, 19), QStringLiteral("r%1c19").arg(n));
+        QCOMPARE(s.model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("C3"));
+        // A partly shown last row makes the page step one row shorter.
+        int const rowHeight = s.view->verticalHeader()->defaultSectionSize();
+        bool const partial = s.view->viewport()->height() % rowHeight != 0;
+        QCOMPARE(s.bar()->maximum(), 1000000 - n);
+        QCOMPARE(s.bar()->pageStep(), partial ? n - 1 : n);
+        // The header is at least as high as a list header.
+        QVERIFY(s.view->horizontalHeader()->height() >= 20);
+
+        // The runtime hides and shows a column; a new title shows once the
+        // update is complete.
+        s.runtime.send(s.table.update(TableRuntime::columnId(3), "{hidden \"1\"}{text \"Third\"}"));
+        QTRY_VERIFY(s.view->isColumnHidden(3));
+        QCOMPARE(s.model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Third"));
+        s.runtime.send(s.table.update(TableRuntime::columnId(3), "{hidden \"0\"}"));
+        QTRY_VERIFY(!s.view->isColumnHidden(3));
+    }
+
+    // Many resizes in one pass send the page size once, and forced: the
+    // same height asks again for the same page.
+    void resizeBurstSendsOnce()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        int const n = s.view->visiblePageSize();
+        for (int i = 0; i < 5; ++i) {
+            QResizeEvent resize(s.view->size(), s.view->size());
+            QApplication::sendEvent(s.view, &resize);
+        }
+        QString const burst = s.events();
+        QCOMPARE(burst, pageSizeEvent(n));
+        // Nothing else was queued behind it.
+        s.answer(burst);
+        QCOMPARE(s.events(500), QString());
+
+        // At the last page, a taller view moves the offset back so that the
+        // larger page ends at the last row.
+        s.bar()->setValue(s.bar()->maximum());
+        QString const last = s.events();
+        QCOMPARE(last, configure(QStringLiteral("{offset \"%1\"}").arg(1000000 - n)));
+        s.answer(last);
+        s.window->resize(s.window->width(), s.window->height() + 200);
+        bool offsetAsked = false;
+        QString batch = s.events();
+        while (!batch.isEmpty()) {
+            offsetAsked = offsetAsked || batch.contains(QStringLiteral("{offset \""));
+            s.answer(batch);
+            batch = s.events(500);
+        }
+        int const taller = s.view->visiblePageSize();
+        QVERIFY(taller > n);
+        QVERIFY(offsetAsked);
+        QCOMPARE(s.table.offset(), 1000000 - taller);
+        QCOMPARE(s.shown(taller - 1, 0), QStringLiteral("r999999c0"));
+    }
+
+    // A scroll asks for "offset" only; the answer shows the rows of the new
+    // offset in the same items' places, and the model stays sound.
+    void scrollAsksForTheOffset()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        QAbstractItemModelTester tester(s.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        int const n = s.view->visiblePageSize();
+        s.bar()->setValue(500000);
+        QString const scroll = s.events();
+        QCOMPARE(scroll, configure(QStringLiteral("{offset \"500000\"}")));
+        s.answer(scroll);
+        QCOMPARE(s.node()->getAUIOffset(), 500000);
+        QCOMPARE(s.model()->rowCount(), n + 1);
+        QCOMPARE(s.model()->getFirst(), 500000);
+        QCOMPARE(s.shown(0, 0), QStringLiteral("r500000c0"));
+        QCOMPARE(s.shown(n, 4), QStringLiteral("r%1c4").arg(500000 + n));
+        QCOMPARE(s.bar()->value(), 500000);
+
+        // A small step keeps the overlapping items and remaps their indexes.
+        QPersistentModelIndex const kept = s.model()->indexForVMRow(500003, 1);
+        s.bar()->setValue(500002);
+        QString const step = s.events();
+        QCOMPARE(step, configure(QStringLiteral("{offset \"500002\"}")));
+        s.answer(step);
+        QVERIFY(kept.isValid());
+        QCOMPARE(kept.row(), 1);
+        QCOMPARE(kept.data().toString(), QStringLiteral("r500003c1"));
+
+        // Beyond the last page the request stops at the last page.
+        s.bar()->setValue(s.bar()->maximum() + 50);
+        QCOMPARE(s.events(), configure(QStringLiteral("{offset \"%1\"}").arg(1000000 - n)));
+    }
+
+    // Three scrolls while the runtime has not answered: after the answer
+    // the view shows the answered offset, then asks once for the last.
+    void unansweredScrollsAskOnceForTheLast()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        s.bar()->setValue(100);
+        QString const first = s.events();
+        QCOMPARE(first, configure(QStringLiteral("{offset \"100\"}")));
+        s.bar()->setValue(200);
+        s.bar()->setValue(300);
+        QCOMPARE(s.events(300), QString());
+        s.answer(first);
+        QString const last = s.events();
+        QCOMPARE(last, configure(QStringLiteral("{offset \"300\"}")));
+        QCOMPARE(s.events(300), QString());
+        s.answer(last);
+        QCOMPARE(s.shown(0, 0), QStringLiteral("r300c0"));
+        QCOMPARE(s.bar()->value(), 300);
+    }
+
+    // Row moves of the local actions: a step moves the current row and the
+    // page; a direct move goes to the last row with its page.
+    void rowMovesSendCurrentRowAndOffset()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        int const n = s.node()->getAUIPageSize();
+        s.node()->navigate(QStringLiteral("nextrow"));
+        QString const next = s.events();
+        QCOMPARE(next, configure(QStringLiteral("{currentRow \"1\"}")));
+        s.answer(next);
+        QCOMPARE(s.view->getCurrentRow(), 1);
+        s.node()->navigate(QStringLiteral("nextpage"));
+        QString const page = s.events();
+        QCOMPARE(page, configure(QStringLiteral("{currentRow \"%1\"}").arg(n - 1)));
+        s.answer(page);
+        s.node()->navigate(QStringLiteral("nextpage"));
+        QString const beyond = s.events();
+        QCOMPARE(beyond, configure(QStringLiteral("{currentRow \"%1\"}{offset \"%2\"}").arg(2 * n - 2).arg(n - 1)));
+        s.answer(beyond);
+        QCOMPARE(s.shown(0, 0), QStringLiteral("r%1c0").arg(n - 1));
+        s.node()->navigate(QStringLiteral("lastrow"));
+        QCOMPARE(s.events(), configure(QStringLiteral("{currentRow \"999999\"}{offset \"%1\"}").arg(1000000 - n)));
+    }
+
+    // A step down from the last row of an input reaches the empty row after
+    // it; a display array stays on its last row.
+    void stepBeyondTheLastRow_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<int>("target");
+        QTest::newRow("input") << QByteArray("InputArray") << 5;
+        QTest::newRow("display") << QByteArray("DisplayArray") << 4;
+    }
+    void stepBeyondTheLastRow()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(int, target);
+        TableRuntime::Options options;
+        options.rows = 5;
+        options.columns = 3;
+        options.dialogType = dialogType;
+        Session s(options);
+        QVERIFY(s.start());
+        QString batch = s.events();
+        while (!batch.isEmpty()) {
+            s.answer(batch);
+            batch = s.events(300);
+        }
+        s.node()->navigate(QStringLiteral("lastrow"));
+        QString const last = s.events();
+        QVERIFY2(last.endsWith(configure(QStringLiteral("{currentRow \"4\"}"))), qPrintable(last));
+        s.answer(last);
+        QCOMPARE(s.node()->getAUICurrentRow(), 4);
+        s.node()->navigate(QStringLiteral("nextrow"));
+        if (target == 4) {
+            QCOMPARE(s.events(300), QString());
+        } else {
+            QString const beyond = s.events();
+            QVERIFY2(beyond.endsWith(configure(QStringLiteral("{currentRow \"5\"}"))), qPrintable(beyond));
+        }
+    }
+
+    // In a display array with several selectable rows, a click sends the
+    // current row and its selection; Control and Shift make the modes, and
+    // the runtime's RowInfo nodes show its selection in the view.
+    void modifierClicksSelect()
+    {
+        TableRuntime::Options options;
+        options.multiRowSelection = true;
+        Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        auto clickRow = [&](int qtRow, Qt::KeyboardModifiers modifiers) {
+            QRect const cell = s.view->visualRect(s.model()->index(qtRow, 1));
+            QTest::mouseClick(s.view->viewport(), Qt::LeftButton, modifiers, cell.center());
+            return s.events();
+        };
+        auto selection = [](int start, int end, char const* mode) {
+            return QStringLiteral("{RowSelectionEvent 0{{idRef \"100\"}{startIndex \"%1\"}{endIndex \"%2\"}"
+                                  "{selectionMode \"%3\"}}{}}")
+                .arg(start)
+                .arg(end)
+                .arg(QLatin1String(mode));
+        };
+        auto selected = [&]() {
+            QList<int> rows;
+            for (QModelIndex const& index : s.view->selectionModel()->selectedRows())
+                rows << s.model()->getVMRow(index);
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        };
+        struct Step {
+            int row;
+            Qt::KeyboardModifiers modifiers;
+            int start;
+            int end;
+            char const* mode;
+            QList<int> shown;
+        };
+        // The anchor follows the current row the runtime answers until a
+        // Shift selection uses it.
+        Step const steps[] = {
+            {3, Qt::NoModifier, 3, 3, "set", {3}},
+            {5, Qt::ControlModifier, 5, 5, "exset", {3, 5}},
+            {3, Qt::ControlModifier, 3, 3, "unset", {5}},
+            {7, Qt::ShiftModifier, 3, 7, "set", {3, 4, 5, 6, 7}},
+            {1, Qt::ShiftModifier | Qt::ControlModifier, 3, 1, "exset", {1, 2, 3, 4, 5, 6, 7}},
+        };
+        for (Step const& step : steps) {
+            QString const batch = clickRow(step.row, step.modifiers);
+            QCOMPARE(batch, configure(QStringLiteral("{currentRow \"%1\"}").arg(step.row))
+                         + selection(step.start, step.end, step.mode));
+            s.answer(batch);
+            QCOMPARE(selected(), step.shown);
+            QCOMPARE(s.view->getCurrentRow(), step.row);
+        }
+        // A right click inside the selection keeps it; a middle click never
+        // selects.
+        QRect const cell = s.view->visualRect(s.model()->index(4, 0));
+        QTest::mouseClick(s.view->viewport(), Qt::RightButton, Qt::NoModifier, cell.center());
+        QCOMPARE(s.events(), configure(QStringLiteral("{currentRow \"4\"}")));
+    }
+
+    // Keys of a display array with several selectable rows: Shift moves and
+    // selects from the anchor, Control only moves, Space selects the row.
+    void keysMoveAndSelect()
+    {
+        TableRuntime::Options options;
+        options.multiRowSelection = true;
+        Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        QTest::keyClick(s.view, Qt::Key_Down, Qt::ShiftModifier);
+        QString const shift = s.events();
+        QCOMPARE(shift, configure(QStringLiteral("{currentRow \"1\"}"))
+                     + QStringLiteral("{RowSelectionEvent 0{{idRef \"100\"}{startIndex \"0\"}{endIndex \"1\"}"
+                                      "{selectionMode \"set\"}}{}}"));
+        s.answer(shift);
+        QTest::keyClick(s.view, Qt::Key_Down, Qt::ControlModifier);
+        QString const control = s.events();
+        QCOMPARE(control, configure(QStringLiteral("{currentRow \"2\"}")));
+        s.answer(control);
+        QTest::keyClick(s.view, Qt::Key_Space);
+        QCOMPARE(s.events(), QStringLiteral("{RowSelectionEvent 0{{idRef \"100\"}{startIndex \"2\"}{endIndex \"2\"}"
+                                            "{selectionMode \"set\"}}{}}"));
+    }
+
+    // The menu of the current row's cell offers the copy entries: a row
+    // is its shown cells in the header's order, the visible table its page
+    // from the runtime's offset.
+    void copyEntriesOfTheCellMenu()
+    {
+        TableRuntime::Options options;
+        options.columns = 4;
+        Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        s.node()->navigate(QStringLiteral("nextrow"));
+        s.answer(s.events());
+        s.node()->navigate(QStringLiteral("nextrow"));
+        s.answer(s.events());
+        QCOMPARE(s.view->getCurrentRow(), 2);
+        s.runtime.send(s.table.update(TableRuntime::columnId(1), "{hidden \"1\"}"));
+        QTRY_VERIFY(s.view->isColumnHidden(1));
+
+        QStringList entries;
+        QTimer::singleShot(300, [&entries] {
+            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    entries << action->text();
+                if (action->text() == QLatin1String("Copy Row"))
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QPoint const at = s.view->visualRect(s.model()->index(2, 2)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(s.view->viewport(), &event);
+        QVERIFY2(entries.contains(QStringLiteral("Copy Cell")), qPrintable(entries.join(',')));
+        QCOMPARE(entries.mid(entries.size() - 4), QStringList({QStringLiteral("Copy Cell"),
+                                                                QStringLiteral("Copy Visible Column"),
+                                                                QStringLiteral("Copy Row"),
+                                                                QStringLiteral("Copy Visible Table")}));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("r2c0\tr2c2\tr2c3"));
+
+        auto* const strategy = dynamic_cast<TablePrivateItemView*>(s.node()->getPrivate());
+        QVERIFY(strategy);
+        int const height = s.view->viewport()->height();
+        int const rowHeight = s.view->verticalHeader()->defaultSectionSize();
+        int const rows = s.view->visiblePageSize() + (height % rowHeight != 0 ? 1 : 0);
+        strategy->copyTable();
+        QStringList const table = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(table.size(), rows + 1);
+        QCOMPARE(table.first(), QStringLiteral("r0c0\tr0c2\tr0c3"));
+        QCOMPARE(table.last(), QString());
+        strategy->copyColumn(3);
+        QStringList const column = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(column.size(), rows + 1);
+        QCOMPARE(column.at(1), QStringLiteral("r1c3"));
+    }
+
+    // A right click on a row that is not current asks for the row; its
+    // menu opens once the runtime made it current.
+    void menuWaitsForTheCurrentRow()
+    {
+        TableRuntime::Options options;
+        options.columns = 4;
+        Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        QPoint const at = s.view->visualRect(s.model()->index(3, 1)).center();
+        QTest::mousePress(s.view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(s.view->viewport(), &event);
+        QTest::mouseRelease(s.view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QVERIFY(!QApplication::activePopupWidget());
+        QString const request = s.events();
+        QCOMPARE(request, configure(QStringLiteral("{currentRow \"3\"}")));
+
+        QStringList entries;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&entries] {
+            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !entries.isEmpty())
+                return;
+            for (QAction* action : menu->actions())
+                entries << action->text();
+            menu->close();
+        });
+        closer.start(50);
+        s.answer(request);
+        QTRY_VERIFY(entries.contains(QStringLiteral("Copy Row")));
+        QCOMPARE(s.view->getCurrentRow(), 3);
+    }
+
+    // In an input array the current cell holds the column's line edit; what
+    // is typed goes out as the cell's value before the move to another
+    // cell, and the runtime's answer shows in the cell.
+    void cellEditRoundTrips()
+    {
+        TableRuntime::Options options;
+        options.dialogType = "InputArray";
+        options.columns = 4;
+        Session s(options);
+        QVERIFY(s.start());
+        // Before the page size, the open editor reports its caret.
+        QString const shown = s.events();
+        QCOMPARE(shown, configure(QStringLiteral("{cursor \"4\"}"), TableRuntime::columnId(0))
+                     + pageSizeEvent(s.view->visiblePageSize()));
+        s.answer(shown);
+        QModelIndex const first = s.model()->index(0, 0);
+        auto* editor = qobject_cast<WLineEdit*>(s.view->indexWidget(first));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("r0c0"));
+        QVERIFY(EndToEnd::waitForFocus(editor));
+        editor->end(false);
+        QTest::keyClicks(editor, QStringLiteral("X"));
+        QCOMPARE(editor->text(), QStringLiteral("r0c0X"));
+        QRect const target = s.view->visualRect(s.model()->index(2, 1));
+        QTest::mouseClick(s.view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(target.left() + 2,
+                                                                                       target.center().y()));
+        QString const move = s.events();
+        QVERIFY2(move.startsWith(configure(QStringLiteral("{value \"r0c0X\"}"), TableRuntime::valueId(0, 0))),
+                 qPrintable(move));
+        QVERIFY2(move.contains(configure(QStringLiteral("{currentRow \"2\"}{currentColumn \"1\"}"))), qPrintable(move));
+        s.answer(move);
+        QCOMPARE(s.table.cell(0, 0), QStringLiteral("r0c0X"));
+        QCOMPARE(s.shown(0, 0), QStringLiteral("r0c0X"));
+        auto* moved = qobject_cast<WLineEdit*>(s.view->indexWidget(s.model()->index(2, 1)));
+        QVERIFY(moved);
+        QCOMPARE(moved->text(), QStringLiteral("r2c1"));
+        QVERIFY(!s.view->indexWidget(first));
+
+        // A current column the table does not have names no cell: no editor.
+        s.runtime.send(s.table.tableUpdate("{currentColumn \"99\"}"));
+        QTRY_VERIFY(!s.view->indexWidget(s.model()->index(2, 1)));
+        for (int column = 0; column < s.model()->columnCount(); ++column)
+            QVERIFY(!s.view->indexWidget(s.model()->index(2, column)));
+        s.runtime.send(s.table.tableUpdate("{currentColumn \"1\"}"));
+        QTRY_VERIFY(s.view->indexWidget(s.model()->index(2, 1)));
+        moved = qobject_cast<WLineEdit*>(s.view->indexWidget(s.model()->index(2, 1)));
+
+        // The runtime removes the table while its editor is open: the
+        // widgets go with it.
+        QPointer<WTableView> const view = s.view;
+        QPointer<WLineEdit> const editor2 = moved;
+        s.runtime.send(s.table.removeTable());
+        QTRY_VERIFY(!view);
+        QVERIFY(!editor2);
+        QVERIFY(!s.node());
+    }
+
+    // Hostile paging values are held to their bounds, logged once per
+    // attribute, and the client goes on.
+    void hostileValuesAreClamped()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        RecordingSink sink;
+        s.runtime.send(s.table.tableUpdate("{bufferSize \"99999999\"}{pageSize \"-4\"}{size \"-1\"}"
+                                           "{offset \"9999999999999\"}{currentRow \"x\"}"));
+        QTest::qWait(300);
+        Shared<NTable> const table = s.node();
+        QVERIFY(table);
+        QCOMPARE(table->getAUIBufferSize(), 10000);
+        QCOMPARE(table->getAUIPageSize(), 0);
+        QCOMPARE(table->getAUISize(), 0);
+        QCOMPARE(table->getAUIOffset(), 2000000000);
+        QCOMPARE(table->getAUICurrentRow(), 0);
+        QVERIFY(s.model()->rowCount() <= 10000);
+        s.runtime.send(s.table.tableUpdate("{offset \"-1\"}{size \"2147483647\"}"));
+        QTest::qWait(200);
+        QCOMPARE(table->getAUIOffset(), 0);
+        QCOMPARE(table->getAUISize(), 2000000000);
+        QStringList const lines = sink.texts(LogMessage::Error).filter(QStringLiteral("Table 100"));
+        QCOMPARE(lines.size(), 5);
+        for (char const* name : {"bufferSize", "pageSize", "size", "offset", "currentRow"})
+            QCOMPARE(lines.filter(QStringLiteral("\"%1\"").arg(QLatin1String(name))).size(), 1);
+    }
+};
+
+ZEL_TEST(TestTableEndToEnd);
+#include "tst_tableendtoend.moc"

@@ -1,0 +1,159 @@
+#ifndef ZEL_NTABLE_H
+#define ZEL_NTABLE_H
+
+#include "view/rowactiontarget.h"
+#include "view/schema/auitables.h"
+
+#include <QObject>
+
+#include <memory>
+
+class NTableColumn;
+class NValue;
+class QKeyEvent;
+class TablePrivate;
+
+// The node of a Table. The runtime holds every row; the client buffers
+// "bufferSize" rows from "offset" as the Value children of the columns and
+// shows "pageSize" of them. The node keeps buffer, view and runtime in step:
+// it asks for the page size that fits and for the offset the user scrolled
+// to, turns clicks, keys and row actions into requests for the current cell
+// and the selection, and shows only what the runtime answers. Its widget is
+// built by its view strategy (TablePrivate). GUI thread only.
+class NTable : public QObject, public AuiTable, public RowActionTarget {
+    Q_OBJECT
+public:
+    NTable(View* view, Shared<Node> const& parent, int id);
+    ~NTable() override;
+
+    // ---- Lifecycle --------------------------------------------------------------
+    void init() override;
+    void createWidget() override;
+    void afterChildrenCreation() override;
+    void destroy() override;
+    void getNodeStretch(StretchPolicy& x, StretchPolicy& y) override;
+    // The style state: inactive, or active with display, input or query,
+    // plus focus for the current node.
+    int computeState() const;
+
+    // ---- Attributes from the runtime ------------------------------------------
+    void updateAttribute(char const* name, QString const& value) override;
+    // Hostile paging values are clamped before they are stored.
+    void setAttributeIntern(char const* name, QString const& value) override;
+    void updateComplete() override;
+    void afterUpdateDone() override;
+
+    // ---- Rows -------------------------------------------------------------------
+    // The rows the table has: the received "size", at least the current
+    // row + 1 of an active table, at least 1 in an input or a query.
+    int getSize() const;
+    // The n-th TableColumn child; null when there is none.
+    Shared<NTableColumn> getColumn(int n) const;
+    // The Value of a page row in a column; null when there is none.
+    Shared<NValue> getValue(int pageRow, int column) const;
+    // The initial tab index of the column at a visual position; -1 if none.
+    int getInitialTabIndexOfCol(int visualIndex) const;
+    int computeSummaryLine();
+    void setHasSummaryLine() { m_hasSummaryLine = true; }
+    bool hasSummaryLine() const { return m_hasSummaryLine; }
+    bool isScrollPending() const { return m_scrollPending; }
+    int getLastScrollRequest() const { return m_lastScrollRequest; }
+    // Puts a cell's Value into its cell item and repaints it.
+    void refreshCell(int pageRow, int column);
+
+    // ---- Requests ---------------------------------------------------------------
+    void sendOffset(int offset);
+    void scrollViewToOffset(int target);
+    void scheduleResize();
+    int getOffsetAfterResize() const;
+    void sendPageSize(int pageSize);
+    // A click or a cell's focus request: page row, column, caret or -1.
+    void changeCellRequest(int row, int column, int cursor);
+    void sendSelection(int row, Qt::KeyboardModifiers modifiers);
+    bool isRowSelected(int pageRow) const;
+    void changeCurrentRowByStep(int step, bool select, Qt::KeyboardModifiers modifiers);
+    void changeCurrentRow(int row, bool select, Qt::KeyboardModifiers modifiers);
+
+    // ---- RowActionTarget ----------------------------------------------------------
+    void navigate(QString const& action) override;
+    void sendSelectAll() override;
+    int getRowCount() const override { return getSize(); }
+
+    // ---- View synchronisation and focus -------------------------------------------
+    void initSelection();
+    void setFocus() override;
+    void focusOut() override;
+    void askForValueValidation(bool withCursor) const override;
+    bool handleLocalAccelerators(QKeyEvent* event) override;
+    void updateCursor() const override;
+    bool hasCursorChanged() override;
+    void updateLocalActionViews();
+    QString getActionName() const override;
+    // The menu of a cell asked for before the runtime made its row current.
+    void invokeContextMenu() override;
+    QList<QWidget*> getWidgetList() const override;
+
+    // ---- Sizes ----------------------------------------------------------------------
+    int getMinimumRowHeight() const;
+    int getTablePixelWidth() const;
+    int getTablePixelHeight() const;
+
+    TablePrivate* getPrivate() const { return m_private.get(); }
+    Shared<NValue> const& getCurrentCellValue() const { return m_currentCellValue; }
+
+    // ---- Clipboard (ntableclipboard.cpp) ----------------------------------------
+    // Copy and cut act on the current cell. A paste whose text spans cells
+    // (tabs, line breaks) is played cell by cell through the View's
+    // PasteInTable; any other paste is the current cell's own.
+    void editCopy() const override;
+    void editCut() const override;
+    void editPaste() const override;
+    bool isPastable() const override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    // A new position of the virtual vertical scroll bar.
+    void scrollChanged(int value);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void createPrivate();
+    void handleResize();
+    bool filterKey(QKeyEvent* event);
+    void applyScrollRange();
+    QString clampReceived(char const* name, QString const& value) const;
+    bool isCurrentTable() const;
+    Shared<Node> currentNode() const;
+    void refreshCells();
+
+    std::unique_ptr<TablePrivate> m_private;
+    Shared<NValue> m_currentCellValue;
+    Shared<NValue> m_previousCurrentCellValue;
+    int m_resizeTimer = 0;
+    int m_initialPageSize = -1;
+    int m_selectionAnchorRow = -1;
+    int m_receivedSize = -1;
+    int m_summaryLineRow = 0;
+    int m_lastScrollRequest = -1;
+    // The attributes whose hostile values were logged, one bit each.
+    mutable unsigned m_clampLogged = 0;
+    bool m_showCurrentRowRequested = false;
+    bool m_rowsChanged = false;
+    bool m_sortChanged = false;
+    bool m_rebuildRequested = false;
+    bool m_activateColumns = false;
+    bool m_styleChanged = false;
+    bool m_selectionPending = false;
+    bool m_rowHeightSet = false;
+    bool m_anchorFollowsCurrentRow = false;
+    bool m_rowCountChanged = false;
+    bool m_focusPending = false;
+    bool m_currentRowChanged = false;
+    bool m_hasSummaryLine = false;
+    bool m_scrollPending = false;
+};
+
+#endif

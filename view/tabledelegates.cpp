@@ -1,0 +1,52 @@
+#include "view/tableprivate.h"
+
+#include "view/decoration.h"
+#include "view/names.h"
+#include "view/ntable.h"
+#include "view/ntablecolumn.h"
+#include "view/witemdelegate.h"
+#include "view/wtablemodel.h"
+#include "view/wtextdelegates.h"
+
+#include <QAbstractItemView>
+
+namespace {
+
+// The delegate of a column of the decoration's kind, a child of the
+// strategy's widget. The kinds without a delegate of their own paint as text
+// and edit with their field widget, as line edits do.
+WItemDelegate* getItemDelegate(Decoration const* decoration, TablePrivateItemView* strategy, int column)
+{
+    char const* const tag = decoration->getTag();
+    if (tag == NName::NodeButtonEdit)
+        return new WButtonEditDelegate(strategy, column);
+    if (tag == NName::NodeComboBox)
+        return new WComboBoxDelegate(strategy, column);
+    if (tag == NName::NodeDateEdit)
+        return new WDateEditDelegate(strategy, column);
+    if (tag == NName::NodeTimeEdit)
+        return new WTimeEditDelegate(strategy, column);
+    if (tag == NName::NodeSpinEdit)
+        return new WSpinEditDelegate(strategy, column);
+    return new WLineEditDelegate(strategy, column);
+}
+
+} // namespace
+
+void TablePrivateItemView::installItemDelegates()
+{
+    QAbstractItemView* const view = getItemView();
+    NTable* const table = getTable().data();
+    WTableModel* const model = getModel();
+    if (!view || !table || !model)
+        return;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        Shared<NTableColumn> const node = table->getColumn(column);
+        auto const* decoration = node ? dynamic_cast<Decoration const*>(node->getDecoration().node()) : nullptr;
+        if (!decoration)
+            continue;
+        QAbstractItemDelegate* const old = view->itemDelegateForColumn(column);
+        view->setItemDelegateForColumn(column, getItemDelegate(decoration, this, column));
+        delete old;
+    }
+}

@@ -1,0 +1,160 @@
+#ifndef ZEL_WTABLEMODEL_H
+#define ZEL_WTABLEMODEL_H
+
+#include "view/shared.h"
+#include "view/widget/wcolor.h"
+
+#include <QAbstractItemModel>
+#include <QFont>
+#include <QImage>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class NValue;
+class Node;
+class TablePrivate;
+class View;
+class WTableModel;
+
+// One cell of the buffered window: what the delegate paints (text, picture,
+// font, alignment, colours, check state). The table fills it from the
+// cell's Value node; its row is the runtime's row and never changes.
+class WTableItem {
+public:
+    WTableItem(TablePrivate* strategy, int row, int column);
+    virtual ~WTableItem();
+
+    int getRow() const { return m_row; }
+    int getColumn() const { return m_column; }
+    QString const& getText() const { return m_text; }
+    Qt::Alignment getAlignment() const { return m_alignment; }
+    QFont const& getFont() const { return m_font; }
+    QImage const& getImage() const { return m_image; }
+    QVariant const& getCheckState() const { return m_checkState; }
+
+    // Each setter marks the item for a repaint only when the value changes.
+    void setText(QString const& text);
+    void setAlignment(Qt::Alignment alignment);
+    void setFont(QFont const& font);
+    void setPalette(WColor const& foreground, WColor const& background);
+    void setCheckState(int state);
+    void setValueNode(Shared<NValue> const& value);
+    int getValueId() const { return m_valueId; }
+
+    bool isDirty() const { return m_dirty; }
+    void setDirty(bool dirty) { m_dirty = dirty; }
+    bool isUpdatePending() const { return m_updatePending; }
+    int getPaintCount() const { return m_paintCount; }
+    void countPaint() { ++m_paintCount; }
+
+    // Repaints the cell when it changed since the last update.
+    void update();
+    // Tells the views that the cell changed; false when its row is outside
+    // the model's window.
+    virtual bool emitDataChanged();
+
+    // Whether the row takes input: every row of an inactive table or of a
+    // display, only the current row (in its active columns) of an input.
+    bool isRowActive() const;
+    WColor getBackgroundColor() const;
+    WColor getForegroundColor() const;
+    // The character index under x pixels from the cell's left edge.
+    int getCursorPosition(int x) const;
+
+    // Colours of the current palette that every item falls back on.
+    static void initStaticColors();
+    static WColor ms_WindowColor;
+    static WColor ms_TextColor;
+    static WColor ms_DisabledTextColor;
+    static WColor ms_BaseColor;
+
+private:
+    TablePrivate* m_strategy;
+    int m_row;
+    int m_column;
+    QString m_text;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QFont m_font;
+    QImage m_image;
+    QVariant m_checkState;
+    WColor m_background;
+    WColor m_foreground;
+    int m_valueId = -1;
+    int m_paintCount = 0;
+    bool m_dirty = true;
+    bool m_updatePending = false;
+};
+
+// The item model of a table view. The runtime holds every row; the model
+// holds only the buffered window, "bufferSize" rows from "offset", so that
+// memory and header work do not grow with the table's size: Qt row = runtime
+// row - first buffered row. A window move keeps the items of the rows both
+// windows share and tells the views by row removals and insertions, so that
+// persistent indexes (editor, current index, selection) follow their rows.
+class WTableModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    WTableModel(QObject* parent, TablePrivate* strategy, QString const& name);
+    ~WTableModel() override;
+
+    // ---- Qt item model --------------------------------------------------------
+    QModelIndex index(int row, int column, QModelIndex const& parent = QModelIndex()) const override;
+    QModelIndex parent(QModelIndex const& index) const override;
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    bool hasChildren(QModelIndex const& parent = QModelIndex()) const override;
+    QVariant data(QModelIndex const& index, int role) const override;
+    bool setData(QModelIndex const& index, QVariant const& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, QVariant const& value, int role) override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+
+    // ---- Rows of the runtime --------------------------------------------------
+    // The index of a runtime row and column; invalid outside the window.
+    QModelIndex indexForVMRow(int row, int column) const;
+    // The runtime row of an index; -1 for an invalid one.
+    int getVMRow(QModelIndex const& index) const;
+    // The cell item of a runtime row and column; null outside the window.
+    WTableItem* getItem(int row, int column) const;
+    WTableItem* getItem(QModelIndex const& index) const;
+    // The cell's Value node (page row = runtime row - the table's offset).
+    Shared<NValue> getValueNode(int row, int column) const;
+    Shared<NValue> getValueNode(QModelIndex const& index) const;
+    View* getView() const;
+
+    // The rows the runtime holds as the table counts them, max("size",
+    // "offset" + "bufferSize"); the window is refitted to the table's
+    // current "offset" and "bufferSize" at the same time.
+    void checkNewRows(int rows);
+    int getVMRowCount() const { return m_vmRowCount; }
+    int getFirst() const { return m_first; }
+    int getCount() const { return m_count; }
+    // Repaints every cell of the window.
+    void resetSize();
+    void appendColumns(int count);
+    void changeColumnLabel(int column, QString const& text, bool notify);
+    Qt::Alignment getHeaderAlignment(int column) const;
+    void emitDataChanged(QModelIndex const& index);
+
+private:
+    void fitWindow(int first, int count);
+    void removeFront(int n);
+    void removeBack(int n);
+    void insertFront(int n);
+    void insertBack(int n);
+    QString commentOf(int row, int column) const;
+
+    TablePrivate* m_strategy;
+    QStringList m_labels;
+    // An item is made when a cell is first filled or asked for, so that a
+    // large buffer of many columns costs only the cells that are used.
+    mutable QVector<QVector<WTableItem*>> m_columns;
+    int m_first = 0;
+    int m_count = 0;
+    int m_vmRowCount = 0;
+    mutable WTableItem* m_cachedItem = nullptr;
+    bool m_announceHeaderChanges = true;
+};
+
+#endif

@@ -1,0 +1,564 @@
+#include "view/wtableview.h"
+
+#include "controller/view.h"
+#include "view/actionmanager.h"
+#include "view/fwidget.h"
+#include "view/ntable.h"
+#include "view/nvalue.h"
+#include "view/tableprivate.h"
+#include "view/witemdelegate.h"
+#include "view/wtablemodel.h"
+#include "view/widget/wscrollbar.h"
+#include "exe-monitor/foundation/utilities.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+
+NoPaintScrollBar::NoPaintScrollBar(QWidget* parent)
+    : QScrollBar(Qt::Vertical, parent)
+{
+}
+
+void NoPaintScrollBar::paintEvent(QPaintEvent* event)
+{
+    // The virtual bar lies on top and shows the runtime's rows.
+    event->accept();
+}
+
+WTableViewQAProxy::WTableViewQAProxy(QWidget* parent, QString const& name)
+    : QWidget(parent)
+{
+    setObjectName(name);
+    hide();
+}
+
+void renameToDELETED(QWidget* widget)
+{
+    if (!widget)
+        return;
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->setObjectName(QStringLiteral("_DELETED"));
+    widget->setObjectName(QStringLiteral("_DELETED"));
+}
+
+WTableView::WTableView(QWidget* parent, TablePrivateTableView* strategy, QString const& name)
+    : QTableView(parent)
+    , m_strategy(strategy)
+{
+    new WTableViewQAProxy(this, name + QLatin1String("_View"));
+    new WTableViewQAProxy(this, name + QLatin1String("_HBox"));
+    setModel(strategy->getModel());
+    setObjectName(name);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setObjectName(name + QLatin1String("_VIEWPORT"));
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerItem);
+    setFocusPolicy(Qt::NoFocus);
+    QHeaderView* const rows = verticalHeader();
+    rows->setObjectName(name + QLatin1String("_VHEADER"));
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(6);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalScrollBar()->setObjectName(name + QLatin1String("_HSCROLL"));
+    setVerticalScrollBar(new NoPaintScrollBar(this));
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_scrollingToOffset)
+            m_userHScroll = value;
+    });
+    setDragEnabled(false);
+    setAttribute(Qt::WA_MouseTracking);
+}
+
+WTableView::~WTableView() = default;
+
+NTable* WTableView::table() const
+{
+    return m_strategy ? m_strategy->getTable().data() : nullptr;
+}
+
+void WTableView::destroy()
+{
+    m_destroyed = true;
+    m_editValue.reset();
+    m_strategy = nullptr;
+}
+
+void WTableView::setVirtualScrollBar(WScrollBar* bar)
+{
+    m_virtualBar = bar;
+    if (!bar)
+        return;
+    bar->setParent(this);
+    placeVirtualScrollBar();
+    bar->show();
+}
+
+void WTableView::placeVirtualScrollBar()
+{
+    if (!m_virtualBar)
+        return;
+    QScrollBar* const own = verticalScrollBar();
+    QWidget* const container = own->parentWidget();
+    QRect geometry = own->geometry();
+    if (container && container != this)
+        geometry.moveTopLeft(container->mapTo(this, geometry.topLeft()));
+    m_virtualBar->setGeometry(geometry);
+    m_virtualBar->raise();
+}
+
+// ---- Virtual scrolling -------------------------------------------------------------
+
+void WTableView::verticalScrollbarValueChanged(int value)
+{
+    if (sender() != m_virtualBar.data() || !m_virtualBar) {
+        QTableView::verticalScrollbarValueChanged(value);
+        return;
+    }
+    if (m_destroyed || m_programmaticScroll || m_scrollingToOffset)
+        return;
+    if (NTable* const t = table())
+        t->scrollChanged(value);
+}
+
+void WTableView::scrollToVMOffset(int offset)
+{
+    NTable* const t = table();
+    if (m_destroyed || !t || t->flags().destroying || m_scrollingToOffset)
+        return;
+    m_scrollingToOffset = true;
+    int column = 0;
+    while (column < model()->columnCount() && horizontalHeader()->isSectionHidden(column))
+        ++column;
+    column = qMax(column, t->getAUICurrentColumn());
+    int const hValue = horizontalScrollBar()->value();
+    bool const keepHorizontal = t->isScrollPending() || m_userHScroll != -1;
+    QModelIndex const index = m_strategy->getModel()->indexForVMRow(offset, qMin(column, model()->columnCount() - 1));
+    if (index.isValid()) {
+        QTableView::scrollTo(index, PositionAtTop);
+        if (keepHorizontal && horizontalScrollBar()->value() != hValue)
+            horizontalScrollBar()->setValue(hValue);
+    }
+    m_scrollingToOffset = false;
+}
+
+void WTableView::scrollTo(QModelIndex const& index, ScrollHint hint)
+{
+    // The runtime decides what is visible.
+    if (hint == EnsureVisible)
+        return;
+    QTableView::scrollTo(index, hint);
+}
+
+void WTableView::setCurrentIndex(QModelIndex const& index)
+{
+    NTable* const t = table();
+    if (!t || !m_strategy)
+        return;
+    m_strategy->setScrollValue(t->getAUIOffset());
+    QModelIndex const top = m_strategy->getModel()->indexForVMRow(t->getAUIOffset(), index.column());
+    if (top.isValid())
+        QTableView::scrollTo(top, PositionAtTop);
+    m_userHScroll = -1;
+    m_strategy->setCurrentIndex(index, true);
+}
+
+void WTableView::updateGeometries()
+{
+    if (m_destroyed)
+        return;
+    QTableView::updateGeometries();
+    placeVirtualScrollBar();
+}
+
+void WTableView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    placeVirtualScrollBar();
+    if (NTable* const t = table()) {
+        if (m_strategy->getWidget() == this)
+            t->scheduleResize();
+    }
+}
+
+int WTableView::visiblePageSize() const
+{
+    return m_strategy ? m_strategy->visiblePageSize() : 0;
+}
+
+QSize WTableView::sizeHint() const
+{
+    return m_strategy ? m_strategy->sizeHint() : QTableView::sizeHint();
+}
+
+QSize WTableView::minimumSizeHint() const
+{
+    return m_strategy ? m_strategy->minimumSizeHint() : QTableView::minimumSizeHint();
+}
+
+// ---- Current cell and editing -------------------------------------------------------
+
+void WTableView::setCurrentCell(int row, int column)
+{
+    if (row == m_currentRow && column == m_currentCol)
+        return;
+    setNoEditMode();
+    m_currentRow = row;
+    m_currentCol = column;
+}
+
+void WTableView::editCurrentCell()
+{
+    editCell(m_currentRow, m_currentCol);
+}
+
+void WTableView::editCell(int row, int column)
+{
+    if (!m_strategy)
+        return;
+    WTableModel* const model = m_strategy->getModel();
+    QModelIndex const index = model->indexForVMRow(row, column);
+    if (!index.isValid()) {
+        m_editValue.reset();
+        return;
+    }
+    Shared<NValue> const value = model->getValueNode(row, column);
+    QWidget* widget = m_strategy->indexWidget(index);
+    if (widget) {
+        if (index == m_strategy->getCurrentIndex() && value == m_editValue) {
+            if (!widget->hasFocus())
+                widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        closePersistentEditor(index);
+    }
+    if (index != m_strategy->getCurrentIndex())
+        setCurrentIndex(index);
+    openPersistentEditor(index);
+    widget = m_strategy->indexWidget(index);
+    if (widget)
+        widget->setFocus(Qt::OtherFocusReason);
+    FWidget* const adapter = value ? value->getFWidget() : nullptr;
+    if (adapter && adapter->getWidget() == widget)
+        adapter->updateCursor();
+    m_editValue = value;
+}
+
+void WTableView::setNoEditMode()
+{
+    if (m_currentRow == -1 || m_currentCol == -1 || !m_strategy)
+        return;
+    QModelIndex const index = m_strategy->getModel()->indexForVMRow(m_currentRow, m_currentCol);
+    if (QWidget* const widget = m_strategy->indexWidget(index)) {
+        renameToDELETED(widget);
+        widget->clearFocus();
+    }
+    if (index.isValid())
+        closePersistentEditor(index);
+    WItemDelegate::resetCurrentEditorIndex();
+    m_currentRow = -1;
+    m_currentCol = -1;
+    m_editValue.reset();
+}
+
+void WTableView::setCurrentRow(int row)
+{
+    if (!m_strategy || !selectionModel())
+        return;
+    WTableModel* const model = m_strategy->getModel();
+    if (row >= 0) {
+        QModelIndex const index = model->indexForVMRow(row, qMax(0, currentIndex().column()));
+        if (!index.isValid())
+            return;
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_strategy->setCurrentIndex(index, false);
+        return;
+    }
+    NTable* const t = table();
+    if (t && t->getDialogType() == NEnum::InputArray)
+        return;
+    selectionModel()->clearSelection();
+    m_strategy->setCurrentIndex(QModelIndex(), true);
+}
+
+int WTableView::getCurrentRow() const
+{
+    if (!m_strategy)
+        return m_currentRow;
+    QModelIndex const current = m_strategy->getCurrentIndex();
+    int const row = m_strategy->getModel()->getVMRow(current);
+    if (row >= 0 && row < m_strategy->getModel()->getVMRowCount())
+        return row;
+    return m_currentRow;
+}
+
+int WTableView::getCurrentRowO() const
+{
+    NTable* const t = table();
+    int const row = getCurrentRow();
+    return qMax(-1, row - (t ? t->getAUIOffset() : 0));
+}
+
+int WTableView::currRow() const
+{
+    int const row = getCurrentRow();
+    return row >= 0 ? row + 1 : row;
+}
+
+int WTableView::currCol() const
+{
+    NTable* const t = table();
+    if (t && t->getDialogType() == NEnum::DisplayArray)
+        return 1;
+    return m_currentCol + 1;
+}
+
+void WTableView::updateRow(int row)
+{
+    if (!m_strategy)
+        return;
+    QModelIndex const index = m_strategy->getModel()->indexForVMRow(row, 0);
+    if (!index.isValid())
+        return;
+    viewport()->update(QRect(0, rowViewportPosition(index.row()), viewport()->width(), rowHeight(index.row())));
+}
+
+void WTableView::updatePending()
+{
+    viewport()->update();
+}
+
+void WTableView::getRowColCursor(QPoint const& pos, QModelIndex const& index, int& row, int& column,
+                                 int& cursor) const
+{
+    NTable* const t = table();
+    row = m_strategy->getModel()->getVMRow(index) - (t ? t->getAUIOffset() : 0);
+    column = index.column();
+    if (WTableItem* const item = m_strategy->getModel()->getItem(index))
+        cursor = item->getCursorPosition(pos.x() - columnViewportPosition(index.column()));
+}
+
+// ---- Mouse and keys ------------------------------------------------------------------
+
+QModelIndex WTableView::cellAt(QPoint pos) const
+{
+    QModelIndex index = indexAt(pos);
+    NTable* const t = table();
+    if (!index.isValid() && t && t->getDialogType() == NEnum::DisplayArray) {
+        int last = -1;
+        for (int visual = horizontalHeader()->count() - 1; visual >= 0; --visual) {
+            int const logical = horizontalHeader()->logicalIndex(visual);
+            if (!isColumnHidden(logical)) {
+                last = logical;
+                break;
+            }
+        }
+        if (last >= 0)
+            index = indexAt(QPoint(columnViewportPosition(last) + 1, pos.y()));
+    }
+    return index;
+}
+
+void WTableView::mousePressEvent(QMouseEvent* event)
+{
+    NTable* const t = table();
+    m_multiRowPressPending = false;
+    if (!t || !m_strategy || m_destroyed)
+        return;
+    m_strategy->createMousePressEvent(event);
+    QModelIndex const index = cellAt(event->pos());
+    View* const view = t->getView();
+    bool const current = view && view->getCurrentNode().node() == t;
+    if (!index.isValid()) {
+        // A click beside the cells of a table that is not current still
+        // asks for its focus.
+        if (t->getAUIActive() && !current) {
+            int column = 0;
+            while (column < model()->columnCount() && isColumnHidden(column))
+                ++column;
+            t->changeCellRequest(0, column, 0);
+        }
+        return;
+    }
+    int row = -1;
+    int column = -1;
+    int cursor = -1;
+    getRowColCursor(event->pos(), index, row, column, cursor);
+    m_pressRow = row;
+    bool move = !current;
+    if (current) {
+        if (t->getDialogType() == NEnum::DisplayArray) {
+            move = index.row() != m_strategy->getCurrentIndex().row() || m_strategy->isMultiRowSelection();
+        } else {
+            int const vmRow = m_strategy->getModel()->getVMRow(index);
+            move = vmRow != m_currentRow || column != m_currentCol;
+        }
+    }
+    if (!move)
+        return;
+    if (view && row >= 0 && row < t->getAUIBufferSize()) {
+        if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
+            view->setFocusNode(Shared<Node>(value));
+            view->setClickedField(Shared<Node>(value), 1);
+        }
+    }
+    if (m_strategy->isMultiRowSelection() && selectionModel() && selectionModel()->selectedRows().size() > 1) {
+        m_multiRowPressPending = true;
+        return;
+    }
+    t->changeCellRequest(row, column, cursor);
+}
+
+void WTableView::mouseReleaseEvent(QMouseEvent* event)
+{
+    NTable* const t = table();
+    if (!t || !m_strategy || m_destroyed)
+        return;
+    QModelIndex const index = cellAt(event->pos());
+    if (m_multiRowPressPending && index.isValid()) {
+        m_multiRowPressPending = false;
+        int row = -1;
+        int column = -1;
+        int cursor = -1;
+        getRowColCursor(event->pos(), index, row, column, cursor);
+        if (row == m_pressRow)
+            t->changeCellRequest(row, column, cursor);
+    }
+    m_multiRowPressPending = false;
+    m_pressRow = -1;
+}
+
+void WTableView::mouseMoveEvent(QMouseEvent* event)
+{
+    // Dragging over the rows never moves the selection: the runtime owns
+    // it. Only the header and the horizontal scroll take the mouse.
+    event->ignore();
+}
+
+void WTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    NTable* const t = table();
+    if (!t || event->button() != Qt::LeftButton || !t->getView())
+        return;
+    QString const name = t->isAUIDoubleClickUsed() ? t->getAUIDoubleClick() : QStringLiteral("accept");
+    if (t->getDialogType() == NEnum::DisplayArray) {
+        t->getView()->getActionManager()->clickOnActionView(Shared<Node>(t), name);
+        return;
+    }
+    if (t->getDialogType() == NEnum::InputArray && t->isAUIDoubleClickUsed()) {
+        QModelIndex const index = cellAt(event->pos());
+        Shared<NValue> const value = index.isValid() ? t->getValue(0, index.column()) : Shared<NValue>();
+        FWidget* const adapter = value ? value->getFWidget() : nullptr;
+        if (adapter && !adapter->isReadOnly() && adapter->isActive())
+            return;
+        t->getView()->getActionManager()->clickOnActionView(Shared<Node>(t), name);
+    }
+}
+
+void WTableView::keyPressEvent(QKeyEvent* event)
+{
+    NTable* const t = table();
+    if (t && t->getDialogType() == NEnum::DisplayArray
+        && (event->key() == Qt::Key_Right || event->key() == Qt::Key_Left)) {
+        horizontalScrollBar()->triggerAction(event->key() == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
+                                                                           : QAbstractSlider::SliderSingleStepSub);
+        event->accept();
+        return;
+    }
+    // Every other key travels up to the client's key handling.
+    event->ignore();
+}
+
+void WTableView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_strategy || m_destroyed)
+        return;
+    m_strategy->setContextMenuPosition(event->globalPos());
+    m_strategy->setContextMenuIndex(cellAt(event->pos()));
+    m_strategy->manageContextMenu();
+}
+
+bool WTableView::handleLocalAccelerators(QKeyEvent* event) const
+{
+    NTable* const t = table();
+    if (!t)
+        return false;
+    QString const style = t->getStyleProperty(SA_localAccelerators, nullptr);
+    if (Utilities::isSANoLike(style))
+        return false;
+    int const key = event->key();
+    if (key != Qt::Key_Right && key != Qt::Key_Left)
+        return false;
+    if (style != QLatin1String("auto"))
+        return true;
+    QScrollBar const* const bar = horizontalScrollBar();
+    if (!bar->isVisible())
+        return false;
+    return key == Qt::Key_Right ? bar->value() < bar->maximum() : bar->value() > bar->minimum();
+}
+
+// ---- Painting ------------------------------------------------------------------------
+
+void WTableView::paintEvent(QPaintEvent* event)
+{
+    if (m_painting)
+        return;
+    m_painting = true;
+    QTableView::paintEvent(event);
+    if (!horizontalScrollBar()->isVisible())
+        paintRightHandSide(event);
+    m_painting = false;
+}
+
+// The room right of the last column belongs to each row: it takes the row's
+// selection or background, not the view's.
+void WTableView::paintRightHandSide(QPaintEvent* event)
+{
+    NTable* const t = table();
+    if (!t || !m_strategy)
+        return;
+    int last = -1;
+    for (int visual = horizontalHeader()->count() - 1; visual >= 0; --visual) {
+        int const logical = horizontalHeader()->logicalIndex(visual);
+        if (!isColumnHidden(logical)) {
+            last = logical;
+            break;
+        }
+    }
+    if (last < 0)
+        return;
+    int const left = columnViewportPosition(last) + columnWidth(last);
+    if (left >= viewport()->width())
+        return;
+    QPainter painter(viewport());
+    WTableModel* const model = m_strategy->getModel();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QRect const strip(left, rowViewportPosition(r), viewport()->width() - left, rowHeight(r));
+        if (!strip.intersects(event->rect()))
+            continue;
+        QModelIndex const index = model->index(r, last);
+        QColor color;
+        if (Shared<NValue> const value = model->getValueNode(index))
+            color = WColor(value->getStyleProperty(SA_backgroundColor, nullptr));
+        if (selectionModel() && selectionModel()->isRowSelected(r, QModelIndex()))
+            color = palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+        WTableItem* const item = model->getItem(index);
+        if (!color.isValid() && item && !item->isRowActive())
+            color = WTableItem::ms_WindowColor;
+        if (!color.isValid())
+            color = palette().color(viewport()->backgroundRole());
+        painter.fillRect(strip, color);
+        if (showGrid()) {
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.drawLine(strip.left(), strip.bottom(), strip.right() + 1, strip.bottom());
+        }
+    }
+}

@@ -1,0 +1,123 @@
+#ifndef ZEL_WTABLEVIEW_H
+#define ZEL_WTABLEVIEW_H
+
+#include "view/shared.h"
+#include "view/widget/wscrollbar.h"
+
+#include <QPointer>
+#include <QScrollBar>
+#include <QTableView>
+
+class NTable;
+class NValue;
+class TablePrivateTableView;
+
+// The table view's own vertical bar: it keeps the room and the item layout
+// of a scrolled view, and paints nothing, as the virtual bar over the
+// runtime's rows lies on it.
+class NoPaintScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit NoPaintScrollBar(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Hidden stand-ins of the table's size under the names test scripts use.
+class WTableViewQAProxy : public QWidget {
+    Q_OBJECT
+public:
+    WTableViewQAProxy(QWidget* parent, QString const& name);
+    int width() const { return parentWidget() ? parentWidget()->width() : 0; }
+    int height() const { return parentWidget() ? parentWidget()->height() : 0; }
+};
+
+// Gives the widget and every descendant the name "_DELETED", so that test
+// scripts no longer find an editor that is about to go.
+void renameToDELETED(QWidget* widget);
+
+// The widget of a Table: a grid of the buffered rows, painted by the column
+// delegates. The runtime holds the rows and the current cell: the virtual
+// vertical bar asks the runtime for an offset, a click asks it for a current
+// cell, and only its answers scroll the view, move the current row or open
+// a cell editor (the column's own field widget, on the current cell only).
+class WTableView : public QTableView {
+    Q_OBJECT
+    Q_PROPERTY(int visiblePageSize READ visiblePageSize)
+    Q_PROPERTY(int numRows READ numRows)
+    Q_PROPERTY(int currRow READ currRow)
+    Q_PROPERTY(int currCol READ currCol)
+public:
+    WTableView(QWidget* parent, TablePrivateTableView* strategy, QString const& name);
+    ~WTableView() override;
+
+    // The strategy goes: no more requests, no editor kept.
+    void destroy();
+    void setVirtualScrollBar(WScrollBar* bar);
+    WScrollBar* getVirtualScrollBar() const { return m_virtualBar; }
+    // Set while the strategy moves the virtual bar itself.
+    void setProgrammaticScroll(bool on) { m_programmaticScroll = on; }
+
+    // ---- Current cell and editing (runtime rows) ------------------------------------
+    void setCurrentCell(int row, int column);
+    void editCurrentCell();
+    void editCell(int row, int column);
+    void setNoEditMode();
+    void setCurrentRow(int row);
+    int getCurrentRow() const;
+    int getCurrentRowO() const;
+    int currRow() const;
+    int currCol() const;
+    void updateRow(int row);
+    void updatePending();
+    // The page row, column and character position under a point of a cell.
+    void getRowColCursor(QPoint const& pos, QModelIndex const& index, int& row, int& column, int& cursor) const;
+
+    // ---- Scrolling and geometry -------------------------------------------------------
+    void scrollToVMOffset(int offset);
+    void scrollTo(QModelIndex const& index, ScrollHint hint = EnsureVisible) override;
+    void setCurrentIndex(QModelIndex const& index);
+    int visiblePageSize() const;
+    int numRows() const { return visiblePageSize() + 1; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Whether the table keeps the key instead of it acting as an
+    // accelerator ("localAccelerators").
+    bool handleLocalAccelerators(QKeyEvent* event) const;
+
+protected slots:
+    void verticalScrollbarValueChanged(int value) override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
+
+private:
+    NTable* table() const;
+    QModelIndex cellAt(QPoint pos) const;
+    void placeVirtualScrollBar();
+    void paintRightHandSide(QPaintEvent* event);
+
+    TablePrivateTableView* m_strategy;
+    QPointer<WScrollBar> m_virtualBar;
+    int m_currentRow = -1;
+    int m_currentCol = -1;
+    int m_pressRow = -1;
+    Shared<NValue> m_editValue;
+    bool m_destroyed = false;
+    bool m_multiRowPressPending = false;
+    bool m_programmaticScroll = false;
+    bool m_scrollingToOffset = false;
+    bool m_painting = false;
+    int m_userHScroll = -1;
+};
+
+#endif
