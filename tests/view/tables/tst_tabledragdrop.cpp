@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -58,7 +59,8 @@ struct DndSession {
             answer(batch);
             batch = events(300);
         }
-        mime.setText(QStringLiteral("dropped text"));
+        if (mime.formats().isEmpty())
+            mime.setText(QStringLiteral("dropped text"));
         return true;
     }
     QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
@@ -209,6 +211,50 @@ private slots:
         QVERIFY(!s.drop(below));
         QCOMPARE(s.events(400), QString());
         QVERIFY(!s.view->getDMStatus().value);
+    }
+
+    // The drop carries the drag's data in the type the runtime requires:
+    // text, the URLs one a line, the bytes of another type, or an error
+    // text when the drag lacks that type.
+    void dropBufferFollowsRequiredType_data()
+    {
+        QTest::addColumn<QByteArray>("required");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("buffer");
+        QTest::newRow("text") << QByteArray("text/plain") << QStringLiteral("text") << QStringLiteral("some text");
+        QTest::newRow("two files") << QByteArray("text/uri-list") << QStringLiteral("urls")
+                                   << QStringLiteral("file:///tmp/a.txt\\nfile:///tmp/b.txt");
+        QTest::newRow("own type") << QByteArray("application/x-zel-row") << QStringLiteral("own")
+                                  << QStringLiteral("row 7");
+        QTest::newRow("missing type") << QByteArray("application/x-zel-row") << QStringLiteral("other")
+                                      << QStringLiteral("Error, no Drag and Drop data for mimeType "
+                                                        "'application/x-zel-row' available.");
+    }
+    void dropBufferFollowsRequiredType()
+    {
+        QFETCH(QByteArray, required);
+        QFETCH(QString, content);
+        QFETCH(QString, buffer);
+        DndSession s;
+        if (content == QLatin1String("text"))
+            s.mime.setText(QStringLiteral("some text"));
+        else if (content == QLatin1String("urls"))
+            s.mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.txt"))});
+        else if (content == QLatin1String("own"))
+            s.mime.setData(QStringLiteral("application/x-zel-row"), QByteArray("row 7"));
+        else
+            s.mime.setData(QStringLiteral("application/x-other"), QByteArray("other"));
+        QVERIFY(s.start());
+        QPoint const over = s.cell(1, 2);
+        s.enter(over);
+        QVERIFY(s.events().contains(QLatin1String("dragEnter")));
+        s.send(s.table.dragDropInfo("{dndIdRef \"100\"}{dndFeedback \"select\"}{dndRequiredMimeType \"" + required + "\"}"));
+        QVERIFY(s.move(over));
+        int const value = TableRuntime::valueId(2, 1);
+        QVERIFY(s.events().contains(QLatin1String("dragOver")));
+        s.send(s.table.dragDropInfo("{dndIdRef \"" + id(value) + "\"}{dndAccepted \"1\"}"));
+        QVERIFY(s.drop(over));
+        QCOMPARE(s.events(), dnd(value, QStringLiteral("drop"), QStringLiteral("{dndBuffer \"%1\"}").arg(buffer)));
     }
 
     // While blocked, the selection model moves the current index only.
