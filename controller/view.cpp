@@ -118,6 +118,12 @@ void View::afterUpdateDone(QList<Shared<Node>> const& updatedNodes)
         node->eventuallyShowAfterUpdate();
         node->afterUpdateDone();
     }
+    // The batch answered the last drag-and-drop event of a drop target.
+    if (m_dropRequestNode) {
+        Shared<Node> const node = m_dropRequestNode;
+        m_dropRequestNode.reset();
+        node->handleVMDropAnswer();
+    }
 }
 
 void View::unrefNode(Shared<Node> const& node)

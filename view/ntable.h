@@ -91,6 +91,8 @@ public:
     QString getActionName() const override;
     // The menu of a cell asked for before the runtime made its row current.
     void invokeContextMenu() override;
+    // The runtime answered the table's last drag-and-drop event.
+    void handleVMDropAnswer() override;
     QList<QWidget*> getWidgetList() const override;
 
     // ---- Sizes ----------------------------------------------------------------------

@@ -12,6 +12,10 @@
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -48,11 +52,15 @@ void renameToDELETED(QWidget* widget)
 
 WTableView::WTableView(QWidget* parent, TablePrivateTableView* strategy, QString const& name)
     : QTableView(parent)
+    , AbstractItemView(strategy)
     , m_strategy(strategy)
 {
     new WTableViewQAProxy(this, name + QLatin1String("_View"));
     new WTableViewQAProxy(this, name + QLatin1String("_HBox"));
     setModel(strategy->getModel());
+    // Qt's own mouse handling must not select: the runtime owns the rows'
+    // selection, and the view shows only what it answers.
+    setBlockedSelectionModel(this);
     setObjectName(name);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setObjectName(name + QLatin1String("_VIEWPORT"));
@@ -75,6 +83,11 @@ WTableView::WTableView(QWidget* parent, TablePrivateTableView* strategy, QString
             m_userHScroll = value;
     });
     setDragEnabled(false);
+    // The runtime decides what a drop on the rows does; the view only
+    // reports the drag (below protocol 2.3 nothing goes out).
+    setAcceptDrops(true);
+    if (View* const view = strategy->getTable() ? strategy->getTable()->getView() : nullptr)
+        connect(view, &View::nodeDeleted, this, [this](NodePointer node) { forgetDropNode(node); });
     setAttribute(Qt::WA_MouseTracking);
 }
 
@@ -134,6 +147,8 @@ void WTableView::scrollToVMOffset(int offset)
     NTable* const t = table();
     if (m_destroyed || !t || t->flags().destroying || m_scrollingToOffset)
         return;
+    // Rows moved under a drag: the bars no longer show the position.
+    handleScrollWhileDrag();
     m_scrollingToOffset = true;
     int column = 0;
     while (column < model()->columnCount() && horizontalHeader()->isSectionHidden(column))
@@ -369,6 +384,7 @@ QModelIndex WTableView::cellAt(QPoint pos) const
 
 void WTableView::mousePressEvent(QMouseEvent* event)
 {
+    SelectionBlocker const blocker(getBlockedSelectionModel());
     NTable* const t = table();
     m_multiRowPressPending = false;
     if (!t || !m_strategy || m_destroyed)
@@ -419,6 +435,7 @@ void WTableView::mousePressEvent(QMouseEvent* event)
 
 void WTableView::mouseReleaseEvent(QMouseEvent* event)
 {
+    SelectionBlocker const blocker(getBlockedSelectionModel());
     NTable* const t = table();
     if (!t || !m_strategy || m_destroyed)
         return;
@@ -561,4 +578,53 @@ void WTableView::paintRightHandSide(QPaintEvent* event)
             painter.drawLine(strip.left(), strip.bottom(), strip.right() + 1, strip.bottom());
         }
     }
+}
+
+// Qt's own drag handling is left out: it would select, scroll and draw its
+// own indicator, while here the runtime answers where a drop goes.
+void WTableView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_destroyed) {
+        event->ignore();
+        return;
+    }
+    dragEnterEvent_generic(event);
+}
+
+void WTableView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_destroyed) {
+        event->ignore();
+        return;
+    }
+    QModelIndex const index = indexAt(event->pos());
+    FakeAbstractItemView::FakeDropIndicatorPosition position = FakeAbstractItemView::OnViewport;
+    if (index.isValid()) {
+        QRect const rect = visualRect(index);
+        int const margin = qBound(2, rect.height() / 5, 12);
+        if (event->pos().y() - rect.top() < margin)
+            position = FakeAbstractItemView::AboveItem;
+        else if (rect.bottom() - event->pos().y() < margin)
+            position = FakeAbstractItemView::BelowItem;
+        else
+            position = FakeAbstractItemView::OnItem;
+    }
+    event->setAccepted(getDndState() == 1);
+    dragMoveEvent_generic(event, index, position);
+}
+
+void WTableView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    if (m_destroyed)
+        return;
+    dragLeaveEvent_generic(event);
+}
+
+void WTableView::dropEvent(QDropEvent* event)
+{
+    if (m_destroyed) {
+        event->ignore();
+        return;
+    }
+    dropEvent_generic(event);
 }

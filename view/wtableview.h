@@ -1,6 +1,7 @@
 #ifndef ZEL_WTABLEVIEW_H
 #define ZEL_WTABLEVIEW_H
 
+#include "view/abstractitemview.h"
 #include "view/shared.h"
 #include "view/widget/wscrollbar.h"
 
@@ -42,7 +43,7 @@ void renameToDELETED(QWidget* widget);
 // vertical bar asks the runtime for an offset, a click asks it for a current
 // cell, and only its answers scroll the view, move the current row or open
 // a cell editor (the column's own field widget, on the current cell only).
-class WTableView : public QTableView {
+class WTableView : public QTableView, public AbstractItemView {
     Q_OBJECT
     Q_PROPERTY(int visiblePageSize READ visiblePageSize)
     Q_PROPERTY(int numRows READ numRows)
@@ -84,7 +85,16 @@ public:
     QSize minimumSizeHint() const override;
     // Whether the table keeps the key instead of it acting as an
     // accelerator ("localAccelerators").
-    bool handleLocalAccelerators(QKeyEvent* event) const;
+    bool handleLocalAccelerators(QKeyEvent* event) const override;
+
+    // ---- Item-view base -------------------------------------------------------------------
+    int indentation() const override { return 0; }
+    QWidget* getWidget() override { return this; }
+    QWidget const* getWidget() const override { return this; }
+    QAbstractItemView const* getQAIVconst() const override { return this; }
+    QAbstractItemView* getQAIV() override { return this; }
+    int getColumnViewportPosition(int column) const override { return columnViewportPosition(column); }
+    int getRowViewportPosition(int row) const override { return rowViewportPosition(row); }
 
 protected slots:
     void verticalScrollbarValueChanged(int value) override;
@@ -96,6 +106,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;

@@ -112,6 +112,14 @@ QByteArray TableRuntime::update(int id, QByteArray const& attributes)
     return nextOrder("{un " + QByteArray::number(id) + "{" + attributes + "}}");
 }
 
+QByteArray TableRuntime::dragDropInfo(QByteArray const& attributes)
+{
+    if (m_dragDropInfo)
+        return update(DragDropInfoId, attributes);
+    m_dragDropInfo = true;
+    return nextOrder("{an 0 DragDropInfo " + QByteArray::number(DragDropInfoId) + "{" + attributes + "}{}}");
+}
+
 QByteArray TableRuntime::removeTable()
 {
     return nextOrder("{rn " + QByteArray::number(TableId) + "}");

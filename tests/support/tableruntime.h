@@ -57,6 +57,12 @@ public:
     QByteArray update(int id, QByteArray const& attributes);
     // The order that removes the table with its columns and cells.
     QByteArray removeTable();
+    // The runtime's drag-and-drop answer: the first call makes its
+    // DragDropInfo under the UserInterface, later calls update it.
+    static int const DragDropInfoId = 9000;
+    QByteArray dragDropInfo(QByteArray const& attributes);
+    // An order of any body ("{rn ...}{an ...}").
+    QByteArray order(QByteArray const& body) { return nextOrder(body); }
 
     // The text of a cell as the runtime holds it.
     QString cell(int row, int column) const;
@@ -78,6 +84,7 @@ private:
 
     Options m_options;
     int m_order = 1;
+    bool m_dragDropInfo = false;
     int m_offset = 0;
     int m_pageSize;
     int m_bufferSize;
