@@ -96,7 +96,7 @@ QByteArray TableRuntime::program()
     return "om 1{{an -1 UserInterface 0{{name \"tables\"}{text \"Tables\"}{currentWindow \"10\"}{focus \""
         + QByteArray::number(TableId) + "\"}{runtimeStatus \"interactive\"}}{"
         + "{Window 10{{name \"w\"}{text \"Table window\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{" + table
-        + "}}}}}}}}}\n";
+        + "}}}}}}" + (m_options.dialog ? "{Dialog 40{{active \"1\"}}{}}" : "") + "}}}\n";
 }
 
 QByteArray TableRuntime::tableUpdate(QByteArray const& attributes)

@@ -24,6 +24,9 @@ public:
         QByteArray dialogType = "DisplayArray";
         bool multiRowSelection = false;
         int pageSize = 10;
+        // An active Dialog beside the window, which brings the program's
+        // local actions: the row moves on their keys (Down, Page Down ...).
+        bool dialog = false;
     };
 
     explicit TableRuntime(Options const& options);
