@@ -30,7 +30,7 @@ public:
         // The text of every cell of a column until the client sends one.
         QMap<int, QString> columnValues;
         // The window holds an active Dialog, whose local actions (field
-        // moves, clipboard) the client then offers.
+        // and row moves on their keys, clipboard) the client then offers.
         bool dialog = false;
     };
 
