@@ -46,6 +46,8 @@ public:
     QByteArray update(int id, QByteArray const& attributes);
     // The order that removes the table with its columns and cells.
     QByteArray removeTable();
+    // Any other order body, numbered as the runtime numbers its orders.
+    QByteArray order(QByteArray const& body) { return nextOrder(body); }
 
     // The text of a cell as the runtime holds it.
     QString cell(int row, int column) const;
