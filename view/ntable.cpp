@@ -5,6 +5,7 @@
 #include "controller/timermanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/diagnostics.h"
+#include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actionmanager.h"
 #include "view/decoration.h"
@@ -15,6 +16,7 @@
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
 #include "view/tableprivate.h"
+#include "view/viewlogging.h"
 #include "view/wheaderview.h"
 #include "view/wtablemodel.h"
 #include "view/wtableview.h"
@@ -497,6 +499,9 @@ void NTable::afterUpdateDone()
         resync = true;
     }
     if (resync) {
+        if (g_TreeDebug)
+            qCDebug(lcView, "afterupdateDone m_ScrollPending:%d, offset:%d , m_LastScrollRequest:%d",
+                    int(m_scrollPending), getAUIOffset(), m_lastScrollRequest);
         m_private->scrollToVMOffset(getAUIOffset());
         if (m_lastScrollRequest == -1) {
             m_scrollPending = false;

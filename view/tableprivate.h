@@ -21,6 +21,7 @@ class QItemSelectionModel;
 class QMenu;
 class QWidget;
 class WTableModel;
+class WItemDelegate;
 class WTableView;
 
 // The view strategy of a table: builds the widget that shows the table
@@ -156,6 +157,9 @@ public:
     FWidget* getFWidgetEditor() const;
     // The editor widget of an index, null when none is open there.
     QWidget* indexWidget(QModelIndex const& index) const;
+    // Lets a delegate follow the current cell and the widget's focus
+    // through its refreshMouseOverEditorHighlight(QModelIndex) slot.
+    void doConnectionsForDelegate(WItemDelegate const* delegate);
 
     virtual QAbstractItemView* getItemView() const = 0;
     virtual int getScrollWidth() const;

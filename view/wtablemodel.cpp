@@ -391,6 +391,11 @@ Qt::Alignment WTableModel::getHeaderAlignment(int column) const
     return tableColumn && tableColumn->getAUINumAlign() ? Qt::AlignRight : Qt::AlignLeft;
 }
 
+QString WTableModel::getHeaderAlignmentString(int column) const
+{
+    return Utilities::getStringFromEnum("Alignment", int(getHeaderAlignment(column)), static_cast<QObject*>(nullptr));
+}
+
 Qt::ItemFlags WTableModel::flags(QModelIndex const& index) const
 {
     if (!index.isValid())
@@ -418,6 +423,14 @@ void WTableModel::emitDataChanged(QModelIndex const& index)
 void WTableModel::checkNewRows(int rows)
 {
     m_vmRowCount = qMax(0, rows);
+    NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
+    if (!table)
+        return;
+    fitWindow(table->getAUIOffset(), table->getAUIBufferSize());
+}
+
+void WTableModel::updateVisibility(int, int)
+{
     NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
     if (!table)
         return;

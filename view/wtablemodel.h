@@ -127,6 +127,10 @@ public:
     // "offset" + "bufferSize"); the window is refitted to the table's
     // current "offset" and "bufferSize" at the same time.
     void checkNewRows(int rows);
+    // Refits the window to the table's current "offset" and "bufferSize"
+    // without touching the count of rows; the arguments (the window of the
+    // previous refresh) only say where the caller stood.
+    void updateVisibility(int previousOffset, int previousBufferSize);
     int getVMRowCount() const { return m_vmRowCount; }
     int getFirst() const { return m_first; }
     int getCount() const { return m_count; }
@@ -135,6 +139,13 @@ public:
     void appendColumns(int count);
     void changeColumnLabel(int column, QString const& text, bool notify);
     Qt::Alignment getHeaderAlignment(int column) const;
+    // The header alignment by the names of Qt's Alignment flags, as test
+    // scripts read it ("AlignLeft", "AlignHCenter|AlignVCenter"); empty
+    // when the header has no alignment of its own.
+    QString getHeaderAlignmentString(int column) const;
+    // An item that getItem answers for its row and column while it is set,
+    // even outside the window (a painted summary cell); null forgets it.
+    void setCachedItem(WTableItem* item) { m_cachedItem = item; }
     void emitDataChanged(QModelIndex const& index);
 
 private:

@@ -1,5 +1,6 @@
 #include "view/wtableview.h"
 
+#include "controller/timermanager.h"
 #include "controller/view.h"
 #include "view/actionmanager.h"
 #include "view/fwidget.h"
@@ -100,6 +101,8 @@ NTable* WTableView::table() const
 
 void WTableView::destroy()
 {
+    if (TimerManager* const timers = table() && table()->getView() ? table()->getView()->getTimerManager() : nullptr)
+        timers->killTimer(m_editorDragTimer, __FILE__, __LINE__);
     m_destroyed = true;
     m_editValue.reset();
     m_strategy = nullptr;
@@ -253,11 +256,17 @@ void WTableView::editCell(int row, int column)
                 widget->setFocus(Qt::OtherFocusReason);
             return;
         }
-        closePersistentEditor(index);
+        checkClosePersistentEditor(widget, index);
     }
     if (index != m_strategy->getCurrentIndex())
         setCurrentIndex(index);
     openPersistentEditor(index);
+    // Back on the cell whose editor a drag still holds: the cell keeps that
+    // editor rather than a second one.
+    if (value && m_dragFWidget && m_dragEditorIndex == index && value->getFWidget() != m_dragFWidget.data()) {
+        value->setTableEditor(m_dragFWidget);
+        m_strategy->setFWidgetEditor(m_dragFWidget);
+    }
     widget = m_strategy->indexWidget(index);
     if (widget)
         widget->setFocus(Qt::OtherFocusReason);
@@ -272,12 +281,14 @@ void WTableView::setNoEditMode()
     if (m_currentRow == -1 || m_currentCol == -1 || !m_strategy)
         return;
     QModelIndex const index = m_strategy->getModel()->indexForVMRow(m_currentRow, m_currentCol);
-    if (QWidget* const widget = m_strategy->indexWidget(index)) {
-        renameToDELETED(widget);
+    QWidget* const widget = m_strategy->indexWidget(index);
+    if (widget) {
+        QWidget* const editor = widget == m_dragCellWidget && m_dragEditor ? m_dragEditor.data() : widget;
+        if (!isDragRunning(editor))
+            renameToDELETED(widget);
         widget->clearFocus();
     }
-    if (index.isValid())
-        closePersistentEditor(index);
+    checkClosePersistentEditor(widget, index);
     WItemDelegate::resetCurrentEditorIndex();
     m_currentRow = -1;
     m_currentCol = -1;
@@ -451,6 +462,7 @@ void WTableView::mouseReleaseEvent(QMouseEvent* event)
     }
     m_multiRowPressPending = false;
     m_pressRow = -1;
+    checkCloseEditor(event, index);
 }
 
 void WTableView::mouseMoveEvent(QMouseEvent* event)

@@ -5,10 +5,12 @@
 #include "view/shared.h"
 #include "view/widget/wscrollbar.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 
+class FWidget;
 class NTable;
 class NValue;
 class TablePrivateTableView;
@@ -74,6 +76,15 @@ public:
     void updatePending();
     // The page row, column and character position under a point of a cell.
     void getRowColCursor(QPoint const& pos, QModelIndex const& index, int& row, int& column, int& cursor) const;
+    // Hands a mouse event on the current cell to the editor that sits on
+    // it, once the editor took the press that opened it.
+    void checkCloseEditor(QMouseEvent const* event, QModelIndex const& index);
+
+    // ---- An editor a text drag started from ---------------------------------------
+    // A cell editor whose text is being dragged stays open after its cell
+    // stopped being current, until shortly after the drag ended.
+    FWidget* getDragFWidget() const;
+    QModelIndex getDragEditorIndex() const { return m_dragEditorIndex; }
 
     // ---- Scrolling and geometry -------------------------------------------------------
     void scrollToVMOffset(int offset);
@@ -96,8 +107,20 @@ public:
     int getColumnViewportPosition(int column) const override { return columnViewportPosition(column); }
     int getRowViewportPosition(int row) const override { return rowViewportPosition(row); }
 
+signals:
+    // The view took or lost the focus; current is the current cell.
+    void focusChange(QModelIndex const& current);
+    // The mouse left the cells.
+    void viewportLeave();
+
+public slots:
+    // The text drag of a kept editor ended: it closes 20 ms later unless its
+    // cell is current again.
+    void editorDragEnded();
+
 protected slots:
     void verticalScrollbarValueChanged(int value) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -113,8 +136,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    // Closes the editor of a cell, or keeps it open while a text drag out of
+    // it runs.
+    void checkClosePersistentEditor(QWidget* widget, QModelIndex const& index);
+    void editorDragEndedTimerFunc();
+    // A text drag out of this cell editor is running.
+    static bool isDragRunning(QWidget const* editor);
     NTable* table() const;
     QModelIndex cellAt(QPoint pos) const;
     void placeVirtualScrollBar();
@@ -132,6 +165,13 @@ private:
     bool m_scrollingToOffset = false;
     bool m_painting = false;
     int m_userHScroll = -1;
+    bool m_closingEditor = false;
+    int m_editorDragTimer = 0;
+    QPointer<QWidget> m_dragEditor;
+    QPointer<QWidget> m_dragCellWidget;
+    QPointer<FWidget> m_dragFWidget;
+    // Persistent, so that it follows its row when the window moves.
+    QPersistentModelIndex m_dragEditorIndex;
 };
 
 #endif

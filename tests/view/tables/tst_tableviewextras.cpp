@@ -1,0 +1,349 @@
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "exe-monitor/foundation/globals.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/tableruntime.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/fwidget.h"
+#include "view/ntable.h"
+#include "view/nvalue.h"
+#include "view/tableprivate.h"
+#include "view/witemdelegate.h"
+#include "view/wtablemodel.h"
+#include "view/wtableview.h"
+#include "view/widget/wlineedit.h"
+#include "view/widget/wscrollbar.h"
+
+#include <QAbstractItemModelTester>
+#include <QDrag>
+#include <QFocusEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QString configure(QString const& attributes, int id = TableRuntime::TableId)
+{
+    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
+}
+
+// A session whose runtime holds one table, settled on its first page.
+struct Session {
+    TableRuntime table;
+    TcpRuntime runtime;
+    QWidget* window = nullptr;
+    WTableView* view = nullptr;
+
+    explicit Session(TableRuntime::Options const& options = TableRuntime::Options())
+        : table(options)
+    {
+    }
+    bool start()
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(table.program());
+        window = EndToEnd::activeWindow(QStringLiteral("Table window"));
+        view = window ? window->findChild<WTableView*>() : nullptr;
+        if (!view)
+            return false;
+        // The first show asks for its page, and again while the view settles.
+        for (QString batch = events(); !batch.isEmpty(); batch = events(300))
+            answer(batch);
+        return true;
+    }
+    Shared<NTable> node() const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        if (sessions.isEmpty())
+            return Shared<NTable>();
+        return Shared<NTable>(sessions.first()->getView()->getNode(TableRuntime::TableId));
+    }
+    TablePrivateItemView* strategy() const { return static_cast<TablePrivateItemView*>(node()->getPrivate()); }
+    WTableModel* model() const { return qobject_cast<WTableModel*>(view->model()); }
+    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
+    void answer(QString const& events)
+    {
+        QByteArray const order = table.answer(events);
+        if (!order.isEmpty())
+            runtime.send(order);
+        QTest::qWait(200);
+    }
+    QPoint cellPoint(int qtRow, int column) const
+    {
+        QRect const rect = view->visualRect(model()->index(qtRow, column));
+        return QPoint(rect.left() + 2, rect.center().y());
+    }
+    ~Session()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+// Debug lines of the table's scroll synchronisation.
+QStringList g_scrollTraces;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectScrollTraces(QtMsgType type, QMessageLogContext const& context, QString const& text)
+{
+    if (type == QtDebugMsg && text.startsWith(QLatin1String("afterupdateDone")))
+        g_scrollTraces.append(text);
+    else if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+// A delegate of the kind that highlights a cell under the mouse: it only
+// records what reaches its slot.
+class HighlightDelegate : public WItemDelegate {
+    Q_OBJECT
+public:
+    using WItemDelegate::WItemDelegate;
+    QList<QModelIndex> refreshed;
+public slots:
+    void refreshMouseOverEditorHighlight(QModelIndex const& index) { refreshed.append(index); }
+};
+
+// Records the mouse events a widget receives.
+class MouseRecorder : public QObject {
+public:
+    QList<QPoint> releases;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            releases.append(static_cast<QMouseEvent*>(event)->pos());
+        return false;
+    }
+};
+
+} // namespace
+
+class TestTableViewExtras : public QObject {
+    Q_OBJECT
+private slots:
+    // The model refits its window to the table's offset on its own, keeping
+    // the items both windows share and the count of rows; an item set as
+    // cached answers for its cell until it is forgotten.
+    void modelWindowAndCachedItem()
+    {
+        Session s;
+        QVERIFY(s.start());
+        QAbstractItemModelTester tester(s.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        WTableModel* const model = s.model();
+        int const count = model->getCount();
+        QVERIFY(count > 4);
+        WTableItem* const kept = model->getItem(3, 2);
+        QVERIFY(kept);
+        kept->setText(QStringLiteral("kept"));
+        QPersistentModelIndex const keptIndex = model->indexForVMRow(3, 2);
+
+        s.node()->updateAttribute(NAttr::Offset, QStringLiteral("2"));
+        model->updateVisibility(0, count);
+        QCOMPARE(model->getFirst(), 2);
+        QCOMPARE(model->getCount(), count);
+        QCOMPARE(model->getVMRowCount(), 1000000);
+        QCOMPARE(model->getItem(3, 2), kept);
+        QCOMPARE(keptIndex.row(), 1);
+        QCOMPARE(keptIndex.data().toString(), QStringLiteral("kept"));
+        QVERIFY(!model->getItem(1, 2));
+        // Nothing moved: nothing happens.
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        model->updateVisibility(0, count);
+        QCOMPARE(removed.count(), 0);
+        // A window beyond the old one makes every item anew.
+        s.node()->updateAttribute(NAttr::Offset, QStringLiteral("5000"));
+        model->updateVisibility(2, count);
+        QCOMPARE(model->getFirst(), 5000);
+        QVERIFY(!keptIndex.isValid());
+        QVERIFY(model->getItem(5000, 0));
+        QVERIFY(model->getItem(5000, 0)->getText().isEmpty());
+
+        // A painted cell outside the table, such as a summary cell.
+        TablePrivate* const strategy = s.node()->getPrivate();
+        WTableItem summary(strategy, -7, 1);
+        summary.setText(QStringLiteral("Total"));
+        QVERIFY(!model->getItem(-7, 1));
+        model->setCachedItem(&summary);
+        QCOMPARE(model->getItem(-7, 1), &summary);
+        QCOMPARE(model->getItem(5001, 1)->getRow(), 5001);
+        model->setCachedItem(nullptr);
+        QVERIFY(!model->getItem(-7, 1));
+    }
+
+    // The header's alignment as test scripts read it, from the table's
+    // "headerAlignment" style.
+    void headerAlignmentString_data()
+    {
+        QTest::addColumn<QByteArray>("style");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("left") << QByteArray("left") << QStringLiteral("AlignLeft|AlignLeading");
+        QTest::newRow("center") << QByteArray("center") << QStringLiteral("AlignCenter");
+        QTest::newRow("right") << QByteArray("right") << QStringLiteral("AlignRight|AlignTrailing");
+        QTest::newRow("auto, text column") << QByteArray("auto") << QStringLiteral("AlignLeft|AlignLeading");
+        QTest::newRow("unknown") << QByteArray("sideways") << QString();
+    }
+    void headerAlignmentString()
+    {
+        QFETCH(QByteArray, style);
+        QFETCH(QString, expected);
+        Session s;
+        QVERIFY(s.start());
+        QVERIFY(s.model()->getHeaderAlignmentString(1).isEmpty());
+        s.runtime.send(s.table.order("{an 0 StyleList 900 {} {{Style 901 {{name \"Table\"}} "
+                                     "{{StyleAttribute 902 {{name \"headerAlignment\"}{value \""
+                                     + style + "\"}} {}}}}}}"));
+        QTRY_COMPARE(s.model()->getHeaderAlignmentString(1), expected);
+    }
+
+    // The synchronisation after a scroll writes its trace line only while
+    // the tree trace is on.
+    void scrollTraceOnlyWithTreeDebug()
+    {
+        Session s;
+        QVERIFY(s.start());
+        g_scrollTraces.clear();
+        g_previousHandler = qInstallMessageHandler(collectScrollTraces);
+        s.view->getVirtualScrollBar()->setValue(40);
+        s.answer(s.events());
+        QCOMPARE(s.node()->getAUIOffset(), 40);
+        QVERIFY2(g_scrollTraces.isEmpty(), qPrintable(g_scrollTraces.join(QLatin1Char('\n'))));
+        g_TreeDebug = true;
+        s.view->getVirtualScrollBar()->setValue(60);
+        s.answer(s.events());
+        g_TreeDebug = false;
+        qInstallMessageHandler(g_previousHandler);
+        QCOMPARE(s.node()->getAUIOffset(), 60);
+        QCOMPARE(g_scrollTraces,
+                 QStringList{QStringLiteral("afterupdateDone m_ScrollPending:1, offset:60 , m_LastScrollRequest:-1")});
+    }
+
+    // A delegate that highlights the cell under the mouse follows the
+    // current cell and the view's focus; the view says when the mouse
+    // leaves its cells.
+    void delegateFollowsCurrentCellAndFocus()
+    {
+        Session s;
+        QVERIFY(s.start());
+        HighlightDelegate delegate(s.strategy(), 1);
+        s.strategy()->doConnectionsForDelegate(&delegate);
+        s.strategy()->doConnectionsForDelegate(&delegate);
+        QSignalSpy moved(s.view->selectionModel(), &QItemSelectionModel::currentChanged);
+        s.runtime.send(s.table.tableUpdate("{currentRow \"4\"}"));
+        QTRY_VERIFY(!delegate.refreshed.isEmpty());
+        QCOMPARE(delegate.refreshed.last().row(), 4);
+        // Connected once however often it is asked.
+        QCOMPARE(delegate.refreshed.size(), moved.count());
+
+        // The view takes no focus by itself; an offscreen window may not be
+        // active, so the focus changes come as the window system gives them.
+        delegate.refreshed.clear();
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(s.view, &focusIn);
+        QCOMPARE(delegate.refreshed.size(), 1);
+        QCOMPARE(delegate.refreshed.last(), QModelIndex(s.strategy()->getCurrentIndex()));
+        QCOMPARE(delegate.refreshed.last().row(), 4);
+        QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(s.view, &focusOut);
+        QCOMPARE(delegate.refreshed.size(), 2);
+
+        QSignalSpy left(s.view, &WTableView::viewportLeave);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(s.view->viewport(), &leave);
+        QCOMPARE(left.count(), 1);
+    }
+
+    // A release on the current cell reaches its editor once the editor took
+    // the press that opened it; never on another cell.
+    void releaseOnTheCurrentCellReachesItsEditor()
+    {
+        TableRuntime::Options options;
+        options.dialogType = "InputArray";
+        options.columns = 4;
+        Session s(options);
+        QVERIFY(s.start());
+        auto* const editor = qobject_cast<WLineEdit*>(s.view->indexWidget(s.model()->index(0, 0)));
+        QVERIFY(editor);
+        MouseRecorder recorder;
+        editor->installEventFilter(&recorder);
+        QPoint const onCell = s.cellPoint(0, 0);
+        QTest::mousePress(s.view->viewport(), Qt::LeftButton, Qt::NoModifier, onCell);
+        // The press is still kept for the editor: the release stays here.
+        QTest::mouseRelease(s.view->viewport(), Qt::LeftButton, Qt::NoModifier, onCell);
+        QCoreApplication::processEvents();
+        QVERIFY(recorder.releases.isEmpty());
+
+        s.strategy()->destroyMousePressEvent();
+        QTest::mouseRelease(s.view->viewport(), Qt::LeftButton, Qt::NoModifier, onCell);
+        QTRY_COMPARE(recorder.releases.size(), 1);
+        QCOMPARE(recorder.releases.first(), editor->mapFrom(s.view->viewport(), onCell));
+
+        // Another cell's release stays with the view.
+        QTest::mouseRelease(s.view->viewport(), Qt::LeftButton, Qt::NoModifier, s.cellPoint(2, 1));
+        QTest::qWait(50);
+        QCOMPARE(recorder.releases.size(), 1);
+        editor->removeEventFilter(&recorder);
+    }
+
+    // A cell editor whose text is being dragged stays open when the runtime
+    // moves the current cell, and closes shortly after the drag ended,
+    // unless its cell became current again.
+    void editorStaysOpenWhileItsTextIsDragged()
+    {
+        TableRuntime::Options options;
+        options.dialogType = "InputArray";
+        options.columns = 4;
+        Session s(options);
+        QVERIFY(s.start());
+        QModelIndex const first = s.model()->index(0, 0);
+        QPointer<WLineEdit> const editor = qobject_cast<WLineEdit*>(s.view->indexWidget(first));
+        QVERIFY(editor);
+        FWidget* const adapter = s.strategy()->getFWidgetEditor();
+        QVERIFY(adapter);
+        // A drag out of the editor is under way.
+        auto* const drag = new QDrag(editor);
+        drag->setMimeData(new QMimeData);
+        QVERIFY(editor->hasDragActive());
+
+        s.runtime.send(s.table.tableUpdate("{currentRow \"2\"}{currentColumn \"1\"}"));
+        QTRY_VERIFY(s.view->indexWidget(s.model()->index(2, 1)));
+        QCOMPARE(s.view->indexWidget(first), editor.data());
+        QVERIFY(editor->objectName() != QLatin1String("_DELETED"));
+        QCOMPARE(s.view->getDragEditorIndex(), first);
+        QCOMPARE(s.view->getDragFWidget(), adapter);
+
+        // The drag ends; 20 ms later the editor goes, its cell no longer
+        // being current.
+        editor->checkDragEnded(0);
+        QVERIFY(!editor->hasDragActive());
+        QTRY_VERIFY(!editor);
+        QVERIFY(!s.view->indexWidget(first));
+        QVERIFY(!s.view->getDragEditorIndex().isValid());
+        QVERIFY(s.view->indexWidget(s.model()->index(2, 1)));
+
+        // Again, but the runtime brings the dragged cell back first: it
+        // keeps its editor.
+        QModelIndex const second = s.model()->index(2, 1);
+        QPointer<WLineEdit> const editor2 = qobject_cast<WLineEdit*>(s.view->indexWidget(second));
+        QVERIFY(editor2);
+        auto* const drag2 = new QDrag(editor2);
+        drag2->setMimeData(new QMimeData);
+        s.runtime.send(s.table.tableUpdate("{currentRow \"3\"}"));
+        QTRY_VERIFY(s.view->indexWidget(s.model()->index(3, 1)));
+        QCOMPARE(s.view->indexWidget(second), editor2.data());
+        s.runtime.send(s.table.tableUpdate("{currentRow \"2\"}"));
+        QTRY_VERIFY(!s.view->indexWidget(s.model()->index(3, 1)));
+        QCOMPARE(s.view->indexWidget(second), editor2.data());
+        editor2->checkDragEnded(0);
+        QTest::qWait(100);
+        QVERIFY(editor2);
+        QCOMPARE(s.view->indexWidget(second), editor2.data());
+        QVERIFY(!s.view->getDragEditorIndex().isValid());
+    }
+};
+
+ZEL_TEST(TestTableViewExtras);
+#include "tst_tableviewextras.moc"
