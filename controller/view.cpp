@@ -58,6 +58,7 @@ View::~View()
     m_nodeSelection = nullptr;
     end();
     ms_Views.removeOne(this);
+    m_pasteInTable.reset();
     // After the tree: leaving nodes cancel their requests through it.
     delete m_pixMapFactory;
     m_pixMapFactory = nullptr;
@@ -154,7 +155,7 @@ void View::unrefNode(Shared<Node> const& node)
         m_dropRequestNode.reset();
     if (m_lastPerformedMenuAction == node)
         m_lastPerformedMenuAction.reset();
-    if (PasteInTable* const paste = PasteInTable::existing(this))
+    if (PasteInTable* const paste = pasteInTable())
         paste->forget(node);
     m_controllerUI->removeEvents(node, false);
     if (node->flags().pixmapRequested && m_pixMapFactory)
@@ -289,7 +290,7 @@ void View::updateGraphicalView()
             container->updatePropertiesAndValue();
     }
     m_lastPerformedMenuAction.reset();
-    if (PasteInTable* const paste = PasteInTable::existing(this))
+    if (PasteInTable* const paste = pasteInTable())
         paste->continueAfterUpdate(messageWaiting, m_currentNode);
     // The field moves and row moves follow the new current node (the action
     // update above ran before it was known).
@@ -654,6 +655,13 @@ QString View::getWebComponentPath() const
 }
 
 // ---- Fields: presses, focus requests and context menus --------------------------------
+
+PasteInTable* View::getPasteInTable()
+{
+    if (!m_pasteInTable)
+        m_pasteInTable = std::make_unique<PasteInTable>(this);
+    return m_pasteInTable.get();
+}
 
 QWidget* View::getPreviousField() const
 {

@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
 #include <QString>
 
 class ActionManager;
@@ -19,6 +21,7 @@ class LocalActionManager;
 class NActionDefaultList;
 class ControllerUI;
 class FWebContainer;
+class PasteInTable;
 class FWidget;
 class QMenu;
 class NDragDropInfo;
@@ -272,6 +275,10 @@ public:
     // and pop-up menus placed at "field" open at it. Null once it is gone
     // or hidden.
     QWidget* getPreviousField() const;
+    // The paste of a clipboard text into a table, played cell by cell: made
+    // on first use; `pasteInTable` is null until then.
+    PasteInTable* getPasteInTable();
+    PasteInTable* pasteInTable() const { return m_pasteInTable.get(); }
     void storePreviousField(QWidget* widget) { m_previousField = widget; }
     // Replays the context menu that waited for the runtime to make the node
     // current, and clears its mark.
@@ -421,6 +428,7 @@ private:
     int m_clickKind = 0;
     Shared<Node> m_buttonClickField;
     QPointer<QWidget> m_previousField;
+    std::unique_ptr<PasteInTable> m_pasteInTable;
     bool m_replayingContextMenu = false;
     PixMapFactory* m_pixMapFactory;
     QList<FWebContainer*> m_webComponentsToUpdate;

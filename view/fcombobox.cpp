@@ -601,7 +601,7 @@ void FComboBox::editPaste() const
         return;
     // A paste spread over a table's cells goes on with its next cell
     // rather than pasting the whole clipboard into this one.
-    PasteInTable* const paste = PasteInTable::existing(getView());
+    PasteInTable* const paste = (getView() ? getView()->pasteInTable() : nullptr);
     if (paste && paste->isUnderWay()) {
         paste->pasteNextCell();
         return;

@@ -49,7 +49,7 @@ void NTable::editPaste() const
         return;
     QClipboard* const clipboard = QApplication::clipboard();
     QString const text = clipboard ? clipboard->text() : QString();
-    PasteInTable* const paste = PasteInTable::of(getView());
+    PasteInTable* const paste = (getView() ? getView()->getPasteInTable() : nullptr);
     if (!paste || !spansCells(value.data(), text)) {
         value->editPaste();
         return;

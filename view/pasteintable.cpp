@@ -7,35 +7,6 @@
 #include "view/nvalue.h"
 #include "view/nwindow.h"
 
-#include <QHash>
-
-namespace {
-
-QHash<View*, PasteInTable*>& pastes()
-{
-    static QHash<View*, PasteInTable*> map;
-    return map;
-}
-
-} // namespace
-
-PasteInTable* PasteInTable::of(View* view)
-{
-    if (!view)
-        return nullptr;
-    PasteInTable*& paste = pastes()[view];
-    if (!paste) {
-        paste = new PasteInTable(view);
-        QObject::connect(view, &QObject::destroyed, [view]() { delete pastes().take(view); });
-    }
-    return paste;
-}
-
-PasteInTable* PasteInTable::existing(View* view)
-{
-    return pastes().value(view);
-}
-
 PasteInTable::PasteInTable(View* view)
     : m_view(view)
 {

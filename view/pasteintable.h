@@ -14,16 +14,11 @@ class View;
 // paste plays cell by cell: one cell's text into the current field, then
 // "nextfield", and after the runtime's next update the next cell into the
 // field then current. A message of the runtime or the focus leaving the
-// table ends it. One per View. The text is kept once and walked in place:
+// table ends it. One per View, which owns it (`View::getPasteInTable`). The text is kept once and walked in place:
 // a paste of any size costs one copy of it, and each cell only its own
 // length. GUI thread only.
 class PasteInTable {
 public:
-    // The View's paste, made on first use and deleted with the View.
-    static PasteInTable* of(View* view);
-    // The View's paste when it has one; null otherwise.
-    static PasteInTable* existing(View* view);
-
     explicit PasteInTable(View* view);
     ~PasteInTable();
     PasteInTable(PasteInTable const&) = delete;

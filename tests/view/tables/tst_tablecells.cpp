@@ -104,7 +104,7 @@ struct CellSession {
         answer(configure(QStringLiteral("{currentColumn \"%1\"}").arg(column)));
         return QTest::qWaitFor([&]() { return editor(column) != nullptr; }, 3000);
     }
-    PasteInTable* paste() const { return PasteInTable::existing(session()); }
+    PasteInTable* paste() const { return session()->pasteInTable(); }
     ~CellSession()
     {
         runtime.close();
