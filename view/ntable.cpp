@@ -225,6 +225,7 @@ void NTable::afterChildrenCreation()
     initializeAUIDialogType();
     initializeAUIWantFixedPageSize();
     initializeAUICurrentRow();
+    storeInitialSort();
     if (m_hasSummaryLine)
         m_summaryLineRow = qMin(getAUIPageSize(), getAUISize());
     afterUpdateDone();
@@ -590,12 +591,14 @@ Shared<NValue> NTable::getValue(int pageRow, int column) const
 
 int NTable::getInitialTabIndexOfCol(int visualIndex) const
 {
+    // The tab order follows the shown order: the column now at a position
+    // takes the tab index that the column first at that position had.
+    int position = 0;
     for (Shared<Node> const& child : getChildren()) {
         if (child->getTag() != NName::NodeTableColumn)
             continue;
-        Shared<NTableColumn> const column(child);
-        if (column->getVisualIndex() == visualIndex)
-            return column->getInitialTabIndex();
+        if (position++ == visualIndex)
+            return Shared<NTableColumn>(child)->getInitialTabIndex();
     }
     return -1;
 }
@@ -1019,8 +1022,11 @@ bool NTable::eventFilter(QObject* watched, QEvent* event)
         // The header's menu comes with sorting; a cell's menu from the
         // keyboard opens on the current cell, one from the mouse is the
         // view's.
-        if (m_private->isHeader(watched))
+        if (m_private->isHeader(watched)) {
+            if (getAUIActive())
+                manageHeaderContextMenu(m_private->getHorizontalHeader(), static_cast<QContextMenuEvent*>(event));
             return true;
+        }
         auto* const items = dynamic_cast<TablePrivateItemView*>(m_private.get());
         if (!items || static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard)
             return false;

@@ -10,8 +10,10 @@
 
 class NTableColumn;
 class NValue;
+class QContextMenuEvent;
 class QKeyEvent;
 class TablePrivate;
+class WHeaderView;
 
 // The node of a Table. The runtime holds every row; the client buffers
 // "bufferSize" rows from "offset" as the Value children of the columns and
@@ -93,6 +95,16 @@ public:
     void invokeContextMenu() override;
     QList<QWidget*> getWidgetList() const override;
 
+    // ---- Header: sort requests, header menu, moved columns (ntablesort.cpp) -----
+    // The header shows the runtime's sort state.
+    void applySortIndicator();
+    void manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent const* event);
+    // The column chooser at a global position; on acceptance each changed
+    // column asks the runtime to show or hide it.
+    void manageColumnListToolBox(QPoint const& position);
+    // The sort the runtime gave when the view was made, for "Reset Sort Order".
+    void storeInitialSort();
+
     // ---- Sizes ----------------------------------------------------------------------
     int getMinimumRowHeight() const;
     int getTablePixelWidth() const;
@@ -106,6 +118,10 @@ public:
 public slots:
     // A new position of the virtual vertical scroll bar.
     void scrollChanged(int value);
+    // A click on a header section asks the runtime to sort by it.
+    void changeOrder(int logicalIndex);
+    void on_HorizontalHeaderSectionMoved(int logicalIndex, int oldVisualIndex, int newVisualIndex);
+    void resetSort();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -129,6 +145,8 @@ private:
     int m_receivedSize = -1;
     int m_summaryLineRow = 0;
     int m_lastScrollRequest = -1;
+    int m_initialSortColumn = -1;
+    QString m_initialSortType;
     // The attributes whose hostile values were logged, one bit each.
     mutable unsigned m_clampLogged = 0;
     bool m_showCurrentRowRequested = false;

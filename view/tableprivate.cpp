@@ -182,8 +182,12 @@ void TablePrivateItemView::configureHorizontalHeader(WHeaderView* header, QStrin
     header->setObjectName(name);
     header->setSectionsClickable(true);
     header->setDefaultAlignment(Qt::AlignLeft);
-    if (getTable())
+    if (getTable()) {
         header->installEventFilter(getTable().data());
+        QObject::connect(header, &QHeaderView::sectionClicked, getTable().data(), &NTable::changeOrder);
+        QObject::connect(header, &QHeaderView::sectionMoved, getTable().data(),
+                         &NTable::on_HorizontalHeaderSectionMoved);
+    }
 }
 
 QList<QWidget*> TablePrivateItemView::getWidgetList() const

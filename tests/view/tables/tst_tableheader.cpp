@@ -1,0 +1,406 @@
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/tableruntime.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/columnlisttoolboxmanager.h"
+#include "view/ntable.h"
+#include "view/tableprivate.h"
+#include "view/wheaderview.h"
+#include "view/wtablemodel.h"
+#include "view/wtableview.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+QString configure(QString const& attributes, int id = TableRuntime::TableId)
+{
+    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
+}
+
+// A session whose runtime holds one table of a few columns, settled on its
+// first page; the runtime answers each batch when the test asks it to.
+struct Session {
+    TableRuntime table;
+    TcpRuntime runtime;
+    QWidget* window = nullptr;
+    WTableView* view = nullptr;
+
+    explicit Session(TableRuntime::Options const& options)
+        : table(options)
+    {
+    }
+    bool start()
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(table.program());
+        window = EndToEnd::activeWindow(QStringLiteral("Table window"));
+        view = window ? window->findChild<WTableView*>() : nullptr;
+        if (!view)
+            return false;
+        // The page size of the first show, answered until the view settles.
+        answer(events());
+        settle();
+        return true;
+    }
+    // Answers what the client asks while its view settles (a new page size
+    // when a change of the columns takes or gives back the horizontal bar).
+    void settle()
+    {
+        for (QString batch = events(300); !batch.isEmpty(); batch = events(300))
+            answer(batch);
+    }
+    Shared<NTable> node() const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        if (sessions.isEmpty())
+            return Shared<NTable>();
+        return Shared<NTable>(sessions.first()->getView()->getNode(TableRuntime::TableId));
+    }
+    WHeaderView* header() const { return qobject_cast<WHeaderView*>(view->horizontalHeader()); }
+    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
+    void answer(QString const& events)
+    {
+        QByteArray const order = table.answer(events);
+        if (!order.isEmpty())
+            runtime.send(order);
+        QTest::qWait(200);
+    }
+    QPoint sectionCenter(int logical) const
+    {
+        return QPoint(header()->sectionViewportPosition(logical) + header()->sectionSize(logical) / 2,
+                      header()->height() / 2);
+    }
+    void clickSection(int logical) { QTest::mouseClick(header()->viewport(), Qt::LeftButton, {}, sectionCenter(logical)); }
+    // Opens the header menu on a section; `choose` sees the open menu (its
+    // entries' texts, the checked and enabled states) and picks an entry by
+    // its text, or none.
+    QStringList headerMenu(int logical, std::function<QString(QMenu*)> const& choose)
+    {
+        QStringList entries;
+        QTimer::singleShot(300, [&entries, choose] {
+            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QString const wanted = choose(menu);
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                entries << action->text() + (action->isCheckable() ? (action->isChecked() ? "[x]" : "[ ]") : "")
+                        + (action->isEnabled() ? "" : "(off)");
+                if (action->text() == wanted)
+                    menu->setActiveAction(action);
+            }
+            if (wanted.isEmpty())
+                menu->close();
+            else
+                QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QPoint const at = sectionCenter(logical);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, header()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(header()->viewport(), &event);
+        return entries;
+    }
+    ~Session()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+TableRuntime::Options fiveColumns()
+{
+    TableRuntime::Options options;
+    options.columns = 5;
+    options.rows = 50;
+    return options;
+}
+
+QString pick(QString const& text)
+{
+    return text;
+}
+
+} // namespace
+
+class TestTableHeader : public QObject {
+    Q_OBJECT
+private slots:
+    // A header click asks the runtime to sort; the header keeps showing the
+    // runtime's sort until the answer. A table that is not the current node
+    // asks for the focus first. The sorted column toggles asc and desc;
+    // another column starts with asc.
+    void sortTogglesWithTheFocusRequest()
+    {
+        TableRuntime::Options options = fiveColumns();
+        options.fieldFirst = true;
+        Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(!s.header()->isSortIndicatorShown());
+
+        s.clickSection(2);
+        QString batch = s.events();
+        QCOMPARE(batch, configure(QStringLiteral("{focus \"100\"}"), 0)
+                     + configure(QStringLiteral("{sortColumn \"2\"}{sortType \"asc\"}")));
+        // Until the runtime answers the header shows no sort.
+        QVERIFY(!s.header()->isSortIndicatorShown());
+        s.answer(batch);
+        QCOMPARE(s.table.sort(), QStringLiteral("2 asc"));
+        QTRY_VERIFY(s.header()->isSortIndicatorShown());
+        QCOMPARE(s.header()->sortIndicatorSection(), 2);
+        QCOMPARE(s.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+        // The table is current now: no focus request, only the new order.
+        s.clickSection(2);
+        batch = s.events();
+        QCOMPARE(batch, configure(QStringLiteral("{sortType \"desc\"}")));
+        QCOMPARE(s.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        s.answer(batch);
+        QTRY_COMPARE(s.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+        // Another column starts ascending.
+        s.clickSection(4);
+        batch = s.events();
+        QCOMPARE(batch, configure(QStringLiteral("{sortColumn \"4\"}{sortType \"asc\"}")));
+        s.answer(batch);
+        QTRY_COMPARE(s.header()->sortIndicatorSection(), 4);
+        QCOMPARE(s.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+        // The order the runtime already has is not asked for again.
+        s.clickSection(1);
+        batch = s.events();
+        QCOMPARE(batch, configure(QStringLiteral("{sortColumn \"1\"}")));
+        s.answer(batch);
+        QTRY_COMPARE(s.header()->sortIndicatorSection(), 1);
+        QCOMPARE(s.table.sort(), QStringLiteral("1 asc"));
+    }
+
+    void clickSendsNoSort_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<QByteArray>("tableAttributes");
+        QTest::addColumn<QByteArray>("columnAttributes");
+        QTest::newRow("unsortable columns") << QByteArray("DisplayArray")
+                                            << QByteArray("{sortColumn \"0\"}{sortType \"asc\"}{unsortableColumns \"1\"}")
+                                            << QByteArray();
+        QTest::newRow("unsortable column") << QByteArray("DisplayArray")
+                                           << QByteArray("{sortColumn \"0\"}{sortType \"asc\"}")
+                                           << QByteArray("{unsortable \"1\"}");
+        QTest::newRow("input") << QByteArray("Input") << QByteArray("{sortColumn \"0\"}{sortType \"asc\"}")
+                               << QByteArray();
+    }
+
+    // An unsortable table or column, or a table outside a display or input
+    // array, asks for nothing, and the header keeps the runtime's sort.
+    void clickSendsNoSort()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(QByteArray, tableAttributes);
+        QFETCH(QByteArray, columnAttributes);
+        TableRuntime::Options options = fiveColumns();
+        options.dialogType = dialogType;
+        options.tableAttributes = tableAttributes;
+        Session s(options);
+        QVERIFY(s.start());
+        if (!columnAttributes.isEmpty()) {
+            s.runtime.send(s.table.update(TableRuntime::columnId(3), columnAttributes));
+            QTest::qWait(200);
+            s.settle();
+        }
+        QTRY_VERIFY(s.header()->isSortIndicatorShown());
+        s.clickSection(3);
+        QCOMPARE(s.events(800), QString());
+        QVERIFY(s.header()->isSortIndicatorShown());
+        QCOMPARE(s.header()->sortIndicatorSection(), 0);
+        QCOMPARE(s.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+
+    // The header menu lists the columns the user may hide, checked when
+    // shown; an entry hides or shows its column through "hidden". The last
+    // visible column cannot be hidden. "Reset Sort Order" asks for the sort
+    // of the program.
+    void headerMenuHidesAndShows()
+    {
+        TableRuntime::Options options = fiveColumns();
+        options.tableAttributes = "{sortColumn \"1\"}{sortType \"desc\"}";
+        Session s(options);
+        QVERIFY(s.start());
+        s.runtime.send(s.table.update(TableRuntime::columnId(1), "{hidden \"1\"}"));
+        s.runtime.send(s.table.update(TableRuntime::columnId(3), "{unhidable \"1\"}{text \"Two\\nlines \\n\\n here\"}"));
+        QTRY_VERIFY(s.view->isColumnHidden(1));
+        s.settle();
+
+        QStringList entries = s.headerMenu(2, std::bind(pick, QStringLiteral("C2")));
+        QCOMPARE(entries, QStringList({"C0[x]", "C2[x]", "C4[x]", "More...", "Adjust Size", "Reset Sort Order"}));
+        QString batch = s.events();
+        QCOMPARE(batch, configure(QStringLiteral("{hidden \"2\"}"), TableRuntime::columnId(2)));
+        s.answer(batch);
+        QTRY_VERIFY(s.view->isColumnHidden(2));
+
+        entries = s.headerMenu(0, std::bind(pick, QStringLiteral("C2")));
+        QCOMPARE(entries.mid(0, 3), QStringList({"C0[x]", "C2[ ]", "C4[x]"}));
+        batch = s.events();
+        QCOMPARE(batch, configure(QStringLiteral("{hidden \"0\"}"), TableRuntime::columnId(2)));
+        s.answer(batch);
+        QTRY_VERIFY(!s.view->isColumnHidden(2));
+
+        // With one column shown its entry is off.
+        for (int c : {0, 2, 3})
+            s.runtime.send(s.table.update(TableRuntime::columnId(c), "{hidden \"2\"}"));
+        QTRY_VERIFY(s.view->isColumnHidden(3));
+        s.settle();
+        entries = s.headerMenu(4, std::bind(pick, QString()));
+        QCOMPARE(entries.mid(0, 3), QStringList({"C0[ ]", "C2[ ]", "C4[x](off)"}));
+
+        // The sort the program gave, whatever the user asked since.
+        s.runtime.send(s.table.tableUpdate("{sortColumn \"4\"}{sortType \"asc\"}"));
+        QTRY_COMPARE(s.header()->sortIndicatorSection(), 4);
+        s.settle();
+        s.headerMenu(4, std::bind(pick, QStringLiteral("Reset Sort Order")));
+        QCOMPARE(s.events(), configure(QStringLiteral("{sortColumn \"1\"}{sortType \"desc\"}")));
+    }
+
+    // A table with "unhidableColumns" offers neither column entries nor the
+    // chooser; an unsizable column no "Adjust Size".
+    void headerMenuOfUnhidableColumns()
+    {
+        TableRuntime::Options options = fiveColumns();
+        options.tableAttributes = "{unhidableColumns \"1\"}";
+        Session s(options);
+        QVERIFY(s.start());
+        s.runtime.send(s.table.update(TableRuntime::columnId(2), "{unsizable \"1\"}"));
+        QTest::qWait(200);
+        s.settle();
+        QCOMPARE(s.headerMenu(1, std::bind(pick, QString())), QStringList({"Adjust Size", "Reset Sort Order"}));
+        QCOMPARE(s.headerMenu(2, std::bind(pick, QString())), QStringList({"Reset Sort Order"}));
+        QCOMPARE(s.events(500), QString());
+    }
+
+    // Moving a column reports every column's new tab index and ordinal; the
+    // sort indicator stays on its column.
+    void movedColumnSendsTabIndexAndOrdinal()
+    {
+        TableRuntime::Options options = fiveColumns();
+        options.tableAttributes = "{sortColumn \"1\"}{sortType \"asc\"}";
+        Session s(options);
+        QVERIFY(s.start());
+        for (int c = 0; c < 5; ++c)
+            s.runtime.send(s.table.update(TableRuntime::columnId(c), "{ordinal \"" + QByteArray::number(c + 1) + "\"}"));
+        QTest::qWait(300);
+        s.settle();
+        s.header()->moveSection(0, 2);
+        QString const batch = s.events();
+        QCOMPARE(batch, configure(QStringLiteral("{tabIndex \"3\"}{ordinal \"3\"}"), TableRuntime::columnId(0))
+                     + configure(QStringLiteral("{tabIndex \"1\"}{ordinal \"1\"}"), TableRuntime::columnId(1))
+                     + configure(QStringLiteral("{tabIndex \"2\"}{ordinal \"2\"}"), TableRuntime::columnId(2)));
+        s.answer(batch);
+        QCOMPARE(s.header()->sortIndicatorSection(), 1);
+        QCOMPARE(s.header()->visualIndex(0), 2);
+        // Nothing moved since: nothing to report.
+        s.header()->moveSection(2, 2);
+        QCOMPARE(s.events(500), QString());
+    }
+
+    // "More..." opens the chooser; what the user checks and unchecks there
+    // goes to the runtime as "hidden" when the dialog is accepted.
+    void chooserShowsAndHides()
+    {
+        Session s(fiveColumns());
+        QVERIFY(s.start());
+        s.runtime.send(s.table.update(TableRuntime::columnId(1), "{hidden \"1\"}"));
+        s.runtime.send(s.table.update(TableRuntime::columnId(3), "{hidden \"2\"}"));
+        QTRY_VERIFY(s.view->isColumnHidden(3));
+        s.settle();
+
+        QStringList listed;
+        bool accepted = false;
+        QTimer::singleShot(800, [&] {
+            auto* const dialog = qobject_cast<ColumnListToolboxManager*>(QApplication::activePopupWidget());
+            if (!dialog)
+                return;
+            QAbstractItemModel* const model = dialog->findChild<QListView*>(QStringLiteral("m_List"))->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                listed << model->index(row, 0).data().toString()
+                              + (model->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? "[x]" : "[ ]");
+            model->setData(model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+            model->setData(model->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+            dialog->findChild<QPushButton*>(QStringLiteral("m_Ok"))->click();
+            accepted = true;
+        });
+        s.headerMenu(0, std::bind(pick, QStringLiteral("More...")));
+        QVERIFY(accepted);
+        QCOMPARE(listed, QStringList({"C0[x]", "C2[x]", "C3[ ]", "C4[x]"}));
+        QString const batch = s.events();
+        QCOMPARE(batch, configure(QStringLiteral("{hidden \"2\"}"), TableRuntime::columnId(0))
+                     + configure(QStringLiteral("{hidden \"0\"}"), TableRuntime::columnId(3)));
+        s.answer(batch);
+        QTRY_VERIFY(s.view->isColumnHidden(0));
+        QVERIFY(!s.view->isColumnHidden(3));
+    }
+
+    void chooserKeepsOneColumn_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<QString>("afterNone");
+        QTest::addColumn<bool>("firstEnabled");
+        QTest::newRow("display array keeps the first shown") << QByteArray("DisplayArray") << QStringLiteral("-x--")
+                                                             << true;
+        QTest::newRow("input keeps the current column") << QByteArray("InputArray") << QStringLiteral("x---") << false;
+    }
+
+    // The chooser's own rules: the last checked entry stays checked, "None"
+    // keeps one entry, "All" checks every entry, and in an input the
+    // current column's entry is off.
+    void chooserKeepsOneColumn()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(QString, afterNone);
+        QFETCH(bool, firstEnabled);
+        TableRuntime::Options options = fiveColumns();
+        options.columns = 4;
+        options.dialogType = dialogType;
+        Session s(options);
+        QVERIFY(s.start());
+        s.runtime.send(s.table.update(TableRuntime::columnId(0), "{hidden \"2\"}"));
+        QTRY_VERIFY(s.view->isColumnHidden(0));
+        s.settle();
+
+        ColumnListToolboxManager dialog(s.node());
+        ColumnListToolboxManager::CLTModel* const model = dialog.getModel();
+        auto marks = [model] {
+            QString text;
+            for (int row = 0; row < model->rowCount(); ++row)
+                text += model->index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? 'x' : '-';
+            return text;
+        };
+        QCOMPARE(marks(), QStringLiteral("-xxx"));
+        QCOMPARE(bool(model->flags(model->index(0, 0)) & Qt::ItemIsEnabled), firstEnabled);
+        QVERIFY(model->flags(model->index(1, 0)) & Qt::ItemIsEnabled);
+        dialog.findChild<QToolButton*>(QStringLiteral("m_None"))->click();
+        QCOMPARE(marks(), afterNone);
+        dialog.findChild<QToolButton*>(QStringLiteral("m_All"))->click();
+        QCOMPARE(marks(), QStringLiteral("xxxx"));
+        for (int row = 0; row < 4; ++row)
+            QVERIFY(model->setData(model->index(row, 0), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(marks(), QStringLiteral("---x"));
+        QVERIFY(!model->setData(model->index(3, 0), Qt::Unchecked, Qt::DisplayRole));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Column chooser"));
+        QCOMPARE(s.events(300), QString());
+    }
+};
+
+ZEL_TEST(TestTableHeader);
+
+#include "tst_tableheader.moc"
