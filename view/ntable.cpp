@@ -204,6 +204,7 @@ void NTable::createWidget()
     initializeAUIDoubleClick();
     initializeAUIMultiRowSelection();
     initializeAUIAggregateText();
+    readSettings();
     if (parent)
         parent->registerChild(Shared<Node>(this));
 }
@@ -226,6 +227,7 @@ void NTable::afterChildrenCreation()
     initializeAUIWantFixedPageSize();
     initializeAUICurrentRow();
     storeInitialSort();
+    applySettingsAfterChildren();
     if (m_hasSummaryLine)
         m_summaryLineRow = qMin(getAUIPageSize(), getAUISize());
     afterUpdateDone();
@@ -243,6 +245,7 @@ void NTable::destroy()
         form->removeNodeForLocalActions(Shared<Node>(this));
     if (m_mainWidget)
         m_mainWidget->setEnabled(false);
+    saveSettings();
     m_currentCellValue.reset();
     m_previousCurrentCellValue.reset();
     m_private.reset();

@@ -105,6 +105,27 @@ public:
     // The sort the runtime gave when the view was made, for "Reset Sort Order".
     void storeInitialSort();
 
+    // ---- The user's arrangement kept per form (ntablesettings.cpp) ---------------
+    QString buildSettingsKey();
+    QString const& getSettingsKey() const { return m_settingsKey; }
+    // Settings are neither read nor written under "forceDefaultSettings" or
+    // with the store switched off.
+    bool areSettingsUsable() const;
+    // The saved arrangement is for another kind of view or another state
+    // of the program: the columns ignore theirs.
+    bool ignoresSavedSettings() const { return m_tableTypeChanged || m_savedSettingsDropped; }
+    void setRestoreColumnOrder() { m_restoreColumnOrder = true; }
+    // At view creation: whether the saved arrangement still fits the program.
+    void readSettings();
+    bool matchWithInitialSettings() const;
+    void storeInitialSettings();
+    // After the columns were made: the copies, the saved order and sort.
+    void applySettingsAfterChildren();
+    void saveSettings() const;
+    void sendSavedSort();
+    void deleteSettings() const;
+    void updateColumnsWidth();
+
     // ---- Sizes ----------------------------------------------------------------------
     int getMinimumRowHeight() const;
     int getTablePixelWidth() const;
@@ -122,6 +143,8 @@ public slots:
     void changeOrder(int logicalIndex);
     void on_HorizontalHeaderSectionMoved(int logicalIndex, int oldVisualIndex, int newVisualIndex);
     void resetSort();
+    void resetToDefaults();
+    void restoreColumnOrder(bool useInitial);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -135,6 +158,7 @@ private:
     bool isCurrentTable() const;
     Shared<Node> currentNode() const;
     void refreshCells();
+    QList<Shared<NTableColumn>> tableColumns() const;
 
     std::unique_ptr<TablePrivate> m_private;
     Shared<NValue> m_currentCellValue;
@@ -147,6 +171,14 @@ private:
     int m_lastScrollRequest = -1;
     int m_initialSortColumn = -1;
     QString m_initialSortType;
+    QString m_settingsKey;
+    int m_savedSortColumn = -1;
+    QString m_savedSortType;
+    bool m_tableSettingsEnabled = false;
+    bool m_tableTypeChanged = false;
+    bool m_savedSettingsDropped = false;
+    bool m_storeInitialSettings = false;
+    bool m_restoreColumnOrder = false;
     // The attributes whose hostile values were logged, one bit each.
     mutable unsigned m_clampLogged = 0;
     bool m_showCurrentRowRequested = false;

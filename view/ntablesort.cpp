@@ -126,6 +126,7 @@ void NTable::manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent cons
     Shared<NTableColumn> const clickedColumn = getColumn(clicked);
     if (clickedColumn && !clickedColumn->getAUIUnsizable())
         adjust = menu->addAction(QCoreApplication::translate("NTable", "Adjust Size"));
+    QAction* const resetAll = menu->addAction(QCoreApplication::translate("NTable", "Reset to Defaults"));
     QAction* const resetOrder = menu->addAction(QCoreApplication::translate("NTable", "Reset Sort Order"));
 
     QPointer<NTable> const alive(this);
@@ -142,6 +143,8 @@ void NTable::manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent cons
         if (auto* const view = items ? qobject_cast<QTableView*>(items->getItemView()) : nullptr)
             view->resizeColumnToContents(clicked);
         header->applyResizeFillsEmptySpaceStyle();
+    } else if (chosen == resetAll) {
+        resetToDefaults();
     } else if (chosen == resetOrder) {
         resetSort();
     }

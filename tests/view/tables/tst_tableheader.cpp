@@ -1,5 +1,6 @@
 #include "controller/cfeaui.h"
 #include "controller/view.h"
+#include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
@@ -16,6 +17,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -36,6 +39,8 @@ struct Session {
     TcpRuntime runtime;
     QWidget* window = nullptr;
     WTableView* view = nullptr;
+    // What the client sent while it started, answered.
+    QString started;
 
     explicit Session(TableRuntime::Options const& options)
         : table(options)
@@ -51,16 +56,21 @@ struct Session {
         if (!view)
             return false;
         // The page size of the first show, answered until the view settles.
-        answer(events());
-        settle();
+        started = events();
+        answer(started);
+        started += settle();
         return true;
     }
     // Answers what the client asks while its view settles (a new page size
     // when a change of the columns takes or gives back the horizontal bar).
-    void settle()
+    QString settle()
     {
-        for (QString batch = events(300); !batch.isEmpty(); batch = events(300))
+        QString all;
+        for (QString batch = events(300); !batch.isEmpty(); batch = events(300)) {
             answer(batch);
+            all += batch;
+        }
+        return all;
     }
     Shared<NTable> node() const
     {
@@ -138,6 +148,108 @@ QString pick(QString const& text)
 class TestTableHeader : public QObject {
     Q_OBJECT
 private slots:
+    // The user's settings of this process live in a folder of its own, and
+    // each test starts with none.
+    void initTestCase()
+    {
+        QVERIFY(m_settingsDir.isValid());
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, m_settingsDir.path());
+    }
+    void init()
+    {
+        SettingsManager::getInstance()->clear();
+        SettingsManager::getInstance()->setSettingsDisabled(false);
+    }
+
+    // What the user did to the columns and the sort comes back with the
+    // table in the same program: hidden columns, order, widths and sort.
+    // "Reset to Defaults" undoes it all and forgets it; a program that
+    // shows the table otherwise drops it.
+    void settingsRestoreAndDropOnProgramChange()
+    {
+        QString const key = QStringLiteral("Forms/Table Columns/f.name_t/");
+        int userWidth = 0;
+        {
+            Session s(fiveColumns());
+            QVERIFY(s.start());
+            s.headerMenu(2, std::bind(pick, QStringLiteral("C2")));
+            s.answer(s.events());
+            QTRY_VERIFY(s.view->isColumnHidden(2));
+            s.settle();
+            s.header()->moveSection(0, 3);
+            s.answer(s.events());
+            userWidth = s.header()->sectionSize(1) + 37;
+            s.header()->resizeSection(1, userWidth);
+            s.clickSection(4);
+            s.answer(s.events());
+            QTRY_COMPARE(s.header()->sortIndicatorSection(), 4);
+            s.settle();
+        }
+        SettingsManager* const settings = SettingsManager::getInstance();
+        QCOMPARE(settings->getValue(key + "numColumns").toInt(), 5);
+        QCOMPARE(settings->getValue(key + "KTB_pageSize").toInt(), 10);
+        QCOMPARE(settings->getValue(key + "sortColName").toString(), QStringLiteral("c4"));
+        QCOMPARE(settings->getValue(key + "2/visible").toBool(), false);
+        QCOMPARE(settings->getValue(key + "0/realColumn").toInt(), 3);
+
+        {
+            Session s(fiveColumns());
+            QVERIFY(s.start());
+            QVERIFY2(s.started.contains(QStringLiteral("{idRef \"1002\"}{hidden \"2\"}")), qPrintable(s.started));
+            QVERIFY2(s.started.contains(QStringLiteral("{sortColumn \"4\"}{sortType \"asc\"}")), qPrintable(s.started));
+            QCOMPARE(s.table.sort(), QStringLiteral("4 asc"));
+            QTRY_VERIFY(s.view->isColumnHidden(2));
+            QCOMPARE(s.header()->visualIndex(0), 3);
+            QCOMPARE(s.header()->visualIndex(1), 0);
+            QCOMPARE(s.header()->sectionSize(1), userWidth);
+            QTRY_COMPARE(s.header()->sortIndicatorSection(), 4);
+
+            s.headerMenu(1, std::bind(pick, QStringLiteral("Reset to Defaults")));
+            QString const batch = s.events();
+            QVERIFY2(batch.contains(QStringLiteral("{idRef \"1002\"}{hidden \"0\"}")), qPrintable(batch));
+            QVERIFY2(batch.contains(QStringLiteral("{sortColumn \"-1\"}")), qPrintable(batch));
+            s.answer(batch);
+            QTRY_VERIFY(!s.view->isColumnHidden(2));
+            QCOMPARE(s.header()->visualIndex(0), 0);
+            QVERIFY(s.header()->sectionSize(1) != userWidth);
+            QVERIFY(!settings->contains(SettingsManager::fullKey(key + "numColumns")));
+            QVERIFY(!settings->contains(SettingsManager::fullKey(key + "KTB_pageSize")));
+            // The user hides a column again before the program changes.
+            s.headerMenu(3, std::bind(pick, QStringLiteral("C3")));
+            s.answer(s.events());
+            QTRY_VERIFY(s.view->isColumnHidden(3));
+            s.settle();
+        }
+        QCOMPARE(settings->getValue(key + "3/visible").toBool(), false);
+
+        {
+            // Another page size: the program changed, the user's choice goes.
+            TableRuntime::Options options = fiveColumns();
+            options.pageSize = 12;
+            Session s(options);
+            QVERIFY(s.start());
+            QVERIFY2(!s.started.contains(QStringLiteral("hidden")), qPrintable(s.started));
+            QVERIFY(!s.view->isColumnHidden(3));
+            QCOMPARE(settings->getValue(key + "KTB_pageSize").toInt(), 12);
+        }
+    }
+
+    // With the store switched off nothing is read or written.
+    void disabledStoreKeepsNothing()
+    {
+        SettingsManager::getInstance()->setSettingsDisabled(true);
+        {
+            Session s(fiveColumns());
+            QVERIFY(s.start());
+            s.headerMenu(2, std::bind(pick, QStringLiteral("C2")));
+            s.answer(s.events());
+            QTRY_VERIFY(s.view->isColumnHidden(2));
+            s.settle();
+        }
+        SettingsManager::getInstance()->setSettingsDisabled(false);
+        QVERIFY(SettingsManager::getInstance()->allKeys().isEmpty());
+    }
     // A header click asks the runtime to sort; the header keeps showing the
     // runtime's sort until the answer. A table that is not the current node
     // asks for the focus first. The sorted column toggles asc and desc;
@@ -243,7 +355,7 @@ private slots:
         s.settle();
 
         QStringList entries = s.headerMenu(2, std::bind(pick, QStringLiteral("C2")));
-        QCOMPARE(entries, QStringList({"C0[x]", "C2[x]", "C4[x]", "More...", "Adjust Size", "Reset Sort Order"}));
+        QCOMPARE(entries, QStringList({"C0[x]", "C2[x]", "C4[x]", "More...", "Adjust Size", "Reset to Defaults", "Reset Sort Order"}));
         QString batch = s.events();
         QCOMPARE(batch, configure(QStringLiteral("{hidden \"2\"}"), TableRuntime::columnId(2)));
         s.answer(batch);
@@ -283,8 +395,8 @@ private slots:
         s.runtime.send(s.table.update(TableRuntime::columnId(2), "{unsizable \"1\"}"));
         QTest::qWait(200);
         s.settle();
-        QCOMPARE(s.headerMenu(1, std::bind(pick, QString())), QStringList({"Adjust Size", "Reset Sort Order"}));
-        QCOMPARE(s.headerMenu(2, std::bind(pick, QString())), QStringList({"Reset Sort Order"}));
+        QCOMPARE(s.headerMenu(1, std::bind(pick, QString())), QStringList({"Adjust Size", "Reset to Defaults", "Reset Sort Order"}));
+        QCOMPARE(s.headerMenu(2, std::bind(pick, QString())), QStringList({"Reset to Defaults", "Reset Sort Order"}));
         QCOMPARE(s.events(500), QString());
     }
 
@@ -399,6 +511,9 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Column chooser"));
         QCOMPARE(s.events(300), QString());
     }
+
+private:
+    QTemporaryDir m_settingsDir;
 };
 
 ZEL_TEST(TestTableHeader);
