@@ -647,6 +647,9 @@ void NTable::scrollViewToOffset(int target)
 
 void NTable::scheduleResize()
 {
+    // A table being removed must not leave a timer behind.
+    if (flags().destroying || !m_private)
+        return;
     View* const view = getView();
     TimerManager* const timers = view ? view->getTimerManager() : nullptr;
     if (!timers)

@@ -519,12 +519,12 @@ TablePrivateTableView::~TablePrivateTableView()
     // The widget outlives the strategy until the node's widgets go: it must
     // hold no editor, no model and no delegate that reach back here.
     m_view->setNoEditMode();
+    m_view->destroy();
     for (QAbstractItemDelegate* delegate : m_view->findChildren<QAbstractItemDelegate*>()) {
         if (auto* cell = qobject_cast<WItemDelegate*>(delegate))
             cell->detach();
     }
     m_view->setModel(nullptr);
-    m_view->destroy();
 }
 
 QWidget* TablePrivateTableView::deepCreateWidget(QWidget* parent)

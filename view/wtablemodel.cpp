@@ -224,9 +224,11 @@ WTableItem* WTableModel::getItem(int row, int column) const
     if (column < 0 || column >= m_columns.size())
         return nullptr;
     int const r = row - m_first;
-    QVector<WTableItem*> const& list = m_columns.at(column);
+    QVector<WTableItem*>& list = m_columns[column];
     if (r < 0 || r >= list.size())
         return nullptr;
+    if (!list.at(r))
+        list[r] = new WTableItem(m_strategy, row, column);
     m_cachedItem = list.at(r);
     return m_cachedItem;
 }
@@ -489,10 +491,7 @@ void WTableModel::insertFront(int n)
     beginInsertRows(QModelIndex(), 0, n - 1);
     m_first -= n;
     for (int c = 0; c < m_columns.size(); ++c) {
-        QVector<WTableItem*> fresh;
-        fresh.reserve(n + m_columns.at(c).size());
-        for (int i = 0; i < n; ++i)
-            fresh.append(new WTableItem(m_strategy, m_first + i, c));
+        QVector<WTableItem*> fresh(n, nullptr);
         fresh += m_columns.at(c);
         m_columns[c] = fresh;
     }
@@ -505,10 +504,8 @@ void WTableModel::insertBack(int n)
     if (n <= 0)
         return;
     beginInsertRows(QModelIndex(), m_count, m_count + n - 1);
-    for (int c = 0; c < m_columns.size(); ++c) {
-        for (int i = 0; i < n; ++i)
-            m_columns[c].append(new WTableItem(m_strategy, m_first + m_count + i, c));
-    }
+    for (QVector<WTableItem*>& column : m_columns)
+        column.resize(m_count + n);
     m_count += n;
     endInsertRows();
 }
@@ -520,11 +517,7 @@ void WTableModel::appendColumns(int count)
     int const c = m_labels.size();
     beginInsertColumns(QModelIndex(), c, c + count - 1);
     for (int column = c; column < c + count; ++column) {
-        QVector<WTableItem*> items;
-        items.reserve(m_count);
-        for (int i = 0; i < m_count; ++i)
-            items.append(new WTableItem(m_strategy, m_first + i, column));
-        m_columns.append(items);
+        m_columns.append(QVector<WTableItem*>(m_count, nullptr));
         m_labels.append(QString());
     }
     endInsertColumns();

@@ -147,7 +147,9 @@ private:
 
     TablePrivate* m_strategy;
     QStringList m_labels;
-    QVector<QVector<WTableItem*>> m_columns;
+    // An item is made when a cell is first filled or asked for, so that a
+    // large buffer of many columns costs only the cells that are used.
+    mutable QVector<QVector<WTableItem*>> m_columns;
     int m_first = 0;
     int m_count = 0;
     int m_vmRowCount = 0;

@@ -264,6 +264,44 @@ private slots:
         QCOMPARE(s.events(), configure(QStringLiteral("{currentRow \"999999\"}{offset \"%1\"}").arg(1000000 - n)));
     }
 
+    // A step down from the last row of an input reaches the empty row after
+    // it; a display array stays on its last row.
+    void stepBeyondTheLastRow_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<int>("target");
+        QTest::newRow("input") << QByteArray("InputArray") << 5;
+        QTest::newRow("display") << QByteArray("DisplayArray") << 4;
+    }
+    void stepBeyondTheLastRow()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(int, target);
+        TableRuntime::Options options;
+        options.rows = 5;
+        options.columns = 3;
+        options.dialogType = dialogType;
+        Session s(options);
+        QVERIFY(s.start());
+        QString batch = s.events();
+        while (!batch.isEmpty()) {
+            s.answer(batch);
+            batch = s.events(300);
+        }
+        s.node()->navigate(QStringLiteral("lastrow"));
+        QString const last = s.events();
+        QVERIFY2(last.endsWith(configure(QStringLiteral("{currentRow \"4\"}"))), qPrintable(last));
+        s.answer(last);
+        QCOMPARE(s.node()->getAUICurrentRow(), 4);
+        s.node()->navigate(QStringLiteral("nextrow"));
+        if (target == 4) {
+            QCOMPARE(s.events(300), QString());
+        } else {
+            QString const beyond = s.events();
+            QVERIFY2(beyond.endsWith(configure(QStringLiteral("{currentRow \"5\"}"))), qPrintable(beyond));
+        }
+    }
+
     // In a display array with several selectable rows, a click sends the
     // current row and its selection; Control and Shift make the modes, and
     // the runtime's RowInfo nodes show its selection in the view.
@@ -404,6 +442,40 @@ private slots:
         QStringList const column = QApplication::clipboard()->text().split(QLatin1Char('\n'));
         QCOMPARE(column.size(), rows + 1);
         QCOMPARE(column.at(1), QStringLiteral("r1c3"));
+    }
+
+    // A right click on a row that is not current asks for the row; its
+    // menu opens once the runtime made it current.
+    void menuWaitsForTheCurrentRow()
+    {
+        TableRuntime::Options options;
+        options.columns = 4;
+        Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.settle());
+        QPoint const at = s.view->visualRect(s.model()->index(3, 1)).center();
+        QTest::mousePress(s.view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(s.view->viewport(), &event);
+        QTest::mouseRelease(s.view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QVERIFY(!QApplication::activePopupWidget());
+        QString const request = s.events();
+        QCOMPARE(request, configure(QStringLiteral("{currentRow \"3\"}")));
+
+        QStringList entries;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&entries] {
+            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !entries.isEmpty())
+                return;
+            for (QAction* action : menu->actions())
+                entries << action->text();
+            menu->close();
+        });
+        closer.start(50);
+        s.answer(request);
+        QTRY_VERIFY(entries.contains(QStringLiteral("Copy Row")));
+        QCOMPARE(s.view->getCurrentRow(), 3);
     }
 
     // In an input array the current cell holds the column's line edit; what
