@@ -1272,29 +1272,3 @@ int NTable::getMinimumRowHeight() const
     return height;
 }
 
-int NTable::getTablePixelWidth() const
-{
-    if (!m_private)
-        return 0;
-    int width = 0;
-    for (Shared<Node> const& child : getChildren()) {
-        if (child->getTag() != NName::NodeTableColumn)
-            continue;
-        Shared<NTableColumn> const column(child);
-        if (!column->isHidden())
-            width += column->getPreferredWidth();
-    }
-    auto const* items = dynamic_cast<TablePrivateItemView const*>(m_private.get());
-    return width + (items ? items->getExtraWidth() : 0);
-}
-
-int NTable::getTablePixelHeight() const
-{
-    if (!m_private)
-        return 0;
-    int const rows = qMax(1, m_initialPageSize > 0 ? m_initialPageSize : getAUIPageSize());
-    int const rowHeight = qMax(getMinimumRowHeight(), m_private->getRowHeight());
-    auto const* items = dynamic_cast<TablePrivateItemView const*>(m_private.get());
-    int const extra = items ? items->getExtraHeight() + items->horizontalScrollBarHeight() : 0;
-    return extra + rows * rowHeight;
-}

@@ -3,6 +3,7 @@
 
 #include "view/rowactiontarget.h"
 #include "view/schema/auitables.h"
+#include "view/widget/wcolor.h"
 
 #include <QObject>
 
@@ -130,6 +131,19 @@ public:
     int getMinimumRowHeight() const;
     int getTablePixelWidth() const;
     int getTablePixelHeight() const;
+    // Grid cells the table takes in its form (ntablelook.cpp).
+    int getAdjustedWidth() const override;
+    int getAdjustedHeight() const override;
+    // The view's width of the visible columns among the first count.
+    int getColumnsPixelWidth(int count) const;
+
+    // ---- Styles (ntablelook.cpp) ------------------------------------------------------
+    QString getStyleProperty(SA_Name n, int* state) const override;
+    void updateStyle(int* state) override;
+    void applyColorWithState(WColor const& text, WColor const& background, int* state);
+    void applyStyle(int* state) override;
+    void applyLookAndFeel(int* state);
+    QString getExplicitName() override;
 
     TablePrivate* getPrivate() const { return m_private.get(); }
     Shared<NValue> const& getCurrentCellValue() const { return m_currentCellValue; }
@@ -172,6 +186,10 @@ private:
     int m_initialSortColumn = -1;
     QString m_initialSortType;
     QString m_settingsKey;
+    WColor m_lastTextColor;
+    WColor m_lastBackgroundColor;
+    WColor m_lastHighlightColor;
+    WColor m_lastHighlightTextColor;
     int m_savedSortColumn = -1;
     QString m_savedSortType;
     bool m_tableSettingsEnabled = false;
