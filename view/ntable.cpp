@@ -228,6 +228,7 @@ void NTable::afterChildrenCreation()
     initializeAUICurrentRow();
     storeInitialSort();
     applySettingsAfterChildren();
+    createSummaryLine();
     if (m_hasSummaryLine)
         m_summaryLineRow = qMin(getAUIPageSize(), getAUISize());
     afterUpdateDone();
@@ -515,6 +516,7 @@ void NTable::afterUpdateDone()
         initSelection();
     m_private->invalidateCachedSize();
     m_private->updatePending();
+    updateSummaryLine();
 }
 
 // ---- Cells ---------------------------------------------------------------------------------

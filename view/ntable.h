@@ -6,6 +6,7 @@
 #include "view/widget/wcolor.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -15,6 +16,7 @@ class QContextMenuEvent;
 class QKeyEvent;
 class TablePrivate;
 class WHeaderView;
+class WSummaryLine;
 
 // The node of a Table. The runtime holds every row; the client buffers
 // "bufferSize" rows from "offset" as the Value children of the columns and
@@ -145,6 +147,15 @@ public:
     void applyLookAndFeel(int* state);
     QString getExplicitName() override;
 
+    // ---- The summary line of the aggregates (ntablelook.cpp) --------------------
+    // Made once, after the columns, when the runtime sent aggregates.
+    void createSummaryLine();
+    // Places and repaints the strip after a change of rows or aggregates.
+    void updateSummaryLine();
+    // The room the strip takes from the rows; 0 without one.
+    int getSummaryLineHeight() const;
+    WSummaryLine* getSummaryLine() const;
+
     TablePrivate* getPrivate() const { return m_private.get(); }
     Shared<NValue> const& getCurrentCellValue() const { return m_currentCellValue; }
 
@@ -186,6 +197,7 @@ private:
     int m_initialSortColumn = -1;
     QString m_initialSortType;
     QString m_settingsKey;
+    QPointer<WSummaryLine> m_summaryLine;
     WColor m_lastTextColor;
     WColor m_lastBackgroundColor;
     WColor m_lastHighlightColor;

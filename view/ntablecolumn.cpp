@@ -146,8 +146,10 @@ void NTableColumn::updateAttribute(char const* name, QString const& value)
             header->applyResizeFillsEmptySpaceStyle();
         applyUnsizable(getAUIUnsizable() ? QStringLiteral("1") : QStringLiteral("0"));
     } else if (name == NAttr::AggregateText || name == NAttr::AggregateValue) {
-        if (m_table)
+        if (m_table) {
             m_table->setHasSummaryLine();
+            m_table->updateSummaryLine();
+        }
     } else if (!getValueList()) {
         Node::updateAttribute(name, value);
     } else {

@@ -11,6 +11,7 @@
 #include "view/nwindow.h"
 #include "view/tableprivate.h"
 #include "view/wheaderview.h"
+#include "view/wsummaryline.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -113,6 +114,8 @@ void NTable::applyStyle(int* state)
         m_private->setShowGrid(getAUIDialogType() != NEnum::DisplayArray);
     if (WHeaderView* const header = m_private->getHorizontalHeader())
         header->setVisible(!Utilities::isSAYesLike(getStyleProperty(SA_headerHidden, state)));
+    if (m_summaryLine)
+        m_summaryLine->setAlwaysAtBottom(Utilities::isSAYesLike(getStyleProperty(SA_summaryLineAlwaysAtBottom, state)));
 }
 
 void NTable::applyLookAndFeel(int* state)
@@ -239,4 +242,40 @@ int NTable::getTablePixelHeight() const
     }
     int const rows = qMax(1, m_initialPageSize > 0 ? m_initialPageSize : getAUIPageSize());
     return extra + rows * rowHeight;
+}
+
+// ---- Summary line -------------------------------------------------------------------------
+
+void NTable::createSummaryLine()
+{
+    auto* const items = dynamic_cast<TablePrivateItemView*>(m_private.get());
+    QAbstractItemView* const view = items ? items->getItemView() : nullptr;
+    if (!view || !m_hasSummaryLine || m_private->isMatrix())
+        return;
+    if (m_summaryLine) {
+        m_summaryLine->raise();
+        return;
+    }
+    m_summaryLine = new WSummaryLine(view, Shared<NTable>(this));
+    int state = computeState();
+    m_summaryLine->setAlwaysAtBottom(Utilities::isSAYesLike(getStyleProperty(SA_summaryLineAlwaysAtBottom, &state)));
+    m_summaryLine->showAndMove();
+    // The rows that fit changed.
+    scheduleResize();
+}
+
+void NTable::updateSummaryLine()
+{
+    if (m_summaryLine)
+        m_summaryLine->showAndMove();
+}
+
+int NTable::getSummaryLineHeight() const
+{
+    return m_summaryLine ? m_summaryLine->height() : 0;
+}
+
+WSummaryLine* NTable::getSummaryLine() const
+{
+    return m_summaryLine;
 }

@@ -207,7 +207,7 @@ bool TablePrivateItemView::isHeader(QObject const* object) const
 
 int TablePrivateItemView::visiblePageSize() const
 {
-    int const height = getVisibleHeight();
+    int const height = getVisibleHeight() - (getTable() ? getTable()->getSummaryLineHeight() : 0);
     int const rowHeight = getRowHeight();
     if (height <= 0 || rowHeight <= 0)
         return 0;

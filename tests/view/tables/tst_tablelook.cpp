@@ -2,6 +2,9 @@
 #include "tests/view/tables/tablesession.h"
 #include "view/ntablecolumn.h"
 #include "view/tableprivate.h"
+#include "view/wsummaryline.h"
+
+#include <QClipboard>
 
 #include <QStyle>
 
@@ -127,6 +130,61 @@ private slots:
                  palette.color(QPalette::Inactive, QPalette::Highlight));
         QCOMPARE(palette.color(QPalette::Disabled, QPalette::HighlightedText),
                  palette.color(QPalette::Inactive, QPalette::HighlightedText));
+    }
+
+    void summaryLine_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("underLastRow");
+        QTest::newRow("more rows than the page: at the bottom") << 50 << false;
+        QTest::newRow("the end of the data: under the last row") << 3 << true;
+    }
+
+    // A table with aggregates shows the strip, which takes its room from
+    // the page; "Copy Aggregate" copies the value of the column under the
+    // mouse.
+    void summaryLine()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, underLastRow);
+        TableRuntime::Options o = options("DisplayArray", "{aggregateText \"Total:\"}");
+        o.rows = rows;
+        Session s(o);
+        QVERIFY(s.start());
+        auto* const line = s.view->findChild<WSummaryLine*>();
+        QVERIFY(line);
+        QCOMPARE(line->objectName(), s.view->objectName() + QStringLiteral("_summaryLine"));
+        QTRY_VERIFY(line->isVisible());
+        QWidget* const viewport = s.view->viewport();
+        int const rowHeight = s.view->verticalHeader()->defaultSectionSize();
+        QCOMPARE(s.view->visiblePageSize(), (viewport->height() - line->height()) / rowHeight);
+        QCOMPARE(line->width(), viewport->width());
+        if (underLastRow)
+            QCOMPARE(line->y(), viewport->y() + rows * rowHeight);
+        else
+            QCOMPARE(line->geometry().bottom(), viewport->geometry().bottom());
+
+        s.runtime.send(s.table.update(TableRuntime::columnId(2), "{aggregateValue \"1234\"}"));
+        QTRY_COMPARE(s.node()->getColumn(2)->getAUIAggregateValue(), QStringLiteral("1234"));
+        QApplication::clipboard()->clear();
+        QStringList entries;
+        QTimer::singleShot(300, [&entries] {
+            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    entries << action->text();
+                if (action->text() == QLatin1String("Copy Aggregate"))
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QPoint const at(s.view->columnViewportPosition(2) + 5, line->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, line->mapToGlobal(at));
+        QApplication::sendEvent(line, &event);
+        QVERIFY2(entries.contains(QStringLiteral("Copy Aggregate")), qPrintable(entries.join(',')));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1234"));
     }
 };
 
