@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
@@ -43,6 +44,15 @@ WSummaryLine::WSummaryLine(QAbstractItemView* view, Shared<NTable> const& table)
         m_text = QApplication::palette().color(QPalette::Text);
     table->updateFont(this, SummaryLineState);
     m_lineHeight = fontMetrics().height();
+    // The values stand in their columns' places: a moved, resized or
+    // scrolled column moves them.
+    if (auto* const tableView = qobject_cast<QTableView*>(view)) {
+        QHeaderView* const header = tableView->horizontalHeader();
+        connect(header, &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
+        connect(header, &QHeaderView::sectionMoved, this, qOverload<>(&QWidget::update));
+        connect(header, &QHeaderView::sectionCountChanged, this, qOverload<>(&QWidget::update));
+        connect(tableView->horizontalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    }
 }
 
 QList<int> WSummaryLine::visibleColumns() const
