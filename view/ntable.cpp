@@ -208,6 +208,7 @@ void NTable::createWidget()
     initializeAUIDoubleClick();
     initializeAUIMultiRowSelection();
     initializeAUIAggregateText();
+    readSettings();
     if (parent)
         parent->registerChild(Shared<Node>(this));
 }
@@ -229,6 +230,9 @@ void NTable::afterChildrenCreation()
     initializeAUIDialogType();
     initializeAUIWantFixedPageSize();
     initializeAUICurrentRow();
+    storeInitialSort();
+    applySettingsAfterChildren();
+    createSummaryLine();
     if (m_hasSummaryLine)
         m_summaryLineRow = qMin(getAUIPageSize(), getAUISize());
     afterUpdateDone();
@@ -246,6 +250,7 @@ void NTable::destroy()
         form->removeNodeForLocalActions(Shared<Node>(this));
     if (m_mainWidget)
         m_mainWidget->setEnabled(false);
+    saveSettings();
     m_currentCellValue.reset();
     m_previousCurrentCellValue.reset();
     m_private.reset();
@@ -518,6 +523,7 @@ void NTable::afterUpdateDone()
         initSelection();
     m_private->invalidateCachedSize();
     m_private->updatePending();
+    updateSummaryLine();
 }
 
 // ---- Cells ---------------------------------------------------------------------------------
@@ -597,12 +603,14 @@ Shared<NValue> NTable::getValue(int pageRow, int column) const
 
 int NTable::getInitialTabIndexOfCol(int visualIndex) const
 {
+    // The tab order follows the shown order: the column now at a position
+    // takes the tab index that the column first at that position had.
+    int position = 0;
     for (Shared<Node> const& child : getChildren()) {
         if (child->getTag() != NName::NodeTableColumn)
             continue;
-        Shared<NTableColumn> const column(child);
-        if (column->getVisualIndex() == visualIndex)
-            return column->getInitialTabIndex();
+        if (position++ == visualIndex)
+            return Shared<NTableColumn>(child)->getInitialTabIndex();
     }
     return -1;
 }
@@ -1029,8 +1037,11 @@ bool NTable::eventFilter(QObject* watched, QEvent* event)
         // The header's menu comes with sorting; a cell's menu from the
         // keyboard opens on the current cell, one from the mouse is the
         // view's.
-        if (m_private->isHeader(watched))
+        if (m_private->isHeader(watched)) {
+            if (getAUIActive())
+                manageHeaderContextMenu(m_private->getHorizontalHeader(), static_cast<QContextMenuEvent*>(event));
             return true;
+        }
         auto* const items = dynamic_cast<TablePrivateItemView*>(m_private.get());
         if (!items || static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard)
             return false;
@@ -1270,29 +1281,3 @@ int NTable::getMinimumRowHeight() const
     return height;
 }
 
-int NTable::getTablePixelWidth() const
-{
-    if (!m_private)
-        return 0;
-    int width = 0;
-    for (Shared<Node> const& child : getChildren()) {
-        if (child->getTag() != NName::NodeTableColumn)
-            continue;
-        Shared<NTableColumn> const column(child);
-        if (!column->isHidden())
-            width += column->getPreferredWidth();
-    }
-    auto const* items = dynamic_cast<TablePrivateItemView const*>(m_private.get());
-    return width + (items ? items->getExtraWidth() : 0);
-}
-
-int NTable::getTablePixelHeight() const
-{
-    if (!m_private)
-        return 0;
-    int const rows = qMax(1, m_initialPageSize > 0 ? m_initialPageSize : getAUIPageSize());
-    int const rowHeight = qMax(getMinimumRowHeight(), m_private->getRowHeight());
-    auto const* items = dynamic_cast<TablePrivateItemView const*>(m_private.get());
-    int const extra = items ? items->getExtraHeight() + items->horizontalScrollBarHeight() : 0;
-    return extra + rows * rowHeight;
-}

@@ -3,15 +3,20 @@
 
 #include "view/rowactiontarget.h"
 #include "view/schema/auitables.h"
+#include "view/widget/wcolor.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
 class NTableColumn;
 class NValue;
+class QContextMenuEvent;
 class QKeyEvent;
 class TablePrivate;
+class WHeaderView;
+class WSummaryLine;
 
 // The node of a Table. The runtime holds every row; the client buffers
 // "bufferSize" rows from "offset" as the Value children of the columns and
@@ -95,10 +100,63 @@ public:
     void handleVMDropAnswer() override;
     QList<QWidget*> getWidgetList() const override;
 
+    // ---- Header: sort requests, header menu, moved columns (ntablesort.cpp) -----
+    // The header shows the runtime's sort state.
+    void applySortIndicator();
+    void manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent const* event);
+    // The column chooser at a global position; on acceptance each changed
+    // column asks the runtime to show or hide it.
+    void manageColumnListToolBox(QPoint const& position);
+    // The sort the runtime gave when the view was made, for "Reset Sort Order".
+    void storeInitialSort();
+
+    // ---- The user's arrangement kept per form (ntablesettings.cpp) ---------------
+    QString buildSettingsKey();
+    QString const& getSettingsKey() const { return m_settingsKey; }
+    // Settings are neither read nor written under "forceDefaultSettings" or
+    // with the store switched off.
+    bool areSettingsUsable() const;
+    // The saved arrangement is for another kind of view or another state
+    // of the program: the columns ignore theirs.
+    bool ignoresSavedSettings() const { return m_tableTypeChanged || m_savedSettingsDropped; }
+    void setRestoreColumnOrder() { m_restoreColumnOrder = true; }
+    // At view creation: whether the saved arrangement still fits the program.
+    void readSettings();
+    bool matchWithInitialSettings() const;
+    void storeInitialSettings();
+    // After the columns were made: the copies, the saved order and sort.
+    void applySettingsAfterChildren();
+    void saveSettings() const;
+    void sendSavedSort();
+    void deleteSettings() const;
+    void updateColumnsWidth();
+
     // ---- Sizes ----------------------------------------------------------------------
     int getMinimumRowHeight() const;
     int getTablePixelWidth() const;
     int getTablePixelHeight() const;
+    // Grid cells the table takes in its form (ntablelook.cpp).
+    int getAdjustedWidth() const override;
+    int getAdjustedHeight() const override;
+    // The view's width of the visible columns among the first count.
+    int getColumnsPixelWidth(int count) const;
+
+    // ---- Styles (ntablelook.cpp) ------------------------------------------------------
+    QString getStyleProperty(SA_Name n, int* state) const override;
+    void updateStyle(int* state) override;
+    void applyColorWithState(WColor const& text, WColor const& background, int* state);
+    void applyStyle(int* state) override;
+    void applyLookAndFeel(int* state);
+    QString getExplicitName() override;
+
+    // ---- The summary line of the aggregates (ntablelook.cpp) --------------------
+    // Made once, after the columns, when the runtime sent aggregates.
+    void createSummaryLine();
+    // Places and repaints the strip after a change of rows or aggregates.
+    void updateSummaryLine();
+    // The room the strip takes from the rows; 0 without one.
+    int getSummaryLineHeight() const;
+    WSummaryLine* getSummaryLine() const;
 
     TablePrivate* getPrivate() const { return m_private.get(); }
     Shared<NValue> const& getCurrentCellValue() const { return m_currentCellValue; }
@@ -117,6 +175,12 @@ public:
 public slots:
     // A new position of the virtual vertical scroll bar.
     void scrollChanged(int value);
+    // A click on a header section asks the runtime to sort by it.
+    void changeOrder(int logicalIndex);
+    void on_HorizontalHeaderSectionMoved(int logicalIndex, int oldVisualIndex, int newVisualIndex);
+    void resetSort();
+    void resetToDefaults();
+    void restoreColumnOrder(bool useInitial);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -130,6 +194,7 @@ private:
     bool isCurrentTable() const;
     Shared<Node> currentNode() const;
     void refreshCells();
+    QList<Shared<NTableColumn>> tableColumns() const;
 
     std::unique_ptr<TablePrivate> m_private;
     Shared<NValue> m_currentCellValue;
@@ -140,6 +205,21 @@ private:
     int m_receivedSize = -1;
     int m_summaryLineRow = 0;
     int m_lastScrollRequest = -1;
+    int m_initialSortColumn = -1;
+    QString m_initialSortType;
+    QString m_settingsKey;
+    QPointer<WSummaryLine> m_summaryLine;
+    WColor m_lastTextColor;
+    WColor m_lastBackgroundColor;
+    WColor m_lastHighlightColor;
+    WColor m_lastHighlightTextColor;
+    int m_savedSortColumn = -1;
+    QString m_savedSortType;
+    bool m_tableSettingsEnabled = false;
+    bool m_tableTypeChanged = false;
+    bool m_savedSettingsDropped = false;
+    bool m_storeInitialSettings = false;
+    bool m_restoreColumnOrder = false;
     // The attributes whose hostile values were logged, one bit each.
     mutable unsigned m_clampLogged = 0;
     bool m_showCurrentRowRequested = false;

@@ -50,17 +50,17 @@ int NTableColumn::getAUIBufferSize() const
 
 void NTableColumn::createWidget()
 {
-    // The user's saved widths and visibility are not kept yet: the program's
-    // own arrangement applies, and a column the runtime did not show counts
-    // as one the user hid, so that showing it is the user's choice.
-    m_userPixelWidth = -1;
-    m_hiddenByUser = getAUIHidden() != 0;
+    // The user's saved width, visibility and position, when they still fit
+    // the program; otherwise a column the runtime did not show counts as
+    // one the user hid, so that showing it is the user's choice.
+    restoreSettings();
     TablePrivate* const strategy = m_table ? m_table->getPrivate() : nullptr;
     if (m_colIndex < 0 || !strategy)
         return;
     strategy->changeColumnLabel(m_colIndex, getAUIText(), false);
     flags().hidden = m_hiddenByUser || getAUIHidden() == 1;
     m_initialTabIndex = getAUITabIndex();
+    m_initialHidden = getAUIHidden();
     m_cellPixelWidth = computeCellPixelWidth();
     m_preferredWidth = -1;
     strategy->setRowsHeight(getMinimumRowHeight());
@@ -146,8 +146,10 @@ void NTableColumn::updateAttribute(char const* name, QString const& value)
             header->applyResizeFillsEmptySpaceStyle();
         applyUnsizable(getAUIUnsizable() ? QStringLiteral("1") : QStringLiteral("0"));
     } else if (name == NAttr::AggregateText || name == NAttr::AggregateValue) {
-        if (m_table)
+        if (m_table) {
             m_table->setHasSummaryLine();
+            m_table->updateSummaryLine();
+        }
     } else if (!getValueList()) {
         Node::updateAttribute(name, value);
     } else {
@@ -192,6 +194,7 @@ void NTableColumn::sendFocusRequest(Shared<NValue> const& value, int cursor, int
 
 void NTableColumn::setHiddenByUser(bool hide)
 {
+    m_visibilityChangedByUser = true;
     if (View* const view = getView())
         view->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::Hidden,
                                                hide ? QStringLiteral("2") : QStringLiteral("0"), false);

@@ -40,7 +40,17 @@ public:
     int getInitialTabIndex() const { return m_initialTabIndex; }
     int getAUIBufferSize() const override;
 
+    // The user's width, visibility and position kept per form
+    // (ntablesettings.cpp).
+    void restoreSettings();
+    void saveSettings() const;
+    // Undoes the user's width and visibility.
+    void reset();
+    // The saved position, else the column index.
+    int getRealColumn() const { return m_realColumn; }
+
 private:
+    QString settingsKey() const;
     int computeCellPixelWidth() const;
     void applyUnsizable(QString const& value);
 
@@ -49,9 +59,12 @@ private:
     int m_userPixelWidth = -1;
     mutable int m_preferredWidth = -1;
     int m_initialTabIndex = 0;
+    int m_initialHidden = 0;
+    int m_realColumn = -1;
     Shared<NTable> m_table;
     bool m_titleChanged = false;
     bool m_hiddenByUser = false;
+    bool m_visibilityChangedByUser = false;
     bool m_dialogTypeChanged = false;
 };
 

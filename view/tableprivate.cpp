@@ -182,8 +182,12 @@ void TablePrivateItemView::configureHorizontalHeader(WHeaderView* header, QStrin
     header->setObjectName(name);
     header->setSectionsClickable(true);
     header->setDefaultAlignment(Qt::AlignLeft);
-    if (getTable())
+    if (getTable()) {
         header->installEventFilter(getTable().data());
+        QObject::connect(header, &QHeaderView::sectionClicked, getTable().data(), &NTable::changeOrder);
+        QObject::connect(header, &QHeaderView::sectionMoved, getTable().data(),
+                         &NTable::on_HorizontalHeaderSectionMoved);
+    }
 }
 
 QList<QWidget*> TablePrivateItemView::getWidgetList() const
@@ -203,7 +207,7 @@ bool TablePrivateItemView::isHeader(QObject const* object) const
 
 int TablePrivateItemView::visiblePageSize() const
 {
-    int const height = getVisibleHeight();
+    int const height = getVisibleHeight() - (getTable() ? getTable()->getSummaryLineHeight() : 0);
     int const rowHeight = getRowHeight();
     if (height <= 0 || rowHeight <= 0)
         return 0;

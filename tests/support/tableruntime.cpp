@@ -94,12 +94,17 @@ QByteArray TableRuntime::program()
         + "\"}{size \"" + QByteArray::number(m_options.rows) + "\"}{offset \"0\"}{currentRow \"0\"}"
         + "{currentColumn \"0\"}{dialogType \"" + m_options.dialogType + "\"}{active \"1\"}"
         + (m_options.multiRowSelection ? "{multiRowSelection \"1\"}" : "")
+        + m_options.tableAttributes
         + "{posY \"0\"}{gridWidth \"60\"}{gridHeight \"12\"}}{" + columns + "}}";
+    QByteArray const field = m_options.fieldFirst
+        ? "{FormField " + QByteArray::number(FieldId) + "{{name \"f.x\"}{value \"x\"}{tabIndex \"100\"}{active \"1\"}}"
+          "{{Edit 21{{width \"8\"}{posY \"13\"}}{}}}}"
+        : QByteArray();
     m_order = 1;
     return "om 1{{an -1 UserInterface 0{{name \"tables\"}{text \"Tables\"}{currentWindow \"10\"}{focus \""
-        + QByteArray::number(TableId) + "\"}{runtimeStatus \"interactive\"}}{"
+        + QByteArray::number(m_options.fieldFirst ? FieldId : TableId) + "\"}{runtimeStatus \"interactive\"}}{"
         + "{Window 10{{name \"w\"}{text \"Table window\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{" + table
-        + "}}}}" + (m_options.dialog ? "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}}}" : "") + "}}}}}\n";
+        + field + "}}}}" + (m_options.dialog ? "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}}}" : "") + "}}}}}\n";
 }
 
 QByteArray TableRuntime::tableUpdate(QByteArray const& attributes)
@@ -155,6 +160,7 @@ QByteArray TableRuntime::answer(QString const& events, QByteArray const& more)
     int const oldBuffer = m_bufferSize;
     int const oldOffset = m_offset;
     QByteArray valueEchoes;
+    QByteArray sortEcho;
     bool tableChanged = false;
     auto records = record.globalMatch(events);
     while (records.hasNext()) {
@@ -197,9 +203,32 @@ QByteArray TableRuntime::answer(QString const& events, QByteArray const& more)
                 m_currentRow = qBound(0, attributes.value(QStringLiteral("currentRow")).toInt(), m_options.rows - 1);
             if (attributes.contains(QStringLiteral("currentColumn")))
                 m_currentColumn = attributes.value(QStringLiteral("currentColumn")).toInt();
+            if (attributes.contains(QStringLiteral("sortColumn")))
+                m_sortColumn = attributes.value(QStringLiteral("sortColumn")).toInt();
+            if (attributes.contains(QStringLiteral("sortType")))
+                m_sortType = attributes.value(QStringLiteral("sortType"));
+            if (attributes.contains(QStringLiteral("sortColumn")) || attributes.contains(QStringLiteral("sortType"))) {
+                sortEcho = "{sortColumn \"" + QByteArray::number(m_sortColumn) + "\"}{sortType \""
+                    + m_sortType.toUtf8() + "\"}";
+            }
             if (attributes.contains(QStringLiteral("offset")))
                 m_offset = attributes.value(QStringLiteral("offset")).toInt();
             m_offset = qBound(0, m_offset, qMax(0, m_options.rows - m_pageSize));
+            continue;
+        }
+        if (id == 0 && attributes.contains(QStringLiteral("focus"))) {
+            // The runtime moves the focus where the client asked.
+            valueEchoes += "{un 0{{focus \"" + attributes.value(QStringLiteral("focus")).toUtf8() + "\"}}}";
+            continue;
+        }
+        if (id >= columnId(0) && id < columnId(m_options.columns)) {
+            // A column's "hidden", "tabIndex" or "ordinal" is taken as asked.
+            QByteArray echo;
+            for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+                if (it.key() != QLatin1String("idRef"))
+                    echo += "{" + it.key().toUtf8() + " \"" + it.value().toUtf8() + "\"}";
+            }
+            valueEchoes += "{un " + QByteArray::number(id) + "{" + echo + "}}";
             continue;
         }
         if (id >= 100000 && attributes.contains(QStringLiteral("value"))) {
@@ -220,7 +249,7 @@ QByteArray TableRuntime::answer(QString const& events, QByteArray const& more)
     QByteArray body = "{un " + QByteArray::number(TableId) + "{{pageSize \"" + QByteArray::number(m_pageSize)
         + "\"}{bufferSize \"" + QByteArray::number(m_bufferSize) + "\"}{offset \"" + QByteArray::number(m_offset)
         + "\"}{currentRow \"" + QByteArray::number(m_currentRow) + "\"}{currentColumn \""
-        + QByteArray::number(m_currentColumn) + "\"}}}";
+        + QByteArray::number(m_currentColumn) + "\"}" + sortEcho + "}}";
     body += valueEchoes;
     body += bufferOrders(oldBuffer, oldOffset);
     body += rowInfoOrders(oldBuffer);

@@ -32,7 +32,13 @@ public:
         // The window holds an active Dialog, whose local actions (field
         // and row moves on their keys, clipboard) the client then offers.
         bool dialog = false;
+        // More attributes of the Table, as its program gives them.
+        QByteArray tableAttributes;
+        // A field 20 (its Edit 21) under the table holds the focus first.
+        bool fieldFirst = false;
     };
+
+    static int const FieldId = 20;
 
     explicit TableRuntime(Options const& options);
 
@@ -73,6 +79,8 @@ public:
     int currentColumn() const { return m_currentColumn; }
     QString const& lastSelection() const { return m_lastSelection; }
     bool isSelected(int row) const { return m_selected.contains(row); }
+    // The sort the client asked for last, "<column> <type>".
+    QString sort() const { return QStringLiteral("%1 %2").arg(m_sortColumn).arg(m_sortType); }
 
 private:
     QByteArray nextOrder(QByteArray const& body);
@@ -90,6 +98,8 @@ private:
     int m_bufferSize;
     int m_currentRow = 0;
     int m_currentColumn = 0;
+    int m_sortColumn = -1;
+    QString m_sortType;
     QString m_lastSelection;
     QMap<QPair<int, int>, QString> m_edits;
     QSet<int> m_selected;

@@ -1,0 +1,193 @@
+#include "tests/common/testrunner.h"
+#include "tests/view/tables/tablesession.h"
+#include "view/ntablecolumn.h"
+#include "view/tableprivate.h"
+#include "view/wsummaryline.h"
+
+#include <QClipboard>
+
+#include <QStyle>
+
+using namespace TableSession;
+
+namespace {
+
+TableRuntime::Options options(QByteArray const& dialogType, QByteArray const& tableAttributes)
+{
+    TableRuntime::Options options;
+    options.columns = 5;
+    options.rows = 50;
+    options.dialogType = dialogType;
+    options.tableAttributes = tableAttributes;
+    return options;
+}
+
+} // namespace
+
+// What room a table asks for in its form, and how its styles, name and
+// palette show on its widgets.
+class TestTableLook : public QObject {
+    Q_OBJECT
+private slots:
+    void pixelWidth_data()
+    {
+        QTest::addColumn<QByteArray>("width");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none: the visible columns") << QByteArray() << QStringLiteral("columns 5");
+        QTest::newRow("columns: the first three") << QByteArray("{width \"3co\"}") << QStringLiteral("columns 3");
+        QTest::newRow("pixels") << QByteArray("{width \"120px\"}") << QStringLiteral("pixels 120");
+        // Four visible columns of 6 characters: 12 characters halve them.
+        QTest::newRow("characters: shrunk") << QByteArray("{width \"12\"}") << QStringLiteral("shrunk 12");
+        QTest::newRow("characters: wide enough") << QByteArray("{width \"40\"}") << QStringLiteral("shrunk 40");
+    }
+
+    // The preferred width follows "width" and counts only the columns that
+    // are shown.
+    void pixelWidth()
+    {
+        QFETCH(QByteArray, width);
+        QFETCH(QString, expected);
+        Session s(options("DisplayArray", width));
+        QVERIFY(s.start());
+        s.runtime.send(s.table.update(TableRuntime::columnId(1), "{hidden \"1\"}"));
+        QTRY_VERIFY(s.view->isColumnHidden(1));
+        s.settle();
+        Shared<NTable> const table = s.node();
+        TablePrivate* const strategy = table->getPrivate();
+        int const extra = strategy->getExtraWidth();
+        QStringList const parts = expected.split(QLatin1Char(' '));
+        int const n = parts.at(1).toInt();
+        int result = 0;
+        if (parts.first() == QLatin1String("pixels")) {
+            result = n;
+        } else if (parts.first() == QLatin1String("columns")) {
+            result = extra;
+            for (int c = 0; c < n; ++c)
+                result += c == 1 ? 0 : strategy->getColumnWidth(c);
+        } else {
+            int preferred = s.view->style()->pixelMetric(QStyle::PM_HeaderGripMargin);
+            for (int c : {0, 2, 3, 4})
+                preferred += table->getColumn(c)->getPreferredWidth();
+            result = extra + (n >= 24 ? preferred : preferred * n / 24);
+        }
+        QCOMPARE(table->getTablePixelWidth(), result);
+    }
+
+    void gridHeight_data()
+    {
+        QTest::addColumn<QByteArray>("height");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("inRows");
+        QTest::newRow("none: the page") << QByteArray() << 10 << true;
+        QTest::newRow("lines") << QByteArray("{height \"5ln\"}") << 5 << true;
+        QTest::newRow("rows") << QByteArray("{height \"7\"}") << 7 << true;
+        QTest::newRow("pixels below the frame") << QByteArray("{height \"10px\"}") << 1 << false;
+    }
+
+    // The grid rows a table takes and its preferred height follow "height".
+    void gridHeight()
+    {
+        QFETCH(QByteArray, height);
+        QFETCH(int, rows);
+        QFETCH(bool, inRows);
+        Session s(options("DisplayArray", height));
+        QVERIFY(s.start());
+        Shared<NTable> const table = s.node();
+        QCOMPARE(table->getAdjustedHeight(), rows);
+        if (inRows) {
+            auto* const items = dynamic_cast<TablePrivateItemView*>(table->getPrivate());
+            int const row = qMax(table->getMinimumRowHeight(), items->getRowHeight());
+            QCOMPARE(table->getTablePixelHeight(),
+                     rows * row + items->getExtraHeight() + items->horizontalScrollBarHeight());
+        } else {
+            QCOMPARE(table->getTablePixelHeight(), 10);
+        }
+    }
+
+    void styles_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<bool>("grid");
+        QTest::newRow("display array") << QByteArray("DisplayArray") << false;
+        QTest::newRow("input array") << QByteArray("InputArray") << true;
+    }
+
+    // Without styles a display array shows no grid and an input array one;
+    // a disabled table shows its selection as an inactive one. The table's
+    // name joins its window, its tabName and its tag.
+    void styles()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(bool, grid);
+        Session s(options(dialogType, "{tabName \"t\"}{tag \"my tag\"}"));
+        QVERIFY(s.start());
+        Shared<NTable> const table = s.node();
+        QCOMPARE(table->getExplicitName(), QStringLiteral("w_Table_t_tag_my_tag"));
+        QCOMPARE(s.view->showGrid(), grid);
+        QVERIFY(s.header()->isVisible());
+        QPalette const palette = s.view->palette();
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::Highlight),
+                 palette.color(QPalette::Inactive, QPalette::Highlight));
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::HighlightedText),
+                 palette.color(QPalette::Inactive, QPalette::HighlightedText));
+    }
+
+    void summaryLine_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("underLastRow");
+        QTest::newRow("more rows than the page: at the bottom") << 50 << false;
+        QTest::newRow("the end of the data: under the last row") << 3 << true;
+    }
+
+    // A table with aggregates shows the strip, which takes its room from
+    // the page; "Copy Aggregate" copies the value of the column under the
+    // mouse.
+    void summaryLine()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, underLastRow);
+        TableRuntime::Options o = options("DisplayArray", "{aggregateText \"Total:\"}");
+        o.rows = rows;
+        Session s(o);
+        QVERIFY(s.start());
+        auto* const line = s.view->findChild<WSummaryLine*>();
+        QVERIFY(line);
+        QCOMPARE(line->objectName(), s.view->objectName() + QStringLiteral("_summaryLine"));
+        QTRY_VERIFY(line->isVisible());
+        QWidget* const viewport = s.view->viewport();
+        int const rowHeight = s.view->verticalHeader()->defaultSectionSize();
+        QCOMPARE(s.view->visiblePageSize(), (viewport->height() - line->height()) / rowHeight);
+        QCOMPARE(line->width(), viewport->width());
+        if (underLastRow)
+            QCOMPARE(line->y(), viewport->y() + rows * rowHeight);
+        else
+            QCOMPARE(line->geometry().bottom(), viewport->geometry().bottom());
+
+        s.runtime.send(s.table.update(TableRuntime::columnId(2), "{aggregateValue \"1234\"}"));
+        QTRY_COMPARE(s.node()->getColumn(2)->getAUIAggregateValue(), QStringLiteral("1234"));
+        QApplication::clipboard()->clear();
+        QStringList entries;
+        QTimer::singleShot(300, [&entries] {
+            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    entries << action->text();
+                if (action->text() == QLatin1String("Copy Aggregate"))
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QPoint const at(s.view->columnViewportPosition(2) + 5, line->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, line->mapToGlobal(at));
+        QApplication::sendEvent(line, &event);
+        QVERIFY2(entries.contains(QStringLiteral("Copy Aggregate")), qPrintable(entries.join(',')));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1234"));
+    }
+};
+
+ZEL_TEST(TestTableLook);
+
+#include "tst_tablelook.moc"

@@ -1,0 +1,45 @@
+#ifndef ZEL_WSUMMARYLINE_H
+#define ZEL_WSUMMARYLINE_H
+
+#include "view/shared.h"
+#include "view/widget/wcolor.h"
+
+#include <QWidget>
+
+class NTable;
+class QAbstractItemView;
+
+// The one-line strip over the bottom of a table's viewport (or right under
+// its last row) that shows each visible column's aggregate value, computed
+// by the runtime, with its label. It follows the view's columns, places
+// itself again when the view or its viewport is resized or shown, and offers
+// the aggregate under the mouse for copying.
+class WSummaryLine : public QWidget {
+    Q_OBJECT
+public:
+    WSummaryLine(QAbstractItemView* view, Shared<NTable> const& table);
+
+    // Sizes and places the strip in its view.
+    void showAndMove();
+    void setAlwaysAtBottom(bool on) { m_alwaysAtBottom = on; }
+    int getLineHeight() const { return m_lineHeight; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // The logical column under an x of the strip, -1 when none.
+    int columnAt(int x) const;
+    QList<int> visibleColumns() const;
+
+    QAbstractItemView* m_view;
+    Shared<NTable> m_table;
+    int m_lineHeight = 0;
+    WColor m_background;
+    WColor m_text;
+    bool m_alwaysAtBottom = false;
+};
+
+#endif
