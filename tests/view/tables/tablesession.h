@@ -7,7 +7,10 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
 #include "view/ntable.h"
+#include "view/tableprivate.h"
 #include "view/wheaderview.h"
+#include "view/widget/wscrollbar.h"
+#include "view/wtablemodel.h"
 #include "view/wtableview.h"
 
 #include <QApplication>
@@ -25,8 +28,14 @@ inline QString configure(QString const& attributes, int id = TableRuntime::Table
     return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
 }
 
-// A session whose runtime holds one table of a few columns, settled on its
-// first page; the runtime answers each batch when the test asks it to.
+// What the view asks for when it shows n whole rows.
+inline QString pageSizeEvent(int n)
+{
+    return configure(QStringLiteral("{pageSize \"%1\"}{bufferSize \"%2\"}").arg(n).arg(n + 1));
+}
+
+// A session whose runtime holds one table; the runtime answers each batch
+// the client sends when the test asks it to.
 struct Session {
     TableRuntime table;
     TcpRuntime runtime;
@@ -35,11 +44,12 @@ struct Session {
     // What the client sent while it started, answered.
     QString started;
 
-    explicit Session(TableRuntime::Options const& options)
+    explicit Session(TableRuntime::Options const& options = TableRuntime::Options())
         : table(options)
     {
     }
-    bool start()
+    // Shows the table; nothing the client asks is answered yet.
+    bool open()
     {
         if (!EndToEnd::connectTrustedRuntime(runtime))
             return false;
@@ -47,11 +57,32 @@ struct Session {
         window = EndToEnd::activeWindow(QStringLiteral("Table window"));
         view = window ? window->findChild<WTableView*>() : nullptr;
         if (!view)
+            qWarning() << "no table window" << EndToEnd::shownWindows().keys();
+        return view != nullptr;
+    }
+    // Shows the table and answers its first requests (page size, caret)
+    // until the client is quiet.
+    bool start()
+    {
+        if (!open())
             return false;
-        // The page size of the first show, answered until the view settles.
         started = events();
         answer(started);
         started += settle();
+        return true;
+    }
+    // The first show's page size, answered, and again while the view
+    // settles (a horizontal bar that comes with the columns takes a row);
+    // false when the client asks for anything else.
+    bool settlePageSize()
+    {
+        for (QString batch = events(); !batch.isEmpty(); batch = events(300)) {
+            if (batch != pageSizeEvent(view->visiblePageSize())) {
+                qWarning() << "page size batch" << batch << "expected" << pageSizeEvent(view->visiblePageSize());
+                return false;
+            }
+            answer(batch);
+        }
         return true;
     }
     // Answers what the client asks while its view settles (a new page size
@@ -65,20 +96,40 @@ struct Session {
         }
         return all;
     }
-    Shared<NTable> node() const
+    View* session() const
     {
         QList<CFEAui*> const sessions = CFEAui::getSessions();
-        if (sessions.isEmpty())
-            return Shared<NTable>();
-        return Shared<NTable>(sessions.first()->getView()->getNode(TableRuntime::TableId));
+        return sessions.isEmpty() ? nullptr : sessions.first()->getView();
     }
-    WHeaderView* header() const { return qobject_cast<WHeaderView*>(view->horizontalHeader()); }
-    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
-    void answer(QString const& events)
+    Shared<NTable> node() const
     {
-        QByteArray const order = table.answer(events);
+        View* const view = session();
+        return view ? Shared<NTable>(view->getNode(TableRuntime::TableId)) : Shared<NTable>();
+    }
+    TablePrivateItemView* strategy() const { return static_cast<TablePrivateItemView*>(node()->getPrivate()); }
+    WTableModel* model() const { return qobject_cast<WTableModel*>(view->model()); }
+    WScrollBar* bar() const { return view->getVirtualScrollBar(); }
+    WHeaderView* header() const { return qobject_cast<WHeaderView*>(view->horizontalHeader()); }
+    QString shown(int qtRow, int column) const { return model()->index(qtRow, column).data().toString(); }
+    QPoint cellPoint(int qtRow, int column) const
+    {
+        QRect const rect = view->visualRect(model()->index(qtRow, column));
+        return QPoint(rect.left() + 2, rect.center().y());
+    }
+    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
+    // Answers a batch as the runtime (with `more` records in its order) and
+    // lets the client apply it.
+    void answer(QString const& events, QByteArray const& more = QByteArray())
+    {
+        QByteArray const order = table.answer(events, more);
         if (!order.isEmpty())
             runtime.send(order);
+        QTest::qWait(200);
+    }
+    // An order of the test's own, applied.
+    void send(QByteArray const& order)
+    {
+        runtime.send(order);
         QTest::qWait(200);
     }
     QPoint sectionCenter(int logical) const

@@ -3,6 +3,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
+#include "tests/view/tables/tablesession.h"
 #include "tests/view/windows/endtoend.h"
 #include "view/ntable.h"
 #include "view/pasteintable.h"
@@ -29,10 +30,7 @@
 
 namespace {
 
-QString configure(QString const& attributes, int id = TableRuntime::TableId)
-{
-    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
-}
+using TableSession::configure;
 
 QString valueEvent(int column, QString const& value)
 {
@@ -41,15 +39,8 @@ QString valueEvent(int column, QString const& value)
 
 QString const Tab = QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}");
 
-struct CellSession {
-    TableRuntime table;
-    TcpRuntime runtime;
-    WTableView* view = nullptr;
-
-    explicit CellSession(TableRuntime::Options const& options)
-        : table(options)
-    {
-    }
+struct CellSession : TableSession::Session {
+    using TableSession::Session::Session;
     static TableRuntime::Options input(int columns)
     {
         TableRuntime::Options options;
@@ -59,45 +50,7 @@ struct CellSession {
         options.dialog = true;
         return options;
     }
-    // Shows the table and answers its first requests (page size, caret)
-    // until the client is quiet.
-    bool start()
-    {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(table.program());
-        QWidget* const window = EndToEnd::activeWindow(QStringLiteral("Table window"));
-        view = window ? window->findChild<WTableView*>() : nullptr;
-        if (!view)
-            return false;
-        QString batch = events();
-        while (!batch.isEmpty()) {
-            answer(batch);
-            batch = events(300);
-        }
-        return true;
-    }
-    Shared<NTable> node() const
-    {
-        QList<CFEAui*> const sessions = CFEAui::getSessions();
-        return sessions.isEmpty() ? Shared<NTable>()
-                                  : Shared<NTable>(sessions.first()->getView()->getNode(TableRuntime::TableId));
-    }
-    View* session() const
-    {
-        QList<CFEAui*> const sessions = CFEAui::getSessions();
-        return sessions.isEmpty() ? nullptr : sessions.first()->getView();
-    }
-    WTableModel* model() const { return qobject_cast<WTableModel*>(view->model()); }
     QWidget* editor(int column) const { return view->indexWidget(model()->index(0, column)); }
-    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
-    void answer(QString const& events, QByteArray const& more = QByteArray())
-    {
-        QByteArray const order = table.answer(events, more);
-        if (!order.isEmpty())
-            runtime.send(order);
-        QTest::qWait(200);
-    }
     // The runtime makes a cell of the first row current.
     bool moveTo(int column)
     {
@@ -105,11 +58,6 @@ struct CellSession {
         return QTest::qWaitFor([&]() { return editor(column) != nullptr; }, 3000);
     }
     PasteInTable* paste() const { return session()->pasteInTable(); }
-    ~CellSession()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
-    }
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
+#include "tests/view/tables/tablesession.h"
 #include "tests/view/windows/endtoend.h"
 #include "view/abstractitemview.h"
 #include "view/ntable.h"
@@ -23,12 +24,6 @@
 
 namespace {
 
-QString pageSizeRecord(int n)
-{
-    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{pageSize \"%2\"}{bufferSize \"%3\"}}{}}")
-        .arg(TableRuntime::TableId).arg(n).arg(n + 1);
-}
-
 QString dnd(int id, QString const& type, QString const& attributes = QString())
 {
     return QStringLiteral("{DragDropEvent 0{{idRef \"%1\"}{dndEventType \"%2\"}%3}{}}").arg(id).arg(type, attributes);
@@ -36,47 +31,17 @@ QString dnd(int id, QString const& type, QString const& attributes = QString())
 
 // A session with one table whose runtime answers paging; the drag-and-drop
 // answers are the test's.
-struct DndSession {
-    TableRuntime table{TableRuntime::Options()};
-    TcpRuntime runtime;
-    QWidget* window = nullptr;
-    WTableView* view = nullptr;
+struct DndSession : TableSession::Session {
     QMimeData mime;
 
     bool start()
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
+        if (!open() || !settlePageSize())
             return false;
-        runtime.send(table.program());
-        window = EndToEnd::activeWindow(QStringLiteral("Table window"));
-        view = window ? window->findChild<WTableView*>() : nullptr;
-        if (!view)
-            return false;
-        QString batch = events();
-        while (!batch.isEmpty()) {
-            if (batch != pageSizeRecord(view->visiblePageSize()))
-                return false;
-            answer(batch);
-            batch = events(300);
-        }
         if (mime.formats().isEmpty())
             mime.setText(QStringLiteral("dropped text"));
         return true;
     }
-    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
-    void answer(QString const& events)
-    {
-        QByteArray const order = table.answer(events);
-        if (!order.isEmpty())
-            runtime.send(order);
-        QTest::qWait(200);
-    }
-    void send(QByteArray const& order)
-    {
-        runtime.send(order);
-        QTest::qWait(200);
-    }
-    WTableModel* model() const { return qobject_cast<WTableModel*>(view->model()); }
     QPoint cell(int row, int column) const { return view->visualRect(model()->indexForVMRow(row, column)).center(); }
 
     void enter(QPoint pos)
@@ -108,11 +73,6 @@ struct DndSession {
                 return true;
         }
         return false;
-    }
-    ~DndSession()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
+#include "tests/view/tables/tablesession.h"
 #include "tests/view/windows/endtoend.h"
 #include "view/ntable.h"
 #include "view/tableprivate.h"
@@ -26,81 +27,10 @@
 
 namespace {
 
-QString configure(QString const& attributes, int id = TableRuntime::TableId)
-{
-    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
-}
+using TableSession::configure;
+using TableSession::pageSizeEvent;
 
-QString pageSizeEvent(int n)
-{
-    return configure(QStringLiteral("{pageSize \"%1\"}{bufferSize \"%2\"}").arg(n).arg(n + 1));
-}
-
-// A session whose runtime holds one table; the runtime answers each batch
-// the client sends when the test asks it to.
-struct Session {
-    TableRuntime table;
-    TcpRuntime runtime;
-    QWidget* window = nullptr;
-    WTableView* view = nullptr;
-
-    explicit Session(TableRuntime::Options const& options = TableRuntime::Options())
-        : table(options)
-    {
-    }
-    bool start()
-    {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(table.program());
-        window = EndToEnd::activeWindow(QStringLiteral("Table window"));
-        if (!window) {
-            qWarning() << "no window" << EndToEnd::shownWindows().keys() << EndToEnd::nextEvents(runtime, 500);
-            return false;
-        }
-        view = window->findChild<WTableView*>();
-        return view != nullptr;
-    }
-    Shared<NTable> node() const
-    {
-        QList<CFEAui*> const sessions = CFEAui::getSessions();
-        if (sessions.isEmpty())
-            return Shared<NTable>();
-        return Shared<NTable>(sessions.first()->getView()->getNode(TableRuntime::TableId));
-    }
-    WTableModel* model() const { return qobject_cast<WTableModel*>(view->model()); }
-    WScrollBar* bar() const { return view->getVirtualScrollBar(); }
-    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
-    // Answers a batch as the runtime and lets the client apply it.
-    void answer(QString const& events)
-    {
-        QByteArray const order = table.answer(events);
-        if (!order.isEmpty())
-            runtime.send(order);
-        QTest::qWait(200);
-    }
-    // The first show's page size, answered, and again while the view
-    // settles (a horizontal bar that comes with the columns takes a row).
-    bool settle()
-    {
-        QString batch = events();
-        while (!batch.isEmpty()) {
-            if (batch != pageSizeEvent(view->visiblePageSize())) {
-                qWarning() << "page size batch" << batch << "expected" << pageSizeEvent(view->visiblePageSize());
-                return false;
-            }
-            answer(batch);
-            batch = events(300);
-        }
-        return true;
-    }
-    QString shown(int qtRow, int column) const { return model()->index(qtRow, column).data().toString(); }
-    ~Session()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
-    }
-};
+using TableSession::Session;
 
 } // namespace
 
@@ -113,7 +43,7 @@ private slots:
     void firstShowAsksForThePage()
     {
         Session s;
-        QVERIFY(s.start());
+        QVERIFY(s.open());
         int const n = s.view->visiblePageSize();
         QVERIFY(n > 1);
         QString const first = s.events();
@@ -147,8 +77,8 @@ private slots:
     void resizeBurstSendsOnce()
     {
         Session s;
-        QVERIFY(s.start());
-        QVERIFY(s.settle());
+        QVERIFY(s.open());
+        QVERIFY(s.settlePageSize());
         int const n = s.view->visiblePageSize();
         for (int i = 0; i < 5; ++i) {
             QResizeEvent resize(s.view->size(), s.view->size());
@@ -186,8 +116,8 @@ private slots:
     void scrollAsksForTheOffset()
     {
         Session s;
-        QVERIFY(s.start());
-        QVERIFY(s.settle());
+        QVERIFY(s.open());
+        QVERIFY(s.settlePageSize());
         QAbstractItemModelTester tester(s.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         int const n = s.view->visiblePageSize();
         s.bar()->setValue(500000);
@@ -221,8 +151,8 @@ private slots:
     void unansweredScrollsAskOnceForTheLast()
     {
         Session s;
-        QVERIFY(s.start());
-        QVERIFY(s.settle());
+        QVERIFY(s.open());
+        QVERIFY(s.settlePageSize());
         s.bar()->setValue(100);
         QString const first = s.events();
         QCOMPARE(first, configure(QStringLiteral("{offset \"100\"}")));
@@ -243,8 +173,8 @@ private slots:
     void rowMovesSendCurrentRowAndOffset()
     {
         Session s;
-        QVERIFY(s.start());
-        QVERIFY(s.settle());
+        QVERIFY(s.open());
+        QVERIFY(s.settlePageSize());
         int const n = s.node()->getAUIPageSize();
         s.node()->navigate(QStringLiteral("nextrow"));
         QString const next = s.events();
@@ -282,7 +212,7 @@ private slots:
         options.columns = 3;
         options.dialogType = dialogType;
         Session s(options);
-        QVERIFY(s.start());
+        QVERIFY(s.open());
         QString batch = s.events();
         while (!batch.isEmpty()) {
             s.answer(batch);
@@ -310,8 +240,8 @@ private slots:
         TableRuntime::Options options;
         options.multiRowSelection = true;
         Session s(options);
-        QVERIFY(s.start());
-        QVERIFY(s.settle());
+        QVERIFY(s.open());
+        QVERIFY(s.settlePageSize());
         auto clickRow = [&](int qtRow, Qt::KeyboardModifiers modifiers) {
             QRect const cell = s.view->visualRect(s.model()->index(qtRow, 1));
             QTest::mouseClick(s.view->viewport(), Qt::LeftButton, modifiers, cell.center());
@@ -370,8 +300,8 @@ private slots:
         TableRuntime::Options options;
         options.multiRowSelection = true;
         Session s(options);
-        QVERIFY(s.start());
-        QVERIFY(s.settle());
+        QVERIFY(s.open());
+        QVERIFY(s.settlePageSize());
         QTest::keyClick(s.view, Qt::Key_Down, Qt::ShiftModifier);
         QString const shift = s.events();
         QCOMPARE(shift, configure(QStringLiteral("{currentRow \"1\"}"))
@@ -395,8 +325,8 @@ private slots:
         TableRuntime::Options options;
         options.columns = 4;
         Session s(options);
-        QVERIFY(s.start());
-        QVERIFY(s.settle());
+        QVERIFY(s.open());
+        QVERIFY(s.settlePageSize());
         s.node()->navigate(QStringLiteral("nextrow"));
         s.answer(s.events());
         s.node()->navigate(QStringLiteral("nextrow"));
@@ -451,8 +381,8 @@ private slots:
         TableRuntime::Options options;
         options.columns = 4;
         Session s(options);
-        QVERIFY(s.start());
-        QVERIFY(s.settle());
+        QVERIFY(s.open());
+        QVERIFY(s.settlePageSize());
         QPoint const at = s.view->visualRect(s.model()->index(3, 1)).center();
         QTest::mousePress(s.view->viewport(), Qt::RightButton, Qt::NoModifier, at);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.view->viewport()->mapToGlobal(at));
@@ -487,7 +417,7 @@ private slots:
         options.dialogType = "InputArray";
         options.columns = 4;
         Session s(options);
-        QVERIFY(s.start());
+        QVERIFY(s.open());
         // Before the page size, the open editor reports its caret.
         QString const shown = s.events();
         QCOMPARE(shown, configure(QStringLiteral("{cursor \"4\"}"), TableRuntime::columnId(0))
@@ -540,8 +470,8 @@ private slots:
     void hostileValuesAreClamped()
     {
         Session s;
-        QVERIFY(s.start());
-        QVERIFY(s.settle());
+        QVERIFY(s.open());
+        QVERIFY(s.settlePageSize());
         RecordingSink sink;
         s.runtime.send(s.table.tableUpdate("{bufferSize \"99999999\"}{pageSize \"-4\"}{size \"-1\"}"
                                            "{offset \"9999999999999\"}{currentRow \"x\"}"));

@@ -4,6 +4,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
+#include "tests/view/tables/tablesession.h"
 #include "tests/view/windows/endtoend.h"
 #include "view/fwidget.h"
 #include "view/ntable.h"
@@ -26,64 +27,8 @@
 
 namespace {
 
-QString configure(QString const& attributes, int id = TableRuntime::TableId)
-{
-    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
-}
-
-// A session whose runtime holds one table, settled on its first page.
-struct Session {
-    TableRuntime table;
-    TcpRuntime runtime;
-    QWidget* window = nullptr;
-    WTableView* view = nullptr;
-
-    explicit Session(TableRuntime::Options const& options = TableRuntime::Options())
-        : table(options)
-    {
-    }
-    bool start()
-    {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(table.program());
-        window = EndToEnd::activeWindow(QStringLiteral("Table window"));
-        view = window ? window->findChild<WTableView*>() : nullptr;
-        if (!view)
-            return false;
-        // The first show asks for its page, and again while the view settles.
-        for (QString batch = events(); !batch.isEmpty(); batch = events(300))
-            answer(batch);
-        return true;
-    }
-    Shared<NTable> node() const
-    {
-        QList<CFEAui*> const sessions = CFEAui::getSessions();
-        if (sessions.isEmpty())
-            return Shared<NTable>();
-        return Shared<NTable>(sessions.first()->getView()->getNode(TableRuntime::TableId));
-    }
-    TablePrivateItemView* strategy() const { return static_cast<TablePrivateItemView*>(node()->getPrivate()); }
-    WTableModel* model() const { return qobject_cast<WTableModel*>(view->model()); }
-    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
-    void answer(QString const& events)
-    {
-        QByteArray const order = table.answer(events);
-        if (!order.isEmpty())
-            runtime.send(order);
-        QTest::qWait(200);
-    }
-    QPoint cellPoint(int qtRow, int column) const
-    {
-        QRect const rect = view->visualRect(model()->index(qtRow, column));
-        return QPoint(rect.left() + 2, rect.center().y());
-    }
-    ~Session()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
-    }
-};
+using TableSession::configure;
+using TableSession::Session;
 
 // Debug lines of the table's scroll synchronisation.
 QStringList g_scrollTraces;
