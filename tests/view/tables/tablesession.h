@@ -34,6 +34,36 @@ inline QString pageSizeEvent(int n)
     return configure(QStringLiteral("{pageSize \"%1\"}{bufferSize \"%2\"}").arg(n).arg(n + 1));
 }
 
+// Opens the context menu of a widget at a point; `choose` sees the open menu
+// and picks an entry by its text, or none. Answers the entries, separators
+// left out, with "[x]" or "[ ]" behind checkable ones and "(off)" behind
+// disabled ones.
+inline QStringList contextMenu(QWidget* widget, QPoint at, std::function<QString(QMenu*)> const& choose)
+{
+    QStringList entries;
+    QTimer::singleShot(300, [&entries, choose] {
+        auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QString const wanted = choose(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            entries << action->text() + (action->isCheckable() ? (action->isChecked() ? "[x]" : "[ ]") : "")
+                    + (action->isEnabled() ? "" : "(off)");
+            if (action->text() == wanted)
+                menu->setActiveAction(action);
+        }
+        if (wanted.isEmpty())
+            menu->close();
+        else
+            QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    return entries;
+}
+
 // A session whose runtime holds one table; the runtime answers each batch
 // the client sends when the test asks it to.
 struct Session {
@@ -138,34 +168,10 @@ struct Session {
                       header()->height() / 2);
     }
     void clickSection(int logical) { QTest::mouseClick(header()->viewport(), Qt::LeftButton, {}, sectionCenter(logical)); }
-    // Opens the header menu on a section; `choose` sees the open menu (its
-    // entries' texts, the checked and enabled states) and picks an entry by
-    // its text, or none.
+    // Opens the header menu on a section (see contextMenu).
     QStringList headerMenu(int logical, std::function<QString(QMenu*)> const& choose)
     {
-        QStringList entries;
-        QTimer::singleShot(300, [&entries, choose] {
-            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            QString const wanted = choose(menu);
-            for (QAction* action : menu->actions()) {
-                if (action->isSeparator())
-                    continue;
-                entries << action->text() + (action->isCheckable() ? (action->isChecked() ? "[x]" : "[ ]") : "")
-                        + (action->isEnabled() ? "" : "(off)");
-                if (action->text() == wanted)
-                    menu->setActiveAction(action);
-            }
-            if (wanted.isEmpty())
-                menu->close();
-            else
-                QTest::keyClick(menu, Qt::Key_Return);
-        });
-        QPoint const at = sectionCenter(logical);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, header()->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(header()->viewport(), &event);
-        return entries;
+        return contextMenu(header()->viewport(), sectionCenter(logical), choose);
     }
     ~Session()
     {

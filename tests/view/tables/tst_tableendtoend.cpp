@@ -335,22 +335,9 @@ private slots:
         s.runtime.send(s.table.update(TableRuntime::columnId(1), "{hidden \"1\"}"));
         QTRY_VERIFY(s.view->isColumnHidden(1));
 
-        QStringList entries;
-        QTimer::singleShot(300, [&entries] {
-            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction* action : menu->actions()) {
-                if (!action->isSeparator())
-                    entries << action->text();
-                if (action->text() == QLatin1String("Copy Row"))
-                    menu->setActiveAction(action);
-            }
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        QPoint const at = s.view->visualRect(s.model()->index(2, 2)).center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.view->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(s.view->viewport(), &event);
+        QStringList const entries = TableSession::contextMenu(
+            s.view->viewport(), s.view->visualRect(s.model()->index(2, 2)).center(),
+            [](QMenu*) { return QStringLiteral("Copy Row"); });
         QVERIFY2(entries.contains(QStringLiteral("Copy Cell")), qPrintable(entries.join(',')));
         QCOMPARE(entries.mid(entries.size() - 4), QStringList({QStringLiteral("Copy Cell"),
                                                                 QStringLiteral("Copy Visible Column"),

@@ -167,22 +167,9 @@ private slots:
         s.runtime.send(s.table.update(TableRuntime::columnId(2), "{aggregateValue \"1234\"}"));
         QTRY_COMPARE(s.node()->getColumn(2)->getAUIAggregateValue(), QStringLiteral("1234"));
         QApplication::clipboard()->clear();
-        QStringList entries;
-        QTimer::singleShot(300, [&entries] {
-            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction* action : menu->actions()) {
-                if (!action->isSeparator())
-                    entries << action->text();
-                if (action->text() == QLatin1String("Copy Aggregate"))
-                    menu->setActiveAction(action);
-            }
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        QPoint const at(s.view->columnViewportPosition(2) + 5, line->height() / 2);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, line->mapToGlobal(at));
-        QApplication::sendEvent(line, &event);
+        QStringList const entries
+            = TableSession::contextMenu(line, QPoint(s.view->columnViewportPosition(2) + 5, line->height() / 2),
+                                        [](QMenu*) { return QStringLiteral("Copy Aggregate"); });
         QVERIFY2(entries.contains(QStringLiteral("Copy Aggregate")), qPrintable(entries.join(',')));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1234"));
     }
