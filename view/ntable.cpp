@@ -479,7 +479,6 @@ void NTable::afterUpdateDone()
         if (m_rebuildRequested) {
             m_rebuildRequested = false;
             m_private->getModel()->resetSize();
-            m_private->rebuild();
             m_selectionPending = true;
             if (m_activateColumns) {
                 m_activateColumns = false;

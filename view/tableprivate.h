@@ -100,7 +100,6 @@ public:
     virtual void setScrollValue(int value) = 0;
     // Shows the row window of an offset.
     virtual void scrollToVMOffset(int offset) = 0;
-    virtual void rebuild() {}
     virtual void updatePending() = 0;
     virtual WScrollBar* getWScrollBar() const { return nullptr; }
 
