@@ -369,18 +369,22 @@ private slots:
         Session session;
         QPointer<WMessageBox> shown;
         bool openAfterKeys = false;
+        QString received;
         whenShown<WMessageBox>(QStringLiteral("w_Window_MessageWindow"), [&](WMessageBox* box) {
             shown = box;
             QTest::keyClick(box, Qt::Key_Escape);
             QTest::keyClick(box, Qt::Key_F1);
+            // The runtime removes the menu once it has the event, as a
+            // runtime does: the event of a removed choice is never sent.
+            received = nextEvents(session.runtime);
             openAfterKeys = box->isVisible();
             session.runtime.send("om 2{{rn 20}}\n");
         });
         QVERIFY(session.start(program("winmsg", {choice("yes"), choice("no"),
                                                   choice("help", "{hidden \"1\"}{acceleratorName \"f1\"}")})));
-        QCOMPARE(nextEvents(session.runtime), actionEvent(23));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown && !received.isEmpty(), 20000);
+        QCOMPARE(received, actionEvent(23));
         QVERIFY(openAfterKeys);
-        QTRY_VERIFY(!shown);
         QCOMPARE(nextEvents(session.runtime, 600), QString());
     }
 
