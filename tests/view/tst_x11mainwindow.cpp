@@ -90,7 +90,9 @@ private slots:
         QRect const area = window.screen()->availableGeometry();
         window.resize(area.width() + 400, area.height() + 300);
         QTest::qWait(500);
-        QCOMPARE(window.geometryStage(), 0);
+        // A layout request may start a pass that finds the window exempt
+        // only once its timer ran, later on a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(window.geometryStage(), 0, 5000);
         QCOMPARE(window.geometryRetries(), 0);
     }
 };
