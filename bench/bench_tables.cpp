@@ -24,9 +24,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QTableView>
-#include <QTemporaryDir>
 
-#include <cstdio>
 #include <malloc.h>
 
 namespace {
@@ -228,17 +226,8 @@ BENCHMARK(BM_PageDownAgainstQTableView)
 
 } // namespace
 
-// The client's settings go to a folder of this run.
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    for (char const* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-        qputenv(name, home.path().toLocal8Bit());
     benchmark::Initialize(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ErrorSink sink;
-    Diagnostics::install(&sink);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runBenchmarks(argc, argv, "offscreen");
 }

@@ -113,25 +113,31 @@ inline QByteArray const kBenchHello =
     "meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}"
     "{runtimeVersion \"3.20\"}{frontEndID \"bench\"}}";
 
-// Runs the benchmarks given to benchmark::Initialize on a private X server,
-// with the client's settings in a folder of this run.
-inline int runOnPrivateDisplay(int argc, char** argv)
+// Runs the benchmarks given to benchmark::Initialize on the Qt platform
+// named, with the client's settings in a folder of this run.
+inline int runBenchmarks(int argc, char** argv, char const* platform)
 {
     QTemporaryDir home;
     for (char const* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
         qputenv(name, home.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", platform);
+    QApplication app(argc, argv);
+    ErrorSink sink;
+    Diagnostics::install(&sink);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
+
+// The same on a private X server.
+inline int runOnPrivateDisplay(int argc, char** argv)
+{
     PrivateDisplay display;
     if (!display.start()) {
         std::fprintf(stderr, "Xvfb did not start\n");
         return 1;
     }
     qputenv("DISPLAY", display.name().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    ErrorSink sink;
-    Diagnostics::install(&sink);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return runBenchmarks(argc, argv, "xcb");
 }
 
 #endif
