@@ -16,6 +16,7 @@
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
 #include "view/tableprivate.h"
+#include "view/tableprivatefrozen.h"
 #include "view/viewlogging.h"
 #include "view/wheaderview.h"
 #include "view/wtablemodel.h"
@@ -164,8 +165,9 @@ void NTable::createPrivate()
             Shared<NTableColumn> const first = getColumn(0);
             if (first && first->getDecoration() && first->getDecoration()->getTag() == NName::NodeImage)
                 logPlainInstead("picture-flow", getView());
-        } else if (type == QLatin1String("frozenTable") || !qEnvironmentVariableIsEmpty("ZEL_FROZEN_TABLE_TEST")) {
-            logPlainInstead("frozen-column", getView());
+        } else if (type == QLatin1String("frozenTable") || isFrozenTableTestEnabled()) {
+            m_private.reset(new TablePrivateFrozenTableView(Shared<NTable>(this)));
+            return;
         }
     }
     m_private.reset(new TablePrivateTableView(Shared<NTable>(this)));
@@ -1037,8 +1039,11 @@ bool NTable::eventFilter(QObject* watched, QEvent* event)
         // keyboard opens on the current cell, one from the mouse is the
         // view's.
         if (m_private->isHeader(watched)) {
+            // A part of a table with frozen columns has a header of its own.
+            auto* const header = qobject_cast<WHeaderView*>(watched);
             if (getAUIActive())
-                manageHeaderContextMenu(m_private->getHorizontalHeader(), static_cast<QContextMenuEvent*>(event));
+                manageHeaderContextMenu(header ? header : m_private->getHorizontalHeader(),
+                                        static_cast<QContextMenuEvent*>(event));
             return true;
         }
         auto* const items = dynamic_cast<TablePrivateItemView*>(m_private.get());

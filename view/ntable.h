@@ -159,6 +159,9 @@ public:
     WSummaryLine* getSummaryLine() const;
 
     TablePrivate* getPrivate() const { return m_private.get(); }
+    // "ZEL_FROZEN_TABLE_TEST" set (read once per process): every plain table
+    // gets frozen columns, one at the left unless asked otherwise.
+    static bool isFrozenTableTestEnabled();
     Shared<NValue> const& getCurrentCellValue() const { return m_currentCellValue; }
 
     // ---- Clipboard (ntableclipboard.cpp) ----------------------------------------

@@ -118,6 +118,7 @@ void NTable::manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent cons
                                 : event->globalPos();
     int const clicked = header->logicalIndexAt(header->mapFromGlobal(position).x());
     qDebug("clicked index:%d in hdr:%s", clicked, qPrintable(header->objectName()));
+    m_private->customizeHeaderContexMenu(clicked, menu.get());
 
     QAction* more = nullptr;
     if (!getAUIUnhidableColumns())
@@ -147,6 +148,8 @@ void NTable::manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent cons
         resetToDefaults();
     } else if (chosen == resetOrder) {
         resetSort();
+    } else {
+        m_private->performHeaderContexAction(clicked, chosen);
     }
 }
 

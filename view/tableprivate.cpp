@@ -151,12 +151,17 @@ QWidget* TablePrivateItemView::createWidget(QWidget* parent)
     QWidget* const widget = deepCreateWidget(parent);
     QString const name = widget ? widget->objectName() : QStringLiteral("(object is NULL)");
     createScrollBar(name, widget);
-    m_header = new WHeaderView(widget, getTable());
+    m_header = makeHorizontalHeader(widget);
     setWidgetHorizontalHeader();
     configureHorizontalHeader(m_header, name + QLatin1String("_HHEADER"));
     if (widget && getTable())
         widget->installEventFilter(getTable().data());
     return widget;
+}
+
+WHeaderView* TablePrivateItemView::makeHorizontalHeader(QWidget* widget)
+{
+    return new WHeaderView(widget, getTable());
 }
 
 void TablePrivateItemView::createScrollBar(QString const& name, QWidget* widget)
@@ -531,9 +536,14 @@ QWidget* TablePrivateTableView::deepCreateWidget(QWidget* parent)
 {
     QString const name = getTable() ? getTable()->getExplicitName() : QString();
     setModel(new WTableModel(nullptr, this, name + QLatin1String("_model")));
-    m_view = new WTableView(parent, this, name);
+    m_view = makeTableView(parent, name);
     m_view->setItemDelegate(new WLineEditDelegate(this, -1));
     return m_view;
+}
+
+WTableView* TablePrivateTableView::makeTableView(QWidget* parent, QString const& name)
+{
+    return new WTableView(parent, this, name);
 }
 
 WTableView* TablePrivateTableView::getTableView() const

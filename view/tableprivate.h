@@ -107,6 +107,10 @@ public:
     virtual WHeaderView* getHorizontalHeader() const { return nullptr; }
     virtual bool isHeader(QObject const*) const { return false; }
     void changeColumnLabel(int column, QString const& text, bool notify);
+    // The header menu of a section: a kind of table adds its own entries,
+    // and is handed the chosen one when it is not the table's.
+    virtual void customizeHeaderContexMenu(int, QMenu*) {}
+    virtual void performHeaderContexAction(int, QAction*) {}
 
 protected:
     // Makes the model and the widget; the model belongs to the strategy.
@@ -197,6 +201,7 @@ public:
 
 protected:
     void createScrollBar(QString const& name, QWidget* widget);
+    virtual WHeaderView* makeHorizontalHeader(QWidget* widget);
     virtual void setWidgetScrollBar() = 0;
     virtual void setWidgetHorizontalHeader() = 0;
     virtual void configureHorizontalHeader(WHeaderView* header, QString const& name);
@@ -259,6 +264,7 @@ public:
 
 protected:
     QWidget* deepCreateWidget(QWidget* parent) override;
+    virtual WTableView* makeTableView(QWidget* parent, QString const& name);
     void setWidgetScrollBar() override;
     void setWidgetHorizontalHeader() override;
     void configureHorizontalHeader(WHeaderView* header, QString const& name) override;

@@ -37,8 +37,8 @@ public:
     // The height shown, or the size hint's before the header is laid out.
     int getHeight() const;
     // Swaps two sections without a word to the table.
-    void swapHeaderSectionsQuietly(int first, int second);
-    void setWColor(WColor const& foreground, WColor const& background);
+    virtual void swapHeaderSectionsQuietly(int first, int second);
+    virtual void setWColor(WColor const& foreground, WColor const& background);
     void setStretchLastSection(bool on);
     // The table's "resizeFillsEmptySpace" style stretches the last section.
     void applyResizeFillsEmptySpaceStyle();

@@ -2,6 +2,7 @@
 #define ZEL_TEST_TABLERUNTIME_H
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QPair>
 #include <QSet>
@@ -36,6 +37,9 @@ public:
         QByteArray tableAttributes;
         // A field 20 (its Edit 21) under the table holds the focus first.
         bool fieldFirst = false;
+        // Style attributes of every Table (name, value), in a StyleList
+        // (ids 900 on) that the program sends before its window.
+        QList<QPair<QByteArray, QByteArray>> tableStyles;
     };
 
     static int const FieldId = 20;
