@@ -53,11 +53,12 @@ TablePrivateFrozenTableView::~TablePrivateFrozenTableView()
         settings->setValue(key + QStringLiteral("rightFrozenColumns"), qMax(right, 0));
     }
     if (view) {
-        for (WFrozenSubTableView* const part : view->getParts()) {
-            part->destroy();
-            part->setModel(nullptr);
-        }
+        // As the plain table: the editor closes while the strategy is still
+        // there; then no part reaches back here.
+        view->setNoEditMode();
         view->destroy();
+        for (WFrozenSubTableView* const part : view->getParts())
+            part->setModel(nullptr);
     }
 }
 

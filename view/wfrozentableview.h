@@ -138,8 +138,9 @@ public:
     // its viewport, as a part hands it on.
     void forwardToViewport(QEvent* event);
     // A drag event of a part, at the whole view's viewport position, goes
-    // to the whole view's drag handling directly: sent through the
-    // application, a drag event travels on to the widgets that accept drops.
+    // straight to the whole view's drag handling: the application's
+    // delivery of drag events is for the drag under the mouse, and would
+    // hand this one back to the part.
     void partDragEvent(QEvent* event);
 
 protected:
