@@ -14,6 +14,7 @@
 #include "bench/offscreenbench.h"
 #include "controller/cfeaui.h"
 #include "tests/support/tableruntime.h"
+#include "view/wfrozentableview.h"
 #include "view/wtableview.h"
 
 #include <benchmark/benchmark.h>
@@ -136,7 +137,9 @@ double timePageChange(PaintSeen& paint, QString const& firstCell, Change change)
     return clock.nsecsElapsed() / 1e9;
 }
 
-void BM_PageDownAgainstQTableView(benchmark::State& state)
+// Pages down the plain table, or the same table with one column frozen at
+// each side, whose left part is then the view watched for the new row.
+void pageDownAgainstQTableView(benchmark::State& state, bool frozen)
 {
     int const rows = int(state.range(0));
     double heapAfter = 0, heapGrowth = 0;
@@ -146,6 +149,8 @@ void BM_PageDownAgainstQTableView(benchmark::State& state)
         TableRuntime::Options options;
         options.rows = rows;
         options.columns = kColumns;
+        if (frozen)
+            options.tableStyles = {{"tableType", "frozenTable"}, {"leftFrozenColumns", "1"}, {"rightFrozenColumns", "1"}};
         TableRuntime table(options);
         QPointer<MemoryTransport> transport = new MemoryTransport;
         QPointer<CFEAui> session = new CFEAui(transport);
@@ -181,7 +186,16 @@ void BM_PageDownAgainstQTableView(benchmark::State& state)
         peer.show();
         runEventsUntil([] { return false; }, 300);
 
-        PaintSeen zelPaint(view);
+        QAbstractItemView* watched = view;
+        if (frozen) {
+            auto* const parts = qobject_cast<WFrozenTableView*>(view);
+            watched = parts ? parts->getPart(WFrozenTableView::Left) : nullptr;
+            if (!watched) {
+                state.SkipWithError("the table has no frozen columns");
+                return;
+            }
+        }
+        PaintSeen zelPaint(watched);
         PaintSeen qtPaint(&peer);
         double const heapBefore = heapMiB();
         for (int page = 1; page <= kPageChanges; ++page) {
@@ -216,9 +230,26 @@ void BM_PageDownAgainstQTableView(benchmark::State& state)
     state.counters["page_rows"] = pageSize;
 }
 
+void BM_PageDownAgainstQTableView(benchmark::State& state)
+{
+    pageDownAgainstQTableView(state, false);
+}
+
+void BM_FrozenPageDownAgainstQTableView(benchmark::State& state)
+{
+    pageDownAgainstQTableView(state, true);
+}
+
 BENCHMARK(BM_PageDownAgainstQTableView)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+BENCHMARK(BM_FrozenPageDownAgainstQTableView)
+    ->Arg(10000)
     ->Arg(1000000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
