@@ -36,6 +36,10 @@ public:
         QByteArray tableAttributes;
         // A field 20 (its Edit 21) under the table holds the focus first.
         bool fieldFirst = false;
+        // Nodes under the UserInterface before the window (a StyleList).
+        QByteArray styles;
+        // More children of the Dialog (its Action nodes).
+        QByteArray dialogChildren;
     };
 
     static int const FieldId = 20;
