@@ -452,6 +452,23 @@ private slots:
         QVERIFY(similar(after.pixelColor(f.flow->centerSlideRect().center()), Qt::red));
     }
 
+    // A table removed while a wheel notch waits: the timer goes with the
+    // widget, nothing is performed and nothing is sent.
+    void removedWhileWheelWaits()
+    {
+        FlowSession f;
+        QVERIFY(f.start(50));
+        WPictureFlow* const flow = f.flow;
+        QPoint const at = flow->rect().center();
+        QWheelEvent event(at, flow->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(flow, &event);
+        f.s.runtime.send(f.s.table.removeTable());
+        QTRY_VERIFY(!f.s.node());
+        QTest::qWait(300);
+        QCOMPARE(f.s.events(500), QString());
+    }
+
     // Hostile sizes cost nothing: a flow of two billion rows keeps a count,
     // not slides.
     void hugeSizeCostsNothing()
