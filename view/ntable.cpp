@@ -17,6 +17,7 @@
 #include "view/nvalue.h"
 #include "view/tableprivate.h"
 #include "view/tableprivatefrozen.h"
+#include "view/tableprivatepictureflow.h"
 #include "view/viewlogging.h"
 #include "view/wheaderview.h"
 #include "view/wtablemodel.h"
@@ -163,8 +164,10 @@ void NTable::createPrivate()
         QString const type = getStyleProperty(SA_tableType, &state);
         if (type == QLatin1String("pictureFlow")) {
             Shared<NTableColumn> const first = getColumn(0);
-            if (first && first->getDecoration() && first->getDecoration()->getTag() == NName::NodeImage)
-                logPlainInstead("picture-flow", getView());
+            if (first && first->getDecoration() && first->getDecoration()->getTag() == NName::NodeImage) {
+                m_private.reset(new TablePrivatePictureFlow(Shared<NTable>(this)));
+                return;
+            }
         } else if (type == QLatin1String("frozenTable") || isFrozenTableTestEnabled()) {
             m_private.reset(new TablePrivateFrozenTableView(Shared<NTable>(this)));
             return;
@@ -278,6 +281,9 @@ void NTable::updateAttribute(char const* name, QString const& received)
         m_anchorFollowsCurrentRow = true;
         if (row + 1 > getSize())
             m_rowsChanged = true;
+        // The flow buffers the rows around its centre.
+        if (view && view->getType() == 2)
+            sendOffset(qMax(0, qMin(row - 6, getAUISize() - 6)));
         m_currentRowChanged = true;
         // The view follows the new current row after the batch, also in
         // the current table, whose focus the runtime need not send again.
@@ -375,6 +381,13 @@ void NTable::updateAttribute(char const* name, QString const& received)
             }
             if (view->getCurrentRow() != -1 && view->getCurrentCol() != -1)
                 view->setNoEditMode();
+            // The flow's page does not come from its height: it buffers up
+            // to thirteen rows.
+            if (View* const v = view->getType() == 2 ? getView() : nullptr) {
+                QString const page = QString::number(qMin(s, 13));
+                v->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::PageSize, page, false);
+                v->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::BufferSize, page, false);
+            }
         }
         m_rebuildRequested = true;
     } else if (name == NAttr::Offset) {
@@ -481,6 +494,7 @@ void NTable::afterUpdateDone()
         if (m_rebuildRequested) {
             m_rebuildRequested = false;
             m_private->getModel()->resetSize();
+            m_private->rebuild();
             m_selectionPending = true;
             if (m_activateColumns) {
                 m_activateColumns = false;

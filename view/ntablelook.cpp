@@ -10,6 +10,7 @@
 #include "view/ntablecolumn.h"
 #include "view/nwindow.h"
 #include "view/tableprivate.h"
+#include "view/tableprivatepictureflow.h"
 #include "view/wheaderview.h"
 #include "view/wsummaryline.h"
 
@@ -63,6 +64,10 @@ void NTable::updateStyle(int* state)
 
 void NTable::applyColorWithState(WColor const& text, WColor const& background, int* state)
 {
+    if (auto* const flow = dynamic_cast<TablePrivatePictureFlow*>(m_private.get())) {
+        flow->setTableColors(text, background);
+        return;
+    }
     auto* const items = dynamic_cast<TablePrivateItemView*>(m_private.get());
     QAbstractItemView* const view = items ? items->getItemView() : nullptr;
     if (!view)

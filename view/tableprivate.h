@@ -101,6 +101,9 @@ public:
     // Shows the row window of an offset.
     virtual void scrollToVMOffset(int offset) = 0;
     virtual void updatePending() = 0;
+    // Shows the rows again after the model was refitted; the item views
+    // follow the model by themselves.
+    virtual void rebuild() {}
     virtual WScrollBar* getWScrollBar() const { return nullptr; }
 
     // ---- Columns and header ---------------------------------------------------------

@@ -70,6 +70,30 @@ void WTableItem::setCheckState(int state)
     m_updatePending = true;
 }
 
+void WTableItem::setImage(QImage const& image, QString const& name)
+{
+    if (name == m_imageName && !m_pixmapDecoration)
+        return;
+    m_image = image;
+    if (!m_pixmap.isNull())
+        m_pixmap = QPixmap();
+    m_imageName = name;
+    m_pixmapDecoration = false;
+    m_updatePending = true;
+}
+
+void WTableItem::setPixmap(QPixmap const& pixmap, QString const& name)
+{
+    if (name == m_imageName && m_pixmapDecoration)
+        return;
+    m_pixmap = pixmap;
+    if (!m_image.isNull())
+        m_image = QImage();
+    m_imageName = name;
+    m_pixmapDecoration = true;
+    m_updatePending = true;
+}
+
 void WTableItem::setValueNode(Shared<NValue> const& value)
 {
     m_valueId = value ? value->getId() : -1;
@@ -283,6 +307,8 @@ QVariant WTableModel::data(QModelIndex const& index, int role) const
     case Qt::AccessibleTextRole:
         return item->getText();
     case Qt::DecorationRole:
+        if (item->isPixmapDecoration())
+            return item->getPixmap().isNull() ? QVariant() : QVariant(item->getPixmap());
         return item->getImage().isNull() ? QVariant() : QVariant(item->getImage());
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole: {

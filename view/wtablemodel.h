@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QFont>
 #include <QImage>
+#include <QPixmap>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -32,6 +33,11 @@ public:
     QFont const& getFont() const { return m_font; }
     QImage const& getImage() const { return m_image; }
     QVariant const& getCheckState() const { return m_checkState; }
+    // The cell's picture: an image or a pixmap, never both; the name is
+    // that of the picture shown.
+    QPixmap const& getPixmap() const { return m_pixmap; }
+    bool isPixmapDecoration() const { return m_pixmapDecoration; }
+    QString const& getImageName() const { return m_imageName; }
 
     // Each setter marks the item for a repaint only when the value changes.
     void setText(QString const& text);
@@ -39,6 +45,10 @@ public:
     void setFont(QFont const& font);
     void setPalette(WColor const& foreground, WColor const& background);
     void setCheckState(int state);
+    // Nothing when the picture of that name is already shown as the same
+    // kind; each drops the picture of the other kind.
+    void setImage(QImage const& image, QString const& name);
+    void setPixmap(QPixmap const& pixmap, QString const& name);
     void setValueNode(Shared<NValue> const& value);
     int getValueId() const { return m_valueId; }
 
@@ -77,6 +87,9 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QFont m_font;
     QImage m_image;
+    QPixmap m_pixmap;
+    QString m_imageName;
+    bool m_pixmapDecoration = false;
     QVariant m_checkState;
     WColor m_background;
     WColor m_foreground;

@@ -113,7 +113,9 @@ QByteArray TableRuntime::program()
     return "om 1{{an -1 UserInterface 0{{name \"tables\"}{text \"Tables\"}{currentWindow \"10\"}{focus \""
         + QByteArray::number(m_options.fieldFirst ? FieldId : TableId) + "\"}{runtimeStatus \"interactive\"}}{"
         + styles + "{Window 10{{name \"w\"}{text \"Table window\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{" + table
-        + field + "}}}}" + (m_options.dialog ? "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}}}" : "") + "}}}}}\n";
+        + field + "}}}}" + (m_options.dialog ? "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}" + m_options.dialogChildren + "}}"
+                              : "") + "}}}}}
+";
 }
 
 QByteArray TableRuntime::tableUpdate(QByteArray const& attributes)

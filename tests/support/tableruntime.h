@@ -40,6 +40,8 @@ public:
         // Style attributes of every Table (name, value), in a StyleList
         // (ids 900 on) that the program sends before its window.
         QList<QPair<QByteArray, QByteArray>> tableStyles;
+        // More children of the Dialog (its Action nodes).
+        QByteArray dialogChildren;
     };
 
     static int const FieldId = 20;
