@@ -15,7 +15,9 @@
 #include "view/ntablecolumn.h"
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"
+#include "view/ntreeinfo.h"
 #include "view/tableprivate.h"
+#include "view/tableprivatetree.h"
 #include "view/viewlogging.h"
 #include "view/wheaderview.h"
 #include "view/wtablemodel.h"
@@ -152,12 +154,16 @@ int NTable::computeState() const
 
 void NTable::createPrivate()
 {
-    bool tree = false;
-    for (Shared<Node> const& child : getChildren())
-        tree = tree || child->getTag() == NName::NodeTreeInfo;
-    if (tree) {
-        logPlainInstead("tree", getView());
-    } else {
+    Shared<NTreeInfo> treeInfo;
+    for (Shared<Node> const& child : getChildren()) {
+        if (!treeInfo && child->getTag() == NName::NodeTreeInfo)
+            treeInfo = Shared<NTreeInfo>(child);
+    }
+    if (treeInfo) {
+        m_private.reset(new TablePrivateTreeView(Shared<NTable>(this), treeInfo));
+        return;
+    }
+    {
         int state = computeState();
         QString const type = getStyleProperty(SA_tableType, &state);
         if (type == QLatin1String("pictureFlow")) {
@@ -1228,7 +1234,7 @@ bool NTable::handleLocalAccelerators(QKeyEvent* event)
 {
     if (m_currentCellValue)
         return m_currentCellValue->handleLocalAccelerators(event);
-    auto* const table = m_private ? qobject_cast<WTableView*>(m_private->getWidget()) : nullptr;
+    auto* const table = m_private ? dynamic_cast<AbstractItemView*>(m_private->getWidget()) : nullptr;
     return table && table->handleLocalAccelerators(event);
 }
 
