@@ -145,9 +145,13 @@ void NTreeItem::destroyWidget()
 
 int NTreeItem::clampedRow(QString const& value) const
 {
+    // No number reads as 0, as the schema reads every int; a number outside
+    // the page's bounds is no page row.
     bool ok = false;
-    qint64 const row = value.toLongLong(&ok);
-    return ok && row >= -1 && row < MaxRow ? int(row) : -1;
+    qint64 const row = value.trimmed().toLongLong(&ok);
+    if (!ok)
+        return 0;
+    return row >= -1 && row < MaxRow ? int(row) : -1;
 }
 
 void NTreeItem::setAttributeIntern(char const* name, QString const& value)
@@ -161,9 +165,10 @@ void NTreeItem::setAttributeIntern(char const* name, QString const& value)
         View* const view = getView();
         AUIConnection const* const connection = view ? view->getConnection() : nullptr;
         Diagnostics::log(LogMessage::Error, LogMessage::Normal,
-                         QStringLiteral("TreeItem %1: \"row\" = \"%2\" is out of range; -1 is used instead")
+                         QStringLiteral("TreeItem %1: \"row\" = \"%2\" is out of range; %3 is used instead")
                              .arg(getId())
-                             .arg(value.left(40)),
+                             .arg(value.left(40))
+                             .arg(row),
                          connection ? connection->getConnectionId() : QStringLiteral("-1"));
     }
     AuiTreeItem::setAttributeIntern(name, QString::number(row));

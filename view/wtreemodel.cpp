@@ -477,6 +477,8 @@ void WTreeModel::nodeLeft(Node* node)
 
 int WTreeModel::childCount(Node* node) const
 {
+    if (m_hidden.isEmpty())
+        return node->getChildren().size();
     int count = 0;
     for (Shared<Node> const& child : node->getChildren())
         count += m_hidden.contains(child.node()) ? 0 : 1;
@@ -487,7 +489,10 @@ Node* WTreeModel::childAt(Node* node, int row) const
 {
     if (row < 0)
         return nullptr;
-    for (Shared<Node> const& child : node->getChildren()) {
+    QList<Shared<Node>> const& children = node->getChildren();
+    if (m_hidden.isEmpty())
+        return row < children.size() ? children.at(row).node() : nullptr;
+    for (Shared<Node> const& child : children) {
         if (m_hidden.contains(child.node()))
             continue;
         if (row-- == 0)
@@ -607,6 +612,15 @@ void WTreeModel::doExpand()
                 break;
             }
             QModelIndex const index = getIndexForNTreeItem(item, 0);
+            if (r == 0) {
+                // The page may begin inside an item above it: its rows show
+                // only under their expanded ancestors.
+                for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
+                    Shared<NTreeItem> const ancestor = getNTreeItem(up);
+                    if (ancestor && ancestor->getAUIExpanded() && !view->isExpanded(up))
+                        view->expand(up);
+                }
+            }
             bool changed = false;
             if (item->treeItemChildCount() > 0) {
                 if (index.isValid() && item->getAUIExpanded() && !view->isExpanded(index)) {

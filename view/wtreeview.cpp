@@ -68,8 +68,9 @@ WTreeView::WTreeView(QWidget* parent, TablePrivateTreeView* strategy)
     setUniformRowHeights(true);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
+    // Only the runtime's answer expands or collapses a row.
     setExpandsOnDoubleClick(false);
-    setItemsExpandable(true);
+    setItemsExpandable(false);
     horizontalScrollBar()->setObjectName(name + QLatin1String("_HSCROLL"));
     horizontalScrollBar()->installEventFilter(this);
     auto* const bar = new TreeViewNoPaintScrollBar(this);

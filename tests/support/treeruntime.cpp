@@ -133,12 +133,21 @@ QByteArray TreeRuntime::program()
             + "\"}}{{Edit " + QByteArray::number(3000 + c) + "{{width \"8\"}}{}}{ValueList "
             + QByteArray::number(2000 + c) + "{}{" + values + "}}}}";
     }
+    if (m_options.multiRowSelection) {
+        QByteArray infos;
+        for (int i = 0; i < m_bufferSize; ++i) {
+            infos += "{RowInfo " + QByteArray::number(5001 + i) + "{{selected \""
+                + (m_options.selected.count(m_offset + i) ? "1" : "0") + "\"}}{}}";
+        }
+        columns += "{RowInfoList 5000{}{" + infos + "}}";
+    }
     QByteArray const table = "{Table " + QByteArray::number(TableId) + "{{name \"tree\"}{pageSize \""
         + QByteArray::number(m_pageSize) + "\"}{bufferSize \"" + QByteArray::number(m_bufferSize) + "\"}{size \""
         + QByteArray::number(size()) + "\"}{offset \""
         + QByteArray::number(m_offset) + "\"}{currentRow \"" + QByteArray::number(m_currentRow)
         + "\"}{currentColumn \"0\"}{dialogType \""
-        + m_options.dialogType + "\"}{active \"1\"}" + m_options.tableAttributes
+        + m_options.dialogType + "\"}{active \"1\"}"
+        + (m_options.multiRowSelection ? "{multiRowSelection \"1\"}" : "") + m_options.tableAttributes
         + "{posY \"0\"}{gridWidth \"40\"}{gridHeight \"12\"}}{{TreeInfo " + QByteArray::number(TreeInfoId)
         + "{{currentParentRow \"" + QByteArray::number(parentRow(m_currentRow)) + "\"}}{" + items + "}}" + columns + "}}";
     m_order = 1;

@@ -33,6 +33,10 @@ public:
         std::set<int> expanded;
         int offset = 0;
         int currentRow = 0;
+        // With "multiRowSelection": the rows the runtime holds selected,
+        // sent as the RowInfos (5001 + page row) of the RowInfoList 5000.
+        bool multiRowSelection = false;
+        std::set<int> selected;
     };
 
     static int const TableId = 100;

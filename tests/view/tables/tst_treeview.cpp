@@ -116,6 +116,33 @@ private slots:
         QVERIFY(!s.view->selectionModel()->isRowSelected(0, QModelIndex()));
     }
 
+    // With the runtime's selection of several rows, a click inside it asks
+    // on release, and only when released over the pressed row.
+    void multiRowClicksActOnRelease()
+    {
+        TreeRuntime::Options options;
+        options.multiRowSelection = true;
+        options.selected = {1, 2, 3};
+        TreeSession::Session s(options);
+        QVERIFY(s.start());
+        QTRY_VERIFY(s.view->selectionModel()->isRowSelected(2, QModelIndex()));
+        QCOMPARE(s.view->selectionModel()->selectedRows().size(), 3);
+
+        QTest::mousePress(s.view->viewport(), Qt::LeftButton, {}, s.cellPoint(s.top(2, 1)));
+        QCOMPARE(s.events(600), QString());
+        QTest::mouseRelease(s.view->viewport(), Qt::LeftButton, {}, s.cellPoint(s.top(4, 1)));
+        QCOMPARE(s.events(600), QString());
+
+        QTest::mouseClick(s.view->viewport(), Qt::LeftButton, {}, s.cellPoint(s.top(2, 1)));
+        QString const batch = s.events();
+        QVERIFY2(batch.startsWith(currentRowEvent(2)), qPrintable(batch));
+        QVERIFY2(batch.contains(QStringLiteral("{RowSelectionEvent 0{{idRef \"100\"}{startIndex \"2\"}"
+                                               "{endIndex \"2\"}{selectionMode \"set\"}}{}}")),
+                 qPrintable(batch));
+        // The selection is still the runtime's.
+        QCOMPARE(s.view->selectionModel()->selectedRows().size(), 3);
+    }
+
     // The tree's keys from the current item: what each sends in one event.
     void treeKeys_data()
     {
@@ -296,6 +323,23 @@ private slots:
         QCOMPARE(s.model()->rowCount(), 1000);
     }
 
+    // The refresh walks the page rows in order and stops at the first row
+    // without an item: what lies after it waits until the page is whole.
+    void refreshStopsAtTheFirstMissingPageRow()
+    {
+        TreeRuntime::Options options;
+        options.children = 0;
+        TreeSession::Session s(options);
+        QVERIFY(s.start());
+        s.send(s.tree.order("{un 10000002{{row \"-1\"}}}{un 10000005{{hasChildren \"1\"}{expanded \"1\"}}}"
+                            "{an 10000005 TreeItem 960{{row \"-1\"}}{}}"));
+        QTRY_COMPARE(s.model()->rowCount(s.top(5)), 1);
+        QTest::qWait(100);
+        QVERIFY(!s.view->isExpanded(s.top(5)));
+        s.send(s.tree.order("{un 10000500{{row \"2\"}}}"));
+        QTRY_VERIFY(s.view->isExpanded(s.top(5)));
+    }
+
     // A row change blocks the item's cells until the refresh binds them to
     // the new row's Values; a change to -1 drops them.
     void rowChangesRebindTheCells()
@@ -319,8 +363,8 @@ private slots:
 class TestTreeHostile : public QObject {
     Q_OBJECT
 private slots:
-    // Rows outside the page's bounds, and rows that are no number, count as
-    // -1 and are logged; the page map never grows past its bound.
+    // Rows outside the page's bounds count as -1, rows that are no number
+    // as 0; both are logged, and the page map never grows past its bound.
     void hostileRowsAreLogged()
     {
         TreeSession::Session s;
@@ -329,16 +373,24 @@ private slots:
         s.send(s.tree.order("{un 10000003{{row \"99999999\"}}}{un 10000004{{row \"-7\"}}}"
                             "{un 10000005{{row \"x\"}}}{un 10000006{{row \"9999\"}}}"));
         QTRY_COMPARE(s.model()->getNTreeItem(s.top(6))->getAUIRow(), 9999);
-        for (int t : {3, 4, 5})
+        for (int t : {3, 4})
             QCOMPARE(s.model()->getNTreeItem(s.top(t))->getAUIRow(), -1);
+        // No number reads as 0, as for every int of the schema.
+        QCOMPARE(s.model()->getNTreeItem(s.top(5))->getAUIRow(), 0);
         QCOMPARE(s.model()->getNTreeItem(s.top(6))->getAUIRow(), 9999);
         QVERIFY(s.model()->getPageMapSize() <= NTreeItem::MaxRow);
         QStringList const lines = sink.texts(LogMessage::Error).filter(QStringLiteral("TreeItem"));
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines.at(0).contains(QStringLiteral("99999999")));
-        // The view goes on: a click still asks for its row.
-        QTest::mouseClick(s.view->viewport(), Qt::LeftButton, {}, s.cellPoint(s.top(1, 1)));
-        QCOMPARE(s.events(), currentRowEvent(1));
+        // Once the runtime sends sane rows again (page row 0 too, which the
+        // hostile row took) the view shows its page and a click asks for its
+        // row.
+        s.send(s.tree.order("{un 10000003{{row \"3\"}}}{un 10000004{{row \"4\"}}}{un 10000005{{row \"5\"}}}"
+                            "{un 10000006{{row \"6\"}}}{un 10000000{{row \"0\"}}}"));
+        QTRY_COMPARE(s.line(0), QStringLiteral("t0c0"));
+        QCOMPARE(s.line(5), QStringLiteral("t5c0"));
+        QTest::mouseClick(s.view->viewport(), Qt::LeftButton, {}, s.cellPoint(s.top(2, 1)));
+        QCOMPARE(s.events(), currentRowEvent(2));
     }
 
     // Items that go while they are current, expanded or shown: no crash, a
