@@ -58,11 +58,11 @@ WTreeView::WTreeView(QWidget* parent, TablePrivateTreeView* strategy)
     port->setObjectName(name + QLatin1String("_VIEWPORT"));
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setFocusPolicy(Qt::NoFocus);
-    // The runtime decides what a drop on the rows does; the tree as a drag
-    // source is not offered.
+    // Drag and drop with the runtime is not offered by trees yet; Qt's own
+    // would move rows the runtime owns.
     setDragEnabled(false);
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
     setDropIndicatorShown(false);
     setMouseTracking(true);
     setUniformRowHeights(true);
@@ -540,6 +540,14 @@ void WTreeView::mouseReleaseEvent(QMouseEvent* event)
     }
     m_pressedRow = -1;
     setState(NoState);
+}
+
+void WTreeView::mouseMoveEvent(QMouseEvent* event)
+{
+    // A move with the button held selects nothing: the runtime owns the
+    // selection.
+    SelectionBlocker const blocker(getBlockedSelectionModel());
+    QTreeView::mouseMoveEvent(event);
 }
 
 void WTreeView::mouseDoubleClickEvent(QMouseEvent* event)

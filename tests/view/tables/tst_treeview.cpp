@@ -8,6 +8,8 @@
 #include "view/wtreemodel.h"
 #include "view/wtreeview.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -114,6 +116,24 @@ private slots:
         QCOMPARE(s.view->getCurrentRow(), 4);
         QVERIFY(s.view->selectionModel()->isRowSelected(4, QModelIndex()));
         QVERIFY(!s.view->selectionModel()->isRowSelected(0, QModelIndex()));
+    }
+
+    // Dragging the mouse across rows with the button held selects nothing:
+    // the press asks for its row, the selection stays the runtime's.
+    void dragAcrossRowsSelectsNothing()
+    {
+        TreeSession::Session s;
+        QVERIFY(s.start());
+        QTRY_VERIFY(s.view->selectionModel()->isRowSelected(0, QModelIndex()));
+        QTest::mousePress(s.view->viewport(), Qt::LeftButton, {}, s.cellPoint(s.top(1, 1)));
+        for (int row : {2, 3}) {
+            QMouseEvent move(QEvent::MouseMove, s.cellPoint(s.top(row, 1)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(s.view->viewport(), &move);
+        }
+        QTest::mouseRelease(s.view->viewport(), Qt::LeftButton, {}, s.cellPoint(s.top(3, 1)));
+        QCOMPARE(s.events(), currentRowEvent(1));
+        QCOMPARE(s.view->selectionModel()->selectedRows(), QModelIndexList{s.top(0)});
     }
 
     // With the runtime's selection of several rows, a click inside it asks
