@@ -60,6 +60,8 @@
 #include "view/nripfieldbmp.h"
 #include "view/nripgraphic.h"
 #include "view/nrowinfo.h"
+#include "view/ntreeinfo.h"
+#include "view/ntreeitem.h"
 #include "view/nspaceritem.h"
 #include "view/nuserinterface.h"
 #include "view/nvalue.h"

@@ -14,10 +14,12 @@
 #include "view/nform.h"
 #include "view/ntablecolumn.h"
 #include "view/nuserinterface.h"
+#include "view/ntreeinfo.h"
 #include "view/nvalue.h"
 #include "view/tableprivate.h"
 #include "view/tableprivatefrozen.h"
 #include "view/tableprivatepictureflow.h"
+#include "view/tableprivatetree.h"
 #include "view/viewlogging.h"
 #include "view/wheaderview.h"
 #include "view/wtablemodel.h"
@@ -52,20 +54,6 @@ QString connectionIdOf(View* view)
 {
     AUIConnection const* const connection = view ? view->getConnection() : nullptr;
     return connection ? connection->getConnectionId() : QStringLiteral("-1");
-}
-
-// Kinds of table the client shows as a plain table for now: each says so
-// once per process.
-void logPlainInstead(char const* kind, View* view)
-{
-    static QList<QByteArray> logged;
-    if (logged.contains(kind))
-        return;
-    logged.append(kind);
-    Diagnostics::log(LogMessage::Error, LogMessage::Normal,
-                     QStringLiteral("Table: %1 tables are not available yet; shown as a plain table")
-                         .arg(QLatin1String(kind)),
-                     connectionIdOf(view));
 }
 
 bool s_inSetFocus = false;
@@ -154,24 +142,26 @@ int NTable::computeState() const
 
 void NTable::createPrivate()
 {
-    bool tree = false;
-    for (Shared<Node> const& child : getChildren())
-        tree = tree || child->getTag() == NName::NodeTreeInfo;
-    if (tree) {
-        logPlainInstead("tree", getView());
-    } else {
-        int state = computeState();
-        QString const type = getStyleProperty(SA_tableType, &state);
-        if (type == QLatin1String("pictureFlow")) {
-            Shared<NTableColumn> const first = getColumn(0);
-            if (first && first->getDecoration() && first->getDecoration()->getTag() == NName::NodeImage) {
-                m_private.reset(new TablePrivatePictureFlow(Shared<NTable>(this)));
-                return;
-            }
-        } else if (type == QLatin1String("frozenTable") || isFrozenTableTestEnabled()) {
-            m_private.reset(new TablePrivateFrozenTableView(Shared<NTable>(this)));
+    Shared<NTreeInfo> treeInfo;
+    for (Shared<Node> const& child : getChildren()) {
+        if (!treeInfo && child->getTag() == NName::NodeTreeInfo)
+            treeInfo = Shared<NTreeInfo>(child);
+    }
+    if (treeInfo) {
+        m_private.reset(new TablePrivateTreeView(Shared<NTable>(this), treeInfo));
+        return;
+    }
+    int state = computeState();
+    QString const type = getStyleProperty(SA_tableType, &state);
+    if (type == QLatin1String("pictureFlow")) {
+        Shared<NTableColumn> const first = getColumn(0);
+        if (first && first->getDecoration() && first->getDecoration()->getTag() == NName::NodeImage) {
+            m_private.reset(new TablePrivatePictureFlow(Shared<NTable>(this)));
             return;
         }
+    } else if (type == QLatin1String("frozenTable") || isFrozenTableTestEnabled()) {
+        m_private.reset(new TablePrivateFrozenTableView(Shared<NTable>(this)));
+        return;
     }
     m_private.reset(new TablePrivateTableView(Shared<NTable>(this)));
 }
@@ -1247,7 +1237,7 @@ bool NTable::handleLocalAccelerators(QKeyEvent* event)
 {
     if (m_currentCellValue)
         return m_currentCellValue->handleLocalAccelerators(event);
-    auto* const table = m_private ? qobject_cast<WTableView*>(m_private->getWidget()) : nullptr;
+    auto* const table = m_private ? dynamic_cast<AbstractItemView*>(m_private->getWidget()) : nullptr;
     return table && table->handleLocalAccelerators(event);
 }
 

@@ -60,6 +60,8 @@ public:
 
     // Repaints the cell when it changed since the last update.
     void update();
+    // A tree cell moves with its item's row.
+    void setRow(int row) { m_row = row; }
     // Tells the views that the cell changed; false when its row is outside
     // the model's window.
     virtual bool emitDataChanged();
@@ -125,12 +127,12 @@ public:
 
     // ---- Rows of the runtime --------------------------------------------------
     // The index of a runtime row and column; invalid outside the window.
-    QModelIndex indexForVMRow(int row, int column) const;
+    virtual QModelIndex indexForVMRow(int row, int column) const;
     // The runtime row of an index; -1 for an invalid one.
-    int getVMRow(QModelIndex const& index) const;
+    virtual int getVMRow(QModelIndex const& index) const;
     // The cell item of a runtime row and column; null outside the window.
-    WTableItem* getItem(int row, int column) const;
-    WTableItem* getItem(QModelIndex const& index) const;
+    virtual WTableItem* getItem(int row, int column) const;
+    virtual WTableItem* getItem(QModelIndex const& index) const;
     // The cell's Value node (page row = runtime row - the table's offset).
     Shared<NValue> getValueNode(int row, int column) const;
     Shared<NValue> getValueNode(QModelIndex const& index) const;
@@ -139,17 +141,17 @@ public:
     // The rows the runtime holds as the table counts them, max("size",
     // "offset" + "bufferSize"); the window is refitted to the table's
     // current "offset" and "bufferSize" at the same time.
-    void checkNewRows(int rows);
+    virtual void checkNewRows(int rows);
     // Refits the window to the table's current "offset" and "bufferSize"
     // without touching the count of rows; the arguments (the window of the
     // previous refresh) only say where the caller stood.
-    void updateVisibility(int previousOffset, int previousBufferSize);
+    virtual void updateVisibility(int previousOffset, int previousBufferSize);
     int getVMRowCount() const { return m_vmRowCount; }
     int getFirst() const { return m_first; }
     int getCount() const { return m_count; }
     // Repaints every cell of the window.
-    void resetSize();
-    void appendColumns(int count);
+    virtual void resetSize();
+    virtual void appendColumns(int count);
     void changeColumnLabel(int column, QString const& text, bool notify);
     Qt::Alignment getHeaderAlignment(int column) const;
     // The header alignment by the names of Qt's Alignment flags, as test

@@ -1,0 +1,127 @@
+#ifndef ZEL_TEST_TREESESSION_H
+#define ZEL_TEST_TREESESSION_H
+
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/support/treeruntime.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/ntable.h"
+#include "view/ntreeitem.h"
+#include "view/tableprivatetree.h"
+#include "view/wtreemodel.h"
+#include "view/wtreeview.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+#include <memory>
+
+namespace TreeSession {
+
+inline QString configure(QString const& attributes, int id = TreeRuntime::TableId)
+{
+    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
+}
+
+inline QString expandedEvent(int top, bool expand)
+{
+    return configure(QStringLiteral("{expanded \"%1\"}").arg(expand ? 1 : 0), TreeRuntime::topId(top));
+}
+
+inline QString currentRowEvent(int row)
+{
+    return configure(QStringLiteral("{currentRow \"%1\"}").arg(row));
+}
+
+// A session whose runtime holds one tree table; the runtime answers each
+// batch when the test asks it to. Qt's model tester watches the tree model
+// from the first show on.
+struct Session {
+    TreeRuntime tree;
+    TcpRuntime runtime;
+    QWidget* window = nullptr;
+    WTreeView* view = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+
+    explicit Session(TreeRuntime::Options const& options = TreeRuntime::Options())
+        : tree(options)
+    {
+    }
+    ~Session()
+    {
+        tester.reset();
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+    // Shows the tree and answers what the client asks until it is quiet.
+    bool start()
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(tree.program());
+        window = EndToEnd::activeWindow(QStringLiteral("Tree window"));
+        view = window ? window->findChild<WTreeView*>() : nullptr;
+        if (!view) {
+            qWarning() << "no tree window" << EndToEnd::shownWindows().keys();
+            return false;
+        }
+        tester.reset(new QAbstractItemModelTester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
+        settle();
+        return true;
+    }
+    QString settle()
+    {
+        QString all;
+        for (QString batch = events(500); !batch.isEmpty(); batch = events(500)) {
+            answer(batch);
+            all += batch;
+        }
+        return all;
+    }
+    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
+    void answer(QString const& events)
+    {
+        QByteArray const order = tree.answer(events);
+        if (!order.isEmpty())
+            runtime.send(order);
+        QTest::qWait(200);
+    }
+    void send(QByteArray const& order)
+    {
+        runtime.send(order);
+        QTest::qWait(200);
+    }
+    View* session() const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        return sessions.isEmpty() ? nullptr : sessions.first()->getView();
+    }
+    Shared<NTable> node() const
+    {
+        View* const v = session();
+        return v ? Shared<NTable>(v->getNode(TreeRuntime::TableId)) : Shared<NTable>();
+    }
+    WTreeModel* model() const { return qobject_cast<WTreeModel*>(view->model()); }
+    QModelIndex top(int t, int column = 0) const { return model()->index(t, column); }
+    // The index of a runtime row, when its item is in the page.
+    QModelIndex rowIndex(int row, int column = 0) const { return model()->getIndexForRowInTable(row, column); }
+    // The text the view shows in its n-th visible line.
+    QString line(int n, int column = 0) const
+    {
+        QModelIndex index = view->indexAt(QPoint(1, 1));
+        for (int i = 0; i < n && index.isValid(); ++i)
+            index = view->indexBelow(index);
+        return index.isValid() ? index.sibling(index.row(), column).data().toString() : QString();
+    }
+    QPoint expanderOf(QModelIndex const& index) const { return view->getExpandCollapseRect(index).center(); }
+    QPoint cellPoint(QModelIndex const& index) const
+    {
+        QRect const rect = view->visualRect(index);
+        return QPoint(rect.right() - 4, rect.center().y());
+    }
+};
+
+} // namespace TreeSession
+
+#endif
