@@ -114,8 +114,7 @@ QByteArray TableRuntime::program()
         + QByteArray::number(m_options.fieldFirst ? FieldId : TableId) + "\"}{runtimeStatus \"interactive\"}}{"
         + styles + "{Window 10{{name \"w\"}{text \"Table window\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{" + table
         + field + "}}}}" + (m_options.dialog ? "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}" + m_options.dialogChildren + "}}"
-                              : "") + "}}}}}
-";
+                              : "") + "}}}}}\n";
 }
 
 QByteArray TableRuntime::tableUpdate(QByteArray const& attributes)
