@@ -53,6 +53,22 @@ private slots:
         }
     }
 
+    // Hiding the array hides its cells, never the form that holds them.
+    void hiddenArrayHidesItsCells()
+    {
+        ArraySession::Session s(withArea(false));
+        QVERIFY(s.start());
+        QWidget* const form = s.cell(0)->parentWidget();
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{hidden \"1\"}"));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!s.cell(i)->isVisible());
+        QVERIFY(form->isVisible());
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{hidden \"0\"}"));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(s.cell(i)->isVisible());
+        QCOMPARE(s.shown(), rows(0, 5));
+    }
+
     void wheelAsksOnlyForOffset_data()
     {
         QTest::addColumn<bool>("scrollArea");
@@ -110,6 +126,27 @@ private slots:
         s.send(s.array.update(MatrixRuntime::MatrixId, "{offset \"" + QByteArray::number(offset) + "\"}"));
         s.wheel(0, notches);
         QCOMPARE(s.events(expected.isEmpty() ? 800 : 3000), expected);
+    }
+
+    // In a modern window the bar floats right of the record's cells, shows
+    // when the runtime's values change and hides a second later.
+    void barFloatsBesideTheCellsAndFades()
+    {
+        ArraySession::Session s(withArea(true));
+        QVERIFY(s.start());
+        WScrollBar* const bar = s.area()->getScrollBar();
+        s.wheel(0, -1);
+        QString const batch = s.events();
+        QCOMPARE(batch, offsetEvent(MatrixRuntime::ScrollAreaId, 3));
+        s.answer(batch);
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->window(), s.window);
+        QRect const cells(s.cell(0)->mapTo(s.window, QPoint()),
+                          s.cell(4)->mapTo(s.window, s.cell(4)->rect().bottomRight()));
+        QRect const placed(bar->mapTo(s.window, QPoint()), bar->size());
+        QVERIFY2(placed.left() > cells.right(), qPrintable(QStringLiteral("%1 %2").arg(placed.left()).arg(cells.right())));
+        QVERIFY(placed.top() <= cells.top() + 2 && placed.bottom() >= cells.bottom() - 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 3000);
     }
 
     // The user's moves of the bar while the runtime has not answered: the
@@ -184,6 +221,9 @@ private slots:
                                   QStringLiteral("{currentRow \"2\"}{cursor \"4\"}{cursor2 \"4\"}")));
         s.answer(batch);
         QVERIFY(EndToEnd::waitForFocus(s.cell(2)));
+        // A click in the cell that holds the current row asks for nothing.
+        QTest::mouseClick(s.cell(2), Qt::LeftButton, Qt::NoModifier, QPoint(2, s.cell(2)->height() / 2));
+        QCOMPARE(s.events(800), QString());
         s.cell(2)->selectAll();
         QTest::keyClicks(s.cell(2), QStringLiteral("typed"));
         s.node()->navigate(QStringLiteral("nextrow"));
