@@ -34,6 +34,8 @@
 #include "view/nlocalaction.h"
 #include "view/ngrid.h"
 #include "view/ngroup.h"
+#include "view/nmatrix.h"
+#include "view/nscrollarea.h"
 #include "view/nscrollgrid.h"
 #include "view/nslider.h"
 #include "view/nspinedit.h"

@@ -4,6 +4,7 @@
 #include "view/schema/auicontainers.h"
 #include "exe-monitor/foundation/globals.h"
 #include "view/fwidget.h"
+#include "view/nmatrix.h"
 #include "view/ntable.h"
 #include "view/valuecontainernode.h"
 
@@ -23,8 +24,12 @@ bool checkInWTableView(Shared<ValueContainerNode> const& container)
     if (!container)
         return false;
     char const* const tag = container->getTag();
-    // No matrix is in Ex mode before its node class has made its widget.
-    return tag == NName::NodeTableColumn || tag == NName::NodeMatrix;
+    if (tag == NName::NodeMatrix) {
+        // A matrix decides its mode when it makes its widget.
+        auto const* const matrix = dynamic_cast<NMatrix const*>(container.data());
+        return !matrix || !matrix->isEx();
+    }
+    return tag == NName::NodeTableColumn;
 }
 
 NValue::NValue(View* view, Shared<Node> const& parent, int id)
@@ -67,8 +72,28 @@ void NValue::updateAttribute(char const* name, QString const& value)
         return;
     if (name == NAttr::Cursor || name == NAttr::Cursor2)
         Node::updateAttribute(name, value);
-    if (m_fWidget)
-        m_fWidget->updateAttribute(name, value);
+    if (!m_fWidget)
+        return;
+    if (name == NAttr::Active && !m_inWTableView)
+        m_fWidget->setActive(value == QLatin1String("1"));
+    m_fWidget->updateAttribute(name, value);
+}
+
+void NValue::createWidget()
+{
+    m_inWTableView = checkInWTableView(m_container);
+    if (m_inWTableView || !m_decoration || m_fWidget || !m_container)
+        return;
+    Node* const area = m_container->getParent().node();
+    Shared<FormElement> const self(this);
+    m_fWidget = m_decoration->renderOneElement(self, area ? area->getMainWidget() : nullptr);
+    m_mainWidget = m_fWidget ? m_fWidget->getWidget() : nullptr;
+    if (!m_fWidget)
+        return;
+    m_decoration->updateFWidget(self);
+    m_fWidget->setActive(m_container->getAUIActive());
+    m_fWidget->setReadOnly(getDialogType() == NEnum::DisplayArray);
+    initializeAUIValue();
 }
 
 void NValue::setTableEditor(FWidget* editor)
@@ -274,8 +299,26 @@ bool NValue::hasTransparentBackground() const
 
 void NValue::setFocus()
 {
+    if (!m_inWTableView && m_fWidget) {
+        FormElement::setFocus();
+        return;
+    }
     m_hasFocus = true;
     updateStyle(nullptr);
+}
+
+bool NValue::isCurrentNode() const
+{
+    if (m_inWTableView || !m_container)
+        return FormElement::isCurrentNode();
+    auto const* const matrix = dynamic_cast<NMatrix const*>(m_container.data());
+    return matrix && matrix->isCurrentNode() && matrix->getFocusedValue().data() == this;
+}
+
+void NValue::askForValueValidation(bool withCursor) const
+{
+    if (!m_inWTableView && m_fWidget)
+        m_fWidget->askForValueValidation(withCursor);
 }
 
 void NValue::sendFocusRequest(int cursor)

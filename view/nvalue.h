@@ -54,8 +54,14 @@ public:
     bool hasTransparentBackground() const override;
 
     // ---- Focus and clipboard -----------------------------------------------
-    // Marks the cell as focused and restyles it.
+    // Marks the cell as focused and restyles it; a cell with a field of its
+    // own (a screen array's separate cell) also gives that field the focus.
     void setFocus() override;
+    // A separate cell is the current field while its screen array is the
+    // current node and the cell holds the array's focus.
+    bool isCurrentNode() const override;
+    // A separate cell's field sends what was typed (and its cursor).
+    void askForValueValidation(bool withCursor) const override;
     bool hasFocusFlag() const { return m_hasFocus; }
     // Becomes the View's pending-focus record, then the container tells the
     // runtime. A cursor of -1 asks for the whole text (0 to its end).
@@ -76,6 +82,9 @@ public:
     void releaseTableEditor();
     // The table shows the cell's new value; an open editor applies it.
     void afterUpdateDone() override;
+    // A cell of a screen array that shows every row as a field of its own
+    // makes that field on its parent's widget; table cells make none.
+    void createWidget() override;
 
     Shared<ValueContainerNode> const& getContainer() const { return m_container; }
     int getRow() const { return m_row; }
@@ -100,8 +109,8 @@ private:
 };
 
 // Whether the container shows its cells inside a table view: a TableColumn
-// always, a Matrix unless its node class shows every cell as a widget of its
-// own (its Ex mode, decided when it makes its widget), nothing else.
+// always, a Matrix unless it shows every cell as a widget of its own (its
+// separate mode, decided when it makes its widget), nothing else.
 bool checkInWTableView(Shared<ValueContainerNode> const& container);
 
 #endif

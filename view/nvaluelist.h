@@ -8,6 +8,13 @@
 class NValueList : public AuiValueList {
 public:
     NValueList(View* view, Shared<Node> const& parent, int id);
+
+    // The cells of a screen array that shows each row as a field of its own
+    // are placed by the array, which hands them to its own parent.
+    void addGraphicalChild(Shared<Node> const& child) override;
+    void removeGraphicalChild(Shared<Node> const& child) override;
+    // The array learns when its cells are shown.
+    void showNodes() override;
 };
 
 #endif

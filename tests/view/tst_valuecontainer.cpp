@@ -103,6 +103,8 @@ private slots:
         QFETCH(QStringList, reached);
         Tree t;
         BuilderOverride cells(QStringLiteral("Value"), &Recorder<NValue>::build);
+        // The base's rule, without the screen array's own update steps.
+        BuilderOverride containers(QStringLiteral("Matrix"), &AuiBuild::build<AuiMatrix>);
         QVERIFY(t.order(QStringLiteral("{an 0 Grid 1 {} {{Matrix 2 {{bufferSize \"%1\"}} {{Edit 3 {} {}}"
                                        "{ValueList 4 {} {%2}}}}}}").arg(bufferSize, values({10, 11, 12, 13, 14}))));
         journal().clear();

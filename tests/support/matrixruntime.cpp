@@ -1,0 +1,118 @@
+#include "tests/support/matrixruntime.h"
+
+#include <QRegularExpression>
+
+MatrixRuntime::MatrixRuntime(Options const& options)
+    : m_options(options)
+{
+}
+
+QString MatrixRuntime::cell(int row) const
+{
+    return m_edits.value(row, QStringLiteral("row%1").arg(row));
+}
+
+QByteArray MatrixRuntime::order(QByteArray const& body)
+{
+    return "om " + QByteArray::number(++m_order) + "{" + body + "}\n";
+}
+
+QByteArray MatrixRuntime::update(int id, QByteArray const& attributes)
+{
+    return order("{un " + QByteArray::number(id) + "{" + attributes + "}}");
+}
+
+QByteArray MatrixRuntime::program()
+{
+    QByteArray const size = QByteArray::number(m_options.rows);
+    QByteArray const page = QByteArray::number(m_options.pageSize);
+    QByteArray values;
+    for (int i = 0; i < m_options.pageSize; ++i) {
+        values += "{Value " + QByteArray::number(valueId(i)) + "{{value \""
+            + (i < m_options.rows ? cell(i).toUtf8() : QByteArray()) + "\"}}{}}";
+    }
+    QByteArray const matrix = "{Matrix " + QByteArray::number(MatrixId)
+        + "{{name \"m\"}{colName \"m\"}{screenRecord \"sr\"}{pageSize \"" + page + "\"}{bufferSize \"" + page
+        + "\"}{size \"" + size + "\"}{offset \"0\"}{currentRow \"0\"}{dialogType \"" + m_options.dialogType
+        + "\"}{active \"1\"}{stepY \"" + QByteArray::number(m_options.stepY)
+        + "\"}{tabIndex \"1\"}}{{Edit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}}{}}"
+          "{ValueList 102{}{"
+        + values + "}}}}";
+    QByteArray const area = m_options.scrollArea
+        ? "{ScrollArea " + QByteArray::number(ScrollAreaId)
+            + "{{name \"sr\"}{posX \"1\"}{posY \"1\"}{gridWidth \"10\"}{gridHeight \""
+            + QByteArray::number(m_options.pageSize * m_options.stepY) + "\"}{pageSize \"" + page
+            + "\"}{bufferSize \"" + page + "\"}{size \"" + size
+            + "\"}{offset \"0\"}{currentRow \"0\"}{active \"1\"}}{}}"
+        : QByteArray();
+    QByteArray const field = m_options.fieldFirst
+        ? "{FormField " + QByteArray::number(FieldId)
+            + "{{name \"f.x\"}{value \"x\"}{tabIndex \"100\"}{active \"1\"}}"
+              "{{Edit 21{{width \"8\"}{posX \"1\"}{posY \""
+            + QByteArray::number(m_options.pageSize * m_options.stepY + 2) + "\"}}{}}}}"
+        : QByteArray();
+    m_order = 1;
+    return "om 1{{an -1 UserInterface 0{{name \"arrays\"}{text \"Arrays\"}{currentWindow \"10\"}{focus \""
+        + QByteArray::number(m_options.fieldFirst ? FieldId : MatrixId)
+        + "\"}{runtimeStatus \"interactive\"}}{{Window 10{{name \"w\"}{text \"Array window\"}}{{Form 11{{name "
+          "\"f\"}}{{Grid 12{}{"
+        + matrix + area + field + "}}}}}}}}}\n";
+}
+
+QByteArray MatrixRuntime::answer(QString const& events)
+{
+    static QRegularExpression const record(
+        QStringLiteral("\\{ConfigureEvent 0\\{((?:\\{\\w+ \"[^\"]*\"\\})*)\\}\\{\\}\\}"));
+    static QRegularExpression const attribute(QStringLiteral("\\{(\\w+) \"([^\"]*)\"\\}"));
+    bool changed = false;
+    bool offsetAsked = false;
+    auto records = record.globalMatch(events);
+    while (records.hasNext()) {
+        QMap<QString, QString> attributes;
+        auto pairs = attribute.globalMatch(records.next().captured(1));
+        while (pairs.hasNext()) {
+            QRegularExpressionMatch const a = pairs.next();
+            attributes.insert(a.captured(1), a.captured(2));
+        }
+        int const id = attributes.value(QStringLiteral("idRef")).toInt();
+        if (id == MatrixId || id == ScrollAreaId) {
+            if (attributes.contains(QStringLiteral("offset"))) {
+                m_offset = qBound(0, attributes.value(QStringLiteral("offset")).toInt(),
+                                  qMax(0, m_options.rows - m_options.pageSize));
+                offsetAsked = true;
+                changed = true;
+            }
+            if (attributes.contains(QStringLiteral("currentRow"))) {
+                m_currentRow = qBound(0, attributes.value(QStringLiteral("currentRow")).toInt(),
+                                      qMax(0, m_options.rows - 1));
+                changed = true;
+            }
+        } else if (id >= valueId(0) && id < valueId(m_options.pageSize)
+                   && attributes.contains(QStringLiteral("value"))) {
+            m_edits.insert(m_offset + id - valueId(0), attributes.value(QStringLiteral("value")));
+            changed = true;
+        }
+    }
+    // A runtime answers every batch, with an empty order when nothing
+    // changed, so that the client may send again.
+    if (!changed)
+        return order(QByteArray());
+    // A current row that the page does not show moves the page.
+    if (!offsetAsked) {
+        if (m_currentRow < m_offset)
+            m_offset = m_currentRow;
+        else if (m_currentRow >= m_offset + m_options.pageSize)
+            m_offset = m_currentRow + 1 - m_options.pageSize;
+    }
+    QByteArray const paging = "{offset \"" + QByteArray::number(m_offset) + "\"}{currentRow \""
+        + QByteArray::number(m_currentRow) + "\"}";
+    QByteArray body = "{un " + QByteArray::number(MatrixId) + "{" + paging + "}}";
+    for (int i = 0; i < m_options.pageSize; ++i) {
+        int const row = m_offset + i;
+        body += "{un " + QByteArray::number(valueId(i)) + "{{value \""
+            + (row < m_options.rows ? cell(row).toUtf8() : QByteArray()) + "\"}}}";
+    }
+    if (m_options.scrollArea)
+        body += "{un " + QByteArray::number(ScrollAreaId) + "{" + paging + "}}";
+    return order(body);
+}

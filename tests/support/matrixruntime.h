@@ -1,0 +1,59 @@
+#ifndef ZEL_TEST_MATRIXRUNTIME_H
+#define ZEL_TEST_MATRIXRUNTIME_H
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+// The runtime's side of one screen array: a program whose form holds a
+// Matrix of `rows` rows (an Edit each), of which it sends the `pageSize`
+// rows from its offset as Value nodes, and, with `scrollArea`, the
+// ScrollArea of the array's screen record. It answers the client's
+// "offset", "currentRow" and "value" events as a runtime does: an offset
+// asked for of the Matrix or of the ScrollArea moves both, a current row
+// outside the page moves the page so that it shows, and a typed value is
+// kept for its row. Node ids: Matrix 100, its Edit 101, its ValueList 102,
+// the Value of page row i 1000 + i, the ScrollArea 200; with `fieldFirst`
+// a FormField 20 (its Edit 21) below the array holds the focus first.
+class MatrixRuntime {
+public:
+    struct Options {
+        int rows = 1000;
+        int pageSize = 5;
+        QByteArray dialogType = "InputArray";
+        bool scrollArea = false;
+        bool fieldFirst = false;
+        int stepY = 1;
+    };
+
+    static int const MatrixId = 100;
+    static int const ScrollAreaId = 200;
+    static int const FieldId = 20;
+    static int valueId(int pageRow) { return 1000 + pageRow; }
+
+    explicit MatrixRuntime(Options const& options);
+
+    // The whole program: a window "Array window" with the array, current.
+    QByteArray program();
+    // Applies the client's events (the body of its batch) and answers the
+    // order that shows the result (an empty one when nothing changed).
+    QByteArray answer(QString const& events);
+    // An order of attribute updates of a node.
+    QByteArray update(int id, QByteArray const& attributes);
+    // An order of any body ("{rn ...}{un ...}").
+    QByteArray order(QByteArray const& body);
+
+    QString cell(int row) const;
+    int offset() const { return m_offset; }
+    int currentRow() const { return m_currentRow; }
+    int pageSizeShown() const { return m_options.pageSize; }
+
+private:
+    Options m_options;
+    int m_order = 1;
+    int m_offset = 0;
+    int m_currentRow = 0;
+    QMap<int, QString> m_edits;
+};
+
+#endif

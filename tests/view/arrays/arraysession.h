@@ -1,0 +1,128 @@
+#ifndef ZEL_TEST_ARRAYSESSION_H
+#define ZEL_TEST_ARRAYSESSION_H
+
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "tests/support/matrixruntime.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/boxfixture.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/fwidget.h"
+#include "view/nmatrix.h"
+#include "view/nscrollarea.h"
+#include "view/nvalue.h"
+#include "view/scrolldelegate.h"
+#include "view/widget/wscrollbar.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace ArraySession {
+
+inline QString configure(int id, QString const& attributes)
+{
+    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
+}
+
+inline QString offsetEvent(int id, int offset)
+{
+    return configure(id, QStringLiteral("{offset \"%1\"}").arg(offset));
+}
+
+// A session whose runtime holds one screen array; the runtime answers each
+// batch the client sends when the test asks it to.
+struct Session {
+    MatrixRuntime array;
+    TcpRuntime runtime;
+    QWidget* window = nullptr;
+
+    explicit Session(MatrixRuntime::Options const& options = MatrixRuntime::Options())
+        : array(options)
+    {
+        redirectSettings();
+    }
+    // Shows the array and answers what the client asks while it starts.
+    bool start()
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(array.program());
+        window = EndToEnd::activeWindow(QStringLiteral("Array window"));
+        if (!window || !node() || !cell(0))
+            return false;
+        for (QString batch = events(500); !batch.isEmpty(); batch = events(300))
+            answer(batch);
+        return true;
+    }
+    View* session() const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        return sessions.isEmpty() ? nullptr : sessions.first()->getView();
+    }
+    Shared<NMatrix> node() const
+    {
+        View* const view = session();
+        return view ? Shared<NMatrix>(dynamic_cast<NMatrix*>(view->getNode(MatrixRuntime::MatrixId).node()))
+                    : Shared<NMatrix>();
+    }
+    Shared<NScrollArea> area() const
+    {
+        View* const view = session();
+        return view ? Shared<NScrollArea>(
+                          dynamic_cast<NScrollArea*>(view->getNode(MatrixRuntime::ScrollAreaId).node()))
+                    : Shared<NScrollArea>();
+    }
+    // The field widget of a page row.
+    QLineEdit* cell(int pageRow) const
+    {
+        Shared<NMatrix> const matrix = node();
+        Shared<NValue> const value = matrix ? matrix->getValue(pageRow) : Shared<NValue>();
+        QWidget* const widget = value ? value->getMainWidget() : nullptr;
+        if (!widget)
+            return nullptr;
+        if (auto* const edit = qobject_cast<QLineEdit*>(widget))
+            return edit;
+        return widget->findChild<QLineEdit*>();
+    }
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (int i = 0; i < array.pageSizeShown(); ++i)
+            texts << (cell(i) ? cell(i)->text() : QStringLiteral("<none>"));
+        return texts;
+    }
+    QString events(int timeout = 3000) { return EndToEnd::nextEvents(runtime, timeout); }
+    void answer(QString const& events)
+    {
+        QByteArray const order = array.answer(events);
+        if (!order.isEmpty())
+            runtime.send(order);
+        QTest::qWait(200);
+    }
+    void send(QByteArray const& order)
+    {
+        runtime.send(order);
+        QTest::qWait(200);
+    }
+    // One notch of the mouse wheel over a cell (down for a negative
+    // `notches`), as the window system delivers it.
+    void wheel(int pageRow, int notches)
+    {
+        QLineEdit* const target = cell(pageRow);
+        QPoint const at = target->rect().center();
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+    ~Session()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+} // namespace ArraySession
+
+#endif

@@ -1,0 +1,697 @@
+#include "view/nmatrix.h"
+
+#include "controller/auiconnection.h"
+#include "controller/controllerui.h"
+#include "controller/view.h"
+#include "exe-monitor/foundation/diagnostics.h"
+#include "exe-monitor/foundation/globals.h"
+#include "view/actionmanager.h"
+#include "view/decoration.h"
+#include "view/fwidget.h"
+#include "view/localactionmanager.h"
+#include "view/npage.h"
+#include "view/nscrollarea.h"
+#include "view/nvalue.h"
+#include "view/widget/wcombobox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace {
+
+// One matrix's focus may give the focus to another node, whose focus must
+// not come back here while it runs.
+bool s_inSetFocus = false;
+
+// Screen arrays that the runtime lays out as one table column are shown
+// as separate fields for now; the program says so once.
+void logSeparateInstead(View* view)
+{
+    static bool logged = false;
+    if (logged)
+        return;
+    logged = true;
+    AUIConnection const* const connection = view ? view->getConnection() : nullptr;
+    Diagnostics::log(LogMessage::Error, LogMessage::Normal,
+                     QStringLiteral("Matrix: screen arrays shown as a table are not available yet; each row is "
+                                    "shown as a field of its own"),
+                     connection ? connection->getConnectionId() : QStringLiteral("-1"));
+}
+
+} // namespace
+
+NMatrix::NMatrix(View* view, Shared<Node> const& parent, int id)
+    : QObject(nullptr)
+    , AuiMatrix(view, parent, id)
+{
+}
+
+NMatrix::~NMatrix() = default;
+
+// ---- Lifecycle ----------------------------------------------------------------------
+
+void NMatrix::init()
+{
+    struct Default {
+        char const* name;
+        char const* value;
+    };
+    Default const defaults[] = {
+        {NAttr::StepY, "1"}, {NAttr::StepX, "0"}, {NAttr::ColumnCount, "1"}, {NAttr::Active, "0"}};
+    for (Default const& d : defaults) {
+        if (!containsAttribute(d.name))
+            setAttributeIntern(d.name, QLatin1String(d.value));
+    }
+}
+
+void NMatrix::createWidget()
+{
+    if (getAUIStepY() < 2 && getAUIStepX() == 0)
+        logSeparateInstead(getView());
+    // The cells are the parent's widgets; the parent's widget stands for
+    // the array where the window asks for the current node's widget.
+    m_state |= Separate;
+    Node* const parent = getParent().node();
+    m_mainWidget = parent ? parent->getMainWidget() : nullptr;
+    if (auto* const decoration = dynamic_cast<Decoration*>(getDecoration().node()))
+        decoration->updateInnerFont();
+}
+
+void NMatrix::destroy()
+{
+    // The parent's widget goes with the parent.
+    if (isEx())
+        m_mainWidget = nullptr;
+    disconnect();
+    m_focusedValue.reset();
+    m_previousFocusedValue.reset();
+    ValueContainerNode::destroy();
+}
+
+void NMatrix::registerChild(Shared<Node> const& child)
+{
+    ValueContainerNode::registerChild(child);
+    if (child && child->getTag() == NName::NodeValueList && (m_state & ShowPending)) {
+        m_state &= ~ShowPending;
+        m_state |= LateShow;
+    }
+}
+
+void NMatrix::addGraphicalChild(Shared<Node> const& child)
+{
+    if (!child || child->getTag() != NName::NodeValue) {
+        Node::addGraphicalChild(child);
+        return;
+    }
+    if (!isEx() || child->flags().inGraphicalParent)
+        return;
+    if (QWidget* const widget = child->getMainWidget()) {
+        widget->installEventFilter(this);
+        // A field made of several widgets (radio buttons) reports through
+        // each of them.
+        for (QWidget* const part : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            part->installEventFilter(this);
+    }
+    if (Node* const parent = getParent().node())
+        parent->addGraphicalChild(child);
+}
+
+void NMatrix::removeGraphicalChild(Shared<Node> const& child)
+{
+    if (!child || child->getTag() != NName::NodeValue) {
+        Node::removeGraphicalChild(child);
+        return;
+    }
+    if (!isEx() || !child->flags().inGraphicalParent)
+        return;
+    if (QWidget* const widget = child->getMainWidget()) {
+        widget->removeEventFilter(this);
+        for (QWidget* const part : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            part->removeEventFilter(this);
+    }
+    if (Node* const parent = getParent().node())
+        parent->removeGraphicalChild(child);
+    child->flags().inGraphicalParent = false;
+}
+
+QList<QWidget*> NMatrix::getWidgetList() const
+{
+    return isEx() ? QList<QWidget*>() : AuiMatrix::getWidgetList();
+}
+
+void NMatrix::addWidgetToParent()
+{
+    if (!isEx())
+        AuiMatrix::addWidgetToParent();
+}
+
+void NMatrix::applyColor(WColor const& text, WColor const& background)
+{
+    if (!isEx())
+        AuiMatrix::applyColor(text, background);
+}
+
+void NMatrix::applyBackground(QPixmap const& image, bool flag)
+{
+    if (!isEx())
+        AuiMatrix::applyBackground(image, flag);
+}
+
+void NMatrix::afterChildrenCreation()
+{
+    initializeAUIDialogType();
+    initializeAUIActive();
+    afterUpdateDone();
+}
+
+// ---- Attributes ---------------------------------------------------------------------
+
+void NMatrix::setAttributeIntern(char const* name, QString const& value)
+{
+    AuiMatrix::setAttributeIntern(name, m_bounds.clamp(name, value, "Matrix", getId(), getView()));
+}
+
+void NMatrix::updateAttribute(char const* name, QString const& received)
+{
+    QString const value = m_bounds.clamp(name, received, "Matrix", getId(), getView());
+    if (name == NAttr::Offset) {
+        m_state |= CurrentRowChanged | OffsetOrColorChanged;
+        AuiMatrix::setAttributeIntern(NAttr::Offset, value);
+        return;
+    }
+    if (name == NAttr::CurrentRow) {
+        m_state |= CurrentRowChanged;
+        return;
+    }
+    if (name == NAttr::Active) {
+        m_state |= ActiveChanged | RefreshCells;
+        return;
+    }
+    if (name == NAttr::DialogType) {
+        m_state |= DialogTypeChanged | RefreshCells;
+        return;
+    }
+    if (name == NAttr::NumAlign) {
+        m_state |= RefreshCells;
+        return;
+    }
+    if (name == NAttr::Hidden) {
+        Node::updateAttribute(name, value);
+        return;
+    }
+    // The decoration's attributes that change the look of one table
+    // column do nothing to separate fields, which take their own.
+    if (name == NAttr::Width || name == NAttr::Comment || name == NAttr::FontPitch)
+        return;
+    if (name == NAttr::Color || name == NAttr::Reverse)
+        m_state |= OffsetOrColorChanged;
+    else if (name == NAttr::Bold || name == NAttr::Underline)
+        m_state |= RefreshCells;
+    Node* const list = getValueList().node();
+    if (!list)
+        return;
+    for (Shared<Node> const& child : list->getChildren()) {
+        if (child->getTag() == NName::NodeValue)
+            child->updateAttribute(name, value);
+    }
+}
+
+void NMatrix::afterUpdateDone()
+{
+    int const offset = getAUIOffset();
+    int const currentRow = getAUICurrentRow();
+    int const pageSize = getAUIPageSize();
+    if (m_state & CurrentRowChanged) {
+        m_state &= ~CurrentRowChanged;
+        int const now = currentRow - offset;
+        int const old = m_shownRow;
+        bool const oldValid = old >= 0 && old < pageSize;
+        bool const nowValid = now >= 0 && now < pageSize;
+        // The cell that holds the focus of the current array and still
+        // shows the current row keeps it: taking it away and giving it back
+        // would move the caret, which the next request would report as the
+        // user's.
+        View* const view = getView();
+        bool const current = view && view->getCurrentNode().node() == this;
+        bool const kept = current && oldValid && old == now && m_focusedValue && m_focusedValue == getValue(now);
+        if (oldValid && !kept) {
+            Shared<NValue> const value = getValue(old);
+            if (value && value->getFWidget()) {
+                value->getFWidget()->setSelected(false);
+                value->focusOut();
+            }
+        }
+        if (currentRow != -1 && nowValid) {
+            Shared<NValue> const value = getValue(now);
+            if (!value || !value->getFWidget()) {
+                m_state |= DialogTypeRetry;
+            } else {
+                if (isDisplayArray())
+                    value->getFWidget()->setSelected(true);
+                value->afterUpdateDone();
+            }
+        }
+        m_previousShownRow = old;
+        m_shownRow = now;
+        // The runtime need not send the focus again when it moves the
+        // current row of the current array: the cursor follows the row.
+        if (current && !kept && !s_inSetFocus)
+            initSelection(false);
+    }
+    if (m_state & DialogTypeRetry) {
+        initializeAUIDialogType();
+        Shared<NValue> const value = getValue(m_shownRow);
+        if (value && value->getFWidget())
+            m_state &= ~DialogTypeRetry;
+    }
+    if (m_state & (ActiveChanged | DialogTypeChanged)) {
+        bool const active = getAUIActive();
+        if (Node* const list = getValueList().node()) {
+            for (Shared<Node> const& child : list->getChildren()) {
+                if (child->getTag() != NName::NodeValue)
+                    continue;
+                if (m_state & DialogTypeChanged)
+                    child->updateAttribute(NAttr::DialogType, getAUIDialogType());
+                if (m_state & ActiveChanged)
+                    child->updateAttribute(NAttr::Active, QLatin1String(active ? "1" : "0"));
+            }
+        }
+        if ((m_state & ActiveChanged) && !active && m_focusedValue && m_focusedValue->getFWidget())
+            m_focusedValue->getFWidget()->updateAlignment();
+        if (m_state & DialogTypeChanged)
+            updateDialogType();
+        m_state &= ~(ActiveChanged | DialogTypeChanged);
+    }
+    if (m_state & OffsetOrColorChanged) {
+        m_state &= ~OffsetOrColorChanged;
+        m_state |= RefreshCells;
+    }
+    if (m_state & RefreshCells) {
+        m_state &= ~RefreshCells;
+        if (Node* const list = getValueList().node()) {
+            for (Shared<Node> const& child : list->getChildren()) {
+                auto* const value = dynamic_cast<NValue*>(child.node());
+                if (!value)
+                    continue;
+                if (value->getFWidget())
+                    value->getFWidget()->updateAlignment();
+                value->afterUpdateDone();
+            }
+        }
+    }
+}
+
+void NMatrix::updateDialogType()
+{
+    Node* const list = getValueList().node();
+    if (!list)
+        return;
+    bool const display = isDisplayArray();
+    QList<Shared<Node>> const children = list->getChildren();
+    for (int i = 0; i < children.size(); ++i) {
+        auto* const value = dynamic_cast<NValue*>(children.at(i).node());
+        FWidget* const adapter = value ? value->getFWidget() : nullptr;
+        if (!adapter)
+            continue;
+        adapter->setReadOnly(display);
+        adapter->setSelected(display && i == m_shownRow);
+    }
+}
+
+void NMatrix::updateCurrentRow()
+{
+    if (!isDisplayArray())
+        return;
+    Shared<NValue> const value = getValue(m_shownRow);
+    if (!value || !value->getFWidget())
+        return;
+    value->getFWidget()->setSelected(true);
+    value->updateStyle(nullptr);
+}
+
+QString const& NMatrix::getAUIComment() const
+{
+    return isDisplayArray() ? g_NULL_QString() : ValueContainerNode::getAUIComment();
+}
+
+bool NMatrix::isAUICommentUsed() const
+{
+    return !isDisplayArray() && ValueContainerNode::isAUICommentUsed();
+}
+
+bool NMatrix::hasAUIComment() const
+{
+    return !isDisplayArray() && ValueContainerNode::hasAUIComment();
+}
+
+// ---- Visibility -----------------------------------------------------------------------
+
+void NMatrix::showNode()
+{
+    Node* const list = getValueList().node();
+    if (!list) {
+        m_state |= ShowPending;
+        return;
+    }
+    for (Shared<Node> const& child : list->getChildren()) {
+        if (child->getTag() == NName::NodeValue)
+            child->showNode();
+    }
+}
+
+void NMatrix::hideNode()
+{
+    Node* const list = getValueList().node();
+    if (!list) {
+        m_state |= ShowPending;
+        return;
+    }
+    for (Shared<Node> const& child : list->getChildren()) {
+        if (child->getTag() == NName::NodeValue)
+            child->hideNode();
+    }
+}
+
+// The cells show and hide themselves; the array has no widget.
+void NMatrix::showWidget() {}
+void NMatrix::hideWidget() {}
+
+void NMatrix::showLate()
+{
+    if (!(m_state & LateShow))
+        return;
+    m_state &= ~LateShow;
+    flags().showAfterUpdate = true;
+    eventuallyShowAfterUpdate();
+}
+
+// ---- Focus -------------------------------------------------------------------------------
+
+Shared<Node> NMatrix::currentNode() const
+{
+    View* const view = getView();
+    if (!view)
+        return Shared<Node>();
+    if (view->getCurrentNode())
+        return view->getCurrentNode();
+    return Shared<Node>(view->getMainNode());
+}
+
+bool NMatrix::isDisplayArray() const
+{
+    return getDialogType() == NEnum::DisplayArray;
+}
+
+void NMatrix::setFocus()
+{
+    if (s_inSetFocus)
+        return;
+    s_inSetFocus = true;
+    if (Shared<NPage> const page = getOwnPage())
+        page->setFocus();
+    initSelection(true);
+    View* const view = getView();
+    if (view) {
+        view->getLocalActionManager()->updateActionViews(Shared<Node>(this));
+        FWidget* const adapter = m_focusedValue ? m_focusedValue->getFWidget() : nullptr;
+        view->setFocusSet(adapter && adapter->hasFocus());
+    }
+    if (Shared<NScrollArea> const area = NScrollArea::findScrollArea(Shared<Node>(this)))
+        area->forceShow();
+    s_inSetFocus = false;
+}
+
+void NMatrix::initSelection(bool force)
+{
+    int const relative = getAUICurrentRow() - getAUIOffset();
+    bool const inPage = relative >= 0 && relative < getAUIPageSize();
+    m_previousFocusedValue = m_focusedValue;
+    m_focusedValue.reset();
+    if (!inPage) {
+        m_shownRow = -1;
+        // Without a cell to hold it, the keyboard focus stays in the form.
+        Node* const parent = getParent().node();
+        if (parent && parent->getMainWidget())
+            parent->getMainWidget()->setFocus(Qt::ShortcutFocusReason);
+    } else {
+        m_focusedValue = getValue(relative);
+        if (m_focusedValue)
+            m_focusedValue->setFocus();
+        m_previousShownRow = m_shownRow;
+        m_shownRow = relative;
+    }
+    if (force && m_previousFocusedValue && m_previousFocusedValue != m_focusedValue
+        && m_previousFocusedValue->getFWidget())
+        m_previousFocusedValue->getFWidget()->updateAlignment();
+}
+
+void NMatrix::focusOut()
+{
+    if (m_focusedValue)
+        m_focusedValue->focusOut();
+}
+
+void NMatrix::sendFocusRequest(Shared<NValue> const& value, int cursor, int cursor2)
+{
+    View* const view = getView();
+    if (!view || !value)
+        return;
+    int const row = getAUIOffset() + value->getPageRow();
+    Shared<Node> const current = currentNode();
+    if (current.node() == this && getAUICurrentRow() == row)
+        return;
+    if (current)
+        current->askForValueValidation(true);
+    sendCurrentRow(row, true);
+    if (!isDisplayArray())
+        view->sendCursor(Shared<Node>(this), cursor, cursor2, true);
+}
+
+bool NMatrix::handleLocalAccelerators(QKeyEvent* event)
+{
+    if (isDisplayArray() || !m_focusedValue)
+        return false;
+    return m_focusedValue->handleLocalAccelerators(event);
+}
+
+void NMatrix::askForValueValidation(bool withCursor) const
+{
+    if (!isDisplayArray() && m_focusedValue)
+        m_focusedValue->askForValueValidation(withCursor);
+}
+
+void NMatrix::updateCursor() const
+{
+    if (m_focusedValue && m_focusedValue->getFWidget())
+        m_focusedValue->getFWidget()->updateCursor();
+}
+
+void NMatrix::editCopy() const
+{
+    if (m_focusedValue)
+        m_focusedValue->editCopy();
+}
+
+void NMatrix::editCut() const
+{
+    if (m_focusedValue)
+        m_focusedValue->editCut();
+}
+
+void NMatrix::editPaste() const
+{
+    if (m_focusedValue)
+        m_focusedValue->editPaste();
+}
+
+bool NMatrix::isPastable() const
+{
+    return m_focusedValue && getAUIActive() && !isDisplayArray() && m_focusedValue->isPastable();
+}
+
+void NMatrix::invokeContextMenu()
+{
+    if (m_focusedValue && m_focusedValue->getFWidget())
+        m_focusedValue->getFWidget()->invokeContextMenu();
+}
+
+// ---- Row requests ---------------------------------------------------------------------------
+
+void NMatrix::sendCurrentRow(int row, bool force)
+{
+    if (View* const view = getView())
+        view->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::CurrentRow, QString::number(row), force);
+}
+
+void NMatrix::sendOffset(int offset)
+{
+    if (View* const view = getView())
+        view->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::Offset, QString::number(offset), false);
+}
+
+void NMatrix::changeCurrentRow(int target)
+{
+    int const current = getAUICurrentRow();
+    if (current == target)
+        return;
+    if (Shared<Node> const node = currentNode())
+        node->askForValueValidation(false);
+    int const offset = getAUIOffset();
+    int const pageSize = getAUIPageSize();
+    int const size = getAUISize();
+    int newOffset = offset;
+    if (target < offset)
+        newOffset = target;
+    else if (target >= offset + pageSize)
+        newOffset = target + 1 - pageSize;
+    else if (target >= size)
+        newOffset = qMax(size + 1 - pageSize, 0);
+    sendCurrentRow(target, false);
+    if (newOffset != offset)
+        sendOffset(newOffset);
+}
+
+void NMatrix::changeCurrentRowByStep(int step)
+{
+    int const current = getAUICurrentRow();
+    int const offset = getAUIOffset();
+    int const pageSize = getAUIPageSize();
+    int const size = getAUISize();
+    int target;
+    if (pageSize == 1) {
+        target = current + step;
+    } else if (step == pageSize) {
+        if (current > offset + pageSize)
+            target = qMin(offset + pageSize, size);
+        else if (current == offset + pageSize - 1)
+            target = current + pageSize - 1;
+        else
+            target = size <= pageSize ? pageSize - 1 : offset + pageSize - 1;
+    } else if (step == -pageSize) {
+        target = current <= offset ? current - pageSize + 1 : offset;
+    } else {
+        target = current + step;
+    }
+    int row = qMax(target, 0);
+    if (row >= size)
+        row = isDisplayArray() || step > 1 ? size - 1 : size;
+    int newOffset = offset;
+    if (row < offset)
+        newOffset = row;
+    else if (row >= offset + pageSize)
+        newOffset = row + 1 - pageSize;
+    else if (row >= size)
+        newOffset = qMax(size + 1 - pageSize, 0);
+    if (row != current) {
+        if (Shared<Node> const node = currentNode())
+            node->askForValueValidation(false);
+        sendCurrentRow(row, false);
+    }
+    if (newOffset != offset)
+        sendOffset(newOffset);
+}
+
+void NMatrix::navigate(QString const& action)
+{
+    int const pageSize = getAUIPageSize();
+    if (action == QLatin1String("firstrow"))
+        changeCurrentRow(0);
+    else if (action == QLatin1String("lastrow"))
+        changeCurrentRow(getAUISize() - 1);
+    else if (action == QLatin1String("prevrow"))
+        changeCurrentRowByStep(-1);
+    else if (action == QLatin1String("nextrow"))
+        changeCurrentRowByStep(1);
+    else if (action == QLatin1String("prevpage"))
+        changeCurrentRowByStep(-pageSize);
+    else if (action == QLatin1String("nextpage"))
+        changeCurrentRowByStep(pageSize);
+}
+
+void NMatrix::sendSelectAll()
+{
+    // The row moves are all a screen array asks for; "selectall" is a
+    // table's, and the local actions never address a screen array with it.
+}
+
+bool NMatrix::sendKeyOrOffset(int offset, QKeyEvent* key)
+{
+    if (sendDisplayArrayKey(key))
+        return true;
+    sendOffset(offset);
+    View* const view = getView();
+    return view && view->getControllerUI()->checkForActionKey(key);
+}
+
+void NMatrix::scrollChanged(int position)
+{
+    if (Shared<NScrollArea> const area = NScrollArea::findScrollArea(Shared<Node>(this)))
+        area->scrollChanged(position);
+}
+
+// ---- Events of the cells ----------------------------------------------------------------------
+
+bool NMatrix::eventFilter(QObject* object, QEvent* event)
+{
+    View* const view = getView();
+    if (!view || flags().destroying)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* const key = static_cast<QKeyEvent*>(event);
+        if (view->getControllerUI()->checkForActionKey(key))
+            return true;
+        if (key->text().isEmpty())
+            return false;
+        int const current = getAUICurrentRow();
+        if (current == -1)
+            return true;
+        int const relative = current - getAUIOffset();
+        if (relative < 0)
+            return sendKeyOrOffset(current, key);
+        if (relative < getAUIPageSize())
+            return sendDisplayArrayKey(key);
+        return sendKeyOrOffset(current + 1 - getAUIPageSize(), key);
+    }
+    case QEvent::MouseButtonDblClick:
+        if (isEx() && getAUIDialogType() == NEnum::DisplayArray) {
+            view->getActionManager()->clickOnActionView(Shared<Node>(this), QStringLiteral("accept"));
+            return true;
+        }
+        return false;
+    case QEvent::FocusIn:
+        updateCurrentRow();
+        return false;
+    case QEvent::Wheel:
+        return wheel(object, event);
+    default:
+        return false;
+    }
+}
+
+bool NMatrix::wheel(QObject* object, QEvent* event)
+{
+    auto* const combo = qobject_cast<WComboBox*>(object);
+    if (combo && combo->hasFocus() && getDialogType() == NEnum::InputArray)
+        return false;
+    if (Shared<NScrollArea> const area = NScrollArea::findScrollArea(Shared<Node>(this))) {
+        area->eventFilterFromEx(object, event);
+        return true;
+    }
+    int const size = getAUISize();
+    int const pageSize = getAUIPageSize();
+    int const notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
+    qint64 offset = qint64(getAUIOffset()) - qint64(notches) * QApplication::wheelScrollLines();
+    if (offset < 0)
+        offset = 0;
+    if (offset >= size - pageSize)
+        offset = size - pageSize;
+    if (offset < 0)
+        return true;
+    if (Shared<Node> const node = currentNode())
+        node->askForValueValidation(true);
+    sendOffset(int(offset));
+    return true;
+}
