@@ -40,6 +40,13 @@ public:
     void setPalette(WColor const& foreground, WColor const& background);
     void setCheckState(int state);
     void setValueNode(Shared<NValue> const& value);
+    // The Value's own text, before the column formats it for showing.
+    QString const& getValueText() const { return m_valueText; }
+    void setValueText(QString const& text) { m_valueText = text; }
+    // Set while the cell's adapter refills the item, so that what the
+    // refill sets off does not start it again.
+    bool isRefreshing() const { return m_refreshing; }
+    void setRefreshing(bool refreshing) { m_refreshing = refreshing; }
     int getValueId() const { return m_valueId; }
 
     bool isDirty() const { return m_dirty; }
@@ -74,6 +81,7 @@ private:
     int m_row;
     int m_column;
     QString m_text;
+    QString m_valueText;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QFont m_font;
     QImage m_image;
@@ -84,6 +92,7 @@ private:
     int m_paintCount = 0;
     bool m_dirty = true;
     bool m_updatePending = false;
+    bool m_refreshing = false;
 };
 
 // The item model of a table view. The runtime holds every row; the model
