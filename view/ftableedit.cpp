@@ -1,5 +1,7 @@
 #include "view/ftableedit.h"
 
+#include "controller/pixmapfactory.h"
+#include "controller/view.h"
 #include "view/decoration.h"
 #include "view/names.h"
 #include "view/nvalue.h"
@@ -31,6 +33,12 @@ FTableEdit::FTableEdit(View* view, Shared<FormElement> const& value, Shared<Deco
     setTablePrivate(strategy);
 }
 
+FTableEdit::~FTableEdit()
+{
+    if (FormElement* const value = getFormElement().data())
+        value->forgetFWidget(this);
+}
+
 WTableItem* FTableEdit::cellItem() const
 {
     return getWTableItemFromWTable(getTablePrivate(), m_column, false);
@@ -41,9 +49,16 @@ void FTableEdit::updateAttribute(char const* name, QString const& value)
     if (name == NAttr::Value) {
         if (WTableItem* const item = cellItem())
             setWTableItemValue(item, value);
-        return;
+    } else if (name == NAttr::Justify || name == NAttr::NumAlign) {
+        setAlignmentPending();
+    } else if (name == NAttr::Image
+               && !(getDecoration() && getDecoration()->getTag() == NName::NodeButtonEdit)) {
+        // A button edit's "image" is its button's icon, not the cell's.
+        if (cellItem())
+            setWTableItemImage(value);
+    } else {
+        FWidget::updateAttribute(name, value);
     }
-    FWidget::updateAttribute(name, value);
 }
 
 void FTableEdit::setWTableItemValue(WTableItem* item, QString const& value) const
@@ -60,6 +75,54 @@ void FTableEdit::setWTableItemValue(WTableItem* item, QString const& value) cons
         return;
     }
     item->setText(decoration ? decoration->getValueToDisplay(value) : value);
+}
+
+void FTableEdit::setWTableItemImage(QString const& name) const
+{
+    const_cast<FTableEdit*>(this)->setWTableItemImageInt(name);
+}
+
+void FTableEdit::setWTableItemImageInt(QString const& name)
+{
+    View* const view = getView();
+    auto* const value = getFormElement().data();
+    if (name.isEmpty()) {
+        if (view && view->getPixMapFactory() && value)
+            view->getPixMapFactory()->remove(Shared<Node>(value), true, false, true);
+        setPixmap(QPixmap(), QString(), false, Node::FinalPixmap);
+        return;
+    }
+    if (name == m_requestedName) {
+        // Asked for already and still on its way.
+        m_requestedName = QString();
+        return;
+    }
+    m_requestedName = name;
+    if (view && value)
+        view->getPixmap(Shared<Node>(value), name, value->usesImageCache(), false, false);
+}
+
+void FTableEdit::setPixmap(QPixmap const& pixmap, QString const& name, bool, Node::pixmapType)
+{
+    m_requestedName = QString();
+    if (WTableItem* const item = cellItem()) {
+        item->setPixmap(pixmap, name);
+        item->update();
+    }
+}
+
+void FTableEdit::editCopy() const {}
+
+void FTableEdit::editCut() const {}
+
+void FTableEdit::editPaste() const {}
+
+void FTableEdit::updateAlignment() const
+{
+    WTableModel const* const model = getTablePrivate() ? getTablePrivate()->getModel() : nullptr;
+    WTableItem* const item = cellItem();
+    if (model && item)
+        model->updateAlignment(item, getDecoration().data());
 }
 
 void FTableEdit::applyCellFont(WTableItem* item) const
@@ -162,6 +225,12 @@ int FTableEdit::paintCount() const
 {
     WTableItem const* const item = cellItem();
     return item ? item->getPaintCount() : -1;
+}
+
+QString FTableEdit::imageName() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getImageName() : QString();
 }
 
 int FTableEdit::valueId() const

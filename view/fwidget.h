@@ -113,6 +113,8 @@ public:
     // ---- Table cells -----------------------------------------------------------
     // Stores the value as the item's value text; nothing for a null item.
     virtual void setWTableItemValue(WTableItem* item, QString const& value) const;
+    // The cell's picture; nothing here.
+    virtual void setWTableItemImage(QString const& name) const;
     // The strategy of the table (its main container) that shows the holder.
     virtual void initTablePrivate(Shared<FormElement> const& formElement);
     TablePrivate* getTablePrivate() const { return m_tablePrivate; }
@@ -216,6 +218,8 @@ protected:
     void setValidationPending(bool pending) { m_flags.validationPending = pending; }
     // The runtime's cursor is applied after the order (afterUpdateDone).
     void setCursorPending() { m_flags.valueChanged = true; }
+    // The alignment is applied after the order (afterUpdateDone).
+    void setAlignmentPending() { m_flags.alignmentChanged = true; }
     // Active, and the read-only flag clear.
     bool isActiveAndWritable() const { return m_flags.activeState == Active && !m_flags.readOnly; }
     // The window's "dialogtouched" action while it can be performed, else

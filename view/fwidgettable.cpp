@@ -8,11 +8,17 @@
 #include "view/valuecontainernode.h"
 #include "view/wtablemodel.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
+
 void FWidget::setWTableItemValue(WTableItem* item, QString const& value) const
 {
     if (item)
         item->setValueText(value);
 }
+
+void FWidget::setWTableItemImage(QString const&) const {}
 
 void FWidget::initTablePrivate(Shared<FormElement> const& formElement)
 {
@@ -41,6 +47,8 @@ WTableItem* FWidget::getWTableItemFromWTable(TablePrivate* strategy, int column,
     if ((item->isDirty() || changed) && !item->isRefreshing()) {
         item->setRefreshing(true);
         setWTableItemValue(item, value->getAUIValue());
+        if (value->isAUIImageUsed())
+            setWTableItemImage(value->getAUIImage());
         // Styles and alignment the adapter is about to apply anyway are not
         // applied twice.
         if (!m_flags.colorChanged && !m_flags.stateChanged)
@@ -51,6 +59,28 @@ WTableItem* FWidget::getWTableItemFromWTable(TablePrivate* strategy, int column,
         item->setRefreshing(false);
     }
     return item;
+}
+
+bool FWidget::doContextMenuInTable(QContextMenuEvent const* event, QMenu* menu)
+{
+    if (!menu || !event || !isInTableView())
+        return false;
+    Shared<Node> const main = m_formElement->getMainContainer();
+    Shared<NTable> const table(dynamic_cast<NTable*>(main.node()));
+    TablePrivate* const strategy = table ? table->getPrivate() : nullptr;
+    if (!strategy || !strategy->isItemView())
+        return false;
+    auto* const itemView = static_cast<TablePrivateItemView*>(strategy);
+    itemView->appendToContextMenu(menu);
+    QPointer<QMenu> const guard(menu);
+    QAction* chosen = nullptr;
+    if (!menu->isEmpty())
+        chosen = menu->exec(event->globalPos());
+    // The menu's own event loop may have seen the table or its view go.
+    if (guard && table->getPrivate() == strategy)
+        itemView->doContextMenuAction(chosen);
+    delete guard.data();
+    return true;
 }
 
 WTableItem* FWidget::getTableItemDebug() const

@@ -7,10 +7,12 @@
 #include <QAbstractItemModel>
 #include <QFont>
 #include <QImage>
+#include <QPixmap>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+class Decoration;
 class NValue;
 class Node;
 class TablePrivate;
@@ -32,6 +34,11 @@ public:
     QFont const& getFont() const { return m_font; }
     QImage const& getImage() const { return m_image; }
     QVariant const& getCheckState() const { return m_checkState; }
+    QPixmap const& getPixmap() const { return m_pixmap; }
+    // The name of the picture last given, image or pixmap.
+    QString const& getImageName() const { return m_imageName; }
+    // Whether the cell's picture is the pixmap rather than the image.
+    bool isDecorationPixmap() const { return m_decorationIsPixmap; }
 
     // Each setter marks the item for a repaint only when the value changes.
     void setText(QString const& text);
@@ -39,6 +46,10 @@ public:
     void setFont(QFont const& font);
     void setPalette(WColor const& foreground, WColor const& background);
     void setCheckState(int state);
+    // A picture replaces the other kind; the same name again changes
+    // nothing.
+    void setImage(QImage const& image, QString const& name);
+    void setPixmap(QPixmap const& pixmap, QString const& name);
     void setValueNode(Shared<NValue> const& value);
     // The Value's own text, before the column formats it for showing.
     QString const& getValueText() const { return m_valueText; }
@@ -85,6 +96,8 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QFont m_font;
     QImage m_image;
+    QPixmap m_pixmap;
+    QString m_imageName;
     QVariant m_checkState;
     WColor m_background;
     WColor m_foreground;
@@ -93,6 +106,7 @@ private:
     bool m_dirty = true;
     bool m_updatePending = false;
     bool m_refreshing = false;
+    bool m_decorationIsPixmap = false;
 };
 
 // The item model of a table view. The runtime holds every row; the model
@@ -155,6 +169,10 @@ public:
     // An item that getItem answers for its row and column while it is set,
     // even outside the window (a painted summary cell); null forgets it.
     void setCachedItem(WTableItem* item) { m_cachedItem = item; }
+    // The cell's alignment: vertically at the top for text of several
+    // lines, else centred; horizontally the decoration's "justify", else
+    // right for a "numAlign" column (not a combo box), else left.
+    void updateAlignment(WTableItem* item, Decoration const* decoration) const;
     void emitDataChanged(QModelIndex const& index);
 
 private:
