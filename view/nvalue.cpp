@@ -128,6 +128,8 @@ void NValue::updateActive(QString const& value)
 
 void NValue::applyColor(WColor const& text, WColor const& background)
 {
+    // A cell shown as a widget of its own takes the colours there too.
+    Node::applyColor(text, background);
     if (m_tableEditor)
         m_tableEditor->applyColor(text, background);
     if (m_fWidget)

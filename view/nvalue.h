@@ -31,7 +31,8 @@ public:
     // cursor and cursor2 also mark the node's cursor. A change reaches the
     // open editor first, then the cell adapter.
     void updateAttribute(char const* name, QString const& value) override;
-    // The colours reach the open editor and the cell adapter.
+    // The colours reach the cell's own widget, the open editor and the
+    // cell adapter.
     void applyColor(WColor const& text, WColor const& background) override;
     // A picture goes to the open editor, else to the cell adapter.
     void setPixmap(QPixmap const& pixmap, QString const& name, bool background, pixmapType type) override;
