@@ -4,6 +4,8 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "view/formelement.h"
+#include "view/ftableedit.h"
+#include "view/nvalue.h"
 #include "view/valuecontainernode.h"
 
 #include <QWidget>
@@ -167,6 +169,14 @@ FWidget* Decoration::renderOneElement(Shared<FormElement> const&, QWidget*)
 }
 
 void Decoration::updateFWidget(Shared<FormElement> const&) const {}
+
+FWidget* Decoration::renderTableItem(Shared<NValue> const& value, TablePrivate* strategy, int column)
+{
+    if (!value)
+        return nullptr;
+    return new FTableEdit(getView(), Shared<FormElement>(value.data()), Shared<Decoration>(this), strategy,
+                          value->getRow(), column);
+}
 
 QString Decoration::getValueToDisplay(QString const& value) const
 {

@@ -7,6 +7,8 @@
 
 class FormElement;
 class FWidget;
+class NValue;
+class TablePrivate;
 
 // Base of the nodes that name the widget kind of a field (Label, Image and
 // the field widget types), children of a value holder (FormField, Matrix,
@@ -41,6 +43,10 @@ public:
 
     // The field adapter for the holder; none in the base.
     virtual FWidget* renderOneElement(Shared<FormElement> const& holder, QWidget* parent);
+    // The widget-less adapter of one table cell (FTableEdit); kinds that
+    // paint their cells themselves make adapters of their own. Column -1 is
+    // the value's own column.
+    virtual FWidget* renderTableItem(Shared<NValue> const& value, TablePrivate* strategy, int column);
     // Replays every received attribute into the value holder, in schema order.
     virtual void updateFWidget(Shared<FormElement> const& holder) const;
     // The text shown for a field value.

@@ -16,6 +16,12 @@ public:
     ~FormElement() override;
 
     FWidget* getFWidget() const { return m_fWidget; }
+    // An adapter that its Qt parent deleted is no longer the holder's.
+    void forgetFWidget(FWidget const* adapter)
+    {
+        if (m_fWidget == adapter)
+            m_fWidget = nullptr;
+    }
     Shared<Decoration> const& getDecoration() const { return m_decoration; }
     // A child that is no Decoration leaves the holder without decoration.
     void setDecoration(Shared<Node> const& decoration);

@@ -927,12 +927,6 @@ bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget
     return !pending && (!m_formElement || !isCurrentField());
 }
 
-// A table cell's menu comes with the table views.
-bool FWidget::doContextMenuInTable(QContextMenuEvent const*, QMenu*)
-{
-    return false;
-}
-
 void FWidget::invokeContextMenu()
 {
     // The menu runs its own event loop, during which this adapter may go.

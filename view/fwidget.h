@@ -22,8 +22,10 @@ class QPixmap;
 class QStyle;
 class QTimerEvent;
 class QWidget;
+class TablePrivate;
 class View;
 class WColor;
+class WTableItem;
 
 // The field adapter: joins a value holder (may be null for a standalone
 // Label or HLine), its decoration and one widget. It records the runtime's
@@ -108,6 +110,22 @@ public:
     virtual void setSVG(QByteArray const& data, QString const& name, bool flag, Node::pixmapType type);
     virtual void setSVGByFile(QString const& fileName, QString const& name, bool flag, Node::pixmapType type);
     virtual void setMovie(QByteArray const& data, QString const& name, bool flag, Node::pixmapType type);
+    // ---- Table cells -----------------------------------------------------------
+    // Stores the value as the item's value text; nothing for a null item.
+    virtual void setWTableItemValue(WTableItem* item, QString const& value) const;
+    // The cell's picture; nothing here.
+    virtual void setWTableItemImage(QString const& name) const;
+    // The strategy of the table (its main container) that shows the holder.
+    virtual void initTablePrivate(Shared<FormElement> const& formElement);
+    TablePrivate* getTablePrivate() const { return m_tablePrivate; }
+    // The cell item of the value holder in the strategy's model, refilled
+    // when it is dirty or newly bound; column -1 is the holder's own column.
+    // Null without strategy, for a holder that is no table value, or when
+    // the row is outside the buffered window.
+    WTableItem* getWTableItemFromWTable(TablePrivate* strategy, int column, bool refresh) const;
+    // The cell item the QA module inspects; none unless the adapter serves a
+    // cell.
+    virtual WTableItem* getTableItemDebug() const;
     // Items of choice fields; the base has none.
     virtual void addItem(Shared<Node> const& item);
     virtual void removeItem(Shared<Node> const& item);
@@ -193,12 +211,15 @@ protected:
     // line edit inside it.
     void setWidget(QWidget* widget) { m_widget = widget; }
     void setEditor(WLineEdit* editor);
+    void setTablePrivate(TablePrivate* strategy) { m_tablePrivate = strategy; }
     void setCachedPixelWidth(int width) const { m_cachedPixelWidth = width; }
     void setCachedPixelHeight(int height) const { m_cachedPixelHeight = height; }
     // CheckBox and RadioGroup: they apply "value" without the base.
     void setValidationPending(bool pending) { m_flags.validationPending = pending; }
     // The runtime's cursor is applied after the order (afterUpdateDone).
     void setCursorPending() { m_flags.valueChanged = true; }
+    // The alignment is applied after the order (afterUpdateDone).
+    void setAlignmentPending() { m_flags.alignmentChanged = true; }
     // Active, and the read-only flag clear.
     bool isActiveAndWritable() const { return m_flags.activeState == Active && !m_flags.readOnly; }
     // The window's "dialogtouched" action while it can be performed, else
@@ -249,6 +270,9 @@ private:
     mutable int m_cachedPixelHeight = -1;
     Flags m_flags;
     int m_resetTimer = 0;
+    // The strategy outlives its cells' adapters: it deletes its widget, the
+    // parent of every cell adapter, first.
+    TablePrivate* m_tablePrivate = nullptr;
 };
 
 #endif

@@ -554,24 +554,12 @@ void NTable::refreshCell(int pageRow, int column)
 {
     if (!m_private || pageRow < 0 || pageRow >= getAUIBufferSize())
         return;
-    WTableItem* const item = m_private->getModel()->getItem(getAUIOffset() + pageRow, column);
+    // The cell's adapter is the one way a cell is filled: a cell not
+    // rendered yet is filled when its adapter is made.
     Shared<NValue> const value = getValue(pageRow, column);
-    if (!item || !value)
-        return;
-    Decoration* const decoration = value->getDecoration().data();
-    QString const text = decoration ? decoration->getValueToDisplay(value->getAUIValue()) : value->getAUIValue();
-    item->setValueNode(value);
-    item->setText(decoration && decoration->getAUIIsPassword() ? QString(text.length(), QLatin1Char('*')) : text);
-    Qt::Alignment vertical = text.contains(QLatin1Char('\n')) ? Qt::AlignTop : Qt::AlignVCenter;
-    Qt::Alignment horizontal = Qt::AlignLeft;
-    Shared<NTableColumn> const node = getColumn(column);
-    if (decoration && decoration->isAUIJustifyUsed())
-        horizontal = Utilities::solmar2qtAlign(decoration->getAUIJustify()) & Qt::AlignHorizontal_Mask;
-    else if (node && node->getAUINumAlign() && decoration && decoration->getTag() != NName::NodeComboBox)
-        horizontal = Qt::AlignRight;
-    item->setAlignment(horizontal | vertical);
-    item->setDirty(false);
-    item->update();
+    FWidget* const adapter = value ? value->getFWidget() : nullptr;
+    if (WTableItem* const item = adapter ? adapter->getWTableItemFromWTable(m_private.get(), -1, true) : nullptr)
+        item->update();
 }
 
 // ---- Rows ------------------------------------------------------------------------------------
@@ -1228,9 +1216,8 @@ void NTable::focusOut()
 
 void NTable::askForValueValidation(bool withCursor) const
 {
-    FWidget* const adapter = m_currentCellValue ? m_currentCellValue->getFWidget() : nullptr;
-    if (adapter)
-        adapter->askForValueValidation(withCursor);
+    if (m_currentCellValue)
+        m_currentCellValue->askForValueValidation(withCursor);
 }
 
 bool NTable::handleLocalAccelerators(QKeyEvent* event)

@@ -63,7 +63,8 @@ public:
     bool hasSummaryLine() const { return m_hasSummaryLine; }
     bool isScrollPending() const { return m_scrollPending; }
     int getLastScrollRequest() const { return m_lastScrollRequest; }
-    // Puts a cell's Value into its cell item and repaints it.
+    // Has the cell's adapter refill the cell's item from its Value, then
+    // repaints the item.
     void refreshCell(int pageRow, int column);
 
     // ---- Requests ---------------------------------------------------------------

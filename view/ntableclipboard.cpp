@@ -19,7 +19,7 @@ bool spansCells(NValue const* value, QString const& text)
 {
     bool const lines = text.contains(QLatin1Char('\n'));
     bool const tabs = text.contains(QLatin1Char('\t'));
-    FWidget* const adapter = value->getFWidget();
+    FWidget* const adapter = value->getTableEditor();
     if (auto const* edit = dynamic_cast<FTextEdit const*>(adapter)) {
         auto const* node = dynamic_cast<AuiTextEdit const*>(edit->getDecoration().data());
         if (node)

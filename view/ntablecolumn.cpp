@@ -43,6 +43,11 @@ void NTableColumn::destroy()
     AuiTableColumn::destroy();
 }
 
+TablePrivate* NTableColumn::getTablePrivate() const
+{
+    return m_table ? m_table->getPrivate() : nullptr;
+}
+
 int NTableColumn::getAUIBufferSize() const
 {
     return m_table ? m_table->getAUIBufferSize() : 0;
@@ -178,6 +183,8 @@ void NTableColumn::afterUpdateDone()
             if (auto* const value = dynamic_cast<NValue*>(cells.at(i).node())) {
                 if (value->getFWidget())
                     value->getFWidget()->setReadOnly(readOnly);
+                if (value->getTableEditor())
+                    value->getTableEditor()->setReadOnly(readOnly);
             }
         }
     }

@@ -23,6 +23,7 @@ public:
 
     void sendFocusRequest(Shared<NValue> const& value, int cursor, int cursor2) override;
     int getColIndex() const override { return m_colIndex; }
+    TablePrivate* getTablePrivate() const override;
     void setColIndex(int index) { m_colIndex = index; }
 
     // The user's visibility choice: "hidden" 2 or 0 (1 is the program's).

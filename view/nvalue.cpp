@@ -7,6 +7,7 @@
 #include "view/nmatrix.h"
 #include "view/ntable.h"
 #include "view/valuecontainernode.h"
+#include "view/viewlogging.h"
 
 namespace {
 
@@ -65,24 +66,35 @@ void NValue::destroy()
     FormElement::destroy();
 }
 
-void NValue::updateAttribute(char const* name, QString const& value)
-{
-    Shared<Node> const main = getMainContainer();
-    if (!main || m_row >= main->getAUIBufferSize())
-        return;
-    if (name == NAttr::Cursor || name == NAttr::Cursor2)
-        Node::updateAttribute(name, value);
-    if (!m_fWidget)
-        return;
-    if (name == NAttr::Active && !m_inWTableView)
-        m_fWidget->setActive(value == QLatin1String("1"));
-    m_fWidget->updateAttribute(name, value);
-}
-
 void NValue::createWidget()
 {
     m_inWTableView = checkInWTableView(m_container);
-    if (m_inWTableView || !m_decoration || m_fWidget || !m_container)
+    if (m_fWidget || !m_container)
+        return;
+    if (!m_inWTableView) {
+        createSeparateWidget();
+        return;
+    }
+    m_fWidget = m_container->createValueWidget(Shared<NValue>(this));
+    if (!m_fWidget)
+        return;
+    if (QWidget* const widget = m_fWidget->getWidget())
+        setMainWidget(widget);
+    Shared<Node> const main = getMainContainer();
+    updateAttribute(NAttr::Active, QString::number(main && main->getAUIActive() ? 1 : 0));
+    updateAttribute(NAttr::Value, getAUIValue());
+    if (main && main->isAUIDialogTypeUsed()) {
+        QString const type = main->getDialogType();
+        m_fWidget->setReadOnly(type == NEnum::DisplayArray);
+        updateAttribute(NAttr::DialogType, type);
+    }
+    updateStyle(nullptr);
+    updateAttribute(NAttr::NoEntry, QString::number(m_container->getAUINoEntry() ? 1 : 0));
+}
+
+void NValue::createSeparateWidget()
+{
+    if (!m_decoration)
         return;
     Node* const area = m_container->getParent().node();
     Shared<FormElement> const self(this);
@@ -96,18 +108,83 @@ void NValue::createWidget()
     initializeAUIValue();
 }
 
+void NValue::updateAttribute(char const* name, QString const& value)
+{
+    Shared<Node> const main = getMainContainer();
+    if (!main || m_row >= main->getAUIBufferSize())
+        return;
+    if (name == NAttr::Cursor || name == NAttr::Cursor2)
+        Node::updateAttribute(name, value);
+    if (!m_fWidget && !m_tableEditor)
+        return;
+    if (g_TreeDebug && (name == NAttr::Value || name == NAttr::Image))
+        qCDebug(lcView, "NValue::updateAttribute %d %s=%s", getId(), name, qPrintable(debugValue(value)));
+    if (name == NAttr::Hidden) {
+        Node::updateAttribute(name, value);
+        return;
+    }
+    if (m_tableEditor)
+        m_tableEditor->updateAttribute(name, value);
+    if (name == NAttr::Active)
+        updateActive(value);
+    if (m_fWidget)
+        m_fWidget->updateAttribute(name, value);
+}
+
+void NValue::updateActive(QString const& value)
+{
+    Shared<Node> const main = getMainContainer();
+    if (!m_fWidget || !main)
+        return;
+    bool const on = value == QLatin1String("1");
+    // A screen array's separate cell follows its column alone.
+    if (!m_inWTableView) {
+        m_fWidget->setActive(on);
+        return;
+    }
+    QString const type = main->getDialogType();
+    if (type == NEnum::Input || type == NEnum::Construct) {
+        // An input takes its input in the current row only.
+        bool const current = main->getAUICurrentRow() == main->getAUIOffset() + m_row && m_container
+            && m_container->getAUIActive();
+        m_fWidget->setActive(current && on);
+    } else {
+        m_fWidget->setActive(on);
+    }
+}
+
+void NValue::applyColor(WColor const& text, WColor const& background)
+{
+    // A cell shown as a widget of its own takes the colours there too.
+    Node::applyColor(text, background);
+    if (m_tableEditor)
+        m_tableEditor->applyColor(text, background);
+    if (m_fWidget)
+        m_fWidget->applyColor(text, background);
+}
+
+void NValue::setPixmap(QPixmap const& pixmap, QString const& name, bool background, pixmapType type)
+{
+    if (background)
+        return;
+    if (m_tableEditor)
+        m_tableEditor->setPixmap(pixmap, name, false, type);
+    else if (m_fWidget)
+        m_fWidget->setPixmap(pixmap, name, false, type);
+}
+
 void NValue::setTableEditor(FWidget* editor)
 {
-    if (m_fWidget == editor)
+    if (m_tableEditor == editor)
         return;
     releaseTableEditor();
-    m_fWidget = editor;
+    m_tableEditor = editor;
 }
 
 void NValue::releaseTableEditor()
 {
-    FWidget* const editor = m_fWidget;
-    m_fWidget = nullptr;
+    FWidget* const editor = m_tableEditor;
+    m_tableEditor = nullptr;
     if (!editor)
         return;
     editor->deleteWidget();
@@ -119,8 +196,8 @@ void NValue::afterUpdateDone()
     FormElement::afterUpdateDone();
     if (m_fWidget)
         m_fWidget->afterUpdateDone();
-    if (auto* const table = dynamic_cast<NTable*>(getMainContainer().node()))
-        table->refreshCell(getPageRow(), getCol());
+    if (m_tableEditor)
+        m_tableEditor->afterUpdateDone();
 }
 
 int NValue::getPageRow() const
@@ -341,20 +418,55 @@ void NValue::pasteData(QString const& text)
     updateAttribute(NAttr::Value, text);
 }
 
+bool NValue::isPastable() const
+{
+    if (!m_tableEditor)
+        return FormElement::isPastable();
+    return (m_decoration && m_decoration->getTag() == NName::NodeTextEdit) || m_tableEditor->getEditor();
+}
+
+void NValue::askForValueValidation(bool force) const
+{
+    if (m_tableEditor)
+        m_tableEditor->askForValueValidation(force);
+    else if (m_fWidget)
+        m_fWidget->askForValueValidation(force);
+}
+
+bool NValue::handleLocalAccelerators(QKeyEvent* event)
+{
+    if (m_tableEditor)
+        return m_tableEditor->handleLocalAccelerators(event);
+    return FormElement::handleLocalAccelerators(event);
+}
+
+void NValue::focusOut()
+{
+    FormElement::focusOut();
+    if (m_tableEditor)
+        m_tableEditor->focusOut();
+}
+
 void NValue::editCopy() const
 {
-    if (m_fWidget)
+    if (m_tableEditor)
+        m_tableEditor->editCopy();
+    else if (m_fWidget)
         m_fWidget->editCopy();
 }
 
 void NValue::editCut() const
 {
-    if (m_fWidget)
+    if (m_tableEditor)
+        m_tableEditor->editCut();
+    else if (m_fWidget)
         m_fWidget->editCut();
 }
 
 void NValue::editPaste() const
 {
-    if (m_fWidget)
+    if (m_tableEditor)
+        m_tableEditor->editPaste();
+    else if (m_fWidget)
         m_fWidget->editPaste();
 }

@@ -23,9 +23,20 @@ public:
     ~NValue() override;
 
     void destroy() override;
+    // Makes the cell's adapter: in a table view the widget-less cell
+    // adapter that fills the cell's item, then replays the value, the
+    // dialog state and the style into it; in a screen array that shows
+    // every row as a field of its own, that field on its parent's widget.
+    void createWidget() override;
     // Drops every change for a row outside the main container's buffer;
-    // cursor and cursor2 also mark the node's cursor.
+    // cursor and cursor2 also mark the node's cursor. A change reaches the
+    // open editor first, then the cell adapter.
     void updateAttribute(char const* name, QString const& value) override;
+    // The colours reach the cell's own widget, the open editor and the
+    // cell adapter.
+    void applyColor(WColor const& text, WColor const& background) override;
+    // A picture goes to the open editor, else to the cell adapter.
+    void setPixmap(QPixmap const& pixmap, QString const& name, bool background, pixmapType type) override;
     // The container's dialog type, else the main container's.
     QString getDialogType() const override;
     // A table cell without data row behind it is hidden; otherwise the cell
@@ -68,24 +79,28 @@ public:
     void sendFocusRequest(int cursor) override;
     // Pasted text takes the attribute road of a runtime value.
     void pasteData(QString const& text);
-    // The clipboard actions act on the cell's editor; a cell without one
-    // has nothing to copy or paste into.
+    // The clipboard actions act on the cell's editor, else on its adapter
+    // (which has nothing to copy in a table view).
     void editCopy() const override;
     void editCut() const override;
     void editPaste() const override;
+    // With an open editor: a text edit, or an editor with a line edit.
+    bool isPastable() const override;
+    // The open editor's, else the cell adapter's.
+    void askForValueValidation(bool force) const override;
+    bool handleLocalAccelerators(QKeyEvent* event) override;
+    void focusOut() override;
 
     // ---- Table editor ---------------------------------------------------------
-    // The adapter that edits this cell in a table view; it belongs to the
-    // cell from now on and replaces (deletes) an earlier one.
+    // The adapter that edits this cell in a table view, beside the cell
+    // adapter (getFWidget); it belongs to the cell from now on and replaces
+    // (deletes) an earlier one.
     void setTableEditor(FWidget* editor);
-    // Deletes the adapter and its widget.
+    FWidget* getTableEditor() const { return m_tableEditor; }
+    // Deletes the editor's adapter and its widget.
     void releaseTableEditor();
-    // The table shows the cell's new value; an open editor applies it.
+    // The cell adapter shows the cell's new state, then an open editor.
     void afterUpdateDone() override;
-    // A cell of a screen array that shows every row as a field of its own
-    // makes that field on its parent's widget; table cells make none.
-    void createWidget() override;
-
     Shared<ValueContainerNode> const& getContainer() const { return m_container; }
     int getRow() const { return m_row; }
     // The cell's place in its value list: the page row it shows now. It
@@ -103,7 +118,13 @@ public:
     QString getExplicitName() const;
 
 private:
+    void createSeparateWidget();
+    // Whether the cell adapter may take input: in an input only the cell
+    // of the current row of an active column.
+    void updateActive(QString const& value);
+
     Shared<ValueContainerNode> m_container;
+    FWidget* m_tableEditor = nullptr;
     int m_row = 0;
     bool m_inWTableView = false;
 };

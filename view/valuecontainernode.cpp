@@ -1,6 +1,8 @@
 #include "view/valuecontainernode.h"
 
 #include "exe-monitor/foundation/globals.h"
+#include "view/decoration.h"
+#include "view/fwidget.h"
 #include "view/ndialog.h"
 #include "view/nvalue.h"
 #include "view/nwindow.h"
@@ -100,4 +102,21 @@ bool ValueContainerNode::doOnChange()
         return false;
     auto* const dialog = dynamic_cast<NDialog*>(window->getCurrentDialog().node());
     return dialog && dialog->isFieldOnChange(getId());
+}
+
+TablePrivate* ValueContainerNode::getTablePrivate() const
+{
+    return nullptr;
+}
+
+FWidget* ValueContainerNode::createValueWidget(Shared<NValue> const& value)
+{
+    TablePrivate* const strategy = getTablePrivate();
+    auto* const decoration = dynamic_cast<Decoration*>(m_decoration.node());
+    if (!strategy || !decoration || !value)
+        return nullptr;
+    FWidget* const adapter = decoration->renderTableItem(value, strategy, getColIndex());
+    if (adapter)
+        adapter->updateAttribute(NAttr::NumAlign, QString::number(getAUINumAlign() ? 1 : 0));
+    return adapter;
 }

@@ -3,7 +3,9 @@
 
 #include "view/node.h"
 
+class FWidget;
 class NValue;
+class TablePrivate;
 
 // Base of the nodes that show one field in many rows: Matrix (a screen
 // array) and TableColumn. Such a node has one ValueList child whose Value
@@ -38,6 +40,13 @@ public:
     // classes give it; -1 (no column) until then, so that the schema classes
     // can be built on their own.
     virtual int getColIndex() const;
+    // The strategy of the table view that shows the cells; none here.
+    virtual TablePrivate* getTablePrivate() const;
+    // The adapter of one cell: in a table view the decoration's cell
+    // adapter for this column, told the container's "numAlign". Null
+    // without table view: cells shown as widgets of their own come with
+    // the screen arrays.
+    FWidget* createValueWidget(Shared<NValue> const& value);
 
     Shared<Node> const& getValueList() const { return m_valueList; }
     Shared<Node> const& getDecoration() const { return m_decoration; }

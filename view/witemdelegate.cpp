@@ -136,8 +136,27 @@ void WItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
         return;
     painter->save();
     item->countPaint();
+    if (item->isDecorationPixmap() && !item->getPixmap().isNull())
+        paintCellPixmap(painter, o, item->getPixmap());
     drawDisplay(painter, o, o.rect, item->getText());
     painter->restore();
+}
+
+void WItemDelegate::paintCellPixmap(QPainter* painter, QStyleOptionViewItem& option, QPixmap const& pixmap) const
+{
+    // A picture lower than the row keeps its size; a taller one is scaled
+    // into a square of the row's height. The text follows right of it.
+    int const h = option.rect.height();
+    if (pixmap.height() < h) {
+        drawDecoration(painter, option, QRect(option.rect.left(), option.rect.top(), pixmap.width(), h), pixmap);
+        option.rect.setLeft(option.rect.left() + pixmap.width() + 2);
+        return;
+    }
+    int const side = qMax(1, h - 1);
+    QPixmap const scaled =
+        pixmap.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
+    drawDecoration(painter, option, QRect(option.rect.left(), option.rect.top(), side, side), scaled);
+    option.rect.setLeft(option.rect.left() + side + 2);
 }
 
 QWidget* WItemDelegate::createEditor(QWidget* parent, QStyleOptionViewItem const&, QModelIndex const& index) const
@@ -214,12 +233,12 @@ void WItemDelegate::destroyEditor(QWidget* editor, QModelIndex const& index) con
 {
     FWidget* const adapter = m_strategy ? m_strategy->getFWidgetEditor() : nullptr;
     Shared<NValue> value = getValueNode(index);
-    if (!value || value->getFWidget() == nullptr || value->getFWidget()->getWidget() != editor) {
+    if (!value || value->getTableEditor() == nullptr || value->getTableEditor()->getWidget() != editor) {
         value.reset();
         if (adapter && adapter->getWidget() == editor)
             value = Shared<NValue>(adapter->getFormElement());
     }
-    if (value && value->getFWidget() && value->getFWidget()->getWidget() == editor) {
+    if (value && value->getTableEditor() && value->getTableEditor()->getWidget() == editor) {
         value->releaseTableEditor();
         return;
     }

@@ -60,6 +60,9 @@ protected:
     // The left click that opened the editor is posted to it once, so that
     // it acts there too (wtextdelegates.cpp).
     void postMousePressEventFromView(QWidget* editor) const;
+    // Draws the cell's picture at the left of the option's rectangle and
+    // moves the rectangle's left edge past it.
+    void paintCellPixmap(QPainter* painter, QStyleOptionViewItem& option, QPixmap const& pixmap) const;
 
 private:
     TablePrivateItemView* m_strategy;

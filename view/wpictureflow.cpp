@@ -87,7 +87,7 @@ void WPictureFlow::refreshSlide(int qtRow)
     if (!item)
         return;
     int const row = model->getVMRow(index);
-    if (item->isPixmapDecoration())
+    if (item->isDecorationPixmap())
         setSlide(row, item->getPixmap());
     else
         setSlide(row, item->getImage());

@@ -72,25 +72,26 @@ void WTableItem::setCheckState(int state)
 
 void WTableItem::setImage(QImage const& image, QString const& name)
 {
-    if (name == m_imageName && !m_pixmapDecoration)
+    if (name == m_imageName && !m_decorationIsPixmap)
         return;
     m_image = image;
     if (!m_pixmap.isNull())
         m_pixmap = QPixmap();
     m_imageName = name;
-    m_pixmapDecoration = false;
+    m_decorationIsPixmap = false;
     m_updatePending = true;
 }
 
 void WTableItem::setPixmap(QPixmap const& pixmap, QString const& name)
 {
-    if (name == m_imageName && m_pixmapDecoration)
+    // A placeholder and the final picture carry the same name.
+    if (name == m_imageName && m_decorationIsPixmap && pixmap.cacheKey() == m_pixmap.cacheKey())
         return;
     m_pixmap = pixmap;
     if (!m_image.isNull())
         m_image = QImage();
     m_imageName = name;
-    m_pixmapDecoration = true;
+    m_decorationIsPixmap = true;
     m_updatePending = true;
 }
 
@@ -567,4 +568,18 @@ void WTableModel::resetSize()
     if (m_count < 1 || m_labels.isEmpty())
         return;
     emit dataChanged(index(0, 0), index(m_count - 1, m_labels.size() - 1));
+}
+
+void WTableModel::updateAlignment(WTableItem* item, Decoration const* decoration) const
+{
+    if (!item)
+        return;
+    Qt::Alignment const vertical = item->getText().contains(QLatin1Char('\n')) ? Qt::AlignTop : Qt::AlignVCenter;
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    Node const* const column = decoration ? decoration->getParent().node() : nullptr;
+    if (decoration && decoration->isAUIJustifyUsed())
+        horizontal = Utilities::solmar2qtAlign(decoration->getAUIJustify()) & Qt::AlignHorizontal_Mask;
+    else if (column && column->getAUINumAlign() && decoration->getTag() != NName::NodeComboBox)
+        horizontal = Qt::AlignRight;
+    item->setAlignment(horizontal | vertical);
 }

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVector>
 
+class Decoration;
 class NValue;
 class Node;
 class TablePrivate;
@@ -33,11 +34,11 @@ public:
     QFont const& getFont() const { return m_font; }
     QImage const& getImage() const { return m_image; }
     QVariant const& getCheckState() const { return m_checkState; }
-    // The cell's picture: an image or a pixmap, never both; the name is
-    // that of the picture shown.
     QPixmap const& getPixmap() const { return m_pixmap; }
-    bool isPixmapDecoration() const { return m_pixmapDecoration; }
+    // The name of the picture last given, image or pixmap.
     QString const& getImageName() const { return m_imageName; }
+    // Whether the cell's picture is the pixmap rather than the image.
+    bool isDecorationPixmap() const { return m_decorationIsPixmap; }
 
     // Each setter marks the item for a repaint only when the value changes.
     void setText(QString const& text);
@@ -45,11 +46,18 @@ public:
     void setFont(QFont const& font);
     void setPalette(WColor const& foreground, WColor const& background);
     void setCheckState(int state);
-    // Nothing when the picture of that name is already shown as the same
-    // kind; each drops the picture of the other kind.
+    // A picture replaces the other kind; the same name again changes
+    // nothing.
     void setImage(QImage const& image, QString const& name);
     void setPixmap(QPixmap const& pixmap, QString const& name);
     void setValueNode(Shared<NValue> const& value);
+    // The Value's own text, before the column formats it for showing.
+    QString const& getValueText() const { return m_valueText; }
+    void setValueText(QString const& text) { m_valueText = text; }
+    // Set while the cell's adapter refills the item, so that what the
+    // refill sets off does not start it again.
+    bool isRefreshing() const { return m_refreshing; }
+    void setRefreshing(bool refreshing) { m_refreshing = refreshing; }
     int getValueId() const { return m_valueId; }
 
     bool isDirty() const { return m_dirty; }
@@ -86,12 +94,12 @@ private:
     int m_row;
     int m_column;
     QString m_text;
+    QString m_valueText;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QFont m_font;
     QImage m_image;
     QPixmap m_pixmap;
     QString m_imageName;
-    bool m_pixmapDecoration = false;
     QVariant m_checkState;
     WColor m_background;
     WColor m_foreground;
@@ -99,6 +107,8 @@ private:
     int m_paintCount = 0;
     bool m_dirty = true;
     bool m_updatePending = false;
+    bool m_refreshing = false;
+    bool m_decorationIsPixmap = false;
 };
 
 // The item model of a table view. The runtime holds every row; the model
@@ -161,6 +171,10 @@ public:
     // An item that getItem answers for its row and column while it is set,
     // even outside the window (a painted summary cell); null forgets it.
     void setCachedItem(WTableItem* item) { m_cachedItem = item; }
+    // The cell's alignment: vertically at the top for text of several
+    // lines, else centred; horizontally the decoration's "justify", else
+    // right for a "numAlign" column (not a combo box), else left.
+    void updateAlignment(WTableItem* item, Decoration const* decoration) const;
     void emitDataChanged(QModelIndex const& index);
 
 private:

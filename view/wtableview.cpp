@@ -263,14 +263,14 @@ void WTableView::editCell(int row, int column)
     openPersistentEditor(index);
     // Back on the cell whose editor a drag still holds: the cell keeps that
     // editor rather than a second one.
-    if (value && m_dragFWidget && m_dragEditorIndex == index && value->getFWidget() != m_dragFWidget.data()) {
+    if (value && m_dragFWidget && m_dragEditorIndex == index && value->getTableEditor() != m_dragFWidget.data()) {
         value->setTableEditor(m_dragFWidget);
         m_strategy->setFWidgetEditor(m_dragFWidget);
     }
     widget = m_strategy->indexWidget(index);
     if (widget)
         widget->setFocus(Qt::OtherFocusReason);
-    FWidget* const adapter = value ? value->getFWidget() : nullptr;
+    FWidget* const adapter = value ? value->getTableEditor() : nullptr;
     if (adapter && adapter->getWidget() == widget)
         adapter->updateCursor();
     m_editValue = value;

@@ -178,7 +178,7 @@ void WTableView::editorDragEndedTimerFunc()
     renameToDELETED(editor);
     if (adapter) {
         Shared<NValue> const value(adapter->getFormElement());
-        if (value && value->getFWidget() == adapter)
+        if (value && value->getTableEditor() == adapter)
             value->releaseTableEditor();
         else
             delete adapter.data();

@@ -1,0 +1,424 @@
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/tableruntime.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/tables/tablesession.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/decoration.h"
+#include "view/ftableedit.h"
+#include "view/names.h"
+#include "view/ntable.h"
+#include "view/nvalue.h"
+#include "view/tableprivate.h"
+#include "view/wtablemodel.h"
+#include "view/wtableview.h"
+#include "view/widget/wcolor.h"
+
+#include <QClipboard>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+// The widget-less adapter of a table cell against a scripted runtime on
+// 127.0.0.1: what the runtime sends for a cell reaches the cell's item in the
+// table model (and so the painted table), and the QA properties read it back.
+
+namespace {
+
+struct AdapterSession {
+    TableRuntime table;
+    TcpRuntime runtime;
+    WTableView* view = nullptr;
+    QList<QPointer<FWidget>> adapters;
+
+    explicit AdapterSession(TableRuntime::Options const& options)
+        : table(options)
+    {
+    }
+    bool start()
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(table.program());
+        QWidget* const window = EndToEnd::activeWindow(QStringLiteral("Table window"));
+        view = window ? window->findChild<WTableView*>() : nullptr;
+        if (!view)
+            return false;
+        QString batch = EndToEnd::nextEvents(runtime, 5000);
+        while (!batch.isEmpty()) {
+            QByteArray const order = table.answer(batch);
+            if (!order.isEmpty())
+                runtime.send(order);
+            QTest::qWait(200);
+            batch = EndToEnd::nextEvents(runtime, 300);
+        }
+        return true;
+    }
+    Shared<NTable> node() const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        return sessions.isEmpty() ? Shared<NTable>()
+                                  : Shared<NTable>(sessions.first()->getView()->getNode(TableRuntime::TableId));
+    }
+    WTableModel* model() const { return qobject_cast<WTableModel*>(view->model()); }
+    // The column decoration's cell adapter for a Value of the first page.
+    FTableEdit* adapter(int pageRow, int column, int adapterColumn = -1, bool withStrategy = true)
+    {
+        Shared<NValue> const value = node()->getValue(pageRow, column);
+        if (!value || !value->getDecoration())
+            return nullptr;
+        FWidget* const made = value->getDecoration()->renderTableItem(
+            value, withStrategy ? node()->getPrivate() : nullptr, adapterColumn);
+        adapters.append(made);
+        return qobject_cast<FTableEdit*>(made);
+    }
+    QString shown(int row, int column) const
+    {
+        return model()->data(model()->indexForVMRow(row, column), Qt::DisplayRole).toString();
+    }
+    ~AdapterSession()
+    {
+        for (QPointer<FWidget> const& made : adapters)
+            delete made.data();
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+TableRuntime::Options options()
+{
+    TableRuntime::Options options;
+    options.columns = 3;
+    options.rows = 100;
+    options.decorations[1] = "{Edit 3001{{width \"6\"}{isPassword \"1\"}}{}}";
+    options.decorations[2] = "{Edit 3002{{width \"6\"}{comment \"Cell hint\"}}{}}";
+    return options;
+}
+
+} // namespace
+
+class TestTableCellAdapter : public QObject {
+    Q_OBJECT
+private slots:
+    // A new value of a cell reaches its item: the model shows the column's
+    // display form, a password column one password character per
+    // character, and the item keeps the value's own text.
+    void valueReachesTheCellItem()
+    {
+        AdapterSession s(options());
+        QVERIFY(s.start());
+        FTableEdit* const plain = s.adapter(0, 0);
+        QVERIFY(plain);
+        Shared<NValue> const value = s.node()->getValue(0, 0);
+        QCOMPARE(plain->objectName(), value->getExplicitName() + QLatin1String("_TableItem"));
+        QCOMPARE(plain->parent(), s.node()->getPrivate()->getWidget());
+        QCOMPARE(plain->property("text").toString(), TableRuntime::cellText(0, 0));
+        QCOMPARE(plain->property("valueId").toInt(), TableRuntime::valueId(0, 0));
+
+        struct Case {
+            int column;
+            QString value;
+            QString shown;
+        };
+        QChar const bullet(s.view->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, s.view));
+        QList<Case> const cases = {
+            {0, QStringLiteral("hello"), QStringLiteral("hello")},
+            {0, QString(), QString()},
+            {1, QStringLiteral("abc"), QString(3, bullet)},
+            {1, QString(), QString()},
+        };
+        for (Case const& c : cases) {
+            FTableEdit* const cell = s.adapter(3, c.column);
+            QVERIFY(cell);
+            cell->updateAttribute(NAttr::Value, c.value);
+            cell->afterUpdateDone();
+            QCOMPARE(cell->property("text").toString(), c.shown);
+            QCOMPARE(s.shown(3, c.column), c.shown);
+            QCOMPARE(cell->getTableItemDebug()->getValueText(), c.value);
+        }
+        // A cell's own update sends nothing to the runtime.
+        QCOMPARE(EndToEnd::nextEvents(s.runtime, 300), QString());
+    }
+
+    // The QA properties read the item the table paints: position, colours,
+    // font, tool tip, selection; the strategy's widget answers the rest.
+    void qaPropertiesReadTheCellItem()
+    {
+        AdapterSession s(options());
+        QVERIFY(s.start());
+        FTableEdit* const cell = s.adapter(2, 2);
+        QVERIFY(cell);
+        QCOMPARE(cell->property("row").toInt(), 2);
+        QCOMPARE(cell->property("col").toInt(), 2);
+        QCOMPARE(cell->property("toolTip").toString(), QStringLiteral("Cell hint"));
+        QCOMPARE(cell->property("alignment").toInt(), int(s.model()->getItem(2, 2)->getAlignment()));
+        QCOMPARE(cell->property("paletteHighLightColor").toString(),
+                 s.view->palette().color(QPalette::Highlight).name());
+        QCOMPARE(cell->property("viewportY").toInt(), s.view->viewport()->y());
+        QVERIFY(cell->property("paintCount").toInt() >= 0);
+
+        cell->doApplyColor(WColor(QStringLiteral("red")), WColor(QStringLiteral("blue")));
+        QCOMPARE(cell->property("paletteForegroundColor").toString(), QStringLiteral("#ff0000"));
+        QCOMPARE(cell->property("paletteBackgroundColor").toString(), QStringLiteral("#0000ff"));
+        QCOMPARE(s.model()->data(s.model()->indexForVMRow(2, 2), Qt::ForegroundRole).value<QColor>(),
+                 QColor(Qt::red));
+        QCOMPARE(cell->property("font").toString(), s.model()->getItem(2, 2)->getFont().toString());
+
+        QItemSelectionModel* const selection = s.node()->getPrivate()->getSelectionModel();
+        QVERIFY(selection);
+        selection->clearSelection();
+        QVERIFY(!cell->property("isSelectedInModel").toBool());
+        selection->select(s.model()->indexForVMRow(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(cell->property("isSelectedInModel").toBool());
+    }
+
+    // Every buffered cell gets its adapter when the table shows it, and
+    // the adapter is the way the cell is filled: the first page, a cell the
+    // runtime changes, and the rows a scroll brings in, with the display
+    // form, password characters and alignment of their column.
+    void cellsAreFilledThroughTheirAdapters()
+    {
+        TableRuntime::Options options;
+        options.columns = 3;
+        options.rows = 1000;
+        options.decorations[1] = "{Edit 3001{{width \"6\"}{isPassword \"1\"}}{}}";
+        options.decorations[2] = "{Edit 3002{{width \"6\"}{justify \"right\"}}{}}";
+        TableSession::Session s(options);
+        QVERIFY(s.start());
+        QChar const bullet(s.view->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, s.view));
+        auto const shown = [&s](int row, int column) {
+            return s.model()->indexForVMRow(row, column).data().toString();
+        };
+        auto const alignment = [&s](int row, int column) {
+            return Qt::Alignment(s.model()->indexForVMRow(row, column).data(Qt::TextAlignmentRole).toInt());
+        };
+        int const buffer = s.node()->getAUIBufferSize();
+        QVERIFY(buffer > 2);
+        for (int column = 0; column < 3; ++column) {
+            for (int pageRow = 0; pageRow < buffer; ++pageRow) {
+                Shared<NValue> const value = s.node()->getValue(pageRow, column);
+                QVERIFY(value);
+                auto* const cell = qobject_cast<FTableEdit*>(value->getFWidget());
+                QVERIFY2(cell, qPrintable(value->getExplicitName()));
+                QCOMPARE(cell->parent(), s.node()->getPrivate()->getWidget());
+                // The QA module finds a cell's adapter by its name.
+                QCOMPARE(s.window->findChild<FTableEdit*>(value->getExplicitName() + QLatin1String("_TableItem")),
+                         cell);
+            }
+        }
+        struct Case {
+            int column;
+            QString text;
+            Qt::Alignment horizontal;
+        };
+        QList<Case> const cases = {
+            {0, TableRuntime::cellText(1, 0), Qt::AlignLeft},
+            {1, QString(TableRuntime::cellText(1, 1).length(), bullet), Qt::AlignLeft},
+            {2, TableRuntime::cellText(1, 2), Qt::AlignRight},
+        };
+        for (Case const& c : cases) {
+            QCOMPARE(shown(1, c.column), c.text);
+            QCOMPARE(alignment(1, c.column), c.horizontal | Qt::AlignVCenter);
+        }
+
+        // The runtime changes cells: the new texts show, and nothing goes
+        // back.
+        s.send(s.table.update(TableRuntime::valueId(0, 1), "{value \"changed\"}")
+               + s.table.update(TableRuntime::valueId(1, 1), "{value \"abc\"}"));
+        QCOMPARE(shown(1, 0), QStringLiteral("changed"));
+        QCOMPARE(shown(1, 1), QString(3, bullet));
+        QCOMPARE(s.node()->getValue(1, 1)->getFWidget()->getTableItemDebug()->getValueText(), QStringLiteral("abc"));
+        QCOMPARE(s.events(300), QString());
+
+        // A scroll: the same Values show other rows, their adapters fill the
+        // new rows' items.
+        s.bar()->setValue(500);
+        s.answer(s.events());
+        s.settle();
+        QCOMPARE(s.node()->getAUIOffset(), 500);
+        for (Case const& c : cases) {
+            int const row = 501;
+            QString const text = c.column == 1 ? QString(TableRuntime::cellText(row, 1).length(), bullet)
+                                               : TableRuntime::cellText(row, c.column);
+            QCOMPARE(shown(row, c.column), text);
+            QCOMPARE(alignment(row, c.column), c.horizontal | Qt::AlignVCenter);
+            auto* const cell = qobject_cast<FTableEdit*>(s.node()->getValue(1, c.column)->getFWidget());
+            QCOMPARE(cell->property("row").toInt(), row);
+            QCOMPARE(cell->property("text").toString(), text);
+            QCOMPARE(cell->property("valueId").toInt(), TableRuntime::valueId(c.column, 1));
+        }
+
+        // The table goes with its cells' adapters, which its widget owns.
+        QPointer<FTableEdit> const kept(qobject_cast<FTableEdit*>(s.node()->getValue(0, 0)->getFWidget()));
+        QVERIFY(kept);
+        s.send(s.table.removeTable());
+        QTRY_VERIFY(!kept);
+        QVERIFY(!s.node());
+    }
+
+    // The runtime's "color" and "reverse" of a cell colour its item; a cell
+    // without them keeps the table's colours.
+    void cellColoursFromTheRuntime()
+    {
+        TableRuntime::Options options;
+        options.columns = 2;
+        options.rows = 100;
+        TableSession::Session s(options);
+        QVERIFY(s.start());
+        auto const colour = [&s](int row, int column, int role) {
+            return s.model()->indexForVMRow(row, column).data(role).value<QColor>();
+        };
+        QColor const plainForeground = colour(2, 1, Qt::ForegroundRole);
+        QColor const plainBackground = colour(2, 1, Qt::BackgroundRole);
+
+        struct Case {
+            QByteArray attributes;
+            QColor foreground;
+            QColor background;
+        };
+        QList<Case> const cases = {
+            {"{color \"red\"}", WColor::translateForeColor(QStringLiteral("red")), plainBackground},
+            {"{color \"blue\"}{reverse \"1\"}", QApplication::palette().color(QPalette::Active, QPalette::Text),
+             WColor::translateBackColor(QStringLiteral("blue"))},
+        };
+        for (Case const& c : cases) {
+            s.send(s.table.update(TableRuntime::valueId(0, 2), c.attributes));
+            QCOMPARE(colour(2, 0, Qt::ForegroundRole), c.foreground);
+            QCOMPARE(colour(2, 0, Qt::BackgroundRole), c.background);
+            auto* const cell = qobject_cast<FTableEdit*>(s.node()->getValue(2, 0)->getFWidget());
+            QCOMPARE(cell->property("paletteForegroundColor").toString(), c.foreground.name());
+        }
+        QCOMPARE(colour(2, 1, Qt::ForegroundRole), plainForeground);
+        QCOMPARE(colour(2, 1, Qt::BackgroundRole), plainBackground);
+        QCOMPARE(s.events(300), QString());
+    }
+
+    // A cell's "image" puts the picture into its item, which the table
+    // paints left of the text; an empty one clears it. A button edit's
+    // "image" is its button's icon, not the cell's picture.
+    void cellPicturesArePaintedLeftOfTheText()
+    {
+        QTemporaryDir dir;
+        QImage red(12, 12, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QString const path = dir.filePath(QStringLiteral("red.png"));
+        QVERIFY(red.save(path));
+        TableRuntime::Options options;
+        options.columns = 2;
+        options.rows = 100;
+        options.decorations[1] = "{ButtonEdit 3001{{width \"6\"}}{}}";
+        TableSession::Session s(options);
+        QVERIFY(s.start());
+
+        QByteArray const image = "{image \"" + path.toUtf8() + "\"}";
+        s.send(s.table.update(TableRuntime::valueId(0, 1), image) + s.table.update(TableRuntime::valueId(1, 1), image));
+        WTableItem* const item = s.model()->getItem(1, 0);
+        QTRY_VERIFY(item->isDecorationPixmap() && !item->getPixmap().isNull());
+        QCOMPARE(item->getPixmap().size(), QSize(12, 12));
+        // The name the picture was delivered under.
+        QVERIFY2(item->getImageName().endsWith(path), qPrintable(item->getImageName()));
+        auto* const cell = qobject_cast<FTableEdit*>(s.node()->getValue(1, 0)->getFWidget());
+        QCOMPARE(cell->property("imageName").toString(), item->getImageName());
+        QVERIFY(s.model()->getItem(1, 1)->getImageName().isNull());
+        QVERIFY(s.model()->getItem(1, 1)->getPixmap().isNull());
+
+        // Painted at the cell's left edge; the text moves right of it.
+        QRect const rect = s.view->visualRect(s.model()->indexForVMRow(1, 0));
+        QTRY_VERIFY(item->getPaintCount() > 0);
+        QImage const painted = s.view->viewport()->grab().toImage();
+        QPoint const inPicture(rect.left() + 4, rect.center().y());
+        QCOMPARE(painted.pixelColor(inPicture), QColor(Qt::red));
+        QRect const plainRect = s.view->visualRect(s.model()->indexForVMRow(2, 0));
+        QVERIFY(painted.pixelColor(plainRect.left() + 4, plainRect.center().y()) != QColor(Qt::red));
+
+        s.send(s.table.update(TableRuntime::valueId(0, 1), "{image \"\"}"));
+        QVERIFY(item->getPixmap().isNull());
+        QVERIFY(cell->property("imageName").toString().isNull());
+        QImage const cleared = s.view->viewport()->grab().toImage();
+        QVERIFY(cleared.pixelColor(inPicture) != QColor(Qt::red));
+        QCOMPARE(s.events(300), QString());
+    }
+
+    // The menu of a cell's editor in an input array is the table's: the
+    // editor's own entries, then the table's copy entries, which act on the
+    // editor's cell; the menu goes when it closes.
+    void editorMenuCarriesTheTableEntries()
+    {
+        TableRuntime::Options options;
+        options.dialogType = "InputArray";
+        options.columns = 3;
+        options.rows = 100;
+        TableSession::Session s(options);
+        QVERIFY(s.start());
+        QApplication::clipboard()->clear();
+        auto* const editor = qobject_cast<QLineEdit*>(s.view->indexWidget(s.model()->indexForVMRow(0, 0)));
+        QVERIFY(editor);
+        FWidget* const adapter = s.node()->getValue(0, 0)->getTableEditor();
+        QVERIFY(adapter && adapter->getWidget() == editor);
+
+        QPointer<QMenu> const menu = new QMenu(editor);
+        menu->addAction(QStringLiteral("Own entry"));
+        QStringList entries;
+        QTimer::singleShot(300, [&entries] {
+            auto* const open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!open)
+                return;
+            for (QAction* action : open->actions()) {
+                if (action->isSeparator())
+                    continue;
+                entries << action->text();
+                if (action->text() == QLatin1String("Copy Row"))
+                    open->setActiveAction(action);
+            }
+            QTest::keyClick(open, Qt::Key_Return);
+        });
+        QPoint const at(4, editor->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
+        QVERIFY(adapter->doContextMenuInTable(&event, menu));
+        QVERIFY(!menu);
+        QCOMPARE(entries, QStringList({QStringLiteral("Own entry"), QStringLiteral("Copy Cell"),
+                                       QStringLiteral("Copy Visible Column"), QStringLiteral("Copy Row"),
+                                       QStringLiteral("Copy Visible Table")}));
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringList({TableRuntime::cellText(0, 0), TableRuntime::cellText(0, 1), TableRuntime::cellText(0, 2)})
+                     .join(QLatin1Char('\t')));
+        // The editor stays, and the menu asked nothing of the runtime.
+        QCOMPARE(s.view->indexWidget(s.model()->indexForVMRow(0, 0)), editor);
+        QCOMPARE(s.events(300), QString());
+    }
+
+    // Without an item (a column the table lacks) or without a strategy the
+    // adapter changes nothing and answers the fallback values.
+    void cellWithoutItemAnswersFallbacks()
+    {
+        AdapterSession s(options());
+        QVERIFY(s.start());
+        QString const before = s.shown(0, 0);
+        QList<FTableEdit*> const cells = {s.adapter(0, 0, 99), s.adapter(0, 0, -1, false)};
+        for (FTableEdit* const cell : cells) {
+            QVERIFY(cell);
+            cell->updateAttribute(NAttr::Value, QStringLiteral("changed"));
+            cell->doApplyColor(WColor(QStringLiteral("red")), WColor(QStringLiteral("blue")));
+            cell->setFont();
+            cell->afterUpdateDone();
+            QVERIFY(!cell->getTableItemDebug());
+            for (char const* name : {"paletteBackgroundColor", "paletteForegroundColor", "text", "toolTip", "font"})
+                QVERIFY2(cell->property(name).toString().isNull(), name);
+            for (char const* name : {"row", "col", "alignment"})
+                QVERIFY2(cell->property(name).toInt() == 0, name);
+            for (char const* name : {"paintCount", "valueId"})
+                QVERIFY2(cell->property(name).toInt() == -1, name);
+            QVERIFY(!cell->property("isSelectedInModel").toBool());
+        }
+        QCOMPARE(s.shown(0, 0), before);
+        QCOMPARE(EndToEnd::nextEvents(s.runtime, 300), QString());
+    }
+};
+
+ZEL_TEST(TestTableCellAdapter);
+#include "tst_tablecelladapter.moc"
