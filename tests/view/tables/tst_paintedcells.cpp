@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -22,7 +24,7 @@ namespace {
 
 using TableSession::configure;
 
-enum Column { Text, Check, CheckText, Progress, Slider, Radio, Columns };
+enum Column { Text, Check, CheckText, Progress, Slider, Radio, Button, Columns };
 
 TableRuntime::Options paintedTable(QByteArray const& dialogType)
 {
@@ -38,11 +40,13 @@ TableRuntime::Options paintedTable(QByteArray const& dialogType)
         "{Slider 3004{{width \"12\"}{valueMin \"0\"}{valueMax \"100\"}{step \"10\"}}{}}";
     options.decorations[Radio] = "{RadioGroup 3005{{width \"12\"}{orientation \"horizontal\"}}"
                                  "{{Item 3100{{name \"a\"}{text \"A\"}}{}}{Item 3101{{name \"b\"}{text \"B\"}}{}}}}";
+    options.decorations[Button] = "{RipBUTTON 3006{{width \"8\"}{config \"Go\"}}{}}";
     options.columnValues[Check] = QStringLiteral("0");
     options.columnValues[CheckText] = QStringLiteral("0");
     options.columnValues[Progress] = QStringLiteral("40");
     options.columnValues[Slider] = QStringLiteral("30");
     options.columnValues[Radio] = QStringLiteral("b");
+    options.columnValues[Button] = QStringLiteral("Send");
     return options;
 }
 
@@ -61,6 +65,9 @@ struct PaintedSession : TableSession::Session {
     // What the view shows of a cell, as the screen would.
     QImage shown(int qtRow, int column) const
     {
+        // The last columns lie beyond the viewport's right edge.
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value()
+                                              + qMax(0, cellRect(qtRow, column).right() - view->viewport()->width() + 1));
         view->viewport()->repaint();
         return view->viewport()->grab(cellRect(qtRow, column)).toImage().convertToFormat(QImage::Format_ARGB32);
     }
@@ -183,7 +190,8 @@ class TestPaintedCells : public QObject {
 private slots:
     // Each painted kind of cell shows what its field widget shows alone at
     // the cell's size: a box without text centred in the cell, one with a
-    // text from the cell's left edge, a bar and a slider filling the cell.
+    // text from the cell's left edge, a bar, a slider and a character-mode
+    // button filling the cell.
     void cellsLookLikeTheirWidgets()
     {
         PaintedSession s(paintedTable("DisplayArray"));
@@ -254,6 +262,14 @@ private slots:
                  return 0;
              },
              [](QWidget* widget) { return static_cast<MeasuredSlider*>(widget)->handle().bottom() + 1; }},
+            {"button", Button, "WRipButtonDelegate",
+             [&](QWidget*& widget, QSize size) {
+                 auto* button = new QPushButton(QStringLiteral("Send"));
+                 button->setFont(font);
+                 button->resize(size);
+                 widget = button;
+                 return 0;
+             }},
         };
         // The runtime's values do not set a check state yet: the model's
         // state is what the box shows.
