@@ -5,6 +5,7 @@
 #include "view/ntable.h"
 #include "view/ntablecolumn.h"
 #include "view/witemdelegate.h"
+#include "view/wpainteddelegates.h"
 #include "view/wtablemodel.h"
 #include "view/wtextdelegates.h"
 
@@ -18,6 +19,8 @@ namespace {
 WItemDelegate* getItemDelegate(Decoration const* decoration, TablePrivateItemView* strategy, int column)
 {
     char const* const tag = decoration->getTag();
+    if (WItemDelegate* const painted = createPaintedItemDelegate(tag, strategy, column))
+        return painted;
     if (tag == NName::NodeButtonEdit)
         return new WButtonEditDelegate(strategy, column);
     if (tag == NName::NodeComboBox)

@@ -53,6 +53,8 @@ public:
     static void resetCurrentEditorIndex();
 
 protected:
+    // Null once the strategy is gone.
+    TablePrivateItemView* getStrategy() const { return m_strategy; }
     // The field's keys are the field's: commit and close on Tab, Return or
     // focus loss are not the item view's business here.
     bool eventFilter(QObject* watched, QEvent* event) override;
