@@ -2,6 +2,7 @@
 
 #include "view/fwebcontainer.h"
 
+#include "view/ndragdropinfo.h"
 #include "view/nform.h"
 
 #include "view/actionmanager.h"
@@ -30,6 +31,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPointer>
+#include <QTimerEvent>
 #include <QWidget>
 
 View::View(AUIConnection* connection, TimerManager* timerManager, QObject* parent)
@@ -119,12 +121,47 @@ void View::afterUpdateDone(QList<Shared<Node>> const& updatedNodes)
         node->eventuallyShowAfterUpdate();
         node->afterUpdateDone();
     }
+    checkStartVMDrag();
     // The batch answered the last drag-and-drop event of a drop target.
     if (m_dropRequestNode) {
         Shared<Node> const node = m_dropRequestNode;
         m_dropRequestNode.reset();
         node->handleVMDropAnswer();
     }
+}
+
+void View::setDragNode(Shared<Node> const& node)
+{
+    if (m_dragNode && node && node != m_dragNode)
+        m_controllerUI->sendDragDropEvent(m_dragNode, QStringLiteral("dragFinished"), QString(), QString(), QString(),
+                                          QString());
+    m_dragNode = node;
+}
+
+void View::checkStartVMDrag()
+{
+    if (!m_dragNode || m_dragStartTimer != 0 || !m_dragDropInfo || m_dragDropInfo->isDragStarted())
+        return;
+    m_dragStartTimer = m_timerManager ? m_timerManager->startTimer(this, 0, __FILE__, __LINE__) : startTimer(0);
+}
+
+void View::timerEvent(QTimerEvent* event)
+{
+    if (m_dragStartTimer == 0 || event->timerId() != m_dragStartTimer) {
+        QObject::timerEvent(event);
+        return;
+    }
+    if (m_timerManager)
+        m_timerManager->killTimer(m_dragStartTimer, __FILE__, __LINE__);
+    else
+        killTimer(m_dragStartTimer);
+    m_dragStartTimer = 0;
+    if (!m_dragNode || !m_dragDropInfo || m_dragDropInfo->isDragStarted())
+        return;
+    m_dragDropInfo->setDragStarted(true);
+    // The drag runs its own event loop: the node must outlive it.
+    Shared<Node> const node = m_dragNode;
+    node->startVMDrag();
 }
 
 void View::unrefNode(Shared<Node> const& node)

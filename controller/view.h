@@ -94,7 +94,9 @@ public:
     Shared<Node> const& getFunctionCallNode() const { return m_functionCallNode; }
     void setFunctionCallNode(Shared<Node> const& node) { m_functionCallNode = node; }
     Shared<Node> const& getDragNode() const { return m_dragNode; }
-    void setDragNode(Shared<Node> const& node) { m_dragNode = node; }
+    // The node a drag started from; another node taking its place ends the
+    // first one's drag with "dragFinished".
+    void setDragNode(Shared<Node> const& node);
     Shared<Node> const& getDropRequestNode() const { return m_dropRequestNode; }
     void setDropRequestNode(Shared<Node> const& node) { m_dropRequestNode = node; }
     // The pending-focus record: the field or cell that last asked the
@@ -380,8 +382,14 @@ signals:
     // An error message was displayed with a beep.
     void errorBeeped();
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
     void internalUpdateMessage(Shared<NMessage> const& message);
+    // The runtime answered a drag start: the real drag begins once the
+    // batch is applied and the event loop is back (0 ms).
+    void checkStartVMDrag();
 
     AUIConnection* m_connection;
     TimerManager* m_timerManager;
@@ -398,6 +406,7 @@ private:
     Shared<Node> m_functionCallNode;
     Shared<Node> m_dragNode;
     Shared<Node> m_dropRequestNode;
+    int m_dragStartTimer = 0;
     Shared<Node> m_focusNode;
     Shared<Node> m_currentNode;
     Shared<NDragDropInfo> m_dragDropInfo;

@@ -27,6 +27,10 @@ class WIndicatorRect;
 class QAbstractItemView;
 class QHeaderView;
 class QKeyEvent;
+class QMouseEvent;
+class QScrollBar;
+class QWheelEvent;
+class QEvent;
 class QWidget;
 class TablePrivate;
 class TablePrivateItemView;
@@ -164,6 +168,41 @@ public:
 
     void setBlockedSelectionModel(QAbstractItemView* view);
     WBlockedItemSelectionModel* getBlockedSelectionModel() const;
+
+    // ---- Mouse tracking, wheel and the editors the view opens itself ------------------
+    // The widget's mouse handlers pass through these before and after Qt's
+    // own handling.
+    void mousePressEvent_generic(QAbstractItemView* view, QMouseEvent* event);
+    void mouseMoveEvent_generic(QMouseEvent* event, QModelIndex const& index);
+    // The drag index lives only while Qt handles one move.
+    void mouseMoveEvent_end();
+    void mouseReleaseEvent_generic(QMouseEvent* event);
+    void leaveEvent_generic(QEvent* event);
+    // One wheel step moves the horizontal bar by one step, and the vertical
+    // one over the runtime's rows.
+    void wheelEvent_generic(QWheelEvent* event, QScrollBar* horizontal, QScrollBar* vertical);
+    // Repaints the cell of a valid index.
+    virtual void updateMouseIndex(QModelIndex const& index);
+    virtual void setDragEnabled_generic(bool on);
+    void openPersistentEditor_generic(QModelIndex const& index);
+    void closePersistentEditor_generic(QModelIndex const& index);
+    // Opens the editor of a display array's cell and hands it the press
+    // that opened it.
+    void openCurrentDisplayEditor(QMouseEvent* event, QModelIndex const& index);
+    void closeCurrentDisplayEditor();
+
+    // ---- This view as drag source -------------------------------------------------------
+    // Qt wants to start a drag: the runtime is asked first ("dragStart");
+    // the real drag starts when it answers (startVMDrag).
+    void startDrag_generic();
+    // The drag started here ended (or never started): "dragFinished" when
+    // the runtime answered, and the state goes back to idle.
+    void checkDragEnd(Qt::DropAction action);
+    // Runs the real drag the runtime allowed.
+    virtual void startVMDrag() = 0;
+    // The data of a drag started here: what the runtime's DragDropInfo
+    // says, not the selected cells. The caller owns it.
+    virtual QMimeData* mimeData(QList<QModelIndex> const& indexes) const;
 
     bool isPositioning() const { return m_positioning; }
     void setPositioning(bool on) { m_positioning = on; }

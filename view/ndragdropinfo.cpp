@@ -21,6 +21,8 @@ void NDragDropInfo::destroy()
 
 void NDragDropInfo::updateAttribute(char const* name, QString const& value)
 {
+    // An updated answer is a new one: it may start the next drag.
+    m_dragStarted = false;
     if (name != NAttr::DndIdRef) {
         Node::updateAttribute(name, value);
         return;

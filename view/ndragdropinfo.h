@@ -19,9 +19,15 @@ public:
 
     // The node "dndIdRef" names; null when no node has that id.
     Shared<Node> const& getReferencedNode() const { return m_referencedNode; }
+    // The real drag this answer allowed has started; an answer starts one
+    // drag at most, until the runtime updates it (it may answer the next
+    // drag start with the same node).
+    bool isDragStarted() const { return m_dragStarted; }
+    void setDragStarted(bool on) { m_dragStarted = on; }
 
 private:
     Shared<Node> m_referencedNode;
+    bool m_dragStarted = false;
 };
 
 #endif

@@ -36,6 +36,9 @@ public:
     void createWidget() override;
     void afterChildrenCreation() override;
     void destroy() override;
+    // The widget may be inside one of its own handlers (a drag's event
+    // loop): it goes once the event loop is back.
+    void destroyWidget() override;
     void getNodeStretch(StretchPolicy& x, StretchPolicy& y) override;
     // The style state: inactive, or active with display, input or query,
     // plus focus for the current node.
@@ -99,6 +102,8 @@ public:
     void invokeContextMenu() override;
     // The runtime answered the table's last drag-and-drop event.
     void handleVMDropAnswer() override;
+    // The runtime allowed the drag it was asked for: the table widget runs it.
+    void startVMDrag() override;
     QList<QWidget*> getWidgetList() const override;
 
     // ---- Header: sort requests, header menu, moved columns (ntablesort.cpp) -----

@@ -311,7 +311,7 @@ FWidget* TablePrivateItemView::getFWidgetEditor() const
 
 QWidget* TablePrivateItemView::indexWidget(QModelIndex const& index) const
 {
-    QAbstractItemView* const view = getItemView();
+    QAbstractItemView* const view = m_editorView ? m_editorView.data() : getItemView();
     return view && index.isValid() ? view->indexWidget(index) : nullptr;
 }
 

@@ -17,6 +17,8 @@
 class FWidget;
 class NTable;
 class QAction;
+class QAbstractItemDelegate;
+class QWheelEvent;
 class QItemSelectionModel;
 class QMenu;
 class QWidget;
@@ -156,6 +158,31 @@ public:
     void destroyMousePressEvent();
     QMouseEvent const* getMousePressEvent() const override { return m_mousePress.get(); }
 
+    // ---- Mouse tracking and drags from the table -----------------------------------
+    // Set while a drag that started on the table is asked for or runs.
+    void setDragActive(bool on) { m_dragActive = on; }
+    bool isDragActive() const { return m_dragActive; }
+    // The cell under the mouse while Qt handles one mouse move: the start
+    // cell of a drag that this move begins.
+    void setMouseMoveDragIndex(QModelIndex const& index) { m_mouseMoveDragIndex = index; }
+    QModelIndex getMouseMoveDragIndex() const { return m_mouseMoveDragIndex; }
+    // The cell under the mouse for delegates that show something there;
+    // invalid and (0, 0) when none.
+    void setMousePosition(int x, int y) { m_mousePosition = QPoint(x, y); }
+    QPoint getMousePosition() const { return m_mousePosition; }
+    void setMouseIndex(QModelIndex const& index) { m_mouseIndex = index; }
+    QModelIndex getMouseIndex() const { return m_mouseIndex; }
+    virtual QAbstractItemDelegate* itemDelegateForColumn(int column) const;
+    // Lets the virtual bar over the runtime's rows take a wheel event.
+    void sendPrivateVerticalWheelEvent(QWheelEvent* event);
+    // The editor the view opened itself on a display array's cell, invalid
+    // when none is open.
+    void setCurrentDisplayEditorIndex(QModelIndex const& index) { m_displayEditorIndex = index; }
+    QModelIndex getCurrentDisplayEditorIndex() const { return m_displayEditorIndex; }
+    // The Qt view that holds the open editor; null: the strategy's own.
+    void setEditorQAIV(QAbstractItemView* view) { m_editorView = view; }
+    QAbstractItemView* getEditorQAIV() const { return m_editorView.data(); }
+
     void setCurrentIndex(QModelIndex const& index, bool apply);
     QModelIndex getCurrentIndex() const { return m_currentIndex; }
     // The field adapter editing a cell.
@@ -213,6 +240,12 @@ private:
     QPointer<WScrollBar> m_scrollBar;
     QPointer<WHeaderView> m_header;
     std::unique_ptr<QMouseEvent> m_mousePress;
+    bool m_dragActive = false;
+    QPersistentModelIndex m_mouseMoveDragIndex;
+    QPoint m_mousePosition;
+    QPersistentModelIndex m_mouseIndex;
+    QPersistentModelIndex m_displayEditorIndex;
+    QPointer<QAbstractItemView> m_editorView;
     QPersistentModelIndex m_currentIndex;
     QPointer<FWidget> m_editor;
     bool m_headerHidden = false;

@@ -26,6 +26,18 @@ public:
     // size is not known yet.
     virtual bool drawInitially() const { return false; }
     virtual bool highlightCurrentCell() const { return false; }
+    // Whether the column shows an editor or a highlight in the cell under
+    // the mouse; the table view then tracks that cell (the argument: the
+    // table is a display array).
+    virtual bool canHaveMouseOver(bool displayArray) const
+    {
+        Q_UNUSED(displayArray)
+        return false;
+    }
+    // Whether a press on a display array's cell opens the column's editor
+    // there, the view's own way, outside Qt's edit triggers.
+    virtual bool isEditableInDisplayArray() const { return false; }
+    virtual bool hasEditorOnMouseOver() const { return false; }
 
     Shared<Decoration> getDecoration(int column) const;
     Shared<NValue> getValueNode(QModelIndex const& index) const;

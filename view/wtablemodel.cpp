@@ -1,5 +1,6 @@
 #include "view/wtablemodel.h"
 
+#include "view/abstractitemview.h"
 #include "view/decoration.h"
 #include "view/ntable.h"
 #include "view/ntablecolumn.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMimeData>
 #include <QPalette>
 #include <QWidget>
 
@@ -437,7 +439,46 @@ Qt::ItemFlags WTableModel::flags(QModelIndex const& index) const
             return Qt::ItemIsDropEnabled;
         }
     }
-    return Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags flags = Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+    if (!m_selectionSuspended)
+        flags |= Qt::ItemIsSelectable;
+    return flags;
+}
+
+void WTableModel::setDragIsActive(bool active)
+{
+    m_dragActive = active;
+    m_rowsRemovedDuringDrag = false;
+}
+
+bool WTableModel::removeRows(int, int, QModelIndex const&)
+{
+    // The runtime owns the rows: a moved row goes when the runtime says so.
+    if (m_dragActive)
+        m_rowsRemovedDuringDrag = true;
+    return false;
+}
+
+QMimeData* WTableModel::mimeData(QModelIndexList const& indexes) const
+{
+    if (m_dragActive && m_strategy && m_strategy->getTable()) {
+        if (auto const* view = dynamic_cast<AbstractItemView const*>(m_strategy->getWidget()))
+            return view->mimeData(indexes);
+    }
+    // The shown texts: a tab between cells of a row, a line feed between rows.
+    QString text;
+    int previousRow = -1;
+    for (QModelIndex const& index : indexes) {
+        if (!index.isValid())
+            continue;
+        if (!text.isEmpty())
+            text += index.row() != previousRow ? QLatin1Char('\n') : QLatin1Char('\t');
+        text += index.data(Qt::DisplayRole).toString();
+        previousRow = index.row();
+    }
+    auto* const data = new QMimeData();
+    data->setData(QStringLiteral("text/plain"), text.toLocal8Bit());
+    return data;
 }
 
 void WTableModel::emitDataChanged(QModelIndex const& index)

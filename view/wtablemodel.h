@@ -14,6 +14,7 @@
 
 class Decoration;
 class NValue;
+class QMimeData;
 class Node;
 class TablePrivate;
 class View;
@@ -177,6 +178,20 @@ public:
     void updateAlignment(WTableItem* item, Decoration const* decoration) const;
     void emitDataChanged(QModelIndex const& index);
 
+    // ---- A drag started from the table ----------------------------------------
+    // While a drag runs, the drag's data is the table's own (the runtime's
+    // answer), and a removal of the dragged rows (a move) is refused and
+    // remembered.
+    void setDragIsActive(bool active);
+    bool isDragActive() const { return m_dragActive; }
+    bool rowsRemovedDuringDrag() const { return m_rowsRemovedDuringDrag; }
+    bool removeRows(int row, int count, QModelIndex const& parent = QModelIndex()) override;
+    QMimeData* mimeData(QModelIndexList const& indexes) const override;
+    // Set while the mouse crosses rows with the button held: no cell is
+    // selectable then, so Qt's own handling selects nothing.
+    void setSelectionSuspended(bool on) { m_selectionSuspended = on; }
+    bool isSelectionSuspended() const { return m_selectionSuspended; }
+
 private:
     void fitWindow(int first, int count);
     void removeFront(int n);
@@ -195,6 +210,9 @@ private:
     int m_vmRowCount = 0;
     mutable WTableItem* m_cachedItem = nullptr;
     bool m_announceHeaderChanges = true;
+    bool m_dragActive = false;
+    bool m_rowsRemovedDuringDrag = false;
+    bool m_selectionSuspended = false;
 };
 
 #endif

@@ -12,7 +12,9 @@
 #include "view/widget/wscrollbar.h"
 #include "exe-monitor/foundation/utilities.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -23,6 +25,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 NoPaintScrollBar::NoPaintScrollBar(QWidget* parent)
     : QScrollBar(Qt::Vertical, parent)
@@ -83,10 +86,16 @@ WTableView::WTableView(QWidget* parent, TablePrivateTableView* strategy, QString
         if (!m_scrollingToOffset)
             m_userHScroll = value;
     });
-    setDragEnabled(false);
-    // The runtime decides what a drop on the rows does; the view only
-    // reports the drag (below protocol 2.3 nothing goes out).
+    // A drag of rows starts only when the runtime allows it (startDrag asks
+    // it first); what a drop on the rows does the runtime decides too, the
+    // view only reports the drag (below protocol 2.3 nothing goes out).
+    setDragEnabled(true);
     setAcceptDrops(true);
+    setDragDropOverwriteMode(false);
+    setDropIndicatorShown(false);
+    // Qt would scroll the buffered rows itself while the mouse drags near
+    // an edge; the runtime scrolls.
+    setAutoScroll(false);
     if (View* const view = strategy->getTable() ? strategy->getTable()->getView() : nullptr)
         connect(view, &View::nodeDeleted, this, [this](NodePointer node) { forgetDropNode(node); });
     setAttribute(Qt::WA_MouseTracking);
@@ -101,8 +110,12 @@ NTable* WTableView::table() const
 
 void WTableView::destroy()
 {
-    if (TimerManager* const timers = table() && table()->getView() ? table()->getView()->getTimerManager() : nullptr)
+    if (TimerManager* const timers = table() && table()->getView() ? table()->getView()->getTimerManager() : nullptr) {
         timers->killTimer(m_editorDragTimer, __FILE__, __LINE__);
+        timers->killTimer(m_ignoreReleaseTimer, __FILE__, __LINE__);
+    }
+    // A drag asked for or running ends with the widget.
+    checkDragEnd(Qt::IgnoreAction);
     m_destroyed = true;
     m_editValue.reset();
     m_strategy = nullptr;
@@ -400,7 +413,12 @@ void WTableView::mousePressEvent(QMouseEvent* event)
     m_multiRowPressPending = false;
     if (!t || !m_strategy || m_destroyed)
         return;
-    m_strategy->createMousePressEvent(event);
+    setDragEnabled(true);
+    setState(NoState);
+    mousePressEvent_generic(this, event);
+    // The node's debugging gesture took the press.
+    if (!m_strategy->getMousePressEvent())
+        return;
     QModelIndex const index = cellAt(event->pos());
     View* const view = t->getView();
     bool const current = view && view->getCurrentNode().node() == t;
@@ -420,6 +438,18 @@ void WTableView::mousePressEvent(QMouseEvent* event)
     int cursor = -1;
     getRowColCursor(event->pos(), index, row, column, cursor);
     m_pressRow = row;
+    // Qt's own press (the start of a drag of rows) must not move the
+    // current index: the runtime moves it.
+    QModelIndex const savedCurrent = selectionModel() ? selectionModel()->currentIndex() : QModelIndex();
+    auto const restoreCurrent = [this, savedCurrent] {
+        if (!m_destroyed && selectionModel() && selectionModel()->currentIndex() != savedCurrent)
+            selectionModel()->setCurrentIndex(savedCurrent, QItemSelectionModel::NoUpdate);
+    };
+    auto* const delegate = qobject_cast<WItemDelegate*>(m_strategy->itemDelegateForColumn(index.column()));
+    if (t->getDialogType() == NEnum::DisplayArray && delegate && delegate->isEditableInDisplayArray()) {
+        openCurrentDisplayEditor(event, index);
+        return;
+    }
     bool move = !current;
     if (current) {
         if (t->getDialogType() == NEnum::DisplayArray) {
@@ -429,19 +459,25 @@ void WTableView::mousePressEvent(QMouseEvent* event)
             move = vmRow != m_currentRow || column != m_currentCol;
         }
     }
-    if (!move)
+    if (!move) {
+        QTableView::mousePressEvent(event);
+        restoreCurrent();
         return;
+    }
     if (view && row >= 0 && row < t->getAUIBufferSize()) {
         if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
             view->setFocusNode(Shared<Node>(value));
             view->setClickedField(Shared<Node>(value), 1);
         }
     }
-    if (m_strategy->isMultiRowSelection() && selectionModel() && selectionModel()->selectedRows().size() > 1) {
+    if (m_strategy->isMultiRowSelection() && selectionModel() && selectionModel()->selectedRows().size() > 1)
         m_multiRowPressPending = true;
+    else
+        t->changeCellRequest(row, column, cursor);
+    if (m_destroyed || !m_strategy)
         return;
-    }
-    t->changeCellRequest(row, column, cursor);
+    QTableView::mousePressEvent(event);
+    restoreCurrent();
 }
 
 void WTableView::mouseReleaseEvent(QMouseEvent* event)
@@ -451,6 +487,24 @@ void WTableView::mouseReleaseEvent(QMouseEvent* event)
     if (!t || !m_strategy || m_destroyed)
         return;
     QModelIndex const index = cellAt(event->pos());
+    // A drag asked for and not answered yet ends with the button.
+    checkDragEnd(Qt::IgnoreAction);
+    if (m_ignoreNextRelease) {
+        m_ignoreNextRelease = false;
+        mouseReleaseEvent_generic(event);
+        return;
+    }
+    if (index.isValid()) {
+        auto* const delegate = qobject_cast<WItemDelegate*>(m_strategy->itemDelegateForColumn(index.column()));
+        if (!(delegate && delegate->isEditableInDisplayArray() && t->getDialogType() == NEnum::DisplayArray)) {
+            QModelIndex const savedCurrent = selectionModel() ? selectionModel()->currentIndex() : QModelIndex();
+            QTableView::mouseReleaseEvent(event);
+            if (m_destroyed || !m_strategy)
+                return;
+            if (selectionModel() && selectionModel()->currentIndex() != savedCurrent)
+                selectionModel()->setCurrentIndex(savedCurrent, QItemSelectionModel::NoUpdate);
+        }
+    }
     if (m_multiRowPressPending && index.isValid()) {
         m_multiRowPressPending = false;
         int row = -1;
@@ -463,13 +517,105 @@ void WTableView::mouseReleaseEvent(QMouseEvent* event)
     m_multiRowPressPending = false;
     m_pressRow = -1;
     checkCloseEditor(event, index);
+    if (!m_destroyed && m_strategy)
+        mouseReleaseEvent_generic(event);
 }
 
 void WTableView::mouseMoveEvent(QMouseEvent* event)
 {
-    // Dragging over the rows never moves the selection: the runtime owns
-    // it. Only the header and the horizontal scroll take the mouse.
-    event->ignore();
+    NTable* const t = table();
+    if (!t || !m_strategy || m_destroyed) {
+        event->ignore();
+        return;
+    }
+    QModelIndex index = indexAt(event->pos());
+    if (!index.isValid())
+        index = cellAt(event->pos());
+    mouseMoveEvent_generic(event, index);
+    if (m_strategy->isDragActive())
+        return;
+    WTableModel* const model = m_strategy->getModel();
+    if ((event->buttons() & Qt::LeftButton) && state() != DraggingState) {
+        int const pageRow = index.isValid() ? model->getVMRow(index) - t->getAUIOffset() : -1;
+        // Crossing rows with the button held selects nothing: the runtime
+        // owns the selection.
+        if (pageRow != m_pressRow)
+            model->setSelectionSuspended(true);
+    }
+    {
+        SelectionBlocker const blocker(getBlockedSelectionModel());
+        QModelIndex const savedCurrent = selectionModel() ? selectionModel()->currentIndex() : QModelIndex();
+        // Qt's move starts a drag of rows (startDrag) once the mouse went
+        // far enough from the press.
+        QTableView::mouseMoveEvent(event);
+        if (m_destroyed || !m_strategy)
+            return;
+        if (selectionModel() && selectionModel()->currentIndex() != savedCurrent)
+            selectionModel()->setCurrentIndex(savedCurrent, QItemSelectionModel::NoUpdate);
+    }
+    mouseMoveEvent_end();
+}
+
+void WTableView::wheelEvent(QWheelEvent* event)
+{
+    if (m_destroyed || !m_strategy) {
+        event->ignore();
+        return;
+    }
+    wheelEvent_generic(event, horizontalScrollBar(), m_virtualBar);
+}
+
+// ---- A drag of rows --------------------------------------------------------------------
+
+void WTableView::startDrag(Qt::DropActions)
+{
+    if (!m_destroyed && m_strategy)
+        startDrag_generic();
+}
+
+void WTableView::startVMDrag()
+{
+    // A drag whose button went up before the runtime answered stays
+    // unstarted: a drag without a held button would wait for a click.
+    if (m_destroyed || !m_strategy || !m_strategy->isDragActive() || m_strategy->getModel()->isDragActive())
+        return;
+    WTableModel* const model = m_strategy->getModel();
+    model->setDragIsActive(true);
+    Qt::DropAction const preferred = getVMDragOperation();
+    setDefaultDropAction(preferred);
+    QModelIndexList const indexes = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    QModelIndexList const rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    QList<int> vmRows;
+    for (QModelIndex const& row : rows)
+        vmRows.append(model->getVMRow(row));
+    // Not a child of this widget: a drag object deleted while its drag runs
+    // leaves Qt's drag loop running for ever, and the runtime may remove the
+    // table meanwhile.
+    auto* const drag = new QDrag(qApp);
+    drag->setMimeData(model->mimeData(indexes));
+    QPointer<WTableView> const self(this);
+    Qt::DropAction const done = drag->exec(getVMDragOperations(), preferred);
+    // The drop ran an event loop: the runtime may have removed the table
+    // meanwhile, and this widget with it.
+    if (!self || m_destroyed || !m_strategy)
+        return;
+    // A move takes the dragged rows away, as Qt's own drag of items does
+    // (even where Qt would only clear them, over a "select" target). The
+    // runtime owns the rows, so the model only remembers that it was asked.
+    if (done == Qt::MoveAction) {
+        if (vmRows.isEmpty())
+            vmRows.append(model->getVMRow(m_strategy->getCurrentIndex()));
+        for (int const row : qAsConst(vmRows))
+            model->removeRows(qMax(0, model->indexForVMRow(row, 0).row()), 1);
+    }
+    m_ignoreNextRelease = true;
+    if (TimerManager* const timers = table() && table()->getView() ? table()->getView()->getTimerManager() : nullptr) {
+        timers->killTimer(m_ignoreReleaseTimer, __FILE__, __LINE__);
+        m_ignoreReleaseTimer = timers->startTimer(this, 20, __FILE__, __LINE__);
+    }
+    bool const moved = model->rowsRemovedDuringDrag();
+    model->setDragIsActive(false);
+    checkDragEnd(moved ? Qt::MoveAction : Qt::IgnoreAction);
 }
 
 void WTableView::mouseDoubleClickEvent(QMouseEvent* event)

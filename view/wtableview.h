@@ -106,6 +106,9 @@ public:
     QAbstractItemView* getQAIV() override { return this; }
     int getColumnViewportPosition(int column) const override { return columnViewportPosition(column); }
     int getRowViewportPosition(int row) const override { return rowViewportPosition(row); }
+    // The runtime allowed the drag it was asked for: runs it (the call
+    // returns when the drop is done) and reports its end.
+    void startVMDrag() override;
 
 signals:
     // The view took or lost the focus; current is the current cell.
@@ -127,6 +130,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -166,6 +171,9 @@ private:
     bool m_painting = false;
     int m_userHScroll = -1;
     bool m_closingEditor = false;
+    // The release that ends a drag of rows is no click.
+    bool m_ignoreNextRelease = false;
+    int m_ignoreReleaseTimer = 0;
     int m_editorDragTimer = 0;
     QPointer<QWidget> m_dragEditor;
     QPointer<QWidget> m_dragCellWidget;

@@ -75,6 +75,7 @@ bool WTableView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Leave) {
         emit viewportLeave();
+        leaveEvent_generic(event);
         // The cells' hover ends with it.
         QTableView::viewportEvent(event);
         return false;
@@ -201,6 +202,13 @@ void WTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
 
 void WTableView::timerEvent(QTimerEvent* event)
 {
+    if (m_ignoreReleaseTimer != 0 && event->timerId() == m_ignoreReleaseTimer) {
+        if (TimerManager* const timers = timersOf(table()))
+            timers->killTimer(m_ignoreReleaseTimer, __FILE__, __LINE__);
+        m_ignoreReleaseTimer = 0;
+        m_ignoreNextRelease = false;
+        return;
+    }
     if (m_editorDragTimer == 0 || event->timerId() != m_editorDragTimer) {
         QTableView::timerEvent(event);
         return;
