@@ -140,6 +140,16 @@ void WItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
     painter->restore();
 }
 
+void WItemDelegate::paintSummaryItem(QPainter* painter, QStyleOptionViewItem const& option,
+                                     QModelIndex const& index, WTableItem* item) const
+{
+    QStyleOptionViewItem const o = setOptions(index, option);
+    drawBackground(painter, o, index);
+    painter->save();
+    drawDisplay(painter, o, o.rect, item ? item->getText() : QString());
+    painter->restore();
+}
+
 QWidget* WItemDelegate::createEditor(QWidget* parent, QStyleOptionViewItem const&, QModelIndex const& index) const
 {
     Shared<NValue> const value = getValueNode(index);

@@ -47,6 +47,10 @@ public:
     bool isUpdatePending() const { return m_updatePending; }
     int getPaintCount() const { return m_paintCount; }
     void countPaint() { ++m_paintCount; }
+    // A cell of the summary line: painted by the strip, never one of the
+    // model's rows.
+    void setSummaryItem(bool on) { m_summaryItem = on; }
+    bool isSummaryItem() const { return m_summaryItem; }
 
     // Repaints the cell when it changed since the last update.
     void update();
@@ -84,6 +88,7 @@ private:
     int m_paintCount = 0;
     bool m_dirty = true;
     bool m_updatePending = false;
+    bool m_summaryItem = false;
 };
 
 // The item model of a table view. The runtime holds every row; the model
@@ -146,6 +151,12 @@ public:
     // An item that getItem answers for its row and column while it is set,
     // even outside the window (a painted summary cell); null forgets it.
     void setCachedItem(WTableItem* item) { m_cachedItem = item; }
+    // The index a delegate paints a cached item by; it answers that item's
+    // roles only while the item is cached.
+    QModelIndex createSummaryIndex(WTableItem const* item) const;
+    // The item of a runtime row and column when the model holds one; makes
+    // none and leaves the cached item alone.
+    WTableItem* findItem(int row, int column) const;
     void emitDataChanged(QModelIndex const& index);
 
 private:

@@ -103,6 +103,7 @@ QByteArray TableRuntime::program()
     m_order = 1;
     return "om 1{{an -1 UserInterface 0{{name \"tables\"}{text \"Tables\"}{currentWindow \"10\"}{focus \""
         + QByteArray::number(m_options.fieldFirst ? FieldId : TableId) + "\"}{runtimeStatus \"interactive\"}}{"
+        + (m_options.styles.isEmpty() ? QByteArray() : "{StyleList 900{}{" + m_options.styles + "}}")
         + "{Window 10{{name \"w\"}{text \"Table window\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{" + table
         + field + "}}}}" + (m_options.dialog ? "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}}}" : "") + "}}}}}\n";
 }

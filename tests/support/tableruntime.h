@@ -36,6 +36,9 @@ public:
         QByteArray tableAttributes;
         // A field 20 (its Edit 21) under the table holds the focus first.
         bool fieldFirst = false;
+        // The Style children of a StyleList (id 900) that the program
+        // sends before its window, so that the table is made with them.
+        QByteArray styles;
     };
 
     static int const FieldId = 20;
