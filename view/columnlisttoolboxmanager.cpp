@@ -5,7 +5,9 @@
 #include "view/ntablecolumn.h"
 #include "ui_columnlisttoolbox.h"
 
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 
 bool ColumnListToolboxManager::isListed(Shared<Node> const& child)
 {
@@ -168,4 +170,25 @@ Qt::ItemFlags ColumnListToolboxManager::CLTModel::flags(QModelIndex const& index
     if (m_columns.at(index.row()).enabled)
         return Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
     return Qt::ItemIsUserCheckable;
+}
+
+void ColumnListToolboxManager::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    QRect frame(m_anchor, frameGeometry().size());
+    QScreen* screen = QGuiApplication::screenAt(m_anchor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect const area = screen->availableGeometry();
+        if (frame.right() > area.right())
+            frame.moveRight(area.right());
+        if (frame.left() < area.left())
+            frame.moveLeft(area.left());
+        if (frame.bottom() > area.bottom())
+            frame.moveBottom(area.bottom());
+        if (frame.top() < area.top())
+            frame.moveTop(area.top());
+    }
+    move(frame.topLeft());
 }

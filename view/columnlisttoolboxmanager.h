@@ -57,13 +57,22 @@ public:
     static bool isListed(Shared<Node> const& child);
     // A column title on one line.
     static QString oneLine(QString const& text);
+    // The dialog opens at this point of the screen, moved as little as it
+    // takes to be whole on the screen that shows it.
+    void setAnchor(QPoint const& position) { m_anchor = position; }
 
 public slots:
     void allClicked();
     void noneClicked();
 
+protected:
+    // The dialog's size is final only once it is shown: its style and
+    // look and feel may still change it until then.
+    void showEvent(QShowEvent* event) override;
+
 private:
     Shared<NTable> m_table;
+    QPoint m_anchor;
     std::unique_ptr<Ui_ColumnListToolbox> m_ui;
     CLTModel m_model;
 };

@@ -66,7 +66,9 @@ FComboBox::~FComboBox()
 
 WComboBox* FComboBox::comboBox() const
 {
-    return static_cast<WComboBox*>(getWidget());
+    // Null while the combo box is being destroyed: its last events still
+    // reach the filter, from a plain QWidget by then.
+    return qobject_cast<WComboBox*>(getWidget());
 }
 
 bool FComboBox::isCompleterMode() const

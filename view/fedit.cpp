@@ -18,7 +18,9 @@ FEdit::FEdit(View* view, Shared<FormElement> const& holder, Shared<Decoration> c
 
 WLineEdit* FEdit::lineEdit() const
 {
-    return static_cast<WLineEdit*>(getWidget());
+    // Null while the line edit is being destroyed: its last events (focus
+    // out, hide) still reach the filter, from a plain QWidget by then.
+    return qobject_cast<WLineEdit*>(getWidget());
 }
 
 int FEdit::getPixelWidth() const

@@ -156,6 +156,10 @@ int FSpinEdit::getPixelWidth() const
 
 bool FSpinEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    // While the spin box is being destroyed it and its line edit are plain
+    // QWidgets still sending their last events: they are no field's.
+    if (!qobject_cast<WSpinEdit*>(watched) && !(watched && qobject_cast<WSpinEdit*>(watched->parent())))
+        return FWidget::eventFilter(watched, event);
     WSpinEdit const* const spin = m_spinBox;
     if (!spin)
         return FWidget::eventFilter(watched, event);

@@ -229,6 +229,10 @@ void FTextEdit::requestFocusAt(int plainPosition)
 
 bool FTextEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    // While the text edit is being destroyed it and its viewport are plain
+    // QWidgets still sending their last events: they are no field's.
+    if (!qobject_cast<WTextEdit*>(watched) && !(watched && qobject_cast<WTextEdit*>(watched->parent())))
+        return FWidget::eventFilter(watched, event);
     WTextEdit* const edit = m_textEdit;
     if (!edit || (watched != edit && watched != edit->viewport()))
         return FWidget::eventFilter(watched, event);

@@ -22,7 +22,6 @@
 #include <QDesktopWidget>
 #include <QMenu>
 #include <QPointer>
-#include <QScreen>
 #include <QTableView>
 
 void NTable::applySortIndicator()
@@ -156,24 +155,7 @@ void NTable::manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent cons
 void NTable::manageColumnListToolBox(QPoint const& position)
 {
     ColumnListToolboxManager dialog{Shared<NTable>(this)};
-    dialog.adjustSize();
-    QRect frame(position, dialog.size());
-    QScreen* screen = QGuiApplication::screenAt(position);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        // The dialog stays whole on the screen that shows it.
-        QRect const area = screen->availableGeometry();
-        if (frame.right() > area.right())
-            frame.moveRight(area.right());
-        if (frame.left() < area.left())
-            frame.moveLeft(area.left());
-        if (frame.bottom() > area.bottom())
-            frame.moveBottom(area.bottom());
-        if (frame.top() < area.top())
-            frame.moveTop(area.top());
-    }
-    dialog.move(frame.topLeft());
+    dialog.setAnchor(position);
     if (QWidget* const mainWidget = getMainWidget())
         applyLookAndFeelTo(&dialog, nullptr, mainWidget->style());
     dialog.setFocus();

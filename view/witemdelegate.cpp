@@ -159,6 +159,16 @@ void WItemDelegate::paintCellPixmap(QPainter* painter, QStyleOptionViewItem& opt
     option.rect.setLeft(option.rect.left() + side + 2);
 }
 
+void WItemDelegate::paintSummaryItem(QPainter* painter, QStyleOptionViewItem const& option,
+                                     QModelIndex const& index, WTableItem* item) const
+{
+    QStyleOptionViewItem const o = setOptions(index, option);
+    drawBackground(painter, o, index);
+    painter->save();
+    drawDisplay(painter, o, o.rect, item ? item->getText() : QString());
+    painter->restore();
+}
+
 QWidget* WItemDelegate::createEditor(QWidget* parent, QStyleOptionViewItem const&, QModelIndex const& index) const
 {
     Shared<NValue> const value = getValueNode(index);

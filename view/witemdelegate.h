@@ -46,6 +46,10 @@ public:
     bool mustPaint(QModelIndex const& index, WTableItem** item) const;
 
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
+    // A value or label of the summary line: the item is no row of the
+    // table, so neither the buffer nor the editor decides about it.
+    void paintSummaryItem(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index,
+                          WTableItem* item) const;
     QWidget* createEditor(QWidget* parent, QStyleOptionViewItem const& option,
                           QModelIndex const& index) const override;
     // The value travels through the field adapter, not the model.

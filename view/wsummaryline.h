@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class AbstractItemView;
 class NTable;
 class QAbstractItemView;
 
@@ -23,6 +24,9 @@ public:
     void showAndMove();
     void setAlwaysAtBottom(bool on) { m_alwaysAtBottom = on; }
     int getLineHeight() const { return m_lineHeight; }
+    // The width a column needs to show its aggregate value as the strip
+    // paints it; 0 for a column without one.
+    int getSummaryWidthForColumn(int column) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
@@ -32,7 +36,11 @@ protected:
 private:
     // The logical column under an x of the strip, -1 when none.
     int columnAt(int x) const;
-    QList<int> visibleColumns() const;
+    // The view's logic beside its Qt base; null for a view without it.
+    AbstractItemView* itemView() const;
+    // Each value and label through the column's delegate, then the
+    // separators.
+    void paintLine(QPainter& painter);
 
     QAbstractItemView* m_view;
     Shared<NTable> m_table;

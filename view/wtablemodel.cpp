@@ -112,6 +112,8 @@ void WTableItem::update()
 
 bool WTableItem::emitDataChanged()
 {
+    if (m_summaryItem)
+        return false;
     WTableModel* const model = m_strategy ? m_strategy->getModel() : nullptr;
     if (!model)
         return false;
@@ -258,6 +260,20 @@ WTableItem* WTableModel::getItem(int row, int column) const
         list[r] = new WTableItem(m_strategy, row, column);
     m_cachedItem = list.at(r);
     return m_cachedItem;
+}
+
+WTableItem* WTableModel::findItem(int row, int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return nullptr;
+    int const r = row - m_first;
+    QVector<WTableItem*> const& list = m_columns.at(column);
+    return r < 0 || r >= list.size() ? nullptr : list.at(r);
+}
+
+QModelIndex WTableModel::createSummaryIndex(WTableItem const* item) const
+{
+    return item ? createIndex(item->getRow() - m_first, item->getColumn()) : QModelIndex();
 }
 
 WTableItem* WTableModel::getItem(QModelIndex const& index) const

@@ -66,6 +66,10 @@ public:
     bool isUpdatePending() const { return m_updatePending; }
     int getPaintCount() const { return m_paintCount; }
     void countPaint() { ++m_paintCount; }
+    // A cell of the summary line: painted by the strip, never one of the
+    // model's rows.
+    void setSummaryItem(bool on) { m_summaryItem = on; }
+    bool isSummaryItem() const { return m_summaryItem; }
 
     // Repaints the cell when it changed since the last update.
     void update();
@@ -110,6 +114,7 @@ private:
     bool m_updatePending = false;
     bool m_refreshing = false;
     bool m_decorationIsPixmap = false;
+    bool m_summaryItem = false;
 };
 
 // The item model of a table view. The runtime holds every row; the model
@@ -176,6 +181,12 @@ public:
     // lines, else centred; horizontally the decoration's "justify", else
     // right for a "numAlign" column (not a combo box), else left.
     void updateAlignment(WTableItem* item, Decoration const* decoration) const;
+    // The index a delegate paints a cached item by; it answers that item's
+    // roles only while the item is cached.
+    QModelIndex createSummaryIndex(WTableItem const* item) const;
+    // The item of a runtime row and column when the model holds one; makes
+    // none and leaves the cached item alone.
+    WTableItem* findItem(int row, int column) const;
     void emitDataChanged(QModelIndex const& index);
 
     // ---- A drag started from the table ----------------------------------------

@@ -94,6 +94,8 @@ public:
     int numRows() const { return visiblePageSize() + 1; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Wide enough for the column's aggregate value too.
+    int sizeHintForColumn(int column) const override;
     // Whether the table keeps the key instead of it acting as an
     // accelerator ("localAccelerators").
     bool handleLocalAccelerators(QKeyEvent* event) const override;

@@ -100,21 +100,23 @@ QByteArray TableRuntime::program()
         ? "{FormField " + QByteArray::number(FieldId) + "{{name \"f.x\"}{value \"x\"}{tabIndex \"100\"}{active \"1\"}}"
           "{{Edit 21{{width \"8\"}{posY \"13\"}}{}}}}"
         : QByteArray();
-    QByteArray styles;
-    if (!m_options.tableStyles.isEmpty()) {
-        QByteArray attributes;
-        int id = 902;
-        for (QPair<QByteArray, QByteArray> const& style : m_options.tableStyles)
-            attributes += "{StyleAttribute " + QByteArray::number(id++) + "{{name \"" + style.first + "\"}{value \""
-                + style.second + "\"}}{}}";
-        styles = "{StyleList 900{}{{Style 901{{name \"Table\"}}{" + attributes + "}}}}";
-    }
     m_order = 1;
     return "om 1{{an -1 UserInterface 0{{name \"tables\"}{text \"Tables\"}{currentWindow \"10\"}{focus \""
         + QByteArray::number(m_options.fieldFirst ? FieldId : TableId) + "\"}{runtimeStatus \"interactive\"}}{"
-        + styles + "{Window 10{{name \"w\"}{text \"Table window\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{" + table
+        + (m_options.styles.isEmpty() ? QByteArray() : "{StyleList 900{}{" + m_options.styles + "}}")
+        + "{Window 10{{name \"w\"}{text \"Table window\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{" + table
         + field + "}}}}" + (m_options.dialog ? "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}" + m_options.dialogChildren + "}}"
                               : "") + "}}}}}\n";
+}
+
+QByteArray TableRuntime::style(QByteArray const& name, QList<QPair<QByteArray, QByteArray>> const& attributes, int id)
+{
+    QByteArray children;
+    int n = id;
+    for (auto const& attribute : attributes)
+        children += "{StyleAttribute " + QByteArray::number(++n) + "{{name \"" + attribute.first + "\"}{value \""
+            + attribute.second + "\"}}{}}";
+    return "{Style " + QByteArray::number(id) + "{{name \"" + name + "\"}}{" + children + "}}";
 }
 
 QByteArray TableRuntime::tableUpdate(QByteArray const& attributes)

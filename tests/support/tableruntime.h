@@ -37,9 +37,9 @@ public:
         QByteArray tableAttributes;
         // A field 20 (its Edit 21) under the table holds the focus first.
         bool fieldFirst = false;
-        // Style attributes of every Table (name, value), in a StyleList
-        // (ids 900 on) that the program sends before its window.
-        QList<QPair<QByteArray, QByteArray>> tableStyles;
+        // The Style children of a StyleList (id 900) that the program
+        // sends before its window, so that the table is made with them.
+        QByteArray styles;
         // More children of the Dialog (its Action nodes).
         QByteArray dialogChildren;
     };
@@ -52,6 +52,10 @@ public:
     static int columnId(int column) { return 1000 + column; }
     static int valueId(int column, int pageRow) { return 100000 * (column + 1) + pageRow; }
     static QString cellText(int row, int column);
+    // A Style node for Options::styles: its attributes take the ids after
+    // its own.
+    static QByteArray style(QByteArray const& name, QList<QPair<QByteArray, QByteArray>> const& attributes,
+                            int id = 901);
 
     // The whole program: a window "Table window" with the table, current.
     QByteArray program();

@@ -35,9 +35,9 @@ TableRuntime::Options frozenOptions(int left, int right, QByteArray const& dialo
     options.columns = 5;
     options.rows = 200;
     options.dialogType = dialogType;
-    options.tableStyles = {{"tableType", "frozenTable"},
-                           {"leftFrozenColumns", QByteArray::number(left)},
-                           {"rightFrozenColumns", QByteArray::number(right)}};
+    options.styles = TableRuntime::style("Table", {{"tableType", "frozenTable"},
+                                                   {"leftFrozenColumns", QByteArray::number(left)},
+                                                   {"rightFrozenColumns", QByteArray::number(right)}});
     return options;
 }
 

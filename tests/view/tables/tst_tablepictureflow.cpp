@@ -11,8 +11,7 @@ using namespace TableSession;
 
 namespace {
 
-using StyleAttributes = QList<QPair<QByteArray, QByteArray>>;
-StyleAttributes const PictureFlowStyle{{"tableType", "pictureFlow"}};
+QByteArray const PictureFlowStyle = TableRuntime::style("Table", {{"tableType", "pictureFlow"}});
 QByteArray const ImageColumn("{Image 3000{{width \"6\"}}{}}");
 
 // A table of pictures: its first column shows images; two columns of 100
@@ -22,7 +21,7 @@ TableRuntime::Options flowOptions()
     TableRuntime::Options options;
     options.rows = 100;
     options.columns = 2;
-    options.tableStyles = PictureFlowStyle;
+    options.styles = PictureFlowStyle;
     options.decorations.insert(0, ImageColumn);
     options.dialog = true;
     return options;
@@ -113,20 +112,20 @@ private slots:
     // table is a plain one.
     void choiceOfView_data()
     {
-        QTest::addColumn<StyleAttributes>("styles");
+        QTest::addColumn<QByteArray>("styles");
         QTest::addColumn<QByteArray>("firstColumn");
         QTest::addColumn<bool>("flow");
         QTest::newRow("style and image column") << PictureFlowStyle << ImageColumn << true;
         QTest::newRow("style over a text column") << PictureFlowStyle << QByteArray() << false;
-        QTest::newRow("image column without style") << StyleAttributes() << ImageColumn << false;
+        QTest::newRow("image column without style") << QByteArray() << ImageColumn << false;
     }
     void choiceOfView()
     {
-        QFETCH(StyleAttributes, styles);
+        QFETCH(QByteArray, styles);
         QFETCH(QByteArray, firstColumn);
         QFETCH(bool, flow);
         TableRuntime::Options options = flowOptions();
-        options.tableStyles = styles;
+        options.styles = styles;
         options.decorations.clear();
         if (!firstColumn.isEmpty())
             options.decorations.insert(0, firstColumn);
