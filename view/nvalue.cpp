@@ -392,12 +392,6 @@ bool NValue::isCurrentNode() const
     return matrix && matrix->isCurrentNode() && matrix->getFocusedValue().data() == this;
 }
 
-void NValue::askForValueValidation(bool withCursor) const
-{
-    if (!m_inWTableView && m_fWidget)
-        m_fWidget->askForValueValidation(withCursor);
-}
-
 void NValue::sendFocusRequest(int cursor)
 {
     if (View* const view = getView())

@@ -71,8 +71,6 @@ public:
     // A separate cell is the current field while its screen array is the
     // current node and the cell holds the array's focus.
     bool isCurrentNode() const override;
-    // A separate cell's field sends what was typed (and its cursor).
-    void askForValueValidation(bool withCursor) const override;
     bool hasFocusFlag() const { return m_hasFocus; }
     // Becomes the View's pending-focus record, then the container tells the
     // runtime. A cursor of -1 asks for the whole text (0 to its end).
@@ -86,7 +84,7 @@ public:
     void editPaste() const override;
     // With an open editor: a text edit, or an editor with a line edit.
     bool isPastable() const override;
-    // The open editor's, else the cell adapter's.
+    // The open editor's, else the cell's adapter or separate field.
     void askForValueValidation(bool force) const override;
     bool handleLocalAccelerators(QKeyEvent* event) override;
     void focusOut() override;

@@ -326,7 +326,7 @@ QVariant WTableModel::data(QModelIndex const& index, int role) const
     case Qt::AccessibleTextRole:
         return item->getText();
     case Qt::DecorationRole:
-        if (item->isPixmapDecoration())
+        if (item->isDecorationPixmap())
             return item->getPixmap().isNull() ? QVariant() : QVariant(item->getPixmap());
         return item->getImage().isNull() ? QVariant() : QVariant(item->getImage());
     case Qt::ToolTipRole:

@@ -89,6 +89,9 @@ public:
     QAbstractItemView* getQAIV() override { return this; }
     int getColumnViewportPosition(int column) const override { return columnViewportPosition(column); }
     int getRowViewportPosition(int row) const override;
+    // Trees start no drag yet (their drag source is switched off), so the
+    // runtime's answer to a drag request never concerns them.
+    void startVMDrag() override {}
 
 signals:
     void currentIndexChanged(QModelIndex const& current, QModelIndex const& previous);
