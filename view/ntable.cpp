@@ -15,6 +15,7 @@
 #include "view/ntablecolumn.h"
 #include "view/nuserinterface.h"
 #include "view/ntreeinfo.h"
+#include "view/pagingbounds.h"
 #include "view/nvalue.h"
 #include "view/tableprivate.h"
 #include "view/tableprivatefrozen.h"
@@ -36,26 +37,6 @@
 
 namespace {
 
-// The bounds a runtime's paging values are held to: a hostile value must
-// neither overflow the row arithmetic nor make the client build or scan
-// millions of items.
-struct Bounds {
-    char const* name;
-    qint64 low;
-    qint64 high;
-};
-
-Bounds const ClampedAttributes[] = {
-    {NAttr::Offset, 0, 2000000000},   {NAttr::Size, 0, 2000000000},   {NAttr::CurrentRow, -1, 2000000000},
-    {NAttr::PageSize, 0, 10000},      {NAttr::BufferSize, 0, 10000},
-};
-
-QString connectionIdOf(View* view)
-{
-    AUIConnection const* const connection = view ? view->getConnection() : nullptr;
-    return connection ? connection->getConnectionId() : QStringLiteral("-1");
-}
-
 bool s_inSetFocus = false;
 
 } // namespace
@@ -73,29 +54,7 @@ NTable::~NTable() = default;
 
 QString NTable::clampReceived(char const* name, QString const& value) const
 {
-    for (int i = 0; i < int(sizeof(ClampedAttributes) / sizeof(ClampedAttributes[0])); ++i) {
-        Bounds const& bounds = ClampedAttributes[i];
-        if (bounds.name != name)
-            continue;
-        bool ok = false;
-        qint64 const number = value.trimmed().toLongLong(&ok);
-        // A text that is no number reads as 0, as the schema reads it.
-        qint64 const clamped = qBound(bounds.low, ok ? number : 0, bounds.high);
-        if (ok && clamped == number)
-            return value;
-        unsigned const bit = 1u << i;
-        if (!(m_clampLogged & bit)) {
-            m_clampLogged |= bit;
-            Diagnostics::log(LogMessage::Error, LogMessage::Normal,
-                             QStringLiteral("Table %1: \"%2\" = \"%3\" is out of range; %4 is used instead")
-                                 .arg(getId())
-                                 .arg(QLatin1String(name), value.left(40))
-                                 .arg(clamped),
-                             connectionIdOf(getView()));
-        }
-        return QString::number(clamped);
-    }
-    return value;
+    return m_pagingBounds.clamp(name, value, "Table", getId(), getView());
 }
 
 void NTable::setAttributeIntern(char const* name, QString const& value)
@@ -272,7 +231,7 @@ void NTable::updateAttribute(char const* name, QString const& received)
         if (row + 1 > getSize())
             m_rowsChanged = true;
         // The flow buffers the rows around its centre.
-        if (view && view->getType() == 2)
+        if (view && view->getType() == TablePrivate::PictureFlowType)
             sendOffset(qMax(0, qMin(row - 6, getAUISize() - 6)));
         m_currentRowChanged = true;
         // The view follows the new current row after the batch, also in
@@ -373,7 +332,7 @@ void NTable::updateAttribute(char const* name, QString const& received)
                 view->setNoEditMode();
             // The flow's page does not come from its height: it buffers up
             // to thirteen rows.
-            if (View* const v = view->getType() == 2 ? getView() : nullptr) {
+            if (View* const v = view->getType() == TablePrivate::PictureFlowType ? getView() : nullptr) {
                 QString const page = QString::number(qMin(s, 13));
                 v->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::PageSize, page, false);
                 v->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::BufferSize, page, false);
@@ -674,7 +633,7 @@ void NTable::timerEvent(QTimerEvent* event)
 
 void NTable::handleResize()
 {
-    if (!m_private || !m_private->getWidget() || !m_private->getWidget()->isVisible() || m_private->getType() == 2
+    if (!m_private || !m_private->getWidget() || !m_private->getWidget()->isVisible() || m_private->getType() == TablePrivate::PictureFlowType
         || m_private->getVisibleHeight() == 0)
         return;
     int const n = qMax(1, m_private->visiblePageSize());
@@ -774,7 +733,7 @@ void NTable::changeCellRequest(int row, int column, int cursor)
         if (m_private->getCurrentRowO() == row && row == pageSize - 1 && rowHeight >= 1
             && height < pageSize * rowHeight)
             sendOffset(offset + 1);
-        int const target = qMin(m_private->getType() == 2 ? row : offset + row, size);
+        int const target = qMin(m_private->getType() == TablePrivate::PictureFlowType ? row : offset + row, size);
         bool const notCurrent = !isCurrentTable();
         events->sendAttribute(Shared<Node>(this), NAttr::CurrentRow, QString::number(target), notCurrent);
         if (notCurrent)
@@ -884,7 +843,7 @@ void NTable::changeCurrentRowByStep(int step, bool select, Qt::KeyboardModifiers
         newOffset = target - pageSize + 1;
     else if (target >= size)
         newOffset = qMax(size - pageSize + 1, offset);
-    if (m_private && m_private->getType() == 2)
+    if (m_private && m_private->getType() == TablePrivate::PictureFlowType)
         newOffset = qMax(0, qMin(target - 6, getAUISize() - 6));
     if (target != current) {
         if (Shared<Node> const node = currentNode())
@@ -916,7 +875,7 @@ void NTable::changeCurrentRow(int row, bool select, Qt::KeyboardModifiers modifi
         newOffset = row - pageSize + 1;
     else if (row >= size)
         newOffset = size - pageSize + 1;
-    if (m_private && m_private->getType() == 2)
+    if (m_private && m_private->getType() == TablePrivate::PictureFlowType)
         newOffset = qMax(0, qMin(row - 6, getAUISize() - 6));
     view->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::CurrentRow, QString::number(row), false);
     sendOffset(newOffset);
@@ -1114,7 +1073,7 @@ void NTable::initSelection()
     bool const fullyVisible = rel >= 0 && rel < page && (!input || current >= 0);
     bool const visible = input ? fullyVisible : rel >= 0 && rel < page + (partial ? 1 : 0);
     int const visibleRows = m_private->visiblePageSize();
-    if (m_private->getType() != 2 && visibleRows >= size && offset != 0) {
+    if (m_private->getType() != TablePrivate::PictureFlowType && visibleRows >= size && offset != 0) {
         sendOffset(0);
         m_showCurrentRowRequested = false;
     }

@@ -1,6 +1,7 @@
 #ifndef ZEL_NTABLE_H
 #define ZEL_NTABLE_H
 
+#include "view/pagingbounds.h"
 #include "view/rowactiontarget.h"
 #include "view/schema/auitables.h"
 #include "view/widget/wcolor.h"
@@ -230,7 +231,7 @@ private:
     bool m_storeInitialSettings = false;
     bool m_restoreColumnOrder = false;
     // The attributes whose hostile values were logged, one bit each.
-    mutable unsigned m_clampLogged = 0;
+    mutable PagingBounds m_pagingBounds;
     bool m_showCurrentRowRequested = false;
     bool m_rowsChanged = false;
     bool m_sortChanged = false;

@@ -22,7 +22,7 @@ public:
     ~NTreeItem() override;
 
     // The highest page row an item may name; larger ones count as -1.
-    static int const MaxRow = 10000;
+    static constexpr int MaxRow = 10000;
 
     void init() override;
     void createWidget() override;

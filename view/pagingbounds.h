@@ -5,8 +5,8 @@
 
 class View;
 
-// The bounds a screen array's or a scroll area's paging values are held to,
-// the same as a table's: "offset" and "size" in [0, 2,000,000,000],
+// The bounds a table's, a screen array's or a scroll area's paging values are
+// held to: "offset" and "size" in [0, 2,000,000,000],
 // "currentRow" in [-1, 2,000,000,000], "pageSize" and "bufferSize" in
 // [0, 10,000]. A hostile value must neither overflow the row arithmetic nor
 // make the client build or scan millions of widgets. A text that is no

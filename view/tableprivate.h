@@ -41,7 +41,8 @@ public:
     Shared<NTable> const& getTable() const { return m_table; }
     WTableModel* getModel() const { return m_model; }
 
-    // 0 table, 1 tree, 2 picture flow, 3 matrix.
+    // The kind of view; its number is kept in the table's settings.
+    enum Type { TableType = 0, TreeType = 1, PictureFlowType = 2 };
     virtual int getType() const = 0;
     virtual bool isItemView() const { return false; }
     virtual bool isMatrix() const { return false; }
@@ -263,7 +264,7 @@ public:
     explicit TablePrivateTableView(Shared<NTable> const& table);
     ~TablePrivateTableView() override;
 
-    int getType() const override { return 0; }
+    int getType() const override { return TableType; }
     QWidget* getWidget() const override;
     WTableView* getTableView() const;
     QAbstractItemView* getItemView() const override;

@@ -18,7 +18,7 @@ public:
     explicit TablePrivatePictureFlow(Shared<NTable> const& table);
     ~TablePrivatePictureFlow() override;
 
-    int getType() const override { return 2; }
+    int getType() const override { return PictureFlowType; }
     QWidget* getWidget() const override;
     WPictureFlow* getPictureFlow() const;
 

@@ -14,7 +14,7 @@ public:
     TablePrivateTreeView(Shared<NTable> const& table, Shared<NTreeInfo> const& treeInfo);
     ~TablePrivateTreeView() override;
 
-    int getType() const override { return 1; }
+    int getType() const override { return TreeType; }
     QWidget* getWidget() const override;
     WTreeView* getTreeView() const;
     WTreeModel* getTreeModel() const;

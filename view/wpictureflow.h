@@ -32,6 +32,8 @@ public:
     // else the window's; nothing when neither exists.
     void executeNavigationAction(QString const& name);
     void handleWheel();
+    // A wheel turn of less than two notches waits for more.
+    bool isWheelPending() const { return m_wheelTimer != 0; }
 
 public slots:
     void dataChanged(QModelIndex const& topLeft, QModelIndex const& bottomRight);

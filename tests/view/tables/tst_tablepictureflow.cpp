@@ -43,9 +43,11 @@ bool similar(QColor const& a, QColor const& b)
 struct FlowSession {
     Session s;
     WPictureFlow* flow = nullptr;
+    int programRows;
 
     explicit FlowSession(TableRuntime::Options const& options = flowOptions())
         : s(options)
+        , programRows(options.rows)
     {
     }
     // Shows the table and brings it, as a runtime would, to `size` rows
@@ -61,7 +63,9 @@ struct FlowSession {
             return false;
         s.settle();
         s.send(s.table.tableUpdate("{size \"" + QByteArray::number(size) + "\"}"));
-        s.answer(s.events());
+        // The page asked for changes only with the size.
+        if (size != programRows)
+            s.answer(s.events());
         if (current != 0) {
             int const offset = qMax(0, qMin(current - 6, size - 6));
             s.answer(configure(QStringLiteral("{offset \"%1\"}{currentRow \"%2\"}").arg(offset).arg(current)));
@@ -325,24 +329,19 @@ private slots:
         FlowSession f;
         QVERIFY(f.start(50));
         QPoint const at = f.flow->rect().center();
-        QElapsedTimer clock;
-        clock.start();
         for (int delta : deltas) {
             QWheelEvent event(at, f.flow->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(f.flow, &event);
         }
-        QString const events = f.s.events();
-        QCOMPARE(events, configure(expected));
-        // A sum below two notches waited for the timer (Qt's coarse timers
-        // may fire up to 5 % early).
+        // A sum below two notches waits for the timer; more acts at once.
         int sum = 0;
         for (int delta : deltas)
             sum += delta;
-        if (qAbs(sum) < 121)
-            QVERIFY2(clock.elapsed() >= 95, qPrintable(QString::number(clock.elapsed())));
-        else
-            QVERIFY2(clock.elapsed() < 95, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(f.flow->isWheelPending(), qAbs(sum) < 121);
+        QString const events = f.s.events();
+        QCOMPARE(events, configure(expected));
+        QVERIFY(!f.flow->isWheelPending());
         QCOMPARE(f.s.events(500), QString());
     }
 
