@@ -150,7 +150,8 @@ void pageDownAgainstQTableView(benchmark::State& state, bool frozen)
         options.rows = rows;
         options.columns = kColumns;
         if (frozen)
-            options.tableStyles = {{"tableType", "frozenTable"}, {"leftFrozenColumns", "1"}, {"rightFrozenColumns", "1"}};
+            options.styles = TableRuntime::style(
+                "Table", {{"tableType", "frozenTable"}, {"leftFrozenColumns", "1"}, {"rightFrozenColumns", "1"}});
         TableRuntime table(options);
         QPointer<MemoryTransport> transport = new MemoryTransport;
         QPointer<CFEAui> session = new CFEAui(transport);
