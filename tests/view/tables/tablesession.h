@@ -176,7 +176,9 @@ struct Session {
     ~Session()
     {
         runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+        // A loaded or sanitized run can take seconds to end the session;
+        // the tests read what it saved when it went.
+        QTRY_VERIFY_WITH_TIMEOUT(CFEAui::getSessions().isEmpty(), 30000);
     }
 };
 
