@@ -67,6 +67,14 @@ void FTableEdit::setWTableItemValue(WTableItem* item, QString const& value) cons
     if (!item)
         return;
     Decoration* const decoration = getDecoration().data();
+    if (decoration && decoration->getTag() == NName::NodeCheckBox) {
+        // The painted box shows the state the value stands for; any other
+        // value (the null one included, unless it is one of the two) is
+        // the third state, as in the field.
+        QString const on = decoration->getAttribute(NAttr::ValueChecked);
+        QString const off = decoration->getAttribute(NAttr::ValueUnchecked);
+        item->setCheckState(value == on ? Qt::Checked : value == off ? Qt::Unchecked : Qt::PartiallyChecked);
+    }
     if (decoration && decoration->getAUIIsPassword()) {
         QWidget const* const widget = getTablePrivate() ? getTablePrivate()->getWidget() : nullptr;
         QStyle const* const style = widget ? widget->style() : nullptr;

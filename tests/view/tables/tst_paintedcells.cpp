@@ -192,6 +192,33 @@ private slots:
     // the cell's size: a box without text centred in the cell, one with a
     // text from the cell's left edge, a bar, a slider and a character-mode
     // button filling the cell.
+    // A check-box cell paints the state its value stands for: the
+    // decoration's checked and unchecked values, anything else the third
+    // state; a value the runtime changes later changes the box.
+    void checkStateFollowsTheValue_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("state");
+        QTest::newRow("checked value") << QStringLiteral("1") << int(Qt::Checked);
+        QTest::newRow("unchecked value") << QStringLiteral("0") << int(Qt::Unchecked);
+        QTest::newRow("null value") << QString() << int(Qt::PartiallyChecked);
+        QTest::newRow("another value") << QStringLiteral("x") << int(Qt::PartiallyChecked);
+    }
+    void checkStateFollowsTheValue()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, state);
+        TableRuntime::Options options = paintedTable("DisplayArray");
+        options.columnValues[Check] = value;
+        PaintedSession s(options);
+        QVERIFY(s.start());
+        QCOMPARE(s.cell(1, Check).data(Qt::CheckStateRole).toInt(), state);
+        QByteArray const flipped = state == Qt::Checked ? "0" : "1";
+        s.send(s.table.update(TableRuntime::valueId(Check, 1), "{value \"" + flipped + "\"}"));
+        QTRY_COMPARE(s.cell(1, Check).data(Qt::CheckStateRole).toInt(),
+                     int(state == Qt::Checked ? Qt::Unchecked : Qt::Checked));
+    }
+
     void cellsLookLikeTheirWidgets()
     {
         PaintedSession s(paintedTable("DisplayArray"));
@@ -271,8 +298,7 @@ private slots:
                  return 0;
              }},
         };
-        // The runtime's values do not set a check state yet: the model's
-        // state is what the box shows.
+        // The box shows the model's state: set here apart from the value.
         s.model()->setData(s.cell(row, Check), Qt::Checked, Qt::CheckStateRole);
         s.model()->setData(s.cell(row, CheckText), Qt::PartiallyChecked, Qt::CheckStateRole);
         for (Case const& c : cases) {
