@@ -140,6 +140,16 @@ QFont WPaintedItemDelegate::cellFont(QModelIndex const& index)
     return font;
 }
 
+bool WPaintedItemDelegate::beginPaint(QPainter* painter, QStyleOptionViewItem const& option,
+                                      QModelIndex const& index, QStyleOptionViewItem* o, WTableItem** item) const
+{
+    if (cannotPaint(index))
+        return false;
+    *o = updatePaintOption(option, index);
+    drawBackground(painter, *o, index);
+    return mustPaint(index, item);
+}
+
 QStyleOptionViewItem WPaintedItemDelegate::updatePaintOption(QStyleOptionViewItem const& option,
                                                              QModelIndex const& index) const
 {
@@ -279,12 +289,9 @@ QRect WCheckBoxDelegate::checkRect(QRect const& cell, QSize const& hint, bool ha
 
 void WCheckBoxDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const
 {
-    if (cannotPaint(index))
-        return;
-    QStyleOptionViewItem const o = updatePaintOption(option, index);
-    drawBackground(painter, o, index);
+    QStyleOptionViewItem o;
     WTableItem* item = nullptr;
-    if (!mustPaint(index, &item))
+    if (!beginPaint(painter, option, index, &o, &item))
         return;
     item->countPaint();
     Shared<NValue> const value = getValueNode(index);
@@ -366,12 +373,9 @@ WRadioGroupDelegate::WRadioGroupDelegate(TablePrivateItemView* strategy, int col
 void WRadioGroupDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
                                 QModelIndex const& index) const
 {
-    if (cannotPaint(index))
-        return;
-    QStyleOptionViewItem const o = updatePaintOption(option, index);
-    drawBackground(painter, o, index);
+    QStyleOptionViewItem o;
     WTableItem* item = nullptr;
-    if (!mustPaint(index, &item))
+    if (!beginPaint(painter, option, index, &o, &item))
         return;
     Shared<NValue> const value = getValueNode(index);
     Shared<Decoration> const decoration = getDecoration(-1);
@@ -428,11 +432,8 @@ WRipRADIODelegate::WRipRADIODelegate(TablePrivateItemView* strategy, int column)
 
 void WRipRADIODelegate::paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const
 {
-    if (cannotPaint(index))
-        return;
-    QStyleOptionViewItem const o = updatePaintOption(option, index);
-    drawBackground(painter, o, index);
-    if (!mustPaint(index, nullptr))
+    QStyleOptionViewItem o;
+    if (!beginPaint(painter, option, index, &o, nullptr))
         return;
     Shared<NValue> const value = getValueNode(index);
     checkRenderOneFWidget(value, getDecoration(-1), true);
@@ -457,12 +458,9 @@ WRipBMPDelegate::WRipBMPDelegate(TablePrivateItemView* strategy, int column)
 
 void WRipBMPDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const
 {
-    if (cannotPaint(index))
-        return;
-    QStyleOptionViewItem const o = updatePaintOption(option, index);
-    drawBackground(painter, o, index);
+    QStyleOptionViewItem o;
     WTableItem* item = nullptr;
-    if (!mustPaint(index, &item))
+    if (!beginPaint(painter, option, index, &o, &item))
         return;
     checkRenderOneFWidget(getValueNode(index), getDecoration(-1), false);
     auto* const adapter = qobject_cast<FRipBMP*>(getPaintWidget());
@@ -494,11 +492,8 @@ WRipButtonDelegate::WRipButtonDelegate(TablePrivateItemView* strategy, int colum
 void WRipButtonDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
                                QModelIndex const& index) const
 {
-    if (cannotPaint(index))
-        return;
-    QStyleOptionViewItem const o = updatePaintOption(option, index);
-    drawBackground(painter, o, index);
-    if (!mustPaint(index, nullptr))
+    QStyleOptionViewItem o;
+    if (!beginPaint(painter, option, index, &o, nullptr))
         return;
     TablePrivateItemView* const strategy = getStrategy();
     QWidget* const widget = strategy ? strategy->getWidget() : nullptr;
@@ -600,11 +595,8 @@ WSliderDelegate::WSliderDelegate(TablePrivateItemView* strategy, int column)
 
 void WSliderDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const
 {
-    if (cannotPaint(index))
-        return;
-    QStyleOptionViewItem const o = updatePaintOption(option, index);
-    drawBackground(painter, o, index);
-    if (!mustPaint(index, nullptr))
+    QStyleOptionViewItem o;
+    if (!beginPaint(painter, option, index, &o, nullptr))
         return;
     TablePrivateItemView* const strategy = getStrategy();
     QWidget* const widget = strategy ? strategy->getWidget() : nullptr;
@@ -634,12 +626,9 @@ WImageDelegate::WImageDelegate(TablePrivateItemView* strategy)
 
 void WImageDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const
 {
-    if (cannotPaint(index))
-        return;
-    QStyleOptionViewItem const o = updatePaintOption(option, index);
-    drawBackground(painter, o, index);
+    QStyleOptionViewItem o;
     WTableItem* item = nullptr;
-    if (!mustPaint(index, &item))
+    if (!beginPaint(painter, option, index, &o, &item))
         return;
     QImage const& picture = item->getImage();
     if (picture.isNull())
@@ -702,11 +691,8 @@ WTextEditDelegate::WTextEditDelegate(TablePrivateItemView* strategy, int column)
 void WTextEditDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
                               QModelIndex const& index) const
 {
-    if (cannotPaint(index))
-        return;
-    QStyleOptionViewItem const o = updatePaintOption(option, index);
-    drawBackground(painter, o, index);
-    if (!mustPaint(index, nullptr))
+    QStyleOptionViewItem o;
+    if (!beginPaint(painter, option, index, &o, nullptr))
         return;
     Shared<NValue> const value = getValueNode(index);
     Shared<Decoration> const decoration = getDecoration(-1);

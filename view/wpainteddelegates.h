@@ -36,6 +36,10 @@ public:
     // does not inherit a resolve mask from the model's font, and marked
     // active while the cell editor or the view has the focus.
     QStyleOptionViewItem updatePaintOption(QStyleOptionViewItem const& option, QModelIndex const& index) const;
+    // The start every painted cell shares: the cell's options into `o`, its
+    // background drawn; false when the cell is not to be painted further.
+    bool beginPaint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index,
+                    QStyleOptionViewItem* o, WTableItem** item) const;
     // Colours a widget as the cell: the selection colours of the palette's
     // group when highlighted, else the cell's own colours. Answers
     // (background, foreground); either may be invalid.
