@@ -155,6 +155,16 @@ public:
     void applyStyle(int* state) override;
     void applyLookAndFeel(int* state);
     QString getExplicitName() override;
+    // Follows the font changes made on the table's container, not the
+    // container's class defaults.
+    QFont getDefaultFont() const override;
+    // The current column's comment when it has one (input arrays only),
+    // else the table's own.
+    QString const& getAUIComment() const override;
+    bool isAUICommentUsed() const override;
+    bool hasAUIComment() const override;
+    // The current column when its comment stands for the table's.
+    NTableColumn const* commentColumn() const;
 
     // ---- The summary line of the aggregates (ntablelook.cpp) --------------------
     // Made once, after the columns, when the runtime sent aggregates.

@@ -5,6 +5,7 @@
 #include "view/ntable.h"
 
 #include "controller/view.h"
+#include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/names.h"
 #include "view/ntablecolumn.h"
@@ -138,6 +139,66 @@ QString NTable::getExplicitName()
     if (isAUITagUsed() && !getAUITag().isEmpty())
         name += QStringLiteral("_tag_") + QString(getAUITag()).replace(QLatin1Char(' '), QLatin1Char('_'));
     return name;
+}
+
+// ---- Font and comment -----------------------------------------------------------------------
+
+QFont NTable::getDefaultFont() const
+{
+    QFont font = QApplication::font("QAbstractItemView");
+    QWidget const* const container = m_mainWidget ? m_mainWidget->parentWidget() : nullptr;
+    if (!container)
+        return font;
+    QFont const classFont = QApplication::font(container);
+    QFont const own = container->font();
+    if (own.weight() != classFont.weight())
+        font.setWeight(own.weight());
+    if (own.family() != classFont.family())
+        font.setFamily(own.family());
+    if (own.pointSizeF() != classFont.pointSizeF())
+        font.setPointSizeF(own.pointSizeF());
+    if (own.italic() != classFont.italic())
+        font.setItalic(own.italic());
+    if (own.underline() != classFont.underline())
+        font.setUnderline(own.underline());
+    if (own.strikeOut() != classFont.strikeOut())
+        font.setStrikeOut(own.strikeOut());
+    if (own.kerning() != classFont.kerning())
+        font.setKerning(own.kerning());
+    return font;
+}
+
+NTableColumn const* NTable::commentColumn() const
+{
+    Shared<NTableColumn> const column = getColumn(getAUICurrentColumn());
+    NTableColumn const* const node = column.data();
+    if (!node || node->getAUIComment().isEmpty() || getDialogType() == NEnum::DisplayArray)
+        return nullptr;
+    return node;
+}
+
+QString const& NTable::getAUIComment() const
+{
+    if (!getColumn(getAUICurrentColumn()))
+        return g_NULL_QString();
+    NTableColumn const* const column = commentColumn();
+    return column ? column->getAUIComment() : AuiTable::getAUIComment();
+}
+
+bool NTable::isAUICommentUsed() const
+{
+    if (!getColumn(getAUICurrentColumn()))
+        return false;
+    NTableColumn const* const column = commentColumn();
+    return column ? column->isAUICommentUsed() : AuiTable::isAUICommentUsed();
+}
+
+bool NTable::hasAUIComment() const
+{
+    if (!getColumn(getAUICurrentColumn()))
+        return false;
+    NTableColumn const* const column = commentColumn();
+    return column ? column->hasAUIComment() : AuiTable::hasAUIComment();
 }
 
 // ---- Sizes ----------------------------------------------------------------------------------

@@ -173,6 +173,64 @@ private slots:
         QVERIFY2(entries.contains(QStringLiteral("Copy Aggregate")), qPrintable(entries.join(',')));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1234"));
     }
+
+    void comment_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<int>("currentColumn");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("input array: the column's") << QByteArray("InputArray") << 1 << "column tip" << true;
+        QTest::newRow("display array: the table's") << QByteArray("DisplayArray") << 1 << "table tip" << true;
+        QTest::newRow("column without one: the table's") << QByteArray("InputArray") << 0 << "table tip" << true;
+        QTest::newRow("no such column: none") << QByteArray("InputArray") << 9 << QString() << false;
+    }
+
+    // The comment shown for a table is the current column's in an input
+    // array when that column has one.
+    void comment()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(int, currentColumn);
+        QFETCH(QString, expected);
+        QFETCH(bool, used);
+        TableRuntime::Options o = options(dialogType, "{comment \"table tip\"}");
+        o.decorations[1] = "{Edit 3001{{width \"6\"}{comment \"column tip\"}}{}}";
+        Session s(o);
+        QVERIFY(s.start());
+        s.runtime.send(s.table.update(TableRuntime::TableId, "{currentColumn \"" + QByteArray::number(currentColumn) + "\"}"));
+        Shared<NTable> const table = s.node();
+        QTRY_COMPARE(table->getAUICurrentColumn(), currentColumn);
+        QCOMPARE(table->getAUIComment(), expected);
+        QCOMPARE(table->isAUICommentUsed(), used);
+        QCOMPARE(table->hasAUIComment(), used);
+    }
+
+    // A table starts from the item views' font and takes only what its
+    // container changed on its own font.
+    void defaultFont()
+    {
+        QFont const saved = QApplication::font("QAbstractItemView");
+        QFont classFont = saved;
+        classFont.setPointSize(17);
+        QApplication::setFont(classFont, "QAbstractItemView");
+        {
+            Session s(options("DisplayArray", QByteArray()));
+            QVERIFY(s.start());
+            QCOMPARE(s.view->font().pointSize(), 17);
+            QWidget* const container = s.view->parentWidget();
+            QVERIFY(container);
+            QFont changed = container->font();
+            changed.setItalic(!changed.italic());
+            changed.setUnderline(true);
+            container->setFont(changed);
+            QFont const font = s.node()->getDefaultFont();
+            QCOMPARE(font.pointSize(), 17);
+            QCOMPARE(font.italic(), changed.italic());
+            QVERIFY(font.underline());
+        }
+        QApplication::setFont(saved, "QAbstractItemView");
+    }
 };
 
 ZEL_TEST(TestTableLook);
