@@ -25,7 +25,31 @@
 
 TablePrivate::TablePrivate(Shared<NTable> const& table)
     : m_table(table)
+    , m_owner(table)
 {
+}
+
+TablePrivate::TablePrivate(Shared<Node> const& owner)
+    : m_owner(owner)
+{
+}
+
+Shared<NValue> TablePrivate::getCellValue(int pageRow, int column) const
+{
+    return m_table ? m_table->getValue(pageRow, column) : Shared<NValue>();
+}
+
+Shared<Decoration> TablePrivate::getColumnDecoration(int column) const
+{
+    Shared<NTableColumn> const node = m_table ? m_table->getColumn(column) : Shared<NTableColumn>();
+    if (!node)
+        return Shared<Decoration>();
+    return Shared<Decoration>(dynamic_cast<Decoration*>(node->getDecoration().node()));
+}
+
+int TablePrivate::getOwnerRowCount() const
+{
+    return m_table ? m_table->getSize() : 0;
 }
 
 TablePrivate::~TablePrivate()
@@ -82,7 +106,7 @@ int TablePrivate::getCachedPixelWidth()
 {
     if (m_cachedPixelWidth != -1)
         return m_cachedPixelWidth;
-    int width = m_table ? m_table->getTablePixelWidth() : 0;
+    int width = getOwnerPixelWidth();
     if (Utilities::isWidgetInFolder(getWidget()))
         width += 2;
     m_cachedPixelWidth = width;
@@ -93,11 +117,21 @@ int TablePrivate::getCachedPixelHeight()
 {
     if (m_cachedPixelHeight != -1)
         return m_cachedPixelHeight;
-    int height = m_table ? m_table->getTablePixelHeight() : 0;
+    int height = getOwnerPixelHeight();
     if (Utilities::isWidgetInFolder(getWidget()))
         height += 4;
     m_cachedPixelHeight = height;
     return height;
+}
+
+int TablePrivate::getOwnerPixelWidth() const
+{
+    return m_table ? m_table->getTablePixelWidth() : 0;
+}
+
+int TablePrivate::getOwnerPixelHeight() const
+{
+    return m_table ? m_table->getTablePixelHeight() : 0;
 }
 
 void TablePrivate::invalidateCachedSize()
@@ -142,6 +176,11 @@ TablePrivateItemView::TablePrivateItemView(Shared<NTable> const& table)
         QString const hidden = table->getStyleProperty(SA_headerHidden, nullptr);
         m_headerHidden = Utilities::isSAYesLike(hidden);
     }
+}
+
+TablePrivateItemView::TablePrivateItemView(Shared<Node> const& owner)
+    : TablePrivate(owner)
+{
 }
 
 TablePrivateItemView::~TablePrivateItemView() = default;
@@ -245,8 +284,17 @@ void TablePrivateItemView::setScrollMaxValue(int value)
 {
     if (!m_scrollBar || m_scrollBar->maximum() == qMax(value, 0))
         return;
-    WScrollBar::OwnerChange const change(m_scrollBar);
-    m_scrollBar->setMaximum(qMax(value, 0));
+    // A lower maximum pulls the value down with it: that move is the
+    // runtime's range, not the user's scrolling.
+    WTableView* const view = qobject_cast<WTableView*>(getWidget());
+    if (view)
+        view->setProgrammaticScroll(true);
+    {
+        WScrollBar::OwnerChange const change(m_scrollBar);
+        m_scrollBar->setMaximum(qMax(value, 0));
+    }
+    if (view)
+        view->setProgrammaticScroll(false);
 }
 
 void TablePrivateItemView::setScrollPageStep(int step)
@@ -517,6 +565,11 @@ TablePrivateTableView::TablePrivateTableView(Shared<NTable> const& table)
 {
 }
 
+TablePrivateTableView::TablePrivateTableView(Shared<Node> const& owner)
+    : TablePrivateItemView(owner)
+{
+}
+
 TablePrivateTableView::~TablePrivateTableView()
 {
     if (!m_view)
@@ -544,6 +597,11 @@ QWidget* TablePrivateTableView::deepCreateWidget(QWidget* parent)
 WTableView* TablePrivateTableView::makeTableView(QWidget* parent, QString const& name)
 {
     return new WTableView(parent, this, name);
+}
+
+void TablePrivateTableView::setTableView(WTableView* view)
+{
+    m_view = view;
 }
 
 WTableView* TablePrivateTableView::getTableView() const
