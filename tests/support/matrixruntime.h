@@ -26,6 +26,9 @@ public:
         bool scrollArea = false;
         bool fieldFirst = false;
         int stepY = 2;
+        // Children of a Dialog 40 of the window (its Actions), none when
+        // empty.
+        QByteArray dialogChildren;
     };
 
     static int const MatrixId = 100;
