@@ -392,7 +392,7 @@ void TablePrivateItemView::manageContextMenu()
         doContextMenu(false);
         return;
     }
-    NTable* const table = getTable().data();
+    Node* const table = getOwner().node();
     View* const view = table ? table->getView() : nullptr;
     if (!view || view->isReplayingContextMenu()) {
         m_contextMenuIndex = QModelIndex();
@@ -409,7 +409,7 @@ void TablePrivateItemView::doContextMenu(bool withCopy)
         return;
     if (withCopy && !isContextMenuOk())
         return;
-    NTable* const table = getTable().data();
+    Node* const table = getOwner().node();
     QWidget* const widget = getWidget();
     if (!table || !widget)
         return;
@@ -481,7 +481,11 @@ void TablePrivateItemView::doContextMenuAction(QAction const* action)
 
 bool TablePrivateItemView::isColumnPassword(int column) const
 {
-    Shared<NTableColumn> const node = getTable() ? getTable()->getColumn(column) : Shared<NTableColumn>();
+    if (!getTable()) {
+        Shared<Decoration> const decoration = getColumnDecoration(column);
+        return decoration && decoration->getAUIIsPassword();
+    }
+    Shared<NTableColumn> const node = getTable()->getColumn(column);
     if (!node)
         return true;
     Node* const decoration = node->getDecoration().node();
@@ -499,11 +503,11 @@ QString cellText(WTableModel const* model, int row, int column)
 
 QString TablePrivateItemView::getCopyRowText(int row) const
 {
-    if (!m_header)
-        return QString();
+    // Without a header (a screen array) the columns are in model order.
+    int const count = m_header ? m_header->getSectionCount() : (getModel() ? getModel()->columnCount() : 0);
     QStringList cells;
-    for (int visual = 0; visual < m_header->getSectionCount(); ++visual) {
-        int const column = m_header->logicalIndex(visual);
+    for (int visual = 0; visual < count; ++visual) {
+        int const column = m_header ? m_header->logicalIndex(visual) : visual;
         if (!isColumnHidden(column))
             cells << cellText(getModel(), row, column);
     }
@@ -521,7 +525,7 @@ namespace {
 // from the runtime's offset, with a partly shown last row.
 QPair<int, int> visibleRows(TablePrivateItemView const* strategy)
 {
-    NTable* const table = strategy->getTable().data();
+    Node* const table = strategy->getOwner().node();
     WTableModel* const model = strategy->getModel();
     if (!table || !model)
         return qMakePair(0, 0);

@@ -62,7 +62,9 @@ void WMatrix::mousePressEvent(QMouseEvent* event)
     SelectionBlocker const blocker(getBlockedSelectionModel());
     WTableModel* const model = m_matrixStrategy->getModel();
     QModelIndex const index = indexAt(event->pos());
-    if (!index.isValid() || event->button() != Qt::LeftButton) {
+    // A right click asks for its row too: the row's menu opens once the
+    // runtime made it current.
+    if (!index.isValid() || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) {
         QTableView::mousePressEvent(event);
         return;
     }

@@ -3,6 +3,10 @@
 #include "tests/view/arrays/arraysession.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QHeaderView>
 #include <QPointer>
 #include <QRegularExpression>
@@ -31,6 +35,33 @@ QString withoutCaret(QString batch)
     batch.remove(caret);
     batch.remove(configure(MatrixRuntime::MatrixId, QString()));
     return batch;
+}
+
+// Picks an entry of the next popup menu 300 ms from now; its entries are
+// recorded.
+void chooseInNextMenu(QStringList& entries, QString const& choice)
+{
+    QTimer::singleShot(300, [&entries, choice] {
+        auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            entries << action->text();
+            if (action->text() == choice)
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+}
+
+// The context menu asked for over a page row of the table.
+void openMenu(ArraySession::Session& s, int pageRow)
+{
+    QPoint const at = s.rowRect(pageRow).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.table()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(s.table()->viewport(), &event);
 }
 
 QStringList rows(int first, int count)
@@ -208,6 +239,32 @@ private slots:
         QCOMPARE(s.table()->selectionModel()->selectedRows().first().row(), 3);
         QVERIFY(!s.editor());
         QCOMPARE(s.tableRows(), rows(0, 5));
+    }
+
+    // The menu of a display array's current row offers the copy entries of
+    // the table; a right click on another row asks for it, and its menu
+    // opens once the runtime made it current.
+    void cellMenuCopiesTheRow()
+    {
+        ArraySession::Session s(asTable(false, "DisplayArray"));
+        QVERIFY(s.start());
+        QStringList entries;
+        chooseInNextMenu(entries, QStringLiteral("Copy Row"));
+        openMenu(s, 0);
+        QVERIFY2(entries.contains(QStringLiteral("Copy Row")), qPrintable(entries.join(',')));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("row0"));
+        QCOMPARE(s.events(500), QString());
+
+        entries.clear();
+        QTest::mouseClick(s.table()->viewport(), Qt::RightButton, Qt::NoModifier, s.rowRect(2).center());
+        QString const batch = s.events();
+        QCOMPARE(batch, configure(MatrixRuntime::MatrixId, QStringLiteral("{currentRow \"2\"}")));
+        openMenu(s, 2);
+        QVERIFY(entries.isEmpty());
+        chooseInNextMenu(entries, QStringLiteral("Copy Row"));
+        s.answer(batch);
+        QTRY_VERIFY(entries.contains(QStringLiteral("Copy Row")));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("row2"));
     }
 
     // Hostile paging values are held to their bounds and logged once; the
