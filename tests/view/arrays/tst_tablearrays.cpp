@@ -267,6 +267,59 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("row2"));
     }
 
+    // Keys typed on the table of a display array whose current row lies
+    // below the page: a letter goes out as a key, any other key with text
+    // first asks for the page that shows the current row.
+    void keysBelowThePage()
+    {
+        ArraySession::Session s(asTable(false, "DisplayArray"));
+        QVERIFY(s.start());
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{currentRow \"12\"}"));
+        QTest::keyClick(s.table(), Qt::Key_K);
+        QString const key = s.events();
+        QVERIFY2(key.startsWith(QStringLiteral("{KeyEvent")), qPrintable(key));
+        QVERIFY(!key.contains(QStringLiteral("offset")));
+        s.answer(key);
+        QTest::keyClick(s.table(), Qt::Key_Minus);
+        QCOMPARE(s.events(), offsetEvent(MatrixRuntime::MatrixId, 8));
+    }
+
+    // The rows share the table's height (never below the cell's own) and
+    // the column its width.
+    void resizeSetsRowHeightAndColumnWidth()
+    {
+        ArraySession::Session s(asTable());
+        QVERIFY(s.start());
+        WMatrix* const view = s.table();
+        int const frame = view->frameWidth() >= 1 ? 2 : 0;
+        view->resize(300, 5 * 40 + frame);
+        QCOMPARE(view->verticalHeader()->defaultSectionSize(), 40);
+        QCOMPARE(view->columnWidth(0), view->contentsRect().width());
+        QCOMPARE(view->visiblePageSize(), 5);
+        // Smaller: the rows keep their height.
+        view->resize(300, 5 * 30 + frame);
+        QCOMPARE(view->verticalHeader()->defaultSectionSize(), 40);
+    }
+
+    // An input array that does not hold the focus edits no cell; a click on
+    // a row asks for the row with the caret the click gives.
+    void inputArrayWithoutTheFocusEditsNothing()
+    {
+        MatrixRuntime::Options options = asTable();
+        options.fieldFirst = true;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!s.table()->indexWidget(s.table()->model()->index(i, 0)));
+        QVERIFY(!s.editor());
+        QTest::mouseClick(s.table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(s.rowRect(1).left() + 1, s.rowRect(1).center().y()));
+        QString const batch = s.events();
+        QVERIFY2(batch.endsWith(configure(MatrixRuntime::MatrixId,
+                                          QStringLiteral("{currentRow \"1\"}{cursor \"0\"}{cursor2 \"0\"}"))),
+                 qPrintable(batch));
+    }
+
     // Hostile paging values are held to their bounds and logged once; the
     // table goes on paging with sane values.
     void hostileValuesAreClamped()
