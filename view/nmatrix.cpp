@@ -12,9 +12,17 @@
 #include "view/npage.h"
 #include "view/nscrollarea.h"
 #include "view/nvalue.h"
+#include "view/nwindow.h"
+#include "view/runtimefocus.h"
+#include "view/scrolldelegate.h"
+#include "view/tableprivatematrix.h"
+#include "view/wmatrix.h"
+#include "view/wtablemodel.h"
 #include "view/widget/wcombobox.h"
+#include "exe-monitor/foundation/utilities.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -24,21 +32,6 @@ namespace {
 // One matrix's focus may give the focus to another node, whose focus must
 // not come back here while it runs.
 bool s_inSetFocus = false;
-
-// Screen arrays that the runtime lays out as one table column are shown
-// as separate fields for now; the program says so once.
-void logSeparateInstead(View* view)
-{
-    static bool logged = false;
-    if (logged)
-        return;
-    logged = true;
-    AUIConnection const* const connection = view ? view->getConnection() : nullptr;
-    Diagnostics::log(LogMessage::Error, LogMessage::Normal,
-                     QStringLiteral("Matrix: screen arrays shown as a table are not available yet; each row is "
-                                    "shown as a field of its own"),
-                     connection ? connection->getConnectionId() : QStringLiteral("-1"));
-}
 
 } // namespace
 
@@ -68,8 +61,11 @@ void NMatrix::init()
 
 void NMatrix::createWidget()
 {
-    if (getAUIStepY() < 2 && getAUIStepX() == 0)
-        logSeparateInstead(getView());
+    if (getAUIStepY() < 2 && getAUIStepX() == 0) {
+        createTableWidget();
+        reapplyDecorationLook();
+        return;
+    }
     // The cells are the parent's widgets; the parent's widget stands for
     // the array where the window asks for the current node's widget.
     m_state |= Separate;
@@ -77,6 +73,45 @@ void NMatrix::createWidget()
     m_mainWidget = parent ? parent->getMainWidget() : nullptr;
     if (auto* const decoration = dynamic_cast<Decoration*>(getDecoration().node()))
         decoration->updateInnerFont();
+    reapplyDecorationLook();
+}
+
+void NMatrix::reapplyDecorationLook()
+{
+    Node* const decoration = getDecoration().node();
+    if (!decoration)
+        return;
+    if (decoration->isAUIWidthUsed())
+        updateAttribute(NAttr::Width, decoration->getAttribute(NAttr::Width));
+    if (decoration->isAUICommentUsed())
+        updateAttribute(NAttr::Comment, decoration->getAttribute(NAttr::Comment));
+}
+
+void NMatrix::createTableWidget()
+{
+    m_private.reset(new TablePrivateMatrix(Shared<NMatrix>(this)));
+    Node* const parent = getParent().node();
+    m_mainWidget = m_private->createWidget(parent ? parent->getMainWidget() : nullptr);
+    if (parent)
+        parent->registerChild(Shared<Node>(this));
+    auto* const decoration = dynamic_cast<Decoration*>(getDecoration().node());
+    if (decoration)
+        decoration->updateInnerFont();
+    if (m_mainWidget)
+        m_mainWidget->installEventFilter(this);
+    m_private->setRowsHeight(getMinimumRowHeight());
+    initializeAUISize();
+    initializeAUIPageSize();
+    initializeAUIBufferSize();
+    initializeAUIOffset();
+    if (decoration && decoration->isAUIFontPitchUsed())
+        updateAttribute(NAttr::FontPitch, decoration->getAttribute(NAttr::FontPitch));
+    m_scrollDelegate.reset(new ScrollDelegate(Shared<Node>(this), m_private.get()));
+}
+
+TablePrivate* NMatrix::getTablePrivate() const
+{
+    return m_private.get();
 }
 
 void NMatrix::destroy()
@@ -84,10 +119,14 @@ void NMatrix::destroy()
     // The parent's widget goes with the parent.
     if (isEx())
         m_mainWidget = nullptr;
+    else if (m_mainWidget)
+        m_mainWidget->removeEventFilter(this);
     disconnect();
     m_focusedValue.reset();
     m_previousFocusedValue.reset();
     ValueContainerNode::destroy();
+    m_scrollDelegate.reset();
+    m_private.reset();
 }
 
 void NMatrix::registerChild(Shared<Node> const& child)
@@ -149,13 +188,42 @@ void NMatrix::addWidgetToParent()
 
 void NMatrix::applyColor(WColor const& text, WColor const& background)
 {
-    if (!isEx())
-        AuiMatrix::applyColor(text, background);
+    if (m_private)
+        applyTableColor(text, background);
+}
+
+void NMatrix::applyTableColor(WColor const& text, WColor const& background)
+{
+    if (!m_mainWidget)
+        return;
+    WColor content(getStyleProperty(SA_contentBackgroundColor, nullptr));
+    WColor const highlight(getStyleProperty(SA_highlightColor, nullptr));
+    WColor const highlightText(getStyleProperty(SA_highlightTextColor, nullptr));
+    if (text == m_lastText && background == m_lastBackground && highlight == m_lastHighlight
+        && highlightText == m_lastHighlightText && m_lastBackground.isValid())
+        return;
+    m_lastText = text;
+    m_lastBackground = background;
+    m_lastHighlight = highlight;
+    m_lastHighlightText = highlightText;
+    Utilities::resetPalette(m_mainWidget);
+    if (!content.isValid())
+        content = background;
+    Utilities::setWidgetForeAndBack(m_mainWidget, text, content, QPalette::All, nullptr);
+    if (!highlight.isValid() && !highlightText.isValid())
+        return;
+    QPalette palette = m_mainWidget->palette();
+    if (highlight.isValid())
+        palette.setColor(QPalette::All, QPalette::Highlight, highlight);
+    if (highlightText.isValid())
+        palette.setColor(QPalette::All, QPalette::HighlightedText, highlightText);
+    m_mainWidget->setPalette(palette);
 }
 
 void NMatrix::applyBackground(QPixmap const& image, bool flag)
 {
-    if (!isEx())
+    // A table keeps its cells' backgrounds; the picture is the form's.
+    if (m_private && !flag)
         AuiMatrix::applyBackground(image, flag);
 }
 
@@ -176,9 +244,12 @@ void NMatrix::setAttributeIntern(char const* name, QString const& value)
 void NMatrix::updateAttribute(char const* name, QString const& received)
 {
     QString const value = m_bounds.clamp(name, received, "Matrix", getId(), getView());
+    WTableModel* const model = m_private ? m_private->getModel() : nullptr;
     if (name == NAttr::Offset) {
         m_state |= CurrentRowChanged | OffsetOrColorChanged;
         AuiMatrix::setAttributeIntern(NAttr::Offset, value);
+        if (model)
+            model->checkNewRows(qMax(getAUIOffset() + getAUIBufferSize(), getAUISize()));
         return;
     }
     if (name == NAttr::CurrentRow) {
@@ -187,7 +258,47 @@ void NMatrix::updateAttribute(char const* name, QString const& received)
     }
     if (name == NAttr::Active) {
         m_state |= ActiveChanged | RefreshCells;
+        if (m_private) {
+            if (m_mainWidget)
+                m_mainWidget->setEnabled(value == QLatin1String("1"));
+            m_state |= CurrentRowChanged;
+        }
         return;
+    }
+    if (m_private) {
+        // The table's own steps; the cells take the rest below.
+        if (name == NAttr::Size) {
+            m_size = value.toInt();
+            if (model)
+                model->checkNewRows(qMax(m_size, getAUIBufferSize() + getAUIOffset()));
+            m_state |= RangeChanged;
+            return;
+        }
+        if (name == NAttr::PageSize) {
+            m_state |= RangeChanged;
+            return;
+        }
+        if (name == NAttr::BufferSize) {
+            AuiMatrix::setAttributeIntern(NAttr::BufferSize, value);
+            if (model)
+                model->checkNewRows(qMax(getAUIBufferSize() + getAUIOffset(), getAUISize()));
+            return;
+        }
+        if (name == NAttr::Width) {
+            m_private->setColumnWidth(0, cellPixelWidth(value.toInt()));
+            m_private->invalidateCachedSize();
+            return;
+        }
+        if (name == NAttr::Comment) {
+            if (m_mainWidget)
+                m_mainWidget->setToolTip(value);
+            return;
+        }
+        if (name == NAttr::FontPitch) {
+            if (Node* const decoration = getDecoration().node())
+                decoration->updateFont(m_mainWidget, -1);
+            return;
+        }
     }
     if (name == NAttr::DialogType) {
         m_state |= DialogTypeChanged | RefreshCells;
@@ -223,6 +334,29 @@ void NMatrix::afterUpdateDone()
     int const offset = getAUIOffset();
     int const currentRow = getAUICurrentRow();
     int const pageSize = getAUIPageSize();
+    View* const view = getView();
+    if (m_private && (m_state & (ActiveChanged | DialogTypeChanged))) {
+        QString const type = getDialogType();
+        if (!getAUIActive() || type == NEnum::Input || type == NEnum::Construct) {
+            m_private->clearSelection();
+            m_private->setSelectionMode(QAbstractItemView::NoSelection);
+        } else {
+            m_private->setSelectionMode(QAbstractItemView::SingleSelection);
+        }
+        if (QWidget* const viewport = m_private->getViewport())
+            viewport->update();
+    }
+    if (m_private && (m_state & RangeChanged)) {
+        m_state &= ~RangeChanged;
+        int const last = getAUISize() - pageSize;
+        if (last > 0) {
+            m_private->setScrollMaxValue(last);
+            m_private->setScrollPageStep(pageSize == 1 ? 1 : pageSize - 1);
+        } else if (offset == 0) {
+            m_private->setScrollMaxValue(0);
+            m_private->setScrollPageStep(pageSize);
+        }
+    }
     if (m_state & CurrentRowChanged) {
         m_state &= ~CurrentRowChanged;
         int const now = currentRow - offset;
@@ -233,7 +367,6 @@ void NMatrix::afterUpdateDone()
         // shows the current row keeps it: taking it away and giving it back
         // would move the caret, which the next request would report as the
         // user's.
-        View* const view = getView();
         bool const current = view && view->getCurrentNode().node() == this;
         bool const kept = current && oldValid && old == now && m_focusedValue && m_focusedValue == getValue(now);
         if (oldValid && !kept) {
@@ -248,10 +381,23 @@ void NMatrix::afterUpdateDone()
             if (!value || !value->getFWidget()) {
                 m_state |= DialogTypeRetry;
             } else {
-                if (isDisplayArray())
+                if (isDisplayArray() || (m_private && !current && currentRow >= 0))
                     value->getFWidget()->setSelected(true);
                 value->afterUpdateDone();
             }
+        }
+        if (m_private) {
+            bool const force = m_state & OffsetOrColorChanged;
+            if (force) {
+                m_state &= ~OffsetOrColorChanged;
+                m_state |= RefreshCells;
+            }
+            if (!nowValid || !isAUICurrentRowUsed())
+                m_private->clearSelection();
+            if (now >= 0 && now < m_private->getModel()->rowCount())
+                m_private->setCurrentRow(currentRow);
+            if (m_scrollDelegate)
+                m_scrollDelegate->checkScrollChangedAfterUpdate(force);
         }
         m_previousShownRow = old;
         m_shownRow = now;
@@ -290,14 +436,27 @@ void NMatrix::afterUpdateDone()
     }
     if (m_state & RefreshCells) {
         m_state &= ~RefreshCells;
+        if (m_private) {
+            m_private->getModel()->updateVisibility(m_refreshedOffset, m_refreshedBufferSize);
+            m_refreshedOffset = getAUIOffset();
+            m_refreshedBufferSize = getAUIBufferSize();
+        }
         if (Node* const list = getValueList().node()) {
             for (Shared<Node> const& child : list->getChildren()) {
                 auto* const value = dynamic_cast<NValue*>(child.node());
                 if (!value)
                     continue;
-                if (value->getFWidget())
-                    value->getFWidget()->updateAlignment();
-                value->afterUpdateDone();
+                FWidget* const adapter = value->getFWidget();
+                if (adapter)
+                    adapter->updateAlignment();
+                WTableItem* const item
+                    = adapter && m_private ? adapter->getWTableItemFromWTable(m_private.get(), 0, true) : nullptr;
+                if (item) {
+                    adapter->FWidget::afterUpdateDone();
+                    item->update();
+                } else {
+                    value->afterUpdateDone();
+                }
             }
         }
     }
@@ -309,19 +468,32 @@ void NMatrix::updateDialogType()
     if (!list)
         return;
     bool const display = isDisplayArray();
+    // In a table, the cells of an input array that does not hold the focus
+    // show the current row as a display array does.
+    bool readOnly = display;
+    if (m_private && !display)
+        readOnly = runtimeFocusNode(getView()).node() != this;
     QList<Shared<Node>> const children = list->getChildren();
     for (int i = 0; i < children.size(); ++i) {
         auto* const value = dynamic_cast<NValue*>(children.at(i).node());
         FWidget* const adapter = value ? value->getFWidget() : nullptr;
         if (!adapter)
             continue;
-        adapter->setReadOnly(display);
-        adapter->setSelected(display && i == m_shownRow);
+        adapter->setReadOnly(readOnly);
+        adapter->setSelected(readOnly && i == m_shownRow);
     }
+    if (m_private && display)
+        m_private->setCurrentCell(-1, -1);
+    if (m_private && getDialogType() == NEnum::Construct)
+        updateAttribute(NAttr::CurrentRow, QStringLiteral("0"));
 }
 
 void NMatrix::updateCurrentRow()
 {
+    if (m_private) {
+        m_private->updateRow(getAUICurrentRow());
+        return;
+    }
     if (!isDisplayArray())
         return;
     Shared<NValue> const value = getValue(m_shownRow);
@@ -350,6 +522,10 @@ bool NMatrix::hasAUIComment() const
 
 void NMatrix::showNode()
 {
+    if (m_private) {
+        AuiMatrix::showNode();
+        return;
+    }
     Node* const list = getValueList().node();
     if (!list) {
         m_state |= ShowPending;
@@ -363,6 +539,10 @@ void NMatrix::showNode()
 
 void NMatrix::hideNode()
 {
+    if (m_private) {
+        AuiMatrix::hideNode();
+        return;
+    }
     Node* const list = getValueList().node();
     if (!list) {
         m_state |= ShowPending;
@@ -374,9 +554,18 @@ void NMatrix::hideNode()
     }
 }
 
-// The cells show and hide themselves; the array has no widget.
-void NMatrix::showWidget() {}
-void NMatrix::hideWidget() {}
+// Separate cells show and hide themselves; only the table is the array's.
+void NMatrix::showWidget()
+{
+    if (m_private)
+        AuiMatrix::showWidget();
+}
+
+void NMatrix::hideWidget()
+{
+    if (m_private)
+        AuiMatrix::hideWidget();
+}
 
 void NMatrix::showLate()
 {
@@ -389,16 +578,6 @@ void NMatrix::showLate()
 
 // ---- Focus -------------------------------------------------------------------------------
 
-Shared<Node> NMatrix::currentNode() const
-{
-    View* const view = getView();
-    if (!view)
-        return Shared<Node>();
-    if (view->getCurrentNode())
-        return view->getCurrentNode();
-    return Shared<Node>(view->getMainNode());
-}
-
 bool NMatrix::isDisplayArray() const
 {
     return getDialogType() == NEnum::DisplayArray;
@@ -409,14 +588,20 @@ void NMatrix::setFocus()
     if (s_inSetFocus)
         return;
     s_inSetFocus = true;
-    if (Shared<NPage> const page = getOwnPage())
+    if (m_private) {
+        if (m_mainWidget) {
+            m_mainWidget->setEnabled(true);
+            m_mainWidget->setFocus(Qt::ShortcutFocusReason);
+        }
+    } else if (Shared<NPage> const page = getOwnPage()) {
         page->setFocus();
+    }
     initSelection(true);
     View* const view = getView();
     if (view) {
         view->getLocalActionManager()->updateActionViews(Shared<Node>(this));
         FWidget* const adapter = m_focusedValue ? m_focusedValue->getFWidget() : nullptr;
-        view->setFocusSet(adapter && adapter->hasFocus());
+        view->setFocusSet(m_private || (adapter && adapter->hasFocus()));
     }
     if (Shared<NScrollArea> const area = NScrollArea::findScrollArea(Shared<Node>(this)))
         area->forceShow();
@@ -425,11 +610,35 @@ void NMatrix::setFocus()
 
 void NMatrix::initSelection(bool force)
 {
-    int const relative = getAUICurrentRow() - getAUIOffset();
+    int const currentRow = getAUICurrentRow();
+    int const relative = currentRow - getAUIOffset();
     bool const inPage = relative >= 0 && relative < getAUIPageSize();
     m_previousFocusedValue = m_focusedValue;
     m_focusedValue.reset();
-    if (!inPage) {
+    if (m_private && currentRow == -1) {
+        m_private->clearSelection();
+        return;
+    }
+    if (m_private && !inPage) {
+        m_shownRow = -1;
+        m_private->setNoEditMode();
+        m_private->clearSelection();
+        m_private->setCurrentCell(-1, -1);
+    } else if (m_private) {
+        if (!isDisplayArray()) {
+            m_focusedValue = getValue(relative);
+            m_private->setCurrentCell(currentRow, 0);
+            m_private->editCell(currentRow, 0);
+            if (m_focusedValue)
+                m_focusedValue->setFocus();
+        } else if (force || !m_mainWidget || !m_mainWidget->hasFocus()) {
+            m_private->selectRow(currentRow);
+            if (m_mainWidget)
+                m_mainWidget->setFocus(Qt::ShortcutFocusReason);
+        }
+        m_previousShownRow = m_shownRow;
+        m_shownRow = relative;
+    } else if (!inPage) {
         m_shownRow = -1;
         // Without a cell to hold it, the keyboard focus stays in the form.
         Node* const parent = getParent().node();
@@ -449,6 +658,11 @@ void NMatrix::initSelection(bool force)
 
 void NMatrix::focusOut()
 {
+    if (m_private) {
+        if (!isDisplayArray())
+            initSelection(false);
+        m_private->setNoEditMode();
+    }
     if (m_focusedValue)
         m_focusedValue->focusOut();
 }
@@ -459,14 +673,44 @@ void NMatrix::sendFocusRequest(Shared<NValue> const& value, int cursor, int curs
     if (!view || !value)
         return;
     int const row = getAUIOffset() + value->getPageRow();
-    Shared<Node> const current = currentNode();
+    Shared<Node> const current = runtimeFocusNode(getView());
     if (current.node() == this && getAUICurrentRow() == row)
         return;
+    if (m_private) {
+        if (current.node() != this)
+            m_private->setNoEditMode();
+        if (current)
+            current->askForValueValidation(true);
+        changeCellRequest(value->getPageRow(), 0, -1, QString());
+        return;
+    }
     if (current)
         current->askForValueValidation(true);
     sendCurrentRow(row, true);
     if (!isDisplayArray())
         view->sendCursor(Shared<Node>(this), cursor, cursor2, true);
+}
+
+bool NMatrix::changeCellRequest(int row, int column, int cursor, QString const&)
+{
+    View* const view = getView();
+    if (!view)
+        return true;
+    int const absolute = row == -1 || column == -1 ? row : getAUIOffset() + row;
+    Shared<Node> const current = runtimeFocusNode(view);
+    if (isDisplayArray()) {
+        sendCurrentRow(absolute, true);
+        if (current.node() != this)
+            view->setFocusNode(Shared<Node>(this));
+        return true;
+    }
+    if (m_private)
+        m_private->clearSelection();
+    if (current)
+        current->askForValueValidation(true);
+    sendCurrentRow(absolute, true);
+    view->sendCursor(Shared<Node>(this), cursor, -1, true);
+    return true;
 }
 
 bool NMatrix::handleLocalAccelerators(QKeyEvent* event)
@@ -513,8 +757,13 @@ bool NMatrix::isPastable() const
 
 void NMatrix::invokeContextMenu()
 {
-    if (m_focusedValue && m_focusedValue->getFWidget())
-        m_focusedValue->getFWidget()->invokeContextMenu();
+    if (isEx()) {
+        if (m_focusedValue && m_focusedValue->getFWidget())
+            m_focusedValue->getFWidget()->invokeContextMenu();
+        return;
+    }
+    if (m_private && m_private->getContextMenuIndex().isValid())
+        m_private->doContextMenu(true);
 }
 
 // ---- Row requests ---------------------------------------------------------------------------
@@ -536,7 +785,7 @@ void NMatrix::changeCurrentRow(int target)
     int const current = getAUICurrentRow();
     if (current == target)
         return;
-    if (Shared<Node> const node = currentNode())
+    if (Shared<Node> const node = runtimeFocusNode(getView()))
         node->askForValueValidation(false);
     int const offset = getAUIOffset();
     int const pageSize = getAUIPageSize();
@@ -585,7 +834,7 @@ void NMatrix::changeCurrentRowByStep(int step)
     else if (row >= size)
         newOffset = qMax(size + 1 - pageSize, 0);
     if (row != current) {
-        if (Shared<Node> const node = currentNode())
+        if (Shared<Node> const node = runtimeFocusNode(getView()))
             node->askForValueValidation(false);
         sendCurrentRow(row, false);
     }
@@ -629,6 +878,8 @@ void NMatrix::scrollChanged(int position)
 {
     if (Shared<NScrollArea> const area = NScrollArea::findScrollArea(Shared<Node>(this)))
         area->scrollChanged(position);
+    else if (m_scrollDelegate)
+        m_scrollDelegate->scrollChanged(position);
 }
 
 // ---- Events of the cells ----------------------------------------------------------------------
@@ -664,6 +915,10 @@ bool NMatrix::eventFilter(QObject* object, QEvent* event)
     case QEvent::FocusIn:
         updateCurrentRow();
         return false;
+    case QEvent::Resize:
+        if (m_private && object == m_mainWidget)
+            resizeRows();
+        return false;
     case QEvent::Wheel:
         return wheel(object, event);
     default:
@@ -690,8 +945,100 @@ bool NMatrix::wheel(QObject* object, QEvent* event)
         offset = size - pageSize;
     if (offset < 0)
         return true;
-    if (Shared<Node> const node = currentNode())
+    if (Shared<Node> const node = runtimeFocusNode(getView()))
         node->askForValueValidation(true);
     sendOffset(int(offset));
     return true;
+}
+
+void NMatrix::resizeRows()
+{
+    int const pageSize = getAUIPageSize();
+    if (pageSize <= 0 || !m_mainWidget)
+        return;
+    int const frame = m_private->getFrameWidth() >= 1 ? 2 : 0;
+    m_private->setRowsHeight(qMax((m_mainWidget->height() - frame) / pageSize, getMinimumRowHeight()));
+    // A character-cell window keeps the column at the width of its cells.
+    Shared<NWindow> const window = getOwnWindow();
+    if (window && window.data()->testFlag(NWindow::Traditional))
+        return;
+    if (auto* const table = qobject_cast<QAbstractScrollArea*>(m_mainWidget))
+        m_private->setColumnWidth(0, table->contentsRect().width());
+}
+
+// ---- Layout ---------------------------------------------------------------------------------
+
+int NMatrix::getAUIPosX() const
+{
+    Node* const decoration = getDecoration().node();
+    return decoration ? decoration->getAUIPosX() : 0;
+}
+
+int NMatrix::getAUIPosY() const
+{
+    Node* const decoration = getDecoration().node();
+    return decoration ? decoration->getAUIPosY() : 0;
+}
+
+int NMatrix::getAUIGridWidth() const
+{
+    Node* const decoration = getDecoration().node();
+    int const width = qMax(1, decoration ? decoration->getAUIGridWidth() : 0);
+    return width + (qMax(1, getAUIColumnCount()) - 1) * getAUIStepX();
+}
+
+int NMatrix::getAUIGridHeight() const
+{
+    Node* const decoration = getDecoration().node();
+    int const height = qMax(1, decoration ? decoration->getAUIGridHeight() : 0);
+    return height + (getAUIPageSize() / qMax(1, getAUIColumnCount()) - 1) * getAUIStepY();
+}
+
+int NMatrix::getAdjustedWidth() const
+{
+    Node* const decoration = getDecoration().node();
+    if (!decoration)
+        return AuiMatrix::getAdjustedWidth();
+    return decoration->isAUIGridWidthUsed() ? decoration->getAUIGridWidth() : decoration->getAdjustedWidth();
+}
+
+int NMatrix::getAdjustedHeight() const
+{
+    Node* const decoration = getDecoration().node();
+    if (!decoration)
+        return AuiMatrix::getAdjustedHeight();
+    int const row = decoration->isAUIGridHeightUsed() ? decoration->getAUIGridHeight() : decoration->getAdjustedHeight();
+    return row * getAUIPageSize();
+}
+
+int NMatrix::getMinimumRowHeight() const
+{
+    Node* const decoration = getDecoration().node();
+    QFontMetrics const metrics(m_mainWidget ? m_mainWidget->font() : (decoration ? decoration->getFont() : QFont()));
+    int height = metrics.height() + 6;
+    if (decoration)
+        height = qMax(height, decoration->getPixelHeight(metrics, 1));
+    return qMax(10, height);
+}
+
+int NMatrix::cellPixelWidth(int length) const
+{
+    Node* const decoration = getDecoration().node();
+    if (!decoration)
+        return 0;
+    QFontMetrics const metrics(m_mainWidget ? m_mainWidget->font() : decoration->getFont());
+    return decoration->getPixelWidth(metrics, qMax(1, length)) + 4;
+}
+
+int NMatrix::getMatrixPixelHeight() const
+{
+    int const frame = m_private && m_private->getFrameWidth() >= 1 ? 2 : 0;
+    return getMinimumRowHeight() * getAUIPageSize() + frame;
+}
+
+int NMatrix::getMatrixPixelWidth() const
+{
+    Node* const decoration = getDecoration().node();
+    int const frame = m_private && m_private->getFrameWidth() >= 1 ? 2 : 0;
+    return cellPixelWidth(decoration ? decoration->getAdjustedWidth() : 1) + frame;
 }

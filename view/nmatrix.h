@@ -5,18 +5,28 @@
 #include "view/rowactiontarget.h"
 #include "view/schema/auicontainers.h"
 
+#include "view/widget/wcolor.h"
+
 #include <QObject>
+
+#include <memory>
 
 class NValue;
 class QKeyEvent;
+class ScrollDelegate;
+class TablePrivate;
+class TablePrivateMatrix;
 
 // The node of a screen array (Matrix): one field repeated over the rows of
 // a form. The runtime keeps the rows; the client gets the buffered ones as
 // the Value children of the ValueList and shows "pageSize" of them from
-// "offset". Every cell is a field widget of its own, laid by the parent
-// grid at the positions "stepX" and "stepY" give (the array's separate
-// mode); the node's widget is its parent's, which it never owns, lays out
-// or hides, and it hands visibility, focus and the input filtering to its
+// "offset". An array of one column ("stepY" below 2, "stepX" 0) is shown
+// as the one column of a table widget (table mode: the table's window
+// model, cell items, delegates and scrolling). Any other array shows every
+// cell as a field widget of its own, laid by the parent grid at the
+// positions "stepX" and "stepY" give (the array's separate mode); the
+// node's widget is then its parent's, which it never owns, lays out or
+// hides, and it hands visibility, focus and the input filtering to its
 // cells. The user's clicks, keys, wheel and row
 // actions become "currentRow" and "offset" requests; the cells move only
 // when the runtime answers. Arrays of one "screenRecord" scroll together
@@ -31,6 +41,7 @@ public:
         RefreshCells = 0x4,
         CurrentRowChanged = 0x8,
         OffsetOrColorChanged = 0x10,
+        RangeChanged = 0x20,
         ActiveChanged = 0x40,
         DialogTypeChanged = 0x80,
         ShowPending = 0x100,
@@ -55,6 +66,25 @@ public:
     void applyColor(WColor const& text, WColor const& background) override;
     void applyBackground(QPixmap const& image, bool flag) override;
     bool isEx() const { return m_state & Separate; }
+    // The table strategy of table mode; null in separate mode.
+    TablePrivateMatrix* getPrivate() const { return m_private.get(); }
+    TablePrivate* getTablePrivate() const override;
+
+    // ---- Layout ---------------------------------------------------------------------
+    // The decoration's position; the grid size covers every row and column
+    // of the array.
+    int getAUIPosX() const override;
+    int getAUIPosY() const override;
+    int getAUIGridWidth() const override;
+    int getAUIGridHeight() const override;
+    int getAdjustedWidth() const override;
+    int getAdjustedHeight() const override;
+    // The height a row needs for the decoration's kind of cell; at least 10.
+    int getMinimumRowHeight() const;
+    // "pageSize" rows, plus the table widget's frame.
+    int getMatrixPixelHeight() const;
+    // The width of the decoration's cell, plus the table widget's frame.
+    int getMatrixPixelWidth() const;
     unsigned getState() const { return m_state; }
     int getShownRow() const { return m_shownRow; }
     Shared<NValue> const& getFocusedValue() const { return m_focusedValue; }
@@ -85,6 +115,9 @@ public:
     void initSelection(bool force);
     void focusOut() override;
     void sendFocusRequest(Shared<NValue> const& value, int cursor, int cursor2) override;
+    // The user picked a cell of the table (table mode): a page row, or an
+    // absolute row when row or column is -1. Always true.
+    bool changeCellRequest(int row, int column, int cursor, QString const& text);
     bool handleLocalAccelerators(QKeyEvent* event) override;
     void askForValueValidation(bool withCursor) const override;
     void updateCursor() const override;
@@ -109,9 +142,13 @@ public:
     void scrollChanged(int position);
 
 private:
-    // The runtime's focus holder: the View's current node, else the root.
-    Shared<Node> currentNode() const;
     bool isDisplayArray() const;
+    void createTableWidget();
+    // The decoration's "width" and "comment" as received, applied again.
+    void reapplyDecorationLook();
+    void applyTableColor(WColor const& text, WColor const& background);
+    void resizeRows();
+    int cellPixelWidth(int length) const;
     void sendCurrentRow(int row, bool force);
     void sendOffset(int offset);
     bool wheel(QObject* object, QEvent* event);
@@ -121,7 +158,16 @@ private:
     Shared<NValue> m_previousFocusedValue;
     int m_shownRow = -1;
     int m_previousShownRow = -1;
+    int m_size = 0;
     unsigned m_state = CurrentRowChanged;
+    WColor m_lastText;
+    WColor m_lastBackground;
+    WColor m_lastHighlight;
+    WColor m_lastHighlightText;
+    int m_refreshedOffset = 0;
+    int m_refreshedBufferSize = 0;
+    std::unique_ptr<TablePrivateMatrix> m_private;
+    std::unique_ptr<ScrollDelegate> m_scrollDelegate;
 };
 
 #endif

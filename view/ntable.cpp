@@ -1,4 +1,5 @@
 #include "view/ntable.h"
+#include "view/runtimefocus.h"
 
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
@@ -701,12 +702,7 @@ void NTable::sendPageSize(int pageSize)
 
 Shared<Node> NTable::currentNode() const
 {
-    View* const view = getView();
-    if (!view)
-        return Shared<Node>();
-    if (view->getCurrentNode())
-        return view->getCurrentNode();
-    return Shared<Node>(view->getMainNode());
+    return runtimeFocusNode(getView());
 }
 
 bool NTable::isCurrentTable() const

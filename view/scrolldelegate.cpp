@@ -4,9 +4,11 @@
 #include "controller/controllerui.h"
 #include "controller/view.h"
 #include "view/nscrollarea.h"
+#include "view/tableprivate.h"
 
-ScrollDelegate::ScrollDelegate(Shared<Node> const& node)
+ScrollDelegate::ScrollDelegate(Shared<Node> const& node, TablePrivate* strategy)
     : m_node(node)
+    , m_strategy(strategy)
 {
 }
 
@@ -28,8 +30,14 @@ void ScrollDelegate::scrollChanged(int value)
 void ScrollDelegate::scrollViewToOffset(int target)
 {
     int const offset = m_node->getAUIOffset();
-    if (auto* const area = dynamic_cast<NScrollArea*>(m_node.node()))
+    if (m_strategy) {
+        m_strategy->setScrollValue(offset);
+        m_strategy->scrollToVMOffset(offset);
+        if (target != -1)
+            m_strategy->setScrollValue(target);
+    } else if (auto* const area = dynamic_cast<NScrollArea*>(m_node.node())) {
         area->setScrollValue(target == -1 ? offset : target);
+    }
     // A bar moved by the program may have reported the move: the runtime's
     // offset stays what it answered.
     if (m_node->getAUIOffset() != offset)

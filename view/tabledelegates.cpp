@@ -39,13 +39,12 @@ WItemDelegate* getItemDelegate(Decoration const* decoration, TablePrivateItemVie
 void TablePrivateItemView::installItemDelegates()
 {
     QAbstractItemView* const view = getItemView();
-    NTable* const table = getTable().data();
     WTableModel* const model = getModel();
-    if (!view || !table || !model)
+    if (!view || !model)
         return;
     for (int column = 0; column < model->columnCount(); ++column) {
-        Shared<NTableColumn> const node = table->getColumn(column);
-        auto const* decoration = node ? dynamic_cast<Decoration const*>(node->getDecoration().node()) : nullptr;
+        Shared<Decoration> const node = getColumnDecoration(column);
+        Decoration const* const decoration = node.data();
         if (!decoration)
             continue;
         QAbstractItemDelegate* const old = view->itemDelegateForColumn(column);

@@ -25,7 +25,31 @@
 
 TablePrivate::TablePrivate(Shared<NTable> const& table)
     : m_table(table)
+    , m_owner(table)
 {
+}
+
+TablePrivate::TablePrivate(Shared<Node> const& owner)
+    : m_owner(owner)
+{
+}
+
+Shared<NValue> TablePrivate::getCellValue(int pageRow, int column) const
+{
+    return m_table ? m_table->getValue(pageRow, column) : Shared<NValue>();
+}
+
+Shared<Decoration> TablePrivate::getColumnDecoration(int column) const
+{
+    Shared<NTableColumn> const node = m_table ? m_table->getColumn(column) : Shared<NTableColumn>();
+    if (!node)
+        return Shared<Decoration>();
+    return Shared<Decoration>(dynamic_cast<Decoration*>(node->getDecoration().node()));
+}
+
+int TablePrivate::getOwnerRowCount() const
+{
+    return m_table ? m_table->getSize() : 0;
 }
 
 TablePrivate::~TablePrivate()
@@ -82,7 +106,7 @@ int TablePrivate::getCachedPixelWidth()
 {
     if (m_cachedPixelWidth != -1)
         return m_cachedPixelWidth;
-    int width = m_table ? m_table->getTablePixelWidth() : 0;
+    int width = getOwnerPixelWidth();
     if (Utilities::isWidgetInFolder(getWidget()))
         width += 2;
     m_cachedPixelWidth = width;
@@ -93,11 +117,21 @@ int TablePrivate::getCachedPixelHeight()
 {
     if (m_cachedPixelHeight != -1)
         return m_cachedPixelHeight;
-    int height = m_table ? m_table->getTablePixelHeight() : 0;
+    int height = getOwnerPixelHeight();
     if (Utilities::isWidgetInFolder(getWidget()))
         height += 4;
     m_cachedPixelHeight = height;
     return height;
+}
+
+int TablePrivate::getOwnerPixelWidth() const
+{
+    return m_table ? m_table->getTablePixelWidth() : 0;
+}
+
+int TablePrivate::getOwnerPixelHeight() const
+{
+    return m_table ? m_table->getTablePixelHeight() : 0;
 }
 
 void TablePrivate::invalidateCachedSize()
@@ -142,6 +176,11 @@ TablePrivateItemView::TablePrivateItemView(Shared<NTable> const& table)
         QString const hidden = table->getStyleProperty(SA_headerHidden, nullptr);
         m_headerHidden = Utilities::isSAYesLike(hidden);
     }
+}
+
+TablePrivateItemView::TablePrivateItemView(Shared<Node> const& owner)
+    : TablePrivate(owner)
+{
 }
 
 TablePrivateItemView::~TablePrivateItemView() = default;
@@ -245,8 +284,17 @@ void TablePrivateItemView::setScrollMaxValue(int value)
 {
     if (!m_scrollBar || m_scrollBar->maximum() == qMax(value, 0))
         return;
-    WScrollBar::OwnerChange const change(m_scrollBar);
-    m_scrollBar->setMaximum(qMax(value, 0));
+    // A lower maximum pulls the value down with it: that move is the
+    // runtime's range, not the user's scrolling.
+    WTableView* const view = qobject_cast<WTableView*>(getWidget());
+    if (view)
+        view->setProgrammaticScroll(true);
+    {
+        WScrollBar::OwnerChange const change(m_scrollBar);
+        m_scrollBar->setMaximum(qMax(value, 0));
+    }
+    if (view)
+        view->setProgrammaticScroll(false);
 }
 
 void TablePrivateItemView::setScrollPageStep(int step)
@@ -344,7 +392,7 @@ void TablePrivateItemView::manageContextMenu()
         doContextMenu(false);
         return;
     }
-    NTable* const table = getTable().data();
+    Node* const table = getOwner().node();
     View* const view = table ? table->getView() : nullptr;
     if (!view || view->isReplayingContextMenu()) {
         m_contextMenuIndex = QModelIndex();
@@ -361,7 +409,7 @@ void TablePrivateItemView::doContextMenu(bool withCopy)
         return;
     if (withCopy && !isContextMenuOk())
         return;
-    NTable* const table = getTable().data();
+    Node* const table = getOwner().node();
     QWidget* const widget = getWidget();
     if (!table || !widget)
         return;
@@ -433,7 +481,11 @@ void TablePrivateItemView::doContextMenuAction(QAction const* action)
 
 bool TablePrivateItemView::isColumnPassword(int column) const
 {
-    Shared<NTableColumn> const node = getTable() ? getTable()->getColumn(column) : Shared<NTableColumn>();
+    if (!getTable()) {
+        Shared<Decoration> const decoration = getColumnDecoration(column);
+        return decoration && decoration->getAUIIsPassword();
+    }
+    Shared<NTableColumn> const node = getTable()->getColumn(column);
     if (!node)
         return true;
     Node* const decoration = node->getDecoration().node();
@@ -451,11 +503,11 @@ QString cellText(WTableModel const* model, int row, int column)
 
 QString TablePrivateItemView::getCopyRowText(int row) const
 {
-    if (!m_header)
-        return QString();
+    // Without a header (a screen array) the columns are in model order.
+    int const count = m_header ? m_header->getSectionCount() : (getModel() ? getModel()->columnCount() : 0);
     QStringList cells;
-    for (int visual = 0; visual < m_header->getSectionCount(); ++visual) {
-        int const column = m_header->logicalIndex(visual);
+    for (int visual = 0; visual < count; ++visual) {
+        int const column = m_header ? m_header->logicalIndex(visual) : visual;
         if (!isColumnHidden(column))
             cells << cellText(getModel(), row, column);
     }
@@ -473,7 +525,7 @@ namespace {
 // from the runtime's offset, with a partly shown last row.
 QPair<int, int> visibleRows(TablePrivateItemView const* strategy)
 {
-    NTable* const table = strategy->getTable().data();
+    Node* const table = strategy->getOwner().node();
     WTableModel* const model = strategy->getModel();
     if (!table || !model)
         return qMakePair(0, 0);
@@ -517,6 +569,11 @@ TablePrivateTableView::TablePrivateTableView(Shared<NTable> const& table)
 {
 }
 
+TablePrivateTableView::TablePrivateTableView(Shared<Node> const& owner)
+    : TablePrivateItemView(owner)
+{
+}
+
 TablePrivateTableView::~TablePrivateTableView()
 {
     if (!m_view)
@@ -544,6 +601,11 @@ QWidget* TablePrivateTableView::deepCreateWidget(QWidget* parent)
 WTableView* TablePrivateTableView::makeTableView(QWidget* parent, QString const& name)
 {
     return new WTableView(parent, this, name);
+}
+
+void TablePrivateTableView::setTableView(WTableView* view)
+{
+    m_view = view;
 }
 
 WTableView* TablePrivateTableView::getTableView() const

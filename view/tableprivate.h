@@ -14,8 +14,11 @@
 
 #include <memory>
 
+class Decoration;
 class FWidget;
 class NTable;
+class NValue;
+class Node;
 class QAction;
 class QAbstractItemDelegate;
 class QWheelEvent;
@@ -38,11 +41,23 @@ public:
     TablePrivate(TablePrivate const&) = delete;
     TablePrivate& operator=(TablePrivate const&) = delete;
 
+    // The table node; null when the rows shown are a screen array's.
     Shared<NTable> const& getTable() const { return m_table; }
+    // The node whose rows are shown (the table or the screen array): its
+    // paging attributes ("offset", "bufferSize", "currentRow", ...) are the
+    // window's.
+    Shared<Node> const& getOwner() const { return m_owner; }
     WTableModel* getModel() const { return m_model; }
+    // The Value of a page row (row - "offset") and column; null when none.
+    virtual Shared<NValue> getCellValue(int pageRow, int column) const;
+    // The decoration that gives a column's cells their kind.
+    virtual Shared<Decoration> getColumnDecoration(int column) const;
+    // The rows the runtime holds: the table's row count, a screen array's
+    // "size".
+    virtual int getOwnerRowCount() const;
 
     // The kind of view; its number is kept in the table's settings.
-    enum Type { TableType = 0, TreeType = 1, PictureFlowType = 2 };
+    enum Type { TableType = 0, TreeType = 1, PictureFlowType = 2, MatrixType = 3 };
     virtual int getType() const = 0;
     virtual bool isItemView() const { return false; }
     virtual bool isMatrix() const { return false; }
@@ -119,12 +134,18 @@ public:
     virtual void performHeaderContexAction(int, QAction*) {}
 
 protected:
+    // A strategy for rows that are not a table's (a screen array's).
+    explicit TablePrivate(Shared<Node> const& owner);
+    // The owner's preferred size in pixels, before the folder's margin.
+    virtual int getOwnerPixelWidth() const;
+    virtual int getOwnerPixelHeight() const;
     // Makes the model and the widget; the model belongs to the strategy.
     virtual QWidget* deepCreateWidget(QWidget* parent) = 0;
     void setModel(WTableModel* model) { m_model = model; }
 
 private:
     Shared<NTable> m_table;
+    Shared<Node> m_owner;
     WTableModel* m_model = nullptr;
     int m_cachedPixelWidth = -1;
     int m_cachedPixelHeight = -1;
@@ -231,6 +252,7 @@ public:
     virtual int horizontalScrollBarHeight() const = 0;
 
 protected:
+    explicit TablePrivateItemView(Shared<Node> const& owner);
     void createScrollBar(QString const& name, QWidget* widget);
     virtual WHeaderView* makeHorizontalHeader(QWidget* widget);
     virtual void setWidgetScrollBar() = 0;
@@ -300,8 +322,10 @@ public:
     bool isContextMenuOk() const override;
 
 protected:
+    explicit TablePrivateTableView(Shared<Node> const& owner);
     QWidget* deepCreateWidget(QWidget* parent) override;
     virtual WTableView* makeTableView(QWidget* parent, QString const& name);
+    void setTableView(WTableView* view);
     void setWidgetScrollBar() override;
     void setWidgetHorizontalHeader() override;
     void configureHorizontalHeader(WHeaderView* header, QString const& name) override;

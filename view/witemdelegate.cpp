@@ -68,11 +68,7 @@ Shared<Decoration> WItemDelegate::getDecoration(int column) const
 {
     if (column == -1)
         return m_decoration;
-    NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
-    Shared<NTableColumn> const node = table ? table->getColumn(column) : Shared<NTableColumn>();
-    if (!node)
-        return Shared<Decoration>();
-    return Shared<Decoration>(dynamic_cast<Decoration*>(node->getDecoration().node()));
+    return m_strategy ? m_strategy->getColumnDecoration(column) : Shared<Decoration>();
 }
 
 Shared<NValue> WItemDelegate::getValueNode(QModelIndex const& index) const
@@ -83,7 +79,7 @@ Shared<NValue> WItemDelegate::getValueNode(QModelIndex const& index) const
 
 bool WItemDelegate::cannotPaint(QModelIndex const& index) const
 {
-    NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
+    Node* const table = m_strategy ? m_strategy->getOwner().node() : nullptr;
     auto const* model = qobject_cast<WTableModel const*>(index.model());
     if (!table || !model)
         return true;
@@ -96,13 +92,13 @@ bool WItemDelegate::mustPaint(QModelIndex const& index, WTableItem** item) const
 {
     if (QModelIndex(currentEditorIndex()) == index && index.isValid())
         return false;
-    NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
+    Node* const table = m_strategy ? m_strategy->getOwner().node() : nullptr;
     auto const* model = qobject_cast<WTableModel const*>(index.model());
     if (!table || !model)
         return false;
     int const row = model->getVMRow(index);
     int const offset = table->getAUIOffset();
-    int const size = table->getSize();
+    int const size = m_strategy->getOwnerRowCount();
     bool paint = false;
     if (row >= offset && row < qMin(size, offset + table->getAUIBufferSize()))
         paint = true;
@@ -205,7 +201,7 @@ QWidget* WItemDelegate::createEditor(QWidget* parent, QStyleOptionViewItem const
         for (QWidget* w : adapter->getWidgetList())
             view->addQWidget(w, Shared<Node>(value));
     }
-    NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
+    Node* const table = m_strategy ? m_strategy->getOwner().node() : nullptr;
     auto const* model = qobject_cast<WTableModel const*>(index.model());
     if (table && model && widget && model->getVMRow(index) == table->getAUICurrentRow()) {
         setWidgetHighlight(widget, index);
@@ -264,7 +260,7 @@ void WItemDelegate::setWidgetHighlight(QWidget* widget, QModelIndex const& index
 {
     if (!widget)
         return;
-    NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
+    Node* const table = m_strategy ? m_strategy->getOwner().node() : nullptr;
     QWidget* const view = m_strategy ? m_strategy->getWidget() : nullptr;
     if (view && table && (table->getDialogType() == NEnum::DisplayArray || highlightCurrentCell())) {
         QPalette const palette = view->palette();

@@ -285,10 +285,10 @@ WTableItem* WTableModel::getItem(QModelIndex const& index) const
 
 Shared<NValue> WTableModel::getValueNode(int row, int column) const
 {
-    NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
-    if (!table)
+    Node* const owner = m_strategy ? m_strategy->getOwner().node() : nullptr;
+    if (!owner)
         return Shared<NValue>();
-    return table->getValue(row - table->getAUIOffset(), column);
+    return m_strategy->getCellValue(row - owner->getAUIOffset(), column);
 }
 
 Shared<NValue> WTableModel::getValueNode(QModelIndex const& index) const
@@ -300,8 +300,8 @@ Shared<NValue> WTableModel::getValueNode(QModelIndex const& index) const
 
 View* WTableModel::getView() const
 {
-    NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
-    return table ? table->getView() : nullptr;
+    Node* const owner = m_strategy ? m_strategy->getOwner().node() : nullptr;
+    return owner ? owner->getView() : nullptr;
 }
 
 QString WTableModel::commentOf(int row, int column) const
@@ -445,7 +445,7 @@ Qt::ItemFlags WTableModel::flags(QModelIndex const& index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
+    Node* const table = m_strategy ? m_strategy->getOwner().node() : nullptr;
     int const row = getVMRow(index);
     if (table) {
         if (table->getDialogType() == NEnum::DisplayArray) {
@@ -507,7 +507,7 @@ void WTableModel::emitDataChanged(QModelIndex const& index)
 void WTableModel::checkNewRows(int rows)
 {
     m_vmRowCount = qMax(0, rows);
-    NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
+    Node* const table = m_strategy ? m_strategy->getOwner().node() : nullptr;
     if (!table)
         return;
     fitWindow(table->getAUIOffset(), table->getAUIBufferSize());
@@ -515,7 +515,7 @@ void WTableModel::checkNewRows(int rows)
 
 void WTableModel::updateVisibility(int, int)
 {
-    NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
+    Node* const table = m_strategy ? m_strategy->getOwner().node() : nullptr;
     if (!table)
         return;
     fitWindow(table->getAUIOffset(), table->getAUIBufferSize());

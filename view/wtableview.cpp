@@ -154,8 +154,18 @@ void WTableView::verticalScrollbarValueChanged(int value)
     }
     if (m_destroyed || m_programmaticScroll || m_scrollingToOffset)
         return;
+    scrollRequested(value);
+}
+
+void WTableView::scrollRequested(int value)
+{
     if (NTable* const t = table())
         t->scrollChanged(value);
+}
+
+Node* WTableView::owner() const
+{
+    return m_strategy ? m_strategy->getOwner().node() : nullptr;
 }
 
 void WTableView::scrollToVMOffset(int offset)
@@ -191,7 +201,7 @@ void WTableView::scrollTo(QModelIndex const& index, ScrollHint hint)
 
 void WTableView::setCurrentIndex(QModelIndex const& index)
 {
-    NTable* const t = table();
+    Node* const t = owner();
     if (!t || !m_strategy)
         return;
     m_strategy->setScrollValue(t->getAUIOffset());
@@ -321,7 +331,7 @@ void WTableView::setCurrentRow(int row)
         m_strategy->setCurrentIndex(index, false);
         return;
     }
-    NTable* const t = table();
+    Node* const t = owner();
     if (t && t->getDialogType() == NEnum::InputArray)
         return;
     selectionModel()->clearSelection();
@@ -341,7 +351,7 @@ int WTableView::getCurrentRow() const
 
 int WTableView::getCurrentRowO() const
 {
-    NTable* const t = table();
+    Node* const t = owner();
     int const row = getCurrentRow();
     return qMax(-1, row - (t ? t->getAUIOffset() : 0));
 }
@@ -378,7 +388,7 @@ void WTableView::updatePending()
 void WTableView::getRowColCursor(QPoint const& pos, QModelIndex const& index, int& row, int& column,
                                  int& cursor) const
 {
-    NTable* const t = table();
+    Node* const t = owner();
     row = m_strategy->getModel()->getVMRow(index) - (t ? t->getAUIOffset() : 0);
     column = index.column();
     if (WTableItem* const item = m_strategy->getModel()->getItem(index))

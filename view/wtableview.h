@@ -12,6 +12,7 @@
 
 class FWidget;
 class NTable;
+class Node;
 class NValue;
 class TablePrivateTableView;
 
@@ -125,6 +126,12 @@ public slots:
 
 protected slots:
     void verticalScrollbarValueChanged(int value) override;
+
+protected:
+    // The user moved the virtual bar: the table asks for that offset.
+    virtual void scrollRequested(int value);
+    // The node whose rows are shown (the table or a screen array).
+    Node* owner() const;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 protected:

@@ -56,7 +56,11 @@ QByteArray MatrixRuntime::program()
         + QByteArray::number(m_options.fieldFirst ? FieldId : MatrixId)
         + "\"}{runtimeStatus \"interactive\"}}{{Window 10{{name \"w\"}{text \"Array window\"}}{{Form 11{{name "
           "\"f\"}}{{Grid 12{}{"
-        + matrix + area + field + "}}}}}}}}}\n";
+        + matrix + area + field + "}}}}"
+        + (m_options.dialogChildren.isEmpty()
+               ? QByteArray()
+               : "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}" + m_options.dialogChildren + "}}")
+        + "}}}}}\n";
 }
 
 QByteArray MatrixRuntime::answer(QString const& events)

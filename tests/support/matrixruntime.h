@@ -15,6 +15,8 @@
 // kept for its row. Node ids: Matrix 100, its Edit 101, its ValueList 102,
 // the Value of page row i 1000 + i, the ScrollArea 200; with `fieldFirst`
 // a FormField 20 (its Edit 21) below the array holds the focus first.
+// The array's "stepY" decides how the client shows it: 2 (the default) one
+// field per row, 1 the rows of a one-column table.
 class MatrixRuntime {
 public:
     struct Options {
@@ -23,7 +25,10 @@ public:
         QByteArray dialogType = "InputArray";
         bool scrollArea = false;
         bool fieldFirst = false;
-        int stepY = 1;
+        int stepY = 2;
+        // Children of a Dialog 40 of the window (its Actions), none when
+        // empty.
+        QByteArray dialogChildren;
     };
 
     static int const MatrixId = 100;

@@ -12,7 +12,10 @@
 #include "view/nscrollarea.h"
 #include "view/nvalue.h"
 #include "view/scrolldelegate.h"
+#include "view/tableprivatematrix.h"
 #include "view/widget/wscrollbar.h"
+#include "view/wmatrix.h"
+#include "view/wtablemodel.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -50,7 +53,7 @@ struct Session {
             return false;
         runtime.send(array.program());
         window = EndToEnd::activeWindow(QStringLiteral("Array window"));
-        if (!window || !node() || !cell(0))
+        if (!window || !node() || (!cell(0) && !table()))
             return false;
         for (QString batch = events(500); !batch.isEmpty(); batch = events(300))
             answer(batch);
@@ -92,6 +95,37 @@ struct Session {
         for (int i = 0; i < array.pageSizeShown(); ++i)
             texts << (cell(i) ? cell(i)->text() : QStringLiteral("<none>"));
         return texts;
+    }
+    // ---- An array shown as a table -----------------------------------------
+    WMatrix* table() const
+    {
+        Shared<NMatrix> const matrix = node();
+        return matrix ? qobject_cast<WMatrix*>(matrix->getMainWidget()) : nullptr;
+    }
+    // The texts of the table's rows on the page, as the cells show them.
+    QStringList tableRows() const
+    {
+        QStringList texts;
+        WMatrix* const view = table();
+        for (int i = 0; view && i < array.pageSizeShown(); ++i)
+            texts << view->model()->index(i, 0).data().toString();
+        return texts;
+    }
+    QRect rowRect(int pageRow) const { return table()->visualRect(table()->model()->index(pageRow, 0)); }
+    // The cell editor that holds the keyboard focus inside the table.
+    QLineEdit* editor() const
+    {
+        auto* const edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return edit && table() && table()->isAncestorOf(edit) ? edit : nullptr;
+    }
+    // Notches of the wheel over the table's rows.
+    void tableWheel(int notches)
+    {
+        QWidget* const target = table()->viewport();
+        QPoint const at = target->rect().center();
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
     }
     QString events(int timeout = 3000) { return EndToEnd::nextEvents(runtime, timeout); }
     void answer(QString const& events)

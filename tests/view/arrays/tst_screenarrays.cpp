@@ -354,6 +354,19 @@ private slots:
         QVERIFY(!batch.contains(QStringLiteral("currentRow")));
     }
 
+    // A double click in a display array shown as fields performs "accept".
+    void doubleClickInADisplayArrayAccepts()
+    {
+        MatrixRuntime::Options options;
+        options.dialogType = "DisplayArray";
+        options.dialogChildren = "{Action 51{{name \"accept\"}{active \"1\"}}{}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QTest::mouseDClick(s.cell(1), Qt::LeftButton, Qt::NoModifier, s.cell(1)->rect().center());
+        QString const batch = s.events();
+        QVERIFY2(batch.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), qPrintable(batch));
+    }
+
     // The runtime removes the array while its cell holds the focus.
     void removedWhileFocused()
     {
