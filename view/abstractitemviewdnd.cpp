@@ -575,6 +575,10 @@ void AbstractItemView::dropEvent_generic(QDropEvent* event)
         event->accept();
     if (event->isAccepted())
         event->setDropAction(getVMDragOperation());
+    else
+        // The drag is over even where nothing was dropped: the next one
+        // enters afresh.
+        clearDropState();
     hideDndSelectAll();
     m_DMStatus.hideAll();
 }

@@ -44,6 +44,10 @@ void TablePrivateItemView::installItemDelegates()
     if (!view || !table || !model)
         return;
     for (int column = 0; column < model->columnCount(); ++column) {
+        // A tree's first column keeps the tree's own delegate, which paints
+        // beside the expanders.
+        if (column == 0 && getType() == TreeType)
+            continue;
         Shared<NTableColumn> const node = table->getColumn(column);
         auto const* decoration = node ? dynamic_cast<Decoration const*>(node->getDecoration().node()) : nullptr;
         if (!decoration)

@@ -21,8 +21,8 @@ QSize WItemDelegateForTree::sizeHint(QStyleOptionViewItem const& option, QModelI
     QVariant const hint = index.data(Qt::SizeHintRole);
     if (!hint.isValid())
         return size;
-    QSize const given = hint.canConvert<QSize>() ? hint.toSize() : QSize();
-    return QSize(size.width(), given.isValid() ? given.height() : -1);
+    // The model's hint names a height only (its width is -1).
+    return QSize(size.width(), hint.canConvert<QSize>() ? hint.toSize().height() : -1);
 }
 
 void WItemDelegateForTree::paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const

@@ -210,6 +210,9 @@ void WTreeView::scrollLater()
     if (horizontal != -1 && horizontalScrollBar()->value() != horizontal)
         horizontalScrollBar()->setValue(horizontal);
     handleScrollWhileDrag();
+    // Placed on the offset asked for: the auto-scroll of a drag may ask for
+    // the next one.
+    m_virtualBarMoved = false;
 }
 
 void WTreeView::scrollTo(QModelIndex const& index, ScrollHint hint)

@@ -98,7 +98,8 @@ void WTreeView::timerEvent(QTimerEvent* event)
     QTreeView::timerEvent(event);
     m_inTimer = false;
     if (m_virtualBarMoved) {
-        // The rows move when the runtime's page arrives, not now.
+        // The rows move when the runtime's page arrives, not now; until the
+        // view is placed on it, no further offset is asked for.
         QScrollBar* const bar = verticalScrollBar();
         QSignalBlocker const blocker(bar);
         bar->setValue(m_savedNoPaintValue);
@@ -139,7 +140,6 @@ void WTreeView::dragMoveEvent(QDragMoveEvent* event)
         return;
     }
     m_dragOver = true;
-    m_virtualBarMoved = false;
     // Qt's handling starts the auto-scroll near the edges; whether the drop
     // is taken, and where, is the runtime's.
     QPointer<WTreeView> const self(this);
@@ -165,6 +165,7 @@ void WTreeView::dragMoveEvent(QDragMoveEvent* event)
 void WTreeView::dragLeaveEvent(QDragLeaveEvent* event)
 {
     m_dragOver = false;
+    m_virtualBarMoved = false;
     if (m_destroyed || !m_treeStrategy)
         return;
     if (dndDebug())
@@ -176,6 +177,7 @@ void WTreeView::dragLeaveEvent(QDragLeaveEvent* event)
 void WTreeView::dropEvent(QDropEvent* event)
 {
     m_dragOver = false;
+    m_virtualBarMoved = false;
     if (m_destroyed || !m_treeStrategy) {
         event->ignore();
         return;
