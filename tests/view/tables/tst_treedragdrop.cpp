@@ -567,6 +567,54 @@ private slots:
         QVERIFY(!s.strategy()->isDragActive());
         QVERIFY(!s.session()->getDragNode());
     }
+
+    // On a real X server: the runtime removes the tree while its drag runs.
+    // The drag ends without a crash (logged), the widget goes, and the View
+    // holds no drag of it.
+    void treeRemovedWhileItsDragRuns()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestTreeDragDrop")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        LogLines log;
+        DndSession s(smallTree());
+        QVERIFY(s.begin());
+        s.view->window()->activateWindow();
+        QTest::qWait(300);
+        QPoint const from = s.viewport()->mapToGlobal(s.at(0, On));
+        auto xdotool = [](QStringList const& arguments) { XSession::tool(QStringLiteral("xdotool"), arguments); };
+        auto moveTo = [&](QPoint point) {
+            xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+            QTest::qWait(100);
+        };
+        moveTo(from);
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QTest::qWait(100);
+        moveTo(from + QPoint(0, 4));
+        moveTo(from + QPoint(0, 12));
+        QCOMPARE(s.events(), dnd(TreeRuntime::TableId, QStringLiteral("dragStart")));
+
+        QPointer<WTreeView> const view = s.view;
+        bool removedDuringDrag = false;
+        whenDragRuns(s, [&] {
+            removedDuringDrag = view && view->model() && static_cast<WTreeModel*>(view->model())->isDragActive();
+            s.runtime.send(s.tree.removeNode(TreeRuntime::TableId));
+            QTest::qWait(500);
+            moveTo(from + QPoint(30, 40));
+            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            QTest::qWait(300);
+        });
+        s.send(s.tree.dragDropInfo("{dndMimeTypes \"text/plain\"}{dndBuffer \"t1\"}{dndOperation \"move\"}"));
+        QTRY_VERIFY_WITH_TIMEOUT(!view, 20000);
+        s.view = nullptr;
+        s.tester.reset();
+        QVERIFY(removedDuringDrag);
+        QTRY_VERIFY(log.contains(QStringLiteral("A tree's drag ended after its tree went")));
+        QVERIFY(!s.session()->getDragNode());
+        QVERIFY(!s.session()->getNode(TreeRuntime::TableId));
+        QVERIFY(EndToEnd::activeWindow(QStringLiteral("Tree window")));
+    }
 };
 
 ZEL_TEST(TestTreeDragDrop);
