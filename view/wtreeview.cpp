@@ -554,7 +554,11 @@ void WTreeView::mouseReleaseEvent(QMouseEvent* event)
     // A drag asked for and not answered yet ends with the button.
     checkDragEnd(Qt::IgnoreAction);
     if (m_ignoreNextRelease) {
+        // The release that ends a drag started here is no click.
         m_ignoreNextRelease = false;
+        m_multiRowPress = false;
+        m_pressedRow = -1;
+        mouseReleaseEvent_generic(event);
         return;
     }
     if (m_multiRowPress) {
