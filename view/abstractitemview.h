@@ -15,6 +15,7 @@ class AbstractItemView;
 class ControllerUI;
 class NDragDropInfo;
 class NTable;
+class NTreeItem;
 class NValue;
 class Node;
 class QDragEnterEvent;
@@ -79,6 +80,11 @@ struct DragMoveStatus {
 
     QString feedback;
     Shared<NValue> value;
+    // Trees: the item whose first cell is the drop value, the item the drop
+    // inserts under (sent as "dndParentIdRef") and that item's first cell.
+    Shared<NTreeItem> treeItem;
+    Shared<NValue> treeParentValue;
+    Shared<NTreeItem> parentItem;
     Shared<NValue> hoverValue;
     // The runtime row the value showed when the position was computed.
     int vmRow = -1;
@@ -240,6 +246,11 @@ public:
     Shared<NValue> dragMoveGetNextValue(Shared<NValue> const& value, DragMoveStatus& status) const;
     Shared<NValue> dragMoveCheckRowTooBig(Shared<NDragDropInfo> const& info, Shared<NValue> const& value,
                                           DragMoveStatus& status) const;
+    // Trees, "insert": the item a drop between or on rows goes under and
+    // the Value it is sent for.
+    Shared<NValue> dragMoveTree(QModelIndex const& index, Shared<NValue> const& value,
+                                FakeAbstractItemView::FakeDropIndicatorPosition position,
+                                DragMoveStatus& status) const;
 
     DragMoveStatus const& getDMStatus() const { return m_DMStatus; }
     int getDndState() const { return m_dndState; }
@@ -258,6 +269,9 @@ protected:
     NTable* tableNode() const;
     void setDropRequestNode();
     void clearDropState();
+    // The line or rectangle of a tree's drop position, and the rectangle
+    // around the item the drop goes under.
+    void paintTreeDropIndicator(FakeAbstractItemView::FakeDropIndicatorPosition position, QString const& feedback);
 
     TablePrivateItemView* itemStrategy() const;
     WHeaderView* strategyHeader() const;

@@ -11,8 +11,10 @@
 #include "view/ndragdropinfo.h"
 #include "view/node.h"
 #include "view/ntable.h"
+#include "view/ntreeitem.h"
 #include "view/nvalue.h"
 #include "view/tableprivate.h"
+#include "view/viewlogging.h"
 #include "view/wdropindicator.h"
 #include "view/wtablemodel.h"
 
@@ -43,6 +45,9 @@ bool dndDebug()
 DragMoveStatus::DragMoveStatus(DragMoveStatus const& other)
     : feedback(other.feedback)
     , value(other.value)
+    , treeItem(other.treeItem)
+    , treeParentValue(other.treeParentValue)
+    , parentItem(other.parentItem)
     , hoverValue(other.hoverValue)
     , vmRow(other.vmRow)
     , position(other.position)
@@ -53,6 +58,9 @@ DragMoveStatus& DragMoveStatus::operator=(DragMoveStatus const& other)
 {
     feedback = other.feedback;
     value = other.value;
+    treeItem = other.treeItem;
+    treeParentValue = other.treeParentValue;
+    parentItem = other.parentItem;
     hoverValue = other.hoverValue;
     vmRow = other.vmRow;
     position = other.position;
@@ -63,6 +71,9 @@ void DragMoveStatus::reset()
 {
     feedback.clear();
     value.reset();
+    treeItem.reset();
+    treeParentValue.reset();
+    parentItem.reset();
     hoverValue.reset();
     vmRow = -1;
     position = FakeAbstractItemView::OnViewport;
@@ -275,6 +286,8 @@ Shared<NValue> AbstractItemView::checkVMDragDropAnswer(QModelIndex const& index,
             return Shared<NValue>();
     } else if (!isTree() && position == FakeAbstractItemView::BelowItem && status.feedback == Insert) {
         value = dragMoveGetNextValue(value, status);
+    } else if (isTree() && status.feedback == Insert) {
+        value = dragMoveTree(index, value, position, status);
     }
     if (!value)
         return value;
@@ -282,7 +295,11 @@ Shared<NValue> AbstractItemView::checkVMDragDropAnswer(QModelIndex const& index,
     if (!value)
         return value;
     if (dropValue && dropValue->getPageRow() == value->getPageRow()) {
-        if (!info->getAUIDndAccepted())
+        // In a tree the same row may stand for another place (under another
+        // parent): a refusal of the row is no refusal of that place.
+        bool const treeMoved = isTree() && status.feedback == Insert
+            && (status.treeParentValue != m_DMStatus.treeParentValue || status.parentItem != m_DMStatus.parentItem);
+        if (!info->getAUIDndAccepted() && !treeMoved)
             return Shared<NValue>();
         if (event) {
             QString const op = info->getAUIDndOperation();
@@ -378,12 +395,24 @@ void AbstractItemView::checkSendDragEnter()
     }
 }
 
-void AbstractItemView::dragMoveEvent_generic(QDragMoveEvent* event, QModelIndex const& index,
+void AbstractItemView::dragMoveEvent_generic(QDragMoveEvent* event, QModelIndex const& at,
                                              FakeAbstractItemView::FakeDropIndicatorPosition position)
 {
     NTable* const table = tableNode();
     if (!table)
         return;
+    QModelIndex index = at;
+    if (isTree() && event->isAccepted() && !index.isValid()
+        && table->getAUISize() <= table->getAUIOffset() + table->getAUIPageSize()) {
+        // Below the last row of a tree: a drop after everything.
+        WTableModel* const model = m_strategy ? m_strategy->getModel() : nullptr;
+        QAbstractItemView* const qaiv = getQAIV();
+        QModelIndex const last = model ? model->indexForVMRow(table->getAUISize() - 1, 0) : QModelIndex();
+        if (last.isValid() && qaiv && event->pos().y() > qaiv->visualRect(last).bottom() + 1) {
+            index = last;
+            position = FakeAbstractItemView::AfterLastItem;
+        }
+    }
     if (!event->isAccepted() || !index.isValid()) {
         if (!m_vmDragEventPending)
             m_DMStatus.reset();
@@ -408,9 +437,10 @@ void AbstractItemView::dragMoveEvent_generic(QDragMoveEvent* event, QModelIndex 
             || table->getAUIOffset() + m_DMStatus.value->getPageRow() != m_DMStatus.vmRow))
         m_DMStatus.reset();
     bool const same = event->dropAction() == event->proposedAction() && fresh.value == m_DMStatus.value
-        && fresh.feedback == m_DMStatus.feedback;
+        && fresh.treeItem == m_DMStatus.treeItem && fresh.treeParentValue == m_DMStatus.treeParentValue
+        && fresh.parentItem == m_DMStatus.parentItem && fresh.feedback == m_DMStatus.feedback;
     if (same || m_vmDragEventPending) {
-        if (fresh.value == m_DMStatus.value)
+        if (fresh.value == m_DMStatus.value && fresh.treeParentValue == m_DMStatus.treeParentValue)
             m_DMStatus = fresh;
         return;
     }
@@ -431,9 +461,19 @@ void AbstractItemView::dragMoveEvent_generic(QDragMoveEvent* event, QModelIndex 
         op = proposed;
         qDebug() << "dragOver: the runtime's operation is not among the possible actions, sending" << op;
     }
+    // A tree names the item the drop goes under; -1 is the top level.
+    QString parentKey;
+    QString parentId;
+    if (fresh.parentItem) {
+        parentKey = QStringLiteral("dndParentIdRef");
+        parentId = QString::number(fresh.parentItem->getAuiId());
+    } else if (isTree() && fresh.feedback == Insert) {
+        parentKey = QStringLiteral("dndParentIdRef");
+        parentId = QStringLiteral("-1");
+    }
     if (ControllerUI* const cui = getCUI())
         cui->sendDragDropEvent(Shared<Node>(value), QStringLiteral("dragOver"), QStringLiteral("dndOperation"), op,
-                               QString(), QString());
+                               parentKey, parentId);
     m_DMStatus = fresh;
 }
 
@@ -517,9 +557,12 @@ bool AbstractItemView::drop(QMimeData const*, Qt::DropAction, int, int, QModelIn
     }
     bool sent = false;
     if (dropValue) {
+        Shared<NTreeItem> const parent = m_DMStatus.parentItem;
         if (ControllerUI* const cui = getCUI())
             sent = cui->sendDragDropEvent(Shared<Node>(dropValue), QStringLiteral("drop"), QStringLiteral("dndBuffer"),
-                                          m_dropBuffer, QString(), QString());
+                                          m_dropBuffer,
+                                          parent ? QStringLiteral("dndParentIdRef") : QString(),
+                                          parent ? QString::number(parent->getAuiId()) : QString());
     }
     clearDropState();
     return sent;
@@ -532,6 +575,10 @@ void AbstractItemView::dropEvent_generic(QDropEvent* event)
         event->accept();
     if (event->isAccepted())
         event->setDropAction(getVMDragOperation());
+    else
+        // The drag is over even where nothing was dropped: the next one
+        // enters afresh.
+        clearDropState();
     hideDndSelectAll();
     m_DMStatus.hideAll();
 }
@@ -559,8 +606,13 @@ void AbstractItemView::forgetDropNode(Shared<Node> const& node)
 {
     if (!node)
         return;
-    if (node == m_table || node == m_DMStatus.value || node == m_DMStatus.hoverValue)
+    if (node == m_table || node == m_DMStatus.value || node == m_DMStatus.hoverValue
+        || node == m_DMStatus.treeItem || node == m_DMStatus.parentItem || node == m_DMStatus.treeParentValue) {
+        if (m_DMStatus.value)
+            qCInfo(lcView, "Drop position of table %d forgotten: node %d went during the drag",
+                   m_table ? m_table->getAuiId() : -1, node->getAuiId());
         m_DMStatus.reset();
+    }
 }
 
 void AbstractItemView::handleScrollWhileDrag()
@@ -598,6 +650,10 @@ void AbstractItemView::paintDropIndicator(FakeAbstractItemView::FakeDropIndicato
     if (feedback == All) {
         showDndSelectAll(getWidget());
         m_DMStatus.hideAll();
+        return;
+    }
+    if (isTree()) {
+        paintTreeDropIndicator(position, feedback);
         return;
     }
     int const row = table->getAUIOffset() + m_DMStatus.value->getPageRow();

@@ -43,6 +43,10 @@ void TablePrivateItemView::installItemDelegates()
     if (!view || !model)
         return;
     for (int column = 0; column < model->columnCount(); ++column) {
+        // A tree's first column keeps the tree's own delegate, which paints
+        // beside the expanders.
+        if (column == 0 && getType() == TreeType)
+            continue;
         Shared<Decoration> const node = getColumnDecoration(column);
         Decoration const* const decoration = node.data();
         if (!decoration)

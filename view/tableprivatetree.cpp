@@ -4,6 +4,7 @@
 #include "view/ntable.h"
 #include "view/ntreeinfo.h"
 #include "view/witemdelegate.h"
+#include "view/witemdelegatefortree.h"
 #include "view/wtreemodel.h"
 #include "view/wtreeview.h"
 
@@ -38,6 +39,7 @@ QWidget* TablePrivateTreeView::deepCreateWidget(QWidget* parent)
     setModel(new WTreeModel(nullptr, this, name + QLatin1String("_model")));
     m_view = new WTreeView(parent, this);
     m_view->setItemDelegate(new WLineEditDelegate(this, -1));
+    m_view->setItemDelegateForColumn(0, new WItemDelegateForTree(m_view));
     return m_view;
 }
 

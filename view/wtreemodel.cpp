@@ -229,7 +229,11 @@ Qt::ItemFlags WTreeModel::flags(QModelIndex const& index) const
         return m_treeInfo ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
     if (isPlaceholder(index))
         return Qt::ItemIsEnabled;
-    return Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags flags = Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+    // A move across rows with the button held selects nothing.
+    if (!isSelectionSuspended())
+        flags |= Qt::ItemIsSelectable;
+    return flags;
 }
 
 Shared<NTreeItem> WTreeModel::getNTreeItem(QModelIndex const& index) const

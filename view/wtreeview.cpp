@@ -1,6 +1,7 @@
 #include "view/wtreeview.h"
 
 #include "controller/controllerui.h"
+#include "controller/timermanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -58,11 +59,13 @@ WTreeView::WTreeView(QWidget* parent, TablePrivateTreeView* strategy)
     port->setObjectName(name + QLatin1String("_VIEWPORT"));
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setFocusPolicy(Qt::NoFocus);
-    // Drag and drop with the runtime is not offered by trees yet; Qt's own
-    // would move rows the runtime owns.
-    setDragEnabled(false);
-    setAcceptDrops(false);
-    viewport()->setAcceptDrops(false);
+    // A drag of rows starts only when the runtime allows it, and where a
+    // drop goes the runtime decides; the bars over the view show its answer,
+    // not Qt's own indicator.
+    setDragEnabled(true);
+    setDragDropMode(DragDrop);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
     setMouseTracking(true);
     setUniformRowHeights(true);
@@ -78,6 +81,9 @@ WTreeView::WTreeView(QWidget* parent, TablePrivateTreeView* strategy)
     setVerticalScrollBar(bar);
     bar->installEventFilter(this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(bar, &QScrollBar::valueChanged, this, &WTreeView::checkNoPaintScrollBar);
+    if (View* const view = strategy->getTable() ? strategy->getTable()->getView() : nullptr)
+        connect(view, &View::nodeDeleted, this, [this](NodePointer node) { forgetDropNode(node); });
     installEventFilter(this);
     connect(this, &QAbstractItemView::pressed, this, [this](QModelIndex const& index) {
         if (m_handlingInput)
@@ -102,6 +108,12 @@ WTreeModel* WTreeView::getTreeModel() const
 
 void WTreeView::destroy()
 {
+    NTable* const t = table();
+    if (TimerManager* const timers = t && t->getView() ? t->getView()->getTimerManager() : nullptr)
+        timers->killTimer(m_ignoreReleaseTimer, __FILE__, __LINE__);
+    m_ignoreReleaseTimer = 0;
+    // A drag asked for or running ends with the widget.
+    checkDragEnd(Qt::IgnoreAction);
     m_destroyed = true;
     m_treeStrategy = nullptr;
 }
@@ -198,6 +210,9 @@ void WTreeView::scrollLater()
     if (horizontal != -1 && horizontalScrollBar()->value() != horizontal)
         horizontalScrollBar()->setValue(horizontal);
     handleScrollWhileDrag();
+    // Placed on the offset asked for: the auto-scroll of a drag may ask for
+    // the next one.
+    m_virtualBarMoved = false;
 }
 
 void WTreeView::scrollTo(QModelIndex const& index, ScrollHint hint)
@@ -492,9 +507,12 @@ void WTreeView::mousePressEvent(QMouseEvent* event)
     WTreeModel* const model = getTreeModel();
     if (!t || !model || !m_treeStrategy)
         return;
-    if (event->button() == Qt::RightButton && (event->modifiers() & Qt::ControlModifier))
+    setDragEnabled(true);
+    setState(NoState);
+    mousePressEvent_generic(this, event);
+    // The node's debugging gesture took the press.
+    if (!m_treeStrategy->getMousePressEvent())
         return;
-    m_treeStrategy->createMousePressEvent(event);
     QModelIndex const decoration = itemDecorationAt(event->pos());
     if (decoration.isValid()) {
         // A click on an expander asks only for the expansion: the row and the
@@ -530,6 +548,19 @@ void WTreeView::mousePressEvent(QMouseEvent* event)
 void WTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
     WTreeModel* const model = getTreeModel();
+    m_dragOver = false;
+    if (m_destroyed || !m_treeStrategy)
+        return;
+    // A drag asked for and not answered yet ends with the button.
+    checkDragEnd(Qt::IgnoreAction);
+    if (m_ignoreNextRelease) {
+        // The release that ends a drag started here is no click.
+        m_ignoreNextRelease = false;
+        m_multiRowPress = false;
+        m_pressedRow = -1;
+        mouseReleaseEvent_generic(event);
+        return;
+    }
     if (m_multiRowPress) {
         m_multiRowPress = false;
         QModelIndex const index = indexAt(event->pos());
@@ -540,14 +571,35 @@ void WTreeView::mouseReleaseEvent(QMouseEvent* event)
     }
     m_pressedRow = -1;
     setState(NoState);
+    mouseReleaseEvent_generic(event);
 }
 
 void WTreeView::mouseMoveEvent(QMouseEvent* event)
 {
-    // A move with the button held selects nothing: the runtime owns the
-    // selection.
-    SelectionBlocker const blocker(getBlockedSelectionModel());
-    QTreeView::mouseMoveEvent(event);
+    WTreeModel* const model = getTreeModel();
+    if (m_destroyed || !m_treeStrategy || !model) {
+        event->ignore();
+        return;
+    }
+    QModelIndex const index = indexAt(event->pos());
+    mouseMoveEvent_generic(event, index);
+    if (m_treeStrategy->isDragActive())
+        return;
+    // Crossing rows with the button held selects nothing: the runtime owns
+    // the selection.
+    if ((event->buttons() & Qt::LeftButton) && state() != DraggingState
+        && (index.isValid() ? model->getRowInTable(index) : -1) != m_pressedRow)
+        model->setSelectionSuspended(true);
+    {
+        SelectionBlocker const blocker(getBlockedSelectionModel());
+        // Qt's move starts a drag of rows (startDrag) once the mouse went
+        // far enough from the press.
+        QPointer<WTreeView> const self(this);
+        QTreeView::mouseMoveEvent(event);
+        if (!self || m_destroyed || !m_treeStrategy)
+            return;
+    }
+    mouseMoveEvent_end();
 }
 
 void WTreeView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -610,6 +662,8 @@ bool WTreeView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Leave) {
         emit viewportLeave();
+        if (!m_destroyed && m_treeStrategy)
+            leaveEvent_generic(event);
         return true;
     }
     return QTreeView::viewportEvent(event);

@@ -89,9 +89,9 @@ public:
     QAbstractItemView* getQAIV() override { return this; }
     int getColumnViewportPosition(int column) const override { return columnViewportPosition(column); }
     int getRowViewportPosition(int row) const override;
-    // Trees start no drag yet (their drag source is switched off), so the
-    // runtime's answer to a drag request never concerns them.
-    void startVMDrag() override {}
+    // The runtime allowed the drag it was asked for: runs it.
+    void startVMDrag() override;
+    bool isDragOver() const { return m_dragOver; }
 
 signals:
     void currentIndexChanged(QModelIndex const& current, QModelIndex const& previous);
@@ -100,6 +100,9 @@ signals:
 public slots:
     void reset() override;
     void verticalScrollbarValueChanged(int value) override;
+    // The no-paint bar moved: during a drag, Qt's auto-scroll moved it, and
+    // the runtime's rows follow through the virtual bar.
+    void checkNoPaintScrollBar(int value);
 
 protected slots:
     void currentChanged(QModelIndex const& current, QModelIndex const& previous) override;
@@ -113,6 +116,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -142,6 +151,16 @@ private:
     // index a request of the user.
     bool m_handlingInput = false;
     bool m_destroyed = false;
+    // The release that ends a drag started here is no click.
+    bool m_ignoreNextRelease = false;
+    int m_ignoreReleaseTimer = 0;
+    bool m_dragOver = false;
+    // Qt's auto-scroll during a drag moves the no-paint bar; one move per
+    // timer tick goes to the virtual bar, and the no-paint bar goes back.
+    bool m_virtualBarMoved = false;
+    bool m_inTimer = false;
+    int m_lastNoPaintValue = 0;
+    int m_savedNoPaintValue = 0;
 };
 
 #endif

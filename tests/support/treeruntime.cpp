@@ -157,6 +157,14 @@ QByteArray TreeRuntime::program()
         + "}}}}}}}}}\n";
 }
 
+QByteArray TreeRuntime::dragDropInfo(QByteArray const& attributes)
+{
+    if (m_dragDropInfo)
+        return update(DragDropInfoId, attributes);
+    m_dragDropInfo = true;
+    return nextOrder("{an 0 DragDropInfo " + QByteArray::number(DragDropInfoId) + "{" + attributes + "}{}}");
+}
+
 QByteArray TreeRuntime::update(int id, QByteArray const& attributes)
 {
     return nextOrder("{un " + QByteArray::number(id) + "{" + attributes + "}}");

@@ -41,6 +41,7 @@ public:
 
     static int const TableId = 100;
     static int const TreeInfoId = 400;
+    static int const DragDropInfoId = 9000;
     static int topId(int top) { return 10000000 + top; }
     static int childId(int top, int child) { return 20000000 + 1000 * top + child; }
     static int valueId(int column, int pageRow) { return 100000 * (column + 1) + pageRow; }
@@ -55,6 +56,11 @@ public:
     // An order of attribute updates of any node.
     QByteArray update(int id, QByteArray const& attributes);
     QByteArray order(QByteArray const& body) { return nextOrder(body); }
+    // The DragDropInfo answer (node 9000 under the UserInterface): added the
+    // first time, updated afterwards.
+    QByteArray dragDropInfo(QByteArray const& attributes);
+    // Takes a node and its subtree away.
+    QByteArray removeNode(int id) { return nextOrder("{rn " + QByteArray::number(id) + "}"); }
 
     // The rows the tree shows: top-level items and the children of the
     // expanded ones.
@@ -84,6 +90,7 @@ private:
     Options m_options;
     std::set<int> m_expanded;
     int m_order = 1;
+    bool m_dragDropInfo = false;
     int m_offset = 0;
     int m_pageSize;
     int m_bufferSize;
