@@ -204,8 +204,8 @@ private slots:
 
     // The runtime changes a cell's value: its slide shows the new picture
     // when it arrives; the same name sent again after its picture came asks
-    // for it again (the runtime's file may have changed); an empty value
-    // clears the slide.
+    // for it again (the runtime's file may have changed); a drawing shows
+    // as well; an empty value clears the slide.
     void flowFollowsTheValues()
     {
         FlowPictures f;
@@ -222,6 +222,12 @@ private slots:
         f.setCellValue(50, "blue.png");
         QVERIFY(f.serveUntil([&f] { return similar(f.slideColour(50), Qt::yellow); }));
         QCOMPARE(f.asked.count("blue.png"), 2);
+
+        // A drawing reaches the cell as a picture too.
+        f.files.insert("green.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\">"
+                                    "<rect width=\"40\" height=\"40\" fill=\"#00ff00\"/></svg>");
+        f.setCellValue(50, "green.svg");
+        QVERIFY(f.serveUntil([&f] { return similar(f.slideColour(50), Qt::green); }));
 
         f.setCellValue(50, "");
         QVERIFY(f.serveUntil([&f] { return f.flow->slide(50).isNull(); }));
