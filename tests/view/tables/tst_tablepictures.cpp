@@ -52,6 +52,9 @@ QRect areaOf(QImage const& image, QColor const& colour)
 struct PictureSession : Session {
     QMap<QByteArray, QByteArray> files;
     QList<QByteArray> asked;
+    // While set, requests wait here (by name) instead of being served.
+    bool hold = false;
+    QMap<QByteArray, qint32> held;
     QStringList batches;
     QTemporaryDir folder;
 
@@ -71,7 +74,9 @@ struct PictureSession : Session {
             qint32 const id = qFromBigEndian<qint32>(body.constData() + 1);
             QByteArray const name = body.mid(5);
             asked << name;
-            if (files.contains(name))
+            if (hold)
+                held.insert(name, id);
+            else if (files.contains(name))
                 RuntimeFileTransfer::sendFile(runtime, id, files.value(name), name);
             else
                 runtime.send(5, ftBody(Error, id, "File not available"));
@@ -262,6 +267,23 @@ private slots:
         // A good picture afterwards is shown as ever.
         f.setCellValue(51, "r60c0");
         QVERIFY(f.serveUntil([&f] { return similar(f.slideColour(51), rowColour(60)); }));
+    }
+
+    // A picture that arrives after its table went lands nowhere: the cells'
+    // adapters went with the table's widget.
+    void pictureAfterTheTableWent()
+    {
+        FlowPictures f;
+        QVERIFY(f.start(50));
+        f.hold = true;
+        f.setCellValue(50, "late.png");
+        QVERIFY(f.serveUntil([&f] { return f.held.contains("late.png"); }));
+        f.send(f.table.removeTable());
+        QVERIFY(f.serveUntil([&f] { return !f.node(); }));
+        RuntimeFileTransfer::sendFile(f.runtime, f.held.value("late.png"), PngFixtures::small(10, 10), "late.png");
+        f.serve(500);
+        QCOMPARE(CFEAui::getSessions().size(), 1);
+        QVERIFY(f.window->isVisible());
     }
 
     // In a plain table the Image column's delegate paints each cell's
