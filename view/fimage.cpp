@@ -6,17 +6,54 @@
 #include "exe-monitor/foundation/diagnostics.h"
 #include "view/actionmanager.h"
 #include "view/actionnode.h"
+#include "view/localactionmanager.h"
 #include "view/nuserinterface.h"
+#include "view/nvalue.h"
 #include "view/nwindow.h"
 #include "view/schema/auiitems.h"
+#include "view/tableprivate.h"
+#include "view/valuecontainernode.h"
+#include "view/wtablemodel.h"
 #include "view/widget/wcolor.h"
 #include "view/widget/wimagescrollview.h"
 
 #include <QPalette>
 
-FImage::FImage(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration, QWidget* parent)
-    : FWidget(view, holder, decoration, nullptr, QString())
+namespace {
+
+// The table strategy of a value shown as a cell of a table view; null when
+// the adapter is to be a field's.
+TablePrivate* cellStrategy(Shared<FormElement> const& holder, QWidget const* parent, int column)
 {
+    if (!holder || !holder->isInWTableView() || !parent || column == -1)
+        return nullptr;
+    auto const* const value = dynamic_cast<NValue const*>(holder.node());
+    ValueContainerNode const* const container = value ? value->getContainer().data() : nullptr;
+    return container ? container->getTablePrivate() : nullptr;
+}
+
+// A cell adapter is found by the QA module under the cell's name, as every
+// cell adapter is.
+QString cellName(Shared<FormElement> const& holder)
+{
+    return holder->getExplicitName() + QLatin1String("_TableItem");
+}
+
+} // namespace
+
+FImage::FImage(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration, QWidget* parent,
+               int column)
+    : FWidget(view, holder, decoration, cellStrategy(holder, parent, column) ? parent : nullptr,
+              cellStrategy(holder, parent, column) ? cellName(holder) : QString())
+{
+    if (TablePrivate* const strategy = cellStrategy(holder, parent, column)) {
+        // The table's widget owns the adapter: it never outlives the
+        // strategy it looks its item up in.
+        m_cellMode = true;
+        m_column = column;
+        setTablePrivate(strategy);
+        return;
+    }
     auto* const widget = new WImageScrollView(parent, pictureNode()->getExplicitName() + QLatin1String("_ScrollView"),
                                               this);
     m_imageWidget = widget;
@@ -29,6 +66,14 @@ FImage::FImage(View* view, Shared<FormElement> const& holder, Shared<Decoration>
     if (imageNode()->getAUISizePolicy() == NEnum::Fixed)
         widget->recordFixedSize(widget->sizeHint());
     widget->installEventFilter(this);
+}
+
+FImage::~FImage()
+{
+    if (!m_cellMode)
+        return;
+    if (FormElement* const value = getFormElement().data())
+        value->forgetFWidget(this);
 }
 
 AuiImage const* FImage::imageNode() const
@@ -46,7 +91,7 @@ Shared<Node> FImage::pictureNode() const
 void FImage::updateAttribute(char const* name, QString const& value)
 {
     if (name != NAttr::Value && name != NAttr::Image) {
-        if (name == NAttr::Stretch)
+        if (name == NAttr::Stretch && !m_cellMode)
             getDecoration()->flags().stretchChanged = true;
         else
             FWidget::updateAttribute(name, value);
@@ -59,14 +104,95 @@ void FImage::updateAttribute(char const* name, QString const& value)
             view->getPixMapFactory()->remove(node, true, false, true);
         if (m_imageWidget)
             m_imageWidget->setPixmap(QPixmap());
+    }
+    if (m_cellMode) {
+        // Stored first: an item that the lookup refills reads the new value.
+        if (name == NAttr::Value && getFormElement())
+            getFormElement()->setAttributeIntern(NAttr::Value, value);
+        setWTableItemValue(cellItem(), value);
         return;
     }
+    if (value.isEmpty())
+        return;
     if (view)
         view->getPixmap(node, getDecoration()->getValueToDisplay(value), cacheImageIfStyle(node), false, false);
 }
 
+// ---- Table cells ----------------------------------------------------------------------------
+
+WTableItem* FImage::cellItem() const
+{
+    return m_cellMode ? getWTableItemFromWTable(getTablePrivate(), m_column, false) : nullptr;
+}
+
+WTableItem* FImage::getTableItemDebug() const
+{
+    return cellItem();
+}
+
+void FImage::setWTableItemValue(WTableItem* item, QString const& value) const
+{
+    FWidget::setWTableItemValue(item, value);
+    const_cast<FImage*>(this)->setWTableItemValueInt(value);
+}
+
+// The name is used as it is: a cell's value is the picture's name.
+void FImage::setWTableItemValueInt(QString const& value)
+{
+    if (value.isEmpty()) {
+        setPixmap(QPixmap(), QString(), false, Node::FinalPixmap);
+        return;
+    }
+    if (value == m_requestedName) {
+        m_requestedName = QString();
+        return;
+    }
+    m_requestedName = value;
+    Shared<Node> const node = pictureNode();
+    if (getView())
+        getView()->getPixmap(node, value, cacheImageIfStyle(node), false, false);
+}
+
+void FImage::setCellPixmap(QPixmap const& pixmap, QString const& name)
+{
+    // The item is looked up before the request is forgotten: a refill of
+    // the item then finds the picture on its way and does not ask again.
+    WTableItem* const item = cellItem();
+    m_requestedName = QString();
+    if (pixmap.isNull() && !name.isEmpty()) {
+        AUIConnection const* const connection = getView() ? getView()->getConnection() : nullptr;
+        Diagnostics::log(LogMessage::Error, LogMessage::Detail,
+                         QStringLiteral("Picture %1 of a table cell cannot be shown").arg(name),
+                         connection ? connection->getConnectionId() : QStringLiteral("-1"));
+    }
+    if (!item)
+        return;
+    TablePrivate* const strategy = getTablePrivate();
+    int const height = strategy ? strategy->getRowHeight() - 2 : 0;
+    if (autoScale() && !pixmap.isNull() && strategy && strategy->isItemView() && height > 0)
+        item->setImage(pixmap.toImage().scaledToHeight(height, Qt::FastTransformation), name);
+    else
+        item->setPixmap(pixmap, name);
+    item->update();
+}
+
+void FImage::afterUpdateDone()
+{
+    FWidget::afterUpdateDone();
+    if (WTableItem* const item = cellItem())
+        item->update();
+}
+
 void FImage::setFocus()
 {
+    if (m_cellMode) {
+        TablePrivate* const strategy = getTablePrivate();
+        if (QWidget* const widget = strategy ? strategy->getWidget() : nullptr)
+            widget->setFocus(Qt::OtherFocusReason);
+        if (getView() && getView()->getLocalActionManager())
+            getView()->getLocalActionManager()->updateActionViews(Shared<Node>(getFormElement()));
+        return;
+    }
     Shared<NWindow> const window = getDecoration()->getOwnWindow();
     if (window)
         window->setFocus();
@@ -74,10 +200,14 @@ void FImage::setFocus()
         getView()->getMainNode()->setFocus();
 }
 
-void FImage::setPixmap(QPixmap const& pixmap, QString const&, bool, Node::pixmapType)
+void FImage::setPixmap(QPixmap const& pixmap, QString const& name, bool, Node::pixmapType)
 {
     setCachedPixelWidth(-1);
     setCachedPixelHeight(-1);
+    if (m_cellMode) {
+        setCellPixmap(pixmap, name);
+        return;
+    }
     if (!m_imageWidget || (pixmap.isNull() && (m_pictureWidth < 0 || m_pictureHeight < 0)))
         return;
     m_pictureWidth = pixmap.width();
@@ -120,10 +250,16 @@ void FImage::checkShown(QString const& name) const
                      connection ? connection->getConnectionId() : QStringLiteral("-1"));
 }
 
-// The runtime's text colour means nothing to a picture; the background
-// reaches the viewport too, so the field's colour lies around the picture.
-void FImage::doApplyColor(WColor const&, WColor const& bg) const
+// The runtime's text colour means nothing to a field's picture; the
+// background reaches the viewport too, so the field's colour lies around
+// the picture. A cell's item takes both, as every cell does.
+void FImage::doApplyColor(WColor const& fg, WColor const& bg) const
 {
+    if (m_cellMode) {
+        if (WTableItem* const item = cellItem())
+            item->setPalette(fg, bg);
+        return;
+    }
     FWidget::doApplyColor(WColor(), bg.isValid() ? bg : WColor(Qt::transparent));
     WImageScrollView* const widget = m_imageWidget;
     if (!widget)

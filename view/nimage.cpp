@@ -2,6 +2,8 @@
 
 #include "view/fimage.h"
 #include "view/fwebcontainer.h"
+#include "view/nvalue.h"
+#include "view/tableprivate.h"
 
 NImage::NImage(View* view, Shared<Node> const& parent, int id)
     : AuiImage(view, parent, id)
@@ -134,4 +136,18 @@ FWidget* NImage::renderOneElement(Shared<FormElement> const& holder, QWidget* pa
         return new FWebContainer(getView(), holder, Shared<Decoration>(this), parent, FWebContainer::UrlMode,
                                  QString());
     return new FImage(getView(), holder, Shared<Decoration>(this), parent);
+}
+
+FWidget* NImage::renderTableItem(Shared<NValue> const& value, TablePrivate* strategy, int column)
+{
+    if (!value || !strategy)
+        return nullptr;
+    if (column == -1)
+        column = value->getCol();
+    // Without a widget or a column the adapter would be a field's, with a
+    // widget of its own: such a cell keeps the plain cell adapter.
+    if (!strategy->getWidget() || column == -1 || !value->isInWTableView())
+        return AuiImage::renderTableItem(value, strategy, column);
+    return new FImage(getView(), Shared<FormElement>(value.data()), Shared<Decoration>(this), strategy->getWidget(),
+                      column);
 }

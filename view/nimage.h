@@ -33,6 +33,9 @@ public:
     void setMovie(QByteArray const& data, QString const& name, bool background, pixmapType type) override;
 
     FWidget* renderOneElement(Shared<FormElement> const& holder, QWidget* parent) override;
+    // A cell's picture, even under "imageContainerType" "browser": a cell
+    // shows no page.
+    FWidget* renderTableItem(Shared<NValue> const& value, TablePrivate* strategy, int column) override;
 
 private:
     // The style's "imageContainerType" "browser": the value is the address

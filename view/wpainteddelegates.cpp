@@ -630,16 +630,23 @@ void WImageDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option
     WTableItem* item = nullptr;
     if (!beginPaint(painter, option, index, &o, &item))
         return;
-    QImage const& picture = item->getImage();
-    if (picture.isNull())
+    // A cell's picture is a pixmap as it arrived, or an image scaled to
+    // the row ("autoScale").
+    bool const pixmap = item->isDecorationPixmap() && !item->getPixmap().isNull();
+    if (!pixmap && item->getImage().isNull())
         return;
+    QSize const size = pixmap ? item->getPixmap().size() : item->getImage().size();
     int const cellWidth = o.rect.width();
     int const cellHeight = o.rect.height();
-    int const dx = cellWidth >= picture.width() ? (cellWidth - picture.width()) / 2 : 0;
-    int const dy = cellHeight >= picture.height() ? (cellHeight - picture.height()) / 2 : 1;
+    int const dx = cellWidth >= size.width() ? (cellWidth - size.width()) / 2 : 0;
+    int const dy = cellHeight >= size.height() ? (cellHeight - size.height()) / 2 : 1;
+    QPoint const at(o.rect.left() + dx, o.rect.top() + dy);
+    QRect const part = QRect(0, 0, cellWidth - dx, cellHeight - 1 - dy) & QRect(QPoint(0, 0), size);
     painter->save();
-    painter->drawImage(QPoint(o.rect.left() + dx, o.rect.top() + dy), picture,
-                       QRect(0, 0, cellWidth - dx, cellHeight - 1 - dy) & picture.rect());
+    if (pixmap)
+        painter->drawPixmap(at, item->getPixmap(), part);
+    else
+        painter->drawImage(at, item->getImage(), part);
     painter->restore();
 }
 

@@ -1,0 +1,347 @@
+#include "tests/common/recordingsink.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/pngfixtures.h"
+#include "tests/support/runtimefiletransfer.h"
+#include "tests/view/tables/tablesession.h"
+#include "view/fimage.h"
+#include "view/wpictureflow.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// The pictures of Image cells against a scripted runtime on 127.0.0.1 that
+// holds the pictures and sends them by file transfer when the client asks:
+// a cell's value names its picture, which the picture flow shows as the
+// row's slide and a plain table paints in the cell.
+
+using namespace TableSession;
+
+namespace {
+
+QByteArray const PictureFlowStyle = TableRuntime::style("Table", {{"tableType", "pictureFlow"}});
+
+// Each row's picture has a colour of its own.
+QColor rowColour(int row)
+{
+    return QColor::fromHsv((row * 47) % 360, 255, 230);
+}
+
+bool similar(QColor const& a, QColor const& b)
+{
+    return qAbs(a.red() - b.red()) < 8 && qAbs(a.green() - b.green()) < 8 && qAbs(a.blue() - b.blue()) < 8;
+}
+
+// The part of an image that shows a colour.
+QRect areaOf(QImage const& image, QColor const& colour)
+{
+    QRect area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (similar(image.pixelColor(x, y), colour))
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+// A session whose runtime also holds pictures: every picture the client
+// asks for is sent at once, or refused when the runtime has no file of that
+// name. The client's event batches wait in a queue until the test reads
+// them.
+struct PictureSession : Session {
+    QMap<QByteArray, QByteArray> files;
+    QList<QByteArray> asked;
+    // While set, requests wait here (by name) instead of being served.
+    bool hold = false;
+    QMap<QByteArray, qint32> held;
+    QStringList batches;
+    QTemporaryDir folder;
+
+    explicit PictureSession(TableRuntime::Options const& options)
+        : Session(options)
+    {
+        RuntimeFileTransfer::isolatePictures(QDir(folder.path()));
+        for (int row = 0; row < options.rows; ++row)
+            files.insert(TableRuntime::cellText(row, 0).toUtf8(), PngFixtures::small(40, 40, rowColour(row)));
+    }
+    void handle(quint8 type, QByteArray const& body)
+    {
+        using namespace FileTransferFrames;
+        static QRegularExpression const batch(QStringLiteral("^event _om \\d+\\{\\}\\{(.*)\\}\\n?$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        if (type == 5 && body.size() > 5 && body.at(0) == Request) {
+            qint32 const id = qFromBigEndian<qint32>(body.constData() + 1);
+            QByteArray const name = body.mid(5);
+            asked << name;
+            if (hold)
+                held.insert(name, id);
+            else if (files.contains(name))
+                RuntimeFileTransfer::sendFile(runtime, id, files.value(name), name);
+            else
+                runtime.send(5, ftBody(Error, id, "File not available"));
+            return;
+        }
+        QRegularExpressionMatch const match = batch.match(QString::fromUtf8(body));
+        if (match.hasMatch())
+            batches << match.captured(1);
+    }
+    // Serves what the client asks for during `ms` milliseconds.
+    void serve(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        quint8 type = 0;
+        QByteArray body;
+        while (clock.elapsed() < ms && runtime.read(type, body, int(qMax<qint64>(1, ms - clock.elapsed()))))
+            handle(type, body);
+    }
+    bool serveUntil(std::function<bool()> const& done, int timeout = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > timeout)
+                return false;
+            serve(50);
+        }
+        return true;
+    }
+    QString events(int timeout = 5000)
+    {
+        serveUntil([this] { return !batches.isEmpty(); }, timeout);
+        return batches.isEmpty() ? QString() : batches.takeFirst();
+    }
+    void answer(QString const& events)
+    {
+        QByteArray const order = table.answer(events);
+        if (!order.isEmpty())
+            runtime.send(order);
+        serve(200);
+    }
+    void send(QByteArray const& order)
+    {
+        runtime.send(order);
+        serve(200);
+    }
+    // Answers what the client asks while it settles.
+    void settle()
+    {
+        for (QString batch = events(300); !batch.isEmpty(); batch = events(300))
+            answer(batch);
+    }
+    // Sends a new value for a cell of the first column on the page.
+    void setCellValue(int row, QByteArray const& value)
+    {
+        send(table.update(TableRuntime::valueId(0, row - table.offset()), "{value \"" + value + "\"}"));
+    }
+};
+
+// A picture flow of 100 rows whose current row is `current`.
+struct FlowPictures : PictureSession {
+    WPictureFlow* flow = nullptr;
+
+    FlowPictures()
+        : PictureSession(options())
+    {
+    }
+    static TableRuntime::Options options()
+    {
+        TableRuntime::Options options;
+        options.rows = 100;
+        options.columns = 2;
+        options.styles = PictureFlowStyle;
+        options.decorations.insert(0, "{Image 3000{{width \"6\"}}{}}");
+        options.dialog = true;
+        return options;
+    }
+    bool start(int current)
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(table.program());
+        window = EndToEnd::activeWindow(QStringLiteral("Table window"));
+        flow = window ? window->findChild<WPictureFlow*>() : nullptr;
+        if (!flow)
+            return false;
+        flow->resize(600, 400);
+        settle();
+        answer(configure(QStringLiteral("{offset \"%1\"}{currentRow \"%2\"}").arg(current - 6).arg(current)));
+        settle();
+        return serveUntil([this] { return !flow->isAnimating(); }) && node()->getAUICurrentRow() == current;
+    }
+    QColor slideColour(int row) const
+    {
+        QImage const slide = flow->slide(row);
+        return slide.isNull() ? QColor() : slide.pixelColor(slide.width() / 2, slide.height() / 2);
+    }
+    // What the widget shows at the centre slide's middle, standing still.
+    QColor centre()
+    {
+        serveUntil([this] { return !flow->isAnimating(); });
+        return flow->grab().toImage().pixelColor(flow->centerSlideRect().center());
+    }
+};
+
+} // namespace
+
+class TestTablePictures : public QObject {
+    Q_OBJECT
+private slots:
+    // The runtime's pictures of the buffered rows become their slides: the
+    // centre slide shows the current row's picture, its neighbours theirs.
+    void flowShowsTheCellsPictures()
+    {
+        FlowPictures f;
+        QVERIFY(f.start(50));
+        QVERIFY(f.serveUntil([&f] { return f.slideColour(56).isValid(); }));
+        for (int row = 44; row <= 56; ++row)
+            QVERIFY2(similar(f.slideColour(row), rowColour(row)), qPrintable(QString::number(row)));
+        QVERIFY2(similar(f.centre(), rowColour(50)), qPrintable(f.centre().name()));
+        // Each picture was asked for once by its cell.
+        QCOMPARE(f.asked.count("r50c0"), 1);
+        // The cells' adapters are those of the Image, in cell mode.
+        QList<FImage*> const cells = f.flow->findChildren<FImage*>();
+        QVERIFY(!cells.isEmpty());
+        for (FImage const* cell : cells)
+            QVERIFY(cell->isCellMode() && !cell->getWidget() && cell->objectName().endsWith("_TableItem"));
+    }
+
+    // The runtime changes a cell's value: its slide shows the new picture
+    // when it arrives; the same name sent again after its picture came asks
+    // for it again (the runtime's file may have changed); a drawing shows
+    // as well; an empty value clears the slide.
+    void flowFollowsTheValues()
+    {
+        FlowPictures f;
+        QVERIFY(f.start(50));
+        QVERIFY(f.serveUntil([&f] { return similar(f.centre(), rowColour(50)); }));
+
+        f.files.insert("blue.png", PngFixtures::small(30, 50, Qt::blue));
+        f.setCellValue(50, "blue.png");
+        QVERIFY(f.serveUntil([&f] { return similar(f.slideColour(50), Qt::blue); }));
+        QVERIFY2(similar(f.centre(), Qt::blue), qPrintable(f.centre().name()));
+        QVERIFY(similar(f.slideColour(51), rowColour(51)));
+
+        f.files.insert("blue.png", PngFixtures::small(30, 50, Qt::yellow));
+        f.setCellValue(50, "blue.png");
+        QVERIFY(f.serveUntil([&f] { return similar(f.slideColour(50), Qt::yellow); }));
+        QCOMPARE(f.asked.count("blue.png"), 2);
+
+        // A drawing reaches the cell as a picture too.
+        f.files.insert("green.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\">"
+                                    "<rect width=\"40\" height=\"40\" fill=\"#00ff00\"/></svg>");
+        f.setCellValue(50, "green.svg");
+        QVERIFY(f.serveUntil([&f] { return similar(f.slideColour(50), Qt::green); }));
+
+        f.setCellValue(50, "");
+        QVERIFY(f.serveUntil([&f] { return f.flow->slide(50).isNull(); }));
+        QColor const empty = f.centre();
+        QVERIFY2(!similar(empty, Qt::yellow) && !similar(empty, rowColour(50)), qPrintable(empty.name()));
+        QVERIFY(similar(f.slideColour(51), rowColour(51)));
+    }
+
+    // A picture the runtime does not have, or data that is no picture:
+    // the slide stays empty, the log says which, and the flow goes on.
+    void flowBadPictures_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray("missing.png") << QByteArray();
+        QTest::newRow("corrupt") << QByteArray("corrupt.png") << QByteArray("\x89PNG not really a picture");
+        QTest::newRow("empty file") << QByteArray("empty.png") << QByteArray("");
+    }
+    void flowBadPictures()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, content);
+        FlowPictures f;
+        QVERIFY(f.start(50));
+        QVERIFY(f.serveUntil([&f] { return similar(f.slideColour(50), rowColour(50)); }));
+        if (!content.isNull())
+            f.files.insert(name, content);
+        RecordingSink log;
+        f.setCellValue(50, name);
+        QVERIFY(f.serveUntil([&f] { return f.flow->slide(50).isNull(); }));
+        QVERIFY(f.serveUntil([&] { return log.texts(LogMessage::Error).join('\n').contains(name); }));
+        // A good picture afterwards is shown as ever.
+        f.setCellValue(51, "r60c0");
+        QVERIFY(f.serveUntil([&f] { return similar(f.slideColour(51), rowColour(60)); }));
+    }
+
+    // A picture that arrives after its table went lands nowhere: the cells'
+    // adapters went with the table's widget.
+    void pictureAfterTheTableWent()
+    {
+        FlowPictures f;
+        QVERIFY(f.start(50));
+        f.hold = true;
+        f.setCellValue(50, "late.png");
+        QVERIFY(f.serveUntil([&f] { return f.held.contains("late.png"); }));
+        f.send(f.table.removeTable());
+        QVERIFY(f.serveUntil([&f] { return !f.node(); }));
+        RuntimeFileTransfer::sendFile(f.runtime, f.held.value("late.png"), PngFixtures::small(10, 10), "late.png");
+        f.serve(500);
+        QCOMPARE(CFEAui::getSessions().size(), 1);
+        QVERIFY(f.window->isVisible());
+    }
+
+    // In a plain table the Image column's delegate paints each cell's
+    // picture centred at its size; with "autoScale" scaled to the row.
+    void plainTablePaintsThePictures_data()
+    {
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<bool>("scaled");
+        QTest::newRow("small picture") << QByteArray("{Image 3000{{width \"10\"}}{}}") << QSize(12, 8) << false;
+        QTest::newRow("autoScale") << QByteArray("{Image 3000{{width \"10\"}{autoScale \"1\"}}{}}") << QSize(40, 40)
+                                   << true;
+    }
+    void plainTablePaintsThePictures()
+    {
+        QFETCH(QByteArray, image);
+        QFETCH(QSize, picture);
+        QFETCH(bool, scaled);
+        TableRuntime::Options options;
+        options.rows = 50;
+        options.columns = 2;
+        options.decorations.insert(0, image);
+        PictureSession s(options);
+        for (int row = 0; row < options.rows; ++row)
+            s.files.insert(TableRuntime::cellText(row, 0).toUtf8(), PngFixtures::small(picture.width(),
+                                                                                        picture.height(),
+                                                                                        rowColour(row)));
+        QVERIFY(s.open());
+        s.answer(s.events());
+        s.settle();
+        int const rowHeight = s.node()->getPrivate()->getRowHeight();
+        QSize const expected = scaled ? QSize(rowHeight - 2, rowHeight - 2) : picture;
+        // Where a row's colour shows in its cell, as the screen would show it.
+        auto shownIn = [&s](int row, QRect* cell) {
+            *cell = s.view->visualRect(s.model()->index(row, 0));
+            s.view->viewport()->repaint();
+            return areaOf(s.view->viewport()->grab(*cell).toImage(), rowColour(row));
+        };
+        for (int row : {0, 1}) {
+            QRect cell;
+            QRect shown;
+            s.serveUntil([&] {
+                shown = shownIn(row, &cell);
+                return shown.size() == expected;
+            });
+            QCOMPARE(shown.size(), expected);
+            // Centred across the cell (the grid takes the last column).
+            QVERIFY2(qAbs(shown.center().x() - (cell.width() - 1) / 2) <= 1,
+                     qPrintable(QStringLiteral("%1 in %2").arg(shown.center().x()).arg(cell.width())));
+        }
+        // An empty value clears the cell.
+        s.setCellValue(1, "");
+        QRect cell;
+        QVERIFY(s.serveUntil([&] { return shownIn(1, &cell).isEmpty(); }));
+        QVERIFY(!shownIn(0, &cell).isEmpty());
+    }
+};
+
+ZEL_TEST(TestTablePictures);
+
+#include "tst_tablepictures.moc"
