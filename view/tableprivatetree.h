@@ -19,6 +19,7 @@ public:
     WTreeView* getTreeView() const;
     WTreeModel* getTreeModel() const;
     Shared<NTreeInfo> const& getTreeInfo() const { return m_treeInfo; }
+    void setTreeInfo(Shared<NTreeInfo> const& info) { m_treeInfo = info; }
     QAbstractItemView* getItemView() const override;
     QWidget* getViewport() const override;
 

@@ -550,9 +550,24 @@ void WTreeModel::treeInfoGone()
 {
     beginResetModel();
     m_treeInfo.reset();
+    if (m_treeStrategy)
+        m_treeStrategy->setTreeInfo(Shared<NTreeInfo>());
     m_hidden.clear();
     for (Shared<NTreeItem>& item : m_pageMap)
         item.reset();
+    endResetModel();
+}
+
+void WTreeModel::adoptTreeInfo(Shared<NTreeInfo> const& info)
+{
+    beginResetModel();
+    m_treeInfo = info;
+    if (m_treeStrategy)
+        m_treeStrategy->setTreeInfo(info);
+    m_hidden.clear();
+    for (Shared<NTreeItem>& item : m_pageMap)
+        item.reset();
+    m_structureChanged = true;
     endResetModel();
 }
 

@@ -101,6 +101,12 @@ public:
     void resetTree();
     // The TreeInfo goes: the model shows nothing any more.
     void treeInfoGone();
+    // Whether the model shows the tree of that TreeInfo; a table shows one
+    // tree, whatever other TreeInfos a runtime hangs under it.
+    bool showsTreeOf(Node const* info) const { return m_treeInfo && m_treeInfo.node() == info; }
+    bool showsTree() const { return bool(m_treeInfo); }
+    // A TreeInfo that comes after the shown one went becomes the tree shown.
+    void adoptTreeInfo(Shared<NTreeInfo> const& info);
 
     // ---- Deferred refresh -----------------------------------------------------------------
     void invalidate();

@@ -441,7 +441,8 @@ bool WTreeView::handleKey(QKeyEvent* event)
             // which it is.
             m_Current = model->getIndexForNTreeItem(parent, 0);
             Shared<NTreeInfo> const info = m_treeStrategy ? m_treeStrategy->getTreeInfo() : Shared<NTreeInfo>();
-            m_requestedRow = info ? info->getAUICurrentParentRow() : -1;
+            NTable* const t = table();
+            m_requestedRow = info && t ? info->getParentRow(t->getSize()) : -1;
         }
         break;
     default:
