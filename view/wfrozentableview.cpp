@@ -280,6 +280,66 @@ void WFrozenHeaderView::paintEvent(QPaintEvent* event)
     WHeaderView::paintEvent(event);
 }
 
+WHeaderView* WFrozenHeaderView::subHeaderAt(QPoint const& pos) const
+{
+    QPoint const global = viewport()->mapToGlobal(pos);
+    for (WHeaderView* const sub : subHeaders()) {
+        QWidget* const part = sub->parentWidget();
+        if (!sub->isVisible() || !part || !part->isVisible())
+            continue;
+        // The part's own rectangle clips its header.
+        if (part->rect().contains(part->mapFromGlobal(global)) && sub->viewport()->rect().contains(sub->viewport()->mapFromGlobal(global)))
+            return sub;
+    }
+    return nullptr;
+}
+
+bool WFrozenHeaderView::forwardToSubHeader(QMouseEvent* event, WHeaderView* sub)
+{
+    if (!sub)
+        return false;
+    QWidget* const target = sub->viewport();
+    QPoint const global = viewport()->mapToGlobal(event->pos());
+    QPoint const local = target->mapFromGlobal(global);
+    QMouseEvent forwarded(event->type(), local, target->mapTo(target->window(), local), global, event->button(),
+                          event->buttons(), event->modifiers());
+    QApplication::sendEvent(target, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
+    return true;
+}
+
+void WFrozenHeaderView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedHeader = subHeaderAt(event->pos());
+    m_pressedSelf = !m_pressedHeader;
+    if (!forwardToSubHeader(event, m_pressedHeader))
+        WHeaderView::mousePressEvent(event);
+}
+
+void WFrozenHeaderView::mouseMoveEvent(QMouseEvent* event)
+{
+    WHeaderView* const sub = m_pressedSelf ? nullptr : m_pressedHeader ? m_pressedHeader.data() : subHeaderAt(event->pos());
+    if (!forwardToSubHeader(event, sub))
+        WHeaderView::mouseMoveEvent(event);
+}
+
+void WFrozenHeaderView::mouseReleaseEvent(QMouseEvent* event)
+{
+    WHeaderView* const sub = m_pressedSelf ? nullptr : m_pressedHeader ? m_pressedHeader.data() : subHeaderAt(event->pos());
+    if (event->buttons() == Qt::NoButton) {
+        m_pressedHeader = nullptr;
+        m_pressedSelf = false;
+    }
+    if (!forwardToSubHeader(event, sub))
+        WHeaderView::mouseReleaseEvent(event);
+}
+
+void WFrozenHeaderView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!forwardToSubHeader(event, subHeaderAt(event->pos())))
+        WHeaderView::mouseDoubleClickEvent(event);
+}
+
 void WFrozenHeaderView::synchronizeSubHeaders(WHeaderView* left, WHeaderView* right, WHeaderView* center)
 {
     m_leftHeader = left;

@@ -73,10 +73,26 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // While parts exist their headers lie over this one: a mouse event that
+    // reaches it anyway acts on the part's header the user sees at that
+    // point, and the rest of a press goes to the header that took it.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QList<WHeaderView*> subHeaders() const;
     void syncHeader(WHeaderView* sub) const;
+    // The part's header shown at a point of this header's viewport; null
+    // without parts or beside them.
+    WHeaderView* subHeaderAt(QPoint const& pos) const;
+    // True when the event went to a part's header.
+    bool forwardToSubHeader(QMouseEvent* event, WHeaderView* sub);
+
+    QPointer<WHeaderView> m_pressedHeader;
+    // A press this header took itself keeps its moves and release.
+    bool m_pressedSelf = false;
 
     QPointer<WFrozenTableView> m_frozenView;
     QPointer<WHeaderView> m_leftHeader;

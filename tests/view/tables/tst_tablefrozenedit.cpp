@@ -409,6 +409,44 @@ private slots:
         QCOMPARE(s.events(300), QString());
     }
 
+    void masterHeaderActsOnThePartShown_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("column");
+        QTest::newRow("left") << int(WFrozenTableView::Left) << 0;
+        QTest::newRow("centre, scrolled") << int(WFrozenTableView::Center) << 6;
+        QTest::newRow("right") << int(WFrozenTableView::Right) << Columns - 1;
+    }
+    // A click that reaches the whole table's header under the parts' headers
+    // sorts the column the user sees there, as a click on that part's header
+    // does.
+    void masterHeaderActsOnThePartShown()
+    {
+        QFETCH(int, part);
+        QFETCH(int, column);
+        auto click = [&](bool onMaster) {
+            SettingsManager::getInstance()->clear();
+            Session s(options("DisplayArray", 1, 1));
+            if (!s.start())
+                return QStringLiteral("no session");
+            WFrozenTableView* const view = frozen(s);
+            if (!QTest::qWaitFor([view] { return view->getParts().size() == 3; }))
+                return QStringLiteral("no parts");
+            WFrozenSubTableView* const holder = view->getPart(WFrozenTableView::Part(part));
+            WHeaderView* const sub = holder->subHeader();
+            if (holder == view->getPart(WFrozenTableView::Center))
+                holder->horizontalScrollBar()->setValue(sub->sectionPosition(column) - 10);
+            QPoint const at(sub->sectionViewportPosition(column) + sub->sectionSize(column) / 2, sub->height() / 2);
+            QWidget* const target = onMaster ? view->horizontalHeader()->viewport() : sub->viewport();
+            QPoint const point = target->mapFromGlobal(sub->viewport()->mapToGlobal(at));
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
+            return s.events();
+        };
+        QString const onPart = click(false);
+        QVERIFY2(onPart.contains(QStringLiteral("{sortColumn \"%1\"}").arg(column)), qPrintable(onPart));
+        QCOMPARE(click(true), onPart);
+    }
+
 private:
     QTemporaryDir m_settingsDir;
 };
