@@ -288,7 +288,8 @@ WHeaderView* WFrozenHeaderView::subHeaderAt(QPoint const& pos) const
         if (!sub->isVisible() || !part || !part->isVisible())
             continue;
         // The part's own rectangle clips its header.
-        if (part->rect().contains(part->mapFromGlobal(global)) && sub->viewport()->rect().contains(sub->viewport()->mapFromGlobal(global)))
+        QWidget const* const area = sub->viewport();
+        if (part->rect().contains(part->mapFromGlobal(global)) && area->rect().contains(area->mapFromGlobal(global)))
             return sub;
     }
     return nullptr;
@@ -316,16 +317,22 @@ void WFrozenHeaderView::mousePressEvent(QMouseEvent* event)
         WHeaderView::mousePressEvent(event);
 }
 
+WHeaderView* WFrozenHeaderView::pressTarget(QPoint const& pos) const
+{
+    if (m_pressedSelf)
+        return nullptr;
+    return m_pressedHeader ? m_pressedHeader.data() : subHeaderAt(pos);
+}
+
 void WFrozenHeaderView::mouseMoveEvent(QMouseEvent* event)
 {
-    WHeaderView* const sub = m_pressedSelf ? nullptr : m_pressedHeader ? m_pressedHeader.data() : subHeaderAt(event->pos());
-    if (!forwardToSubHeader(event, sub))
+    if (!forwardToSubHeader(event, pressTarget(event->pos())))
         WHeaderView::mouseMoveEvent(event);
 }
 
 void WFrozenHeaderView::mouseReleaseEvent(QMouseEvent* event)
 {
-    WHeaderView* const sub = m_pressedSelf ? nullptr : m_pressedHeader ? m_pressedHeader.data() : subHeaderAt(event->pos());
+    WHeaderView* const sub = pressTarget(event->pos());
     if (event->buttons() == Qt::NoButton) {
         m_pressedHeader = nullptr;
         m_pressedSelf = false;

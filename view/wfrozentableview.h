@@ -87,6 +87,9 @@ private:
     // The part's header shown at a point of this header's viewport; null
     // without parts or beside them.
     WHeaderView* subHeaderAt(QPoint const& pos) const;
+    // Where a move or release goes: the header that took the press, else
+    // the part's header at the point; null: this header.
+    WHeaderView* pressTarget(QPoint const& pos) const;
     // True when the event went to a part's header.
     bool forwardToSubHeader(QMouseEvent* event, WHeaderView* sub);
 

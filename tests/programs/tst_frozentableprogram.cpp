@@ -52,7 +52,8 @@ private slots:
         QTemporaryDir home;
         int const port = MonitorTestEnv::freePort();
         ZelProcess zel(home.path(), {"-n", "-A", "0", "-p", QString::number(port)}, QStringLiteral("Yes"),
-                       {{QStringLiteral("DISPLAY"), display.name()}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}});
+                       {{QStringLiteral("DISPLAY"), display.name()},
+                        {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}});
         QCOMPARE(zel.listeningPort(), port);
 
         int const columns = 12;
@@ -103,7 +104,8 @@ private slots:
         // Typed into the cell's editor over the centre part: its value goes
         // out before the next move, then the move.
         QString const typed = TableRuntime::cellText(0, target) + QStringLiteral("XY");
-        QString const got = press({QStringLiteral("End"), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Tab")});
+        QString const got =
+            press({QStringLiteral("End"), QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Tab")});
         QCOMPARE(got, configure(QStringLiteral("{value \"%1\"}").arg(typed), TableRuntime::valueId(target, 0))
                           + caret(target, typed.size()) + Tab);
         QCOMPARE(table.cell(0, target), TableRuntime::cellText(0, target) + QStringLiteral("XY"));
