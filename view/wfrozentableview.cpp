@@ -2,6 +2,7 @@
 
 #include "view/ntable.h"
 #include "view/tableprivatefrozen.h"
+#include "view/wdropindicator.h"
 #include "view/wsummaryline.h"
 #include "view/wtablemodel.h"
 #include "view/widget/wcolor.h"
@@ -105,6 +106,17 @@ QPoint WFrozenSubTableView::mapToOwnerViewport(QPoint const& pos) const
     // row (the parts and the whole table show the same rows at the same y).
     QHeaderView const* const header = m_frozenView->horizontalHeader();
     return QPoint(header->length() - header->offset() + 1, pos.y());
+}
+
+bool WFrozenSubTableView::columnVisibleInViewport(int column) const
+{
+    QHeaderView const* const header = horizontalHeader();
+    if (column < 0 || column >= header->count() || header->isSectionHidden(column))
+        return false;
+    int const left = header->sectionViewportPosition(column);
+    int const right = left + header->sectionSize(column);
+    int const width = viewport()->width();
+    return (left >= 0 && left < width) || (right >= 1 && right <= width);
 }
 
 void WFrozenSubTableView::forwardMouse(QMouseEvent* event)
@@ -268,6 +280,73 @@ void WFrozenHeaderView::paintEvent(QPaintEvent* event)
     WHeaderView::paintEvent(event);
 }
 
+WHeaderView* WFrozenHeaderView::subHeaderAt(QPoint const& pos) const
+{
+    QPoint const global = viewport()->mapToGlobal(pos);
+    for (WHeaderView* const sub : subHeaders()) {
+        QWidget* const part = sub->parentWidget();
+        if (!sub->isVisible() || !part || !part->isVisible())
+            continue;
+        // The part's own rectangle clips its header.
+        QWidget const* const area = sub->viewport();
+        if (part->rect().contains(part->mapFromGlobal(global)) && area->rect().contains(area->mapFromGlobal(global)))
+            return sub;
+    }
+    return nullptr;
+}
+
+bool WFrozenHeaderView::forwardToSubHeader(QMouseEvent* event, WHeaderView* sub)
+{
+    if (!sub)
+        return false;
+    QWidget* const target = sub->viewport();
+    QPoint const global = viewport()->mapToGlobal(event->pos());
+    QPoint const local = target->mapFromGlobal(global);
+    QMouseEvent forwarded(event->type(), local, target->mapTo(target->window(), local), global, event->button(),
+                          event->buttons(), event->modifiers());
+    QApplication::sendEvent(target, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
+    return true;
+}
+
+void WFrozenHeaderView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedHeader = subHeaderAt(event->pos());
+    m_pressedSelf = !m_pressedHeader;
+    if (!forwardToSubHeader(event, m_pressedHeader))
+        WHeaderView::mousePressEvent(event);
+}
+
+WHeaderView* WFrozenHeaderView::pressTarget(QPoint const& pos) const
+{
+    if (m_pressedSelf)
+        return nullptr;
+    return m_pressedHeader ? m_pressedHeader.data() : subHeaderAt(pos);
+}
+
+void WFrozenHeaderView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!forwardToSubHeader(event, pressTarget(event->pos())))
+        WHeaderView::mouseMoveEvent(event);
+}
+
+void WFrozenHeaderView::mouseReleaseEvent(QMouseEvent* event)
+{
+    WHeaderView* const sub = pressTarget(event->pos());
+    if (event->buttons() == Qt::NoButton) {
+        m_pressedHeader = nullptr;
+        m_pressedSelf = false;
+    }
+    if (!forwardToSubHeader(event, sub))
+        WHeaderView::mouseReleaseEvent(event);
+}
+
+void WFrozenHeaderView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!forwardToSubHeader(event, subHeaderAt(event->pos())))
+        WHeaderView::mouseDoubleClickEvent(event);
+}
+
 void WFrozenHeaderView::synchronizeSubHeaders(WHeaderView* left, WHeaderView* right, WHeaderView* center)
 {
     m_leftHeader = left;
@@ -323,6 +402,8 @@ WFrozenTableView::WFrozenTableView(TablePrivateFrozenTableView* strategy, QWidge
     connect(&m_visibilityTimer, &QTimer::timeout, this, [this] {
         updatePartsVisibility();
         updateFrozenGeometry();
+        // A column moved across a boundary takes its editor along.
+        moveEditorToItsView();
     });
     connect(&m_geometryTimer, &QTimer::timeout, this, &WFrozenTableView::updateFrozenGeometry);
     // The parts show the rows the whole table shows.
@@ -394,6 +475,10 @@ void WFrozenTableView::freeze(int left, int right)
     m_rightBoundary = right > 0 ? last - right : -1;
     m_visibilityTimer.stop();
     m_geometryTimer.stop();
+    // The editor goes with its part; it opens again on the part that shows
+    // its column once the parts are made.
+    bool editorFocused = false;
+    QModelIndex const editing = closeEditorOnParts(editorFocused);
     destroyParts();
 
     if (!m_frozenHeader) {
@@ -418,6 +503,7 @@ void WFrozenTableView::freeze(int left, int right)
         m_frozenHeader->update();
         if (m_frozenStrategy)
             m_frozenStrategy->setupTables();
+        reopenEditor(editing, editorFocused);
         return;
     }
     if (wantLeft)
@@ -443,6 +529,41 @@ void WFrozenTableView::freeze(int left, int right)
         m_frozenStrategy->setupTables();
     followVerticalScroll(verticalScrollBar()->value());
     viewport()->update();
+    reopenEditor(editing, editorFocused);
+}
+
+QModelIndex WFrozenTableView::closeEditorOnParts(bool& focused)
+{
+    focused = false;
+    QModelIndex const index = m_frozenStrategy ? m_frozenStrategy->getCurrentIndex() : QModelIndex();
+    QWidget* const widget = index.isValid() ? m_frozenStrategy->indexWidget(index) : nullptr;
+    if (!widget)
+        return QModelIndex();
+    for (WFrozenSubTableView* const part : getParts()) {
+        if (widget->parentWidget() != part->viewport())
+            continue;
+        focused = widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget());
+        part->closePersistentEditor(index);
+        m_frozenStrategy->setEditorQAIV(nullptr);
+        return index;
+    }
+    return QModelIndex();
+}
+
+void WFrozenTableView::reopenEditor(QModelIndex const& index, bool focused)
+{
+    if (!index.isValid() || !m_frozenStrategy || index != m_frozenStrategy->getCurrentIndex()) {
+        // An editor the whole table held before the first parts moves to
+        // its part.
+        moveEditorToItsView();
+        return;
+    }
+    QAbstractItemView* const holder = getQAIVForIndex(index);
+    m_frozenStrategy->setEditorQAIV(holder);
+    holder->openPersistentEditor(index);
+    QWidget* const editor = m_frozenStrategy->indexWidget(index);
+    if (editor && focused)
+        editor->setFocus(Qt::OtherFocusReason);
 }
 
 WFrozenSubTableView* WFrozenTableView::createSubTable(Part position)
@@ -467,6 +588,9 @@ WFrozenSubTableView* WFrozenTableView::createSubTable(Part position)
             [this, position](int logical, int oldVisual, int newVisual) {
                 onPartMoved(position, logical, oldVisual, newVisual);
             });
+    connect(part->verticalScrollBar(), &QScrollBar::valueChanged, this, &WFrozenTableView::onSubScrollValueChanged);
+    if (position == Center)
+        connect(part->horizontalScrollBar(), &QScrollBar::valueChanged, this, &WFrozenTableView::noteHorizontalScroll);
     part->show();
     part->raise();
     return part;
@@ -521,12 +645,29 @@ void WFrozenTableView::checkUpdateVisibility()
 
 void WFrozenTableView::followVerticalScroll(int value)
 {
+    bool const was = m_following;
+    m_following = true;
     for (WFrozenSubTableView* const part : getParts()) {
         QScrollBar* const bar = part->verticalScrollBar();
         if (bar->maximum() < value)
             bar->setMaximum(value);
         bar->setValue(value);
     }
+    m_following = was;
+}
+
+void WFrozenTableView::onSubScrollValueChanged(int value)
+{
+    if (m_following || !m_frozenStrategy || value == verticalScrollBar()->value())
+        return;
+    // Only the runtime's offset scrolls the rows: during a drag of rows the
+    // part's move asks for the rows it went to; either way it shows the
+    // whole table's rows until the runtime answers.
+    int const rows = value - verticalScrollBar()->value();
+    NTable* const table = m_frozenStrategy->getTable().data();
+    followVerticalScroll(verticalScrollBar()->value());
+    if (m_frozenStrategy->isDragActive() && table && !table->flags().destroying)
+        table->scrollChanged(qMax(0, table->getAUIOffset() + rows));
 }
 
 // ---- Header changes ---------------------------------------------------------------------------
@@ -772,6 +913,16 @@ void WFrozenTableView::updateFrozenGeometry()
         line->raise();
     if (WScrollBar* const bar = getVirtualScrollBar())
         bar->raise();
+    raiseDropIndicators();
+}
+
+void WFrozenTableView::raiseDropIndicators()
+{
+    // The bars of a drop position lie over the parts.
+    for (WDropIndicator* const bar : findChildren<WDropIndicator*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (bar->isVisible())
+            bar->raise();
+    }
 }
 
 void WFrozenTableView::setSubPalettes()
@@ -845,6 +996,111 @@ bool WFrozenTableView::columnVisibleInViewport(int column) const
 {
     WFrozenSubTableView* const part = partOfColumn(column);
     return part ? part->columnVisibleInViewport(column) : WTableView::columnVisibleInViewport(column);
+}
+
+bool WFrozenTableView::centerInSight() const
+{
+    // A centre without room is moved out of sight, not hidden.
+    return m_center && m_center->width() > 0 && m_center->x() > -10000;
+}
+
+int WFrozenTableView::getFirstVisibleColumn(bool inViewport) const
+{
+    if (!m_center)
+        return WTableView::getFirstVisibleColumn(inViewport);
+    int column = m_left ? getFirstVisibleColumnInHdr(m_left->subHeader(), inViewport) : -1;
+    if (column < 0 && centerInSight())
+        column = getFirstVisibleColumnInHdr(m_center->subHeader(), inViewport);
+    if (column < 0 && m_right)
+        column = getFirstVisibleColumnInHdr(m_right->subHeader(), inViewport);
+    return column;
+}
+
+int WFrozenTableView::getNextVisibleColumn(int column, bool inViewport) const
+{
+    if (!m_center)
+        return WTableView::getNextVisibleColumn(column, inViewport);
+    if (column < 0 || column >= horizontalHeader()->count())
+        return -1;
+    auto shows = [column](WFrozenSubTableView const* part) {
+        return part && !part->subHeader()->isSectionHidden(column);
+    };
+    int next = -1;
+    if (shows(m_left)) {
+        next = getNextVisibleColumnInHdr(m_left->subHeader(), column, inViewport);
+        if (next < 0 && centerInSight())
+            next = getFirstVisibleColumnInHdr(m_center->subHeader(), inViewport);
+    } else if (shows(m_center)) {
+        if (centerInSight())
+            next = getNextVisibleColumnInHdr(m_center->subHeader(), column, inViewport);
+    } else if (shows(m_right)) {
+        // The right part is always whole in sight.
+        return getNextVisibleColumnInHdr(m_right->subHeader(), column, false);
+    } else {
+        return -1;
+    }
+    if (next < 0 && m_right)
+        next = getFirstVisibleColumnInHdr(m_right->subHeader(), inViewport);
+    return next;
+}
+
+int WFrozenTableView::getLastVisibleColumn() const
+{
+    if (!m_center)
+        return WTableView::getLastVisibleColumn();
+    int column = m_right ? getLastVisibleColumnInHdr(m_right->subHeader()) : -1;
+    if (column < 0)
+        column = getLastVisibleColumnInHdr(m_center->subHeader());
+    if (column < 0 && m_left)
+        column = getLastVisibleColumnInHdr(m_left->subHeader());
+    return column;
+}
+
+QRect WFrozenTableView::getRectAroundRow(int row)
+{
+    WTableModel* const model = m_frozenStrategy ? m_frozenStrategy->getModel() : nullptr;
+    if (!m_center || !model)
+        return WTableView::getRectAroundRow(row);
+    int const first = getFirstVisibleColumn(false);
+    if (first < 0)
+        return QRect();
+    QRect const a = getVisualRect(model->indexForVMRow(row, first));
+    QRect const b = getVisualRect(model->indexForVMRow(row, getLastVisibleColumn()));
+    int const right = horizontalHeader()->stretchLastSection() ? b.right() : getRightX() - frameWidth() - 1;
+    QRect rect(QPoint(a.left(), a.top()), QPoint(qMax(right, a.left()), b.bottom()));
+    if (showGrid())
+        rect.adjust(-1, -1, 1, 1);
+    return rect;
+}
+
+QScrollBar* WFrozenTableView::shownHorizontalScrollBar() const
+{
+    return m_center ? m_center->horizontalScrollBar() : horizontalScrollBar();
+}
+
+void WFrozenTableView::privateScrollTo(QModelIndex const& index, ScrollHint hint)
+{
+    WTableView::privateScrollTo(index, hint);
+    if (index.isValid() && partOfColumn(index.column()) == m_center)
+        showInCenter(index.column());
+}
+
+void WFrozenTableView::showInCenter(int column)
+{
+    if (!m_center)
+        return;
+    QHeaderView const* const header = m_center->subHeader();
+    if (header->isSectionHidden(column))
+        return;
+    QScrollBar* const bar = m_center->horizontalScrollBar();
+    int const position = header->sectionPosition(column);
+    int const size = header->sectionSize(column);
+    int const width = m_center->viewport()->width();
+    int const shown = position - header->offset();
+    if (shown < 0 || size > width)
+        bar->setValue(position);
+    else if (shown + size > width)
+        bar->setValue(position + size - width);
 }
 
 // ---- Events ---------------------------------------------------------------------------------

@@ -29,6 +29,9 @@ public:
     // beside every cell of the same row when `pos` is beside this part's
     // cells.
     QPoint mapToOwnerViewport(QPoint const& pos) const;
+    // Whether the column shows in this part's viewport, by this part's own
+    // header.
+    bool columnVisibleInViewport(int column) const override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -70,10 +73,29 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // While parts exist their headers lie over this one: a mouse event that
+    // reaches it anyway acts on the part's header the user sees at that
+    // point, and the rest of a press goes to the header that took it.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QList<WHeaderView*> subHeaders() const;
     void syncHeader(WHeaderView* sub) const;
+    // The part's header shown at a point of this header's viewport; null
+    // without parts or beside them.
+    WHeaderView* subHeaderAt(QPoint const& pos) const;
+    // Where a move or release goes: the header that took the press, else
+    // the part's header at the point; null: this header.
+    WHeaderView* pressTarget(QPoint const& pos) const;
+    // True when the event went to a part's header.
+    bool forwardToSubHeader(QMouseEvent* event, WHeaderView* sub);
+
+    QPointer<WHeaderView> m_pressedHeader;
+    // A press this header took itself keeps its moves and release.
+    bool m_pressedSelf = false;
 
     QPointer<WFrozenTableView> m_frozenView;
     QPointer<WHeaderView> m_leftHeader;
@@ -129,6 +151,15 @@ public:
     bool columnVisibleInViewport(int column) const override;
     // The part that shows a column; null without parts.
     WFrozenSubTableView* partOfColumn(int column) const;
+    // The column walks go through the parts in the order the user sees
+    // them: left, centre (when it has room), right.
+    int getFirstVisibleColumn(bool inViewport) const override;
+    int getNextVisibleColumn(int column, bool inViewport) const override;
+    int getLastVisibleColumn() const override;
+    // Around the row as the parts show it.
+    QRect getRectAroundRow(int row) override;
+    // The centre part's bar while parts exist.
+    QScrollBar* shownHorizontalScrollBar() const override;
 
     // Runs the deferred part visibility and geometry updates now.
     void checkUpdateVisibility();
@@ -144,6 +175,9 @@ public:
     void partDragEvent(QEvent* event);
 
 protected:
+    // The whole table scrolls its rows; the centre part brings a column of
+    // its own into sight.
+    void privateScrollTo(QModelIndex const& index, ScrollHint hint) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
@@ -163,6 +197,19 @@ private:
     void onPartResized(Part part, int logical, int oldSize, int newSize);
     void onPartMoved(Part part, int logical, int oldVisual, int newVisual);
     void followVerticalScroll(int value);
+    // A part's own vertical bar moved: during a drag of rows from the table
+    // that asks the runtime for the offset, as the whole table's bar does.
+    void onSubScrollValueChanged(int value);
+    // Scrolls the centre part sideways so that the column shows whole (its
+    // left edge when it is wider than the part).
+    void showInCenter(int column);
+    bool centerInSight() const;
+    // The open editor of the current cell is closed on the part that holds
+    // it; answers its cell when it was.
+    QModelIndex closeEditorOnParts(bool& focused);
+    void reopenEditor(QModelIndex const& index, bool focused);
+    void raiseDropIndicators();
+    bool m_following = false;
     static int partFlag(Part part, int left, int center, int right);
 
     TablePrivateFrozenTableView* m_frozenStrategy;

@@ -82,10 +82,7 @@ WTableView::WTableView(QWidget* parent, TablePrivateTableView* strategy, QString
     horizontalScrollBar()->setObjectName(name + QLatin1String("_HSCROLL"));
     setVerticalScrollBar(new NoPaintScrollBar(this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (!m_scrollingToOffset)
-            m_userHScroll = value;
-    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &WTableView::noteHorizontalScroll);
     // A drag of rows starts only when the runtime allows it (startDrag asks
     // it first); what a drop on the rows does the runtime decides too, the
     // view only reports the drag (below protocol 2.3 nothing goes out).
@@ -180,13 +177,14 @@ void WTableView::scrollToVMOffset(int offset)
     while (column < model()->columnCount() && horizontalHeader()->isSectionHidden(column))
         ++column;
     column = qMax(column, t->getAUICurrentColumn());
-    int const hValue = horizontalScrollBar()->value();
+    QScrollBar* const shown = shownHorizontalScrollBar();
+    int const hValue = shown->value();
     bool const keepHorizontal = t->isScrollPending() || m_userHScroll != -1;
     QModelIndex const index = m_strategy->getModel()->indexForVMRow(offset, qMin(column, model()->columnCount() - 1));
     if (index.isValid()) {
-        QTableView::scrollTo(index, PositionAtTop);
-        if (keepHorizontal && horizontalScrollBar()->value() != hValue)
-            horizontalScrollBar()->setValue(hValue);
+        privateScrollTo(index, PositionAtTop);
+        if (keepHorizontal && shown->value() != hValue)
+            shown->setValue(hValue);
     }
     m_scrollingToOffset = false;
 }
@@ -196,7 +194,18 @@ void WTableView::scrollTo(QModelIndex const& index, ScrollHint hint)
     // The runtime decides what is visible.
     if (hint == EnsureVisible)
         return;
+    privateScrollTo(index, hint);
+}
+
+void WTableView::privateScrollTo(QModelIndex const& index, ScrollHint hint)
+{
     QTableView::scrollTo(index, hint);
+}
+
+void WTableView::noteHorizontalScroll(int value)
+{
+    if (!m_scrollingToOffset)
+        m_userHScroll = value;
 }
 
 void WTableView::setCurrentIndex(QModelIndex const& index)
@@ -207,7 +216,7 @@ void WTableView::setCurrentIndex(QModelIndex const& index)
     m_strategy->setScrollValue(t->getAUIOffset());
     QModelIndex const top = m_strategy->getModel()->indexForVMRow(t->getAUIOffset(), index.column());
     if (top.isValid())
-        QTableView::scrollTo(top, PositionAtTop);
+        privateScrollTo(top, PositionAtTop);
     m_userHScroll = -1;
     m_strategy->setCurrentIndex(index, true);
 }
@@ -283,7 +292,10 @@ void WTableView::editCell(int row, int column)
     }
     if (index != m_strategy->getCurrentIndex())
         setCurrentIndex(index);
-    openPersistentEditor(index);
+    // The view that shows the column holds the editor.
+    QAbstractItemView* const holder = getQAIVForIndex(index);
+    m_strategy->setEditorQAIV(holder);
+    holder->openPersistentEditor(index);
     // Back on the cell whose editor a drag still holds: the cell keeps that
     // editor rather than a second one.
     if (value && m_dragFWidget && m_dragEditorIndex == index && value->getTableEditor() != m_dragFWidget.data()) {
@@ -572,7 +584,7 @@ void WTableView::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    wheelEvent_generic(event, horizontalScrollBar(), m_virtualBar);
+    wheelEvent_generic(event, shownHorizontalScrollBar(), m_virtualBar);
 }
 
 // ---- A drag of rows --------------------------------------------------------------------
@@ -653,8 +665,8 @@ void WTableView::keyPressEvent(QKeyEvent* event)
     NTable* const t = table();
     if (t && t->getDialogType() == NEnum::DisplayArray
         && (event->key() == Qt::Key_Right || event->key() == Qt::Key_Left)) {
-        horizontalScrollBar()->triggerAction(event->key() == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
-                                                                           : QAbstractSlider::SliderSingleStepSub);
+        shownHorizontalScrollBar()->triggerAction(event->key() == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
+                                                                                : QAbstractSlider::SliderSingleStepSub);
         event->accept();
         return;
     }
@@ -684,7 +696,7 @@ bool WTableView::handleLocalAccelerators(QKeyEvent* event) const
         return false;
     if (style != QLatin1String("auto"))
         return true;
-    QScrollBar const* const bar = horizontalScrollBar();
+    QScrollBar const* const bar = shownHorizontalScrollBar();
     if (!bar->isVisible())
         return false;
     return key == Qt::Key_Right ? bar->value() < bar->maximum() : bar->value() > bar->minimum();

@@ -80,6 +80,10 @@ public:
     // Hands a mouse event on the current cell to the editor that sits on
     // it, once the editor took the press that opened it.
     void checkCloseEditor(QMouseEvent const* event, QModelIndex const& index);
+    // The open editor of the current cell, moved to the view that shows its
+    // column now (a table with frozen columns shows it in one of its parts);
+    // it keeps the focus it had.
+    void moveEditorToItsView();
 
     // ---- An editor a text drag started from ---------------------------------------
     // A cell editor whose text is being dragged stays open after its cell
@@ -97,6 +101,8 @@ public:
     QSize minimumSizeHint() const override;
     // Wide enough for the column's aggregate value too.
     int sizeHintForColumn(int column) const override;
+    // The horizontal bar the user sees and moves.
+    virtual QScrollBar* shownHorizontalScrollBar() const { return horizontalScrollBar(); }
     // Whether the table keeps the key instead of it acting as an
     // accelerator ("localAccelerators").
     bool handleLocalAccelerators(QKeyEvent* event) const override;
@@ -135,6 +141,15 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 protected:
+    // Scrolls the cells to an index; a table with frozen columns scrolls its
+    // parts.
+    virtual void privateScrollTo(QModelIndex const& index, ScrollHint hint);
+    // The user moved the horizontal bar he sees: the runtime's scrolls keep
+    // that position.
+    void noteHorizontalScroll(int value);
+    // The Qt view that holds an editor widget: the view of the viewport it
+    // lies on.
+    QAbstractItemView* editorHolder(QWidget* editor);
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -116,6 +116,35 @@ void WTableView::checkCloseEditor(QMouseEvent const* event, QModelIndex const& i
     QCoreApplication::postEvent(widget, copyAt(event, widget));
 }
 
+QAbstractItemView* WTableView::editorHolder(QWidget* editor)
+{
+    QWidget* const viewport = editor ? editor->parentWidget() : nullptr;
+    auto* const view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    return view && view->viewport() == viewport ? view : this;
+}
+
+void WTableView::moveEditorToItsView()
+{
+    if (!m_strategy || m_destroyed)
+        return;
+    QModelIndex const index = m_strategy->getCurrentIndex();
+    QWidget* const widget = index.isValid() ? m_strategy->indexWidget(index) : nullptr;
+    // An editor a text drag still holds stays where the drag started.
+    if (!widget || isDragRunning(widget))
+        return;
+    QAbstractItemView* const from = editorHolder(widget);
+    QAbstractItemView* const to = getQAIVForIndex(index);
+    if (!to || from == to)
+        return;
+    bool const focused = widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget());
+    from->closePersistentEditor(index);
+    m_strategy->setEditorQAIV(to);
+    to->openPersistentEditor(index);
+    QWidget* const moved = m_strategy->indexWidget(index);
+    if (focused && moved)
+        moved->setFocus(Qt::OtherFocusReason);
+}
+
 // ---- Editors kept open for a text drag ----------------------------------------------------
 
 // Only a line edit tells when its drag ended; an editor that cannot tell is
@@ -134,8 +163,12 @@ FWidget* WTableView::getDragFWidget() const
 void WTableView::checkClosePersistentEditor(QWidget* widget, QModelIndex const& index)
 {
     if (!widget || !isDragRunning(widget)) {
-        if (m_strategy && index.isValid())
-            closePersistentEditor(index);
+        if (m_strategy && index.isValid()) {
+            QAbstractItemView* const holder = editorHolder(widget);
+            holder->closePersistentEditor(index);
+            if (m_strategy && m_strategy->getEditorQAIV() == holder)
+                m_strategy->setEditorQAIV(nullptr);
+        }
         return;
     }
     // The drop may land anywhere, even in this editor's own window: it
@@ -185,7 +218,7 @@ void WTableView::editorDragEndedTimerFunc()
             delete adapter.data();
     }
     if (index.isValid()) {
-        closePersistentEditor(index);
+        editorHolder(editor)->closePersistentEditor(index);
     } else if (editor) {
         editor->deleteLater();
     }

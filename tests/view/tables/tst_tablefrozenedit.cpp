@@ -1,0 +1,455 @@
+#include "controller/cfeaui.h"
+#include "exe-monitor/config/settingsmanager.h"
+#include "tests/common/testrunner.h"
+#include "tests/view/tables/tablesession.h"
+#include "view/ntable.h"
+#include "view/tableprivatefrozen.h"
+#include "view/wdropindicator.h"
+#include "view/wfrozentableview.h"
+#include "view/widget/wlineedit.h"
+#include "view/wtablemodel.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace TableSession;
+
+// Editing, key walks, drops and scrolling across the parts of a table with
+// frozen columns: each must look and sound as on the plain table.
+namespace {
+
+int const Columns = 10;
+
+TableRuntime::Options options(QByteArray const& dialogType, int left, int right)
+{
+    TableRuntime::Options options;
+    options.columns = Columns;
+    options.rows = 200;
+    options.dialogType = dialogType;
+    // Its local actions put the field moves on their keys.
+    options.dialog = dialogType == "InputArray";
+    if (left >= 0) {
+        options.styles = TableRuntime::style("Table", {{"tableType", "frozenTable"},
+                                                       {"leftFrozenColumns", QByteArray::number(left)},
+                                                       {"rightFrozenColumns", QByteArray::number(right)}});
+    }
+    return options;
+}
+
+WFrozenTableView* frozen(Session const& s)
+{
+    return qobject_cast<WFrozenTableView*>(s.view);
+}
+
+QWidget* editorAt(Session const& s, int row, int column)
+{
+    return s.strategy()->indexWidget(s.model()->indexForVMRow(row, column));
+}
+
+// The widget the user sees at the middle of a widget: itself (or a child)
+// when nothing lies over it.
+bool onTop(QWidget* widget)
+{
+    QWidget* const window = widget->window();
+    QPoint const middle = widget->mapTo(window, widget->rect().center());
+    QWidget* const top = window->childAt(middle);
+    return top && (top == widget || widget->isAncestorOf(top));
+}
+
+// Where a cell lies on the whole table, as the part that shows it draws it.
+QRect cellOnView(WFrozenTableView* view, QModelIndex const& index)
+{
+    WFrozenSubTableView* const part = qobject_cast<WFrozenSubTableView*>(view->getQAIVForIndex(index));
+    QRect const rect = part->visualRect(index);
+    return QRect(part->viewport()->mapTo(view, rect.topLeft()), rect.size());
+}
+
+QString dnd(int id, QString const& type, QString const& attributes = QString())
+{
+    return QStringLiteral("{DragDropEvent 0{{idRef \"%1\"}{dndEventType \"%2\"}%3}{}}").arg(id).arg(type, attributes);
+}
+
+} // namespace
+
+class TestTableFrozenEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settingsDir.isValid());
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, m_settingsDir.path());
+    }
+    void init()
+    {
+        SettingsManager::getInstance()->clear();
+        SettingsManager::getInstance()->setSettingsDisabled(false);
+    }
+
+    void editorLiesOverItsPart_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("part");
+        QTest::newRow("left") << 0 << int(WFrozenTableView::Left);
+        QTest::newRow("centre, out of sight at first") << 7 << int(WFrozenTableView::Center);
+        QTest::newRow("right") << Columns - 1 << int(WFrozenTableView::Right);
+    }
+    // The runtime makes a cell current: its editor lies over the cell as the
+    // part that shows the column draws it, in sight, and what is typed goes
+    // out as on the plain table.
+    void editorLiesOverItsPart()
+    {
+        QFETCH(int, column);
+        QFETCH(int, part);
+        QByteArray const current = "{currentColumn \"" + QByteArray::number(column) + "\"}";
+        QString plain;
+        {
+            Session s(options("InputArray", -1, 0));
+            QVERIFY(s.start());
+            s.send(s.table.tableUpdate(current));
+            QWidget* editor = nullptr;
+            QTRY_VERIFY((editor = editorAt(s, 0, column)));
+            QVERIFY(EndToEnd::waitForFocus(editor));
+            QTest::keyClicks(editor, QStringLiteral("X"));
+            QTest::keyClick(editor, Qt::Key_Tab);
+            plain = s.events();
+            QVERIFY2(plain.contains(QStringLiteral("X\"}")), qPrintable(plain + s.started));
+        }
+        SettingsManager::getInstance()->clear();
+        Session s(options("InputArray", 1, 1));
+        QVERIFY(s.start());
+        WFrozenTableView* const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        WFrozenSubTableView* const holder = view->getPart(WFrozenTableView::Part(part));
+        QVERIFY(holder);
+        s.send(s.table.tableUpdate(current));
+        QWidget* editor = nullptr;
+        QTRY_VERIFY((editor = editorAt(s, 0, column)));
+        QModelIndex const index = s.model()->indexForVMRow(0, column);
+        QCOMPARE(editor->parentWidget(), holder->viewport());
+        QTRY_VERIFY(editor->isVisible());
+        QCOMPARE(QRect(editor->mapTo(view, QPoint()), editor->size()), cellOnView(view, index));
+        // Whole inside its part, and nothing lies over it.
+        QVERIFY(holder->viewport()->rect().contains(editor->geometry()));
+        QVERIFY(onTop(editor));
+        QVERIFY(EndToEnd::waitForFocus(editor));
+        QTest::keyClicks(editor, QStringLiteral("X"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(s.events(), plain);
+    }
+
+    // Tab walks the cells through the parts: each editor opens over the part
+    // that shows its column, the centre scrolls each of its columns into
+    // sight, and the last column's Tab comes back to the left part.
+    void tabWalksAcrossTheParts()
+    {
+        Session s(options("InputArray", 1, 1));
+        QVERIFY(s.start());
+        WFrozenTableView* const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        WFrozenSubTableView* const center = view->getPart(WFrozenTableView::Center);
+        QScrollBar* const bar = center->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        QWidget* editor = nullptr;
+        QTRY_VERIFY((editor = editorAt(s, 0, 0)));
+        int furthest = 0;
+        for (int step = 1; step <= Columns; ++step) {
+            QVERIFY(EndToEnd::waitForFocus(editor));
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QString const sent = s.events();
+            QVERIFY2(sent.contains(QStringLiteral("Tab")), qPrintable(sent + s.started));
+            s.answer(sent);
+            int const row = step / Columns;
+            int const column = step % Columns;
+            QCOMPARE(s.node()->getAUICurrentColumn(), column);
+            QTRY_VERIFY((editor = editorAt(s, row, column)));
+            QModelIndex const index = s.model()->indexForVMRow(row, column);
+            QAbstractItemView* const holder = view->getQAIVForIndex(index);
+            QCOMPARE(editor->parentWidget(), holder->viewport());
+            QVERIFY2(holder->viewport()->rect().contains(editor->geometry()), qPrintable(QString::number(column)));
+            QVERIFY(onTop(editor));
+            if (holder == center)
+                furthest = qMax(furthest, bar->value());
+        }
+        // The centre scrolled to reach its last columns.
+        QVERIFY(furthest > 0);
+        QCOMPARE(editorAt(s, 1, 0)->parentWidget(), view->getPart(WFrozenTableView::Left)->viewport());
+    }
+
+    // The editor follows its column: the header menu freezes it into
+    // another part, a move takes it across a boundary; it keeps the focus.
+    void editorFollowsItsColumn()
+    {
+        Session s(options("InputArray", 1, 1));
+        QVERIFY(s.start());
+        WFrozenTableView* const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        s.send(s.table.tableUpdate("{currentColumn \"2\"}"));
+        QWidget* editor = nullptr;
+        QTRY_VERIFY((editor = editorAt(s, 0, 2)));
+        QCOMPARE(editor->parentWidget(), view->getPart(WFrozenTableView::Center)->viewport());
+        QVERIFY(EndToEnd::waitForFocus(editor));
+
+        // Three columns frozen at the left: column 2 is the left part's.
+        view->freeze(3, 1);
+        QTRY_VERIFY((editor = editorAt(s, 0, 2)));
+        QCOMPARE(editor->parentWidget(), view->getPart(WFrozenTableView::Left)->viewport());
+        QTRY_VERIFY(editor->hasFocus());
+        QVERIFY(onTop(editor));
+
+        // Moved to the far right, it changes part once the parts update.
+        QHeaderView* const master = view->horizontalHeader();
+        master->moveSection(master->visualIndex(2), Columns - 1);
+        QTRY_COMPARE(editorAt(s, 0, 2) ? editorAt(s, 0, 2)->parentWidget() : nullptr,
+                     view->getPart(WFrozenTableView::Right)->viewport());
+        editor = editorAt(s, 0, 2);
+        QTRY_VERIFY(editor->hasFocus());
+        QCOMPARE(QRect(editor->mapTo(view, QPoint()), editor->size()),
+                 cellOnView(view, s.model()->indexForVMRow(0, 2)));
+
+        // Unfrozen, the whole table holds it again.
+        view->freeze(0, 0);
+        QTRY_VERIFY((editor = editorAt(s, 0, 2)));
+        QCOMPARE(editor->parentWidget(), view->viewport());
+        QVERIFY(onTop(editor));
+    }
+
+    void editDuringTeardown_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::newRow("its column removed") << QByteArray("{rn 1005}");
+        QTest::newRow("the table removed") << QByteArray("{rn 100}");
+    }
+    // The runtime takes the editor's column or the whole table away while a
+    // cell of the centre is being edited: the editor goes, nothing crashes,
+    // and what is left still answers the user.
+    void editDuringTeardown()
+    {
+        QFETCH(QByteArray, order);
+        Session s(options("InputArray", 1, 1));
+        QVERIFY(s.start());
+        QPointer<WFrozenTableView> const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        s.send(s.table.tableUpdate("{currentColumn \"5\"}"));
+        QWidget* found = nullptr;
+        QTRY_VERIFY((found = editorAt(s, 0, 5)));
+        QPointer<QWidget> const editor = found;
+        QVERIFY(EndToEnd::waitForFocus(editor));
+        QTest::keyClicks(editor, QStringLiteral("typed"));
+        s.send(s.table.order(order));
+        QTRY_VERIFY(!editor);
+        if (!view)
+            return;
+        s.settle();
+        // A click on a cell of the centre still reaches the runtime.
+        WFrozenSubTableView* const center = view->getPart(WFrozenTableView::Center);
+        QVERIFY(center);
+        QRect const cell = center->visualRect(s.model()->indexForVMRow(3, 2));
+        QVERIFY(cell.isValid());
+        QTest::mouseClick(center->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QVERIFY(s.events().contains(QStringLiteral("{currentRow \"3\"}")));
+    }
+
+    // Right and Left in a display array, and a sideways wheel over a part,
+    // scroll the centre part the user sees; the runtime hears nothing.
+    void keysAndWheelScrollTheCentre()
+    {
+        Session s(options("DisplayArray", 1, 1));
+        QVERIFY(s.start());
+        WFrozenTableView* const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        QScrollBar* const bar = view->getPart(WFrozenTableView::Center)->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(bar->value(), bar->singleStep());
+        QTest::keyClick(view, Qt::Key_Right);
+        QTest::keyClick(view, Qt::Key_Left);
+        QCOMPARE(bar->value(), bar->singleStep());
+        WFrozenSubTableView* const left = view->getPart(WFrozenTableView::Left);
+        QPoint const at = left->viewport()->rect().center();
+        QWheelEvent wheel(at, left->viewport()->mapToGlobal(at), QPoint(), QPoint(-120, 0), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(left->viewport(), &wheel);
+        QVERIFY2(bar->value() != bar->singleStep(), qPrintable(QString::number(bar->value())));
+        QCOMPARE(s.events(300), QString());
+        // The runtime's next page keeps the user's sideways position.
+        int const kept = bar->value();
+        s.bar()->setValue(20);
+        s.answer(s.events());
+        QCOMPARE(s.node()->getAUIOffset(), 20);
+        QCOMPARE(bar->value(), kept);
+    }
+
+    // The walks over the columns go left part, centre, right part; in the
+    // viewport they skip what the centre scrolled away.
+    void columnWalksCrossTheParts()
+    {
+        Session s(options("DisplayArray", 1, 1));
+        QVERIFY(s.start());
+        WFrozenTableView* const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        WFrozenSubTableView* const center = view->getPart(WFrozenTableView::Center);
+        QScrollBar* const bar = center->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        // Column 1 out of sight at the centre's left.
+        bar->setValue(center->subHeader()->sectionSize(1) + 1);
+        auto walk = [view](bool inViewport) {
+            QList<int> columns;
+            for (int c = view->getFirstVisibleColumn(inViewport); c >= 0 && columns.size() <= Columns;
+                 c = view->getNextVisibleColumn(c, inViewport))
+                columns << c;
+            return columns;
+        };
+        QList<int> const all = walk(false);
+        QCOMPARE(all, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+        QList<int> const seen = walk(true);
+        QVERIFY2(seen.size() >= 3 && seen.first() == 0 && seen.at(1) == 2 && seen.last() == Columns - 1,
+                 qPrintable(QStringList(QStringList() << QString::number(seen.size())).join(',')));
+        for (int c : seen.mid(1, seen.size() - 2))
+            QVERIFY(center->columnVisibleInViewport(c));
+        QCOMPARE(view->getLastVisibleColumn(), Columns - 1);
+        // A hidden last column: the right part shows none, the centre's
+        // last is the last.
+        s.node()->getPrivate()->setColumnHidden(Columns - 1, true);
+        QTRY_COMPARE(view->getLastVisibleColumn(), Columns - 2);
+        QCOMPARE(walk(false).last(), Columns - 2);
+    }
+
+    // The runtime accepts a drop on a row of the centre: the bars frame the
+    // row across the three parts, over them, also after the parts were laid
+    // out again.
+    void dropBarsLieOverTheParts()
+    {
+        Session s(options("DisplayArray", 1, 1));
+        QVERIFY(s.open());
+        QVERIFY(s.settlePageSize());
+        WFrozenTableView* const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        WFrozenSubTableView* const center = view->getPart(WFrozenTableView::Center);
+        QMimeData mime;
+        mime.setText(QStringLiteral("dropped"));
+        QPoint const over = center->visualRect(s.model()->indexForVMRow(2, 2)).center();
+        QDragEnterEvent enter(over, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(center->viewport(), &enter);
+        QVERIFY(s.events().contains(QStringLiteral("dragEnter")));
+        s.send(s.table.dragDropInfo("{dndIdRef \"100\"}{dndAccepted \"1\"}{dndFeedback \"select\"}"
+                                    "{dndRequiredMimeType \"text/plain\"}"));
+        QDragMoveEvent move(over, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(center->viewport(), &move);
+        int const value = TableRuntime::valueId(2, 2);
+        QCOMPARE(s.events(), dnd(value, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
+        s.send(s.table.dragDropInfo("{dndIdRef \"" + QByteArray::number(value) + "\"}{dndAccepted \"1\"}"));
+        QList<WDropIndicator*> bars;
+        for (WDropIndicator* const bar : view->findChildren<WDropIndicator*>()) {
+            if (bar->isVisible())
+                bars << bar;
+        }
+        QCOMPARE(bars.size(), 4);
+        QRect frame;
+        for (WDropIndicator* const bar : bars)
+            frame |= bar->geometry();
+        QRect const first = cellOnView(view, s.model()->indexForVMRow(2, 0));
+        QRect const last = cellOnView(view, s.model()->indexForVMRow(2, Columns - 1));
+        QRect const centreCell = cellOnView(view, s.model()->indexForVMRow(2, 2));
+        // Around the row as the parts show it: a pixel out for the grid,
+        // and the bars' x is the viewport's (the plain table's too).
+        int const slack = view->frameWidth() + 2;
+        QVERIFY2(qAbs(frame.top() - centreCell.top()) <= 2 && qAbs(frame.bottom() - centreCell.bottom()) <= 3,
+                 qPrintable(QStringLiteral("%1 %2").arg(frame.top()).arg(centreCell.top())));
+        QVERIFY2(qAbs(frame.left() - first.left()) <= slack,
+                 qPrintable(QStringLiteral("%1 %2").arg(frame.left()).arg(first.left())));
+        QVERIFY2(qAbs(frame.right() - last.right()) <= slack,
+                 qPrintable(QStringLiteral("%1 %2").arg(frame.right()).arg(last.right())));
+        // The bars show over the parts, in their colour, also after the
+        // parts were laid out again.
+        for (int round = 0; round < 2; ++round) {
+            QImage const shot = view->grab().toImage();
+            for (WDropIndicator* const bar : bars) {
+                QPoint const middle = bar->geometry().center();
+                QVERIFY2(shot.pixelColor(middle) == QColor(77, 114, 220),
+                         qPrintable(QStringLiteral("%1 round %2").arg(bar->objectName()).arg(round)));
+            }
+            view->updateFrozenGeometry();
+        }
+    }
+
+    // A part's own vertical bar that moves during a drag of rows asks the
+    // runtime for the rows it went to, as the whole table's bar does;
+    // outside a drag it asks nothing. Either way the part keeps showing the
+    // whole table's rows until the runtime answers.
+    void partBarScrollsDuringADrag()
+    {
+        Session s(options("DisplayArray", 1, 1));
+        QVERIFY(s.start());
+        WFrozenTableView* const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        QScrollBar* const own = view->getPart(WFrozenTableView::Center)->verticalScrollBar();
+        // Outside a drag it shows the whole table's rows again.
+        own->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(own->value(), 0);
+        QCOMPARE(s.events(300), QString());
+        s.strategy()->setDragActive(true);
+        own->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(own->value(), 0);
+        QString const asked = s.events();
+        s.strategy()->setDragActive(false);
+        QCOMPARE(asked, configure(QStringLiteral("{offset \"1\"}")));
+        s.answer(asked);
+        QCOMPARE(s.node()->getAUIOffset(), 1);
+        QCOMPARE(own->value(), view->verticalScrollBar()->value());
+        QCOMPARE(s.events(300), QString());
+    }
+
+    void masterHeaderActsOnThePartShown_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("column");
+        QTest::newRow("left") << int(WFrozenTableView::Left) << 0;
+        QTest::newRow("centre, scrolled") << int(WFrozenTableView::Center) << 6;
+        QTest::newRow("right") << int(WFrozenTableView::Right) << Columns - 1;
+    }
+    // A click that reaches the whole table's header under the parts' headers
+    // sorts the column the user sees there, as a click on that part's header
+    // does.
+    void masterHeaderActsOnThePartShown()
+    {
+        QFETCH(int, part);
+        QFETCH(int, column);
+        auto click = [&](bool onMaster) {
+            SettingsManager::getInstance()->clear();
+            Session s(options("DisplayArray", 1, 1));
+            if (!s.start())
+                return QStringLiteral("no session");
+            WFrozenTableView* const view = frozen(s);
+            if (!QTest::qWaitFor([view] { return view->getParts().size() == 3; }))
+                return QStringLiteral("no parts");
+            WFrozenSubTableView* const holder = view->getPart(WFrozenTableView::Part(part));
+            WHeaderView* const sub = holder->subHeader();
+            if (holder == view->getPart(WFrozenTableView::Center))
+                holder->horizontalScrollBar()->setValue(sub->sectionPosition(column) - 10);
+            QPoint const at(sub->sectionViewportPosition(column) + sub->sectionSize(column) / 2, sub->height() / 2);
+            QWidget* const target = onMaster ? view->horizontalHeader()->viewport() : sub->viewport();
+            QPoint const point = target->mapFromGlobal(sub->viewport()->mapToGlobal(at));
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
+            return s.events();
+        };
+        QString const onPart = click(false);
+        QVERIFY2(onPart.contains(QStringLiteral("{sortColumn \"%1\"}").arg(column)), qPrintable(onPart));
+        QCOMPARE(click(true), onPart);
+    }
+
+private:
+    QTemporaryDir m_settingsDir;
+};
+
+ZEL_TEST(TestTableFrozenEdit);
+#include "tst_tablefrozenedit.moc"
