@@ -90,8 +90,9 @@ private slots:
             if (tag != QLatin1String("SpacerItem"))
                 QCOMPARE(node->hasAUIHidden(), node->hasAttribute(NAttr::Hidden));
             // A menu choice shows the comment of the ring panel's focused
-            // choice, so whether it has one depends on its menu.
-            if (tag != QLatin1String("MenuAction"))
+            // choice and a table its current column's, so whether they
+            // have one depends on their menu or columns.
+            if (tag != QLatin1String("MenuAction") && tag != QLatin1String("Table"))
                 QCOMPARE(node->hasAUIComment(), node->hasAttribute(NAttr::Comment));
             node->destroyNode();
         }
