@@ -50,6 +50,19 @@ public:
     // for the connection's own View.
     void setProcIdContext(QString const& procId) { m_procIdContext = procId; }
 
+    // ---- Names -----------------------------------------------------------
+    // The object of that name under the roots of the View (see docs/qa.md);
+    // an empty class means any. With `raise`, several objects of the class
+    // raise "1.found more than 1 object for <name>:<count>".
+    QObject* myQueryList(QString const& name, QString const& className, bool raise, int& count);
+    // "desktop" is the desktop widget; else the widget of that name.
+    QWidget* getWidgetFromName(QString const& name);
+    QAction* getActionFromName(QString const& name);
+    // The id of the first node of the subtree with the tag (and, with an
+    // attribute name, that attribute's value); -1 when none.
+    static int findNode(Shared<Node> const& node, QString const& tag, QString const& attributeName,
+                        QString const& attributeValue);
+
 private slots:
     void viewDeleted(View const* view);
     void raiseError(QString const& err);

@@ -174,6 +174,82 @@ private slots:
         QVERIFY(!plain.runtime.view()->isQAErrorRaised());
     }
 
+    // ---- Names ------------------------------------------------------------
+
+    void namesResolve()
+    {
+        Session s;
+        Session stranger;
+        QA* qa = s.qa();
+        QCOMPARE(qa->getWidgetFromName("w_FormField_b"), s.edit("w_FormField_b"));
+        QCOMPARE(qa->getWidgetFromName("w_Window"), s.window());
+        QCOMPARE(qa->getWidgetFromName("desktop"), QApplication::desktop());
+        QVERIFY(!qa->getWidgetFromName("nothing"));
+
+        // Another connection's widgets are not searched.
+        stranger.edit("w_FormField_b")->setObjectName("theirs");
+        QVERIFY(!qa->getWidgetFromName("theirs"));
+        QVERIFY(stranger.qa()->getWidgetFromName("theirs"));
+
+        // A top-level window the View owns is a root of its own.
+        QWidget* popup = new QWidget(s.window(), Qt::Window);
+        popup->setObjectName("popupWindow");
+        auto* inPopup = new QWidget(popup);
+        inPopup->setObjectName("inPopup");
+        QCOMPARE(qa->getWidgetFromName("inPopup"), inPopup);
+
+        auto* open = new QAction("Open", s.window());
+        open->setObjectName("openAction");
+        QCOMPARE(qa->getActionFromName("openAction"), open);
+        QVERIFY(!qa->getWidgetFromName("openAction"));
+        // The search root answers for its own name before any class test.
+        QVERIFY(!qa->getActionFromName(s.root()->objectName()));
+        QVERIFY(qa->getErrorText().isEmpty());
+    }
+
+    void sameRootDuplicatesWithoutClassTakeTheFirst()
+    {
+        Session s;
+        auto* first = new QWidget(s.window());
+        first->setObjectName("twin");
+        auto* holder = new QWidget(s.window());
+        auto* second = new QWidget(holder);
+        second->setObjectName("twin");
+        int count = -1;
+        QCOMPARE(s.qa()->myQueryList("twin", QString(), true, count), first);
+        QCOMPARE(count, 2);
+        QVERIFY(s.qa()->getErrorText().isEmpty());
+
+        // With a null name and a class every object of the class counts.
+        int sliders = -1;
+        new QSlider(s.window());
+        new QSlider(s.root());
+        s.qa()->myQueryList(QString(), QStringLiteral("QSlider"), false, sliders);
+        QCOMPARE(sliders, 2);
+    }
+
+    void findNode_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("id");
+        QTest::newRow("first of the tag") << "FormField" << QString() << QString() << 20;
+        QTest::newRow("by attribute") << "FormField" << "colName" << "b" << 22;
+        QTest::newRow("value compared exactly") << "FormField" << "colName" << "B" << -1;
+        QTest::newRow("tag compared exactly") << "formfield" << QString() << QString() << -1;
+        QTest::newRow("action by name") << "Action" << "name" << "qa_error" << 50;
+    }
+    void findNode()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, attribute);
+        QFETCH(QString, value);
+        QFETCH(int, id);
+        Session s;
+        QCOMPARE(QA::findNode(s.runtime.view()->getNode(0), tag, attribute, value), id);
+    }
+
     // The fatal stop: the text and a line feed in "zel.zelerror" of the
     // working folder, exit status 1, nothing else run.
     void fatalStopWritesTheFileAndExits()
