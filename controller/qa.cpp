@@ -19,6 +19,7 @@
 
 bool QA::ms_Active = false;
 bool QA::ms_Raising = false;
+bool QA::ms_UseQtFontDialog = false;
 
 QA::QA(FunctionCall* handler, AUIConnection* connection)
     : FCExtension(handler, connection)
@@ -49,8 +50,8 @@ void QA::execute(QString const& command)
     // name, parameters accepted (min, max; -1 no limit), refused during a
     // replay, function (null: not part of this client yet)
     static Command const table[] = {
-        {"getAttribute", 0, -1, false, nullptr},
-        {"setAttribute", 0, -1, false, nullptr},
+        {"getAttribute", 0, -1, false, &QA::doGetAttribute},
+        {"setAttribute", 0, -1, false, &QA::doSetAttribute},
         {"getToolTip", 1, 1, false, nullptr},
         {"getTableAttributeById", 4, 4, false, nullptr},
         {"getTableColumnInfo", 4, 4, false, nullptr},

@@ -63,6 +63,12 @@ public:
     static int findNode(Shared<Node> const& node, QString const& tag, QString const& attributeName,
                         QString const& attributeValue);
 
+    // ---- Attributes --------------------------------------------------------
+    // The text, "active" and "hidden" of a menu entry.
+    static QString getActionAttribute(QAction* action, QString const& name);
+    // While set, the font chooser shows the toolkit's own dialog.
+    static bool ms_UseQtFontDialog;
+
 private slots:
     void viewDeleted(View const* view);
     void raiseError(QString const& err);
@@ -85,6 +91,9 @@ private:
     void doGetPid();
     void doClearExtensionData();
     void doClearDictionaryCache();
+    void doGetAttribute();
+    void doSetAttribute();
+    void getOrSetFEAttribute(QString const& command);
 
     AUIConnection* m_qaConnection;
     View* m_view;
