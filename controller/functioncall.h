@@ -20,8 +20,9 @@ class QA;
 // slot to the runtime with the next batch.
 //
 // Routing by module name: "qa" (exactly, and not a system call) to the QA
-// module, made with the dispatcher once the connection's View exists; "standard", "debugger" and "formedit" to the built-in modules;
-// every other name to the extension library of that name.
+// module, made with the dispatcher once the connection's View exists;
+// "standard", "debugger" and "formedit" to the built-in modules; every
+// other name to the extension library of that name.
 class FunctionCall : public QObject {
     Q_OBJECT
 public:
