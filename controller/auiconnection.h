@@ -12,6 +12,7 @@
 
 class FHttp;
 class PictureTransfer;
+class QA;
 class QTextCodec;
 class View;
 
@@ -40,6 +41,8 @@ public:
 
     QString const& getConnectionId() const { return m_connectionId; }
     virtual View* getView() const { return nullptr; }
+    // The "qa" module of the connection; null without a front-end call handler.
+    virtual QA* getQA() const { return nullptr; }
     // 1 for a connection through an application server, 2 for any other.
     virtual int getType() const { return 2; }
     // Of a connection through an application server (empty otherwise): the

@@ -197,6 +197,11 @@ void CFEAui::metaParsed()
     m_transport->startSession();
 }
 
+QA* CFEAui::getQA() const
+{
+    return m_functionCall ? m_functionCall->getQA() : nullptr;
+}
+
 bool CFEAui::isReplay() const
 {
     return m_transport->isReplay();

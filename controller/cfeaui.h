@@ -37,6 +37,7 @@ public:
     QString getHostUrl() const override { return m_transport->hostUrl(); }
     QString getComponentUrl() const override { return m_transport->componentUrl(); }
     View* getView() const override { return m_view; }
+    QA* getQA() const override;
     PictureTransfer* getPictureTransfer() const override { return m_transport->pictureTransfer(); }
     FHttp* createHttp() const override { return m_transport->createHttp(); }
     Parser* getParser() const { return m_parser; }

@@ -6,6 +6,7 @@
 #include "controller/fcdebugger.h"
 #include "controller/fcformedit.h"
 #include "controller/fcstandard.h"
+#include "controller/qa.h"
 #include "exe-monitor/foundation/logmessage.h"
 #include "view/names.h"
 #include "controller/view.h"
@@ -16,6 +17,7 @@ FunctionCall::FunctionCall(AUIConnection* connection, QObject* parent)
     , m_standard(new FCStandard(this, connection))
     , m_debugger(new FCDebugger(this, connection))
     , m_formEdit(new FCFormEdit(this, connection))
+    , m_qa(new QA(this, connection))
     , m_extensions(new DLL(this, connection))
 {
 }
@@ -35,7 +37,7 @@ void FunctionCall::newFunction(Shared<Node> const& call)
                                .arg(module, function)
                                .arg(call->getChildren().size()));
     if (!isSystem && module == QLatin1String("qa"))
-        executeQA(function);
+        m_qa->execute(function);
     else if (module == QLatin1String("standard"))
         m_standard->execute(function);
     else if (module == QLatin1String("debugger"))
@@ -44,15 +46,6 @@ void FunctionCall::newFunction(Shared<Node> const& call)
         m_formEdit->execute(function);
     else
         m_extensions->execute(function);
-}
-
-// The QA module is not part of this client yet: its calls are answered as
-// calls of an unknown function.
-void FunctionCall::executeQA(QString const& function)
-{
-    m_connection->writeLog(LogMessage::Error, LogMessage::Important,
-                           QStringLiteral("Unknown front-end function qa.%1: the QA module is not available").arg(function));
-    answer(FCExtension::resultText(FCExtension::UnknownFunction));
 }
 
 void FunctionCall::answer(QString const& text)

@@ -12,6 +12,7 @@ class FCExtension;
 class FCFormEdit;
 class FCDebugger;
 class FCStandard;
+class QA;
 
 // The front-end call dispatcher of one connection. The session hands it each
 // FunctionCall node once the order that brought it is rendered; the call's
@@ -19,8 +20,9 @@ class FCStandard;
 // slot to the runtime with the next batch.
 //
 // Routing by module name: "qa" (exactly, and not a system call) to the QA
-// module; "standard", "debugger" and "formedit" to the built-in modules;
-// every other name to the extension library of that name.
+// module, made with the dispatcher once the connection's View exists;
+// "standard", "debugger" and "formedit" to the built-in modules; every
+// other name to the extension library of that name.
 class FunctionCall : public QObject {
     Q_OBJECT
 public:
@@ -32,18 +34,18 @@ public:
 
     Shared<Node> const& getCurrentCall() const { return m_current; }
     AUIConnection* getConnection() const { return m_connection; }
+    QA* getQA() const { return m_qa; }
 
     // Hands an answer to the View's event queue and releases the call.
     void answer(QString const& text);
 
 private:
-    void executeQA(QString const& function);
-
     AUIConnection* m_connection;
     Shared<Node> m_current;
     FCStandard* m_standard;
     FCDebugger* m_debugger;
     FCFormEdit* m_formEdit;
+    QA* m_qa;
     DLL* m_extensions;
 };
 

@@ -460,6 +460,11 @@ View* View::getViewFromQWidget(QWidget* widget)
     return nullptr;
 }
 
+View* View::getActiveView()
+{
+    return getViewFromQWidget(QApplication::activeWindow());
+}
+
 void View::setProcId(QString const& procId)
 {
     if (!m_procId.isNull() && ms_ViewsProcId.value(m_procId) == this)

@@ -193,6 +193,9 @@ public:
     // Set while the QA automation runs; raiseError reaches it only then.
     bool isQAActive() const { return m_qaActive; }
     void setQAActive(bool on) { m_qaActive = on; }
+    // A QA error was raised in this View; never cleared.
+    bool isQAErrorRaised() const { return m_qaErrorRaised; }
+    void setQAErrorRaised() { m_qaErrorRaised = true; }
     // Under QA, a session through an application server may take its web
     // components from the client's own folder instead of the server's.
     void setIgnoreBIQComponentUrl(bool on) { m_ignoreBIQComponentUrl = on; }
@@ -249,6 +252,8 @@ public:
     int getIdByQWidget(QWidget const* widget) const;
     // The View whose map holds the widget or one of its ancestors.
     static View* getViewFromQWidget(QWidget* widget);
+    // The View of the active top-level window; null when none.
+    static View* getActiveView();
 
     // The debug inspectors: the AUI tree viewer on a node id, the widget
     // tree on a widget. Debug mode only.
@@ -429,6 +434,7 @@ private:
     bool m_parentDeleted = false;
     bool m_closing = false;
     bool m_qaActive = false;
+    bool m_qaErrorRaised = false;
     bool m_insertMode = true;
     QList<Shared<NMessage>> m_messageQueue;
     QList<Shared<NMessage>> m_errorQueue;

@@ -13,6 +13,7 @@
 
 #include "controller/http/cachemanager.h"
 #include "controller/http/proxymanager.h"
+#include "controller/qa.h"
 #include "exe-monitor/config/clearpasswords.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/config/passwordsmanager.h"
@@ -73,9 +74,13 @@ QFont monospaceFontDefault()
     return QFont(Monitor::MONOSPACE_FONT_DEFAULT);
 }
 
+// A test program may ask for the toolkit's own dialog, which it can drive
+// where the platform's native one is out of its reach.
 QFont askFont(bool* ok, const QFont& initial, QWidget* parent)
 {
-    return QFontDialog::getFont(ok, initial, parent, QString());
+    return QFontDialog::getFont(ok, initial, parent, QString(),
+                                QA::ms_UseQtFontDialog ? QFontDialog::DontUseNativeDialog
+                                                       : QFontDialog::FontDialogOptions());
 }
 
 // Once 0, Always 1, Default 2, Use 3: the behaviour that the checked button

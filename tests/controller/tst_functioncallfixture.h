@@ -66,6 +66,14 @@ public:
         return line;
     }
 
+    // Sends an order of the given records ("{an ...}{un ...}") and waits
+    // until the session has rendered it.
+    void order(QByteArray const& records)
+    {
+        send("om " + QByteArray::number(++m_order) + "{" + records + "}");
+        QTest::qWait(50);
+    }
+
     // Sends a call (parameters given as null when nulls says so) and
     // answers the records of the event batch that comes back.
     QString call(QString const& module, QString const& function, QStringList const& params = {},

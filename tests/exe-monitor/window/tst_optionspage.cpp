@@ -3,6 +3,7 @@
 // actions.
 
 #include "controller/http/cachemanager.h"
+#include "controller/qa.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/config/settingsmanager.h"
@@ -467,6 +468,25 @@ private slots:
         window.m_DefaultFontRestorePushButton->click();
         QCOMPARE(window.m_DefaultFontLineEdit->text(), Utilities::fontToHumanReadableString(m_Monitor->getStartupFont()));
         QVERIFY(!window.m_OptionsApplyPushButton->isEnabled());
+    }
+
+    // A test program's "useQtFontDialog" makes the choosers open the
+    // toolkit's own dialog; otherwise the platform may offer its native one.
+    void fontChooserFollowsTheQtDialogSwitch()
+    {
+        ZEL window;
+        window.m_DefaultFontCheckBox->setChecked(true);
+        for (bool const qtDialog : {true, false}) {
+            QA::ms_UseQtFontDialog = qtDialog;
+            bool ownDialog = !qtDialog;
+            answerModalDialog<QFontDialog>([&ownDialog](QFontDialog* dialog) {
+                ownDialog = dialog->testOption(QFontDialog::DontUseNativeDialog);
+                dialog->reject();
+            });
+            window.m_DefaultFontChoosePushButton->click();
+            QCOMPARE(ownDialog, qtDialog);
+        }
+        QA::ms_UseQtFontDialog = false;
     }
 
     // The proxy's password is never shown: its mask keeps the stored one
