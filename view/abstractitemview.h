@@ -221,6 +221,10 @@ public:
                                FakeAbstractItemView::FakeDropIndicatorPosition position);
     void dragLeaveEvent_generic(QDragLeaveEvent* event);
     void dropEvent_generic(QDropEvent* event);
+    // Where over a row a drag at height y is: within a margin of a fraction
+    // of the row's height (2 to 12 pixels) of its top or bottom, or on it.
+    static FakeAbstractItemView::FakeDropIndicatorPosition dropPositionOverRow(QRect const& row, int y,
+                                                                               int marginDivisor);
     // Sends "drop" when the position last sent still holds; true then.
     virtual bool drop(QMimeData const* data, Qt::DropAction action, int row, int column, QModelIndex const& parent);
     // The runtime's answer to the last "dragEnter" or "dragOver" is applied.

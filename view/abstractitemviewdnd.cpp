@@ -395,6 +395,17 @@ void AbstractItemView::checkSendDragEnter()
     }
 }
 
+FakeAbstractItemView::FakeDropIndicatorPosition AbstractItemView::dropPositionOverRow(QRect const& row, int y,
+                                                                                    int marginDivisor)
+{
+    int const margin = qBound(2, row.height() / marginDivisor, 12);
+    if (y - row.top() < margin)
+        return FakeAbstractItemView::AboveItem;
+    if (row.bottom() - y < margin)
+        return FakeAbstractItemView::BelowItem;
+    return FakeAbstractItemView::OnItem;
+}
+
 void AbstractItemView::dragMoveEvent_generic(QDragMoveEvent* event, QModelIndex const& at,
                                              FakeAbstractItemView::FakeDropIndicatorPosition position)
 {

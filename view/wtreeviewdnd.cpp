@@ -147,17 +147,9 @@ void WTreeView::dragMoveEvent(QDragMoveEvent* event)
     if (!self || m_destroyed || !m_treeStrategy)
         return;
     QModelIndex const index = indexAt(event->pos());
-    FakeAbstractItemView::FakeDropIndicatorPosition position = FakeAbstractItemView::OnViewport;
-    if (index.isValid()) {
-        QRect const rect = visualRect(index);
-        int const margin = qBound(2, rect.height() / 4, 12);
-        if (event->pos().y() - rect.top() < margin)
-            position = FakeAbstractItemView::AboveItem;
-        else if (rect.bottom() - event->pos().y() < margin)
-            position = FakeAbstractItemView::BelowItem;
-        else
-            position = FakeAbstractItemView::OnItem;
-    }
+    FakeAbstractItemView::FakeDropIndicatorPosition const position
+        = index.isValid() ? dropPositionOverRow(visualRect(index), event->pos().y(), 4)
+                          : FakeAbstractItemView::OnViewport;
     event->setAccepted(getDndState() == 1);
     dragMoveEvent_generic(event, index, position);
 }
