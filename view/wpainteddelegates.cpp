@@ -965,9 +965,9 @@ void WTextEditDelegate::scrollTo(WTextEditWithSearch* editor, ScrollValues const
     // A hidden widget is laid out at its fixed size only once asked to;
     // before that its bars have no range to hold the values.
     Utilities::sendResizeEvents(editor, true);
+    // Laying the document out gives the bars their range.
     if (QAbstractTextDocumentLayout* const layout = text->document()->documentLayout())
         layout->documentSize();
-    text->document()->adjustSize();
     text->verticalScrollBar()->setValue(values.vertical);
     text->horizontalScrollBar()->setValue(values.horizontal);
 }
