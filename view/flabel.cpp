@@ -34,7 +34,9 @@ FLabel::FLabel(View* view, Shared<FormElement> const& holder, Shared<Decoration>
 
 WLabel* FLabel::label() const
 {
-    return static_cast<WLabel*>(getWidget());
+    // Checked: the label's own destructor still sends its children's
+    // removals through the adapter's event filter.
+    return qobject_cast<WLabel*>(getWidget());
 }
 
 void FLabel::updateAttribute(char const* name, QString const& value)

@@ -9,6 +9,9 @@
 #include "view/names.h"
 #include "view/ntable.h"
 #include "view/nvalue.h"
+#include "view/abstractitemview.h"
+#include "view/flabel.h"
+#include "view/ftextedit.h"
 #include "view/styleattributes.h"
 #include "view/stylemanager.h"
 #include "view/tableprivate.h"
@@ -21,11 +24,13 @@
 #include "view/widget/wtexteditwithsearch.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -115,6 +120,7 @@ QList<Shared<Node>> itemsOf(Shared<Decoration> const& decoration)
 
 WPaintedItemDelegate::WPaintedItemDelegate(TablePrivateItemView* strategy, int column)
     : WItemDelegate(strategy, column)
+    , m_paintedColumn(column)
 {
 }
 
@@ -237,6 +243,102 @@ void WPaintedItemDelegate::copyWidget(QWidget* widget, QPainter* painter, QStyle
     painter->drawPixmap(QRectF(option.rect), pixmap, QRectF(pixmap.rect()));
 }
 
+WPaintedItemDelegate::CellKey WPaintedItemDelegate::keyOf(QModelIndex const& index) const
+{
+    TablePrivateItemView* const strategy = getStrategy();
+    WTableModel* const model = strategy ? strategy->getModel() : nullptr;
+    if (!model || !index.isValid())
+        return CellKey(-1, -1);
+    return CellKey(model->getVMRow(index), index.column());
+}
+
+bool WPaintedItemDelegate::isMouseOn(QModelIndex const& index) const
+{
+    TablePrivateItemView* const strategy = getStrategy();
+    if (!strategy || !index.isValid())
+        return false;
+    // The tracked index only says the mouse is on a cell of the column: a
+    // window moved by the runtime remaps it to the row it showed.
+    QModelIndex const mouse = strategy->getMouseIndex();
+    if (!mouse.isValid() || mouse.column() != index.column())
+        return false;
+    QAbstractItemView* const view = viewOf(index);
+    return view && view->indexAt(strategy->getMousePosition()) == index;
+}
+
+QAbstractItemView* WPaintedItemDelegate::viewOf(QModelIndex const& index) const
+{
+    TablePrivateItemView* const strategy = getStrategy();
+    QAbstractItemView* view = strategy ? strategy->getItemView() : nullptr;
+    if (!view)
+        return nullptr;
+    // A frozen table shows its edge columns in views of their own.
+    if (auto* const own = dynamic_cast<AbstractItemView*>(view)) {
+        if (QAbstractItemView* const part = own->getQAIVForIndex(index))
+            view = part;
+    }
+    return view;
+}
+
+QWidget* WPaintedItemDelegate::viewportOf(QModelIndex const& index) const
+{
+    QAbstractItemView* const view = viewOf(index);
+    return view ? view->viewport() : nullptr;
+}
+
+QModelIndex WPaintedItemDelegate::cellUnder(QWidget* overlay) const
+{
+    // The overlay lies in a viewport, whose parent is the view.
+    QWidget* const viewport = overlay ? overlay->parentWidget() : nullptr;
+    auto* const view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    if (!view || !overlay->isVisible())
+        return QModelIndex();
+    return view->indexAt(overlay->geometry().center());
+}
+
+void WPaintedItemDelegate::watchForMouseOver(QWidget* viewport) const
+{
+    TablePrivateItemView* const strategy = getStrategy();
+    auto* const self = const_cast<WPaintedItemDelegate*>(this);
+    if (viewport)
+        viewport->installEventFilter(self);
+    WTableModel* const model = strategy ? strategy->getModel() : nullptr;
+    if (!model)
+        return;
+    // The runtime moves the window or changes rows under a resting mouse:
+    // the cell under a live widget may show another row now.
+    connect(model, &QAbstractItemModel::dataChanged, self, &WPaintedItemDelegate::modelChangedUnderMouse,
+            Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::layoutChanged, self, &WPaintedItemDelegate::modelChangedUnderMouse,
+            Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::modelReset, self, &WPaintedItemDelegate::modelChangedUnderMouse,
+            Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::rowsRemoved, self, &WPaintedItemDelegate::modelChangedUnderMouse,
+            Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::rowsInserted, self, &WPaintedItemDelegate::modelChangedUnderMouse,
+            Qt::UniqueConnection);
+}
+
+void WPaintedItemDelegate::modelChangedUnderMouse()
+{
+    checkMouseOverCell(nullptr);
+}
+
+bool WPaintedItemDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        auto* const view = qobject_cast<QAbstractItemView*>(watched->parent());
+        if (view && view->viewport() == watched) {
+            // Before the view takes the move: the live widget of the cell
+            // left goes, the cell entered is painted with its own.
+            QModelIndex const under = view->indexAt(static_cast<QMouseEvent*>(event)->pos());
+            checkMouseOverCell(&under);
+            return false;
+        }
+    }
+    return WItemDelegate::eventFilter(watched, event);
+}
+
 bool WPaintedItemDelegate::findPixmap(QString const& key, QPixmap* pixmap) const
 {
     auto const it = m_pixmapCache.constFind(key);
@@ -312,17 +414,20 @@ void WCheckBoxDelegate::paint(QPainter* painter, QStyleOptionViewItem const& opt
         rect = checkRect(o.rect, stamp->sizeHint(), true);
         stamp->setGeometry(rect);
     }
+    TablePrivateItemView* const strategy = getStrategy();
+    bool const mouseOver = isMouseOn(index) && rect.contains(strategy->getMousePosition());
     QPair<QColor, QColor> const colours = updateHighlightColor(o, index, stamp);
     int const state = index.data(Qt::CheckStateRole).toInt();
     QString const key = QString::number(stamp->isEnabled() ? 1 : 0)
-        + QString::number(value && value->isOdd() ? 1 : 0) + QString::number(state) + colours.first.name()
+        + QString::number(value && value->isOdd() ? 1 : 0) + QString::number(mouseOver ? 1 : 0)
+        + QString::number(state) + colours.first.name()
         + colours.second.name() + QString::number(rect.width()) + QLatin1Char('x')
         + QString::number(rect.height());
     QPixmap pixmap;
     if (!findPixmap(key, &pixmap)) {
         Qt::CheckState const wanted =
             state == Qt::Unchecked ? Qt::Unchecked : state == Qt::Checked ? Qt::Checked : Qt::PartiallyChecked;
-        QCheckBox* const box = Utilities::getStaticCheckBox(state, false);
+        QCheckBox* const box = Utilities::getStaticCheckBox(state, mouseOver);
         // The templates get their states once, at the monitor's start.
         if (box->checkState() != wanted)
             Utilities::initStaticCheckBoxes();
@@ -391,6 +496,10 @@ void WRadioGroupDelegate::paint(QPainter* painter, QStyleOptionViewItem const& o
     QList<Shared<Node>> const items = itemsOf(decoration);
     QString const current = valueText(value);
     int const styleState = stamp->property("_q_stylestate").toInt();
+    // Where the mouse is in the cell: the stamp stands at the cell's place.
+    bool const mouseOn = isMouseOn(index);
+    QPoint const rel = mouseOn ? getStrategy()->getMousePosition() - o.rect.topLeft() : QPoint();
+    int hovered = -1;
     QString states;
     for (int i = 0; i < buttons.size(); ++i) {
         QAbstractButton* const button = buttons.at(i);
@@ -398,9 +507,15 @@ void WRadioGroupDelegate::paint(QPainter* painter, QStyleOptionViewItem const& o
         button->setChecked(checked);
         button->setProperty("_q_stylestate", styleState);
         states += QLatin1Char(checked ? '1' : '0');
+        QWidget* const parent = button->parentWidget();
+        bool const under = mouseOn && button->rect().contains(parent ? button->mapFrom(parent, rel) : rel);
+        button->setAttribute(Qt::WA_UnderMouse, under);
+        if (under)
+            hovered = i;
     }
     QString const key = QString::number(stamp->isEnabled() ? 1 : 0)
-        + QString::number(value && value->isOdd() ? 1 : 0) + QLatin1Char('/') + states + colours.first.name()
+        + QString::number(value && value->isOdd() ? 1 : 0) + QLatin1Char('/') + QString::number(hovered)
+        + QLatin1Char('/') + states + colours.first.name()
         + colours.second.name() + QString::number(o.rect.width()) + QLatin1Char('x')
         + QString::number(o.rect.height());
     QPixmap pixmap;
@@ -446,6 +561,22 @@ void WRipRADIODelegate::paint(QPainter* painter, QStyleOptionViewItem const& opt
     updateHighlightColor(o, index, stamp);
     // The adapter knows which button a value checks, special values too.
     getPaintWidget()->updateAttribute(NAttr::Value, valueText(value));
+    // Only the button under the mouse in this very cell looks hovered: the
+    // paint widget serves every cell of the column.
+    bool const mouseOn = isMouseOn(index);
+    QPoint const rel = mouseOn ? getStrategy()->getMousePosition() - o.rect.topLeft() : QPoint();
+    for (QAbstractButton* const button : stamp->buttonGroup()->buttons()) {
+        QWidget* const parent = button->parentWidget();
+        QPoint const at = parent ? button->mapFrom(parent, rel) : rel;
+        bool const under = mouseOn && button->rect().contains(at);
+        button->setAttribute(Qt::WA_UnderMouse, under);
+        // A hovered radio button takes its hover from a move over it.
+        if (under) {
+            QMouseEvent move(QEvent::MouseMove, at, button->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(button, &move);
+        }
+    }
     copyWidget(stamp, painter, o);
 }
 
@@ -502,10 +633,14 @@ void WRipButtonDelegate::paint(QPainter* painter, QStyleOptionViewItem const& op
     m_option.text = valueText(getValueNode(index));
     m_option.fontMetrics = QFontMetrics(cellFont(index));
     painter->setFont(cellFont(index));
-    if (widget && !widget->isEnabled())
+    m_option.state &= ~QStyle::State_MouseOver;
+    if (widget && !widget->isEnabled()) {
         m_option.state &= ~QStyle::State_Enabled;
-    else
+    } else {
         m_option.state |= QStyle::State_Enabled;
+        if (isMouseOn(index) && o.rect.contains(strategy->getMousePosition()))
+            m_option.state |= QStyle::State_MouseOver;
+    }
     QStyle* const style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_PushButton, &m_option, painter, widget);
     painter->restore();
@@ -613,6 +748,13 @@ void WSliderDelegate::paint(QPainter* painter, QStyleOptionViewItem const& optio
     m_option.sliderValue = number;
     m_option.state &= ~QStyle::State_HasFocus;
     QStyle* const style = widget ? widget->style() : QApplication::style();
+    // The handle under the mouse takes the focus look, as the field's
+    // handle does when it is grabbed.
+    if (isMouseOn(index)) {
+        QPoint const at = strategy->getMousePosition() - o.rect.topLeft();
+        if (style->hitTestComplexControl(QStyle::CC_Slider, &m_option, at, widget) == QStyle::SC_SliderHandle)
+            m_option.state |= QStyle::State_HasFocus;
+    }
     style->drawComplexControl(QStyle::CC_Slider, &m_option, painter, widget);
     painter->restore();
 }
@@ -676,7 +818,75 @@ void WLabelDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option
     if (!stamp)
         return;
     updateLabelAttributes(stamp, index, o, value);
+    if (isMouseOn(index)) {
+        checkMouseOverEditor(index);
+        if (WLabel* const label = m_mouseOverLabel) {
+            // Moved to another cell: the release a link waits for goes to
+            // the label first. Left in place while it stays on this cell, as
+            // hiding a child in its parent's paint would paint again.
+            if (!label->isVisible() || label->geometry() != option.rect || m_mouseOverKey != keyOf(index))
+                label->checkHide();
+            m_mouseOverKey = keyOf(index);
+            updateLabelAttributes(label, index, option, value);
+            label->setGeometry(option.rect);
+            label->show();
+        }
+    } else if (m_mouseOverLabel && m_mouseOverLabel->isVisible() && keyOf(index) == m_mouseOverKey) {
+        m_mouseOverLabel->checkHide();
+    }
     copyWidget(stamp, painter, o);
+}
+
+void WLabelDelegate::checkMouseOverEditor(QModelIndex const& index) const
+{
+    TablePrivateItemView* const strategy = getStrategy();
+    QWidget* const viewport = viewportOf(index);
+    auto* const adapter = qobject_cast<FLabel*>(getPaintWidget());
+    if (!strategy || !viewport || !adapter)
+        return;
+    if (!m_mouseOverLabel) {
+        auto* const label =
+            new WLabel(viewport, QStringLiteral("TABLE_MOUSEOVER_LABEL"), static_cast<FieldHost*>(adapter));
+        m_mouseOverLabel = label;
+        if (QWidget* const widget = strategy->getWidget()) {
+            if (widget->metaObject()->indexOfSignal("viewportLeave()") >= 0)
+                connect(widget, SIGNAL(viewportLeave()), label, SLOT(checkHide()));
+        }
+        connect(label, &QObject::destroyed, this, &WLabelDelegate::mouseOverEditorDestroyed);
+        strategy->doConnectionsForDelegate(this);
+        label->checkHide();
+        label->setTextFormat(Qt::RichText);
+        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        label->setOpenExternalLinks(true);
+    }
+    if (m_mouseOverLabel->parentWidget() != viewport)
+        m_mouseOverLabel->setParent(viewport);
+    watchForMouseOver(viewport);
+}
+
+void WLabelDelegate::checkMouseOverCell(QModelIndex const* underMouse) const
+{
+    WLabel* const label = m_mouseOverLabel;
+    if (!label || !label->isVisible())
+        return;
+    QModelIndex const cell = underMouse ? *underMouse : cellUnder(label);
+    if (keyOf(cell) != m_mouseOverKey)
+        label->checkHide();
+}
+
+void WLabelDelegate::refreshMouseOverEditorHighlight(QModelIndex const& index)
+{
+    TablePrivateItemView* const strategy = getStrategy();
+    QWidget* const widget = strategy ? strategy->getWidget() : nullptr;
+    if (!m_mouseOverLabel || !widget || !index.isValid() || !index.model())
+        return;
+    updateHighlightColor(widget->palette(), false, widget->isEnabled(), widget->hasFocus(),
+                         index.model()->index(index.row(), paintedColumn()), m_mouseOverLabel);
+}
+
+void WLabelDelegate::mouseOverEditorDestroyed()
+{
+    m_mouseOverLabel = nullptr;
 }
 
 void WLabelDelegate::updateLabelAttributes(WLabel* label, QModelIndex const& index,
@@ -708,7 +918,160 @@ void WTextEditDelegate::paint(QPainter* painter, QStyleOptionViewItem const& opt
     if (!stamp)
         return;
     updateTextEditAttributes(stamp, index, o, decoration, value);
+    CellKey const key = keyOf(index);
+    if (isMouseOn(index) && isReadOnlyCell()) {
+        checkMouseOverEditor(index);
+        WTextEditWithSearch* const editor = m_mouseOverEditor;
+        // Set up only when it comes to this cell: the text set again would
+        // lose the scroll and the selection made in it. Hiding it saves its
+        // scroll under the cell it lay over.
+        if (editor && (!editor->isVisible() || m_mouseOverKey != key || editor->geometry() != option.rect)) {
+            editor->hide();
+            m_mouseOverKey = key;
+            editor->setGeometry(option.rect);
+            updateTextEditAttributes(editor, index, option, decoration, value);
+            editor->show();
+            editor->raise();
+            scrollTo(editor, m_scrollMemory.value(key));
+        }
+    } else if (m_mouseOverEditor && m_mouseOverEditor->isVisible()) {
+        // Only the cell it lies over, or a mouse gone from the column, puts
+        // it away: other cells of the column are painted meanwhile too.
+        TablePrivateItemView* const strategy = getStrategy();
+        QModelIndex const mouse = strategy ? strategy->getMouseIndex() : QModelIndex();
+        if (key == m_mouseOverKey || !mouse.isValid() || mouse.column() != index.column())
+            m_mouseOverEditor->hide();
+    }
     copyWidget(stamp, painter, o);
+}
+
+bool WTextEditDelegate::isReadOnlyCell() const
+{
+    NTable* const table = tableOf(getStrategy());
+    if (table && table->getDialogType() == NEnum::DisplayArray)
+        return true;
+    FWidget* const adapter = getPaintWidget();
+    return adapter && adapter->isReadOnly();
+}
+
+void WTextEditDelegate::checkMouseOverCell(QModelIndex const* underMouse) const
+{
+    WTextEditWithSearch* const editor = m_mouseOverEditor;
+    if (!editor || !editor->isVisible())
+        return;
+    QModelIndex const cell = underMouse ? *underMouse : cellUnder(editor);
+    if (keyOf(cell) != m_mouseOverKey)
+        editor->hide();
+}
+
+void WTextEditDelegate::scrollTo(WTextEditWithSearch* editor, ScrollValues const& values) const
+{
+    WTextEdit* const text = editor ? editor->textEdit() : nullptr;
+    if (!text)
+        return;
+    // A hidden widget is laid out at its fixed size only once asked to;
+    // before that its bars have no range to hold the values.
+    Utilities::sendResizeEvents(editor, true);
+    // Laying the document out gives the bars their range.
+    if (QAbstractTextDocumentLayout* const layout = text->document()->documentLayout())
+        layout->documentSize();
+    text->verticalScrollBar()->setValue(values.vertical);
+    text->horizontalScrollBar()->setValue(values.horizontal);
+}
+
+void WTextEditDelegate::checkMouseOverEditor(QModelIndex const& index) const
+{
+    TablePrivateItemView* const strategy = getStrategy();
+    QWidget* const viewport = viewportOf(index);
+    auto* const adapter = qobject_cast<FTextEdit*>(getPaintWidget());
+    if (!strategy || !viewport || !adapter)
+        return;
+    if (!m_mouseOverEditor) {
+        auto* const editor = new WTextEditWithSearch(viewport, QStringLiteral("TABLE_MOUSEOVER_TEXTEDIT"),
+                                                     static_cast<TextEditHost*>(adapter));
+        m_mouseOverEditor = editor;
+        auto* const self = const_cast<WTextEditDelegate*>(this);
+        editor->installEventFilter(self);
+        if (WTextEdit* const text = editor->textEdit()) {
+            text->viewport()->installEventFilter(self);
+            text->setFrameStyle(0);
+        }
+        connect(editor, &QObject::destroyed, this, &WTextEditDelegate::mouseOverEditorDestroyed);
+        if (QWidget* const widget = strategy->getWidget()) {
+            if (widget->metaObject()->indexOfSignal("viewportLeave()") >= 0)
+                connect(widget, SIGNAL(viewportLeave()), editor, SLOT(hide()));
+        }
+        strategy->doConnectionsForDelegate(this);
+        editor->hide();
+        editor->setFrameStyle(0);
+    }
+    if (m_mouseOverEditor->parentWidget() != viewport)
+        m_mouseOverEditor->setParent(viewport);
+    watchForMouseOver(viewport);
+}
+
+void WTextEditDelegate::saveMouseOverEditorAttributes() const
+{
+    WTextEdit* const text = m_mouseOverEditor ? m_mouseOverEditor->textEdit() : nullptr;
+    if (!text || m_mouseOverKey.first < 0)
+        return;
+    ScrollValues values;
+    values.vertical = text->verticalScrollBar()->value();
+    values.horizontal = text->horizontalScrollBar()->value();
+    if (values.vertical == 0 && values.horizontal == 0)
+        m_scrollMemory.remove(m_mouseOverKey);
+    else
+        m_scrollMemory.insert(m_mouseOverKey, values);
+}
+
+void WTextEditDelegate::refreshMouseOverEditorHighlight(QModelIndex const& index)
+{
+    TablePrivateItemView* const strategy = getStrategy();
+    QWidget* const widget = strategy ? strategy->getWidget() : nullptr;
+    WTableModel* const model = strategy ? strategy->getModel() : nullptr;
+    if (!m_mouseOverEditor || !m_mouseOverEditor->isVisible() || !widget || !model || !index.isValid())
+        return;
+    // The selection colours belong to the current row only; the live text
+    // edit over another row keeps that row's colours.
+    QModelIndex const cell = model->indexForVMRow(m_mouseOverKey.first, paintedColumn());
+    updateHighlightColor(widget->palette(), cell.isValid() && cell.row() == index.row(), widget->isEnabled(),
+                         widget->hasFocus(), cell.isValid() ? cell : model->index(index.row(), paintedColumn()),
+                         m_mouseOverEditor);
+}
+
+void WTextEditDelegate::mouseOverEditorDestroyed()
+{
+    m_mouseOverEditor = nullptr;
+}
+
+bool WTextEditDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    WTextEditWithSearch* const editor = m_mouseOverEditor;
+    if (editor && watched == editor) {
+        // However it goes away (the mouse left the table, another cell took
+        // it), its scroll is kept for the cell it lay over.
+        if (event->type() == QEvent::Hide)
+            saveMouseOverEditorAttributes();
+        return false;
+    }
+    WTextEdit* const text = editor ? editor->textEdit() : nullptr;
+    if (text && watched == text->viewport()) {
+        if (event->type() != QEvent::MouseMove)
+            return false;
+        auto* const move = static_cast<QMouseEvent*>(event);
+        NTable* const table = tableOf(getStrategy());
+        QWidget* const parent = editor->parentWidget();
+        if (!(move->buttons() & Qt::LeftButton) || !table || table->getDialogType() != NEnum::DisplayArray
+            || !parent)
+            return false;
+        // The drag selects rows of the table, as over any other cell.
+        QPoint const at = parent->mapFromGlobal(move->globalPos());
+        QMouseEvent forwarded(QEvent::MouseMove, at, move->globalPos(), move->button(), move->buttons(),
+                              move->modifiers());
+        QCoreApplication::sendEvent(parent, &forwarded);
+        return true;
+    }
+    return WPaintedItemDelegate::eventFilter(watched, event);
 }
 
 void WTextEditDelegate::updateTextEditAttributes(WTextEditWithSearch* editor, QModelIndex const& index,
@@ -733,9 +1096,8 @@ void WTextEditDelegate::updateTextEditAttributes(WTextEditWithSearch* editor, QM
     bool const vertical = bars == QLatin1String("vertical") || bars == QLatin1String("both");
     text->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     text->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    text->verticalScrollBar()->setValue(0);
-    text->horizontalScrollBar()->setValue(0);
     updateHighlightColor(option, index, editor);
+    scrollTo(editor, m_scrollMemory.value(keyOf(index)));
 }
 
 void WTextEditDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const

@@ -13,6 +13,7 @@
 class QAbstractButton;
 class QProgressBar;
 class WLabel;
+class WTextEdit;
 class WTextEditWithSearch;
 
 // The delegates of the columns whose cells look like their field widgets:
@@ -59,6 +60,27 @@ public:
     static QFont cellFont(QModelIndex const& index);
 
 protected:
+    // A runtime row and a column.
+    using CellKey = QPair<int, int>;
+    CellKey keyOf(QModelIndex const& index) const;
+    // Whether the mouse rests on this cell: the cell under the mouse's
+    // place, which a window moved by the runtime does not move along.
+    bool isMouseOn(QModelIndex const& index) const;
+    // The (sub-)view that shows a cell, and its viewport.
+    QAbstractItemView* viewOf(QModelIndex const& index) const;
+    QWidget* viewportOf(QModelIndex const& index) const;
+    // The cell a widget laid over the cells lies on; invalid when none.
+    QModelIndex cellUnder(QWidget* overlay) const;
+    // Lets a live widget over a cell follow the viewport's mouse moves and
+    // the model's changes (checkMouseOverCell).
+    void watchForMouseOver(QWidget* viewport) const;
+    // Puts the live widget away once the mouse left its cell (the cell
+    // under the mouse, invalid beside the cells), or, on a change of the
+    // model (null), once its place shows another row.
+    virtual void checkMouseOverCell(QModelIndex const* underMouse) const { Q_UNUSED(underMouse) }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void modelChangedUnderMouse();
+    int paintedColumn() const { return m_paintedColumn; }
     // The highlight colours of a widget-image cell: those of the option.
     QPair<QColor, QColor> updateHighlightColor(QStyleOptionViewItem const& option, QModelIndex const& index,
                                                QWidget* widget) const;
@@ -70,6 +92,7 @@ protected:
     bool styleHighlightsCurrentCell() const;
 
 private:
+    int m_paintedColumn;
     // The paint widget belongs to the delegate; its widget lives in the
     // viewport and may go first.
     mutable QPointer<FWidget> m_paintWidget;
@@ -82,6 +105,8 @@ public:
     WCheckBoxDelegate(TablePrivateItemView* strategy, int column);
 
     bool highlightCurrentCell() const override { return styleHighlightsCurrentCell(); }
+    // A display array's box only answers the mouse once it is an editor.
+    bool canHaveMouseOver(bool displayArray) const override { return !displayArray; }
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
     // The model's check state, then the click that opened the editor, so
     // that the first click toggles the box.
@@ -105,6 +130,7 @@ public:
     WRadioGroupDelegate(TablePrivateItemView* strategy, int column);
 
     bool highlightCurrentCell() const override { return styleHighlightsCurrentCell(); }
+    bool canHaveMouseOver(bool displayArray) const override { return !displayArray; }
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
     // The buttons are laid out for the cell before the click that opened
     // the editor reaches the one under it.
@@ -147,6 +173,7 @@ class WSliderDelegate : public WPaintedItemDelegate {
 public:
     WSliderDelegate(TablePrivateItemView* strategy, int column);
     bool highlightCurrentCell() const override { return styleHighlightsCurrentCell(); }
+    bool canHaveMouseOver(bool displayArray) const override { return !displayArray; }
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
 
 private:
@@ -157,6 +184,7 @@ class WRipButtonDelegate : public WPaintedItemDelegate {
     Q_OBJECT
 public:
     WRipButtonDelegate(TablePrivateItemView* strategy, int column);
+    bool canHaveMouseOver(bool) const override { return true; }
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;
@@ -175,23 +203,52 @@ public:
 };
 
 // Label cells read as text; an "html" label is painted from a hidden label,
-// so that its markup shows as in a form.
+// so that its markup shows as in a form. A live label is laid over the
+// "html" cell under the mouse, so that its links can be clicked.
 class WLabelDelegate : public WPaintedItemDelegate {
     Q_OBJECT
 public:
     WLabelDelegate(TablePrivateItemView* strategy, int column);
     bool drawInitially() const override { return true; }
+    bool canHaveMouseOver(bool) const override { return true; }
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
     void updateLabelAttributes(WLabel* label, QModelIndex const& index, QStyleOptionViewItem const& option,
                                Shared<NValue> const& value) const;
+    // Makes the live label on the first hover and moves it into the
+    // viewport of the cell's view.
+    void checkMouseOverEditor(QModelIndex const& index) const;
+    // Null until the first hover, and once Qt destroyed it.
+    WLabel* mouseOverLabel() const { return m_mouseOverLabel; }
+
+protected:
+    void checkMouseOverCell(QModelIndex const* underMouse) const override;
+
+public slots:
+    // The live label takes the cell's own colours.
+    void refreshMouseOverEditorHighlight(QModelIndex const& index);
+    void mouseOverEditorDestroyed();
+
+private:
+    // A child of the viewport: Qt's parent tree owns it.
+    mutable WLabel* m_mouseOverLabel = nullptr;
+    mutable CellKey m_mouseOverKey = CellKey(-1, -1);
 };
 
 // Text-edit cells are painted from a hidden, read-only text edit, with the
-// column's scroll bars, scrolled to the top.
+// column's scroll bars, scrolled where the cell was left. A live text edit
+// is laid over the read-only cell under the mouse, so that its text can be
+// scrolled and selected; where it was scrolled is kept per runtime row and
+// column, as the model's rows move with the table's window.
 class WTextEditDelegate : public WPaintedItemDelegate {
     Q_OBJECT
 public:
+    // The vertical and horizontal scroll-bar values of a cell.
+    struct ScrollValues {
+        int vertical = 0;
+        int horizontal = 0;
+    };
     WTextEditDelegate(TablePrivateItemView* strategy, int column);
+    bool canHaveMouseOver(bool) const override { return true; }
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
     // The model's text, then the click that opened the editor.
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
@@ -199,6 +256,42 @@ public:
     void updateTextEditAttributes(WTextEditWithSearch* editor, QModelIndex const& index,
                                   QStyleOptionViewItem const& option, Shared<Decoration> const& decoration,
                                   Shared<NValue> const& value) const;
+    // Makes the live text edit on the first hover and moves it into the
+    // viewport of the cell's view.
+    void checkMouseOverEditor(QModelIndex const& index) const;
+    // Keeps where the live text edit was scrolled, under the cell it was
+    // laid over; a cell left at the top is forgotten.
+    void saveMouseOverEditorAttributes() const;
+    WTextEditWithSearch* mouseOverEditor() const { return m_mouseOverEditor; }
+    // The remembered scroll of a runtime row and column; 0, 0 when none.
+    ScrollValues scrollValues(int runtimeRow, int column) const
+    {
+        return m_scrollMemory.value(CellKey(runtimeRow, column));
+    }
+    int scrollMemorySize() const { return m_scrollMemory.size(); }
+
+public slots:
+    // The live text edit takes the selection colours.
+    void refreshMouseOverEditorHighlight(QModelIndex const& index);
+    void mouseOverEditorDestroyed();
+
+protected:
+    // In a display array a drag over the live text edit selects rows, not
+    // text.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void checkMouseOverCell(QModelIndex const* underMouse) const override;
+
+private:
+    bool isReadOnlyCell() const;
+    // Scrolls a text edit laid out at its fixed size.
+    void scrollTo(WTextEditWithSearch* editor, ScrollValues const& values) const;
+
+    // A child of the viewport: Qt's parent tree owns it.
+    mutable WTextEditWithSearch* m_mouseOverEditor = nullptr;
+    // The cell the live text edit lies over: a window move by the runtime
+    // puts another row under it, and its scroll is not that row's.
+    mutable CellKey m_mouseOverKey = CellKey(-1, -1);
+    mutable QHash<CellKey, ScrollValues> m_scrollMemory;
 };
 
 // The delegate of a painted kind of column (check box, radio group,

@@ -116,6 +116,9 @@ void WTableView::destroy()
     m_destroyed = true;
     m_editValue.reset();
     m_strategy = nullptr;
+    // The item-view base keeps the strategy too: the hide that follows
+    // sends the viewport under the mouse a leave.
+    AbstractTableView::m_strategy = nullptr;
 }
 
 void WTableView::setVirtualScrollBar(WScrollBar* bar)

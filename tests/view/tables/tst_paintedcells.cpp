@@ -2,11 +2,18 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/tablesession.h"
 #include "view/wpainteddelegates.h"
+#include "view/widget/wlabel.h"
+#include "view/widget/wtextedit.h"
+#include "view/widget/wtexteditwithsearch.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
 #include <QProgressBar>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -24,7 +31,7 @@ namespace {
 
 using TableSession::configure;
 
-enum Column { Text, Check, CheckText, Progress, Slider, Radio, Button, Columns };
+enum Column { Text, Check, CheckText, Progress, Slider, Radio, Button, RipRadio, Columns };
 
 TableRuntime::Options paintedTable(QByteArray const& dialogType)
 {
@@ -41,12 +48,14 @@ TableRuntime::Options paintedTable(QByteArray const& dialogType)
     options.decorations[Radio] = "{RadioGroup 3005{{width \"12\"}{orientation \"horizontal\"}}"
                                  "{{Item 3100{{name \"a\"}{text \"A\"}}{}}{Item 3101{{name \"b\"}{text \"B\"}}{}}}}";
     options.decorations[Button] = "{RipBUTTON 3006{{width \"8\"}{config \"Go\"}}{}}";
+    options.decorations[RipRadio] = "{RipRADIO 3007{{width \"12\"}{config \"a A b B\"}}{}}";
     options.columnValues[Check] = QStringLiteral("0");
     options.columnValues[CheckText] = QStringLiteral("0");
     options.columnValues[Progress] = QStringLiteral("40");
     options.columnValues[Slider] = QStringLiteral("30");
     options.columnValues[Radio] = QStringLiteral("b");
     options.columnValues[Button] = QStringLiteral("Send");
+    options.columnValues[RipRadio] = QStringLiteral("b");
     return options;
 }
 
@@ -70,6 +79,23 @@ struct PaintedSession : TableSession::Session {
                                               + qMax(0, cellRect(qtRow, column).right() - view->viewport()->width() + 1));
         view->viewport()->repaint();
         return view->viewport()->grab(cellRect(qtRow, column)).toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    // The mouse rests on a point of a cell (relative to the cell), as the
+    // window system moves it.
+    void hover(int qtRow, int column, QPoint at)
+    {
+        // The window system reports no move to where the mouse already is.
+        QPoint const point = cellRect(qtRow, column).topLeft() + at;
+        QTest::mouseMove(view->viewport(), point + QPoint(0, point.y() > 1 ? -1 : 1));
+        QTest::mouseMove(view->viewport(), point);
+        QTest::qWait(50);
+    }
+    // The mouse leaves the cells.
+    void leave()
+    {
+        QEvent leaving(QEvent::Leave);
+        QCoreApplication::sendEvent(view->viewport(), &leaving);
+        QTest::qWait(50);
     }
     // The cell painted by its delegate alone, over a plain background.
     QImage painted(int qtRow, int column) const
@@ -131,6 +157,54 @@ QPoint find(QImage const& image, QImage const& picture, int shapeFrom = -1, QRgb
     return QPoint(-1, -1);
 }
 
+// The application's style, marking with one magenta pixel square what it
+// draws under the mouse: a hovered check box, radio button or push button,
+// a slider with the focus look.
+struct MarkingStyle : QProxyStyle {
+    explicit MarkingStyle(QString const& key) : QProxyStyle(key) {}
+
+    static QColor mark() { return QColor(255, 0, 255); }
+    static bool marked(QImage const& image)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xffffff) == (mark().rgb() & 0xffffff))
+                    return true;
+        return false;
+    }
+    static void put(QPainter* painter, QPoint at) { painter->fillRect(QRect(at, QSize(3, 3)), mark()); }
+
+    void drawPrimitive(PrimitiveElement element, QStyleOption const* option, QPainter* painter,
+                       QWidget const* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if ((element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton)
+            && (option->state & State_MouseOver))
+            put(painter, option->rect.center());
+    }
+    void drawControl(ControlElement element, QStyleOption const* option, QPainter* painter,
+                     QWidget const* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButton && (option->state & State_MouseOver))
+            put(painter, option->rect.center());
+    }
+    void drawComplexControl(ComplexControl control, QStyleOptionComplex const* option, QPainter* painter,
+                            QWidget const* widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_Slider && (option->state & State_HasFocus))
+            put(painter, subControlRect(CC_Slider, option, SC_SliderHandle, widget).center());
+    }
+
+    // The marking style for a test, the plain one again after it.
+    struct Use {
+        QString const name = QApplication::style()->objectName();
+        Use() { QApplication::setStyle(new MarkingStyle(name)); }
+        ~Use() { QApplication::setStyle(QStyleFactory::create(name)); }
+    };
+};
+
 // A slider that tells where its handle is.
 struct MeasuredSlider : QSlider {
     using QSlider::QSlider;
@@ -181,6 +255,43 @@ QString describe(QImage const& shown, QImage const& alone, QString const& name)
         .arg(alone.width())
         .arg(alone.height())
         .arg(first);
+}
+
+enum HoverColumn { HText, Html, PlainLabel, Memo, HoverColumns };
+
+QString const LongText = QStringLiteral(
+    "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho sigma tau "
+    "upsilon phi chi psi omega alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi");
+
+// Labels, one of them "html", and a text edit with a vertical bar, whose
+// cells are too small for their text.
+TableRuntime::Options hoverTable(QByteArray const& dialogType)
+{
+    TableRuntime::Options options;
+    options.dialogType = dialogType;
+    options.columns = HoverColumns;
+    options.rows = 200;
+    options.dialog = dialogType == "InputArray";
+    options.styles = TableRuntime::style("Label.html", {{"textFormat", "html"}});
+    options.decorations[Html] = "{Label 3001{{width \"14\"}{style \"html\"}}{}}";
+    options.decorations[PlainLabel] = "{Label 3002{{width \"10\"}}{}}";
+    options.decorations[Memo] = "{TextEdit 3003{{width \"12\"}{height \"1\"}{scrollBars \"vertical\"}}{}}";
+    options.columnValues[Html] = QStringLiteral("<b>bold</b> <a href='http://127.0.0.1:1/'>link</a>");
+    options.columnValues[PlainLabel] = QStringLiteral("<b>plain</b>");
+    options.columnValues[Memo] = LongText;
+    return options;
+}
+
+WLabel* mouseOverLabel(QWidget* viewport)
+{
+    return viewport->findChild<WLabel*>(QStringLiteral("TABLE_MOUSEOVER_LABEL"));
+}
+
+WTextEditWithSearch* mouseOverEditor(QWidget* viewport)
+{
+    // The name is its text edit's.
+    auto* const text = viewport->findChild<WTextEdit*>(QStringLiteral("TABLE_MOUSEOVER_TEXTEDIT"));
+    return text ? qobject_cast<WTextEditWithSearch*>(text->parentWidget()) : nullptr;
 }
 
 } // namespace
@@ -442,6 +553,332 @@ private slots:
             s.answer(sent);
         }
         QCOMPARE(s.table.cell(0, Check), QStringLiteral("1"));
+    }
+
+    // The cell under the mouse looks as its field looks under the mouse: the
+    // hovered box only over the box itself, the hovered radio button, the
+    // slider's handle with its focus look, the hovered button. Elsewhere in
+    // the cell, another row, or once the mouse left, the cell looks as at
+    // rest; a display array's boxes and sliders do not answer the mouse.
+    void hoveredCellsLookHovered_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("check box") << QByteArray("InputArray") << int(Check) << true;
+        QTest::newRow("radio group") << QByteArray("InputArray") << int(Radio) << true;
+        QTest::newRow("character-mode radio group") << QByteArray("InputArray") << int(RipRadio) << true;
+        QTest::newRow("slider") << QByteArray("InputArray") << int(Slider) << true;
+        QTest::newRow("button") << QByteArray("InputArray") << int(Button) << true;
+        QTest::newRow("button in a display array") << QByteArray("DisplayArray") << int(Button) << true;
+        QTest::newRow("check box in a display array") << QByteArray("DisplayArray") << int(Check) << false;
+        QTest::newRow("radio group in a display array") << QByteArray("DisplayArray") << int(Radio) << false;
+        QTest::newRow("slider in a display array") << QByteArray("DisplayArray") << int(Slider) << false;
+    }
+    void hoveredCellsLookHovered()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(int, column);
+        QFETCH(bool, answers);
+        MarkingStyle::Use const marking;
+        PaintedSession s(paintedTable(dialogType));
+        QVERIFY(s.start());
+        int const row = 2;
+        QImage const rest = s.shown(row, column);
+        QVERIFY(!MarkingStyle::marked(rest));
+        QSize const size = s.paintSize(row, column);
+        auto* const delegate = qobject_cast<WPaintedItemDelegate*>(s.view->itemDelegateForColumn(column));
+        QVERIFY(delegate);
+        // Where the field answers the mouse, and a place in the cell where
+        // it does not (invalid: nowhere).
+        QPoint on(size.width() / 2, size.height() / 2);
+        QPoint off(-1, -1);
+        // The check box alone, hovered.
+        QScopedPointer<QWidget> alone;
+        QColor const background = s.cell(row, column).data(Qt::BackgroundRole).value<QColor>();
+        if (column == Check) {
+            off = QPoint(1, 1);
+            auto* const box = new QCheckBox;
+            box->setFont(WPaintedItemDelegate::cellFont(s.cell(row, column)));
+            box->setCheckState(Qt::Unchecked);
+            box->resize(qobject_cast<WCheckBoxDelegate*>(delegate)->checkWidth(), box->sizeHint().height());
+            box->setAttribute(Qt::WA_UnderMouse);
+            QColor const foreground = s.cell(row, column).data(Qt::ForegroundRole).value<QColor>();
+            Utilities::setWidgetForeAndBack(box, foreground, background, QPalette::All, nullptr);
+            alone.reset(box);
+        } else if (column == Radio || column == RipRadio) {
+            auto* const group = delegate->getPaintWidgetWidget();
+            QVERIFY(group);
+            QList<QAbstractButton*> const buttons = group->findChildren<QAbstractButton*>();
+            QCOMPARE(buttons.size(), 2);
+            // On the round mark: a radio button answers the mouse over its
+            // mark and text only.
+            auto const mark = [&](QAbstractButton* button) {
+                return button->mapTo(group, QPoint(qMin(8, button->width() / 2), button->height() / 2));
+            };
+            on = mark(buttons.first());
+            off = mark(buttons.last());
+        } else if (column == Slider) {
+            MeasuredSlider slider(Qt::Horizontal);
+            slider.setRange(0, 100);
+            slider.setTickInterval(10);
+            slider.setTickPosition(QSlider::TicksBelow);
+            slider.setValue(30);
+            slider.resize(size);
+            on = slider.handle().center();
+            off = QPoint(size.width() - 3, slider.handle().center().y());
+        }
+
+        s.hover(row, column, on);
+        QImage const hovered = s.shown(row, column);
+        if (!answers) {
+            QVERIFY(hovered == rest);
+            return;
+        }
+        QVERIFY2(MarkingStyle::marked(hovered), "the cell under the mouse looks as at rest");
+        if (alone) {
+            QImage const image = renderAlone(*alone, background);
+            QVERIFY(MarkingStyle::marked(image));
+            QVERIFY2(find(hovered, image).x() >= 0, qPrintable(describe(hovered, image, QTest::currentDataTag())));
+        }
+        QVERIFY(!MarkingStyle::marked(s.shown(row + 2, column)));
+        if (off.x() >= 0) {
+            s.hover(row, column, off);
+            QImage const away = s.shown(row, column);
+            // The other radio button is hovered now, not the first.
+            if (column == Radio || column == RipRadio)
+                QVERIFY(MarkingStyle::marked(away) && away != hovered);
+            else
+                QVERIFY2(away == rest, "the cell looks hovered away from its field");
+            s.hover(row, column, on);
+            QVERIFY(s.shown(row, column) == hovered);
+        }
+        s.leave();
+        QVERIFY(s.shown(row, column) == rest);
+    }
+
+    // An "html" label under the mouse is a live label laid over the cell,
+    // looking as the cell does, with links that open; moving to another
+    // column or out of the table puts it away. A plain label column paints
+    // text and never makes one.
+    void htmlLabelUnderTheMouseIsLive()
+    {
+        PaintedSession s(hoverTable("DisplayArray"));
+        QVERIFY(s.start());
+        int const row = 1;
+        QVERIFY(s.view->itemDelegateForColumn(Html)->inherits("WLabelDelegate"));
+        s.hover(row, PlainLabel, QPoint(3, 3));
+        s.shown(row, PlainLabel);
+        QVERIFY(!mouseOverLabel(s.view->viewport()));
+        QVERIFY(s.shown(row, PlainLabel) != s.shown(row, Html));
+
+        QImage const rest = s.shown(row, Html);
+        s.hover(row, Html, QPoint(3, 3));
+        s.shown(row, Html);
+        WLabel* const label = mouseOverLabel(s.view->viewport());
+        QVERIFY(label);
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->geometry().topLeft(), s.cellRect(row, Html).topLeft());
+        QCOMPARE(label->text(), s.table.cell(row, Html));
+        QVERIFY(label->openExternalLinks());
+        QVERIFY(label->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+        // Laid over the cell, it shows what the painted cell shows.
+        QImage const live = s.shown(row, Html);
+        QVERIFY2(alike(live, rest), qPrintable(describe(live, rest, QStringLiteral("label"))));
+
+        // The next row takes the same label.
+        s.hover(row + 1, Html, QPoint(3, 3));
+        s.shown(row + 1, Html);
+        QCOMPARE(mouseOverLabel(s.view->viewport()), label);
+        QCOMPARE(label->geometry().topLeft(), s.cellRect(row + 1, Html).topLeft());
+        QVERIFY(label->isVisible());
+
+        s.hover(row + 1, HText, QPoint(3, 3));
+        s.shown(row + 1, Html);
+        QVERIFY(!label->isVisible());
+        s.hover(row, Html, QPoint(3, 3));
+        s.shown(row, Html);
+        QVERIFY(label->isVisible());
+        s.leave();
+        QVERIFY(!label->isVisible());
+    }
+
+    // A read-only text-edit cell under the mouse is a live text edit, which
+    // scrolls; each runtime row keeps where it was left, the painted cell
+    // shows it there, and coming back finds it there. A row left at the top
+    // is forgotten. An input's editable cells get no live text edit.
+    void textEditKeepsItsScrollPerRow()
+    {
+        PaintedSession s(hoverTable("DisplayArray"));
+        QVERIFY(s.start());
+        auto* const delegate = qobject_cast<WTextEditDelegate*>(s.view->itemDelegateForColumn(Memo));
+        QVERIFY(delegate);
+        int const row = 1;
+        QPoint const inside(4, 4);
+        QImage const top = s.shown(row, Memo);
+        s.hover(row, Memo, inside);
+        s.shown(row, Memo);
+        WTextEditWithSearch* const editor = mouseOverEditor(s.view->viewport());
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->geometry(), s.cellRect(row, Memo));
+        QVERIFY(editor->textEdit()->isReadOnly());
+        QScrollBar* const bar = editor->textEdit()->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the text fits: nothing to scroll");
+        bar->setValue(bar->maximum());
+        int const scrolled = bar->value();
+        QImage const live = s.shown(row, Memo);
+
+        // Another row: the editor goes there, at that row's top.
+        s.hover(row + 1, Memo, inside);
+        s.shown(row + 1, Memo);
+        QCOMPARE(editor->geometry(), s.cellRect(row + 1, Memo));
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(delegate->scrollValues(row, Memo).vertical, scrolled);
+        QCOMPARE(delegate->scrollMemorySize(), 1);
+        // The painted cell shows the text where it was left.
+        QImage const left = s.shown(row, Memo);
+        QVERIFY2(alike(left, live), qPrintable(describe(left, live, QStringLiteral("scrolled"))));
+        QVERIFY(left != top);
+
+        // Back: where it was left.
+        s.hover(row, Memo, inside);
+        s.shown(row, Memo);
+        QCOMPARE(editor->geometry(), s.cellRect(row, Memo));
+        QCOMPARE(bar->value(), scrolled);
+        // Left at the top, the row is forgotten.
+        bar->setValue(0);
+        s.leave();
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(delegate->scrollMemorySize(), 0);
+        QVERIFY(s.shown(row, Memo) == top);
+    }
+
+    // The runtime moves the window under a scrolled cell: the scroll stays
+    // with the runtime row, wherever it shows now, and the row that came
+    // into the cell's place starts at its top.
+    void textEditScrollFollowsTheRowAfterAnOffset()
+    {
+        PaintedSession s(hoverTable("DisplayArray"));
+        QVERIFY(s.start());
+        auto* const delegate = qobject_cast<WTextEditDelegate*>(s.view->itemDelegateForColumn(Memo));
+        QVERIFY(delegate);
+        int const row = 3;
+        s.hover(row, Memo, QPoint(4, 4));
+        s.shown(row, Memo);
+        WTextEditWithSearch* const editor = mouseOverEditor(s.view->viewport());
+        QVERIFY(editor);
+        QScrollBar* const bar = editor->textEdit()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        int const scrolled = bar->value();
+        QVERIFY(scrolled > 0);
+        QImage const live = s.shown(row, Memo);
+
+        s.bar()->setValue(2);
+        QString const scroll = s.events();
+        QCOMPARE(scroll, configure(QStringLiteral("{offset \"2\"}")));
+        s.answer(scroll);
+        QCOMPARE(s.model()->getFirst(), 2);
+        s.view->viewport()->repaint();
+        s.leave();
+        QVERIFY(!editor->isVisible());
+        // Runtime row 3 now shows in the first row but one.
+        QCOMPARE(delegate->scrollValues(row, Memo).vertical, scrolled);
+        QCOMPARE(delegate->scrollValues(row + 2, Memo).vertical, 0);
+        QImage const moved = s.shown(row - 2, Memo);
+        QVERIFY2(alike(moved, live), qPrintable(describe(moved, live, QStringLiteral("moved"))));
+        // The row that took the cell's place is at its top.
+        s.hover(row, Memo, QPoint(4, 4));
+        s.shown(row, Memo);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(bar->value(), 0);
+    }
+
+    // An input's editable text cells edit in place: no live text edit.
+    void editableTextEditCellHasNoMouseOverEditor()
+    {
+        PaintedSession s(hoverTable("InputArray"));
+        QVERIFY(s.start());
+        s.hover(2, Memo, QPoint(4, 4));
+        s.shown(2, Memo);
+        WTextEditWithSearch* const editor = mouseOverEditor(s.view->viewport());
+        QVERIFY(!editor || !editor->isVisible());
+    }
+
+    // In a display array a drag over the live text edit selects rows: the
+    // table's viewport gets the move, and no text is selected.
+    void displayArrayDragOverTheTextEditReachesTheTable()
+    {
+        PaintedSession s(hoverTable("DisplayArray"));
+        QVERIFY(s.start());
+        int const row = 2;
+        s.hover(row, Memo, QPoint(4, 4));
+        s.shown(row, Memo);
+        WTextEditWithSearch* const editor = mouseOverEditor(s.view->viewport());
+        QVERIFY(editor && editor->isVisible());
+        QWidget* const textViewport = editor->textEdit()->viewport();
+        struct Counter : QObject {
+            int moves = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton)
+                    ++moves;
+                return false;
+            }
+        } counter;
+        s.view->viewport()->installEventFilter(&counter);
+        QPoint const from(2, 2);
+        QPoint const to(textViewport->width() - 2, textViewport->height() - 2);
+        for (QPoint const at : {from, to}) {
+            QMouseEvent move(QEvent::MouseMove, at, textViewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(textViewport, &move);
+        }
+        QCOMPARE(counter.moves, 2);
+        QVERIFY(!editor->textEdit()->textCursor().hasSelection());
+    }
+
+    // The runtime takes away the cell under the mouse, or the whole table,
+    // while a live label or text edit lies over it: nothing breaks.
+    void hoveredCellRemovedByTheRuntime_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("wholeTable");
+        QTest::newRow("label, rows shrink") << int(Html) << false;
+        QTest::newRow("text edit, rows shrink") << int(Memo) << false;
+        QTest::newRow("label, table removed") << int(Html) << true;
+        QTest::newRow("text edit, table removed") << int(Memo) << true;
+    }
+    void hoveredCellRemovedByTheRuntime()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, wholeTable);
+        PaintedSession s(hoverTable("DisplayArray"));
+        QVERIFY(s.start());
+        int const row = 4;
+        s.hover(row, column, QPoint(4, 4));
+        s.shown(row, column);
+        if (column == Memo) {
+            WTextEditWithSearch* const editor = mouseOverEditor(s.view->viewport());
+            QVERIFY(editor && editor->isVisible());
+            editor->textEdit()->verticalScrollBar()->setValue(5);
+        } else {
+            QVERIFY(mouseOverLabel(s.view->viewport()));
+        }
+        if (wholeTable) {
+            QPointer<WTableView> const view = s.view;
+            s.send(s.table.removeTable());
+            QTRY_VERIFY(!view);
+            QVERIFY(s.session());
+            return;
+        }
+        s.send(s.table.tableUpdate("{size \"2\"}"));
+        s.view->viewport()->repaint();
+        s.hover(1, column, QPoint(4, 4));
+        s.view->viewport()->repaint();
+        s.leave();
+        s.view->viewport()->repaint();
+        QVERIFY(s.node());
     }
 };
 
