@@ -116,6 +116,9 @@ void WTreeView::destroy()
     checkDragEnd(Qt::IgnoreAction);
     m_destroyed = true;
     m_treeStrategy = nullptr;
+    // The item-view base keeps the strategy too: the hide that follows
+    // sends the viewport under the mouse a leave.
+    AbstractTableView::m_strategy = nullptr;
 }
 
 // ---- Virtual scroll bar -------------------------------------------------------------------------

@@ -225,6 +225,23 @@ private slots:
         checkTreeStillAnswers(s, 4);
     }
 
+    // The runtime removes the tree while the mouse rests on a cell: the
+    // leave that the hidden viewport gets finds no strategy that is gone.
+    void treeRemovedUnderTheMouse()
+    {
+        TreeSession::Session s;
+        QVERIFY(s.start());
+        QPoint const cell = s.cellPoint(s.rowIndex(2, 1));
+        QMouseEvent move(QEvent::MouseMove, cell, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(s.view->viewport(), &move);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(s.view->viewport(), &enter);
+        QPointer<WTreeView> const view = s.view;
+        s.send(s.tree.order("{rn " + QByteArray::number(TreeRuntime::TableId) + "}"));
+        QTRY_VERIFY(!view);
+        QVERIFY(s.session());
+    }
+
     // The TreeInfo goes while an input array's tree has its current row and
     // the user types into it: the view empties, the keys reach nothing that
     // is gone, and the table lives on.
