@@ -478,7 +478,8 @@ void WFrozenTableView::freeze(int left, int right)
     // The editor goes with its part; it opens again on the part that shows
     // its column once the parts are made.
     bool editorFocused = false;
-    QModelIndex const editing = closeEditorOnParts(editorFocused);
+    TypedText typed;
+    QModelIndex const editing = closeEditorOnParts(editorFocused, typed);
     destroyParts();
 
     if (!m_frozenHeader) {
@@ -503,7 +504,7 @@ void WFrozenTableView::freeze(int left, int right)
         m_frozenHeader->update();
         if (m_frozenStrategy)
             m_frozenStrategy->setupTables();
-        reopenEditor(editing, editorFocused);
+        reopenEditor(editing, editorFocused, typed);
         return;
     }
     if (wantLeft)
@@ -529,10 +530,10 @@ void WFrozenTableView::freeze(int left, int right)
         m_frozenStrategy->setupTables();
     followVerticalScroll(verticalScrollBar()->value());
     viewport()->update();
-    reopenEditor(editing, editorFocused);
+    reopenEditor(editing, editorFocused, typed);
 }
 
-QModelIndex WFrozenTableView::closeEditorOnParts(bool& focused)
+QModelIndex WFrozenTableView::closeEditorOnParts(bool& focused, TypedText& typed)
 {
     focused = false;
     QModelIndex const index = m_frozenStrategy ? m_frozenStrategy->getCurrentIndex() : QModelIndex();
@@ -543,6 +544,7 @@ QModelIndex WFrozenTableView::closeEditorOnParts(bool& focused)
         if (widget->parentWidget() != part->viewport())
             continue;
         focused = widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget());
+        typed = typedText();
         part->closePersistentEditor(index);
         m_frozenStrategy->setEditorQAIV(nullptr);
         return index;
@@ -550,7 +552,7 @@ QModelIndex WFrozenTableView::closeEditorOnParts(bool& focused)
     return QModelIndex();
 }
 
-void WFrozenTableView::reopenEditor(QModelIndex const& index, bool focused)
+void WFrozenTableView::reopenEditor(QModelIndex const& index, bool focused, TypedText const& typed)
 {
     if (!index.isValid() || !m_frozenStrategy || index != m_frozenStrategy->getCurrentIndex()) {
         // An editor the whole table held before the first parts moves to
@@ -561,6 +563,7 @@ void WFrozenTableView::reopenEditor(QModelIndex const& index, bool focused)
     QAbstractItemView* const holder = getQAIVForIndex(index);
     m_frozenStrategy->setEditorQAIV(holder);
     holder->openPersistentEditor(index);
+    restoreTypedText(typed);
     QWidget* const editor = m_frozenStrategy->indexWidget(index);
     if (editor && focused)
         editor->setFocus(Qt::OtherFocusReason);

@@ -206,8 +206,8 @@ private:
     bool centerInSight() const;
     // The open editor of the current cell is closed on the part that holds
     // it; answers its cell when it was.
-    QModelIndex closeEditorOnParts(bool& focused);
-    void reopenEditor(QModelIndex const& index, bool focused);
+    QModelIndex closeEditorOnParts(bool& focused, TypedText& typed);
+    void reopenEditor(QModelIndex const& index, bool focused, TypedText const& typed);
     void raiseDropIndicators();
     bool m_following = false;
     static int partFlag(Part part, int left, int center, int right);

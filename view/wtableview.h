@@ -134,6 +134,15 @@ protected slots:
     void verticalScrollbarValueChanged(int value) override;
 
 protected:
+    // What the user typed into the open editor and the runtime has not seen
+    // yet; an editor closed to open again in another view carries it over.
+    struct TypedText {
+        bool kept = false;
+        QString text;
+        int cursor = 0;
+    };
+    TypedText typedText() const;
+    void restoreTypedText(TypedText const& typed) const;
     // The user moved the virtual bar: the table asks for that offset.
     virtual void scrollRequested(int value);
     // The node whose rows are shown (the table or a screen array).

@@ -137,12 +137,38 @@ void WTableView::moveEditorToItsView()
     if (!to || from == to)
         return;
     bool const focused = widget->hasFocus() || widget->isAncestorOf(QApplication::focusWidget());
+    TypedText const typed = typedText();
     from->closePersistentEditor(index);
     m_strategy->setEditorQAIV(to);
     to->openPersistentEditor(index);
+    restoreTypedText(typed);
     QWidget* const moved = m_strategy->indexWidget(index);
     if (focused && moved)
         moved->setFocus(Qt::OtherFocusReason);
+}
+
+WTableView::TypedText WTableView::typedText() const
+{
+    TypedText typed;
+    FWidget const* const adapter = m_editValue ? m_editValue->getTableEditor() : nullptr;
+    WLineEdit const* const line = adapter ? adapter->getEditor() : nullptr;
+    if (line && line->isModified()) {
+        typed.kept = true;
+        typed.text = line->text();
+        typed.cursor = line->cursorPosition();
+    }
+    return typed;
+}
+
+void WTableView::restoreTypedText(TypedText const& typed) const
+{
+    FWidget* const adapter = typed.kept && m_editValue ? m_editValue->getTableEditor() : nullptr;
+    WLineEdit* const line = adapter ? adapter->getEditor() : nullptr;
+    if (!line)
+        return;
+    line->setText(typed.text);
+    line->setCursorPosition(typed.cursor);
+    line->setModified(true);
 }
 
 // ---- Editors kept open for a text drag ----------------------------------------------------

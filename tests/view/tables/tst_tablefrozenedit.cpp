@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace TableSession;
@@ -186,7 +187,8 @@ private slots:
     }
 
     // The editor follows its column: the header menu freezes it into
-    // another part, a move takes it across a boundary; it keeps the focus.
+    // another part, a move takes it across a boundary; it keeps the focus
+    // and the text typed into it.
     void editorFollowsItsColumn()
     {
         Session s(options("InputArray", 1, 1));
@@ -198,6 +200,14 @@ private slots:
         QTRY_VERIFY((editor = editorAt(s, 0, 2)));
         QCOMPARE(editor->parentWidget(), view->getPart(WFrozenTableView::Center)->viewport());
         QVERIFY(EndToEnd::waitForFocus(editor));
+        QTest::keyClicks(editor, QStringLiteral("typed"));
+        auto textOf = [](QWidget* widget) {
+            auto* const line = qobject_cast<QLineEdit*>(widget) ? qobject_cast<QLineEdit*>(widget)
+                                                                : widget->findChild<QLineEdit*>();
+            return line ? line->text() : QString();
+        };
+        QString const typed = textOf(editor);
+        QVERIFY2(typed.contains(QStringLiteral("typed")), qPrintable(typed));
 
         // Three columns frozen at the left: column 2 is the left part's.
         view->freeze(3, 1);
@@ -205,6 +215,7 @@ private slots:
         QCOMPARE(editor->parentWidget(), view->getPart(WFrozenTableView::Left)->viewport());
         QTRY_VERIFY(editor->hasFocus());
         QVERIFY(onTop(editor));
+        QCOMPARE(textOf(editor), typed);
 
         // Moved to the far right, it changes part once the parts update.
         QHeaderView* const master = view->horizontalHeader();
@@ -215,12 +226,19 @@ private slots:
         QTRY_VERIFY(editor->hasFocus());
         QCOMPARE(QRect(editor->mapTo(view, QPoint()), editor->size()),
                  cellOnView(view, s.model()->indexForVMRow(0, 2)));
+        QCOMPARE(textOf(editor), typed);
 
         // Unfrozen, the whole table holds it again.
         view->freeze(0, 0);
         QTRY_VERIFY((editor = editorAt(s, 0, 2)));
         QCOMPARE(editor->parentWidget(), view->viewport());
         QVERIFY(onTop(editor));
+        QCOMPARE(textOf(editor), typed);
+        // The runtime gets what was typed.
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QString const sent = s.events();
+        QVERIFY2(sent.contains(QStringLiteral("{value \"") + typed + QStringLiteral("\"}")), qPrintable(sent));
     }
 
     void editDuringTeardown_data()
