@@ -111,22 +111,6 @@ struct SourceSession : TableSession::Session {
     bool dragActive() const { return strategy()->isDragActive(); }
 };
 
-// Runs the script once the real drag runs: the drag's own event loop plays
-// it, as the test waits for the drag's start.
-void whenDragRuns(SourceSession& s, std::function<void()> script)
-{
-    auto* const poll = new QTimer();
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, &s, script] {
-        if (!s.view || !s.model() || !s.model()->isDragActive())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        script();
-    });
-    poll->start();
-}
-
 QByteArray const RowAnswer = "{dndMimeTypes \"text/plain\"}{dndBuffer \"row 0\"}{dndOperation \"move\"}{dndCanCopy \"1\"}";
 
 } // namespace
@@ -438,37 +422,32 @@ private slots:
         QTest::qWait(300);
         QPoint const from = s.viewport()->mapToGlobal(s.cell(0, 1));
         QPoint const to = s.viewport()->mapToGlobal(s.cell(3, 1));
-        auto xdotool = [](QStringList const& arguments) { XSession::tool(QStringLiteral("xdotool"), arguments); };
-        auto moveTo = [&](QPoint at) {
-            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-            QTest::qWait(100);
-        };
-        moveTo(from);
-        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        XSession::movePointer(from);
+        XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
         QTest::qWait(100);
-        moveTo(from + QPoint(0, 4));
-        moveTo(from + QPoint(0, 20));
+        XSession::movePointer(from + QPoint(0, 4));
+        XSession::movePointer(from + QPoint(0, 20));
         QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragStart")));
 
         // The drag runs its own event loop: the runtime's side of it plays
         // from there.
         QStringList seen;
         int const value = TableRuntime::valueId(1, 3);
-        whenDragRuns(s, [&] {
-            moveTo(to - QPoint(0, 3));
-            moveTo(to);
+        XSession::whenDragRuns([&s] { return s.view && s.model() && s.model()->isDragActive(); }, [&] {
+            XSession::movePointer(to - QPoint(0, 3));
+            XSession::movePointer(to);
             QString enter = s.events();
             seen << enter;
             s.runtime.send(s.table.dragDropInfo("{dndIdRef \"100\"}{dndFeedback \"select\"}{dndRequiredMimeType \"text/plain\"}"));
             QTest::qWait(300);
-            moveTo(to + QPoint(1, 0));
-            moveTo(to + QPoint(2, 0));
+            XSession::movePointer(to + QPoint(1, 0));
+            XSession::movePointer(to + QPoint(2, 0));
             QString const over = s.events();
             seen << over;
             s.runtime.send(s.table.dragDropInfo("{dndIdRef \"" + QByteArray::number(value) + "\"}{dndAccepted \"1\"}"));
             QTest::qWait(300);
-            moveTo(to + QPoint(1, 0));
-            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            XSession::movePointer(to + QPoint(1, 0));
+            XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         });
         s.send(s.table.dragDropInfo("{dndMimeTypes \"text/plain\"}{dndBuffer \"row zero\"}{dndOperation \"move\"}"
                                     "{dndCanCopy \"1\"}{dndCanMove \"1\"}"));
@@ -502,26 +481,21 @@ private slots:
         s.view->window()->activateWindow();
         QTest::qWait(300);
         QPoint const from = s.viewport()->mapToGlobal(s.cell(0, 1));
-        auto xdotool = [](QStringList const& arguments) { XSession::tool(QStringLiteral("xdotool"), arguments); };
-        auto moveTo = [&](QPoint at) {
-            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-            QTest::qWait(100);
-        };
-        moveTo(from);
-        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        XSession::movePointer(from);
+        XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
         QTest::qWait(100);
-        moveTo(from + QPoint(0, 4));
-        moveTo(from + QPoint(0, 20));
+        XSession::movePointer(from + QPoint(0, 4));
+        XSession::movePointer(from + QPoint(0, 20));
         QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragStart")));
 
         QPointer<WTableView> const view = s.view;
         bool removedDuringDrag = false;
-        whenDragRuns(s, [&] {
+        XSession::whenDragRuns([&s] { return s.view && s.model() && s.model()->isDragActive(); }, [&] {
             removedDuringDrag = view && view->model() && static_cast<WTableModel*>(view->model())->isDragActive();
             s.runtime.send(s.table.removeTable());
             QTest::qWait(500);
-            moveTo(from + QPoint(30, 40));
-            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            XSession::movePointer(from + QPoint(30, 40));
+            XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
             QTest::qWait(300);
         });
         s.send(s.table.dragDropInfo(RowAnswer));

@@ -173,22 +173,6 @@ QString const Top = QStringLiteral("-1");
 QString const T0 = QString::number(TreeRuntime::topId(0));
 QString const T1 = QString::number(TreeRuntime::topId(1));
 
-// Runs the script once the real drag runs: the drag's own event loop plays
-// it, as the test waits for the drag's start.
-void whenDragRuns(DndSession& s, std::function<void()> script)
-{
-    auto* const poll = new QTimer();
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, [poll, &s, script] {
-        if (!s.view || !s.model() || !s.model()->isDragActive())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        script();
-    });
-    poll->start();
-}
-
 } // namespace
 
 class TestTreeDragDrop : public QObject {
@@ -520,33 +504,28 @@ private slots:
         QTest::qWait(300);
         QPoint const from = s.viewport()->mapToGlobal(s.at(0, On));
         QPoint const to = s.viewport()->mapToGlobal(s.at(3, On));
-        auto xdotool = [](QStringList const& arguments) { XSession::tool(QStringLiteral("xdotool"), arguments); };
-        auto moveTo = [&](QPoint point) {
-            xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
-            QTest::qWait(100);
-        };
-        moveTo(from);
-        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        XSession::movePointer(from);
+        XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
         QTest::qWait(100);
-        moveTo(from + QPoint(0, 4));
-        moveTo(from + QPoint(0, 12));
+        XSession::movePointer(from + QPoint(0, 4));
+        XSession::movePointer(from + QPoint(0, 12));
         QCOMPARE(s.events(), dnd(TreeRuntime::TableId, QStringLiteral("dragStart")));
 
         QStringList seen;
-        whenDragRuns(s, [&] {
-            moveTo(to - QPoint(0, 2));
-            moveTo(to);
+        XSession::whenDragRuns([&s] { return s.view && s.model() && s.model()->isDragActive(); }, [&] {
+            XSession::movePointer(to - QPoint(0, 2));
+            XSession::movePointer(to);
             seen << s.events();
             s.runtime.send(s.tree.dragDropInfo("{dndIdRef \"100\"}{dndFeedback \"insert\"}"
                                                "{dndRequiredMimeType \"text/plain\"}"));
             QTest::qWait(300);
-            moveTo(to + QPoint(1, 0));
-            moveTo(to + QPoint(2, 0));
+            XSession::movePointer(to + QPoint(1, 0));
+            XSession::movePointer(to + QPoint(2, 0));
             seen << s.events();
             s.runtime.send(s.tree.dragDropInfo("{dndIdRef \"" + number(value(3)) + "\"}{dndAccepted \"1\"}"));
             QTest::qWait(300);
-            moveTo(to + QPoint(1, 0));
-            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            XSession::movePointer(to + QPoint(1, 0));
+            XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         });
         s.send(s.tree.dragDropInfo("{dndMimeTypes \"text/plain\"}{dndBuffer \"row zero\"}{dndOperation \"move\"}"
                                    "{dndCanCopy \"1\"}{dndCanMove \"1\"}"));
@@ -583,26 +562,21 @@ private slots:
         s.view->window()->activateWindow();
         QTest::qWait(300);
         QPoint const from = s.viewport()->mapToGlobal(s.at(0, On));
-        auto xdotool = [](QStringList const& arguments) { XSession::tool(QStringLiteral("xdotool"), arguments); };
-        auto moveTo = [&](QPoint point) {
-            xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
-            QTest::qWait(100);
-        };
-        moveTo(from);
-        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        XSession::movePointer(from);
+        XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
         QTest::qWait(100);
-        moveTo(from + QPoint(0, 4));
-        moveTo(from + QPoint(0, 12));
+        XSession::movePointer(from + QPoint(0, 4));
+        XSession::movePointer(from + QPoint(0, 12));
         QCOMPARE(s.events(), dnd(TreeRuntime::TableId, QStringLiteral("dragStart")));
 
         QPointer<WTreeView> const view = s.view;
         bool removedDuringDrag = false;
-        whenDragRuns(s, [&] {
+        XSession::whenDragRuns([&s] { return s.view && s.model() && s.model()->isDragActive(); }, [&] {
             removedDuringDrag = view && view->model() && static_cast<WTreeModel*>(view->model())->isDragActive();
             s.runtime.send(s.tree.removeNode(TreeRuntime::TableId));
             QTest::qWait(500);
-            moveTo(from + QPoint(30, 40));
-            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            XSession::movePointer(from + QPoint(30, 40));
+            XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
             QTest::qWait(300);
         });
         s.send(s.tree.dragDropInfo("{dndMimeTypes \"text/plain\"}{dndBuffer \"t1\"}{dndOperation \"move\"}"));

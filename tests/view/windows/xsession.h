@@ -9,7 +9,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 // A private X display with openbox, where the test program runs one of its
@@ -77,6 +79,31 @@ public:
     // (ImageMagick's import), inside this display.
     static QImage screenshot(WId window) { return importPicture(QString::number(window)); }
     static QImage rootScreenshot() { return importPicture(QStringLiteral("root")); }
+
+    // xdotool on this display; the pointer moved by it, with a pause for the
+    // program to take the move.
+    static void xdotool(QStringList const& arguments) { tool(QStringLiteral("xdotool"), arguments); }
+    static void movePointer(QPoint at)
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        QTest::qWait(100);
+    }
+
+    // Runs the script once a real drag runs (`dragRuns` tells): the drag's
+    // own event loop plays it, as the test waits for the drag's start.
+    static void whenDragRuns(std::function<bool()> dragRuns, std::function<void()> script)
+    {
+        auto* const poll = new QTimer();
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [poll, dragRuns, script] {
+            if (!dragRuns())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            script();
+        });
+        poll->start();
+    }
 
     static QString tool(QString const& program, QStringList const& arguments,
                         QString const& display = QString())
