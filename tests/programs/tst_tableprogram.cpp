@@ -7,13 +7,15 @@
 #include "tests/support/privatedisplay.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
+#include "tests/view/windows/endtoend.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace {
+
+using EndToEnd::nextEvents;
 
 QString configure(QString const& attributes, int id = TableRuntime::TableId)
 {
@@ -27,22 +29,6 @@ QString caret(int column, int position)
 }
 
 QString const Tab = QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}");
-
-// The records of the next batch of events the runtime receives; empty when
-// none comes in time.
-QString nextEvents(TcpRuntime& runtime, int timeout)
-{
-    static QRegularExpression const batch(QStringLiteral("^event _om \\d+\\{\\}\\{(.*)\\}\\n?$"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    quint8 type = 0;
-    QByteArray body;
-    while (runtime.read(type, body, timeout)) {
-        QRegularExpressionMatch const match = batch.match(QString::fromUtf8(body));
-        if (match.hasMatch())
-            return match.captured(1);
-    }
-    return QString();
-}
 
 // zel on its own display with the table's program shown and the pages it
 // asked for answered; keys typed into the window come back as the batch

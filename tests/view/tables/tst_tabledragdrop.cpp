@@ -24,11 +24,6 @@
 
 namespace {
 
-QString dnd(int id, QString const& type, QString const& attributes = QString())
-{
-    return QStringLiteral("{DragDropEvent 0{{idRef \"%1\"}{dndEventType \"%2\"}%3}{}}").arg(id).arg(type, attributes);
-}
-
 // A session with one table whose runtime answers paging; the drag-and-drop
 // answers are the test's.
 struct DndSession : TableSession::Session {
@@ -95,13 +90,13 @@ private slots:
         QVERIFY(s.start());
         QPoint const over = s.cell(2, 1);
         s.enter(over);
-        QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragEnter"),
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragEnter"),
                                  QStringLiteral("{dndMimeTypes \"text/plain\"}{dndOperation \"copy\"}")));
         s.send(s.table.dragDropInfo("{dndIdRef \"100\"}{dndAccepted \"1\"}{dndFeedback \"select\"}"
                                     "{dndRequiredMimeType \"text/plain\"}"));
         QVERIFY(s.move(over));
         int const value = TableRuntime::valueId(1, 2);
-        QCOMPARE(s.events(), dnd(value, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(value, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
         QVERIFY(!s.barsShown());
         s.send(s.table.dragDropInfo("{dndIdRef \"" + id(value) + "\"}{dndAccepted \"1\"}"));
         QVERIFY(s.barsShown());
@@ -119,7 +114,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         s.leave();
-        QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragLeave")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragLeave")));
         QVERIFY2(clock.elapsed() >= 140, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!s.barsShown());
         s.send(s.table.order(QByteArray()));
@@ -127,15 +122,15 @@ private slots:
 
         // A new entry, an accepted row, and the drop carries the text.
         s.enter(over);
-        QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragEnter"),
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragEnter"),
                                  QStringLiteral("{dndMimeTypes \"text/plain\"}{dndOperation \"copy\"}")));
         s.send(s.table.dragDropInfo("{dndIdRef \"100\"}"));
         QVERIFY(s.move(over));
-        QCOMPARE(s.events(), dnd(value, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(value, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
         s.send(s.table.dragDropInfo("{dndIdRef \"" + id(value) + "\"}{dndAccepted \"1\"}{dndOperation \"move\"}"));
         QVERIFY(s.barsShown());
         QVERIFY(s.drop(over));
-        QCOMPARE(s.events(), dnd(value, QStringLiteral("drop"), QStringLiteral("{dndBuffer \"dropped text\"}")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(value, QStringLiteral("drop"), QStringLiteral("{dndBuffer \"dropped text\"}")));
         QVERIFY(!s.barsShown());
     }
 
@@ -152,7 +147,7 @@ private slots:
         s.send(s.table.dragDropInfo("{dndIdRef \"100\"}{dndFeedback \"select\"}"));
         QVERIFY(s.move(over));
         int const value = TableRuntime::valueId(0, 3);
-        QCOMPARE(s.events(), dnd(value, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(value, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
         // The answer names the window, not a cell of the table: no bars.
         s.send(s.table.dragDropInfo("{dndIdRef \"10\"}{dndAccepted \"1\"}"));
         QVERIFY(!s.barsShown());
@@ -162,7 +157,7 @@ private slots:
         QPoint const below = s.cell(4, 0);
         QVERIFY(s.move(below));
         int const other = TableRuntime::valueId(0, 4);
-        QCOMPARE(s.events(), dnd(other, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(other, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
         s.send(s.table.dragDropInfo("{dndIdRef \"" + id(other) + "\"}{dndAccepted \"1\"}"));
         QVERIFY(s.barsShown());
         s.send(s.table.answer(QStringLiteral("{ConfigureEvent 0{{idRef \"100\"}{offset \"5\"}}{}}")));
@@ -214,7 +209,7 @@ private slots:
         QVERIFY(s.events().contains(QLatin1String("dragOver")));
         s.send(s.table.dragDropInfo("{dndIdRef \"" + id(value) + "\"}{dndAccepted \"1\"}"));
         QVERIFY(s.drop(over));
-        QCOMPARE(s.events(), dnd(value, QStringLiteral("drop"), QStringLiteral("{dndBuffer \"%1\"}").arg(buffer)));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(value, QStringLiteral("drop"), QStringLiteral("{dndBuffer \"%1\"}").arg(buffer)));
     }
 
     // While blocked, the selection model moves the current index only.

@@ -33,11 +33,6 @@
 
 namespace {
 
-QString dnd(int id, QString const& type, QString const& attributes = QString())
-{
-    return QStringLiteral("{DragDropEvent 0{{idRef \"%1\"}{dndEventType \"%2\"}%3}{}}").arg(id).arg(type, attributes);
-}
-
 void mouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -129,13 +124,13 @@ private slots:
         QVERIFY(s.view->selectionModel()->isRowSelected(0, QModelIndex()));
         for (int round = 0; round < 2; ++round) {
             s.pressAndDrag(s.cell(0, 1), s.cell(3, 1));
-            QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragStart")));
+            QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragStart")));
             QVERIFY(s.dragActive());
             QCOMPARE(s.session()->getDragNode(), Shared<Node>(s.node()));
             // No platform drag runs offscreen: it ends at once, dropped
             // nowhere.
             s.send(s.table.dragDropInfo(RowAnswer));
-            QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragFinished")));
+            QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragFinished")));
             QVERIFY(!s.dragActive());
             QVERIFY(!s.session()->getDragNode());
             QVERIFY(!s.model()->isDragActive());
@@ -162,14 +157,14 @@ private slots:
         QVERIFY(s.start());
         if (earlierDrag) {
             s.pressAndDrag(s.cell(0, 0), s.cell(3, 0));
-            QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragStart")));
+            QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragStart")));
             s.send(s.table.dragDropInfo(RowAnswer));
-            QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragFinished")));
+            QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragFinished")));
             s.release(s.cell(3, 0));
             s.send(s.table.order(QByteArray()));
         }
         s.pressAndDrag(s.cell(0, 0), s.cell(3, 0));
-        QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragStart")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragStart")));
         s.release(s.cell(3, 0));
         QVERIFY(!s.dragActive());
         QCOMPARE(s.view->getDndState(), 0);
@@ -177,7 +172,7 @@ private slots:
         // The runtime answers late: with a new answer, or with nothing new.
         s.send(earlierDrag ? s.table.order(QByteArray()) : s.table.dragDropInfo(RowAnswer));
         QCOMPARE(s.events(400),
-                 earlierDrag ? dnd(TableRuntime::TableId, QStringLiteral("dragFinished")) : QString());
+                 earlierDrag ? EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragFinished")) : QString());
         QVERIFY(!s.dragActive());
         QVERIFY(!s.model()->isDragActive());
     }
@@ -209,7 +204,7 @@ private slots:
         s.send(s.table.tableUpdate("{currentRow \"0\"}"));
         s.settle();
         s.pressAndDrag(s.cell(0, 0), s.cell(1, 0));
-        QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragStart")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragStart")));
         s.release(s.cell(1, 0));
     }
 
@@ -427,7 +422,7 @@ private slots:
         QTest::qWait(100);
         XSession::movePointer(from + QPoint(0, 4));
         XSession::movePointer(from + QPoint(0, 20));
-        QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragStart")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragStart")));
 
         // The drag runs its own event loop: the runtime's side of it plays
         // from there.
@@ -457,11 +452,11 @@ private slots:
             rest += batch;
             s.send(s.table.order(QByteArray()));
         }
-        QCOMPARE(seen.value(0), dnd(TableRuntime::TableId, QStringLiteral("dragEnter"),
+        QCOMPARE(seen.value(0), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragEnter"),
                                     QStringLiteral("{dndMimeTypes \"text/plain\"}{dndOperation \"move\"}")));
-        QCOMPARE(seen.value(1), dnd(value, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"move\"}")));
-        QCOMPARE(rest, dnd(value, QStringLiteral("drop"), QStringLiteral("{dndBuffer \"row zero\"}"))
-                           + dnd(TableRuntime::TableId, QStringLiteral("dragFinished"),
+        QCOMPARE(seen.value(1), EndToEnd::dragDropEvent(value, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"move\"}")));
+        QCOMPARE(rest, EndToEnd::dragDropEvent(value, QStringLiteral("drop"), QStringLiteral("{dndBuffer \"row zero\"}"))
+                           + EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragFinished"),
                                  QStringLiteral("{dndOperation \"move\"}")));
         QVERIFY(!s.strategy()->isDragActive());
         QVERIFY(!s.session()->getDragNode());
@@ -486,7 +481,7 @@ private slots:
         QTest::qWait(100);
         XSession::movePointer(from + QPoint(0, 4));
         XSession::movePointer(from + QPoint(0, 20));
-        QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragStart")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragStart")));
 
         QPointer<WTableView> const view = s.view;
         bool removedDuringDrag = false;

@@ -90,11 +90,6 @@ QString pick(QString const& text)
     return text;
 }
 
-QString dnd(int id, QString const& type, QString const& attributes = QString())
-{
-    return QStringLiteral("{DragDropEvent 0{{idRef \"%1\"}{dndEventType \"%2\"}%3}{}}").arg(id).arg(type, attributes);
-}
-
 } // namespace
 
 class TestTableFrozen : public QObject {
@@ -400,7 +395,7 @@ private slots:
         QDragEnterEvent enterLeft(cell(left, 2, 0), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
                                   Qt::NoModifier);
         QApplication::sendEvent(left->viewport(), &enterLeft);
-        QCOMPARE(s.events(), dnd(TableRuntime::TableId, QStringLiteral("dragEnter"),
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragEnter"),
                                  QStringLiteral("{dndMimeTypes \"text/plain\"}{dndOperation \"copy\"}")));
         s.send(s.table.dragDropInfo("{dndIdRef \"100\"}{dndAccepted \"1\"}{dndFeedback \"select\"}"
                                     "{dndRequiredMimeType \"text/plain\"}"));
@@ -413,7 +408,7 @@ private slots:
                             Qt::NoModifier);
         QApplication::sendEvent(center->viewport(), &move);
         QVERIFY(move.isAccepted());
-        QCOMPARE(s.events(), dnd(TableRuntime::valueId(2, 2), QStringLiteral("dragOver"),
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::valueId(2, 2), QStringLiteral("dragOver"),
                                  QStringLiteral("{dndOperation \"copy\"}")));
         QCOMPARE(s.events(400), QString());
     }

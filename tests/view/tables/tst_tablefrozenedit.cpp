@@ -73,11 +73,6 @@ QRect cellOnView(WFrozenTableView* view, QModelIndex const& index)
     return QRect(part->viewport()->mapTo(view, rect.topLeft()), rect.size());
 }
 
-QString dnd(int id, QString const& type, QString const& attributes = QString())
-{
-    return QStringLiteral("{DragDropEvent 0{{idRef \"%1\"}{dndEventType \"%2\"}%3}{}}").arg(id).arg(type, attributes);
-}
-
 } // namespace
 
 class TestTableFrozenEdit : public QObject {
@@ -364,7 +359,7 @@ private slots:
         QDragMoveEvent move(over, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(center->viewport(), &move);
         int const value = TableRuntime::valueId(2, 2);
-        QCOMPARE(s.events(), dnd(value, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(value, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
         s.send(s.table.dragDropInfo("{dndIdRef \"" + QByteArray::number(value) + "\"}{dndAccepted \"1\"}"));
         QList<WDropIndicator*> bars;
         for (WDropIndicator* const bar : view->findChildren<WDropIndicator*>()) {

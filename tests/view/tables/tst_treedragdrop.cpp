@@ -38,14 +38,9 @@
 
 namespace {
 
-QString dnd(int id, QString const& type, QString const& attributes = QString())
-{
-    return QStringLiteral("{DragDropEvent 0{{idRef \"%1\"}{dndEventType \"%2\"}%3}{}}").arg(id).arg(type, attributes);
-}
-
 QString over(int value, QString const& parent)
 {
-    return dnd(value, QStringLiteral("dragOver"),
+    return EndToEnd::dragDropEvent(value, QStringLiteral("dragOver"),
                QStringLiteral("{dndOperation \"copy\"}{dndParentIdRef \"%1\"}").arg(parent));
 }
 
@@ -144,7 +139,7 @@ struct DndSession : TreeSession::Session {
     bool enterAnswered(QByteArray const& feedback = "insert")
     {
         enter(at(0, On));
-        if (events() != dnd(TreeRuntime::TableId, QStringLiteral("dragEnter"),
+        if (events() != EndToEnd::dragDropEvent(TreeRuntime::TableId, QStringLiteral("dragEnter"),
                             QStringLiteral("{dndMimeTypes \"text/plain\"}{dndOperation \"copy\"}")))
             return false;
         send(tree.dragDropInfo("{dndIdRef \"100\"}{dndAccepted \"1\"}{dndFeedback \"" + feedback
@@ -233,7 +228,7 @@ private slots:
         QCOMPARE(s.events(), over(value(2), T0));
         s.accept(value(2));
         QVERIFY(s.drop(s.at(1, Below)));
-        QCOMPARE(s.events(), dnd(value(2), QStringLiteral("drop"),
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(value(2), QStringLiteral("drop"),
                                  QStringLiteral("{dndBuffer \"dropped text\"}{dndParentIdRef \"%1\"}").arg(T0)));
         QVERIFY(!s.barShown(0));
         QVERIFY(!s.barShown(4));
@@ -270,9 +265,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("feedback");
         QTest::addColumn<QString>("record");
-        QTest::newRow("all") << QByteArray("all") << dnd(value(0), QStringLiteral("drop"),
+        QTest::newRow("all") << QByteArray("all") << EndToEnd::dragDropEvent(value(0), QStringLiteral("drop"),
                                                          QStringLiteral("{dndBuffer \"dropped text\"}"));
-        QTest::newRow("select") << QByteArray("select") << dnd(TreeRuntime::valueId(1, 3), QStringLiteral("drop"),
+        QTest::newRow("select") << QByteArray("select") << EndToEnd::dragDropEvent(TreeRuntime::valueId(1, 3), QStringLiteral("drop"),
                                                                QStringLiteral("{dndBuffer \"dropped text\"}"));
     }
     void successfulDropEndsTheFeedback()
@@ -286,7 +281,7 @@ private slots:
         // "all" names the page's first Value, "select" the cell under the mouse.
         int const target = feedback == "all" ? value(0) : TreeRuntime::valueId(1, 3);
         // Neither "all" nor "select" names a parent.
-        QCOMPARE(s.events(), dnd(target, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(target, QStringLiteral("dragOver"), QStringLiteral("{dndOperation \"copy\"}")));
         s.accept(target);
         QCOMPARE(s.view->dragDropOverwriteMode(), feedback == "select");
         QCOMPARE(dndSelectAllWidget() == s.view, feedback == "all");
@@ -373,11 +368,11 @@ private slots:
         mouse(s.viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         mouse(s.viewport(), QEvent::MouseMove, from + QPoint(0, 2), Qt::NoButton, Qt::LeftButton);
         mouse(s.viewport(), QEvent::MouseMove, s.at(3, On), Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(s.events(), dnd(TreeRuntime::TableId, QStringLiteral("dragStart")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TreeRuntime::TableId, QStringLiteral("dragStart")));
         QVERIFY(s.strategy()->isDragActive());
         QCOMPARE(s.session()->getDragNode(), Shared<Node>(s.node()));
         s.send(s.tree.dragDropInfo("{dndMimeTypes \"text/plain\"}{dndBuffer \"t0\"}{dndOperation \"copy\"}"));
-        QCOMPARE(s.events(), dnd(TreeRuntime::TableId, QStringLiteral("dragFinished")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TreeRuntime::TableId, QStringLiteral("dragFinished")));
         QVERIFY(!s.strategy()->isDragActive());
         QVERIFY(!s.session()->getDragNode());
         QVERIFY(!s.model()->isDragActive());
@@ -509,7 +504,7 @@ private slots:
         QTest::qWait(100);
         XSession::movePointer(from + QPoint(0, 4));
         XSession::movePointer(from + QPoint(0, 12));
-        QCOMPARE(s.events(), dnd(TreeRuntime::TableId, QStringLiteral("dragStart")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TreeRuntime::TableId, QStringLiteral("dragStart")));
 
         QStringList seen;
         XSession::whenDragRuns([&s] { return s.view && s.model() && s.model()->isDragActive(); }, [&] {
@@ -535,13 +530,13 @@ private slots:
             rest += batch;
             s.send(s.tree.order(QByteArray()));
         }
-        QCOMPARE(seen.value(0), dnd(TreeRuntime::TableId, QStringLiteral("dragEnter"),
+        QCOMPARE(seen.value(0), EndToEnd::dragDropEvent(TreeRuntime::TableId, QStringLiteral("dragEnter"),
                                     QStringLiteral("{dndMimeTypes \"text/plain\"}{dndOperation \"move\"}")));
-        QCOMPARE(seen.value(1), dnd(value(3), QStringLiteral("dragOver"),
+        QCOMPARE(seen.value(1), EndToEnd::dragDropEvent(value(3), QStringLiteral("dragOver"),
                                     QStringLiteral("{dndOperation \"move\"}{dndParentIdRef \"%1\"}").arg(T1)));
-        QCOMPARE(rest, dnd(value(3), QStringLiteral("drop"),
+        QCOMPARE(rest, EndToEnd::dragDropEvent(value(3), QStringLiteral("drop"),
                            QStringLiteral("{dndBuffer \"row zero\"}{dndParentIdRef \"%1\"}").arg(T1))
-                           + dnd(TreeRuntime::TableId, QStringLiteral("dragFinished"),
+                           + EndToEnd::dragDropEvent(TreeRuntime::TableId, QStringLiteral("dragFinished"),
                                  QStringLiteral("{dndOperation \"move\"}")));
         QVERIFY(!s.strategy()->isDragActive());
         QVERIFY(!s.session()->getDragNode());
@@ -567,7 +562,7 @@ private slots:
         QTest::qWait(100);
         XSession::movePointer(from + QPoint(0, 4));
         XSession::movePointer(from + QPoint(0, 12));
-        QCOMPARE(s.events(), dnd(TreeRuntime::TableId, QStringLiteral("dragStart")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TreeRuntime::TableId, QStringLiteral("dragStart")));
 
         QPointer<WTreeView> const view = s.view;
         bool removedDuringDrag = false;

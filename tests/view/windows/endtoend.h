@@ -131,6 +131,12 @@ inline QString valueEvent(int id, QString const& text)
     return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"%2\"}}{}}").arg(id).arg(text);
 }
 
+// The record of a drag-and-drop event of a node.
+inline QString dragDropEvent(int id, QString const& type, QString const& attributes = QString())
+{
+    return QStringLiteral("{DragDropEvent 0{{idRef \"%1\"}{dndEventType \"%2\"}%3}{}}").arg(id).arg(type, attributes);
+}
+
 // The record of a focus request at cursor 0.
 inline QString focusRequest(int id)
 {
