@@ -29,6 +29,15 @@ inline QString configure(int id, QString const& attributes)
     return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
 }
 
+// The texts the runtime gives the rows from first on.
+inline QStringList rows(int first, int count)
+{
+    QStringList texts;
+    for (int row = first; row < first + count; ++row)
+        texts << QStringLiteral("row%1").arg(row);
+    return texts;
+}
+
 inline QString offsetEvent(int id, int offset)
 {
     return configure(id, QStringLiteral("{offset \"%1\"}").arg(offset));

@@ -10,6 +10,7 @@ namespace {
 
 using ArraySession::configure;
 using ArraySession::offsetEvent;
+using ArraySession::rows;
 
 
 MatrixRuntime::Options withArea(bool scrollArea, int rows = 1000)
@@ -18,14 +19,6 @@ MatrixRuntime::Options withArea(bool scrollArea, int rows = 1000)
     options.rows = rows;
     options.scrollArea = scrollArea;
     return options;
-}
-
-QStringList rows(int first, int count)
-{
-    QStringList texts;
-    for (int row = first; row < first + count; ++row)
-        texts << QStringLiteral("row%1").arg(row);
-    return texts;
 }
 
 } // namespace

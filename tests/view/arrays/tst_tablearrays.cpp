@@ -17,6 +17,7 @@ namespace {
 
 using ArraySession::configure;
 using ArraySession::offsetEvent;
+using ArraySession::rows;
 
 MatrixRuntime::Options asTable(bool scrollArea = false, QByteArray const& dialogType = "InputArray")
 {
@@ -62,14 +63,6 @@ void openMenu(ArraySession::Session& s, int pageRow)
     QPoint const at = s.rowRect(pageRow).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.table()->viewport()->mapToGlobal(at));
     QApplication::sendEvent(s.table()->viewport(), &event);
-}
-
-QStringList rows(int first, int count)
-{
-    QStringList texts;
-    for (int row = first; row < first + count; ++row)
-        texts << QStringLiteral("row%1").arg(row);
-    return texts;
 }
 
 } // namespace
