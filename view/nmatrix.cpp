@@ -197,26 +197,19 @@ void NMatrix::applyTableColor(WColor const& text, WColor const& background)
     if (!m_mainWidget)
         return;
     WColor content(getStyleProperty(SA_contentBackgroundColor, nullptr));
-    WColor const highlight(getStyleProperty(SA_highlightColor, nullptr));
-    WColor const highlightText(getStyleProperty(SA_highlightTextColor, nullptr));
-    if (text == m_lastText && background == m_lastBackground && highlight == m_lastHighlight
-        && highlightText == m_lastHighlightText && m_lastBackground.isValid())
+    CellColors const colors{text, background, WColor(getStyleProperty(SA_highlightColor, nullptr)),
+                            WColor(getStyleProperty(SA_highlightTextColor, nullptr))};
+    if (colors == m_lastColors && m_lastColors.background.isValid())
         return;
-    m_lastText = text;
-    m_lastBackground = background;
-    m_lastHighlight = highlight;
-    m_lastHighlightText = highlightText;
+    m_lastColors = colors;
     Utilities::resetPalette(m_mainWidget);
     if (!content.isValid())
         content = background;
     Utilities::setWidgetForeAndBack(m_mainWidget, text, content, QPalette::All, nullptr);
-    if (!highlight.isValid() && !highlightText.isValid())
+    if (!colors.hasSelection())
         return;
     QPalette palette = m_mainWidget->palette();
-    if (highlight.isValid())
-        palette.setColor(QPalette::All, QPalette::Highlight, highlight);
-    if (highlightText.isValid())
-        palette.setColor(QPalette::All, QPalette::HighlightedText, highlightText);
+    colors.applySelection(palette);
     m_mainWidget->setPalette(palette);
 }
 

@@ -1,6 +1,7 @@
 #ifndef ZEL_NMATRIX_H
 #define ZEL_NMATRIX_H
 
+#include "view/cellcolors.h"
 #include "view/pagingbounds.h"
 #include "view/rowactiontarget.h"
 #include "view/schema/auicontainers.h"
@@ -160,10 +161,7 @@ private:
     int m_previousShownRow = -1;
     int m_size = 0;
     unsigned m_state = CurrentRowChanged;
-    WColor m_lastText;
-    WColor m_lastBackground;
-    WColor m_lastHighlight;
-    WColor m_lastHighlightText;
+    CellColors m_lastColors;
     int m_refreshedOffset = 0;
     int m_refreshedBufferSize = 0;
     std::unique_ptr<TablePrivateMatrix> m_private;

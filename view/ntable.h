@@ -1,6 +1,7 @@
 #ifndef ZEL_NTABLE_H
 #define ZEL_NTABLE_H
 
+#include "view/cellcolors.h"
 #include "view/pagingbounds.h"
 #include "view/rowactiontarget.h"
 #include "view/schema/auitables.h"
@@ -229,10 +230,7 @@ private:
     QString m_initialSortType;
     QString m_settingsKey;
     QPointer<WSummaryLine> m_summaryLine;
-    WColor m_lastTextColor;
-    WColor m_lastBackgroundColor;
-    WColor m_lastHighlightColor;
-    WColor m_lastHighlightTextColor;
+    CellColors m_lastColors;
     int m_savedSortColumn = -1;
     QString m_savedSortType;
     bool m_tableSettingsEnabled = false;

@@ -74,15 +74,11 @@ void NTable::applyColorWithState(WColor const& text, WColor const& background, i
     if (!view)
         return;
     WColor content(getStyleProperty(SA_contentBackgroundColor, state));
-    WColor const highlight(getStyleProperty(SA_highlightColor, state));
-    WColor const highlightText(getStyleProperty(SA_highlightTextColor, state));
-    if (text == m_lastTextColor && background == m_lastBackgroundColor && highlight == m_lastHighlightColor
-        && highlightText == m_lastHighlightTextColor && m_lastBackgroundColor.isValid())
+    CellColors const colors{text, background, WColor(getStyleProperty(SA_highlightColor, state)),
+                            WColor(getStyleProperty(SA_highlightTextColor, state))};
+    if (colors == m_lastColors && m_lastColors.background.isValid())
         return;
-    m_lastTextColor = text;
-    m_lastBackgroundColor = background;
-    m_lastHighlightColor = highlight;
-    m_lastHighlightTextColor = highlightText;
+    m_lastColors = colors;
     if (!content.isValid())
         content = background;
     Utilities::resetPalette(view);
@@ -92,11 +88,8 @@ void NTable::applyColorWithState(WColor const& text, WColor const& background, i
     QPalette palette = view->palette();
     if (!content.isValid())
         palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Active, QPalette::Base));
-    if (highlight.isValid())
-        palette.setColor(QPalette::All, QPalette::Highlight, highlight);
-    if (highlightText.isValid())
-        palette.setColor(QPalette::All, QPalette::HighlightedText, highlightText);
-    if (!highlight.isValid() && !highlightText.isValid()) {
+    colors.applySelection(palette);
+    if (!colors.hasSelection()) {
         // A disabled table shows its selection as an inactive one does.
         palette.setColor(QPalette::Disabled, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Highlight));
         palette.setColor(QPalette::Disabled, QPalette::HighlightedText,
