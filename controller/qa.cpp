@@ -12,6 +12,7 @@
 #include "view/nwindow.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -82,7 +83,7 @@ void QA::execute(QString const& command)
         {"getWidgetBackground", 1, 1, false, nullptr},
         {"getSystemColor", 3, -1, false, nullptr},
         {"feedVMEvent", 2, 2, false, nullptr},
-        {"getErrors", 0, -1, false, nullptr},
+        {"getErrors", 0, -1, false, &QA::doGetErrors},
         {"getProcIdList", 0, -1, false, nullptr},
         {"rc_getInfo", 3, -1, false, nullptr},
         {"rc_notifyRemote", 0, -1, false, nullptr},
@@ -101,7 +102,7 @@ void QA::execute(QString const& command)
         {"clearWebkitCache", 0, -1, false, nullptr},
         {"clearPixmapCache", 0, -1, false, nullptr},
         {"enablePixmapCache", 1, 1, false, nullptr},
-        {"ls", 2, 2, false, nullptr},
+        {"ls", 2, 2, false, &QA::doLs},
         {"rc_record", 1, 1, false, nullptr},
         {"rc_getRecorderInfo", 0, -1, false, nullptr},
         {"getPid", 0, -1, false, &QA::doGetPid},
@@ -115,8 +116,8 @@ void QA::execute(QString const& command)
         {"setEventDelay", 1, -1, false, nullptr},
         {"timer", 2, -1, false, nullptr},
         {"nodeRef", 2, -1, false, nullptr},
-        {"testAssert", 1, -1, false, nullptr},
-        {"testRaiseError", 1, -1, false, nullptr},
+        {"testAssert", 1, -1, false, &QA::doTestAssert},
+        {"testRaiseError", 1, -1, false, &QA::doTestRaiseError},
         {"checkMD5", 1, 1, false, nullptr},
         {"updateActionFrameWidgetNames", 0, 0, false, nullptr},
         {"closeWidget", 1, 1, false, nullptr},
@@ -217,6 +218,39 @@ void QA::doClearDictionaryCache()
 {
     SpellDictionaryManager::clear();
     sendResult(Success);
+}
+
+// ---- Errors and checks of the test program -------------------------------------------
+
+// Fetching the errors ends the state in which every attribute answer is -3.
+void QA::doGetErrors()
+{
+    QString const text = m_errorText;
+    m_errorText = QString();
+    startResult(Success);
+    addReturnString(1, text.isNull(), text);
+    endResult();
+}
+
+void QA::doTestAssert()
+{
+    sendResult(Success);
+}
+
+void QA::doTestRaiseError()
+{
+    staticRaiseError(getParamValue(0));
+    sendResult(Success);
+}
+
+// The entries of a folder on the client's machine matching a name filter,
+// "." and ".." included, by name regardless of case; none for a missing one.
+void QA::doLs()
+{
+    QStringList const names = QDir(getParamValue(0), getParamValue(1)).entryList();
+    startResult(Success);
+    addReturnString(1, false, names.join(QLatin1Char('\n')));
+    endResult();
 }
 
 // ---- The View of the commands and errors -----------------------------------------------

@@ -91,6 +91,10 @@ private:
     void doGetPid();
     void doClearExtensionData();
     void doClearDictionaryCache();
+    void doGetErrors();
+    void doTestAssert();
+    void doTestRaiseError();
+    void doLs();
     void doGetAttribute();
     void doSetAttribute();
     void getOrSetFEAttribute(QString const& command);

@@ -179,7 +179,42 @@ private slots:
 
         QCOMPARE(s.runtime.call("qa", "getAttribute", {"objectName", "w_FormField_b", "text"}), Session::attribute("", -3));
         QCOMPARE(s.qa()->getErrorText(), QStringLiteral("1.found more than 1 object for ok:2"));
+
+        // Fetched, the error is gone and answers count again.
+        QCOMPARE(s.runtime.call("qa", "getErrors"),
+                 R::values(0, {R::string(1, "1.found more than 1 object for ok:2")}));
+        QCOMPARE(s.runtime.call("qa", "getErrors"), R::values(0, {R::string(1, QString(), true)}));
+        QCOMPARE(s.runtime.call("qa", "getAttribute", {"objectName", "w_FormField_a", "text"}),
+                 Session::attribute("alpha", 0));
         QCOMPARE(s.qa()->getWidgetFromName("ok"), inWindow);
+    }
+
+    // The test program's own checks: an assertion does nothing, a raised
+    // error reaches every View under QA and waits to be fetched.
+    void testAssertAndRaise()
+    {
+        Session s;
+        QCOMPARE(s.runtime.call("qa", "testAssert", {"anything"}), R::status(0));
+        QCOMPARE(s.runtime.call("qa", "startQA"), R::status(0));
+        QCOMPARE(s.runtime.call("qa", "testRaiseError", {"checked"}), QAErrorAction + R::status(0));
+        QCOMPARE(s.runtime.call("qa", "getErrors"), R::values(0, {R::string(1, "checked")}));
+    }
+
+    // "ls" lists a folder of the client's machine through a name filter,
+    // by name regardless of case, "." and ".." included.
+    void listsAFolder()
+    {
+        QTemporaryDir dir;
+        for (char const* name : {"b.txt", "A.txt", "c.log"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        Session s;
+        QCOMPARE(s.runtime.call("qa", "ls", {dir.path(), "*.txt"}), R::values(0, {R::string(1, "A.txt\\nb.txt")}));
+        QCOMPARE(s.runtime.call("qa", "ls", {dir.path(), "c*"}), R::values(0, {R::string(1, "c.log")}));
+        QCOMPARE(s.runtime.call("qa", "ls", {dir.path(), ".*"}), R::values(0, {R::string(1, ".\\n..")}));
+        QCOMPARE(s.runtime.call("qa", "ls", {dir.filePath("missing"), "*"}), R::values(0, {R::string(1, "")}));
+        QCOMPARE(s.runtime.call("qa", "ls", {dir.path()}), R::status(-3));
     }
 
     // A raise while another is under way (the performed action running
