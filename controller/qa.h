@@ -4,7 +4,9 @@
 #include "controller/fcextension.h"
 #include "view/node.h"
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QWidget;
@@ -69,6 +71,17 @@ public:
     // While set, the font chooser shows the toolkit's own dialog.
     static bool ms_UseQtFontDialog;
 
+    // ---- Check lines (qachecks.cpp) ------------------------------------------
+    // The text escaped for a 4GL string literal.
+    static QString quote(QString const& text);
+    // The 4GL lines that check the attribute's value on the node, as a
+    // recording writes them.
+    static QStringList qaActionCode(Shared<Node> const& node, QString const& name, QString const& value);
+
+protected:
+    // The test's timers and idle callbacks perform their actions.
+    void timerEvent(QTimerEvent* event) override;
+
 private slots:
     void viewDeleted(View const* view);
     void raiseError(QString const& err);
@@ -95,6 +108,9 @@ private:
     void doTestAssert();
     void doTestRaiseError();
     void doLs();
+    void doTimer();
+    void doRcGetInfo();
+    void doNodeRef();
     void doGetAttribute();
     void doSetAttribute();
     void getOrSetFEAttribute(QString const& command);
@@ -103,6 +119,11 @@ private:
     View* m_view;
     QString m_procIdContext;
     QString m_errorText;
+    // The action of each running test timer: positive ids repeat, negative
+    // ones are idle callbacks that fire once.
+    QMap<int, QString> m_timerActions;
+    // A node kept alive for the test ("nodeRef").
+    Shared<Node> m_nodeRef;
     bool m_executing = false;
 
     static bool ms_Active;

@@ -6,12 +6,14 @@
 #include "tests/common/testrunner.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "view/nuserinterface.h"
+#include "view/widget/wcombobox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -198,6 +200,143 @@ private slots:
         QCOMPARE(s.runtime.call("qa", "startQA"), R::status(0));
         QCOMPARE(s.runtime.call("qa", "testRaiseError", {"checked"}), QAErrorAction + R::status(0));
         QCOMPARE(s.runtime.call("qa", "getErrors"), R::values(0, {R::string(1, "checked")}));
+    }
+
+    // Test timers perform an action of the program: an idle callback once,
+    // a repeating timer on each tick, also after a restart with a new
+    // interval; "kill" stops them.
+    void timersPerformActions()
+    {
+        Session s;
+        auto idOf = [](QString const& answer) {
+            static QRegularExpression const value(QStringLiteral("\\{value \"(-?\\d+)\"\\}"));
+            return value.match(answer).captured(1).toInt();
+        };
+        // The client sends its next batch once the runtime answered the last.
+        auto next = [&](int timeout = 5000) {
+            s.runtime.order(QByteArray());
+            return s.runtime.answer(timeout);
+        };
+        QString answer = s.runtime.call("qa", "timer", {"create", "idle", "qa_error"});
+        int const idle = idOf(answer);
+        QVERIFY2(idle < 0, qPrintable(answer));
+        QCOMPARE(next(), QAErrorAction);
+        QCOMPARE(next(600), QStringLiteral("<no answer>"));
+        QCOMPARE(s.runtime.call("qa", "timer", {"kill", QString::number(idle)}), R::values(0, {R::integer(1, 0)}));
+
+        answer = s.runtime.call("qa", "timer", {"create", "150", "qa_error"});
+        int const repeating = idOf(answer);
+        QVERIFY2(repeating > 0, qPrintable(answer));
+        QVERIFY(next().startsWith(QAErrorAction));
+        QVERIFY(next().startsWith(QAErrorAction));
+        answer = s.runtime.call("qa", "timer", {"restart", QString::number(repeating), "100"});
+        int const restarted = idOf(answer);
+        QVERIFY2(restarted > 0, qPrintable(answer));
+        QVERIFY(next().startsWith(QAErrorAction));
+        answer = s.runtime.call("qa", "timer", {"kill", QString::number(restarted)});
+        QVERIFY2(answer.endsWith(R::values(0, {R::integer(1, 0)})), qPrintable(answer));
+        while (next(400).startsWith(QAErrorAction)) {
+        }
+        QCOMPARE(next(600), QStringLiteral("<no answer>"));
+
+        QCOMPARE(s.runtime.call("qa", "timer", {"restart", "0", "100"}), R::status(-4));
+        QCOMPARE(s.runtime.call("qa", "timer", {"stop", "1"}), R::status(-4));
+        QCOMPARE(s.runtime.call("qa", "timer", {"create", "100"}), R::status(-3));
+    }
+
+    // Any program's AUI tree, by process id and node id.
+    void treeQueries_data()
+    {
+        QTest::addColumn<QStringList>("params");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("parent of the root") << QStringList{"getParent", "PID", "0"} << R::values(0, {R::string(1, "-1")});
+        QTest::newRow("parent") << QStringList{"getParent", "PID", "21"} << R::values(0, {R::string(1, "20")});
+        QTest::newRow("tag") << QStringList{"getTagName", "PID", "20"} << R::values(0, {R::string(1, "FormField")});
+        QTest::newRow("children") << QStringList{"getChildren", "PID", "12"} << R::values(0, {R::string(1, "20 22")});
+        QTest::newRow("leaf's children") << QStringList{"getChildren", "PID", "21"} << R::values(0, {R::string(1, "")});
+        QTest::newRow("attribute") << QStringList{"getAttr", "PID", "22", "colName"} << R::values(0, {R::string(1, "b")});
+        QTest::newRow("attribute exists") << QStringList{"attrExists", "PID", "22", "colName"}
+                                          << R::values(0, {R::string(1, "1")});
+        QTest::newRow("attribute of no such name") << QStringList{"attrExists", "PID", "22", "nosuch"}
+                                                   << R::values(0, {R::string(1, "0")});
+        QTest::newRow("find") << QStringList{"findNode", "PID", "10", "FormField", "colName", "b"}
+                              << R::values(0, {R::string(1, "22")});
+        QTest::newRow("find nothing") << QStringList{"findNode", "PID", "10", "FormField", "colName", "z"}
+                                      << R::values(0, {R::string(1, "-1")});
+        QTest::newRow("attribute without its name") << QStringList{"getAttr", "PID", "22"} << R::status(-3);
+        QTest::newRow("unknown query") << QStringList{"what", "PID", "22"} << R::values(0, {R::string(1, "")});
+        QTest::newRow("unknown node, count unchecked") << QStringList{"getAttr", "PID", "999"}
+                                                       << R::values(0, {R::string(1, "")});
+        QTest::newRow("unknown program") << QStringList{"getTagName", "nosuchpid", "20"}
+                                         << R::values(0, {R::string(1, "")});
+        QTest::newRow("too few") << QStringList{"getTagName", "PID"} << R::status(-3);
+    }
+    void treeQueries()
+    {
+        QFETCH(QStringList, params);
+        QFETCH(QString, expected);
+        Session s(false, "{procId \"p-tree\"}");
+        params.replaceInStrings(QStringLiteral("PID"), QStringLiteral("p-tree"));
+        QCOMPARE(s.runtime.call("qa", "rc_getInfo", params), expected);
+    }
+
+    // "nodeRef" keeps a node alive after the runtime removed it.
+    void nodeRefKeepsANode()
+    {
+        Session s;
+        QCOMPARE(s.runtime.call("qa", "nodeRef", {"release", "40"}), R::status(-4));
+        Node* const dialog = s.runtime.view()->getNode(40).node();
+        QVERIFY(dialog);
+        QCOMPARE(s.runtime.call("qa", "nodeRef", {"addRef", "40"}), R::status(0));
+        s.runtime.order("{rn 40}");
+        QTRY_VERIFY(!s.runtime.view()->getNode(40));
+        QCOMPARE(dialog->getId(), 40);
+        QCOMPARE(s.runtime.call("qa", "nodeRef", {"addRef", "999"}), R::status(0));
+    }
+
+    // The check lines a recording writes for a node's attribute.
+    void checkLines_data()
+    {
+        QTest::addColumn<int>("node");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("field value") << 20 << "value" << "say \"hi\"\n"
+                                     << QStringList{"CALL qa_checkFieldValue(\"a\",\"say \\\"hi\\\"\\n\")"};
+        QTest::newRow("field attribute") << 22 << "active" << "1"
+                                         << QStringList{"CALL qa_checkOmAttrOfField(\"b\",\"active\",\"1\")"};
+        QTest::newRow("decoration") << 21 << "width" << "8"
+                                    << QStringList{"CALL qa_checkOmAttrOfFieldDecoration(\"a\",\"width\",\"8\")"};
+        QTest::newRow("node by name") << 10 << "text" << "Main"
+                                      << QStringList{"CALL qa_checkOmAttrOfNode(\"Window\",\"name\",\"w\",\"text\",\"Main\")"};
+        QTest::newRow("no key attribute") << 12 << "width" << "1" << QStringList();
+    }
+    void checkLines()
+    {
+        QFETCH(int, node);
+        QFETCH(QString, attribute);
+        QFETCH(QString, value);
+        QFETCH(QStringList, lines);
+        Session s;
+        QCOMPARE(QA::qaActionCode(s.runtime.view()->getNode(node), attribute, value), lines);
+        QCOMPARE(QA::quote(QStringLiteral("a\\b\"c\nd\re\tf")), QStringLiteral("a\\\\b\\\"c\\nd\\re\\tf"));
+    }
+
+    // A field's combo box adds the lines of its text and its items.
+    void checkLinesOfACombo()
+    {
+        Session s;
+        s.runtime.order("{an 12 FormField 24{{name \"c.c\"}{colName \"c\"}{value \"x\"}{tabIndex \"3\"}{active \"1\"}}"
+                        "{{ComboBox 25{{width \"8\"}{posY \"2\"}}{{Item 26{{name \"x\"}{text \"Ex\"}}{}}"
+                        "{Item 27{{name \"y\"}{text \"Why\"}}{}}}}}}}");
+        WComboBox* combo = nullptr;
+        QTRY_VERIFY((combo = qobject_cast<WComboBox*>(s.runtime.view()->getNode(24)->getMainWidget())));
+        QTRY_VERIFY(combo->count() >= 2);
+        QStringList const lines = QA::qaActionCode(s.runtime.view()->getNode(25), QStringLiteral("width"), "8");
+        QCOMPARE(lines, (QStringList{"CALL qa_checkOmAttrOfFieldDecoration(\"c\",\"width\",\"8\")",
+                                     "CALL qa_checkComboText(\"c\",\"" + QA::quote(combo->currentText()) + "\")",
+                                     "CALL qa_checkComboItemList(\"c\",\"" + QA::quote(combo->itemList()) + "\")"}));
+        QVERIFY(!combo->itemList().isEmpty());
     }
 
     // "ls" lists a folder of the client's machine through a name filter,
