@@ -515,27 +515,24 @@ bool NMatrix::hasAUIComment() const
 
 void NMatrix::showNode()
 {
-    if (m_private) {
+    if (m_private)
         AuiMatrix::showNode();
-        return;
-    }
-    Node* const list = getValueList().node();
-    if (!list) {
-        m_state |= ShowPending;
-        return;
-    }
-    for (Shared<Node> const& child : list->getChildren()) {
-        if (child->getTag() == NName::NodeValue)
-            child->showNode();
-    }
+    else
+        forEachCell(&Node::showNode);
 }
 
 void NMatrix::hideNode()
 {
-    if (m_private) {
+    if (m_private)
         AuiMatrix::hideNode();
-        return;
-    }
+    else
+        forEachCell(&Node::hideNode);
+}
+
+// Separate cells show and hide themselves; before the cells exist the
+// request waits for them.
+void NMatrix::forEachCell(void (Node::*step)())
+{
     Node* const list = getValueList().node();
     if (!list) {
         m_state |= ShowPending;
@@ -543,7 +540,7 @@ void NMatrix::hideNode()
     }
     for (Shared<Node> const& child : list->getChildren()) {
         if (child->getTag() == NName::NodeValue)
-            child->hideNode();
+            (child.node()->*step)();
     }
 }
 

@@ -143,6 +143,7 @@ public:
     void scrollChanged(int position);
 
 private:
+    void forEachCell(void (Node::*step)());
     bool isDisplayArray() const;
     void createTableWidget();
     // The decoration's "width" and "comment" as received, applied again.
