@@ -2,35 +2,13 @@
 #define ZEL_TEST_BOXFIXTURE_H
 
 #include "controller/timermanager.h"
-#include "exe-monitor/config/settingsmanager.h"
 #include "tests/view/displaynodes.h"
+#include "tests/view/settingsfixture.h"
 #include "tests/view/treefixture.h"
 
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
-
-// The settings of the test process live in a folder of its own; only the
-// first call redirects, so that a test file with a folder of its own that
-// redirects later keeps it.
-inline bool redirectSettings()
-{
-    static QTemporaryDir dir;
-    static bool const redirected = [] {
-        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, dir.path());
-        return true;
-    }();
-    return redirected;
-}
-
-// A fresh, enabled settings store for each test.
-inline void resetSettings()
-{
-    SettingsManager* settings = SettingsManager::getInstance();
-    settings->clear();
-    settings->setSettingsDisabled(false);
-}
 
 // A Style node with its "name=value" pairs, for a StyleList of an order;
 // every call takes ids of its own.

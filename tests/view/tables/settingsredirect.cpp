@@ -1,4 +1,4 @@
-#include "tests/view/boxfixture.h"
+#include "tests/view/settingsfixture.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "controller/cfeaui.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
 #include "view/ntable.h"
 #include "view/ntablecolumn.h"
@@ -95,17 +96,9 @@ QString pick(QString const& text)
 class TestTableFrozen : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_settingsDir.isValid());
-        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, m_settingsDir.path());
-    }
-    void init()
-    {
-        SettingsManager::getInstance()->clear();
-        SettingsManager::getInstance()->setSettingsDisabled(false);
-    }
+    // Each test starts with an empty, enabled settings store (the program
+    // keeps it in a folder of its own).
+    void init() { resetSettings(); }
 
     void partsFollowTheCounts_data()
     {
@@ -413,8 +406,6 @@ private slots:
         QCOMPARE(s.events(400), QString());
     }
 
-private:
-    QTemporaryDir m_settingsDir;
 };
 
 ZEL_TEST(TestTableFrozen);

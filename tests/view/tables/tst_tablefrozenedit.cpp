@@ -1,6 +1,7 @@
 #include "controller/cfeaui.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
 #include "view/ntable.h"
 #include "view/tableprivatefrozen.h"
@@ -78,17 +79,9 @@ QRect cellOnView(WFrozenTableView* view, QModelIndex const& index)
 class TestTableFrozenEdit : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_settingsDir.isValid());
-        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, m_settingsDir.path());
-    }
-    void init()
-    {
-        SettingsManager::getInstance()->clear();
-        SettingsManager::getInstance()->setSettingsDisabled(false);
-    }
+    // Each test starts with an empty, enabled settings store (the program
+    // keeps it in a folder of its own).
+    void init() { resetSettings(); }
 
     void editorLiesOverItsPart_data()
     {
@@ -460,8 +453,6 @@ private slots:
         QCOMPARE(click(true), onPart);
     }
 
-private:
-    QTemporaryDir m_settingsDir;
 };
 
 ZEL_TEST(TestTableFrozenEdit);

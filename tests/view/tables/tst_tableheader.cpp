@@ -2,6 +2,7 @@
 #include "controller/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
 #include "view/columnlisttoolboxmanager.h"
 #include "view/ntable.h"
@@ -45,19 +46,9 @@ QString pick(QString const& text)
 class TestTableHeader : public QObject {
     Q_OBJECT
 private slots:
-    // The user's settings of this process live in a folder of its own, and
-    // each test starts with none.
-    void initTestCase()
-    {
-        QVERIFY(m_settingsDir.isValid());
-        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, m_settingsDir.path());
-    }
-    void init()
-    {
-        SettingsManager::getInstance()->clear();
-        SettingsManager::getInstance()->setSettingsDisabled(false);
-    }
+    // Each test starts with an empty, enabled settings store (the program
+    // keeps it in a folder of its own).
+    void init() { resetSettings(); }
 
     // What the user did to the columns and the sort comes back with the
     // table in the same program: hidden columns, order, widths and sort.
@@ -409,8 +400,6 @@ private slots:
         QCOMPARE(s.events(300), QString());
     }
 
-private:
-    QTemporaryDir m_settingsDir;
 };
 
 ZEL_TEST(TestTableHeader);
