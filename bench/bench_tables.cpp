@@ -26,7 +26,6 @@
 #include <QPointer>
 #include <QTableView>
 
-#include <malloc.h>
 
 namespace {
 
@@ -38,39 +37,6 @@ QString configure(QString const& attributes)
 {
     return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(TableRuntime::TableId).arg(attributes);
 }
-
-double heapMiB()
-{
-    struct mallinfo2 const info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
-// Notes that a widget was painted while its first row showed the
-// expected text, once installed on the widget.
-class PaintSeen : public QObject {
-public:
-    explicit PaintSeen(QAbstractItemView* view) : m_view(view) { view->viewport()->installEventFilter(this); }
-    void expect(QString const& text)
-    {
-        m_expected = text;
-        m_seen = false;
-    }
-    bool seen() const { return m_seen; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen && m_view->model()
-            && m_view->model()->index(0, 0).data().toString() == m_expected)
-            m_seen = true;
-        return false;
-    }
-
-private:
-    QAbstractItemView* m_view;
-    QString m_expected;
-    bool m_seen = false;
-};
 
 // The peer's model: the visible rows of one page, replaced whole.
 class PageModel : public QAbstractTableModel {
@@ -128,13 +94,9 @@ WTableView* sessionTable()
 template <typename Change>
 double timePageChange(PaintSeen& paint, QString const& firstCell, Change change)
 {
-    paint.expect(firstCell);
-    QElapsedTimer clock;
-    clock.start();
-    change();
-    if (!runEventsUntil([&] { return paint.seen(); }, kTimeoutMs))
-        return -1;
-    return clock.nsecsElapsed() / 1e9;
+    return timeUntilPainted(
+        paint, [firstCell](QAbstractItemView const* view) { return view->model()->index(0, 0).data().toString() == firstCell; },
+        change, kTimeoutMs);
 }
 
 // Pages down the plain table, or the same table with one column frozen at

@@ -36,7 +36,6 @@
 #include <QTreeView>
 
 #include <functional>
-#include <malloc.h>
 
 namespace {
 
@@ -50,12 +49,6 @@ QString configure(QString const& attributes, int id = TreeRuntime::TableId)
     return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
 }
 
-double heapMiB()
-{
-    struct mallinfo2 const info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
 // The text of the n-th line the view shows from its top.
 QString lineOf(QTreeView const* view, int n)
 {
@@ -64,34 +57,6 @@ QString lineOf(QTreeView const* view, int n)
         index = view->indexBelow(index);
     return index.isValid() ? index.data().toString() : QString();
 }
-
-// Notes that a view was painted while one of its lines showed the expected
-// text, once installed on the view.
-class PaintSeen : public QObject {
-public:
-    explicit PaintSeen(QTreeView* view) : m_view(view) { view->viewport()->installEventFilter(this); }
-    void expect(int line, QString const& text)
-    {
-        m_line = line;
-        m_expected = text;
-        m_seen = false;
-    }
-    bool seen() const { return m_seen; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen && m_view->model() && lineOf(m_view, m_line) == m_expected)
-            m_seen = true;
-        return false;
-    }
-
-private:
-    QTreeView* m_view;
-    int m_line = 0;
-    QString m_expected;
-    bool m_seen = false;
-};
 
 WTreeView* sessionTree()
 {
@@ -106,13 +71,10 @@ WTreeView* sessionTree()
 // Seconds until the watched view painted the expected line; -1 on time-out.
 double timeChange(PaintSeen& paint, int line, QString const& text, std::function<void()> const& change)
 {
-    paint.expect(line, text);
-    QElapsedTimer clock;
-    clock.start();
-    change();
-    if (!runEventsUntil([&] { return paint.seen(); }, kTimeoutMs))
-        return -1;
-    return clock.nsecsElapsed() / 1e9;
+    return timeUntilPainted(
+        paint,
+        [line, text](QAbstractItemView const* view) { return lineOf(static_cast<QTreeView const*>(view), line) == text; },
+        change, kTimeoutMs);
 }
 
 // The peer's model: the top-level items with their texts, and the children

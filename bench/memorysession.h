@@ -12,12 +12,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QVector>
 
 #include <cstdio>
+#include <functional>
+#include <malloc.h>
 #include <string>
 
 // The session's end of a runtime that lives in this process.
@@ -87,6 +90,54 @@ bool runEventsUntil(Condition condition, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+// MiB of heap in use now.
+inline double heapMiB()
+{
+    struct mallinfo2 const info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Notes that an item view was painted while it showed what the benchmark
+// waits for (`expect` arms it with that test), once installed on the view.
+class PaintSeen : public QObject {
+public:
+    using Shows = std::function<bool(QAbstractItemView const*)>;
+    explicit PaintSeen(QAbstractItemView* view) : m_view(view) { view->viewport()->installEventFilter(this); }
+    void expect(Shows shows)
+    {
+        m_shows = std::move(shows);
+        m_seen = false;
+    }
+    bool seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen && m_view->model() && m_shows && m_shows(m_view))
+            m_seen = true;
+        return false;
+    }
+
+private:
+    QAbstractItemView* m_view;
+    Shows m_shows;
+    bool m_seen = false;
+};
+
+// Seconds from the change until the view painted what `shows` waits for;
+// -1 on time-out.
+template <typename Change>
+double timeUntilPainted(PaintSeen& paint, PaintSeen::Shows shows, Change change, int timeoutMs)
+{
+    paint.expect(std::move(shows));
+    QElapsedTimer clock;
+    clock.start();
+    change();
+    if (!runEventsUntil([&] { return paint.seen(); }, timeoutMs))
+        return -1;
+    return clock.nsecsElapsed() / 1e9;
 }
 
 // The visible top-level window with that object name; null when none.
