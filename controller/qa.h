@@ -10,6 +10,7 @@
 
 class QAction;
 class QWidget;
+class NMatrix;
 class View;
 class WTableItem;
 
@@ -82,7 +83,8 @@ public:
     // ---- Tables (qatables.cpp) -------------------------------------------------
     // The nodes a test program names by AUI id in the View of the command;
     // null after an error answer when the id names no node of the kind, or
-    // the table name does not match (exactly).
+    // the table name does not match (exactly). An answer releases the call:
+    // read the parameters before.
     Shared<Node> getTableNode(QString const& tabName, int id);
     Shared<Node> getTableColumnNode(QString const& tabName, int id);
     Shared<Node> getMatrixNode(int id);
@@ -140,6 +142,22 @@ private:
 
     static bool ms_Active;
     static bool ms_Raising;
+
+    // ---- Tables (qatables.cpp) -------------------------------------------------
+    void doGetToolTip();
+    void doGetTableAttributeById();
+    void doGetTableColumnInfo();
+    void doGetTableWidgetColumnAttribute();
+    void doGetTableFocusColumnRow();
+    void doGetTableCurrentRowData();
+    void doGetClientObjCount();
+    void doGetClientObjTypeCount();
+    void doGetFocusedWidgetName();
+    void doGetFontProperty();
+    void doGetMatrixInfo();
+    // One attribute of a row of the screen array into the value; answers
+    // the state: 0 read, -1 not.
+    int readMatrixCell(NMatrix* matrix, int row, QString const& attribute, QString& value);
 };
 
 #endif

@@ -132,7 +132,8 @@ private:
     QTcpSocket m_runtime;
     QPointer<CFEAui> m_session;
     int m_order = 0;
-    int m_nextNodeId = 1000;
+    // Far above the node ids of the programs the tests show.
+    int m_nextNodeId = 900000000;
 };
 
 #endif

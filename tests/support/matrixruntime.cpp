@@ -35,8 +35,11 @@ QByteArray MatrixRuntime::program()
         + "{{name \"m\"}{colName \"m\"}{screenRecord \"sr\"}{pageSize \"" + page + "\"}{bufferSize \"" + page
         + "\"}{size \"" + size + "\"}{offset \"0\"}{currentRow \"0\"}{dialogType \"" + m_options.dialogType
         + "\"}{active \"1\"}{stepY \"" + QByteArray::number(m_options.stepY)
-        + "\"}{tabIndex \"1\"}}{{Edit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}}{}}"
-          "{ValueList 102{}{"
+        + "\"}{tabIndex \"1\"}}{"
+        + (m_options.decoration.isEmpty()
+               ? QByteArray("{Edit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}}{}}")
+               : m_options.decoration)
+        + "{ValueList 102{}{"
         + values + "}}}}";
     QByteArray const area = m_options.scrollArea
         ? "{ScrollArea " + QByteArray::number(ScrollAreaId)

@@ -26,6 +26,8 @@ public:
         bool scrollArea = false;
         bool fieldFirst = false;
         int stepY = 2;
+        // The decoration node 101 that renders each row; an Edit when empty.
+        QByteArray decoration;
         // Children of a Dialog 40 of the window (its Actions), none when
         // empty.
         QByteArray dialogChildren;

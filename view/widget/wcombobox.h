@@ -28,6 +28,7 @@ class WComboBoxQAProxy : public QWidget {
 public:
     explicit WComboBoxQAProxy(WComboBox* comboBox);
 
+    WComboBox* comboBox() const { return m_comboBox; }
     QString focus() const;
     QString text() const;
     QString paletteForegroundColor() const;
