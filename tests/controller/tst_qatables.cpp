@@ -415,6 +415,17 @@ private slots:
         QCOMPARE(s.call("getTableFocusColumnRow", {"Tab", "100"}), error("table not found"));
     }
 
+    // A table without rows has no current cell.
+    void tableFocusColumnRowOfEmptyTable()
+    {
+        TableRuntime::Options options = smallTable();
+        options.rows = 0;
+        QASession s(TableRuntime(options).program());
+        QVERIFY(s.table());
+        QCOMPARE(s.call("getTableFocusColumnRow", {"tab", "100"}), error("no visible current cell"));
+        QCOMPARE(s.call("getTableCurrentRowData", {s.tableWidget()->objectName()}), string0("||"));
+    }
+
     // The current row of any item view: every cell joined by "|", or the
     // cell under a title, the last of equal titles.
     void tableCurrentRowData()
