@@ -5,6 +5,7 @@
 #include "view/node.h"
 
 #include <QMap>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,13 @@ public:
     // recording writes them.
     static QStringList qaActionCode(Shared<Node> const& node, QString const& name, QString const& value);
 
+    // ---- information (qainformation.cpp) ----
+    // The palette the palette keys of "getInformation" read: the one of the
+    // widget named by parameter 2, else the application's.
+    QPalette getInformation_paletteHelper();
+    // Inactive when parameter 3 is "inactive", else Active.
+    QPalette::ColorGroup getInfoPaletteGroup() const;
+
 protected:
     // The test's timers and idle callbacks perform their actions.
     void timerEvent(QTimerEvent* event) override;
@@ -128,6 +136,20 @@ private:
 
     static bool ms_Active;
     static bool ms_Raising;
+
+    // ---- information (qainformation.cpp) ----
+    void doGetInformation();
+
+    // ---- menus (qamenus.cpp) ----
+    // Answers the text (#0) and whether it was found (#1); not found, the
+    // text is empty.
+    void answerTextFound(bool found, QString const& text) const;
+    void doGetStartMenuInfo();
+    void doGetTopMenuInfo();
+    void doGetFolderInfo();
+    void doIsNodeVisibleMDI();
+    void doGetPopupMenuInfo();
+    void doUpdateActionFrameWidgetNames();
 };
 
 #endif
