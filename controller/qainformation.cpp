@@ -7,6 +7,7 @@
 #include "controller/picturetransfer.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/connectionsettings.h"
+#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/nuserinterface.h"
 #include "view/wmainwindow.h"
@@ -249,6 +250,11 @@ InfoKey const keys[] = {
     {"Copyright_KAJU_KVLTTY_EXECUTABLE", 1, -1, [](InfoCall const&) { return QStringLiteral("KVLTTY"); }},
     {"Copyright_KAJU_KVLTTY_ORIGINAL_FNAME", 1, -1, [](InfoCall const&) { return QStringLiteral("kvltty.exe"); }},
     {"Copyright_KAJU_KVLTTY_NAME", 1, -1, [](InfoCall const&) { return QStringLiteral("KvlTTY"); }},
+    {"terminal", 2, 2,
+     [](InfoCall const& call) {
+         return call.param(1) == QLatin1String("list") ? Diagnostics::terminalNames().join(QLatin1Char('|'))
+                                                      : QString();
+     }},
     {"cursorshape", 1, -1, cursorShape},
     {"useQtFontDialog", 1, -1, [](InfoCall const&) { return yesNo(QA::ms_UseQtFontDialog); }},
 };

@@ -1,6 +1,7 @@
 #include "controller/cfeaui.h"
 #include "controller/qa.h"
 #include "exe-monitor/foundation/connectionsettings.h"
+#include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "view/nuserinterface.h"
@@ -235,6 +236,23 @@ private slots:
         QA::ms_UseQtFontDialog = false;
         QCOMPARE(fontDialog, text("1"));
         QCOMPARE(s.info({"useQtFontDialog"}), text("0"));
+    }
+
+    // The monitor's terminals, by the names of the shortcuts that started
+    // them.
+    void terminals()
+    {
+        struct TerminalSink : RecordingSink {
+            QStringList names;
+            QStringList terminalNames() const override { return names; }
+        } sink;
+        Session s;
+        QCOMPARE(s.info({"terminal", "list"}), text(""));
+        sink.names = QStringList{"Sales", "Stock"};
+        QCOMPARE(s.info({"terminal", "list"}), text("Sales|Stock"));
+        QCOMPARE(s.info({"terminal", "List"}), text(""));
+        QCOMPARE(s.info({"terminal"}), R::status(-3));
+        QCOMPARE(s.info({"terminal", "list", "x"}), R::status(-3));
     }
 
     // Pending until the runtime waits for the user again.
