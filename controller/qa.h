@@ -5,6 +5,7 @@
 #include "view/node.h"
 
 #include <QMap>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 
@@ -91,6 +92,12 @@ public:
     // One attribute of a cell of a table's item model; "error" after an
     // error answer for a name the cell does not have.
     QString getWTableItemAttribute(WTableItem const* cell, QString const& attribute);
+    // ---- information (qainformation.cpp) ----
+    // The palette the palette keys of "getInformation" read: the one of the
+    // widget named by parameter 2, else the application's.
+    QPalette getInformation_paletteHelper();
+    // Inactive when parameter 3 is "inactive", else Active.
+    QPalette::ColorGroup getInfoPaletteGroup() const;
 
 protected:
     // The test's timers and idle callbacks perform their actions.
@@ -158,6 +165,19 @@ private:
     // One attribute of a row of the screen array into the value; answers
     // the state: 0 read, -1 not.
     int readMatrixCell(NMatrix* matrix, int row, QString const& attribute, QString& value);
+    // ---- information (qainformation.cpp) ----
+    void doGetInformation();
+
+    // ---- menus (qamenus.cpp) ----
+    // Answers the text (#0) and whether it was found (#1); not found, the
+    // text is empty.
+    void answerTextFound(bool found, QString const& text) const;
+    void doGetStartMenuInfo();
+    void doGetTopMenuInfo();
+    void doGetFolderInfo();
+    void doIsNodeVisibleMDI();
+    void doGetPopupMenuInfo();
+    void doUpdateActionFrameWidgetNames();
 };
 
 #endif
