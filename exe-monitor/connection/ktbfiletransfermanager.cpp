@@ -188,12 +188,13 @@ void KTBFileTransferManager::queue(const QByteArray& body)
 {
     m_outgoing.append(body);
     if (!m_stepTimer)
-        m_stepTimer = startTimer(stepInterval());
+        m_stepTimer = startStep();
 }
 
-int KTBFileTransferManager::stepInterval() const
+// A coarse timer may fire early; slow steps promise the full half second.
+int KTBFileTransferManager::startStep()
 {
-    return m_slowSteps ? 500 : 0;
+    return m_slowSteps ? startTimer(500, Qt::PreciseTimer) : startTimer(0);
 }
 
 void KTBFileTransferManager::timerEvent(QTimerEvent* event)
@@ -208,7 +209,7 @@ void KTBFileTransferManager::timerEvent(QTimerEvent* event)
     if (!m_outgoing.isEmpty())
         emit sendMessage(m_outgoing.takeFirst());
     if (!m_outgoing.isEmpty())
-        m_stepTimer = startTimer(stepInterval());
+        m_stepTimer = startStep();
 }
 
 void KTBFileTransferManager::log(LogMessage::MessageType type, const QString& text)

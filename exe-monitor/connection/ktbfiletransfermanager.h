@@ -66,7 +66,7 @@ private:
     // Ends a transfer without a file; tells the runtime when asked to.
     void abandon(qint32 id, const QString& reason, bool cancelRuntime);
     void queue(const QByteArray& body);
-    int stepInterval() const;
+    int startStep();
     void log(LogMessage::MessageType type, const QString& text);
 
     int m_connectionId;
