@@ -8,6 +8,7 @@
 #include "exe-monitor/config/directshortcut.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/config/shortcut.h"
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/programstarter.h"
 #include "exe-monitor/monitor/monitor.h"
@@ -156,6 +157,69 @@ protected:
         hide();
         event->accept();
     }
+};
+
+// The back end of an application reached through its application server,
+// which announced where its web components live.
+class AppServerTransport : public LineTransport {
+public:
+    using LineTransport::LineTransport;
+    int backEndType() const override { return 1; }
+    QString componentUrl() const override { return QStringLiteral("http://appserver.test/components/"); }
+};
+
+// A runtime behind an application server that makes one front-end call at
+// a time (the scripted runtime's calls, on a session of that back end).
+class AppServerRuntime {
+public:
+    AppServerRuntime()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        m_runtime.connectToHost(QHostAddress::LocalHost, m_server.serverPort());
+        m_server.waitForNewConnection(5000);
+        m_session.reset(new CFEAui(new AppServerTransport(m_server.nextPendingConnection(), 7001)));
+        m_runtime.waitForConnected(5000);
+        send("meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}"
+             "{runtimeVersion \"3.10.05\"}{frontEndID \"{peer-1}\"}}");
+        receive();
+        send("om 0{{an -1 UserInterface 0{{runtimeStatus \"interactive\"}}{}}}");
+        QTRY_VERIFY(m_session->getView() && m_session->getView()->getMainNode());
+    }
+    View* view() const { return m_session->getView(); }
+    QString call(QString const& command, QString const& parameter)
+    {
+        send(QStringLiteral("om %1{{an 0 FunctionCall %2{{moduleName \"qa\"}{name \"%3\"}{paramCount \"1\"}}"
+                            "{{FunctionCallParameter %4{{dataType \"STRING\"}{isNull \"0\"}{value \"%5\"}}{}}}}}")
+                 .arg(++m_order)
+                 .arg(m_order * 10)
+                 .arg(command)
+                 .arg(m_order * 10 + 1)
+                 .arg(parameter)
+                 .toUtf8());
+        QString const answer = QString::fromUtf8(receive());
+        send("om " + QByteArray::number(++m_order) + "{}");
+        return answer.mid(answer.indexOf(QLatin1String("{}{")) + 3).chopped(1);
+    }
+
+private:
+    void send(QByteArray const& line)
+    {
+        m_runtime.write(line + "\n");
+        m_runtime.flush();
+    }
+    QByteArray receive()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_runtime.canReadLine() && clock.elapsed() < 5000)
+            QTest::qWait(5);
+        return m_runtime.readLine().trimmed();
+    }
+
+    QTcpServer m_server;
+    QTcpSocket m_runtime;
+    std::unique_ptr<CFEAui> m_session;
+    int m_order = 0;
 };
 
 } // namespace
@@ -411,7 +475,7 @@ private slots:
     {
         WindowEnvironment environment;
         TerminalFixture fixture;
-        fixture.script("say ready\nwait 60000\nexit 0\n");
+        fixture.script("wait 60000\nexit 0\n"); // no output that a query could take for its answer
         Monitor::TerminalsModel* terminals = Monitor::getInstance()->getTerminalsModel();
         CallingRuntime runtime;
         QCOMPARE(qa(runtime, QStringLiteral("getTerminalProperty"), {"Sales", "window", "title"}),
@@ -568,6 +632,21 @@ private slots:
             QVERIFY(!*pair.second);
             *pair.second = kept;
         }
+    }
+
+    // Once the program started QA, the View can be told to take its web
+    // components from the client's own folder instead of the server's.
+    void ignoreTheServersComponents()
+    {
+        AppServerRuntime runtime;
+        QString const server = QStringLiteral("http://appserver.test/components/");
+        QCOMPARE(runtime.view()->getWebComponentPath(), server);
+        QCOMPARE(runtime.call(QStringLiteral("setIgnoreBIQComponentUrl"), QStringLiteral("1")), empty());
+        QCOMPARE(runtime.view()->getWebComponentPath(), server); // QA not started
+        QCOMPARE(runtime.call(QStringLiteral("startQA"), QString()), Answer::status(0));
+        QCOMPARE(runtime.view()->getWebComponentPath(), ConnectionSettings::webComponentPath());
+        QCOMPARE(runtime.call(QStringLiteral("setIgnoreBIQComponentUrl"), QStringLiteral("0")), empty());
+        QCOMPARE(runtime.view()->getWebComponentPath(), server);
     }
 
     void nativeEventsAndWindowIds()
