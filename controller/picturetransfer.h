@@ -34,6 +34,9 @@ public:
     // Files asked of the runtime and picture requests waiting for them.
     virtual int numFileTransfers() const = 0;
     virtual int numImageTransfers() const = 0;
+    // While set, the messages of the transfers leave the back end 500 ms
+    // apart instead of at once, so that a test can watch a transfer run.
+    virtual void setSlowSteps(bool slow) = 0;
 
 protected:
     ~PictureTransfer() = default;

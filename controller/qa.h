@@ -178,6 +178,38 @@ private:
     void doIsNodeVisibleMDI();
     void doGetPopupMenuInfo();
     void doUpdateActionFrameWidgetNames();
+    // ---- monitor (qamonitor.cpp) ----
+    bool flagParam(int i) const;
+    void sendEmptyResult();
+    // Answers the standard refusal while a protocol log is replayed.
+    bool refusedInReplay(QString const& command);
+    // False (answered -4 and logged) for a name that is no plain file name.
+    bool isCustomDicName(QString const& command, QString const& name);
+    void doSetIgnoreSettings();
+    void doRemoveStoredSettings();
+    void doRemoveAllPasswordsAndUsers();
+    void doSettings();
+    void doShortcut();
+    void doGetExtensionData();
+    void doDeleteCustomDicFiles();
+    void doGetCustomDicFileContent();
+    void doSetCustomDicFileContent();
+    void doSetSlowDownFT();
+    void doMonitorMessageBox();
+    void doGetTerminalProperty();
+    void doEnsureMonitorVisible();
+    void doSetIgnoreBIQComponentUrl();
+    void doGetWinId();
+    void doSetMonitorProxy();
+    void doSetHTTPRetry();
+    void doSetHTTPRetryScheme();
+    void doGetOrSetLoggingVariable();
+    void doCleanup();
+    void doSetMonitorExitAfterLastConnectionClosed();
+    void doSetAlwaysAcceptHostKey();
+    void doSetNativeEvents();
+    // The connection's file transfers step 500 ms apart while set.
+    bool m_slowDownFT = false;
 };
 
 #endif

@@ -78,6 +78,7 @@ KTBFTImageManager* Connection::makeImageManager(KTBFileTransferManager* files)
     auto* images = new KTBFTImageManager(this);
     connect(images, &KTBFTImageManager::mustGetFTPicture, files, &KTBFileTransferManager::getPicture);
     connect(images, &KTBFTImageManager::mustCancelFTPicture, files, &KTBFileTransferManager::cancelTransfer);
+    connect(images, &KTBFTImageManager::mustSetSlowSteps, files, &KTBFileTransferManager::setSlowSteps);
     connect(files, &KTBFileTransferManager::pictureReceived, images, &KTBFTImageManager::pictureReceived);
     connect(files, &KTBFileTransferManager::transferFailed, images, &KTBFTImageManager::transferFailed);
     return images;

@@ -188,7 +188,13 @@ void KTBFileTransferManager::queue(const QByteArray& body)
 {
     m_outgoing.append(body);
     if (!m_stepTimer)
-        m_stepTimer = startTimer(0);
+        m_stepTimer = startStep();
+}
+
+// A coarse timer may fire early; slow steps promise the full half second.
+int KTBFileTransferManager::startStep()
+{
+    return m_slowSteps ? startTimer(500, Qt::PreciseTimer) : startTimer(0);
 }
 
 void KTBFileTransferManager::timerEvent(QTimerEvent* event)
@@ -197,12 +203,13 @@ void KTBFileTransferManager::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
         return;
     }
+    // Each step takes the pace in force when it starts.
+    killTimer(m_stepTimer);
+    m_stepTimer = 0;
     if (!m_outgoing.isEmpty())
         emit sendMessage(m_outgoing.takeFirst());
-    if (m_outgoing.isEmpty()) {
-        killTimer(m_stepTimer);
-        m_stepTimer = 0;
-    }
+    if (!m_outgoing.isEmpty())
+        m_stepTimer = startStep();
 }
 
 void KTBFileTransferManager::log(LogMessage::MessageType type, const QString& text)

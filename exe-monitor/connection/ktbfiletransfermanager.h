@@ -16,7 +16,8 @@ struct FileTransferMessage;
 // thread: it asks the runtime for files, writes what arrives into the
 // file-transfer cache and reports each transfer's end. Messages for the
 // runtime leave one per step of a 0 ms timer, so that a burst of requests
-// does not hold up the connection's other traffic.
+// does not hold up the connection's other traffic; 500 ms apart while a test
+// asks for slow steps.
 //
 // The client serves no files of its own: a request of the runtime is
 // answered with an error, and a file the client did not ask for is cancelled.
@@ -38,6 +39,8 @@ public slots:
     void cancelTransfer(int id);
     // One type-5 message of the runtime.
     void processFileTransfer(const QByteArray& body);
+    // From the next step on.
+    void setSlowSteps(bool slow) { m_slowSteps = slow; }
 
 signals:
     // One type-5 message body for the runtime.
@@ -63,6 +66,7 @@ private:
     // Ends a transfer without a file; tells the runtime when asked to.
     void abandon(qint32 id, const QString& reason, bool cancelRuntime);
     void queue(const QByteArray& body);
+    int startStep();
     void log(LogMessage::MessageType type, const QString& text);
 
     int m_connectionId;
@@ -70,6 +74,7 @@ private:
     QHash<qint32, Transfer> m_transfers;
     QList<QByteArray> m_outgoing;
     int m_stepTimer = 0;
+    bool m_slowSteps = false;
 };
 
 #endif

@@ -21,6 +21,8 @@ public:
     void stopFTPicture(Shared<Node> const& node, bool nodeDeleted, bool background) override;
     int numFileTransfers() const override { return m_waiting.size(); }
     int numImageTransfers() const override;
+    // Reaches the file-transfer manager in its own thread.
+    void setSlowSteps(bool slow) override { emit mustSetSlowSteps(slow); }
 
 public slots:
     void pictureReceived(int id, const QByteArray& data);
@@ -29,6 +31,7 @@ public slots:
 signals:
     void mustGetFTPicture(int id, const QString& name);
     void mustCancelFTPicture(int id);
+    void mustSetSlowSteps(bool slow);
 
 private:
     struct Waiting {

@@ -8,6 +8,7 @@
 #include "exe-monitor/foundation/logger.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "exe-monitor/monitor/monitorhooks.h"
+#include "exe-monitor/monitor/monitorqaservices.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -30,6 +31,8 @@ Monitor::Monitor()
     qRegisterMetaType<LogMessage::MessageType>("LogMessage::MessageType");
     qRegisterMetaType<LogMessage::MessageLevel>("LogMessage::MessageLevel");
     Diagnostics::install(this);
+    static MonitorQAServices qaServices;
+    QAMonitorServices::install(&qaServices);
     connect(this, &Monitor::aboutToQuit, &NetworkManagerThread::drainPool);
     HttpSettings::setUserNameMapper([this](const QString& userName) {
         return mapAtVariables(userName, -1, userName, QString(), false);

@@ -60,8 +60,10 @@ public:
     }
     int numFileTransfers() const override { return requests.size(); }
     int numImageTransfers() const override { return requests.size(); }
+    void setSlowSteps(bool on) override { slow = on; }
 
     QList<FTPictureRequest> requests;
+    bool slow = false;
     QList<int> stops;
 };
 
