@@ -128,6 +128,18 @@ private:
 
     static bool ms_Active;
     static bool ms_Raising;
+
+    // ---- Images and colours (qaimage.cpp) ----------------------------------------
+    void doGrabWidgetToFile();
+    void doCheckWidgetBackground();
+    void doGetWidgetBackground();
+    void doGetSystemColor();
+    void doIsQActionIconNull();
+    void doPixmapcompare();
+    void doCheckMD5();
+    void doClearWebkitCache();
+    void doClearPixmapCache();
+    void doEnablePixmapCache();
 };
 
 #endif

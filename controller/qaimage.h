@@ -1,12 +1,16 @@
 #ifndef ZEL_QAIMAGE_H
 #define ZEL_QAIMAGE_H
 
+#include <QColor>
 #include <QString>
 
 class QImage;
+class QPixmap;
+class QRect;
 class QWidget;
 
-// Colours of what the client shows, as the qa module answers them.
+// Colours and pictures of what the client shows, as the qa module answers
+// and compares them. Colour tests look at red, green and blue only.
 
 // The name ("#rrggbb") of the image's average colour: each channel summed
 // over all pixels and divided by their number, rounded toward zero. An
@@ -17,5 +21,26 @@ QString ImageAvgColorName(QImage const& image);
 // "realBackgroundRole" property when it has a valid one, else its
 // background role.
 int getRealBackgroundRole(QWidget* widget);
+
+// Same size and the same pixels.
+bool compareQPixmap(QPixmap const& a, QPixmap const& b);
+
+// The area of the widget (its whole rectangle when the area is null) as
+// the widget paints it, in 32-bit RGB.
+QImage grabWidgetImage(QWidget* widget, QRect const& area);
+
+// The pixels of an RGB32 image whose red, green and blue each lie within
+// the tolerance of the colour's.
+qint64 countPixelsNear(QImage const& image, QRgb colour, int tolerance);
+
+// The image without its letter-box bars: the outermost line of each side
+// always goes, further lines while they have the border colour (the four
+// corners' colour when they agree, else white) within 15 per channel. A
+// null image when nothing is left.
+QImage shrinkToLetterBox(QImage const& image);
+
+// "can't read:<name> " for a null image, else a null text: the read errors
+// of a comparison, collected in one text.
+QString checkNull(QImage const& image, QString const& name);
 
 #endif
