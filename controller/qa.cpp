@@ -78,7 +78,7 @@ void QA::execute(QString const& command)
         {"callWidgetMethod", 0, -1, false, nullptr},
         {"checkTableIsHighlighted", 3, 4, false, nullptr},
         {"checkMatrixIsHighlighted", 2, 3, false, nullptr},
-        {"grabTableCell", 3, 3, true, nullptr},
+        {"grabTableCell", 3, 3, true, &QA::doGrabTableCell},
         {"checkWidgetBackground", 2, 2, false, &QA::doCheckWidgetBackground},
         {"getWidgetBackground", 1, 1, false, &QA::doGetWidgetBackground},
         {"getSystemColor", 3, -1, false, &QA::doGetSystemColor},

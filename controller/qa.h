@@ -140,6 +140,7 @@ private:
     void doClearWebkitCache();
     void doClearPixmapCache();
     void doEnablePixmapCache();
+    void doGrabTableCell();
 };
 
 #endif

@@ -9,6 +9,13 @@
 #include "controller/qa.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/logmessage.h"
+#include "view/abstractitemview.h"
+#include "view/nmatrix.h"
+#include "view/ntable.h"
+#include "view/ntablecolumn.h"
+#include "view/tableprivate.h"
+#include "view/tableprivatematrix.h"
+#include "view/wheaderview.h"
 #include "view/widget/wlineedit.h"
 #include "view/widget/wtextedit.h"
 
@@ -155,6 +162,32 @@ QImage shrinkToLetterBox(QImage const& image)
     return image.copy(QRect(topLeft, bottomRight));
 }
 
+QImage getImageFromWTable(TablePrivate* strategy, int row)
+{
+    QWidget* widget = strategy->getWidget();
+    auto* itemView = dynamic_cast<AbstractItemView*>(widget);
+    if (!itemView)
+        return QImage();
+    // The row's rectangle is the viewport's; the widget's picture has the
+    // frame and the header around the viewport.
+    QRect rect = itemView->getRectAroundRow(row);
+    if (strategy->showGrid()) {
+        rect.setLeft(rect.left() + 1);
+        rect.setTop(rect.top() + 1);
+    }
+    WHeaderView* header = strategy->getHorizontalHeader();
+    if (header && header->isVisible())
+        rect.translate(0, header->getHeight());
+    int const frame = static_cast<TablePrivateItemView*>(strategy)->getFrameWidth();
+    rect.translate(frame, frame);
+    QPixmap const picture = widget->grab();
+    rect = rect.intersected(picture.rect());
+    // An empty rectangle would copy the whole picture.
+    if (rect.isEmpty())
+        return QImage();
+    return picture.copy(rect).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 QString checkNull(QImage const& image, QString const& name)
 {
     return image.isNull() ? QStringLiteral("can't read:%1 ").arg(name) : QString();
@@ -256,6 +289,35 @@ void QA::doIsQActionIconNull()
     startResult(Success);
     addReturnInteger(0, false, action->icon().isNull() ? 1 : 0);
     endResult();
+}
+
+// ---- Tables -------------------------------------------------------------------------
+
+// A row of a table (named by one of its columns) or of a screen array shown
+// as a table, to a PNG file.
+void QA::doGrabTableCell()
+{
+    View* view = getView();
+    Shared<Node> const node = view ? view->getNode(getParamValue(0).toInt()) : Shared<Node>();
+    TablePrivate* strategy = nullptr;
+    int offset = 0;
+    if (auto* matrix = dynamic_cast<NMatrix*>(node.node())) {
+        strategy = matrix->getPrivate();
+        offset = matrix->getAUIOffset();
+    } else if (auto* column = dynamic_cast<NTableColumn*>(node.node())) {
+        auto* table = dynamic_cast<NTable*>(column->getParent().node());
+        strategy = table ? table->getPrivate() : nullptr;
+        offset = table ? table->getAUIOffset() : 0;
+    } else {
+        returnError(QStringLiteral("first param is neither Matrix nor TableColumn"));
+        return;
+    }
+    if (!strategy || !strategy->isItemView()) {
+        returnError(QStringLiteral("TablePrivate is not an ItemView"));
+        return;
+    }
+    getImageFromWTable(strategy, offset + getParamValue(1).toInt()).save(getParamValue(2), "PNG", 100);
+    sendResult(Success);
 }
 
 // ---- Files ---------------------------------------------------------------------------

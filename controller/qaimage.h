@@ -8,6 +8,7 @@ class QImage;
 class QPixmap;
 class QRect;
 class QWidget;
+class TablePrivate;
 
 // Colours and pictures of what the client shows, as the qa module answers
 // and compares them. Colour tests look at red, green and blue only.
@@ -38,6 +39,12 @@ qint64 countPixelsNear(QImage const& image, QRgb colour, int tolerance);
 // corners' colour when they agree, else white) within 15 per channel. A
 // null image when nothing is left.
 QImage shrinkToLetterBox(QImage const& image);
+
+// The picture of one runtime row (the node's offset plus the page row) of
+// an item-view table or screen array as its widget shows it, the whole
+// width of the row; a null image when the row is not shown. The strategy
+// must be an item view.
+QImage getImageFromWTable(TablePrivate* strategy, int row);
 
 // "can't read:<name> " for a null image, else a null text: the read errors
 // of a comparison, collected in one text.
