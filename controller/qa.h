@@ -11,6 +11,7 @@
 class QAction;
 class QWidget;
 class View;
+class WTableItem;
 
 // The "qa" front-end call module of one connection: a test program running
 // on the runtime reads and drives what the client shows, one command per
@@ -77,6 +78,17 @@ public:
     // The 4GL lines that check the attribute's value on the node, as a
     // recording writes them.
     static QStringList qaActionCode(Shared<Node> const& node, QString const& name, QString const& value);
+
+    // ---- Tables (qatables.cpp) -------------------------------------------------
+    // The nodes a test program names by AUI id in the View of the command;
+    // null after an error answer when the id names no node of the kind, or
+    // the table name does not match (exactly).
+    Shared<Node> getTableNode(QString const& tabName, int id);
+    Shared<Node> getTableColumnNode(QString const& tabName, int id);
+    Shared<Node> getMatrixNode(int id);
+    // One attribute of a cell of a table's item model; "error" after an
+    // error answer for a name the cell does not have.
+    QString getWTableItemAttribute(WTableItem const* cell, QString const& attribute);
 
 protected:
     // The test's timers and idle callbacks perform their actions.

@@ -84,6 +84,9 @@ public:
     bool isRowActive() const;
     WColor getBackgroundColor() const;
     WColor getForegroundColor() const;
+    // Whether the cell's row shows expanded in a tree view (1) or collapsed
+    // (0); -1 for a plain table's cell.
+    virtual int getTreeExpanded() const { return -1; }
     // The character index under x pixels from the cell's left edge.
     int getCursorPosition(int x) const;
 

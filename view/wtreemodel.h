@@ -25,7 +25,7 @@ public:
     Shared<NValue> const& getValueNode() const { return m_valueNode; }
     int getValueId() const;
     // Whether the view shows the item expanded; -1 when it cannot tell.
-    int getTreeExpanded() const;
+    int getTreeExpanded() const override;
 
     bool isBlocked() const { return m_blocked; }
     void setBlocked(bool blocked) { m_blocked = blocked; }
