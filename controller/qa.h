@@ -10,6 +10,7 @@
 
 class QAction;
 class QWidget;
+class TablePrivate;
 class View;
 class WTableItem;
 
@@ -153,6 +154,11 @@ private:
     void doClearPixmapCache();
     void doEnablePixmapCache();
     void doGrabTableCell();
+    void doCheckTableIsHighlighted();
+    void doCheckMatrixIsHighlighted();
+    // Answers whether the row is highlighted; the parameter at activeFlag
+    // (from 0), when given, chooses the palette group.
+    void answerHighlighted(TablePrivate* strategy, int row, int activeFlag);
 };
 
 #endif

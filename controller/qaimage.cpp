@@ -188,6 +188,14 @@ QImage getImageFromWTable(TablePrivate* strategy, int row)
     return picture.copy(rect).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+bool getHighlighted(QImage const& image, QWidget* widget, bool inactive)
+{
+    qint64 const pixels = qint64(image.width()) * image.height();
+    QPalette::ColorGroup const group = inactive ? QPalette::Inactive : QPalette::Active;
+    QRgb const highlight = widget->palette().brush(group, QPalette::Highlight).color().rgb();
+    return pixels > 0 && countPixelsNear(image, highlight, 3) >= pixels / 3;
+}
+
 QString checkNull(QImage const& image, QString const& name)
 {
     return image.isNull() ? QStringLiteral("can't read:%1 ").arg(name) : QString();
@@ -292,6 +300,52 @@ void QA::doIsQActionIconNull()
 }
 
 // ---- Tables -------------------------------------------------------------------------
+
+// Whether a row of a table shows the highlight colour of its window being
+// active (or, with a fourth parameter 0, inactive).
+void QA::doCheckTableIsHighlighted()
+{
+    Shared<Node> const node = getTableNode(getParamValue(0), getParamValue(1).toInt());
+    if (!node)
+        return;
+    auto* table = dynamic_cast<NTable*>(node.node());
+    TablePrivate* strategy = table ? table->getPrivate() : nullptr;
+    if (!strategy || !strategy->isItemView()) {
+        returnError(QStringLiteral("table is not an itemview"));
+        return;
+    }
+    answerHighlighted(strategy, table->getAUIOffset() + getParamValue(2).toInt(), 3);
+}
+
+// The same for a screen array shown as a table. Its faults are QA errors
+// as well; the call is always answered, so the test program never waits.
+void QA::doCheckMatrixIsHighlighted()
+{
+    Shared<Node> const node = getMatrixNode(getParamValue(0).toInt());
+    if (!node) {
+        raiseError(QStringLiteral("no matrix found"));
+        return;
+    }
+    auto* matrix = dynamic_cast<NMatrix*>(node.node());
+    TablePrivate* strategy = matrix ? matrix->getPrivate() : nullptr;
+    if (!strategy || !strategy->isItemView()) {
+        QString const text = QStringLiteral("matrix is not an itemview");
+        raiseError(text);
+        returnError(text);
+        return;
+    }
+    answerHighlighted(strategy, matrix->getAUIOffset() + getParamValue(1).toInt(), 2);
+}
+
+// The inactive colour only for an active flag given as 0 (or as no number).
+void QA::answerHighlighted(TablePrivate* strategy, int row, int activeFlag)
+{
+    bool const inactive = getChildren().size() > activeFlag && getParamValue(activeFlag).toInt() == 0;
+    bool const highlighted = getHighlighted(getImageFromWTable(strategy, row), strategy->getWidget(), inactive);
+    startResult(Success);
+    addReturnInteger(0, false, highlighted ? 1 : 0);
+    endResult();
+}
 
 // A row of a table (named by one of its columns) or of a screen array shown
 // as a table, to a PNG file.

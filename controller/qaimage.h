@@ -46,6 +46,11 @@ QImage shrinkToLetterBox(QImage const& image);
 // must be an item view.
 QImage getImageFromWTable(TablePrivate* strategy, int row);
 
+// Whether at least a third of the image (rounded down) lies within 3 per
+// channel of the widget's highlight colour, of the inactive palette group
+// or the active one. An image without pixels is not highlighted.
+bool getHighlighted(QImage const& image, QWidget* widget, bool inactive);
+
 // "can't read:<name> " for a null image, else a null text: the read errors
 // of a comparison, collected in one text.
 QString checkNull(QImage const& image, QString const& name);

@@ -473,6 +473,42 @@ private slots:
             QCOMPARE(result, image.copy(kept));
     }
 
+    // At least a third of the pixels (rounded down) within 3 of the
+    // highlight colour of the palette group asked for.
+    void highlightShare_data()
+    {
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("marked");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("inactive");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("a third") << 6 << 2 << 0 << false << true;
+        QTest::newRow("short of a third") << 6 << 1 << 0 << false << false;
+        QTest::newRow("rounded down") << 4 << 1 << 0 << false << true;
+        QTest::newRow("within 3") << 3 << 1 << 3 << false << true;
+        QTest::newRow("4 off") << 3 << 1 << -4 << false << false;
+        QTest::newRow("inactive colour") << 3 << 3 << 0 << true << false;
+        QTest::newRow("no pixels") << 0 << 0 << 0 << false << false;
+    }
+    void highlightShare()
+    {
+        QFETCH(int, pixels);
+        QFETCH(int, marked);
+        QFETCH(int, offset);
+        QFETCH(bool, inactive);
+        QFETCH(bool, expected);
+        QWidget widget;
+        QPalette palette;
+        palette.setColor(QPalette::Active, QPalette::Highlight, QColor(100, 100, 100));
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(10, 10, 10));
+        widget.setPalette(palette);
+        QImage image(pixels, pixels ? 1 : 0, QImage::Format_RGB32);
+        image.fill(qRgb(255, 255, 255));
+        for (int x = 0; x < marked; ++x)
+            image.setPixel(x, 0, shifted(qRgb(100, 100, 100), offset));
+        QCOMPARE(getHighlighted(image, &widget, inactive), expected);
+    }
+
     void comparePixmaps()
     {
         QPixmap a(3, 2);

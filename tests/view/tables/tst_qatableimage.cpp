@@ -34,6 +34,21 @@ QString status(int value)
     return FCExtension::resultText(value);
 }
 
+QString flag(int value)
+{
+    return QStringLiteral("{ FunctionCallEvent 0 { { result \"0\"} } {"
+                          "{FunctionCallReturn 0 {{dataType \"INTEGER\"}{isNull \"0\"}{value \"%1\"}}{}}} }")
+        .arg(value);
+}
+
+// What "getErrors" answers: the QA errors raised since the last fetch.
+QString errorsAnswer(QString const& text)
+{
+    return QStringLiteral("{ FunctionCallEvent 0 { { result \"0\"} } {"
+                          "{FunctionCallReturn 1 {{dataType \"STRING\"}{isNull \"0\"}{value \"%1\"}}{}}} }")
+        .arg(text);
+}
+
 QString errorAnswer(QString const& text)
 {
     return QStringLiteral("{ FunctionCallEvent 0 { { result \"0\"} } {"
@@ -62,9 +77,100 @@ bool showsRow(QImage const& picture, QAbstractItemView* view, int row, bool grid
 
 } // namespace
 
+// The highlight colours of the two palette groups, set on the view.
+void paintHighlights(QWidget* view)
+{
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(200, 30, 30));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(30, 30, 200));
+    view->setPalette(palette);
+    view->update();
+}
+
 class TestQATableImage : public QObject {
     Q_OBJECT
 private slots:
+    // The current row of a display array shows the highlight colour of the
+    // active window; the active flag 0 (or no number) asks for the inactive
+    // colour instead.
+    void tableHighlight_data()
+    {
+        QTest::addColumn<QStringList>("params");
+        QTest::addColumn<QString>("expected");
+        QString const table = QString::number(TableRuntime::TableId);
+        QTest::newRow("current row") << QStringList{"t", table, "0"} << flag(1);
+        QTest::newRow("other row") << QStringList{"t", table, "1"} << flag(0);
+        QTest::newRow("active flag 1") << QStringList{"t", table, "0", "1"} << flag(1);
+        QTest::newRow("active flag 7") << QStringList{"t", table, "0", "7"} << flag(1);
+        QTest::newRow("inactive") << QStringList{"t", table, "0", "0"} << flag(0);
+        QTest::newRow("flag not a number") << QStringList{"t", table, "0", "no"} << flag(0);
+        QTest::newRow("row not shown") << QStringList{"t", table, "500"} << flag(0);
+        QTest::newRow("wrong table name") << QStringList{"T", table, "0"} << errorAnswer("not the right tabName");
+        QTest::newRow("not a table") << QStringList{"t", "1000", "0"} << errorAnswer("tabId is not a Table");
+        QTest::newRow("too few") << QStringList{"t", table} << status(-3);
+    }
+    void tableHighlight()
+    {
+        QFETCH(QStringList, params);
+        QFETCH(QString, expected);
+        TableRuntime::Options options;
+        options.tableAttributes = "{tabName \"t\"}";
+        TableSession::Session s(options);
+        QVERIFY(s.start());
+        paintHighlights(s.view);
+        QCOMPARE(qaCall(s.table, s.runtime, "checkTableIsHighlighted", params), expected);
+    }
+
+    // Once the window is inactive, only the inactive colour matches.
+    void inactiveWindow()
+    {
+        TableRuntime::Options options;
+        options.tableAttributes = "{tabName \"t\"}";
+        TableSession::Session s(options);
+        QVERIFY(s.start());
+        paintHighlights(s.view);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(!s.view->isActiveWindow());
+        QString const table = QString::number(TableRuntime::TableId);
+        QCOMPARE(qaCall(s.table, s.runtime, "checkTableIsHighlighted", {"t", table, "0", "0"}), flag(1));
+        QCOMPARE(qaCall(s.table, s.runtime, "checkTableIsHighlighted", {"t", table, "0"}), flag(0));
+    }
+
+    // A screen array shown as a table answers as a table does, from its
+    // offset; one shown as fields raises a QA error, as an unknown id does.
+    void matrixHighlight()
+    {
+        MatrixRuntime::Options options;
+        options.stepY = 1;
+        options.dialogType = "DisplayArray";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        paintHighlights(s.table());
+        QString const matrix = QString::number(MatrixRuntime::MatrixId);
+        auto call = [&](QString const& command, QStringList const& params) {
+            return qaCall(s.array, s.runtime, command, params);
+        };
+        QCOMPARE(call("checkMatrixIsHighlighted", {matrix, "0"}), flag(1));
+        QCOMPARE(call("checkMatrixIsHighlighted", {matrix, "1"}), flag(0));
+        QCOMPARE(call("checkMatrixIsHighlighted", {matrix, "0", "0"}), flag(0));
+        QCOMPARE(call("checkMatrixIsHighlighted", {matrix, "0", "1"}), flag(1));
+        QCOMPARE(call("checkMatrixIsHighlighted", {"4711", "0"}), errorAnswer("columnId is no Matrix"));
+        QCOMPARE(call("getErrors", {}), errorsAnswer("no matrix found"));
+    }
+    void matrixOfFields()
+    {
+        ArraySession::Session s;
+        QVERIFY(s.start());
+        auto call = [&](QString const& command, QStringList const& params) {
+            return qaCall(s.array, s.runtime, command, params);
+        };
+        QCOMPARE(call("checkMatrixIsHighlighted", {QString::number(MatrixRuntime::MatrixId), "0"}),
+                 errorAnswer("matrix is not an itemview"));
+        QCOMPARE(call("getErrors", {}), errorsAnswer("matrix is not an itemview"));
+    }
+
     // A table row named by any of its columns is saved as the table shows
     // it, between header and frame, over the row's whole width.
     void grabTableRow()
