@@ -132,6 +132,12 @@ QString PixMapFactory::deliveryName(QUrl const& url)
     return url.scheme().isEmpty() ? QLatin1String("file:") + url.toString() : url.toString();
 }
 
+void PixMapFactory::clearCaches()
+{
+    QPixmapCache::clear();
+    CacheManager::getInstance()->clear();
+}
+
 // ---- Life ----------------------------------------------------------------------------
 
 PixMapFactory::PixMapFactory(View* view)

@@ -111,6 +111,9 @@ public:
     static QString movieKey(QString const& key);
     // The name a picture is handed over with.
     static QString deliveryName(QUrl const& url);
+    // Empties both caches of pictures: Qt's decoded pictures and the
+    // resource cache's files, switched on or not.
+    static void clearCaches();
 
 public slots:
     // The runtime's file transfer delivers here: like the three above, but

@@ -12,6 +12,7 @@
 class QAction;
 class QWidget;
 class NMatrix;
+class TablePrivate;
 class View;
 class WTableItem;
 
@@ -210,6 +211,23 @@ private:
     void doSetNativeEvents();
     // The connection's file transfers step 500 ms apart while set.
     bool m_slowDownFT = false;
+    // ---- Images and colours (qaimage.cpp) ----------------------------------------
+    void doGrabWidgetToFile();
+    void doCheckWidgetBackground();
+    void doGetWidgetBackground();
+    void doGetSystemColor();
+    void doIsQActionIconNull();
+    void doPixmapcompare();
+    void doCheckMD5();
+    void doClearWebkitCache();
+    void doClearPixmapCache();
+    void doEnablePixmapCache();
+    void doGrabTableCell();
+    void doCheckTableIsHighlighted();
+    void doCheckMatrixIsHighlighted();
+    // Answers whether the row is highlighted; the parameter at activeFlag
+    // (from 0), when given, chooses the palette group.
+    void answerHighlighted(TablePrivate* strategy, int row, int activeFlag);
 };
 
 #endif

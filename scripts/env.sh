@@ -1,6 +1,9 @@
 # Sourced by the build scripts: one place for the build folder and the cache.
 ZEL_SRC="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ZEL_BUILD="${ZEL_BUILD:-$ZEL_SRC/build}"
+# The qa module's helper programs (screen capture, native input) are found
+# on PATH by the zel these scripts start.
+case ":$PATH:" in *":$ZEL_SRC/scripts/qa:"*) ;; *) export PATH="$ZEL_SRC/scripts/qa:$PATH" ;; esac
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/zel-ccache}"
 export CCACHE_BASEDIR="$ZEL_SRC"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"

@@ -35,6 +35,18 @@ QSize WMatrix::minimumSizeHint() const
     return sizeHint();
 }
 
+QRect WMatrix::getRectAroundRow(int row)
+{
+    WTableModel* const model = m_matrixStrategy ? m_matrixStrategy->getModel() : nullptr;
+    QRect rect = model ? visualRect(model->indexForVMRow(row, 0)) : QRect();
+    if (rect.isEmpty())
+        return QRect();
+    rect.setRight(viewport()->width());
+    if (showGrid())
+        rect.adjust(-1, -1, 1, 1);
+    return rect;
+}
+
 void WMatrix::scrollToVMOffset(int offset)
 {
     if (m_scrolling || !m_matrixStrategy || !matrix())

@@ -19,6 +19,10 @@ public:
     ~WMatrix() override;
 
     QSize minimumSizeHint() const override;
+    // The row's one cell widened to the viewport's right edge, around its
+    // grid lines; null when the row is not shown. The base asks the
+    // strategy's header for the columns, which an array does not have.
+    QRect getRectAroundRow(int row) override;
     int numRows() const { return visiblePageSize(); }
     // Shows the buffered window of an offset at the top.
     void scrollToVMOffset(int offset);
