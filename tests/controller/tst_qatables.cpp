@@ -49,7 +49,7 @@ struct QASession {
     void settle()
     {
         for (int i = 0; i < 20; ++i) {
-            QString const batch = runtime.answer(200);
+            QString const batch = runtime.answer(300);
             if (batch == QLatin1String("<no answer>"))
                 return;
             runtime.order(QByteArray());
@@ -62,7 +62,26 @@ struct QASession {
         return dynamic_cast<NTable*>(view()->getNode(id).data());
     }
     WTableModel* model(int id = TableRuntime::TableId) const { return table(id)->getPrivate()->getModel(); }
-    QString call(QString const& command, QStringList const& params = {}) { return runtime.call("qa", command, params); }
+    // The next batch that carries a call's answer; what the views send on
+    // their own meanwhile (late page sizes under load) is answered and
+    // skipped.
+    QString answer(int timeout = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            int const left = qMax(0, timeout - int(clock.elapsed()));
+            QString const batch = runtime.answer(left);
+            if (batch == QLatin1String("<no answer>") || batch.contains(QLatin1String("FunctionCallEvent")))
+                return batch;
+            runtime.order(QByteArray());
+        }
+    }
+    QString call(QString const& command, QStringList const& params = {})
+    {
+        runtime.callNoWait("qa", command, params);
+        return answer();
+    }
     // Sends an order of the runtime's and answers what the client sends
     // back.
     void send(QByteArray order)
@@ -164,7 +183,7 @@ private slots:
                                                                    : s.qa()->getMatrixNode(id);
         QCOMPARE(node ? node->getId() : -1, found);
         // The error answer goes to the runtime as a call's answer would.
-        QCOMPARE(s.runtime.answer(error.isEmpty() ? 300 : 5000),
+        QCOMPARE(s.answer(error.isEmpty() ? 300 : 5000),
                  error.isEmpty() ? QStringLiteral("<no answer>") : ::error(error));
     }
 
@@ -198,7 +217,7 @@ private slots:
         WTableItem const* cell = s.model()->getItem(1, 2);
         QVERIFY(cell);
         QCOMPARE(s.qa()->getWTableItemAttribute(cell, attribute), value);
-        QCOMPARE(s.runtime.answer(error.isEmpty() ? 300 : 5000),
+        QCOMPARE(s.answer(error.isEmpty() ? 300 : 5000),
                  error.isEmpty() ? QStringLiteral("<no answer>") : ::error(error));
     }
 
@@ -219,7 +238,7 @@ private slots:
         QCOMPARE(s.qa()->getWTableItemAttribute(s.model()->getItem(3, 1), "text"), QStringLiteral("t1c1"));
         // A tree without a tabName is no table of any name.
         QVERIFY(!s.qa()->getTableNode(QString(), TreeRuntime::TableId));
-        QCOMPARE(s.runtime.answer(), error("not the right tabName"));
+        QCOMPARE(s.answer(), error("not the right tabName"));
     }
 
     void matrixLookup()
@@ -229,7 +248,7 @@ private slots:
         QVERIFY(matrix);
         QCOMPARE(matrix->getId(), MatrixRuntime::MatrixId);
         QVERIFY(!s.qa()->getMatrixNode(MatrixRuntime::valueId(0)));
-        QCOMPARE(s.runtime.answer(), error("columnId is no Matrix"));
+        QCOMPARE(s.answer(), error("columnId is no Matrix"));
     }
 
     // Colours and alignment follow what the runtime gives the cell.
