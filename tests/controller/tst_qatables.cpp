@@ -317,6 +317,21 @@ private slots:
         QCOMPARE(s.call("getTableAttributeById", {"tab", column, value, "text"}), string0("r3c0"));
     }
 
+    // A Value beyond the rows the runtime buffers has no cell in the model.
+    void tableAttributeByIdOfValueBeyondBuffer()
+    {
+        TableRuntime runtime(smallTable());
+        QASession s(runtime.program());
+        s.send(runtime.order("{an 2001 Value 999001{{value \"extra\"}}{}}"));
+        QVERIFY(s.view()->getNode(999001));
+        QCOMPARE(s.call("getTableAttributeById", {"tab", QString::number(TableRuntime::columnId(1)), "999001", "text"}),
+                 error("no TableItem"));
+        QCOMPARE(s.call("getTableAttributeById",
+                        {"tab", QString::number(TableRuntime::columnId(1)), QString::number(TableRuntime::valueId(1, 2)),
+                         "text"}),
+                 string0("r2c1"));
+    }
+
     // A cell being edited answers the editor widget's properties.
     void tableAttributeByIdOfEditedCell()
     {
