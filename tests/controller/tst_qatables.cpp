@@ -49,7 +49,7 @@ struct QASession {
     void settle()
     {
         for (int i = 0; i < 20; ++i) {
-            QString const batch = runtime.answer(200);
+            QString const batch = runtime.answer(300);
             if (batch == QLatin1String("<no answer>"))
                 return;
             runtime.order(QByteArray());
@@ -62,7 +62,26 @@ struct QASession {
         return dynamic_cast<NTable*>(view()->getNode(id).data());
     }
     WTableModel* model(int id = TableRuntime::TableId) const { return table(id)->getPrivate()->getModel(); }
-    QString call(QString const& command, QStringList const& params = {}) { return runtime.call("qa", command, params); }
+    // The next batch that carries a call's answer; what the views send on
+    // their own meanwhile (late page sizes under load) is answered and
+    // skipped.
+    QString answer(int timeout = 5000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            int const left = qMax(0, timeout - int(clock.elapsed()));
+            QString const batch = runtime.answer(left);
+            if (batch == QLatin1String("<no answer>") || batch.contains(QLatin1String("FunctionCallEvent")))
+                return batch;
+            runtime.order(QByteArray());
+        }
+    }
+    QString call(QString const& command, QStringList const& params = {})
+    {
+        runtime.callNoWait("qa", command, params);
+        return answer();
+    }
     // Sends an order of the runtime's and answers what the client sends
     // back.
     void send(QByteArray order)
@@ -164,7 +183,7 @@ private slots:
                                                                    : s.qa()->getMatrixNode(id);
         QCOMPARE(node ? node->getId() : -1, found);
         // The error answer goes to the runtime as a call's answer would.
-        QCOMPARE(s.runtime.answer(error.isEmpty() ? 300 : 5000),
+        QCOMPARE(s.answer(error.isEmpty() ? 300 : 5000),
                  error.isEmpty() ? QStringLiteral("<no answer>") : ::error(error));
     }
 
@@ -198,7 +217,7 @@ private slots:
         WTableItem const* cell = s.model()->getItem(1, 2);
         QVERIFY(cell);
         QCOMPARE(s.qa()->getWTableItemAttribute(cell, attribute), value);
-        QCOMPARE(s.runtime.answer(error.isEmpty() ? 300 : 5000),
+        QCOMPARE(s.answer(error.isEmpty() ? 300 : 5000),
                  error.isEmpty() ? QStringLiteral("<no answer>") : ::error(error));
     }
 
@@ -219,7 +238,7 @@ private slots:
         QCOMPARE(s.qa()->getWTableItemAttribute(s.model()->getItem(3, 1), "text"), QStringLiteral("t1c1"));
         // A tree without a tabName is no table of any name.
         QVERIFY(!s.qa()->getTableNode(QString(), TreeRuntime::TableId));
-        QCOMPARE(s.runtime.answer(), error("not the right tabName"));
+        QCOMPARE(s.answer(), error("not the right tabName"));
     }
 
     void matrixLookup()
@@ -229,7 +248,7 @@ private slots:
         QVERIFY(matrix);
         QCOMPARE(matrix->getId(), MatrixRuntime::MatrixId);
         QVERIFY(!s.qa()->getMatrixNode(MatrixRuntime::valueId(0)));
-        QCOMPARE(s.runtime.answer(), error("columnId is no Matrix"));
+        QCOMPARE(s.answer(), error("columnId is no Matrix"));
     }
 
     // Colours and alignment follow what the runtime gives the cell.
@@ -296,6 +315,21 @@ private slots:
         s.send(runtime.tableUpdate("{offset \"2\"}"));
         s.send(runtime.update(TableRuntime::valueId(0, 1), "{value \"r3c0\"}"));
         QCOMPARE(s.call("getTableAttributeById", {"tab", column, value, "text"}), string0("r3c0"));
+    }
+
+    // A Value beyond the rows the runtime buffers has no cell in the model.
+    void tableAttributeByIdOfValueBeyondBuffer()
+    {
+        TableRuntime runtime(smallTable());
+        QASession s(runtime.program());
+        s.send(runtime.order("{an 2001 Value 999001{{value \"extra\"}}{}}"));
+        QVERIFY(s.view()->getNode(999001));
+        QCOMPARE(s.call("getTableAttributeById", {"tab", QString::number(TableRuntime::columnId(1)), "999001", "text"}),
+                 error("no TableItem"));
+        QCOMPARE(s.call("getTableAttributeById",
+                        {"tab", QString::number(TableRuntime::columnId(1)), QString::number(TableRuntime::valueId(1, 2)),
+                         "text"}),
+                 string0("r2c1"));
     }
 
     // A cell being edited answers the editor widget's properties.
