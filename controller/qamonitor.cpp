@@ -325,7 +325,8 @@ void QA::doSetMonitorProxy()
 void QA::doSetHTTPRetry()
 {
     bool const previous = HttpSettings::retryOnError();
-    HttpSettings::setRetryOnError(flagParam(0));
+    if (QAMonitorServices* monitor = QAMonitorServices::installed())
+        monitor->setRetryOnHTTPError(flagParam(0));
     startResult(Success);
     addReturnInteger(0, false, previous ? 1 : 0);
     endResult();
@@ -333,8 +334,8 @@ void QA::doSetHTTPRetry()
 
 void QA::doSetHTTPRetryScheme()
 {
-    QString const scheme = getParamValue(0);
-    HttpSettings::setRetriesScheme(scheme.isEmpty() ? QStringLiteral("1;1;1;2;2;2;4;4;4") : scheme);
+    if (QAMonitorServices* monitor = QAMonitorServices::installed())
+        monitor->setHTTPRetriesScheme(getParamValue(0));
     sendEmptyResult();
 }
 

@@ -43,6 +43,9 @@ public:
     // Ends every terminal, the last row first.
     virtual void endTerminals() = 0;
 
+    virtual void setRetryOnHTTPError(bool on) = 0;
+    // An empty scheme restores the monitor's default.
+    virtual void setHTTPRetriesScheme(QString const& scheme) = 0;
     virtual void setExitAfterLastConnection(bool on) = 0;
     virtual void setAlwaysAcceptHostKey(bool on) = 0;
     // The monitor's proxy flag word follows the HTTP settings.

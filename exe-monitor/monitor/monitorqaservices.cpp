@@ -79,6 +79,16 @@ void MonitorQAServices::endTerminals()
     }
 }
 
+void MonitorQAServices::setRetryOnHTTPError(bool on)
+{
+    Monitor::getInstance()->setRetryOnHTTPError(on);
+}
+
+void MonitorQAServices::setHTTPRetriesScheme(QString const& scheme)
+{
+    Monitor::getInstance()->setHTTPRetriesScheme(scheme.isEmpty() ? Monitor::HTTP_RETRIES_SCHEME_DEFAULT : scheme);
+}
+
 void MonitorQAServices::setExitAfterLastConnection(bool on)
 {
     Monitor::getInstance()->setFlag(Monitor::CloseAfterLastConnection, on);

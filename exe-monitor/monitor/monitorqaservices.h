@@ -17,6 +17,8 @@ public:
     QString getTerminalProperty(QString const& shortcutName, QString const& first, QString const& second,
                                 QString& error) override;
     void endTerminals() override;
+    void setRetryOnHTTPError(bool on) override;
+    void setHTTPRetriesScheme(QString const& scheme) override;
     void setExitAfterLastConnection(bool on) override;
     void setAlwaysAcceptHostKey(bool on) override;
     void setProxyBypass(bool on) override;

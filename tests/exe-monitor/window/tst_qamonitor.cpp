@@ -572,6 +572,7 @@ private slots:
         HttpSettings::setRetryOnError(true);
         QCOMPARE(qa(runtime, QStringLiteral("setHTTPRetry"), {"0"}), result({Answer::integer(0, 1)}));
         QVERIFY(!monitor->mustRetryOnHTTPError());
+        QVERIFY(!monitor->testFlag(Monitor::HttpRetries));
         QCOMPARE(qa(runtime, QStringLiteral("setHTTPRetry"), {"1"}), result({Answer::integer(0, 0)}));
         QCOMPARE(qa(runtime, QStringLiteral("setHTTPRetryScheme"), {"3;;5"}), empty());
         QCOMPARE(monitor->getHTTPRetriesList(), (QList<int>{3, 5}));
