@@ -43,7 +43,14 @@ struct Session {
         return window && window->getMainWidget() ? window->getMainWidget()->findChild<QLineEdit*>("w_FormField_a")
                                                  : nullptr;
     }
-    QString info(QStringList const& params) { return runtime.call("qa", "getInformation", params); }
+    // The runtime answers every batch, so the program is not left busy
+    // (a busy program shows the wait cursor).
+    QString info(QStringList const& params)
+    {
+        QString const answer = runtime.call("qa", "getInformation", params);
+        runtime.order(QByteArray());
+        return answer;
+    }
 
     R runtime;
 };
