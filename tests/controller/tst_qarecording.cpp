@@ -235,6 +235,23 @@ private slots:
         QCOMPARE(remote.call("rc_record", {"0"}), R::status(0));
     }
 
+    // A key the application sends by its name, with no action bound to it,
+    // is recorded with the focus node.
+    void recordsAKeyWithoutAction()
+    {
+        Program aut("aut");
+        Remote remote;
+        QCOMPARE(remote.call("rc_record", {"1"}), R::status(0));
+        QLineEdit* edit = aut.widget<QLineEdit>("w_FormField_a");
+        QVERIFY(edit);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTRY_COMPARE(aut.runtime.session()->getHeldCommand(), QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}"));
+        QCOMPARE(remote.qa()->getRecordedFields(),
+                 QStringList({"ACTION", "7", "aut", "-1", "NULL", "NULL", "20", "FormField", "Tab"}));
+        QCOMPARE(remote.call("rc_record", {"0"}), R::status(0));
+    }
+
     // A release whose text differs by one character sends nothing and
     // loses the held batch; the application's error reaches the
     // remote-control program.
