@@ -4,7 +4,9 @@
 #include "tests/common/testrunner.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "view/nuserinterface.h"
+#include "view/widget/wcombobox.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -249,6 +251,28 @@ private slots:
         QTRY_COMPARE(aut.runtime.session()->getHeldCommand(), QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}"));
         QCOMPARE(remote.qa()->getRecordedFields(),
                  QStringList({"ACTION", "7", "aut", "-1", "NULL", "NULL", "20", "FormField", "Tab"}));
+        QCOMPARE(remote.call("rc_record", {"0"}), R::status(0));
+    }
+
+    // A key handled by a combo box's open list never reaches the runtime:
+    // the recording takes its name as the key handling spells it.
+    void recordsAKeyOfAnOpenComboList()
+    {
+        Program aut("aut");
+        aut.runtime.order("{an 12 FormField 24{{name \"c.c\"}{colName \"c\"}{value \"x\"}{tabIndex \"3\"}{active \"1\"}}"
+                          "{{ComboBox 25{{width \"8\"}{posY \"2\"}}{{Item 26{{name \"x\"}{text \"Ex\"}}{}}"
+                          "{Item 27{{name \"y\"}{text \"Why\"}}{}}}}}}}");
+        WComboBox* combo = nullptr;
+        QTRY_VERIFY((combo = qobject_cast<WComboBox*>(aut.view()->getNode(24)->getMainWidget())));
+        Remote remote;
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QVERIFY(remote.qa()->getRecordedFields().isEmpty());
+        QCOMPARE(remote.call("rc_record", {"1"}), R::status(0));
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QCOMPARE(remote.qa()->getRecordedFields(), QStringList({"KEY", "2", "aut", "Down-"}));
+        combo->hidePopup();
         QCOMPARE(remote.call("rc_record", {"0"}), R::status(0));
     }
 
