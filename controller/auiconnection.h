@@ -61,6 +61,10 @@ public:
     virtual void sendEvents(QString const& records, QString const& loggedRecords) {}
     // Sends one message of another type (interrupt, close request).
     virtual void sendMessage(SessionTransport::MessageType type, QByteArray const& bytes) {}
+    // Sends the batch held back for a recording when its records equal the
+    // text; the held batch is dropped either way. False when nothing was
+    // sent.
+    virtual bool qaContinue(QString const& text) { return false; }
 
     // ---- Sessions of the process (defined with the front end) ---------------------
     static AUIConnection* getConnectionById(int connectionId);
@@ -144,6 +148,8 @@ public:
 signals:
     // Emitted once, when the connection ends.
     void connectionEnded();
+    // A fault the QA automation reports to the test program.
+    void qaError(QString const& text);
 
 protected:
     // Writes bytes to the runtime without message header.

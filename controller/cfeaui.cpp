@@ -3,6 +3,7 @@
 #include "controller/controllerui.h"
 #include "controller/fcextension.h"
 #include "controller/functioncall.h"
+#include "controller/qa.h"
 #include "view/nuserinterface.h"
 #include "exe-monitor/foundation/logmessage.h"
 #include "view/parser.h"
@@ -54,6 +55,8 @@ void CFEAui::init()
     m_view = new View(this, m_timerManager);
     m_parser = new Parser(this, m_view);
     m_functionCall = new FunctionCall(this);
+    connect(this, &CFEAui::sentCommand2VM, m_view, &View::handleSentCommand2VM);
+    connect(this, &AUIConnection::qaError, m_view, &View::raiseError);
     FunctionCall* dispatcher = m_functionCall;
     setFunctionCallRunner([dispatcher](Shared<Node> const& call) { dispatcher->newFunction(call); });
     writeLog(LogMessage::Comment, LogMessage::Important, QStringLiteral("NEW"));
@@ -150,10 +153,52 @@ bool CFEAui::canSend() const
     return !m_awaitingAnswer && !isEnded();
 }
 
+// While another program records, the batch may wait for the recorder's
+// release; it counts as sent (the queue waits for its answer) so that no
+// later batch overtakes it.
 void CFEAui::sendEvents(QString const& records, QString const& loggedRecords)
 {
+    if (isEnded())
+        return;
     const QString head = QStringLiteral("event _om %1{}{").arg(m_batchCounter);
-    sendCommand(head + records + QStringLiteral("}\n"), true, head + loggedRecords + QStringLiteral("}"));
+    const QString command = head + records + QStringLiteral("}\n");
+    const QString logged = head + loggedRecords + QStringLiteral("}");
+    QA* qa = getQA();
+    if (qa && qa->storeVMCmdForContinue(records)) {
+        if (!m_heldRecords.isNull())
+            emit qaError(QStringLiteral("CFEAui::sendCommand '%1':m_QAOrder is not null!!: '%2'").arg(records, m_heldRecords));
+        m_heldRecords = records;
+        m_heldCommand = command;
+        m_heldLogged = logged;
+        ++m_batchCounter;
+        m_awaitingAnswer = true;
+    } else {
+        sendCommand(command, true, logged);
+    }
+    emit sentCommand2VM(records, m_batchCounter);
+}
+
+bool CFEAui::qaContinue(QString const& text)
+{
+    if (m_heldRecords.isNull()) {
+        emit qaError(QStringLiteral("CFEAui::qaContinue:no order for '%1' available").arg(text));
+        return false;
+    }
+    const QString records = m_heldRecords;
+    const QString command = m_heldCommand;
+    const QString logged = m_heldLogged;
+    m_heldRecords = QString();
+    m_heldCommand = QString();
+    m_heldLogged = QString();
+    if (records != text) {
+        emit qaError(QStringLiteral("CFEAui::qaContinue: no such command:\"%1\"").arg(text));
+        return false;
+    }
+    if (isEnded())
+        return false;
+    writeLog(LogMessage::FrontEnd, LogMessage::Detail, logged);
+    m_transport->send(SessionTransport::EventMessage, fromUnicode(command));
+    return true;
 }
 
 void CFEAui::sendCommand(QString const& command, bool eventBatch, QString const& loggedCommand)
@@ -166,7 +211,6 @@ void CFEAui::sendCommand(QString const& command, bool eventBatch, QString const&
         ++m_batchCounter;
         m_awaitingAnswer = true;
     }
-    emit sentCommand2VM(command, m_batchCounter);
 }
 
 void CFEAui::sendMessage(SessionTransport::MessageType type, QByteArray const& bytes)

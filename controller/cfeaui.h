@@ -58,6 +58,9 @@ public:
     // waits for the runtime's answer.
     void sendCommand(QString const& command, bool eventBatch, QString const& loggedCommand = QString());
     int getEventBatchCounter() const { return m_batchCounter; }
+    bool qaContinue(QString const& text) override;
+    // The records of the batch held back for a recording; null when none.
+    QString const& getHeldCommand() const { return m_heldRecords; }
 
     // ---- Handshake -------------------------------------------------------------
     bool isConnectionAllowed(QString const& frontEndId) override;
@@ -87,7 +90,8 @@ signals:
     void connectionRemoved(int connectionId);
     // The runtime did not answer a close request in time.
     void terminateTimedOut(int connectionId);
-    // A command to the runtime, with the number of the next event batch.
+    // The records of an event batch handed on (sent or held back for a
+    // recording), with the number of the next event batch.
     void sentCommand2VM(QString const& command, int batchCounter);
 
 protected:
@@ -110,6 +114,10 @@ private:
     FunctionCall* m_functionCall = nullptr;
     std::function<void(Shared<Node> const&)> m_functionCallRunner;
     int m_batchCounter = 0;
+    // The batch a recording holds back: its records and the whole message.
+    QString m_heldRecords;
+    QString m_heldCommand;
+    QString m_heldLogged;
     int m_closeRequestTimer = 0;
     bool m_awaitingAnswer = false;
     bool m_handshakeDone = false;

@@ -1,6 +1,7 @@
 #include "controller/controllerui.h"
 
 #include "controller/auiconnection.h"
+#include "controller/qa.h"
 #include "view/actionmanager.h"
 #include "view/actionnode.h"
 #include "view/nstartmenu.h"
@@ -438,6 +439,8 @@ void ControllerUI::flush()
                 node->flags().eventsQueued = false;
         }
         Event const event = queued.kind == Key ? resolveKey(queued) : queued;
+        if (QA::isRecording())
+            recordForQA(queued, event);
         records += record(event, false);
         logged += record(event, true);
     }
@@ -461,6 +464,43 @@ ControllerUI::Event ControllerUI::resolveKey(Event const& key) const
     if (!action || qstrcmp(action->getTag(), NName::NodeLocalAction) == 0)
         return key;
     return actionEvent(action, Shared<Node>());
+}
+
+// The recorder gets what the runtime gets: a key that went as its action's
+// event carries the key name as the action's text; a key of no node names
+// the node that had the focus.
+void ControllerUI::recordForQA(Event const& queued, Event const& event) const
+{
+    auto attributeNode = [this](Event const& e, QString const& name) {
+        for (Attribute const& attribute : e.attributes) {
+            if (attribute.name == name)
+                return m_view->getNode(attribute.value.toInt());
+        }
+        return Shared<Node>();
+    };
+    switch (event.kind) {
+    case Configure: {
+        QStringList namesAndValues;
+        for (Attribute const& attribute : event.attributes)
+            namesAndValues << attribute.name << attribute.value;
+        QA::recordVMConfig(m_view, m_view->getNode(event.nodeId), namesAndValues);
+        break;
+    }
+    case Action:
+        QA::recordVMAction(m_view, m_view->getNode(event.nodeId), attributeNode(event, QStringLiteral("fieldIdRef")),
+                           queued.kind == Key ? queued.text : QString());
+        break;
+    case Key: {
+        Shared<Node> const node = event.nodeId != -1 ? m_view->getNode(event.nodeId) : m_view->getCurrentNode();
+        QA::recordVMAction(m_view, Shared<Node>(), node, event.text);
+        break;
+    }
+    case RowSelection:
+        QA::recordVMAction(m_view, Shared<Node>(), m_view->getNode(event.nodeId), QString());
+        break;
+    default:
+        break;
+    }
 }
 
 QString ControllerUI::record(Event const& event, bool masked)

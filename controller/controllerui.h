@@ -115,6 +115,9 @@ private:
     void append(Event event);
     int configureIndex(int nodeId) const;
     static QString record(Event const& event, bool masked);
+    // Hands the event, as it goes (`event`) and as it was queued, to the
+    // recording of the QA automation.
+    void recordForQA(Event const& queued, Event const& event) const;
     void validateCurrentValue();
     AUIConnection* connection() const;
     bool canSend() const;

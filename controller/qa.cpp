@@ -33,7 +33,11 @@ QA::QA(FunctionCall* handler, AUIConnection* connection)
     }
 }
 
-QA::~QA() = default;
+QA::~QA()
+{
+    if (ms_Recorder == this)
+        ms_Recorder = nullptr;
+}
 
 // ---- Dispatch ----------------------------------------------------------------------
 
@@ -84,14 +88,14 @@ void QA::execute(QString const& command)
         {"getSystemColor", 3, -1, false, &QA::doGetSystemColor},
         {"feedVMEvent", 2, 2, false, nullptr},
         {"getErrors", 0, -1, false, &QA::doGetErrors},
-        {"getProcIdList", 0, -1, false, nullptr},
+        {"getProcIdList", 0, -1, false, &QA::doGetProcIdList},
         {"rc_getInfo", 3, -1, false, &QA::doRcGetInfo},
-        {"rc_notifyRemote", 0, -1, false, nullptr},
-        {"rc_getNotifyProcId", 0, -1, false, nullptr},
-        {"setProcId", 1, 1, false, nullptr},
-        {"raiseProcId", 1, 1, false, nullptr},
-        {"playLogfile", 1, 1, true, nullptr},
-        {"terminateProcId", 1, 1, false, nullptr},
+        {"rc_notifyRemote", 0, -1, false, &QA::doRcNotifyRemote},
+        {"rc_getNotifyProcId", 0, -1, false, &QA::doRcGetNotifyProcId},
+        {"setProcId", 1, 1, false, &QA::doSetProcId},
+        {"raiseProcId", 1, 1, false, &QA::doRaiseProcId},
+        {"playLogfile", 1, 1, true, &QA::doPlayLogfile},
+        {"terminateProcId", 1, 1, false, &QA::doTerminateProcId},
         {"chooseContextMenuItem", 1, 3, false, nullptr},
         {"clickTableCell", 5, 5, false, nullptr},
         {"selectTableRow", 3, 3, false, nullptr},
@@ -103,11 +107,11 @@ void QA::execute(QString const& command)
         {"clearPixmapCache", 0, -1, false, &QA::doClearPixmapCache},
         {"enablePixmapCache", 1, 1, false, &QA::doEnablePixmapCache},
         {"ls", 2, 2, false, &QA::doLs},
-        {"rc_record", 1, 1, false, nullptr},
-        {"rc_getRecorderInfo", 0, -1, false, nullptr},
+        {"rc_record", 1, 1, false, &QA::doRcRecord},
+        {"rc_getRecorderInfo", 0, -1, false, &QA::doRcGetRecorderInfo},
         {"getPid", 0, -1, false, &QA::doGetPid},
         {"getPopupMenuInfo", 0, -1, false, &QA::doGetPopupMenuInfo},
-        {"rc_recordContinueAUT", 2, 2, false, nullptr},
+        {"rc_recordContinueAUT", 2, 2, false, &QA::doRcRecordContinueAUT},
         {"popupGroup", 1, 1, false, nullptr},
         {"setRootWidget", 1, 1, false, nullptr},
         {"shortcut", 1, 2, true, &QA::doShortcut},

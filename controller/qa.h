@@ -2,6 +2,7 @@
 #define ZEL_QA_H
 
 #include "controller/fcextension.h"
+#include "controller/qaremote.h"
 #include "view/node.h"
 
 #include <QMap>
@@ -99,6 +100,38 @@ public:
     QPalette getInformation_paletteHelper();
     // Inactive when parameter 3 is "inactive", else Active.
     QPalette::ColorGroup getInfoPaletteGroup() const;
+    // ---- Recording and remote control (qarecording.cpp) ----
+    // Whether a test program records the other programs ("rc_record").
+    static bool isRecording() { return ms_Recorder != nullptr; }
+    // The recording object; null while none records.
+    static QA* getRecorder() { return ms_Recorder; }
+    // Asked by this object's connection before it sends an event batch
+    // (its records): true holds the batch back until the recorder releases
+    // it. Answers to front-end calls always go.
+    bool storeVMCmdForContinue(QString const& command) const;
+    // Whether the records begin with the answer to a front-end call.
+    static bool isFunctionCallAnswer(QString const& command);
+    // Recording of what the other programs send; nothing happens without a
+    // recorder or for the recorder's own View. The configure event's
+    // attribute names and values come in pairs.
+    static void recordVMConfig(View* view, Shared<Node> const& node, QStringList const& namesAndValues);
+    static void recordVMAction(View* view, Shared<Node> const& action, Shared<Node> const& node,
+                               QString const& text);
+    static void recordKey(View* view, QString const& keyName);
+    // A check line inserted into the recording; a null View stands for the
+    // recorder's own program. Tells the remote-control program at once.
+    static void recordScriptItem(View* view, QString const& line);
+    // Performs the first queued remote event as an action of the
+    // remote-control program when that program waits in a menu and no
+    // notification is current.
+    void sendRemoteEvent();
+    // The notification the remote-control program has not read yet (null
+    // process id when none), and what waits behind it.
+    QString const& getNotifyProcId() const { return m_NotifyProcId; }
+    QString const& getNotifyEvent() const { return m_NotifyEvent; }
+    QList<QARemoteEvent> const& getRemoteEvents() const { return m_RemoteEvents; }
+    QList<QAVMEvent> const& getVMEvents() const { return m_VMEvents; }
+    QStringList const& getRecordedFields() const { return m_Recorded; }
 
 protected:
     // The test's timers and idle callbacks perform their actions.
@@ -228,6 +261,44 @@ private:
     // Answers whether the row is highlighted; the parameter at activeFlag
     // (from 0), when given, chooses the palette group.
     void answerHighlighted(TablePrivate* strategy, int row, int activeFlag);
+    // ---- Recording and remote control (qarecording.cpp) ----
+private slots:
+    void loggingStopped();
+    void sendLogFileReady();
+    void notifyQA(QString const& procId);
+    void qaLogSentCommand2VM(QString const& procId, QString const& command, int number);
+    void connectionRemoved(int connectionId);
+
+private:
+    void doGetProcIdList();
+    void doRcNotifyRemote();
+    void doRcGetNotifyProcId();
+    void doSetProcId();
+    void doRaiseProcId();
+    void doTerminateProcId();
+    void doPlayLogfile();
+    void doRcRecord();
+    void doRcGetRecorderInfo();
+    void doRcRecordContinueAUT();
+    void connectMonitorHook();
+    // The recorder's field list takes the record word, the count of the
+    // fields after it, then those fields.
+    static void appendRecord(QString const& word, QStringList const& fields);
+    // Whether the recorder records what that View sends: never its own.
+    static bool recordsFrom(View const* view);
+    // The log-file timer comes first in timerEvent.
+    bool logFileReadyTimerFired(int timerId);
+
+    QString m_NotifyProcId;
+    QString m_NotifyEvent;
+    QList<QARemoteEvent> m_RemoteEvents;
+    QList<QAVMEvent> m_VMEvents;
+    QStringList m_Recorded;
+    int m_LogFileReadyTimer = 0;
+    bool m_monitorHookConnected = false;
+    bool m_notifyHooksConnected = false;
+
+    static QA* ms_Recorder;
 };
 
 #endif

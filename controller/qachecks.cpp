@@ -72,6 +72,8 @@ void QA::doTimer()
 void QA::timerEvent(QTimerEvent* event)
 {
     int const id = event->timerId();
+    if (logFileReadyTimerFired(id))
+        return;
     auto const it = m_timerActions.constFind(id);
     if (it == m_timerActions.constEnd()) {
         raiseError(QStringLiteral("QA::timerEvent: can't find timer action for timer:%1").arg(id));

@@ -147,6 +147,19 @@ void View::checkStartVMDrag()
 
 void View::timerEvent(QTimerEvent* event)
 {
+    if (m_notifyQATimer != 0 && event->timerId() == m_notifyQATimer) {
+        m_timerManager->killTimer(m_notifyQATimer, __FILE__, __LINE__);
+        if (ms_NotifyQATask.isEmpty() || m_ended || m_applicationEnded)
+            return;
+        Shared<NWindow> const window = getCurrentWindowNode();
+        if (!m_controllerUI->functionCallPending() && window && window->isEnabled()) {
+            if (View* const remote = getQARemoteControllerView())
+                emit remote->notifyQA(m_procId);
+            return;
+        }
+        m_notifyQATimer = m_timerManager->startTimer(this, 1000, __FILE__, __LINE__);
+        return;
+    }
     if (m_dragStartTimer == 0 || event->timerId() != m_dragStartTimer) {
         QObject::timerEvent(event);
         return;
@@ -333,6 +346,7 @@ void View::updateGraphicalView()
     // update above ran before it was known).
     if (currentChanged)
         m_localActionManager->updateLocalActions();
+    checkNotifyQA();
     // Last: the replayed menu runs its own event loop.
     if (m_currentNode)
         checkDelayedContextMenu(m_currentNode);
@@ -418,8 +432,13 @@ void View::end()
         return;
     m_ended = true;
     emit viewDeleted(this);
-    if (!m_procId.isNull() && ms_ViewsProcId.value(m_procId) == this)
+    if (m_timerManager)
+        m_timerManager->killTimer(m_notifyQATimer, __FILE__, __LINE__);
+    if (!m_procId.isNull() && ms_ViewsProcId.value(m_procId) == this) {
         ms_ViewsProcId.remove(m_procId);
+        if (ms_NotifyQATask == m_procId)
+            ms_NotifyQATask = QString();
+    }
     destroyTree();
     m_widgetMap.clear();
 }
@@ -570,7 +589,44 @@ void View::raiseError(QString const& text)
         return;
     Diagnostics::log(LogMessage::Error, LogMessage::Normal, text,
                      m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
-    emit qaError(text);
+    View* const remote = getQARemoteControllerView();
+    emit (remote ? remote : this)->qaError(text);
+}
+
+// ---- Remote control of the QA automation ----------------------------------------
+
+View* View::getQARemoteControllerView()
+{
+    if (ms_NotifyQATask.isNull())
+        return nullptr;
+    View* const view = ms_ViewsProcId.value(ms_NotifyQATask);
+    if (!view)
+        ms_NotifyQATask = QString();
+    return view;
+}
+
+void View::getProcIdList(QStringList& list)
+{
+    list = ms_ViewsProcId.keys();
+}
+
+void View::handleSentCommand2VM(QString const& command, int number)
+{
+    if (m_programType == QARemoteController)
+        return;
+    if (View* const remote = getQARemoteControllerView())
+        emit remote->qaLogSentCommand2VM(m_procId, command, number);
+}
+
+// A program without a process id cannot be addressed by the remote-control
+// program, so it tells nothing.
+void View::checkNotifyQA()
+{
+    if (m_programType == QARemoteController || ms_NotifyQATask.isEmpty() || m_procId.isNull() || !m_timerManager
+        || m_controllerUI->functionCallPending())
+        return;
+    m_timerManager->killTimer(m_notifyQATimer, __FILE__, __LINE__);
+    m_notifyQATimer = m_timerManager->doWhenIdle(this, __FILE__, __LINE__);
 }
 
 bool View::isToplevelReadyForQA(Shared<Node> const& node) const

@@ -202,7 +202,22 @@ public:
     // Where the session's web components live, ending with "/": the one the
     // application server announced, else the client's own folder.
     QString getWebComponentPath() const;
+    // Reaches the QA object of the remote-control program when there is
+    // one, else this View's.
     void raiseError(QString const& text);
+
+    // ---- Remote control of the QA automation ---------------------------------------
+    // The View of the remote-control program (ms_NotifyQATask); forgets a
+    // process id that names no View any more.
+    static View* getQARemoteControllerView();
+    // The process ids of all Views, in the map's order.
+    static void getProcIdList(QStringList& list);
+    // The connection handed on a batch: the remote-control program hears
+    // of it.
+    void handleSentCommand2VM(QString const& command, int number);
+    // After an update: once idle, tells the remote-control program that
+    // this program waits for the user.
+    void checkNotifyQA();
 
     // Destroys the whole tree (the interface root and any other top node).
     void destroyTree();
@@ -259,7 +274,8 @@ public:
     // tree on a widget. Debug mode only.
     void showModelTreeView(int id);
     void showWidgetTreeView(QWidget* widget);
-    // The QA task during which windows are neither raised nor activated.
+    // The process id of the remote-control program of the QA automation
+    // (null when none); its windows are neither raised nor activated.
     static QString ms_NotifyQATask;
     // Process id of the program; registers the View in ms_ViewsProcId.
     QString const& getProcId() const { return m_procId; }
@@ -384,6 +400,10 @@ signals:
     void viewDeleted(View const* view);
     // An inconsistency the QA automation reports as an error.
     void qaError(QString const& text);
+    // Emitted on the remote-control program's View: the program of that
+    // process id waits for the user, or handed a batch to its connection.
+    void notifyQA(QString const& procId);
+    void qaLogSentCommand2VM(QString const& procId, QString const& command, int number);
     // An error message was displayed with a beep.
     void errorBeeped();
 
@@ -412,6 +432,8 @@ private:
     Shared<Node> m_dragNode;
     Shared<Node> m_dropRequestNode;
     int m_dragStartTimer = 0;
+    // The idle callback (negative) or the 1000 ms retry of checkNotifyQA.
+    int m_notifyQATimer = 0;
     Shared<Node> m_focusNode;
     Shared<Node> m_currentNode;
     Shared<NDragDropInfo> m_dragDropInfo;

@@ -3,6 +3,7 @@
 #include "view/widget/fieldcontextmenu.h"
 
 #include "controller/controllerui.h"
+#include "controller/qa.h"
 #include "controller/timermanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -479,10 +480,17 @@ bool FComboBox::eventFilter(QObject* watched, QEvent* event)
     if (!box || event->type() == QEvent::Destroy || (holder && holder->flags().destroying))
         return false;
     if (watched == box->view()) {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             m_popupShown = true;
-        else if (event->type() == QEvent::Hide)
+        } else if (event->type() == QEvent::Hide) {
             m_popupShown = false;
+        } else if (event->type() == QEvent::KeyPress && QA::isRecording()) {
+            // The list handles the key itself: the runtime never hears of
+            // it, so the recording takes it here.
+            QString const key = ControllerUI::qt2solmarKey(static_cast<QKeyEvent*>(event));
+            if (!key.isNull())
+                QA::recordKey(getView(), key);
+        }
         return false;
     }
     bool const onBox = watched == box || watched == getEditor();

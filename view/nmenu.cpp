@@ -537,6 +537,8 @@ void NMenu::timerEvent(QTimerEvent* event)
         sendCloseAfterPopup();
     } else if (m_menuReadyTimer && id == m_menuReadyTimer) {
         sendMenuReady();
+    } else if (m_remoteEventTimer && id == m_remoteEventTimer) {
+        sendRemoteEvent();
     } else {
         QObject::timerEvent(event);
     }
@@ -556,6 +558,7 @@ void NMenu::destroy()
     killTimer(m_messageBoxTimer);
     killTimer(m_popupCloseTimer);
     killTimer(m_menuReadyTimer);
+    killTimer(m_remoteEventTimer);
     for (QPointer<QWidget> const& widget : m_waitingOn) {
         if (widget)
             widget->removeEventFilter(this);

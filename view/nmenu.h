@@ -78,6 +78,8 @@ public:
     void winMessage();
     // The QA automation's menu-ready notification.
     void sendMenuReady();
+    // Delivers the next event waiting for the remote-control program.
+    void sendRemoteEvent();
 
     // The mnemonic letter of a choice label: after the first single "&",
     // else after a leading "&", else the first character.
@@ -113,6 +115,7 @@ private:
     int m_messageBoxTimer = 0;
     int m_popupCloseTimer = 0;
     int m_menuReadyTimer = 0;
+    int m_remoteEventTimer = 0;
     int m_qaChoiceId = -1;
     int m_maxDlgButtonHeight = 0;
     bool m_dialogFrameChecked = false;

@@ -3,6 +3,8 @@
 
 #include "view/nmenu.h"
 
+#include "controller/auiconnection.h"
+#include "controller/qa.h"
 #include "controller/timermanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/diagnostics.h"
@@ -243,6 +245,10 @@ void NMenu::setFocusByAccelerator(QString const& keyText)
 void NMenu::afterChildrenCreation()
 {
     View* const view = getView();
+    // The remote-control program waits in a menu: events queued for it
+    // while it was busy can go now.
+    if (!View::ms_NotifyQATask.isEmpty() && view->getProcId() == View::ms_NotifyQATask)
+        startTimer(m_remoteEventTimer, 0);
     if (!view->isQAActive() || !view->getTimerManager())
         return;
     for (Shared<Node> const& child : getChildren()) {
@@ -253,6 +259,14 @@ void NMenu::afterChildrenCreation()
             return;
         }
     }
+}
+
+void NMenu::sendRemoteEvent()
+{
+    killTimer(m_remoteEventTimer);
+    AUIConnection* const connection = getView()->getConnection();
+    if (QA* const qa = connection ? connection->getQA() : nullptr)
+        qa->sendRemoteEvent();
 }
 
 void NMenu::sendMenuReady()
