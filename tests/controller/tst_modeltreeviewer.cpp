@@ -9,6 +9,7 @@
 #include "tests/view/settingsfixture.h"
 #include "view/modeltreeviewer.h"
 #include "view/ncanvas.h"
+#include "view/widget/wlabel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -343,6 +344,58 @@ private slots:
         QVERIFY(!widget->isVisible());
         QTest::keyClick(s.tree(), Qt::Key_V, Qt::ControlModifier);
         QVERIFY(widget->isVisible());
+    }
+
+    // Over a choice of a dialog menu the viewer runs modal; a later request
+    // for a node of a plain window makes a plain viewer again.
+    void modalViewer()
+    {
+        Session s;
+        s.runtime.order("{an 10 Menu 100{{style \"dialog\"}{text \"Q\"}}"
+                        "{{MenuAction 101{{name \"yes\"}{text \"Yes\"}{active \"1\"}}{}}}}");
+        QTRY_VERIFY(s.view()->getNode(101));
+        bool ranModal = false;
+        int shownId = -1;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(s.viewer() && s.viewer()->isVisible());
+            ranModal = QApplication::activeModalWidget() == s.viewer();
+            shownId = s.currentId();
+            s.viewer()->reject();
+        });
+        s.view()->showModelTreeView(101);
+        QVERIFY(ranModal);
+        QCOMPARE(shownId, 101);
+        QPointer<ModelTreeViewer> const modal = s.viewer();
+
+        s.view()->showModelTreeView(20);
+        QVERIFY(!modal);
+        QVERIFY(!s.viewer()->isModal());
+        QCOMPARE(s.currentId(), 20);
+    }
+
+    // "Toggle Label debug" flips one flag of the viewer and applies it to
+    // the labels of the current node's window only.
+    void labelDebug()
+    {
+        Session s;
+        s.runtime.order("{an 12 Label 29{{text \"L1\"}{posY \"5\"}}{}}"
+                        "{an 0 Window 90{{name \"w2\"}}{{Form 91{}{{Grid 92{}{{Label 93{{text \"L2\"}}{}}}}}}}}");
+        auto const labels = [&s](int window) {
+            QWidget* const widget = s.view()->getNode(window) ? s.view()->getNode(window)->getMainWidget() : nullptr;
+            return widget ? widget->findChildren<WLabel*>() : QList<WLabel*>();
+        };
+        QTRY_COMPARE(labels(10).size(), 1);
+        QTRY_COMPARE(labels(90).size(), 1);
+        s.view()->showModelTreeView(29);
+        QTest::keyClick(s.tree(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(labels(10).first()->isDebug());
+        QVERIFY(!labels(90).first()->isDebug());
+
+        s.find(93);
+        labels(90).first()->setDebug(true);
+        QTest::keyClick(s.tree(), Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(!labels(90).first()->isDebug());
+        QVERIFY(labels(10).first()->isDebug());
     }
 
     // The form file of a subtree: attributes escaped, declared ones in
