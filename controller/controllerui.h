@@ -89,6 +89,9 @@ public:
     bool isCommunicationCompressed() const;
 
     static QString prepareString(QString const& text);
+    // A value typed into a password field: the field node or its widget node
+    // says so.
+    static bool holdsPassword(Node const* node);
     static QString qt2solmarKey(QKeyEvent* event);
 
 protected:

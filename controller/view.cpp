@@ -14,6 +14,9 @@
 #include "view/localactionmanager.h"
 #include "view/nactiondefaultlist.h"
 #include "view/mdimanager.h"
+#include "view/modeltreeviewer.h"
+#include "view/names.h"
+#include "view/nmenu.h"
 #include "view/nform.h"
 #include "view/nmessage.h"
 #include "view/nodeselection.h"
@@ -56,6 +59,7 @@ View::View(AUIConnection* connection, TimerManager* timerManager, QObject* paren
 View::~View()
 {
     // Puts back what blinks while the widgets and the timers still live.
+    deleteModelTreeViewer();
     delete m_nodeSelection;
     m_nodeSelection = nullptr;
     end();
@@ -221,8 +225,10 @@ void View::unrefNode(Shared<Node> const& node)
 void View::setMainNode(Shared<NUserInterface> const& root)
 {
     m_mainNode = root;
-    if (!root)
+    if (!root) {
+        deleteModelTreeViewer();
         return;
+    }
     QString const& type = root->getAUIType();
     if (type == QLatin1String("container"))
         m_programType = ContainerProgram;
@@ -280,7 +286,11 @@ void View::updateGraphicalView()
     // A message of this update (a refused pasted value, say) ends a paste
     // under way.
     bool const messageWaiting = !m_messageQueue.isEmpty() || !m_errorQueue.isEmpty();
+    bool const nodesAdded = !m_renderList.isEmpty();
     renderNodes(false);
+    bool const treeShown = m_modelTreeViewer && m_modelTreeViewer->isVisible();
+    if (treeShown && nodesAdded)
+        m_modelTreeViewer->setNodesAdded();
     createPendingMenus();
     m_actionManager->updateActions();
     bool ok = false;
@@ -347,6 +357,8 @@ void View::updateGraphicalView()
     if (currentChanged)
         m_localActionManager->updateLocalActions();
     checkNotifyQA();
+    if (treeShown && m_modelTreeViewer)
+        m_modelTreeViewer->updateTree();
     // Last: the replayed menu runs its own event loop.
     if (m_currentNode)
         checkDelayedContextMenu(m_currentNode);
@@ -508,14 +520,49 @@ QString View::normalizeImageName(QString const& name)
     return name.startsWith(QLatin1String("file:")) ? name.mid(5) : name;
 }
 
-// The inspectors come with the QA tools; until then a request is only logged.
+namespace {
+
+// The viewer must be modal to be usable over a modal window: a node whose
+// widget lies in a dialog window, or a choice of a dialog menu.
+bool needsModalViewer(Node const* node)
+{
+    if (!node)
+        return false;
+    if (QWidget const* widget = node->getMainWidget()) {
+        QWidget const* window = widget->window();
+        if (window->windowType() == Qt::Dialog || window->isModal())
+            return true;
+    }
+    auto const* menu = node->getTag() == NName::NodeMenuAction ? dynamic_cast<NMenu const*>(node->getParent().node())
+                                                                : nullptr;
+    return menu && menu->getKind() == NMenu::DialogKind;
+}
+
+} // namespace
+
 void View::showModelTreeView(int id)
 {
     if (!Diagnostics::isDebug())
         return;
-    Diagnostics::log(LogMessage::Comment, LogMessage::Normal,
-                     QStringLiteral("AUI tree viewer requested for node %1").arg(id),
-                     m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
+    bool const modal = needsModalViewer(getNode(id).node());
+    if (m_modelTreeViewer && m_modelTreeViewer->isModal() != modal)
+        deleteModelTreeViewer();
+    if (!m_modelTreeViewer) {
+        m_modelTreeViewer = new ModelTreeViewer(this);
+        m_modelTreeViewer->setModal(modal);
+    }
+    QPointer<ModelTreeViewer> const viewer = m_modelTreeViewer;
+    viewer->displayDebug(id);
+    // The View may go while the modal viewer runs: nothing of it is
+    // touched afterwards.
+    if (modal && viewer)
+        viewer->exec();
+}
+
+void View::deleteModelTreeViewer()
+{
+    delete m_modelTreeViewer;
+    m_modelTreeViewer = nullptr;
 }
 
 void View::showWidgetTreeView(QWidget* widget)

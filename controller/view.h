@@ -23,6 +23,7 @@ class ControllerUI;
 class FWebContainer;
 class PasteInTable;
 class FWidget;
+class ModelTreeViewer;
 class QMenu;
 class NDragDropInfo;
 class NForm;
@@ -271,8 +272,10 @@ public:
     static View* getActiveView();
 
     // The debug inspectors: the AUI tree viewer on a node id, the widget
-    // tree on a widget. Debug mode only.
+    // tree on a widget. Debug mode only. The viewer is modal over a node in
+    // a dialog window, kept and reused, and goes with the interface root.
     void showModelTreeView(int id);
+    ModelTreeViewer* getModelTreeViewer() const { return m_modelTreeViewer; }
     void showWidgetTreeView(QWidget* widget);
     // The process id of the remote-control program of the QA automation
     // (null when none); its windows are neither raised nor activated.
@@ -415,10 +418,12 @@ private:
     // The runtime answered a drag start: the real drag begins once the
     // batch is applied and the event loop is back (0 ms).
     void checkStartVMDrag();
+    void deleteModelTreeViewer();
 
     AUIConnection* m_connection;
     TimerManager* m_timerManager;
     NodeSelection* m_nodeSelection = nullptr;
+    ModelTreeViewer* m_modelTreeViewer = nullptr;
     ControllerUI* m_controllerUI;
     ActionManager* m_actionManager;
     StyleManager m_styleManager;

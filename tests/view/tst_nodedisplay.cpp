@@ -1,4 +1,5 @@
 #include "controller/controllerui.h"
+#include "view/modeltreeviewer.h"
 #include "view/nuserinterface.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
@@ -247,8 +248,9 @@ private slots:
         QVERIFY(!grid->isVertical());
     }
 
-    // Control and right click open the inspectors; in debug mode the
-    // request is logged until they exist.
+    // Control and right click open the inspectors in debug mode: the tree
+    // viewer at the widget's node; the widget tree's request is logged
+    // until it exists.
     void inspectorGesture_data()
     {
         QTest::addColumn<int>("button");
@@ -256,17 +258,18 @@ private slots:
         QTest::addColumn<QString>("on"); // own, unregistered, root
         QTest::addColumn<bool>("opened");
         QTest::addColumn<QString>("logged");
+        QTest::addColumn<int>("viewerAt"); // the tree viewer's current node; -1 none
         int const ctrl = Qt::ControlModifier;
         int const shift = Qt::ShiftModifier;
-        QTest::newRow("widget tree") << int(Qt::RightButton) << (ctrl | shift) << "own" << true << "Widget tree";
-        QTest::newRow("model tree") << int(Qt::RightButton) << ctrl << "own" << true << "node 21";
+        QTest::newRow("widget tree") << int(Qt::RightButton) << (ctrl | shift) << "own" << true << "Widget tree" << -1;
+        QTest::newRow("model tree") << int(Qt::RightButton) << ctrl << "own" << true << "" << 21;
         QTest::newRow("alt does not matter") << int(Qt::RightButton) << (ctrl | int(Qt::AltModifier)) << "own"
-                                             << true << "node 21";
+                                             << true << "" << 21;
         QTest::newRow("unregistered: own widget") << int(Qt::RightButton) << ctrl << "unregistered" << true
-                                                  << "node 21";
-        QTest::newRow("unregistered, node 0") << int(Qt::RightButton) << ctrl << "root" << false << "";
-        QTest::newRow("shift alone") << int(Qt::RightButton) << shift << "own" << false << "";
-        QTest::newRow("left button") << int(Qt::LeftButton) << ctrl << "own" << false << "";
+                                                  << "" << 21;
+        QTest::newRow("unregistered, node 0") << int(Qt::RightButton) << ctrl << "root" << false << "" << -1;
+        QTest::newRow("shift alone") << int(Qt::RightButton) << shift << "own" << false << "" << -1;
+        QTest::newRow("left button") << int(Qt::LeftButton) << ctrl << "own" << false << "" << -1;
     }
 
     void inspectorGesture()
@@ -276,6 +279,7 @@ private slots:
         QFETCH(QString, on);
         QFETCH(bool, opened);
         QFETCH(QString, logged);
+        QFETCH(int, viewerAt);
         RecordingSink sink;
         sink.setDebug(true);
         DisplayTree tree;
@@ -295,6 +299,9 @@ private slots:
         QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
         if (!logged.isEmpty())
             QVERIFY2(lines.first().contains(logged), qPrintable(lines.first()));
+        ModelTreeViewer* const viewer = tree.view.getModelTreeViewer();
+        Shared<Node> const current = viewer ? viewer->currentNode() : Shared<Node>();
+        QCOMPARE(current ? current->getId() : -1, viewerAt);
     }
 
     void inspectorGestureFromAnyWidget()
@@ -315,8 +322,11 @@ private slots:
         QVERIFY(sink.texts().isEmpty());
         sink.setDebug(true);
         QVERIFY(press(Qt::ControlModifier | Qt::ShiftModifier, inner));
+        QVERIFY(!tree.view.getModelTreeViewer());
         QVERIFY(press(Qt::ControlModifier, inner));
-        QVERIFY(sink.texts().last().contains(QLatin1String("node 21")));
+        QVERIFY(tree.view.getModelTreeViewer());
+        QVERIFY(tree.view.getModelTreeViewer()->currentNode());
+        QCOMPARE(tree.view.getModelTreeViewer()->currentNode()->getId(), 21);
         QWidget stranger;
         QVERIFY(!press(Qt::ControlModifier | Qt::ShiftModifier, &stranger)); // no View knows it
 
