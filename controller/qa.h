@@ -5,6 +5,7 @@
 #include "view/node.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -78,6 +79,12 @@ public:
     // recording writes them.
     static QStringList qaActionCode(Shared<Node> const& node, QString const& name, QString const& value);
 
+    // ---- Events (qaevents.cpp) ---------------------------------------------------
+    // Where name lookups and event lists start: the widget "setRootWidget"
+    // chose while it lives, else the interface root's widget (null without
+    // a live root).
+    QWidget* getSearchRoot(View* view) const;
+
 protected:
     // The test's timers and idle callbacks perform their actions.
     void timerEvent(QTimerEvent* event) override;
@@ -128,6 +135,17 @@ private:
 
     static bool ms_Active;
     static bool ms_Raising;
+
+    // ---- Events (qaevents.cpp) ---------------------------------------------------
+    void doSetEventDelay();
+    void doSetRootWidget();
+    void doSetDragReleaseDelay();
+    void doPlayEventList();
+    void doFeedVMEvent();
+
+    // -1 until the test sets one.
+    int m_eventDelay = -1;
+    QPointer<QWidget> m_rootWidget;
 };
 
 #endif
