@@ -481,6 +481,24 @@ private slots:
         QVERIFY2(clock.elapsed() >= two_at + 570, qPrintable(QString::number(clock.elapsed())));
     }
 
+    // What the runtime receives for typed keys and a click, batch by batch.
+    void batchesOfTypedInput()
+    {
+        Session s;
+        QLineEdit* a = s.edit("w_FormField_a");
+        QApplication::setActiveWindow(a->window());
+        a->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), a);
+        a->setCursorPosition(5);
+        QCOMPARE(s.play("xy<Tab>"), Session::count(3));
+        QString const typed = QStringLiteral("{ConfigureEvent 0{{idRef \"20\"}{value \"alphaxy\"}{cursor \"7\"}{cursor2 \"7\"}}{}}");
+        QCOMPARE(s.next(), typed + QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}"));
+        // A click into the other field (behind its short text) moves the
+        // focus there; the runtime has not taken the first field's value yet.
+        QCOMPARE(s.play("(1->w_FormField_b)"), Session::count(1));
+        QCOMPARE(s.next(), typed + QStringLiteral("{ConfigureEvent 0{{idRef \"22\"}{cursor \"4\"}{cursor2 \"4\"}}{}}"));
+    }
+
     // A View that goes while its events are queued takes them along; its
     // pending tick goes too, and the other View's events still play.
     void viewClosedWhileQueued()
