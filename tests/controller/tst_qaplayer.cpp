@@ -291,7 +291,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(s.boxes.closedAt > 0, 8000);
         QCOMPARE(s.boxes.shown, QStringList{"Key \"Nokey\" not recognized !"});
         qint64 const open = s.boxes.closedAt - s.boxes.openedAt;
-        QVERIFY2(open >= 3900 && open < 5000, qPrintable(QString::number(open)));
+        // A coarse timer may fire up to 5% early; the watcher looks every 20 ms.
+        QVERIFY2(open >= 3750 && open < 5000, qPrintable(QString::number(open)));
         QCOMPARE(QAEventPlayer::instance()->getErrors(), QStringLiteral("Key \"Nokey\" not recognized !"));
 
         // Fetching the errors closes an open box at once.
