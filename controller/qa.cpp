@@ -3,6 +3,7 @@
 #include "controller/auiconnection.h"
 #include "controller/dll.h"
 #include "controller/functioncall.h"
+#include "controller/qaeventplayer.h"
 #include "controller/spelldictionarymanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/logmessage.h"
@@ -78,7 +79,7 @@ void QA::execute(QString const& command)
         {"removeStoredSettings", 0, 0, true, &QA::doRemoveStoredSettings},
         {"removeAllPasswordsAndUsers", 0, 0, true, &QA::doRemoveAllPasswordsAndUsers},
         {"settings", 1, -1, false, &QA::doSettings},
-        {"playEventList", 3, 3, false, nullptr},
+        {"playEventList", 3, 3, false, &QA::doPlayEventList},
         {"callWidgetMethod", 0, -1, false, nullptr},
         {"checkTableIsHighlighted", 3, 4, false, &QA::doCheckTableIsHighlighted},
         {"checkMatrixIsHighlighted", 2, 3, false, &QA::doCheckMatrixIsHighlighted},
@@ -86,7 +87,7 @@ void QA::execute(QString const& command)
         {"checkWidgetBackground", 2, 2, false, &QA::doCheckWidgetBackground},
         {"getWidgetBackground", 1, 1, false, &QA::doGetWidgetBackground},
         {"getSystemColor", 3, -1, false, &QA::doGetSystemColor},
-        {"feedVMEvent", 2, 2, false, nullptr},
+        {"feedVMEvent", 2, 2, false, &QA::doFeedVMEvent},
         {"getErrors", 0, -1, false, &QA::doGetErrors},
         {"getProcIdList", 0, -1, false, &QA::doGetProcIdList},
         {"rc_getInfo", 3, -1, false, &QA::doRcGetInfo},
@@ -100,7 +101,7 @@ void QA::execute(QString const& command)
         {"clickTableCell", 5, 5, false, nullptr},
         {"selectTableRow", 3, 3, false, nullptr},
         {"selectTabWidgetPage", 2, 2, false, nullptr},
-        {"setDragReleaseDelay", 1, 1, false, nullptr},
+        {"setDragReleaseDelay", 1, 1, false, &QA::doSetDragReleaseDelay},
         {"dragTableCell", 8, 8, false, nullptr},
         {"clickMatrixCell", 3, 3, false, nullptr},
         {"clearWebkitCache", 0, -1, false, &QA::doClearWebkitCache},
@@ -113,11 +114,11 @@ void QA::execute(QString const& command)
         {"getPopupMenuInfo", 0, -1, false, &QA::doGetPopupMenuInfo},
         {"rc_recordContinueAUT", 2, 2, false, &QA::doRcRecordContinueAUT},
         {"popupGroup", 1, 1, false, nullptr},
-        {"setRootWidget", 1, 1, false, nullptr},
+        {"setRootWidget", 1, 1, false, &QA::doSetRootWidget},
         {"shortcut", 1, 2, true, &QA::doShortcut},
         {"grabWidgetToFile", 2, 2, true, &QA::doGrabWidgetToFile},
         {"pixmapcompare", 2, -1, false, &QA::doPixmapcompare},
-        {"setEventDelay", 1, -1, false, nullptr},
+        {"setEventDelay", 1, -1, false, &QA::doSetEventDelay},
         {"timer", 2, -1, false, &QA::doTimer},
         {"nodeRef", 2, -1, false, &QA::doNodeRef},
         {"testAssert", 1, -1, false, &QA::doTestAssert},
@@ -227,9 +228,17 @@ void QA::doClearDictionaryCache()
 // ---- Errors and checks of the test program -------------------------------------------
 
 // Fetching the errors ends the state in which every attribute answer is -3.
+// The player's errors are raised here too: a text the two hold alike is
+// answered once.
 void QA::doGetErrors()
 {
-    QString const text = m_errorText;
+    QString text = m_errorText;
+    if (QAEventPlayer* player = QAEventPlayer::existing()) {
+        QString const played = player->getErrors();
+        if (played != text)
+            text += played;
+        player->clearErrors();
+    }
     m_errorText = QString();
     startResult(Success);
     addReturnString(1, text.isNull(), text);

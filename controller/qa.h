@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <QPalette>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -132,6 +133,11 @@ public:
     QList<QARemoteEvent> const& getRemoteEvents() const { return m_RemoteEvents; }
     QList<QAVMEvent> const& getVMEvents() const { return m_VMEvents; }
     QStringList const& getRecordedFields() const { return m_Recorded; }
+    // ---- Events (qaevents.cpp) ---------------------------------------------------
+    // Where name lookups and event lists start: the widget "setRootWidget"
+    // chose while it lives, else the interface root's widget (null without
+    // a live root).
+    QWidget* getSearchRoot(View* view) const;
 
 protected:
     // The test's timers and idle callbacks perform their actions.
@@ -299,6 +305,16 @@ private:
     bool m_notifyHooksConnected = false;
 
     static QA* ms_Recorder;
+    // ---- Events (qaevents.cpp) ---------------------------------------------------
+    void doSetEventDelay();
+    void doSetRootWidget();
+    void doSetDragReleaseDelay();
+    void doPlayEventList();
+    void doFeedVMEvent();
+
+    // -1 until the test sets one.
+    int m_eventDelay = -1;
+    QPointer<QWidget> m_rootWidget;
 };
 
 #endif

@@ -35,7 +35,7 @@ QObject* QA::myQueryList(QString const& name, QString const& className, bool rai
     Shared<NUserInterface> const& uiNode = view->getMainNode();
     if (!uiNode || uiNode->flags().tearDown || uiNode->flags().destroying)
         return nullptr;
-    QWidget* searchRoot = uiNode->getMainWidget();
+    QWidget* searchRoot = getSearchRoot(view);
     if (!searchRoot)
         return nullptr;
     count = 0;

@@ -1,5 +1,6 @@
 #include "exe-monitor/monitor/qtsingleapplication.h"
 
+#include "exe-monitor/foundation/qaeventpairs.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/monitor/qtlocalpeer.h"
 
@@ -12,10 +13,7 @@ QtSingleApplication::QtSingleApplication(const QString& appId, int& argc, char**
     connect(m_Peer, &QtLocalPeer::messageReceived, this, &QtSingleApplication::messageReceived);
 }
 
-QtSingleApplication::~QtSingleApplication()
-{
-    qDeleteAll(m_QAEventPairs);
-}
+QtSingleApplication::~QtSingleApplication() = default;
 
 QtSingleApplication* QtSingleApplication::instance()
 {
@@ -39,7 +37,7 @@ QString QtSingleApplication::id() const
 
 void QtSingleApplication::addQAEventPair(QObject* object, QEvent* event)
 {
-    m_QAEventPairs.append(new QAEventPair{object, event});
+    QAEventPairs::add(object, event);
 }
 
 bool QtSingleApplication::notify(QObject* receiver, QEvent* event)
@@ -47,14 +45,7 @@ bool QtSingleApplication::notify(QObject* receiver, QEvent* event)
     static bool reentrant = false;
     if (!receiver || !event || reentrant)
         return true;
-    if (m_QAEventPairs.isEmpty())
-        return QApplication::notify(receiver, event);
-    int found = -1;
-    for (int i = 0; i < m_QAEventPairs.size() && found < 0; ++i) {
-        if (m_QAEventPairs.at(i)->object == receiver && m_QAEventPairs.at(i)->event == event)
-            found = i;
-    }
-    if (found < 0)
+    if (!QAEventPairs::take(receiver, event))
         return QApplication::notify(receiver, event);
     // A queued QA event passes once through the application's event filters,
     // addressed to nobody, before it is delivered. (Qt 5 gives no public way
@@ -65,7 +56,6 @@ bool QtSingleApplication::notify(QObject* receiver, QEvent* event)
         QCoreApplication::sendEvent(&nobody, event);
     }
     reentrant = false;
-    delete m_QAEventPairs.takeAt(found);
     return QApplication::notify(receiver, event);
 }
 

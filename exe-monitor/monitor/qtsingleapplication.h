@@ -2,7 +2,6 @@
 #define ZEL_QTSINGLEAPPLICATION_H
 
 #include <QApplication>
-#include <QList>
 
 class QtLocalPeer;
 
@@ -23,7 +22,7 @@ public:
 public slots:
     bool notify(QObject* receiver, QEvent* event) override;
     // The QA automation queues here the synthetic events that must look as
-    // if they came from the window system.
+    // if they came from the window system (QAEventPairs).
     void addQAEventPair(QObject* object, QEvent* event);
 
 signals:
@@ -33,12 +32,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    struct QAEventPair {
-        QObject* object;
-        QEvent* event;
-    };
-
-    QList<QAEventPair*> m_QAEventPairs;
     QtLocalPeer* m_Peer = nullptr;
 };
 
