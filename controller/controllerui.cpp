@@ -41,9 +41,9 @@ bool isActionEnabled(Node const* action)
     return action->getAUIActive() && (!parent || !parent->hasAUIActive() || parent->getAUIActive());
 }
 
-// A value typed into a password field: the field node or its widget node
-// says so.
-bool holdsPassword(Node* node)
+} // namespace
+
+bool ControllerUI::holdsPassword(Node const* node)
 {
     if (node->getAUIIsPassword())
         return true;
@@ -53,7 +53,6 @@ bool holdsPassword(Node* node)
     }
     return false;
 }
-} // namespace
 
 ControllerUI::ControllerUI(View* view, QObject* parent)
     : QObject(parent)

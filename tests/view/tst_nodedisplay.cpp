@@ -247,8 +247,9 @@ private slots:
         QVERIFY(!grid->isVertical());
     }
 
-    // Control and right click open the inspectors; in debug mode the
-    // request is logged until they exist.
+    // Control and right click open the inspectors: the widget inspector
+    // shows; in debug mode the model tree's request is logged until it
+    // exists.
     void inspectorGesture_data()
     {
         QTest::addColumn<int>("button");
@@ -258,7 +259,7 @@ private slots:
         QTest::addColumn<QString>("logged");
         int const ctrl = Qt::ControlModifier;
         int const shift = Qt::ShiftModifier;
-        QTest::newRow("widget tree") << int(Qt::RightButton) << (ctrl | shift) << "own" << true << "Widget tree";
+        QTest::newRow("widget tree") << int(Qt::RightButton) << (ctrl | shift) << "own" << true << "";
         QTest::newRow("model tree") << int(Qt::RightButton) << ctrl << "own" << true << "node 21";
         QTest::newRow("alt does not matter") << int(Qt::RightButton) << (ctrl | int(Qt::AltModifier)) << "own"
                                              << true << "node 21";
@@ -291,6 +292,7 @@ private slots:
         event.setAccepted(false);
         QCOMPARE(node->checkCtrlRightClick(widget, &event), opened);
         QCOMPARE(event.isAccepted(), opened);
+        QCOMPARE(tree.view.getWidgetTreeView() != nullptr, modifiers == int(Qt::ControlModifier | Qt::ShiftModifier));
         QStringList const lines = sink.texts();
         QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
         if (!logged.isEmpty())
