@@ -1,6 +1,13 @@
 #include "controller/fcformedit.h"
 
+#include "controller/auiconnection.h"
+#include "controller/view.h"
 #include "exe-monitor/foundation/logmessage.h"
+#include "view/formeditor.h"
+#include "view/names.h"
+#include "view/nwindow.h"
+
+#include <QApplication>
 
 FCFormEdit::FCFormEdit(FunctionCall* handler, AUIConnection* connection)
     : FCExtension(handler, connection)
@@ -16,17 +23,49 @@ void FCFormEdit::execute(QString const& function)
     dispatch(this, table, function);
 }
 
-void FCFormEdit::doSetFormsEditable()
+void FCFormEdit::setFormsEditable(Shared<NWindow> const& window, bool editable)
 {
-    writeLog(LogMessage::Error, LogMessage::Important,
-             QStringLiteral("formedit.setformseditable: form editing is not available in this client"));
-    sendResult(Failure);
+    // The filter takes the presses of one window: another window's filter
+    // is replaced rather than left acting on the first window.
+    if (m_formEditor && m_formEditor->parent() != window.data()) {
+        delete m_formEditor;
+        m_formEditor = nullptr;
+    }
+    if (!m_formEditor)
+        m_formEditor = new FormEditor(window.data(), window->getView(), window->getMainWidget());
+    qApp->removeEventFilter(m_formEditor);
+    if (editable)
+        qApp->installEventFilter(m_formEditor);
+    else
+        delete m_formEditor;
 }
 
-// Without a form editor no node has been clicked.
+// Parameters: the Window node's id and the switch (0 off, else on).
+void FCFormEdit::doSetFormsEditable()
+{
+    View* const view = getConnection() ? getConnection()->getView() : nullptr;
+    bool idOk = false;
+    bool switchOk = false;
+    int const id = getParamValue(0).toInt(&idOk);
+    int const on = getParamValue(1).toInt(&switchOk);
+    Shared<Node> const node = view && idOk ? view->getNode(id) : Shared<Node>();
+    Shared<NWindow> const window
+        = node && node->getTag() == NName::NodeWindow ? Shared<NWindow>(node) : Shared<NWindow>();
+    if (!window || !switchOk || !window->getMainWidget()) {
+        writeLog(LogMessage::Error, LogMessage::Important,
+                 QStringLiteral("formedit.setformseditable: %1 is no window with widgets, or %2 is no switch")
+                     .arg(getParamValue(0), getParamValue(1)));
+        sendResult(Failure);
+        return;
+    }
+    setFormsEditable(window, on != 0);
+    sendResult(Success);
+}
+
 void FCFormEdit::doGetClickedNode()
 {
+    Shared<Node> const clicked = m_formEditor ? m_formEditor->getClickedNode() : Shared<Node>();
     startResult(Success);
-    addReturnInteger(1, false, -1);
+    addReturnInteger(1, false, clicked ? clicked->getId() : -1);
     endResult();
 }

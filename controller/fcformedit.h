@@ -2,12 +2,15 @@
 #define ZEL_FCFORMEDIT_H
 
 #include "controller/fcextension.h"
+#include "view/formeditor.h"
+#include "view/node.h"
+
+#include <QPointer>
+
+class NWindow;
 
 // The "formedit" front-end call module, through which a form-editor program
 // makes the forms of a window editable and asks which node was clicked.
-// Form editing itself (the application-wide press filter) is not part of
-// this client yet: "setformseditable" fails and "getclickednode" answers
-// that no node was clicked.
 class FCFormEdit : public FCExtension {
     Q_OBJECT
 public:
@@ -15,9 +18,17 @@ public:
 
     void execute(QString const& function) override;
 
+    // Installs the window's click filter on the application (made on first
+    // use) or deletes it.
+    void setFormsEditable(Shared<NWindow> const& window, bool editable);
+    FormEditor* getFormEditor() const { return m_formEditor; }
+
 private:
     void doSetFormsEditable();
     void doGetClickedNode();
+
+    // Owned by its Window node: it goes with the window.
+    QPointer<FormEditor> m_formEditor;
 };
 
 #endif

@@ -35,6 +35,7 @@ public:
     Shared<Node> const& getCurrentCall() const { return m_current; }
     AUIConnection* getConnection() const { return m_connection; }
     QA* getQA() const { return m_qa; }
+    FCFormEdit* getFormEdit() const { return m_formEdit; }
 
     // Hands an answer to the View's event queue and releases the call.
     void answer(QString const& text);

@@ -25,6 +25,9 @@
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/statusbar.h"
+#include "view/nmenu.h"
+#include "view/nmenuaction.h"
+#include "view/widget/widgettreeview.h"
 #include "controller/timermanager.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/diagnostics.h"
@@ -32,6 +35,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QTimerEvent>
@@ -359,6 +363,8 @@ void View::updateGraphicalView()
     checkNotifyQA();
     if (treeShown && m_modelTreeViewer)
         m_modelTreeViewer->updateTree();
+    if (m_widgetTreeView && m_widgetTreeView->isVisible())
+        m_widgetTreeView->updateTree(nullptr);
     // Last: the replayed menu runs its own event loop.
     if (m_currentNode)
         checkDelayedContextMenu(m_currentNode);
@@ -438,11 +444,21 @@ void View::renderNodes(bool showPass)
     m_renderList.clear();
 }
 
+void View::setApplicationEnded()
+{
+    m_applicationEnded = true;
+    if (m_widgetTreeView)
+        m_widgetTreeView->applicationEnded();
+}
+
 void View::end()
 {
     if (m_ended)
         return;
     m_ended = true;
+    // The inspector puts back what it highlighted while the widgets live.
+    delete m_widgetTreeView;
+    m_widgetTreeView = nullptr;
     emit viewDeleted(this);
     if (m_timerManager)
         m_timerManager->killTimer(m_notifyQATimer, __FILE__, __LINE__);
@@ -565,14 +581,36 @@ void View::deleteModelTreeViewer()
     m_modelTreeViewer = nullptr;
 }
 
+bool View::needsModalInspector(QWidget* widget) const
+{
+    int const id = widget ? getIdByQWidget(widget) : -1;
+    if (id == -1)
+        return false;
+    if (qobject_cast<QDialog*>(widget->window()))
+        return true;
+    auto const* choice = dynamic_cast<NMenuAction const*>(getNode(id).node());
+    NMenu const* const menu = choice ? choice->getMenu() : nullptr;
+    return menu && menu->getKind() == NMenu::DialogKind;
+}
+
 void View::showWidgetTreeView(QWidget* widget)
 {
-    if (!Diagnostics::isDebug())
+    if (!Diagnostics::isDebug() || m_ended)
         return;
-    Diagnostics::log(LogMessage::Comment, LogMessage::Normal,
-                     QStringLiteral("Widget tree viewer requested for %1")
-                         .arg(widget ? widget->objectName() : QString()),
-                     m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
+    bool const modal = needsModalInspector(widget);
+    if (m_widgetTreeView && m_widgetTreeView->isModal() != modal) {
+        delete m_widgetTreeView;
+        m_widgetTreeView = nullptr;
+    }
+    if (!m_widgetTreeView)
+        m_widgetTreeView = new WidgetTreeView(this);
+    m_widgetTreeView->setModal(modal);
+    m_widgetTreeView->updateTree(widget);
+    m_widgetTreeView->show();
+    m_widgetTreeView->setFocus();
+    // The View may end while the dialog runs: nothing may follow.
+    if (modal)
+        m_widgetTreeView->exec();
 }
 
 // ---- MDI ------------------------------------------------------------------------------

@@ -38,6 +38,7 @@ class PixMapFactory;
 class StatusBar;
 class TimerManager;
 class QWidget;
+class WidgetTreeView;
 
 // The AUI tree of one runtime connection: the id map that holds every
 // registered node, the lists the render pass works on, the interface root,
@@ -255,7 +256,7 @@ public:
     void renderNodes(bool showPass);
     // Set when the runtime removed node 0: nothing is sent afterwards.
     bool isApplicationEnded() const { return m_applicationEnded; }
-    void setApplicationEnded() { m_applicationEnded = true; }
+    void setApplicationEnded();
     // Ends the View once: viewDeleted while everything is alive, then the
     // tree goes. The owner deletes the View afterwards.
     void end();
@@ -279,6 +280,12 @@ public:
     void showWidgetTreeView(QWidget* widget);
     // The process id of the remote-control program of the QA automation
     // (null when none); its windows are neither raised nor activated.
+    // Modal over a dialog of the program, so that it can be used there;
+    // an inspector of the other modality is replaced.
+    void showWidgetTreeView(QWidget* widget);
+    // The View's widget inspector; null until one was shown.
+    WidgetTreeView* getWidgetTreeView() const { return m_widgetTreeView; }
+    // The QA task during which windows are neither raised nor activated.
     static QString ms_NotifyQATask;
     // Process id of the program; registers the View in ms_ViewsProcId.
     QString const& getProcId() const { return m_procId; }
@@ -419,11 +426,14 @@ private:
     // batch is applied and the event loop is back (0 ms).
     void checkStartVMDrag();
     void deleteModelTreeViewer();
+    // Whether the widget inspector must be modal to be usable on the widget.
+    bool needsModalInspector(QWidget* widget) const;
 
     AUIConnection* m_connection;
     TimerManager* m_timerManager;
     NodeSelection* m_nodeSelection = nullptr;
     ModelTreeViewer* m_modelTreeViewer = nullptr;
+    WidgetTreeView* m_widgetTreeView = nullptr;
     ControllerUI* m_controllerUI;
     ActionManager* m_actionManager;
     StyleManager m_styleManager;

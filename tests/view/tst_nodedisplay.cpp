@@ -251,6 +251,9 @@ private slots:
     // Control and right click open the inspectors in debug mode: the tree
     // viewer at the widget's node; the widget tree's request is logged
     // until it exists.
+    // Control and right click open the inspectors: the widget inspector
+    // shows; in debug mode the model tree's request is logged until it
+    // exists.
     void inspectorGesture_data()
     {
         QTest::addColumn<int>("button");
@@ -263,6 +266,8 @@ private slots:
         int const shift = Qt::ShiftModifier;
         QTest::newRow("widget tree") << int(Qt::RightButton) << (ctrl | shift) << "own" << true << "Widget tree" << -1;
         QTest::newRow("model tree") << int(Qt::RightButton) << ctrl << "own" << true << "" << 21;
+        QTest::newRow("widget tree") << int(Qt::RightButton) << (ctrl | shift) << "own" << true << "";
+        QTest::newRow("model tree") << int(Qt::RightButton) << ctrl << "own" << true << "node 21";
         QTest::newRow("alt does not matter") << int(Qt::RightButton) << (ctrl | int(Qt::AltModifier)) << "own"
                                              << true << "" << 21;
         QTest::newRow("unregistered: own widget") << int(Qt::RightButton) << ctrl << "unregistered" << true
@@ -295,6 +300,7 @@ private slots:
         event.setAccepted(false);
         QCOMPARE(node->checkCtrlRightClick(widget, &event), opened);
         QCOMPARE(event.isAccepted(), opened);
+        QCOMPARE(tree.view.getWidgetTreeView() != nullptr, modifiers == int(Qt::ControlModifier | Qt::ShiftModifier));
         QStringList const lines = sink.texts();
         QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
         if (!logged.isEmpty())
