@@ -93,9 +93,6 @@ public:
     // says so.
     static bool holdsPassword(Node const* node);
     static QString qt2solmarKey(QKeyEvent* event);
-    // Whether a value of the node is secret: the field node or its widget
-    // node says isPassword. Such values are masked wherever they are shown.
-    static bool holdsPassword(Node const* node);
 
 protected:
     void timerEvent(QTimerEvent* event) override;

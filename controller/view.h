@@ -277,15 +277,13 @@ public:
     // a dialog window, kept and reused, and goes with the interface root.
     void showModelTreeView(int id);
     ModelTreeViewer* getModelTreeViewer() const { return m_modelTreeViewer; }
-    void showWidgetTreeView(QWidget* widget);
-    // The process id of the remote-control program of the QA automation
-    // (null when none); its windows are neither raised nor activated.
-    // Modal over a dialog of the program, so that it can be used there;
-    // an inspector of the other modality is replaced.
+    // The widget inspector is modal over a dialog of the program, so that it
+    // can be used there; an inspector of the other modality is replaced.
     void showWidgetTreeView(QWidget* widget);
     // The View's widget inspector; null until one was shown.
     WidgetTreeView* getWidgetTreeView() const { return m_widgetTreeView; }
-    // The QA task during which windows are neither raised nor activated.
+    // The process id of the remote-control program of the QA automation
+    // (null when none); its windows are neither raised nor activated.
     static QString ms_NotifyQATask;
     // Process id of the program; registers the View in ms_ViewsProcId.
     QString const& getProcId() const { return m_procId; }

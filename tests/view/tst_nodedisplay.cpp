@@ -248,33 +248,26 @@ private slots:
         QVERIFY(!grid->isVertical());
     }
 
-    // Control and right click open the inspectors in debug mode: the tree
-    // viewer at the widget's node; the widget tree's request is logged
-    // until it exists.
-    // Control and right click open the inspectors: the widget inspector
-    // shows; in debug mode the model tree's request is logged until it
-    // exists.
+    // Control and right click open the inspectors in debug mode: with Shift
+    // the widget inspector, else the tree viewer at the widget's node.
     void inspectorGesture_data()
     {
         QTest::addColumn<int>("button");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("on"); // own, unregistered, root
         QTest::addColumn<bool>("opened");
-        QTest::addColumn<QString>("logged");
         QTest::addColumn<int>("viewerAt"); // the tree viewer's current node; -1 none
         int const ctrl = Qt::ControlModifier;
         int const shift = Qt::ShiftModifier;
-        QTest::newRow("widget tree") << int(Qt::RightButton) << (ctrl | shift) << "own" << true << "Widget tree" << -1;
-        QTest::newRow("model tree") << int(Qt::RightButton) << ctrl << "own" << true << "" << 21;
-        QTest::newRow("widget tree") << int(Qt::RightButton) << (ctrl | shift) << "own" << true << "";
-        QTest::newRow("model tree") << int(Qt::RightButton) << ctrl << "own" << true << "node 21";
+        QTest::newRow("widget tree") << int(Qt::RightButton) << (ctrl | shift) << "own" << true << -1;
+        QTest::newRow("model tree") << int(Qt::RightButton) << ctrl << "own" << true << 21;
         QTest::newRow("alt does not matter") << int(Qt::RightButton) << (ctrl | int(Qt::AltModifier)) << "own"
-                                             << true << "" << 21;
+                                             << true << 21;
         QTest::newRow("unregistered: own widget") << int(Qt::RightButton) << ctrl << "unregistered" << true
-                                                  << "" << 21;
-        QTest::newRow("unregistered, node 0") << int(Qt::RightButton) << ctrl << "root" << false << "" << -1;
-        QTest::newRow("shift alone") << int(Qt::RightButton) << shift << "own" << false << "" << -1;
-        QTest::newRow("left button") << int(Qt::LeftButton) << ctrl << "own" << false << "" << -1;
+                                                  << 21;
+        QTest::newRow("unregistered, node 0") << int(Qt::RightButton) << ctrl << "root" << false << -1;
+        QTest::newRow("shift alone") << int(Qt::RightButton) << shift << "own" << false << -1;
+        QTest::newRow("left button") << int(Qt::LeftButton) << ctrl << "own" << false << -1;
     }
 
     void inspectorGesture()
@@ -283,7 +276,6 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(QString, on);
         QFETCH(bool, opened);
-        QFETCH(QString, logged);
         QFETCH(int, viewerAt);
         RecordingSink sink;
         sink.setDebug(true);
@@ -301,10 +293,7 @@ private slots:
         QCOMPARE(node->checkCtrlRightClick(widget, &event), opened);
         QCOMPARE(event.isAccepted(), opened);
         QCOMPARE(tree.view.getWidgetTreeView() != nullptr, modifiers == int(Qt::ControlModifier | Qt::ShiftModifier));
-        QStringList const lines = sink.texts();
-        QCOMPARE(lines.size(), logged.isEmpty() ? 0 : 1);
-        if (!logged.isEmpty())
-            QVERIFY2(lines.first().contains(logged), qPrintable(lines.first()));
+        QVERIFY2(sink.texts().isEmpty(), qPrintable(sink.texts().join('\n')));
         ModelTreeViewer* const viewer = tree.view.getModelTreeViewer();
         Shared<Node> const current = viewer ? viewer->currentNode() : Shared<Node>();
         QCOMPARE(current ? current->getId() : -1, viewerAt);
