@@ -2,6 +2,7 @@
 // for widgets a fixed set of derived values that have no property.
 #include "controller/qa.h"
 
+#include "controller/qaeventplayer.h"
 #include "controller/qaimage.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/logmessage.h"
@@ -152,6 +153,8 @@ void QA::getOrSetFEAttribute(QString const& command)
         } else {
             value = derivedAttribute(widget, name, set, newValue);
         }
+        // Input for this window now belongs to the program the test reads.
+        QAEventPlayer::addProcIdContext(object, getView());
     }
     startResult(Success);
     addReturnString(1, false, value);

@@ -5,6 +5,7 @@
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
 #include "controller/picturetransfer.h"
+#include "controller/qaeventplayer.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/diagnostics.h"
@@ -91,14 +92,17 @@ QRect availableArea(InfoCall const& call)
     return screen ? screen->availableGeometry() : QRect(0, 0, 0, 0);
 }
 
-// Nothing left to do for the addressed View: no keys waiting, no answer of
-// the runtime awaited, and the runtime waiting for the user.
+// Nothing left to do for the addressed View: no keys waiting, no event list
+// playing, no answer of the runtime awaited, the runtime waiting for the
+// user, and no remote-control notification on its way.
 QString rcPending(InfoCall const& call)
 {
     AUIConnection* connection = call.viewConnection();
     Shared<NUserInterface> const root = call.view ? call.view->getMainNode() : Shared<NUserInterface>();
     bool const settled = call.view && call.view->getControllerUI() && !call.view->getControllerUI()->keysPending()
-        && connection && connection->canSend() && root && root->getAUIRuntimeStatus() == NEnum::Interactive;
+        && !QAEventPlayer::instance()->isPlaying() && connection && connection->canSend() && root
+        && root->getAUIRuntimeStatus() == NEnum::Interactive && call.qa.getRemoteEvents().isEmpty()
+        && call.qa.getNotifyProcId().isEmpty();
     return settled ? QStringLiteral("0") : QStringLiteral("1");
 }
 

@@ -6,6 +6,8 @@
 #include "controller/qa.h"
 
 #include "controller/auiconnection.h"
+#include "controller/pixmapfactory.h"
+#include "controller/qaimage.h"
 #include "controller/view.h"
 #include "view/actionframe.h"
 #include "view/nfolder.h"
@@ -21,6 +23,7 @@
 #include "view/wworkspace.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 
 void QA::answerTextFound(bool found, QString const& text) const
@@ -111,6 +114,31 @@ void QA::doGetFolderInfo()
         answerTextFound(found, found ? tabs->tabText(index) : QString());
     } else if (kind == QLatin1String("getFolderPageIndex")) {
         answerTextFound(tabs, tabs ? QString::number(tabs->currentIndex()) : QString());
+    } else if (kind == QLatin1String("isPixmapLike")) {
+        if (getChildren().size() < 4) {
+            sendResult(Failure);
+            return;
+        }
+        // Its failures are told in the text, found 0.
+        auto const failed = [this](QString const& text) {
+            startResult(Success);
+            addReturnInteger(1, false, 0);
+            addReturnString(0, false, text);
+            endResult();
+        };
+        if (!tabs) {
+            failed(QStringLiteral("not a folder..."));
+            return;
+        }
+        PixMapFactory* images = m_view ? m_view->getPixMapFactory() : nullptr;
+        QString const file = images ? images->getImageFileName(getParamValue(3)) : QString();
+        QPixmap const expected(file);
+        if (expected.isNull()) {
+            failed(QStringLiteral("pixmap %1 not found").arg(file));
+            return;
+        }
+        QPixmap const shown = tabs->tabIcon(getParamValue(2).toInt()).pixmap(tabs->iconSize(), QIcon::Normal, QIcon::Off);
+        answerTextFound(true, compareQPixmap(shown, expected) ? QStringLiteral("1") : QStringLiteral("0"));
     } else {
         sendResult(Success);
     }

@@ -20,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QPointer>
 #include <QFontMetrics>
 #include <QTableView>
 
@@ -365,10 +366,16 @@ void QA::doGetClientObjCount()
     if (getChildren().size() == 1) {
         myQueryList(getParamValue(0), QString(), false, count);
     } else if (getParamValue(1) == QLatin1String("<all>")) {
-        writeLog(LogMessage::Error, LogMessage::Important,
-                 QStringLiteral("Front-end call qa.getClientObjCount: \"<all>\" is not available in this client"));
-        sendResult(UnknownFunction);
-        return;
+        // Every top-level window in turn is the search root.
+        QPointer<QWidget> const root = m_rootWidget;
+        QString const name = getParamValue(0);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            m_rootWidget = window;
+            int found = 0;
+            myQueryList(name, QString(), false, found);
+            count += found;
+        }
+        m_rootWidget = root;
     }
     startResult(Success);
     addReturnInteger(0, false, count);

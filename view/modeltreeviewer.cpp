@@ -506,7 +506,7 @@ QMenu* ModelTreeViewer::checkLineMenu()
         return nullptr;
     auto* const menu = new QMenu(this);
     for (QString const& line : lines)
-        menu->addAction(line);
+        connect(menu->addAction(line), &QAction::triggered, this, &ModelTreeViewer::insertQACheck);
     return menu;
 }
 
@@ -562,7 +562,22 @@ bool ModelTreeViewer::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     // Check lines are offered only while a recording runs.
-    if (watched == m_Ui->m_Attr && event->type() == QEvent::ContextMenu)
-        return true;
+    if (watched == m_Ui->m_Attr && event->type() == QEvent::ContextMenu) {
+        if (!currentNode() || !QA::isRecording())
+            return true;
+        QPointer<QMenu> const menu = checkLineMenu();
+        if (menu) {
+            menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+            // Gone with the dialog when the View closed it meanwhile.
+            delete menu.data();
+        }
+        return false;
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void ModelTreeViewer::insertQACheck()
+{
+    if (auto* action = qobject_cast<QAction*>(sender()))
+        QA::recordScriptItem(m_View, action->text());
 }

@@ -116,6 +116,8 @@ private slots:
     void copyXPathBase();
     void exportCanvas();
     void styleExport();
+    // Records the chosen check line in the running recording.
+    void insertQACheck();
 
 private:
     QAction* addContextAction(QString const& text, QKeySequence const& keys, void (ModelTreeViewer::*slot)());

@@ -1,4 +1,5 @@
 #include "controller/controllerui.h"
+#include "controller/qa.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -324,6 +325,37 @@ private slots:
                                      "Toggle Label debug|Ctrl+L", "Create .&kqm &File|Ctrl+I", "-",
                                      "Copy &XPath to clipboard|Ctrl+Alt+X", "Copy Canvas 4GL code to clipboard|",
                                      "Copy StyleList kqy to clipboard|"}));
+    }
+
+    // While another program records, the attribute table's menu offers the
+    // check lines; the chosen one is recorded as a script item.
+    void checkLineRecorded()
+    {
+        Session s;
+        CallingRuntime recorder(false, "{procId \"rec\"}");
+        QCOMPARE(recorder.call("qa", "rc_record", {"1"}), CallingRuntime::status(0));
+        recorder.order(QByteArray());
+        QVERIFY(QA::isRecording());
+        s.view()->showModelTreeView(20);
+        s.makeAttributeCurrent(QStringLiteral("value"));
+        QString chosen;
+        QTimer::singleShot(200, [&chosen] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                chosen = menu->actions().value(0)->text();
+                menu->actions().value(0)->trigger();
+                menu->close();
+            }
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                s.attributes()->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(s.attributes()->viewport(), &click);
+        QCOMPARE(chosen, QStringLiteral("CALL qa_checkFieldValue(\"a\",\"alpha\")"));
+        QStringList const fields = recorder.session()->getQA()->getRecordedFields();
+        int const item = fields.indexOf(QStringLiteral("SCRIPTITEM"));
+        QVERIFY2(item >= 0, qPrintable(fields.join('|')));
+        QCOMPARE(fields.mid(item + 3, 1), QStringList({chosen}));
+        QCOMPARE(recorder.call("qa", "rc_record", {"0"}), CallingRuntime::status(0));
+        QVERIFY(!QA::isRecording());
     }
 
     // A Ctrl+right click on a field opens the viewer at the field's node;

@@ -398,6 +398,8 @@ private slots:
         own.qa()->setProcIdContext(QStringLiteral("p-other"));
         QCOMPARE(own.runtime.call("qa", "getAttribute", {"objectName", "only_there", "text"}),
                  Session::attribute("alpha", 0));
+        // The read window's input now belongs to the program read.
+        QCOMPARE(other->edit("only_there")->window()->property("qaProcIdContext").toString(), QStringLiteral("p-other"));
         QCOMPARE(own.runtime.call("qa", "startQA"), R::status(0));
         QVERIFY(other->runtime.view()->isQAActive());
         QVERIFY(!own.runtime.view()->isQAActive());

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 namespace {
 using R = CallingRuntime;
@@ -197,6 +198,9 @@ private slots:
         QTest::newRow("folder without pages") << QStringList{"getFolderPageIndex", "17"} << found("-1", 1);
         QTest::newRow("no node of that id") << QStringList{"getFolderPageIndex", "999"} << found("", 0);
         QTest::newRow("kinds are exact") << QStringList{"gettitle", "16"} << R::status(0);
+        QTest::newRow("pixmap without its name") << QStringList{"isPixmapLike", "13", "0"} << R::status(-3);
+        QTest::newRow("pixmap of a page") << QStringList{"isPixmapLike", "14", "0", "x.png"} << found("not a folder...", 0);
+        QTest::newRow("pixmap not found") << QStringList{"isPixmapLike", "13", "0", "nosuch"} << found("pixmap  not found", 0);
         QTest::newRow("one parameter") << QStringList{"getTitle"} << R::status(-3);
     }
     void folders()
@@ -207,6 +211,28 @@ private slots:
         runtime.order(FolderProgram);
         QTRY_VERIFY(widgetOf(runtime, 13) && widgetOf(runtime, 13)->isVisible());
         QCOMPARE(runtime.call("qa", "getFolderInfo", params), expected);
+    }
+
+    // A tab's icon compared with a picture file, pixel by pixel.
+    void folderTabIconAgainstPicture()
+    {
+        R runtime;
+        runtime.order(FolderProgram);
+        QTRY_VERIFY(widgetOf(runtime, 13) && widgetOf(runtime, 13)->isVisible());
+        auto* tabs = qobject_cast<QTabWidget*>(widgetOf(runtime, 13));
+        QVERIFY(tabs);
+        QTemporaryDir dir;
+        QString const red = dir.filePath(QStringLiteral("red.png"));
+        QString const blue = dir.filePath(QStringLiteral("blue.png"));
+        QPixmap pixmap(tabs->iconSize());
+        pixmap.fill(Qt::red);
+        QVERIFY(pixmap.save(red));
+        pixmap.fill(Qt::blue);
+        QVERIFY(pixmap.save(blue));
+        tabs->setTabIcon(0, QIcon(red));
+        QCOMPARE(runtime.call("qa", "getFolderInfo", {"isPixmapLike", "13", "0", red}), found("1", 1));
+        QCOMPARE(runtime.call("qa", "getFolderInfo", {"isPixmapLike", "13", "0", blue}), found("0", 1));
+        QCOMPARE(runtime.call("qa", "getFolderInfo", {"isPixmapLike", "13", "1", red}), found("0", 1));
     }
 
     // The current page follows the folder's tab widget.

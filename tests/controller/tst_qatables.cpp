@@ -515,8 +515,14 @@ private slots:
         QCOMPARE(s.qa()->getErrorText(), QString());
         QCOMPARE(s.call("getClientObjCount", {"nothing"}), count(0));
         QCOMPARE(s.call("getClientObjCount", {name, "all"}), count(0));
-        // Counting over every window needs the root widget of the lookups.
-        QCOMPARE(s.call("getClientObjCount", {name, "<all>"}), R::status(-1));
+        // "<all>" makes every top-level window the search root in turn: a
+        // window of no program is searched only then.
+        QWidget lonelyWindow;
+        (new QWidget(&lonelyWindow))->setObjectName(QStringLiteral("lonely"));
+        QCOMPARE(s.call("getClientObjCount", {"lonely"}), count(0));
+        QCOMPARE(s.call("getClientObjCount", {"lonely", "<all>"}), count(1));
+        QCOMPARE(s.call("getClientObjCount", {"nothing", "<all>"}), count(0));
+        QCOMPARE(s.call("getClientObjCount", {"lonely"}), count(0));
 
         QCOMPARE(s.call("getClientObjTypeCount", {"WTableView"}), count(1));
         QCOMPARE(s.call("getClientObjTypeCount", {"QTableView"}), count(1));
