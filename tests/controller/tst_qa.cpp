@@ -4,6 +4,7 @@
 #include "controller/qaimage.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
+#include "tests/controller/qatestprogram.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "view/nuserinterface.h"
 #include "view/widget/wcombobox.h"
@@ -24,20 +25,8 @@
 namespace {
 using R = CallingRuntime;
 
-// A window "w" with two fields (their line edits "w_FormField_a" holding
-// "alpha" and "w_FormField_b" holding "beta") and the test program's
-// action "qa_error" (node 50).
-QByteArray const Program =
-    "{an 0 Window 10{{name \"w\"}{text \"Main\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{"
-    "{FormField 20{{name \"c.a\"}{colName \"a\"}{value \"alpha\"}{tabIndex \"1\"}{active \"1\"}}"
-    "{{Edit 21{{width \"8\"}{posY \"0\"}}{}}}}"
-    "{FormField 22{{name \"c.b\"}{colName \"b\"}{value \"beta\"}{tabIndex \"2\"}{active \"1\"}}"
-    "{{Edit 23{{width \"8\"}{posY \"1\"}}{}}}}"
-    "}}}}"
-    "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}{Action 50{{name \"qa_error\"}{active \"1\"}}{}}}}}}"
-    "{un 0{{currentWindow \"10\"}{focus \"20\"}}}";
-
-QString const QAErrorAction = QStringLiteral("{ActionEvent 0{{idRef \"50\"}}{}}");
+QByteArray const& Program = QATestProgram::TwoFields;
+using QATestProgram::QAErrorAction;
 
 // A session running the program, with its widgets made.
 struct Session {

@@ -2,6 +2,7 @@
 #include "controller/qaeventplayer.h"
 #include "exe-monitor/foundation/qaeventpairs.h"
 #include "tests/common/testrunner.h"
+#include "tests/controller/qatestprogram.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "view/nuserinterface.h"
 
@@ -18,19 +19,8 @@
 namespace {
 using R = CallingRuntime;
 
-// A window "w" with two fields (their line edits "w_FormField_a" and
-// "w_FormField_b") and the test program's action "qa_error" (node 50).
-QByteArray const Program =
-    "{an 0 Window 10{{name \"w\"}{text \"Main\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{"
-    "{FormField 20{{name \"c.a\"}{colName \"a\"}{value \"alpha\"}{tabIndex \"1\"}{active \"1\"}}"
-    "{{Edit 21{{width \"8\"}{posY \"0\"}}{}}}}"
-    "{FormField 22{{name \"c.b\"}{colName \"b\"}{value \"beta\"}{tabIndex \"2\"}{active \"1\"}}"
-    "{{Edit 23{{width \"8\"}{posY \"1\"}}{}}}}"
-    "}}}}"
-    "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}{Action 50{{name \"qa_error\"}{active \"1\"}}{}}}}}}"
-    "{un 0{{currentWindow \"10\"}{focus \"20\"}}}";
-
-QString const QAErrorAction = QStringLiteral("{ActionEvent 0{{idRef \"50\"}}{}}");
+QByteArray const& Program = QATestProgram::TwoFields;
+using QATestProgram::QAErrorAction;
 
 // Writes down the input a widget receives: keys (without the modifier
 // keys QtTest presses around them) as "key:modifiers:text", other events
