@@ -301,7 +301,6 @@ private:
     QList<QAVMEvent> m_VMEvents;
     QStringList m_Recorded;
     int m_LogFileReadyTimer = 0;
-    bool m_monitorHookConnected = false;
     bool m_notifyHooksConnected = false;
 
     static QA* ms_Recorder;

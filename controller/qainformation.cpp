@@ -6,9 +6,9 @@
 #include "controller/controllerui.h"
 #include "controller/picturetransfer.h"
 #include "controller/qaeventplayer.h"
+#include "controller/qamonitorservices.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/connectionsettings.h"
-#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/nuserinterface.h"
 #include "view/wmainwindow.h"
@@ -256,8 +256,9 @@ InfoKey const keys[] = {
     {"Copyright_KAJU_KVLTTY_NAME", 1, -1, [](InfoCall const&) { return QStringLiteral("KvlTTY"); }},
     {"terminal", 2, 2,
      [](InfoCall const& call) {
-         return call.param(1) == QLatin1String("list") ? Diagnostics::terminalNames().join(QLatin1Char('|'))
-                                                      : QString();
+         QAMonitorServices* const monitor = QAMonitorServices::installed();
+         return monitor && call.param(1) == QLatin1String("list") ? monitor->terminalNames().join(QLatin1Char('|'))
+                                                                 : QString();
      }},
     {"cursorshape", 1, -1, cursorShape},
     {"useQtFontDialog", 1, -1, [](InfoCall const&) { return yesNo(QA::ms_UseQtFontDialog); }},

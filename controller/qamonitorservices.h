@@ -1,19 +1,22 @@
 #ifndef ZEL_QAMONITORSERVICES_H
 #define ZEL_QAMONITORSERVICES_H
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 // What the test programs' module asks of the monitor, which sits above the
-// session layers: its shortcuts, terminals, windows, boxes and flags. The
+// session layers: its shortcuts, terminals, windows, boxes, flags and log
+// replay, and the monitor's news of ended connections and replays. The
 // monitor installs its implementation when it is created; without one (a
 // session without monitor) the commands that need it answer as for an
-// empty monitor. GUI thread only.
-class QAMonitorServices {
+// empty monitor, no log can be replayed and nothing is heard. GUI thread
+// only.
+class QAMonitorServices : public QObject {
+    Q_OBJECT
 public:
-    virtual ~QAMonitorServices() = default;
-
     // The implementation must outlive its installation; null uninstalls.
     static void install(QAMonitorServices* services);
     static QAMonitorServices* installed();
@@ -42,6 +45,13 @@ public:
                                         QString& error) = 0;
     // Ends every terminal, the last row first.
     virtual void endTerminals() = 0;
+    // The shortcut names of the running terminals, in the order of the
+    // monitor's list.
+    virtual QStringList terminalNames() const = 0;
+
+    // Replays a protocol log file, one recorded message per millisecond;
+    // loggingStopped follows (at once when the log cannot be loaded).
+    virtual void playLog(QString const& file) = 0;
 
     virtual void setRetryOnHTTPError(bool on) = 0;
     // An empty scheme restores the monitor's default.
@@ -50,6 +60,10 @@ public:
     virtual void setAlwaysAcceptHostKey(bool on) = 0;
     // The monitor's proxy flag word follows the HTTP settings.
     virtual void setProxyBypass(bool on) = 0;
+
+signals:
+    void connectionRemoved(int connectionId);
+    void loggingStopped();
 };
 
 #endif

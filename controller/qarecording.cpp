@@ -7,7 +7,7 @@
 
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
-#include "controller/qamonitorlink.h"
+#include "controller/qamonitorservices.h"
 #include "controller/timermanager.h"
 #include "controller/view.h"
 #include "view/actionmanager.h"
@@ -211,24 +211,23 @@ void QA::doTerminateProcId()
 void QA::doPlayLogfile()
 {
     QString const file = getParamValue(0);
-    QAMonitorLink* const link = QAMonitorLink::instance();
-    bool const played = QFileInfo(file).isFile() && link->canPlayLog();
+    QAMonitorServices* const monitor = QAMonitorServices::installed();
+    bool const played = monitor && QFileInfo(file).isFile();
     if (played) {
-        connect(link, &QAMonitorLink::loggingStopped, this, &QA::loggingStopped, Qt::UniqueConnection);
+        connect(monitor, &QAMonitorServices::loggingStopped, this, &QA::loggingStopped, Qt::UniqueConnection);
         connectMonitorHook();
-        link->playLog(file);
+        monitor->playLog(file);
     }
     startResult(Success);
     addReturnInteger(1, false, played ? 1 : 0);
     endResult();
 }
 
+// Without a monitor there is nothing to hear.
 void QA::connectMonitorHook()
 {
-    if (m_monitorHookConnected)
-        return;
-    m_monitorHookConnected = true;
-    connect(QAMonitorLink::instance(), &QAMonitorLink::connectionRemoved, this, &QA::connectionRemoved);
+    if (QAMonitorServices* monitor = QAMonitorServices::installed())
+        connect(monitor, &QAMonitorServices::connectionRemoved, this, &QA::connectionRemoved, Qt::UniqueConnection);
 }
 
 void QA::connectionRemoved(int connectionId)
@@ -265,7 +264,8 @@ void QA::connectionRemoved(int connectionId)
 
 void QA::loggingStopped()
 {
-    disconnect(QAMonitorLink::instance(), &QAMonitorLink::loggingStopped, this, &QA::loggingStopped);
+    if (QAMonitorServices* monitor = QAMonitorServices::installed())
+        disconnect(monitor, &QAMonitorServices::loggingStopped, this, &QA::loggingStopped);
     if (!m_view || !m_view->getTimerManager())
         return;
     TimerManager* const timers = m_view->getTimerManager();

@@ -49,12 +49,6 @@ void Diagnostics::stopRelistenTimer()
         sink->stopRelistenTimer();
 }
 
-QStringList Diagnostics::terminalNames()
-{
-    Sink* sink = s_sink.load();
-    return sink ? sink->terminalNames() : QStringList();
-}
-
 void Diagnostics::install(Sink* sink)
 {
     s_sink.store(sink);

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// The diagnostic log, the debug switch, the monitor's session rows and its
-// terminals as the layers below the monitor see them. The monitor installs itself as the sink when it is created; until
+// The diagnostic log, the debug switch and the monitor's session rows as
+// the layers below the monitor see them. The monitor installs itself as the sink when it is created; until
 // then, and in programs without a monitor, lines are dropped and debug is
 // off. Safe from any thread: the sink carries lines to its own thread.
 class Diagnostics {
@@ -26,9 +26,6 @@ public:
         virtual void changeConnectionWindowTitles(int, const QStringList&) {}
         // A session started: the return to local-only listening is off.
         virtual void stopRelistenTimer() {}
-        // The shortcut names of the monitor's running terminals, in the
-        // order of its list (GUI thread).
-        virtual QStringList terminalNames() const { return QStringList(); }
     };
 
     static void log(LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& text,
@@ -40,8 +37,6 @@ public:
     static void changeConnectionText(int connectionId, const QString& text);
     static void changeConnectionWindowTitles(int connectionId, const QStringList& titles);
     static void stopRelistenTimer();
-    // The monitor's terminals by shortcut name; none without a sink.
-    static QStringList terminalNames();
 
     // A null sink drops lines again. The sink must outlive its installation.
     static void install(Sink* sink);

@@ -350,8 +350,6 @@ public:
     class TerminalsModel;
     ShortcutsModel* getShortcutsModel();
     TerminalsModel* getTerminalsModel();
-    // The "Name" column of the terminals list, row by row.
-    QStringList terminalNames() const override;
     // Creates the tray icon where the desktop has a system tray; without one
     // the monitor says so once in the log and works the same.
     void createSystemTrayIcon();

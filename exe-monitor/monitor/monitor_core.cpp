@@ -4,7 +4,6 @@
 
 #include "controller/http/httpsettings.h"
 #include "controller/http/networkmanager.h"
-#include "controller/qamonitorlink.h"
 
 #include "exe-monitor/foundation/logger.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -32,20 +31,15 @@ Monitor::Monitor()
     qRegisterMetaType<LogMessage::MessageType>("LogMessage::MessageType");
     qRegisterMetaType<LogMessage::MessageLevel>("LogMessage::MessageLevel");
     Diagnostics::install(this);
+    // The test programs' remote control also hears of ended connections
+    // and replays.
     static MonitorQAServices qaServices;
+    connect(this, &Monitor::connectionRemoved, &qaServices, &QAMonitorServices::connectionRemoved);
+    connect(this, &Monitor::loggingStopped, &qaServices, &QAMonitorServices::loggingStopped);
     QAMonitorServices::install(&qaServices);
     connect(this, &Monitor::aboutToQuit, &NetworkManagerThread::drainPool);
     HttpSettings::setUserNameMapper([this](const QString& userName) {
         return mapAtVariables(userName, -1, userName, QString(), false);
-    });
-    // The test programs' remote control hears of ended connections and
-    // replays, and replays logs at full speed.
-    QAMonitorLink* const qaLink = QAMonitorLink::instance();
-    connect(this, &Monitor::connectionRemoved, qaLink, &QAMonitorLink::connectionRemoved);
-    connect(this, &Monitor::loggingStopped, qaLink, &QAMonitorLink::loggingStopped);
-    qaLink->setLogPlayer([this](const QString& file) {
-        m_LogTimeOut = 1;
-        loggingPlay(file, true);
     });
 }
 

@@ -52,14 +52,6 @@ Monitor::TerminalsModel* Monitor::getTerminalsModel()
     return m_TerminalsModel;
 }
 
-QStringList Monitor::terminalNames() const
-{
-    QStringList names;
-    for (int row = 0; m_TerminalsModel && row < m_TerminalsModel->rowCount(); ++row)
-        names << m_TerminalsModel->index(row, 0).data().toString();
-    return names;
-}
-
 void Monitor::createSystemTrayIcon()
 {
     if (m_SystemTrayIcon)

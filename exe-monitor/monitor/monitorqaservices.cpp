@@ -79,6 +79,24 @@ void MonitorQAServices::endTerminals()
     }
 }
 
+// The "Name" column of the terminals list, row by row.
+QStringList MonitorQAServices::terminalNames() const
+{
+    Monitor::TerminalsModel* terminals = Monitor::getInstance()->getTerminalsModel();
+    QStringList names;
+    for (int row = 0; row < terminals->rowCount(); ++row)
+        names << terminals->index(row, 0).data().toString();
+    return names;
+}
+
+// Test programs replay at full speed.
+void MonitorQAServices::playLog(QString const& file)
+{
+    Monitor* monitor = Monitor::getInstance();
+    monitor->setLogTimeOut(1);
+    monitor->loggingPlay(file, true);
+}
+
 void MonitorQAServices::setRetryOnHTTPError(bool on)
 {
     Monitor::getInstance()->setRetryOnHTTPError(on);

@@ -4,8 +4,10 @@
 #include "controller/qamonitorservices.h"
 
 // The monitor's side of what test programs ask of it (see
-// QAMonitorServices); installed by the monitor when it is created.
+// QAMonitorServices); installed by the monitor when it is created, which
+// relays its signals.
 class MonitorQAServices : public QAMonitorServices {
+    Q_OBJECT
 public:
     void deleteShortcutsExcept(QString const& keptPrefix) override;
     bool deleteShortcut(QString const& name) override;
@@ -17,6 +19,8 @@ public:
     QString getTerminalProperty(QString const& shortcutName, QString const& first, QString const& second,
                                 QString& error) override;
     void endTerminals() override;
+    QStringList terminalNames() const override;
+    void playLog(QString const& file) override;
     void setRetryOnHTTPError(bool on) override;
     void setHTTPRetriesScheme(QString const& scheme) override;
     void setExitAfterLastConnection(bool on) override;

@@ -1,8 +1,8 @@
 #include "controller/cfeaui.h"
 #include "controller/qa.h"
 #include "exe-monitor/foundation/connectionsettings.h"
-#include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
+#include "tests/controller/fakemonitorservices.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "view/nuserinterface.h"
 
@@ -249,13 +249,11 @@ private slots:
     // them.
     void terminals()
     {
-        struct TerminalSink : RecordingSink {
-            QStringList names;
-            QStringList terminalNames() const override { return names; }
-        } sink;
         Session s;
         QCOMPARE(s.info({"terminal", "list"}), text(""));
-        sink.names = QStringList{"Sales", "Stock"};
+        FakeMonitorServices monitor;
+        QCOMPARE(s.info({"terminal", "list"}), text(""));
+        monitor.terminals = QStringList{"Sales", "Stock"};
         QCOMPARE(s.info({"terminal", "list"}), text("Sales|Stock"));
         QCOMPARE(s.info({"terminal", "List"}), text(""));
         QCOMPARE(s.info({"terminal"}), R::status(-3));

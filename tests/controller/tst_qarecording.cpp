@@ -1,7 +1,7 @@
 #include "controller/qa.h"
-#include "controller/qamonitorlink.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
+#include "tests/controller/fakemonitorservices.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "view/nuserinterface.h"
 #include "view/widget/wcombobox.h"
@@ -107,7 +107,6 @@ class TestQARecording : public QObject {
 private slots:
     void cleanup()
     {
-        QAMonitorLink::instance()->setLogPlayer(nullptr);
         QVERIFY(!QA::isRecording());
         QVERIFY(View::ms_NotifyQATask.isNull());
     }
@@ -355,6 +354,7 @@ private slots:
     void endedProgram()
     {
         QFETCH(bool, withExitAction);
+        FakeMonitorServices monitor;
         Remote remote;
         remote.runtime.order("{rn 60}" + remoteMenu(90, withExitAction));
         QCOMPARE(remote.call("rc_notifyRemote"), R::status(0));
@@ -366,8 +366,8 @@ private slots:
         remote.qa()->setProcIdContext(QStringLiteral("aut"));
 
         // The monitor relays the end of the session.
-        QObject::connect(aut.runtime.session(), &CFEAui::connectionRemoved, QAMonitorLink::instance(),
-                         &QAMonitorLink::connectionRemoved);
+        QObject::connect(aut.runtime.session(), &CFEAui::connectionRemoved, &monitor,
+                         &QAMonitorServices::connectionRemoved);
         aut.runtime.session()->endConnection();
         QCOMPARE(remote.qa()->getView(), remote.runtime.view());
         QCOMPARE(remote.qa()->getRemoteEvents().size(), 1);
@@ -423,27 +423,26 @@ private slots:
         QFile log(file);
         QVERIFY(log.open(QIODevice::WriteOnly));
         log.close();
-        QStringList played;
-        QAMonitorLink::instance()->setLogPlayer([&played](QString const& path) { played << path; });
+        auto monitor = std::make_unique<FakeMonitorServices>();
 
         Remote remote;
         QCOMPARE(remote.call("playLogfile", {dir.filePath("missing.log")}), R::values(0, {R::integer(1, 0)}));
         QCOMPARE(remote.call("rc_notifyRemote"), R::status(0));
         QCOMPARE(remote.call("playLogfile", {file}), R::values(0, {R::integer(1, 1)}));
-        QCOMPARE(played, QStringList{file});
+        QCOMPARE(monitor->played, QStringList{file});
 
         QElapsedTimer clock;
         clock.start();
-        emit QAMonitorLink::instance()->loggingStopped();
+        emit monitor->loggingStopped();
         QCOMPARE(remote.runtime.answer(), actionEvent(64));
         QVERIFY2(clock.elapsed() >= 550, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(remote.call("rc_getNotifyProcId"), notification("qa_logfile_ready:0", "qa_logfile_ready"));
         // Heard once only.
-        emit QAMonitorLink::instance()->loggingStopped();
+        emit monitor->loggingStopped();
         QVERIFY(silent(remote.runtime, 900));
 
         // Without a monitor no log is replayed.
-        QAMonitorLink::instance()->setLogPlayer(nullptr);
+        monitor.reset();
         QCOMPARE(remote.call("playLogfile", {file}), R::values(0, {R::integer(1, 0)}));
     }
 };
