@@ -311,6 +311,12 @@ private:
     void doPlayEventList();
     void doFeedVMEvent();
 
+    // ---- Widgets acted on at once (qainteraction.cpp) -------------------------------
+    void doCloseWidget();
+    void doClickOnSpinWidget();
+    void doMoveToolBar();
+    void doMoveDockWidget();
+
     // -1 until the test sets one.
     int m_eventDelay = -1;
     QPointer<QWidget> m_rootWidget;

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegExp>
 #include <QScrollBar>
+#include <QTest>
 #include <QStyleOptionButton>
 #include <QStyleOptionToolButton>
 #include <QToolButton>
@@ -258,4 +259,9 @@ bool QAEventPlayer::handleMouseSequence(QWidget* /*focus*/, bool& finished, QWid
     }
     post = true;
     return true;
+}
+
+void QAEventPlayer::clickOnWidget(QWidget* widget, QPoint const& position)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, position, 200);
 }

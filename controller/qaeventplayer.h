@@ -108,6 +108,8 @@ public:
     // The window of the widget remembers the process id of the View whose
     // test sends input to it, so the monitor's boxes of an ended run close.
     static void addProcIdContext(QObject* object, View* view);
+    // A left click at the position, delivered at once after 200 ms.
+    static void clickOnWidget(QWidget* widget, QPoint const& position);
     static QString ev2String(int type);
 
 public slots:
