@@ -135,6 +135,15 @@ QTableWidget* plainTable(QWidget* parent)
     return table;
 }
 
+// A small red picture written into the folder; empty when it cannot be.
+QString redPicture(QTemporaryDir const& dir)
+{
+    QString const image = dir.filePath("b.png");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    return picture.save(image) ? image : QString();
+}
+
 } // namespace
 
 class TestQATables : public QObject {
@@ -646,10 +655,8 @@ private slots:
     void matrixInfoButtonEditImage()
     {
         QTemporaryDir dir;
-        QString const image = dir.filePath("b.png");
-        QImage picture(4, 4, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QVERIFY(picture.save(image));
+        QString const image = redPicture(dir);
+        QVERIFY(!image.isEmpty());
         MatrixRuntime::Options options;
         options.decoration = "{ButtonEdit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}{image \""
             + image.toUtf8() + "\"}}{}}";
@@ -668,10 +675,8 @@ private slots:
     void matrixInfoButtonEditImageOfScrolledTable()
     {
         QTemporaryDir dir;
-        QString const image = dir.filePath("b.png");
-        QImage picture(4, 4, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QVERIFY(picture.save(image));
+        QString const image = redPicture(dir);
+        QVERIFY(!image.isEmpty());
         MatrixRuntime::Options options;
         options.stepY = 1;
         options.decoration = "{ButtonEdit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}{image \""

@@ -10,6 +10,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/filetransferframes.h"
 #include "tests/support/picturenode.h"
+#include "tests/support/picturesession.h"
 #include "tests/support/scriptedruntime.h"
 
 #include <QElapsedTimer>
@@ -22,31 +23,8 @@
 namespace {
 
 // A session past its handshake whose pictures come only by file transfer.
-struct TransferSession {
-    QTemporaryDir folder;
-    TestListener listener;
-    ScriptedRuntime runtime{listener};
-    View* view = nullptr;
+struct TransferSession : PictureSession {
     int order = 1;
-
-    TransferSession()
-    {
-        ConnectionSettings::setFileTransferCacheLocation(folder.filePath(QStringLiteral("ftcache")));
-        ConnectionSettings::setImagesPath(folder.filePath(QStringLiteral("images")));
-        ConnectionSettings::setDefaultImagesPath(folder.filePath(QStringLiteral("default")));
-        QPixmapCache::clear();
-        if (!runtime.handshake(Utilities::getFEID()).startsWith("meta Client{"))
-            return;
-        runtime.sendMessage(1, "om 1{{an -1 UserInterface 0{{name \"app\"}}{}}}");
-        waitFor([&] { return runtime.client.session() && runtime.client.session()->getView()->getNode(0); });
-        if (runtime.client.session())
-            view = runtime.client.session()->getView();
-    }
-    ~TransferSession()
-    {
-        runtime.socket.disconnectFromHost();
-        waitFor([&] { return runtime.client.isFreed(); });
-    }
 
     // Calls qa.setSlowDownFT and answers the event batch that carries the
     // answer; the client then waits for an order, which follows.
