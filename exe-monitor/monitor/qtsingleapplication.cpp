@@ -35,11 +35,6 @@ QString QtSingleApplication::id() const
     return m_Peer->applicationId();
 }
 
-void QtSingleApplication::addQAEventPair(QObject* object, QEvent* event)
-{
-    QAEventPairs::add(object, event);
-}
-
 bool QtSingleApplication::notify(QObject* receiver, QEvent* event)
 {
     static bool reentrant = false;

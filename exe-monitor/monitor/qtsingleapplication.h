@@ -21,9 +21,6 @@ public:
 
 public slots:
     bool notify(QObject* receiver, QEvent* event) override;
-    // The QA automation queues here the synthetic events that must look as
-    // if they came from the window system (QAEventPairs).
-    void addQAEventPair(QObject* object, QEvent* event);
 
 signals:
     void messageReceived(const QString& message);
