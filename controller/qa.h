@@ -138,6 +138,9 @@ public:
     // chose while it lives, else the interface root's widget (null without
     // a live root).
     QWidget* getSearchRoot(View* view) const;
+    // The pause before input queued without a delay of its own: the
+    // connection's event delay, a second while none was set.
+    int effectiveEventDelay() const { return m_eventDelay == -1 ? 1000 : m_eventDelay; }
 
 protected:
     // The test's timers and idle callbacks perform their actions.

@@ -386,14 +386,22 @@ void QAEventPlayer::timerfunc()
               .arg(pause <= 300 ? -1 : pause));
 }
 
+// A handler that clears `done` keeps its event at the head of the queue
+// for the next tick.
 void QAEventPlayer::handleSpecialEvent(QAEvent* event)
 {
-    if (event->type == QAEvent::PlayerVM) {
+    bool done = true;
+    switch (event->type) {
+    case QAEvent::PlayerVM:
         trace(QStringLiteral("feed event to VM:%1,procId:%2").arg(event->name, event->view->getProcId()));
         if (ControllerUI* queue = event->view->getControllerUI())
             queue->performQAEvent(event->name);
+        break;
+    default:
+        break;
     }
-    removeFirstEvent();
+    if (done)
+        removeFirstEvent();
 }
 
 QString QAEventPlayer::ev2String(int type)

@@ -16,7 +16,21 @@ class View;
 // is played. `view` is cleared when that View goes away.
 class QAEvent {
 public:
-    enum Kind { KeyOrMouse = 0, PlayerVM = 2 };
+    enum Kind {
+        KeyOrMouse = 0,
+        SendFolder = 1,
+        PlayerVM = 2,
+        ActivateContextMenuItem = 3,
+        PopupGroup = 4,
+        ResizeSplitter = 5,
+        WidgetMethod = 6,
+        DragDrop = 7,
+        DragResizeColumn = 8,
+        DragMoveColumn = 9,
+        SelectItemViewRow = 10,
+        TabWidget = 11,
+        External = 12
+    };
 
     QAEvent(int type, View* view, int delay, QString const& name = QString());
     virtual ~QAEvent();
