@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -125,6 +126,12 @@ public:
     // A left click at the position, delivered at once after 200 ms.
     static void clickOnWidget(QWidget* widget, QPoint const& position);
     static QString ev2String(int type);
+
+    // ---- Table cells (qaeventmouse.cpp) -------------------------------------------
+    // The widget that receives a click at (x, y) of an item view's viewport,
+    // the point in its coordinates and on the screen: the widget there, so
+    // that an editor open on a cell gets the click.
+    static QWidget* computeWTablePos(QWidget* widget, int x, int y, QPoint& position, QPoint& globalPosition);
 
 public slots:
     void removeView(View const* view);
