@@ -323,6 +323,10 @@ private:
     // -1 until the test sets one.
     int m_eventDelay = -1;
     QPointer<QWidget> m_rootWidget;
+
+    // ---- Table interaction (qatableinteraction.cpp) ----
+    void doClickTableCell();
+    void doClickMatrixCell();
 };
 
 #endif

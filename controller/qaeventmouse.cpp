@@ -339,3 +339,43 @@ QWidget* QAEventPlayer::computeWTablePos(QWidget* widget, int x, int y, QPoint& 
     position = exact ? receiver->mapFromGlobal(globalPosition) : QPoint(receiver->width() / 2, receiver->height() / 2);
     return receiver;
 }
+
+namespace {
+
+// The group aimed at a cell; a pause between press and release longer
+// than half a second would read as a held button. A table without a
+// widget leaves the event without a root, which fails when it plays.
+QAKeyOrMouseEvent* cellClick(View* view, int delay, TablePrivate const* table, QString const& mouseSequence, int row,
+                             int column)
+{
+    QWidget* widget = table ? table->getWidget() : nullptr;
+    QString const name = QStringLiteral("(%1->%2)").arg(mouseSequence, widget ? widget->objectName() : QString());
+    auto* event = new QAKeyOrMouseEvent(view, delay, name, widget, qMin(delay, 500));
+    event->row = row;
+    event->column = column;
+    return event;
+}
+
+} // namespace
+
+void QAEventPlayer::addClickTableCell(View* view, int delay, TablePrivate const* table, QString const& mouseSequence,
+                                      int row, int column)
+{
+    if (!checkView(view))
+        return;
+    QAKeyOrMouseEvent* event = cellClick(view, delay, table, mouseSequence, row, column);
+    event->startInfo = QStringLiteral("started playing '%1' in row:%2, col:%3").arg(event->name).arg(row).arg(column);
+    event->stopInfo = QStringLiteral("stopped playing '%1' in row:%2, col:%3").arg(event->name).arg(row).arg(column);
+    appendAndCheckPlaying(event);
+}
+
+void QAEventPlayer::addClickMatrixCell(View* view, int delay, TablePrivate const* matrix, QString const& mouseSequence,
+                                       int row)
+{
+    if (!checkView(view))
+        return;
+    QAKeyOrMouseEvent* event = cellClick(view, delay, matrix, mouseSequence, row, -1);
+    event->startInfo = QStringLiteral("started playing '%1'").arg(event->name);
+    event->stopInfo = QStringLiteral("stopped playing '%1'").arg(event->name);
+    appendAndCheckPlaying(event);
+}

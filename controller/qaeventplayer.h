@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class QWidget;
+class TablePrivate;
 class View;
 
 // One input a test program asked for, queued on the event player until it
@@ -128,6 +129,12 @@ public:
     static QString ev2String(int type);
 
     // ---- Table cells (qaeventmouse.cpp) -------------------------------------------
+    // A mouse group ("1", "Context", ...) aimed at a cell of the widget of a
+    // table's or a screen array's strategy; rows count from the first one
+    // shown. A matrix has one column.
+    void addClickTableCell(View* view, int delay, TablePrivate const* table, QString const& mouseSequence, int row,
+                           int column);
+    void addClickMatrixCell(View* view, int delay, TablePrivate const* matrix, QString const& mouseSequence, int row);
     // The widget that receives a click at (x, y) of an item view's viewport,
     // the point in its coordinates and on the screen: the widget there, so
     // that an editor open on a cell gets the click.

@@ -1,5 +1,7 @@
+#include "controller/fcextension.h"
 #include "controller/qaeventplayer.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/arrays/arraysession.h"
 #include "tests/view/tables/tablesession.h"
 #include "tests/view/tables/treesession.h"
 #include "view/widget/wlineedit.h"
@@ -95,7 +97,56 @@ TableRuntime::Options table(QByteArray const& dialogType = "DisplayArray")
     TableRuntime::Options options;
     options.columns = 4;
     options.dialogType = dialogType;
+    options.tableAttributes = "{tabName \"tab\"}";
     return options;
+}
+
+// A call of the qa module as the runtime sends it, in the runtime's next
+// order; the answer is the body of the client's next event batch.
+template <class Runtime>
+QString qaCall(Runtime& program, TcpRuntime& runtime, QString const& command, QStringList const& params)
+{
+    static int id = 800000;
+    id += 100;
+    QByteArray records;
+    for (int i = 0; i < params.size(); ++i) {
+        records += "{FunctionCallParameter " + QByteArray::number(id + 1 + i)
+            + "{{dataType \"STRING\"}{isNull \"0\"}{value \"" + params.at(i).toUtf8() + "\"}}{}}";
+    }
+    runtime.send(program.order("{an 0 FunctionCall " + QByteArray::number(id) + "{{moduleName \"qa\"}{name \""
+                               + command.toUtf8() + "\"}{paramCount \"" + QByteArray::number(params.size()) + "\"}}{"
+                               + records + "}}"));
+    return EndToEnd::nextEvents(runtime);
+}
+
+QString status(int value)
+{
+    return FCExtension::resultText(value);
+}
+
+QString errorAnswer(QString const& text)
+{
+    return QStringLiteral("{ FunctionCallEvent 0 { { result \"0\"} } {"
+                          "{FunctionCallReturn 0 {{dataType \"STRING\"}{isNull \"1\"}{value \"\"}}{}}"
+                          "{FunctionCallReturn 0 {{dataType \"STRING\"}{isNull \"0\"}{value \"error:%1\"}}{}}} }")
+        .arg(text);
+}
+
+QString errorsAnswer(QString const& text)
+{
+    return QStringLiteral("{ FunctionCallEvent 0 { { result \"0\"} } {"
+                          "{FunctionCallReturn 1 {{dataType \"STRING\"}{isNull \"0\"}{value \"%1\"}}{}}} }")
+        .arg(text);
+}
+
+// A second table "other" beside the runtime's, with one column 601.
+QByteArray otherTable(TableRuntime& runtime)
+{
+    return runtime.order("{an 12 Table 600{{name \"t2\"}{tabName \"other\"}{pageSize \"2\"}{bufferSize \"2\"}"
+                         "{size \"0\"}{offset \"0\"}{currentRow \"0\"}{currentColumn \"0\"}"
+                         "{dialogType \"DisplayArray\"}{posY \"20\"}{gridWidth \"30\"}{gridHeight \"4\"}}"
+                         "{{TableColumn 601{{colName \"o0\"}{text \"O0\"}}{{Edit 602{{width \"6\"}}{}}"
+                         "{ValueList 603{}{}}}}}}");
 }
 
 } // namespace
@@ -285,6 +336,117 @@ private slots:
         QCOMPARE(listInput.of(QEvent::MouseButtonPress).first().position,
                  QPoint((list->viewport()->width() - 1) / 2, (list->viewport()->height() - 1) / 2));
         QCOMPARE(playerErrors(), QString());
+    }
+
+    // "clickTableCell" queues a click on the cell of the named table and
+    // column and answers at once; the click plays after the event delay
+    // (a second while the test set none).
+    void clickTableCell()
+    {
+        TableSession::Session s(table());
+        QVERIFY(s.start());
+        QString const tab = QString::number(TableRuntime::TableId);
+        MouseRecorder recorder(s.view);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(qaCall(s.table, s.runtime, "clickTableCell", {"tab", tab, QString::number(TableRuntime::columnId(2)),
+                                                               "3", "1"}),
+                 status(0));
+        QCOMPARE(QAEventPlayer::instance()->queuedEvents(), 1);
+        // After an answer the client sends nothing before the runtime's
+        // next order.
+        s.send(s.table.order(QByteArray()));
+        QCOMPARE(s.events(), TableSession::configure(QStringLiteral("{currentRow \"3\"}")));
+        QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+        QList<MouseRecorder::Input> const presses = recorder.of(QEvent::MouseButtonPress);
+        QCOMPARE(presses.size(), 1);
+        QCOMPARE(s.view->indexAt(presses.first().position), s.model()->index(3, 2));
+        QCOMPARE(playerErrors(), QString());
+    }
+
+    // A table or a column the lookups do not find: their error answer, and
+    // nothing is queued.
+    void clickTableCellErrors_data()
+    {
+        QTest::addColumn<QStringList>("params");
+        QTest::addColumn<QString>("answer");
+        QString const tab = QString::number(TableRuntime::TableId);
+        QString const column = QString::number(TableRuntime::columnId(1));
+        QTest::newRow("other table name") << QStringList{"other", tab, column, "0", "1"}
+                                          << errorAnswer("not the right tabName");
+        QTest::newRow("not a table") << QStringList{"tab", column, column, "0", "1"}
+                                     << errorAnswer("tabId is not a Table");
+        QTest::newRow("column of another table")
+            << QStringList{"tab", tab, "601", "0", "1"}
+            << errorAnswer("no table parent or not the right tabName for the column");
+        QTest::newRow("not a column") << QStringList{"tab", tab, tab, "0", "1"}
+                                      << errorAnswer("columnId no TableColumn");
+        QTest::newRow("four parameters") << QStringList{"tab", tab, column, "0"} << status(-3);
+    }
+    void clickTableCellErrors()
+    {
+        QFETCH(QStringList, params);
+        QFETCH(QString, answer);
+        TableSession::Session s(table());
+        QVERIFY(s.start());
+        s.send(otherTable(s.table));
+        s.settle();
+        QVERIFY(s.session()->getNode(601));
+        QCOMPARE(qaCall(s.table, s.runtime, "clickTableCell", params), answer);
+        QCOMPARE(QAEventPlayer::instance()->queuedEvents(), 0);
+        s.send(s.table.order(QByteArray()));
+        QCOMPARE(s.events(1500), QString());
+    }
+
+    // "clickMatrixCell" clicks a row of a screen array shown as a table,
+    // counted from the first row shown.
+    void clickMatrixCell()
+    {
+        MatrixRuntime::Options options;
+        options.stepY = 1;
+        options.dialogType = "DisplayArray";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        auto call = [&](QString const& command, QStringList const& params) {
+            return qaCall(s.array, s.runtime, command, params);
+        };
+        QCOMPARE(call("setEventDelay", {"0"}), status(0));
+        s.runtime.send(s.array.order(QByteArray()));
+        QTest::qWait(100);
+        s.table()->getVirtualScrollBar()->setValue(10);
+        QString const scroll = s.events();
+        QCOMPARE(scroll, ArraySession::offsetEvent(MatrixRuntime::MatrixId, 10));
+        s.answer(scroll);
+        QTRY_COMPARE(s.node()->getAUIOffset(), 10);
+
+        MouseRecorder recorder(s.table());
+        QCOMPARE(call("clickMatrixCell", {QString::number(MatrixRuntime::MatrixId), "2", "1"}), status(0));
+        s.runtime.send(s.array.order(QByteArray()));
+        QCOMPARE(s.events(), ArraySession::configure(MatrixRuntime::MatrixId, QStringLiteral("{currentRow \"12\"}")));
+        QList<MouseRecorder::Input> const presses = recorder.of(QEvent::MouseButtonPress);
+        QCOMPARE(presses.size(), 1);
+        QCOMPARE(s.table()->columnAt(presses.first().position.x()), 0);
+        QCOMPARE(playerErrors(), QString());
+        QCOMPARE(call("clickMatrixCell", {QString::number(MatrixRuntime::MatrixId), "2"}), status(-3));
+    }
+
+    // A screen array shown as fields has no table widget: the command
+    // raises that and answers an error; an unknown id answers the lookup's
+    // error.
+    void clickMatrixCellWithoutTable()
+    {
+        ArraySession::Session s;
+        QVERIFY(s.start());
+        QVERIFY(!s.node()->getPrivate());
+        auto call = [&](QString const& command, QStringList const& params) {
+            return qaCall(s.array, s.runtime, command, params);
+        };
+        QCOMPARE(call("clickMatrixCell", {QString::number(MatrixRuntime::MatrixId), "0", "1"}),
+                 errorAnswer("matrix has no Table"));
+        QCOMPARE(QAEventPlayer::instance()->queuedEvents(), 0);
+        QCOMPARE(call("getErrors", {}), errorsAnswer("matrix has no TableWidget"));
+        QCOMPARE(call("clickMatrixCell", {"4711", "0", "1"}), errorAnswer("columnId is no Matrix"));
+        QCOMPARE(QAEventPlayer::instance()->queuedEvents(), 0);
     }
 
     // Outside a table's viewport the point only names the widget meant,
