@@ -4,6 +4,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "tests/support/tableruntime.h"
+#include "tests/support/treeruntime.h"
 #include "tests/view/settingsfixture.h"
 #include "view/ntable.h"
 #include "view/nuserinterface.h"
@@ -646,6 +647,41 @@ private slots:
         // A row the runtime holds beyond the page is not looked for.
         QCOMPARE(s.call("selectTableRow", {name, "C2", TableRuntime::cellText(30, 2)}), R::status(0));
         QCOMPARE(s.playedErrors(), errors(QStringLiteral("did not find row with '%1'").arg(TableRuntime::cellText(30, 2))));
+    }
+
+    // The system's own tree, scrolled: the click names the row counted from
+    // the node's offset, as the mouse playback reads the tree's rows.
+    void selectRowInOwnTree()
+    {
+        TreeRuntime::Options options;
+        options.topItems = 50;
+        options.children = 2;
+        options.pageSize = 4;
+        options.offset = 5;
+        TreeRuntime tree(options);
+        Session s(tree.program(), QByteArray(), true);
+        auto* table = dynamic_cast<NTable*>(s.view()->getNode(TreeRuntime::TableId).data());
+        QVERIFY(table);
+        QCOMPARE(table->getAUIOffset(), 5);
+        QWidget* widget = table->getPrivate()->getWidget();
+        QString const name = widget->objectName();
+
+        QCOMPARE(s.call("setEventDelay", {"500"}), R::status(0));
+        QCOMPARE(s.call("selectTableRow", {name, "C1", tree.cellText(7, 1)}), R::status(0));
+        TimerManager* timers = s.view()->getTimerManager();
+        timers->setMessageBoxActive(true);
+        QTRY_VERIFY(QAEventPlayer::instance()->queuedEvent(0)
+                    && QAEventPlayer::instance()->queuedEvent(0)->type == QAEvent::KeyOrMouse);
+        auto const* click = static_cast<QAKeyOrMouseEvent const*>(QAEventPlayer::instance()->queuedEvent(0));
+        QCOMPARE(click->name, QStringLiteral("(1->%1)").arg(name));
+        QCOMPARE(click->row, 2);
+        QCOMPARE(click->column, 1);
+        QAEventPlayer::instance()->removeFirstEvent();
+        timers->setMessageBoxActive(false);
+
+        // Rows above the offset are not in view.
+        QCOMPARE(s.call("selectTableRow", {name, "C1", tree.cellText(1, 1)}), R::status(0));
+        QCOMPARE(s.playedErrors(), errors(QStringLiteral("did not find row with '%1'").arg(tree.cellText(1, 1))));
     }
 
     // ---- The node being dragged ------------------------------------------------------
