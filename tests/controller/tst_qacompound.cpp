@@ -304,6 +304,15 @@ private slots:
         QCOMPARE(s.call("selectTabWidgetPage", {"tabs"}), R::status(-3));
 
         QCOMPARE(s.call("setEventDelay", {"600"}), R::status(0));
+        // A page removed before the click has no tab to hit: the first one
+        // is not clicked in its place.
+        QCOMPARE(s.call("selectTabWidgetPage", {"tabs", "2"}), R::status(0));
+        tabs->setCurrentIndex(1);
+        tabs->removeTab(2);
+        QCOMPARE(s.playedErrors(), errors(QString()));
+        QTest::qWait(50);
+        QCOMPARE(tabs->currentIndex(), 1);
+
         QCOMPARE(s.call("selectTabWidgetPage", {"tabs", "1"}), R::status(0));
         delete tabs;
         QCOMPARE(s.playedErrors(), errors("tabWidget not found"));
