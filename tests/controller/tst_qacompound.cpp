@@ -10,11 +10,13 @@
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
 #include "view/tableprivate.h"
+#include "view/wtablemodel.h"
 #include "view/widget/wsplitter.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -703,6 +705,46 @@ private slots:
         s.view()->setDragNode(s.view()->getNode(30));
         QCOMPARE(info(), R::values(0, {R::string(0, "30")}));
         s.view()->setDragNode(Shared<Node>());
+        QCOMPARE(info(), R::values(0, {R::string(0, "-1")}));
+    }
+
+    // A drag of table rows, from the press until the runtime answered.
+    void dragNodeOfTableDrag()
+    {
+        TableRuntime::Options options;
+        options.rows = 20;
+        options.columns = 3;
+        options.pageSize = 5;
+        TableRuntime rows(options);
+        Session s(rows.program(), QByteArray(), true);
+        auto* table = dynamic_cast<NTable*>(s.view()->getNode(TableRuntime::TableId).data());
+        QVERIFY(table);
+        auto* itemView = qobject_cast<QAbstractItemView*>(table->getPrivate()->getWidget());
+        QVERIFY(itemView);
+        QWidget* viewport = itemView->viewport();
+        WTableModel* model = table->getPrivate()->getModel();
+        auto const cell = [&](int row) { return itemView->visualRect(model->indexForVMRow(row, 1)).center(); };
+        auto const mouse = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        auto const info = [&s] { return s.call("getInformation", {"dragNode"}); };
+        QCOMPARE(info(), R::values(0, {R::string(0, "-1")}));
+        mouse(QEvent::MouseButtonPress, cell(0), Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, cell(0) + QPoint(0, 2), Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, cell(3), Qt::NoButton, Qt::LeftButton);
+        // The runtime is asked for the drag in the call's batch.
+        QCOMPARE(info(), QStringLiteral("{DragDropEvent 0{{idRef \"100\"}{dndEventType \"dragStart\"}}{}}")
+                             + R::values(0, {R::string(0, "100")}));
+        // The runtime allows it; no platform drag runs offscreen, so it ends
+        // at once.
+        QByteArray answer = rows.dragDropInfo("{dndMimeTypes \"text/plain\"}{dndBuffer \"row 0\"}"
+                                              "{dndOperation \"move\"}{dndCanCopy \"1\"}");
+        answer.chop(answer.endsWith('\n') ? 1 : 0);
+        s.runtime.send(answer);
+        s.drain();
+        mouse(QEvent::MouseButtonRelease, cell(3), Qt::LeftButton, Qt::NoButton);
+        QVERIFY(s.batches.last().contains(QLatin1String("dragFinished")));
         QCOMPARE(info(), R::values(0, {R::string(0, "-1")}));
     }
 };
