@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(s.call("moveSplitter", {"sp", "0"}), R::status(-3));
         QCOMPARE(QAEventPlayer::instance()->queuedEvents(), 0);
 
-        QCOMPARE(s.call("setEventDelay", {"600"}), R::status(0));
+        QCOMPARE(s.call("setEventDelay", {"1500"}), R::status(0));
         QCOMPARE(s.call("moveSplitter", {"sp", "0", "10"}), value0(1));
         delete splitter;
         QCOMPARE(s.playedErrors(), errors("Splitter not found..."));
@@ -305,7 +305,7 @@ private slots:
             QCOMPARE(s.call("selectTabWidgetPage", params), R::status(-4));
         QCOMPARE(s.call("selectTabWidgetPage", {"tabs"}), R::status(-3));
 
-        QCOMPARE(s.call("setEventDelay", {"600"}), R::status(0));
+        QCOMPARE(s.call("setEventDelay", {"1500"}), R::status(0));
         // A page removed before the click has no tab to hit: the first one
         // is not clicked in its place.
         QCOMPARE(s.call("selectTabWidgetPage", {"tabs", "2"}), R::status(0));
@@ -541,11 +541,13 @@ private slots:
         itemView->show();
         QTRY_VERIFY(itemView->isVisible());
 
+        // The selection starts on a timer; the click behind it waits for an
+        // idle client.
+        TimerManager* timers = s.view()->getTimerManager();
+        timers->setMessageBoxActive(true);
         QCOMPARE(s.call("setEventDelay", {"500"}), R::status(0));
         QCOMPARE(s.call("selectTableRow", {"rows", title, value}), R::status(0));
         QCOMPARE(s.call("feedVMEvent", {"{Later}", "500"}), R::status(0));
-        TimerManager* timers = s.view()->getTimerManager();
-        timers->setMessageBoxActive(true);
         QTRY_VERIFY(QAEventPlayer::instance()->queuedEvent(0)
                     && QAEventPlayer::instance()->queuedEvent(0)->type == QAEvent::KeyOrMouse);
         auto const* click = static_cast<QAKeyOrMouseEvent const*>(QAEventPlayer::instance()->queuedEvent(0));
@@ -619,7 +621,7 @@ private slots:
 
         auto* table = new QTableWidget(3, 2, s.window());
         table->setObjectName(QStringLiteral("table"));
-        QCOMPARE(s.call("setEventDelay", {"600"}), R::status(0));
+        QCOMPARE(s.call("setEventDelay", {"1500"}), R::status(0));
         QCOMPARE(s.call("selectTableRow", {"table", "1", "x"}), R::status(0));
         delete table;
         QCOMPARE(s.playedErrors(), errors("itemView not found"));
@@ -641,10 +643,10 @@ private slots:
         QString const name = widget->objectName();
         QVERIFY(!name.isEmpty());
 
-        QCOMPARE(s.call("setEventDelay", {"500"}), R::status(0));
-        QCOMPARE(s.call("selectTableRow", {name, "C2", TableRuntime::cellText(2, 2)}), R::status(0));
         TimerManager* timers = s.view()->getTimerManager();
         timers->setMessageBoxActive(true);
+        QCOMPARE(s.call("setEventDelay", {"500"}), R::status(0));
+        QCOMPARE(s.call("selectTableRow", {name, "C2", TableRuntime::cellText(2, 2)}), R::status(0));
         QTRY_VERIFY(QAEventPlayer::instance()->queuedEvent(0)
                     && QAEventPlayer::instance()->queuedEvent(0)->type == QAEvent::KeyOrMouse);
         auto const* click = static_cast<QAKeyOrMouseEvent const*>(QAEventPlayer::instance()->queuedEvent(0));
@@ -677,10 +679,10 @@ private slots:
         QWidget* widget = table->getPrivate()->getWidget();
         QString const name = widget->objectName();
 
-        QCOMPARE(s.call("setEventDelay", {"500"}), R::status(0));
-        QCOMPARE(s.call("selectTableRow", {name, "C1", tree.cellText(7, 1)}), R::status(0));
         TimerManager* timers = s.view()->getTimerManager();
         timers->setMessageBoxActive(true);
+        QCOMPARE(s.call("setEventDelay", {"500"}), R::status(0));
+        QCOMPARE(s.call("selectTableRow", {name, "C1", tree.cellText(7, 1)}), R::status(0));
         QTRY_VERIFY(QAEventPlayer::instance()->queuedEvent(0)
                     && QAEventPlayer::instance()->queuedEvent(0)->type == QAEvent::KeyOrMouse);
         auto const* click = static_cast<QAKeyOrMouseEvent const*>(QAEventPlayer::instance()->queuedEvent(0));
