@@ -142,6 +142,12 @@ public:
     // connection's event delay, a second while none was set.
     int effectiveEventDelay() const { return m_eventDelay == -1 ? 1000 : m_eventDelay; }
 
+    // ---- the node being dragged (qainformation.cpp) ----
+    // The id of the node being dragged in any View, -1 while none is: what
+    // "getInformation" "dragNode" answers.
+    static int getDragNodeId() { return ms_DragNodeId; }
+    static void setDragNode(Shared<Node> const& node);
+
 protected:
     // The test's timers and idle callbacks perform their actions.
     void timerEvent(QTimerEvent* event) override;
@@ -327,6 +333,15 @@ private:
     // ---- Table interaction (qatableinteraction.cpp) ----
     void doClickTableCell();
     void doClickMatrixCell();
+    // ---- compound events (qacompound.cpp) ----
+    void doChooseContextMenuItem();
+    void doPopupGroup();
+    void doCallWidgetMethod();
+    void doSelectTableRow();
+    void doSelectTabWidgetPage();
+    void doMoveSplitter();
+    // What View::setDragNode last recorded (qainformation.cpp).
+    static int ms_DragNodeId;
 };
 
 #endif

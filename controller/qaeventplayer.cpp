@@ -392,6 +392,27 @@ void QAEventPlayer::handleSpecialEvent(QAEvent* event)
 {
     bool done = true;
     switch (event->type) {
+    case QAEvent::SendFolder:
+        handleSendFolderEvent(static_cast<QASendFolderEvent*>(event));
+        break;
+    case QAEvent::ActivateContextMenuItem:
+        handleActivateContextMenuItemEvent(static_cast<QAActivateContextMenuItem*>(event), done);
+        break;
+    case QAEvent::PopupGroup:
+        handlePopupGroupEvent(static_cast<QAPopupGroupEvent*>(event));
+        break;
+    case QAEvent::ResizeSplitter:
+        handleResizeSplitterEvent(static_cast<QAResizeSplitterEvent*>(event));
+        break;
+    case QAEvent::WidgetMethod:
+        handleWidgetMethod(static_cast<QAWidgetMethod*>(event));
+        break;
+    case QAEvent::SelectItemViewRow:
+        handleSelectItemViewRow(static_cast<QASelectItemViewRow*>(event));
+        break;
+    case QAEvent::TabWidget:
+        handleTabWidgetEvent(static_cast<QATabWidgetEvent*>(event));
+        break;
     case QAEvent::PlayerVM:
         trace(QStringLiteral("feed event to VM:%1,procId:%2").arg(event->name, event->view->getProcId()));
         if (ControllerUI* queue = event->view->getControllerUI())

@@ -10,9 +10,14 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractItemView;
+class QAction;
+class QMenu;
+class QTabWidget;
 class QWidget;
 class TablePrivate;
 class View;
+class WSplitter;
 
 // One input a test program asked for, queued on the event player until it
 // is played. `view` is cleared when that View goes away.
@@ -72,6 +77,81 @@ public:
 class QAPlayerVMEvent : public QAEvent {
 public:
     QAPlayerVMEvent(View* view, int delay, QString const& text);
+};
+
+// ---- Compound widget events ------------------------------------------------------
+
+// Switches a folder to a page as if the user had chosen its tab.
+class QASendFolderEvent : public QAEvent {
+public:
+    QASendFolderEvent(View* view, int delay, int folderId, QWidget* page);
+
+    int folderId;
+    QPointer<QWidget> page;
+};
+
+// Makes current the item of the open popup menu whose text holds one of
+// three alternative texts; the menu may open a few ticks later.
+class QAActivateContextMenuItem : public QAEvent {
+public:
+    QAActivateContextMenuItem(View* view, int delay, QString const& item, QString const& subItem,
+                              QString const& subSubItem);
+
+    QString item;
+    QString subItem;
+    QString subSubItem;
+    int attempts = 0;
+};
+
+// Pops up the menu of a menu group; `groupId` MdiWindowMenu stands for the
+// window menu of an MDI container.
+class QAPopupGroupEvent : public QAEvent {
+public:
+    enum { MdiWindowMenu = -300 };
+    QAPopupGroupEvent(View* view, int delay, int groupId);
+
+    int groupId;
+};
+
+class QAResizeSplitterEvent : public QAEvent {
+public:
+    QAResizeSplitterEvent(View* view, int delay, WSplitter* splitter, int position, int handleIndex);
+
+    QPointer<WSplitter> splitter;
+    int position;
+    // Qt's index: 0 is the hidden handle before the first part.
+    int handleIndex;
+};
+
+class QAWidgetMethod : public QAEvent {
+public:
+    QAWidgetMethod(View* view, int delay, QWidget* widget, int method, int arg1, int arg2);
+
+    QPointer<QWidget> widget;
+    int method;
+    // Width and height, or x and y.
+    int arg1;
+    int arg2;
+};
+
+// Finds the row of a table or tree whose cell in the titled column shows
+// the value, and hands a click on it to a mouse event played next.
+class QASelectItemViewRow : public QAEvent {
+public:
+    QASelectItemViewRow(View* view, int delay, QAbstractItemView* itemView, QString const& columnTitle,
+                        QString const& value);
+
+    QPointer<QAbstractItemView> itemView;
+    QString columnTitle;
+    QString value;
+};
+
+class QATabWidgetEvent : public QAEvent {
+public:
+    QATabWidgetEvent(View* view, int delay, QTabWidget* tabWidget, int index);
+
+    QPointer<QTabWidget> tabWidget;
+    int index;
 };
 
 // The one player of the process: it plays the events of every connection
@@ -139,6 +219,24 @@ public:
     // the point in its coordinates and on the screen: the widget there, so
     // that an editor open on a cell gets the click.
     static QWidget* computeWTablePos(QWidget* widget, int x, int y, QPoint& position, QPoint& globalPosition);
+    // ---- Compound widget events (qaeventcompound.cpp) ---------------------------
+    enum widgetMethod { Resize = 0, Move, ShowMaximized, ShowMinimized, ShowNormal, Show, Hide };
+    void addSendFolder(View* view, int delay, int folderId, QWidget* page);
+    void addActivateContextMenuItem(View* view, int delay, QString const& item, QString const& subItem,
+                                    QString const& subSubItem);
+    void addPopupGroup(View* view, int delay, int groupId);
+    void addSplitterMove(View* view, int delay, WSplitter* splitter, int position, int handleIndex);
+    void addWidgetMethod(View* view, int delay, QWidget* widget, widgetMethod method, int arg1, int arg2);
+    void addSelectItemViewRow(View* view, int delay, QAbstractItemView* itemView, QString const& columnTitle,
+                              QString const& value);
+    void addTabWidgetEvent(View* view, int delay, QTabWidget* tabWidget, int index);
+    // Makes the action the menu's active one when its text, without "&"
+    // marks, holds one of the event's texts.
+    static bool checkPopupAction(QMenu* menu, QAction* action, QAActivateContextMenuItem const* event);
+    // Pops the menu up at the View's current window, without blocking.
+    static bool qaPopup(QMenu* menu, View* view);
+    // The event at that place of the queue; null past its end.
+    QAEvent const* queuedEvent(int index) const { return m_Events.value(index); }
 
 public slots:
     void removeView(View const* view);
@@ -183,6 +281,15 @@ private:
     bool inTimerFunc = false;
     QList<QAEvent*> m_Events;
     QList<QAEvent*> m_PendingActiveEvents;
+
+    // ---- Compound widget events (qaeventcompound.cpp) ---------------------------
+    void handleSendFolderEvent(QASendFolderEvent* event);
+    void handleActivateContextMenuItemEvent(QAActivateContextMenuItem* event, bool& done);
+    void handlePopupGroupEvent(QAPopupGroupEvent* event);
+    void handleResizeSplitterEvent(QAResizeSplitterEvent* event);
+    void handleWidgetMethod(QAWidgetMethod* event);
+    bool handleSelectItemViewRow(QASelectItemViewRow* event);
+    bool handleTabWidgetEvent(QATabWidgetEvent* event);
 };
 
 #endif

@@ -262,9 +262,17 @@ InfoKey const keys[] = {
      }},
     {"cursorshape", 1, -1, cursorShape},
     {"useQtFontDialog", 1, -1, [](InfoCall const&) { return yesNo(QA::ms_UseQtFontDialog); }},
+    {"dragNode", 1, -1, [](InfoCall const&) { return QString::number(QA::getDragNodeId()); }},
 };
 
 } // namespace
+
+int QA::ms_DragNodeId = -1;
+
+void QA::setDragNode(Shared<Node> const& node)
+{
+    ms_DragNodeId = node ? node->getId() : -1;
+}
 
 void QA::doGetInformation()
 {

@@ -7,6 +7,7 @@
 
 #include "controller/auiconnection.h"
 #include "controller/pixmapfactory.h"
+#include "controller/qaeventplayer.h"
 #include "controller/qaimage.h"
 #include "controller/view.h"
 #include "view/actionframe.h"
@@ -114,6 +115,18 @@ void QA::doGetFolderInfo()
         answerTextFound(found, found ? tabs->tabText(index) : QString());
     } else if (kind == QLatin1String("getFolderPageIndex")) {
         answerTextFound(tabs, tabs ? QString::number(tabs->currentIndex()) : QString());
+    } else if (kind == QLatin1String("clickOnFolder")) {
+        if (getChildren().size() < 3) {
+            sendResult(Failure);
+            return;
+        }
+        int const index = getParamValue(2).toInt();
+        bool const queued = tabs && index >= 0 && index < tabs->count();
+        if (queued)
+            QAEventPlayer::instance()->addSendFolder(view, effectiveEventDelay(), node->getId(), tabs->widget(index));
+        startResult(Success);
+        addReturnInteger(0, false, queued ? 1 : 0);
+        endResult();
     } else if (kind == QLatin1String("isPixmapLike")) {
         if (getChildren().size() < 4) {
             sendResult(Failure);

@@ -9,6 +9,7 @@
 #include "controller/auiconnection.h"
 #include "controller/controllerui.h"
 #include "controller/pixmapfactory.h"
+#include "controller/qa.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "view/fwidget.h"
 #include "view/localactionmanager.h"
@@ -144,6 +145,7 @@ void View::setDragNode(Shared<Node> const& node)
         m_controllerUI->sendDragDropEvent(m_dragNode, QStringLiteral("dragFinished"), QString(), QString(), QString(),
                                           QString());
     m_dragNode = node;
+    QA::setDragNode(node);
 }
 
 void View::checkStartVMDrag()

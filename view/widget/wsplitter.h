@@ -11,6 +11,8 @@ public:
     WSplitter(Qt::Orientation orientation, QWidget* parent, QString const& name);
 
     QSize sizeHint() const override;
+    // Test programs move a handle as the user would drag it.
+    using QSplitter::moveSplitter;
 };
 
 #endif
