@@ -3,6 +3,7 @@
 #include "controller/qa.h"
 #include "controller/qaeventplayer.h"
 #include "tests/common/testrunner.h"
+#include "tests/common/testutil.h"
 #include "tests/controller/qatestprogram.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "view/nuserinterface.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -30,6 +32,7 @@ public:
     }
     ~StandIns() { qputenv("PATH", m_oldPath); }
 
+    QString path() const { return m_dir.path(); }
     void install(QString const& name, Behaviour behaviour = Logs)
     {
         QFile script(m_dir.filePath(name));
@@ -199,6 +202,56 @@ private slots:
         QCOMPARE(standIns.calls(), QStringList());
         QCOMPARE(QAEventPlayer::instance()->queuedEvents(), 0);
         QVERIFY(s.runtime.view()->isQAErrorRaised());
+    }
+
+    // Our simulator scripts hand xdotool only checked numbers and words:
+    // what they run for good arguments, and that bad ones end with exit
+    // code 2, a message and no input at all.
+    void simulatorScripts_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("input");
+        QString const step = QStringLiteral("xdotool mousemove -- %1 %2");
+        QTest::newRow("wheel down") << QStringList{"wheelsim", "down", "1"} << 0
+                                    << QStringList{"xdotool click --repeat 1 --delay 30 5"};
+        QTest::newRow("wheel up three") << QStringList{"wheelsim", "up", "3"} << 0
+                                        << QStringList{"xdotool click --repeat 3 --delay 30 4"};
+        QTest::newRow("wheel none") << QStringList{"wheelsim", "up", "0"} << 0 << QStringList();
+        QTest::newRow("drag") << QStringList{"dndsim", "-t", "0", "10", "20", "90", "-20"} << 0
+                              << QStringList{"xdotool mousemove --sync -- 10 20", "xdotool mousedown 1",
+                                             step.arg(20).arg(15), step.arg(30).arg(10), step.arg(40).arg(5),
+                                             step.arg(50).arg(0), step.arg(60).arg(-5), step.arg(70).arg(-10),
+                                             step.arg(80).arg(-15), step.arg(90).arg(-20), "xdotool mouseup 1"};
+        QStringList const none;
+        QTest::newRow("wheel sideways") << QStringList{"wheelsim", "left", "1"} << 2 << none;
+        QTest::newRow("wheel count a word") << QStringList{"wheelsim", "up", "many"} << 2 << none;
+        QTest::newRow("wheel count negative") << QStringList{"wheelsim", "up", "-1"} << 2 << none;
+        QTest::newRow("wheel count and a command") << QStringList{"wheelsim", "up", "1; touch x"} << 2 << none;
+        QTest::newRow("wheel without count") << QStringList{"wheelsim", "up"} << 2 << none;
+        QTest::newRow("drag without -t") << QStringList{"dndsim", "0", "1", "2", "3", "4"} << 2 << none;
+        QTest::newRow("drag one point short") << QStringList{"dndsim", "-t", "0", "1", "2", "3"} << 2 << none;
+        QTest::newRow("drag negative delay") << QStringList{"dndsim", "-t", "-5", "1", "2", "3", "4"} << 2 << none;
+        QTest::newRow("drag fraction") << QStringList{"dndsim", "-t", "0", "1.5", "2", "3", "4"} << 2 << none;
+        QTest::newRow("drag option as point") << QStringList{"dndsim", "-t", "0", "1", "--sync", "3", "4"} << 2 << none;
+        QTest::newRow("drag substitution") << QStringList{"dndsim", "-t", "0", "$(touch x)", "2", "3", "4"} << 2 << none;
+        QTest::newRow("drag octal-looking") << QStringList{"dndsim", "-t", "0", "08", "2", "3", "4"} << 2 << none;
+    }
+    void simulatorScripts()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, input);
+        StandIns standIns;
+        standIns.install(QStringLiteral("xdotool"));
+        QProcess script;
+        script.setWorkingDirectory(standIns.path());
+        script.start(TestUtil::sourceDir() + "/scripts/qa/" + command.takeFirst(), command);
+        QVERIFY(script.waitForFinished(10000));
+        QCOMPARE(script.exitCode(), exitCode);
+        QCOMPARE(script.readAllStandardError().isEmpty(), exitCode == 0);
+        QCOMPARE(standIns.calls(), input);
+        QVERIFY(!QFile::exists(standIns.path() + "/x"));
     }
 };
 
