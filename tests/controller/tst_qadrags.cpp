@@ -6,7 +6,12 @@
 #include "tests/common/testutil.h"
 #include "tests/controller/qatestprogram.h"
 #include "tests/controller/tst_functioncallfixture.h"
+#include "tests/support/tableruntime.h"
+#include "tests/view/settingsfixture.h"
+#include "view/ntable.h"
 #include "view/nuserinterface.h"
+#include "view/tableprivate.h"
+#include "view/wheaderview.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,6 +23,9 @@
 
 namespace {
 using R = CallingRuntime;
+
+// Tables save their columns' settings when they go.
+bool const s_settingsRedirected = redirectSettings();
 
 // Simulators found first on PATH while the object lives. Each writes its
 // name and arguments as one line to the log, then behaves as told.
@@ -114,6 +122,98 @@ struct WheelSession {
     BoxCloser boxes;
 };
 
+// A session whose runtime shows a display array "tab" of 4 columns of
+// widths 60, 100, 80 and 70 (cells "r<row>c<column>"). What the client
+// sends on its own is answered with an empty order.
+struct TableSession {
+    TableSession()
+    {
+        TableRuntime::Options options;
+        options.rows = 5;
+        options.columns = 4;
+        options.pageSize = 3;
+        options.tableAttributes = "{tabName \"tab\"}";
+        QByteArray program = TableRuntime(options).program();
+        program.chop(program.endsWith('\n') ? 1 : 0);
+        runtime.send(program);
+        QTest::qWait(100);
+        settle();
+        QTRY_VERIFY(tableWidget() && tableWidget()->isVisible());
+        QCOMPARE(runtime.call("qa", "startQA"), R::status(0));
+        int const widths[] = {60, 100, 80, 70};
+        for (int c = 0; c < 4; ++c)
+            header()->resizeSection(c, widths[c]);
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(header()->sectionSize(c), widths[c]);
+    }
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i) {
+            if (runtime.answer(300) == QLatin1String("<no answer>"))
+                return;
+            runtime.order(QByteArray());
+        }
+    }
+    View* view() const { return runtime.view(); }
+    NTable* table() const { return dynamic_cast<NTable*>(view()->getNode(TableRuntime::TableId).data()); }
+    TablePrivate* strategy() const { return table() ? table()->getPrivate() : nullptr; }
+    QWidget* tableWidget() const { return strategy() ? strategy()->getWidget() : nullptr; }
+    WHeaderView* header() const { return strategy()->getHorizontalHeader(); }
+    // A header position in global coordinates, as the drags aim: x from
+    // the table view, y the header's middle.
+    QPoint global(int x) const
+    {
+        return QPoint(tableWidget()->mapToGlobal(QPoint(x, 0)).x(),
+                      header()->mapToGlobal(QPoint((header()->width() - 1) / 2, (header()->height() - 1) / 2)).y());
+    }
+    static QString drag(QPoint const& from, QPoint const& to, int delay = 0)
+    {
+        return QStringLiteral("dndsim -t %1 %2 %3 %4 %5").arg(delay).arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y());
+    }
+    void waitForPlayer()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!QAEventPlayer::instance()->isPlaying(), 20000);
+    }
+
+    R runtime;
+    BoxCloser boxes;
+};
+
+// Stands in for the header's own judgement of where its resize grip is:
+// it shows the resize cursor only while the pointer is at one global x,
+// and sees nothing else of the moves.
+class GripAt : public QObject {
+public:
+    GripAt(WHeaderView* header, int globalX)
+        : m_header(header)
+        , m_x(globalX)
+    {
+        header->viewport()->installEventFilter(this);
+    }
+    QList<int> probes;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseMove)
+            return false;
+        // Moving the pointer may bring a move of its own besides the
+        // posted one.
+        int const x = static_cast<QMouseEvent*>(event)->globalPos().x();
+        if (probes.isEmpty() || probes.last() != x)
+            probes << x;
+        if (x == m_x)
+            m_header->viewport()->setCursor(Qt::SplitHCursor);
+        else
+            m_header->viewport()->unsetCursor();
+        return true;
+    }
+
+private:
+    WHeaderView* m_header;
+    int m_x;
+};
+
 } // namespace
 
 class TestQADrags : public QObject {
@@ -202,6 +302,156 @@ private slots:
         QCOMPARE(standIns.calls(), QStringList());
         QCOMPARE(QAEventPlayer::instance()->queuedEvents(), 0);
         QVERIFY(s.runtime.view()->isQAErrorRaised());
+    }
+
+    // A column goes a quarter of the target's width plus half its own
+    // into the target, from the right end when it moves left; the pointer
+    // first rests on the source.
+    void moveColumn_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("releaseDelay");
+        QTest::addColumn<int>("fromX");
+        QTest::addColumn<int>("toX");
+        // Sections: 0 at 0 (60 wide), 1 at 60 (100), 2 at 160 (80).
+        QTest::newRow("right") << 0 << 2 << 0 << 30 << 160 + 20 + 30;
+        QTest::newRow("left") << 2 << 0 << 0 << 200 << 60 - (15 + 40);
+        QTest::newRow("next to the right") << 1 << 2 << 0 << 110 << 160 + 20 + 50;
+        QTest::newRow("release delay") << 0 << 1 << 350 << 30 << 60 + 25 + 30;
+    }
+    void moveColumn()
+    {
+        QFETCH(int, column);
+        QFETCH(int, position);
+        QFETCH(int, releaseDelay);
+        QFETCH(int, fromX);
+        QFETCH(int, toX);
+        StandIns standIns;
+        standIns.install(QStringLiteral("dndsim"));
+        TableSession s;
+        QAEventPlayer::instance()->setDragReleaseDelay(releaseDelay);
+        QAEventPlayer::instance()->addMoveTableColumn(s.view(), 0, s.strategy(), column, position);
+        s.waitForPlayer();
+        QAEventPlayer::instance()->setDragReleaseDelay(0);
+        QCOMPARE(standIns.calls(), QStringList{TableSession::drag(s.global(fromX), s.global(toX), releaseDelay)});
+        QCOMPARE(QCursor::pos(), s.global(fromX));
+        QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
+        QCOMPARE(QAEventPlayer::instance()->queuedEvents(), 0);
+    }
+
+    // The pointer probes the column's right edge from 2 pixels left of it
+    // to 3 right of it, one pixel a tick, until the header shows the resize
+    // cursor; the drag then takes the edge by the new width less the old.
+    void resizeColumn_data()
+    {
+        QTest::addColumn<int>("gripOffset");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("at the first probe") << -2 << QString();
+        QTest::newRow("at the edge") << 0 << QString();
+        QTest::newRow("in the seventh tick") << 3 << QString();
+        QTest::newRow("a pixel too far") << 4 << "did not find ResizeHandle in TableColumn";
+    }
+    void resizeColumn()
+    {
+        QFETCH(int, gripOffset);
+        QFETCH(QString, error);
+        StandIns standIns;
+        standIns.install(QStringLiteral("dndsim"));
+        TableSession s;
+        // Column 1 spans 60 to 160.
+        int const right = s.global(160).x();
+        GripAt grip(s.header(), right + gripOffset);
+        QAEventPlayer::instance()->addResizeTableColumn(s.view(), 0, s.strategy(), 1, 130);
+        s.waitForPlayer();
+        QList<int> probes;
+        for (int x = right - 2; x <= qMin(right + gripOffset, right + 3); ++x)
+            probes << x;
+        QCOMPARE(grip.probes, probes);
+        QPoint const edge(right + gripOffset, s.global(0).y());
+        QCOMPARE(standIns.calls(),
+                 error.isEmpty() ? QStringList{TableSession::drag(edge, edge + QPoint(30, 0))} : QStringList());
+        QCOMPARE(QAEventPlayer::instance()->getErrors(), error.isNull() ? QString("") : error);
+    }
+
+    // The header itself shows where its grip is.
+    void resizeFindsTheHeadersGrip()
+    {
+        StandIns standIns;
+        standIns.install(QStringLiteral("dndsim"));
+        TableSession s;
+        QAEventPlayer::instance()->addResizeTableColumn(s.view(), 0, s.strategy(), 0, 20);
+        s.waitForPlayer();
+        QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
+        QStringList const calls = standIns.calls();
+        QCOMPARE(calls.size(), 1);
+        QStringList const words = calls.first().split(' ');
+        int const right = s.global(60).x();
+        QVERIFY2(words.at(3).toInt() >= right - 2 && words.at(3).toInt() <= right + 3, qPrintable(calls.first()));
+        QCOMPARE(words.at(5).toInt() - words.at(3).toInt(), -40);
+    }
+
+    // What ends a drag event early, and the texts the test program gets.
+    void dragErrors_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("removeTable");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("simulator cannot start") << int(StandIns::CannotStart) << 2 << false
+                                                << "Could not invoke dndsim emulator";
+        QTest::newRow("no such position") << int(StandIns::Logs) << 7 << false << "start header!=dest header";
+        QTest::newRow("table gone") << int(StandIns::Logs) << 2 << true << "drag table or drop table died already";
+    }
+    void dragErrors()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(int, position);
+        QFETCH(bool, removeTable);
+        QFETCH(QString, error);
+        StandIns standIns;
+        standIns.install(QStringLiteral("dndsim"), StandIns::Behaviour(behaviour));
+        TableSession s;
+        QAEventPlayer::instance()->addMoveTableColumn(s.view(), removeTable ? 1000 : 0, s.strategy(), 0, position);
+        if (removeTable) {
+            TableRuntime::Options options;
+            options.columns = 4;
+            s.runtime.send(TableRuntime(options).removeTable().trimmed());
+            QTRY_VERIFY(!s.table());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(QAEventPlayer::instance()->getErrors(), error, 5000);
+        QTRY_COMPARE(QAEventPlayer::instance()->queuedEvents(), 0);
+        QCOMPARE(standIns.calls(), QStringList());
+        QVERIFY(s.view()->isQAErrorRaised());
+    }
+
+    // A simulator that ends while the View's own drag still runs: the
+    // player looks again after 500 ms, and the event ends once the drag
+    // is over.
+    void dragStillRunningLooksAgain()
+    {
+        StandIns standIns;
+        standIns.install(QStringLiteral("dndsim"));
+        TableSession s;
+        s.view()->setDragNode(s.view()->getNode(TableRuntime::TableId));
+        QElapsedTimer clock;
+        QTimer watch;
+        qint64 ranAt = -1;
+        qint64 endedAt = -1;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (ranAt < 0 && !standIns.calls().isEmpty()) {
+                ranAt = clock.elapsed();
+                QTimer::singleShot(100, [&] { s.view()->setDragNode(Shared<Node>()); });
+            }
+            if (ranAt >= 0 && endedAt < 0 && QAEventPlayer::instance()->queuedEvents() == 0)
+                endedAt = clock.elapsed();
+        });
+        clock.start();
+        watch.start(5);
+        QAEventPlayer::instance()->addMoveTableColumn(s.view(), 0, s.strategy(), 0, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(endedAt >= 0, 5000);
+        QVERIFY2(endedAt - ranAt >= 400 && endedAt - ranAt < 1000, qPrintable(QString::number(endedAt - ranAt)));
+        QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
     }
 
     // Our simulator scripts hand xdotool only checked numbers and words:
