@@ -323,6 +323,11 @@ private:
     // -1 until the test sets one.
     int m_eventDelay = -1;
     QPointer<QWidget> m_rootWidget;
+
+    // ---- Table drags (qatabledrag.cpp) ----
+    bool tableAndColumn(TablePrivate*& table, int& column);
+    void doResizeTableColumn();
+    void doMoveTableColumn();
 };
 
 #endif

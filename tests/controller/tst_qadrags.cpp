@@ -154,6 +154,20 @@ struct TableSession {
             runtime.order(QByteArray());
         }
     }
+    // A call's answer; what the views send on their own meanwhile is
+    // answered and skipped.
+    QString call(QString const& command, QStringList const& params = {})
+    {
+        runtime.callNoWait("qa", command, params);
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            QString const batch = runtime.answer(qMax(0, 5000 - int(clock.elapsed())));
+            if (batch == QLatin1String("<no answer>") || batch.contains(QLatin1String("FunctionCallEvent")))
+                return batch;
+            runtime.order(QByteArray());
+        }
+    }
     View* view() const { return runtime.view(); }
     NTable* table() const { return dynamic_cast<NTable*>(view()->getNode(TableRuntime::TableId).data()); }
     TablePrivate* strategy() const { return table() ? table()->getPrivate() : nullptr; }
@@ -213,6 +227,12 @@ private:
     WHeaderView* m_header;
     int m_x;
 };
+
+// The error answer a test program receives.
+QString errorAnswer(QString const& text)
+{
+    return R::values(0, {R::string(0, QString(), true), R::string(0, ControllerUI::prepareString("error:" + text))});
+}
 
 } // namespace
 
@@ -452,6 +472,83 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(endedAt >= 0, 5000);
         QVERIFY2(endedAt - ranAt >= 400 && endedAt - ranAt < 1000, qPrintable(QString::number(endedAt - ranAt)));
         QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
+    }
+
+    // The column commands answer once the drag is queued: 0 for a resize,
+    // 1 for a move; a table or column not found is an error answer of
+    // their own, and nothing is queued.
+    void columnCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("params");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("fromX");
+        QTest::addColumn<int>("toX");
+        QString const table = QString::number(TableRuntime::TableId);
+        QString const column0 = QString::number(TableRuntime::columnId(0));
+        QString const column2 = QString::number(TableRuntime::columnId(2));
+        QString const one = R::values(0, {R::integer(0, 1)});
+        QString const zero = R::values(0, {R::integer(0, 0)});
+        QTest::newRow("move") << "moveTableColumn" << QStringList{"tab", table, column0, "2"} << one << 30 << 210;
+        QTest::newRow("move to the left") << "moveTableColumn" << QStringList{"tab", table, column2, "0"} << one << 200
+                                          << 5;
+        QTest::newRow("resize") << "resizeTableColumn" << QStringList{"tab", table, column2, "100"} << zero << -1 << -1;
+        for (QString const command : {"moveTableColumn", "resizeTableColumn"}) {
+            QTest::newRow(qPrintable(command + ": table id of a column"))
+                << command << QStringList{"tab", column0, column0, "1"} << errorAnswer("table not found") << 0 << 0;
+            QTest::newRow(qPrintable(command + ": other table name"))
+                << command << QStringList{"TAB", table, column0, "1"} << errorAnswer("table not found") << 0 << 0;
+            QTest::newRow(qPrintable(command + ": column id of the table"))
+                << command << QStringList{"tab", table, table, "1"} << errorAnswer("table column not found") << 0 << 0;
+            QTest::newRow(qPrintable(command + ": unknown column"))
+                << command << QStringList{"tab", table, "424242", "1"} << errorAnswer("table column not found") << 0
+                << 0;
+            QTest::newRow(qPrintable(command + ": three parameters"))
+                << command << QStringList{"tab", table, column0} << R::status(-3) << 0 << 0;
+        }
+    }
+    void columnCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, params);
+        QFETCH(QString, answer);
+        QFETCH(int, fromX);
+        QFETCH(int, toX);
+        StandIns standIns;
+        standIns.install(QStringLiteral("dndsim"));
+        TableSession s;
+        QCOMPARE(s.call("setEventDelay", {"0"}), R::status(0));
+        QCOMPARE(s.call(command, params), answer);
+        QTest::qWait(100);
+        s.waitForPlayer();
+        QStringList const calls = standIns.calls();
+        if (answer != R::values(0, {R::integer(0, 0)}) && answer != R::values(0, {R::integer(0, 1)})) {
+            QCOMPARE(calls, QStringList());
+            QVERIFY(!s.view()->isQAErrorRaised());
+        } else if (fromX >= 0) {
+            QCOMPARE(calls, QStringList{TableSession::drag(s.global(fromX), s.global(toX))});
+        } else {
+            QCOMPARE(calls.size(), 1);
+        }
+        QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
+    }
+
+    // Unless the test set an event delay, a drag waits the 1000 ms the
+    // commands give every queued input.
+    void columnCommandsWaitTheEventDelay()
+    {
+        StandIns standIns;
+        standIns.install(QStringLiteral("dndsim"));
+        TableSession s;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(s.call("moveTableColumn", {"tab", QString::number(TableRuntime::TableId),
+                                            QString::number(TableRuntime::columnId(0)), "1"}),
+                 R::values(0, {R::integer(0, 1)}));
+        QTest::qWait(700);
+        QCOMPARE(standIns.calls(), QStringList());
+        QTRY_COMPARE(standIns.calls().size(), 1);
+        QVERIFY(clock.elapsed() >= 1000);
     }
 
     // Our simulator scripts hand xdotool only checked numbers and words:
