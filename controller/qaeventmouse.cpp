@@ -3,10 +3,15 @@
 #include "controller/qaeventplayer.h"
 
 #include "controller/view.h"
+#include "view/abstractitemview.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
+#include "view/tableprivate.h"
+#include "view/wtreemodel.h"
+#include "view/wtreeview.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -15,10 +20,12 @@
 #include <QRadioButton>
 #include <QRegExp>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QStyleOptionButton>
 #include <QStyleOptionToolButton>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWheelEvent>
 
 namespace {
@@ -68,6 +75,44 @@ QPoint clickPoint(QWidget* receiver)
     return QPoint((rect.left() + rect.right()) / 2, (rect.top() + rect.bottom()) / 2);
 }
 
+// The middle of a cell of an item view, in its viewport's coordinates; -1
+// where the view gives no point. The runtime counts rows from the table's
+// first row, the test program from the first one shown, hence the offset;
+// the row before the first shown lies in the header.
+void cellPoint(QAbstractItemView* itemView, QString const& action, int row, int column, int& x, int& y)
+{
+    auto* own = dynamic_cast<AbstractItemView*>(itemView);
+    TablePrivate* strategy = own ? own->getTablePrivate() : nullptr;
+    if (strategy && strategy->getOwner()) {
+        x = column == -1 ? strategy->getColumnWidth(0) / 2
+                         : own->getColumnViewportPosition(column) + strategy->getColumnWidth(column) / 2;
+        row += strategy->getOwner()->getAUIOffset();
+        int const height = strategy->getRowHeight();
+        y = row == -1 ? -height / 2 : own->getRowViewportPosition(row) + height / 2;
+        auto* tree = qobject_cast<WTreeView*>(itemView);
+        if (tree && tree->getTreeModel() && action == QLatin1String("+")) {
+            QModelIndex const index = tree->getTreeModel()->getIndexForRowInTable(row, 0);
+            if (index.isValid()) {
+                QRect const box = tree->getExpandCollapseRect(index);
+                x = box.left() + (box.right() + 1 - box.left()) / 2;
+                y = box.top() + (box.bottom() + 1 - box.top()) / 2;
+            }
+        }
+    } else if (auto* table = qobject_cast<QTableView*>(itemView)) {
+        x = column == -1 ? table->columnWidth(0) / 2
+                         : table->columnViewportPosition(column) + table->columnWidth(column) / 2;
+        // Every row is taken to be as high as the first.
+        if (row != -1)
+            y = table->rowViewportPosition(row) + table->rowHeight(0) / 2;
+    } else if (auto* tree = qobject_cast<QTreeView*>(itemView)) {
+        x = column == -1 ? tree->columnWidth(0) / 2
+                         : tree->columnViewportPosition(column) + tree->columnWidth(column) / 2;
+        // The row selection that aims here already gives the pixel height.
+        if (row != -1)
+            y = row;
+    }
+}
+
 } // namespace
 
 QEvent::Type QAEventPlayer::parseMouseSequence(QWidget* root, View* view, QString const& group, QWidget*& receiver,
@@ -106,6 +151,8 @@ QEvent::Type QAEventPlayer::parseMouseSequence(QWidget* root, View* view, QStrin
     }
     QString const widgetName = name;
     if (auto* itemView = qobject_cast<QAbstractItemView*>(receiver)) {
+        if (row != -1 || column != -1)
+            cellPoint(itemView, action, row, column, x, y);
         if (itemView->viewport())
             receiver = itemView->viewport();
     }
@@ -218,8 +265,15 @@ bool QAEventPlayer::handleMouseSequence(QWidget* /*focus*/, bool& finished, QWid
         post = false;
         return true;
     }
-    QPoint const position = clickPoint(receiver);
-    QPoint const global = receiver->mapToGlobal(position);
+    bool const cell = x != -1 || y != -1;
+    QPoint position;
+    QPoint global;
+    if (cell) {
+        receiver = computeWTablePos(receiver, x, y, position, global);
+    } else {
+        position = clickPoint(receiver);
+        global = receiver->mapToGlobal(position);
+    }
     QCursor::setPos(global);
 
     auto mouse = [&](QEvent::Type kind, Qt::MouseButton which, Qt::KeyboardModifiers state) {
@@ -247,7 +301,8 @@ bool QAEventPlayer::handleMouseSequence(QWidget* /*focus*/, bool& finished, QWid
         interval = event->interval;
     } else if (type == QEvent::ContextMenu) {
         leadInEvent = mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::NoModifier);
-        mainEvent = new QContextMenuEvent(QContextMenuEvent::Keyboard, position, global);
+        mainEvent = new QContextMenuEvent(cell ? QContextMenuEvent::Other : QContextMenuEvent::Keyboard, position,
+                                          global);
     } else if (type == QEvent::MouseMove) {
         mainEvent = new QMouseEvent(QEvent::MouseMove, position, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     } else if (type == QEvent::Wheel) {
@@ -279,4 +334,23 @@ bool QAEventPlayer::handleMouseSequence(QWidget* /*focus*/, bool& finished, QWid
 void QAEventPlayer::clickOnWidget(QWidget* widget, QPoint const& position)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, position, 200);
+}
+
+// A viewport of a Qt table or tree is measured exactly: the click lands on
+// the point asked for. Anything else only says which widget is meant, and
+// gets its middle. A widget without a parent has nothing to measure against
+// but itself, so the point is taken in its own coordinates.
+QWidget* QAEventPlayer::computeWTablePos(QWidget* widget, int x, int y, QPoint& position, QPoint& globalPosition)
+{
+    position = QPoint(x, y);
+    QWidget* parent = widget->parentWidget();
+    auto* itemView = qobject_cast<QAbstractItemView*>(parent);
+    bool const exact = itemView && itemView->viewport() == widget
+        && (qobject_cast<QTableView*>(parent) || qobject_cast<QTreeView*>(parent));
+    globalPosition = exact || !parent ? widget->mapToGlobal(position) : parent->mapToGlobal(position);
+    QWidget* receiver = QApplication::widgetAt(globalPosition);
+    if (!receiver)
+        return widget;
+    position = exact ? receiver->mapFromGlobal(globalPosition) : QPoint(receiver->width() / 2, receiver->height() / 2);
+    return receiver;
 }

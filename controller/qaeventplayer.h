@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QProcess>
 #include <QString>
@@ -213,6 +214,12 @@ public:
     void runSim(QAEvent* event, QWidget* widget, QEvent::Type expectedType, QString const& command);
     // Moves the pointer and posts a plain mouse move to the widget under it.
     static void postMouseMoveEvent(QPoint const& global);
+
+    // ---- Table cells (qaeventmouse.cpp) -------------------------------------------
+    // The widget that receives a click at (x, y) of an item view's viewport,
+    // the point in its coordinates and on the screen: the widget there, so
+    // that an editor open on a cell gets the click.
+    static QWidget* computeWTablePos(QWidget* widget, int x, int y, QPoint& position, QPoint& globalPosition);
 
 public slots:
     void removeView(View const* view);

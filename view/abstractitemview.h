@@ -122,6 +122,9 @@ public:
     AbstractTableView(AbstractTableView const&) = delete;
     AbstractTableView& operator=(AbstractTableView const&) = delete;
 
+    // The strategy that made the widget; null once it went.
+    TablePrivate* getTablePrivate() const { return m_strategy; }
+
 protected:
     TablePrivate* m_strategy;
     Shared<Node> m_table;
@@ -151,6 +154,7 @@ public:
     virtual QAbstractItemView const* getQAIVconst() const = 0;
     virtual QAbstractItemView* getQAIV() = 0;
     virtual int getColumnViewportPosition(int column) const = 0;
+    // The top of a runtime row in the viewport.
     virtual int getRowViewportPosition(int row) const = 0;
     virtual int getFirstVisibleColumn(bool inViewport) const;
     virtual int getNextVisibleColumn(int column, bool inViewport) const;

@@ -990,9 +990,7 @@ int WFrozenTableView::getRowViewportPosition(int row) const
     // Every part shows the rows at the same y; without a left part the
     // centre answers.
     WFrozenSubTableView* const part = m_left ? m_left.data() : m_center.data();
-    if (!part)
-        return rowViewportPosition(row);
-    return part->rowViewportPosition(row);
+    return rowViewportPositionIn(part ? static_cast<QTableView const*>(part) : this, row);
 }
 
 bool WFrozenTableView::columnVisibleInViewport(int column) const

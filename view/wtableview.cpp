@@ -242,6 +242,32 @@ void WTableView::resizeEvent(QResizeEvent* event)
     }
 }
 
+int WTableView::getRowViewportPosition(int row) const
+{
+    return rowViewportPositionIn(this, row);
+}
+
+int WTableView::rowViewportPositionIn(QTableView const* part, int row) const
+{
+    int const r = windowRow(row);
+    int const count = part->model() ? part->model()->rowCount() : 0;
+    if (r >= 0 && r < count)
+        return part->rowViewportPosition(r);
+    int const height = part->verticalHeader()->defaultSectionSize();
+    if (count == 0)
+        return r * height;
+    if (r < 0)
+        return part->rowViewportPosition(0) + r * height;
+    int const end = part->rowViewportPosition(count - 1) + part->rowHeight(count - 1);
+    return end + (r - count) * height;
+}
+
+int WTableView::windowRow(int row) const
+{
+    WTableModel* const model = m_strategy ? m_strategy->getModel() : nullptr;
+    return model ? row - model->getFirst() : row;
+}
+
 int WTableView::visiblePageSize() const
 {
     return m_strategy ? m_strategy->visiblePageSize() : 0;

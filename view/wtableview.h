@@ -114,7 +114,7 @@ public:
     QAbstractItemView const* getQAIVconst() const override { return this; }
     QAbstractItemView* getQAIV() override { return this; }
     int getColumnViewportPosition(int column) const override { return columnViewportPosition(column); }
-    int getRowViewportPosition(int row) const override { return rowViewportPosition(row); }
+    int getRowViewportPosition(int row) const override;
     // The runtime allowed the drag it was asked for: runs it (the call
     // returns when the drop is done) and reports its end.
     void startVMDrag() override;
@@ -150,6 +150,11 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 protected:
+    // A runtime row as a row of the model, which holds the buffered window.
+    int windowRow(int row) const;
+    // The top of a runtime row in a view of this table's model; rows outside
+    // the buffered window are taken to be as high as the default row.
+    int rowViewportPositionIn(QTableView const* part, int row) const;
     // Scrolls the cells to an index; a table with frozen columns scrolls its
     // parts.
     virtual void privateScrollTo(QModelIndex const& index, ScrollHint hint);
