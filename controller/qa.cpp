@@ -102,7 +102,7 @@ void QA::execute(QString const& command)
         {"selectTableRow", 3, 3, false, nullptr},
         {"selectTabWidgetPage", 2, 2, false, nullptr},
         {"setDragReleaseDelay", 1, 1, false, &QA::doSetDragReleaseDelay},
-        {"dragTableCell", 8, 8, false, nullptr},
+        {"dragTableCell", 8, 8, false, &QA::doDragTableCell},
         {"clickMatrixCell", 3, 3, false, nullptr},
         {"clearWebkitCache", 0, -1, false, &QA::doClearWebkitCache},
         {"clearPixmapCache", 0, -1, false, &QA::doClearPixmapCache},

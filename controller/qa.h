@@ -328,6 +328,7 @@ private:
     bool tableAndColumn(TablePrivate*& table, int& column);
     void doResizeTableColumn();
     void doMoveTableColumn();
+    void doDragTableCell();
 };
 
 #endif

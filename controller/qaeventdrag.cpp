@@ -129,6 +129,14 @@ QAExternalEvent::~QAExternalEvent()
 
 // ---- Builders ----------------------------------------------------------------------
 
+void QAEventPlayer::addDragTableCell(View* view, int delay, TablePrivate* sourceTable, int sourceRow,
+                                     int sourceColumn, TablePrivate* targetTable, int targetRow, int targetColumn)
+{
+    if (checkView(view))
+        appendAndCheckPlaying(new QADragDropEvent(view, delay, sourceTable, sourceRow, sourceColumn, targetTable,
+                                                  targetRow, targetColumn));
+}
+
 void QAEventPlayer::addResizeTableColumn(View* view, int delay, TablePrivate* table, int column, int newWidth)
 {
     if (checkView(view))
@@ -162,7 +170,9 @@ bool QAEventPlayer::handleDragDropEvent(QADragDropEvent* event)
     QPoint end;
     bool done = true;
     bool found = false;
-    if (event->type == QAEvent::DragMoveColumn)
+    if (event->type == QAEvent::DragDrop)
+        found = computeDragDropParams(event, start, end);
+    else if (event->type == QAEvent::DragMoveColumn)
         found = computeMoveColumnParams(static_cast<QADragMoveColumnEvent*>(event), start, end, done);
     else if (event->type == QAEvent::DragResizeColumn)
         found = computeResizeColumnParams(static_cast<QADragResizeColumnEvent*>(event), start, end, done);
@@ -192,6 +202,30 @@ bool QAEventPlayer::handleDragDropEvent(QADragDropEvent* event)
     QString const program = arguments.takeFirst();
     process->start(program, arguments, QIODevice::ReadWrite);
     return false;
+}
+
+// A cell is found as a mouse group on the table's widget finds it.
+bool QAEventPlayer::computeDragDropParams(QADragDropEvent* event, QPoint& start, QPoint& end)
+{
+    auto cellPoint = [&](TablePrivate* table, int row, int column, QPoint& global) {
+        QWidget* const widget = table->getWidget();
+        QWidget* receiver = nullptr;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        int x, y;
+        QString action;
+        parseMouseSequence(widget, event->view, QStringLiteral("1->%1").arg(widget ? widget->objectName() : QString()),
+                           receiver, button, modifiers, x, y, row, column, action);
+        if (!m_Errors.isEmpty() || !receiver)
+            return false;
+        QPoint position;
+        computeWTablePos(receiver, x, y, position, global);
+        return true;
+    };
+    if (!cellPoint(event->sourceTable, event->sourceRow, event->sourceColumn, start))
+        return false;
+    QCursor::setPos(start);
+    return cellPoint(event->targetTable, event->targetRow, event->targetColumn, end);
 }
 
 // The header's middle row, in global coordinates.

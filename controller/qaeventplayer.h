@@ -206,6 +206,8 @@ public:
     static QString ev2String(int type);
 
     // ---- Drags and outside simulators (qaeventdrag.cpp) ----
+    void addDragTableCell(View* view, int delay, TablePrivate* sourceTable, int sourceRow, int sourceColumn,
+                          TablePrivate* targetTable, int targetRow, int targetColumn);
     void addResizeTableColumn(View* view, int delay, TablePrivate* table, int column, int newWidth);
     void addMoveTableColumn(View* view, int delay, TablePrivate* table, int column, int targetPosition);
     // Starts an outside simulator and queues right behind the event being
@@ -264,6 +266,8 @@ private:
 
     // ---- Drags and outside simulators (qaeventdrag.cpp) ----
     bool handleDragDropEvent(QADragDropEvent* event);
+    // The points of a cell drag; the pointer rests on the source cell.
+    bool computeDragDropParams(QADragDropEvent* event, QPoint& start, QPoint& end);
     // Answers whether the points were found; `done` tells a failure that
     // ends the event from a probe that goes on.
     bool computeMoveColumnParams(QADragMoveColumnEvent* event, QPoint& start, QPoint& end, bool& done);

@@ -53,3 +53,26 @@ void QA::doMoveTableColumn()
     addReturnInteger(0, false, 1);
     endResult();
 }
+
+// Parameters: name, table id, column id and row of the source, then the
+// same of the target. A lookup that fails leaves a bare -3 as the answer.
+void QA::doDragTableCell()
+{
+    QString const sourceName = getParamValue(0);
+    QString const targetName = getParamValue(4);
+    Shared<Node> const sourceTable = getTableNode(sourceName, getParamValue(1).toInt());
+    Shared<Node> const targetTable = sourceTable ? getTableNode(targetName, getParamValue(5).toInt()) : Shared<Node>();
+    Shared<Node> const sourceColumn = targetTable ? getTableColumnNode(sourceName, getParamValue(2).toInt()) : Shared<Node>();
+    Shared<Node> const targetColumn =
+        sourceColumn ? getTableColumnNode(targetName, getParamValue(6).toInt()) : Shared<Node>();
+    if (!targetColumn) {
+        sendResult(Failure);
+        return;
+    }
+    QAEventPlayer::instance()->addDragTableCell(
+        getView(), effectiveEventDelay(), static_cast<NTable*>(sourceTable.data())->getPrivate(),
+        getParamValue(3).toInt(), static_cast<NTableColumn*>(sourceColumn.data())->getColIndex(),
+        static_cast<NTable*>(targetTable.data())->getPrivate(), getParamValue(7).toInt(),
+        static_cast<NTableColumn*>(targetColumn.data())->getColIndex());
+    sendResult(Success);
+}

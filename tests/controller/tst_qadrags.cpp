@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -179,6 +180,14 @@ struct TableSession {
     {
         return QPoint(tableWidget()->mapToGlobal(QPoint(x, 0)).x(),
                       header()->mapToGlobal(QPoint((header()->width() - 1) / 2, (header()->height() - 1) / 2)).y());
+    }
+    // The middle of a cell on the screen.
+    QPoint cell(int row, int column) const
+    {
+        auto* view = static_cast<TablePrivateItemView*>(strategy())->getItemView();
+        auto* table = qobject_cast<QTableView*>(view);
+        return view->viewport()->mapToGlobal(QPoint(table->columnViewportPosition(column) + table->columnWidth(column) / 2,
+                                                     table->rowViewportPosition(row) + table->rowHeight(row) / 2));
     }
     static QString drag(QPoint const& from, QPoint const& to, int delay = 0)
     {
@@ -379,10 +388,10 @@ private slots:
         StandIns standIns;
         standIns.install(QStringLiteral("dndsim"));
         TableSession s;
-        // Column 1 spans 60 to 160.
-        int const right = s.global(160).x();
+        // Column 0 spans 0 to 60.
+        int const right = s.global(60).x();
         GripAt grip(s.header(), right + gripOffset);
-        QAEventPlayer::instance()->addResizeTableColumn(s.view(), 0, s.strategy(), 1, 130);
+        QAEventPlayer::instance()->addResizeTableColumn(s.view(), 0, s.strategy(), 0, 90);
         s.waitForPlayer();
         QList<int> probes;
         for (int x = right - 2; x <= qMin(right + gripOffset, right + 3); ++x)
@@ -492,7 +501,7 @@ private slots:
         QTest::newRow("move") << "moveTableColumn" << QStringList{"tab", table, column0, "2"} << one << 30 << 210;
         QTest::newRow("move to the left") << "moveTableColumn" << QStringList{"tab", table, column2, "0"} << one << 200
                                           << 5;
-        QTest::newRow("resize") << "resizeTableColumn" << QStringList{"tab", table, column2, "100"} << zero << -1 << -1;
+        QTest::newRow("resize") << "resizeTableColumn" << QStringList{"tab", table, column0, "100"} << zero << -1 << -1;
         for (QString const command : {"moveTableColumn", "resizeTableColumn"}) {
             QTest::newRow(qPrintable(command + ": table id of a column"))
                 << command << QStringList{"tab", column0, column0, "1"} << errorAnswer("table not found") << 0 << 0;
@@ -549,6 +558,53 @@ private slots:
         QCOMPARE(standIns.calls(), QStringList());
         QTRY_COMPARE(standIns.calls().size(), 1);
         QVERIFY(clock.elapsed() >= 1000);
+    }
+
+    // A cell drag goes from the middle of one cell to the middle of the
+    // other; the pointer first rests on the source. Lookups that fail
+    // answer a bare -3 and queue nothing.
+    void dragTableCell_data()
+    {
+        QTest::addColumn<QStringList>("params");
+        QTest::addColumn<QString>("answer");
+        QString const table = QString::number(TableRuntime::TableId);
+        QString const column0 = QString::number(TableRuntime::columnId(0));
+        QString const column1 = QString::number(TableRuntime::columnId(1));
+        QTest::newRow("down and right") << QStringList{"tab", table, column0, "0", "tab", table, column1, "2"}
+                                        << R::status(0);
+        QTest::newRow("up") << QStringList{"tab", table, column1, "2", "tab", table, column1, "1"} << R::status(0);
+        QTest::newRow("target table not found")
+            << QStringList{"tab", table, column0, "0", "tab", column1, column1, "2"} << R::status(-3);
+        QTest::newRow("source table name wrong")
+            << QStringList{"TAB", table, column0, "0", "tab", table, column1, "2"} << R::status(-3);
+        QTest::newRow("source column not found")
+            << QStringList{"tab", table, table, "0", "tab", table, column1, "2"} << R::status(-3);
+        QTest::newRow("target column not found")
+            << QStringList{"tab", table, column0, "0", "tab", table, "424242", "2"} << R::status(-3);
+        QTest::newRow("seven parameters") << QStringList{"tab", table, column0, "0", "tab", table, column1}
+                                          << R::status(-3);
+    }
+    void dragTableCell()
+    {
+        QFETCH(QStringList, params);
+        QFETCH(QString, answer);
+        StandIns standIns;
+        standIns.install(QStringLiteral("dndsim"));
+        TableSession s;
+        QCOMPARE(s.call("setEventDelay", {"0"}), R::status(0));
+        QCOMPARE(s.call("dragTableCell", params), answer);
+        QTest::qWait(100);
+        s.waitForPlayer();
+        if (answer == R::status(0)) {
+            QPoint const from = s.cell(params.at(3).toInt(), params.at(2).toInt() - TableRuntime::columnId(0));
+            QPoint const to = s.cell(params.at(7).toInt(), params.at(6).toInt() - TableRuntime::columnId(0));
+            QCOMPARE(standIns.calls(), QStringList{TableSession::drag(from, to)});
+            QCOMPARE(QCursor::pos(), from);
+        } else {
+            QCOMPARE(standIns.calls(), QStringList());
+        }
+        QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
+        QVERIFY(!s.view()->isQAErrorRaised());
     }
 
     // Our simulator scripts hand xdotool only checked numbers and words:
