@@ -8,6 +8,7 @@
 #include "tests/controller/tst_functioncallfixture.h"
 #include "tests/support/tableruntime.h"
 #include "tests/view/settingsfixture.h"
+#include "tests/view/windows/xsession.h"
 #include "view/ntable.h"
 #include "view/nuserinterface.h"
 #include "view/tableprivate.h"
@@ -64,6 +65,20 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QByteArray m_oldPath;
+};
+
+// Our own simulator scripts first on PATH while the object lives.
+class OurSimulators {
+public:
+    OurSimulators()
+        : m_oldPath(qgetenv("PATH"))
+    {
+        qputenv("PATH", QFile::encodeName(TestUtil::sourceDir()) + "/scripts/qa:" + m_oldPath);
+    }
+    ~OurSimulators() { qputenv("PATH", m_oldPath); }
+
+private:
     QByteArray m_oldPath;
 };
 
@@ -164,7 +179,14 @@ struct TableSession {
         clock.start();
         for (;;) {
             QString const batch = runtime.answer(qMax(0, 5000 - int(clock.elapsed())));
-            if (batch == QLatin1String("<no answer>") || batch.contains(QLatin1String("FunctionCallEvent")))
+            int const at = batch.indexOf(QLatin1String("{ FunctionCallEvent"));
+            if (at >= 0) {
+                // The client waits for the runtime's next order before it
+                // counts as idle again.
+                runtime.order(QByteArray());
+                return batch.mid(at);
+            }
+            if (batch == QLatin1String("<no answer>"))
                 return batch;
             runtime.order(QByteArray());
         }
@@ -195,7 +217,21 @@ struct TableSession {
     }
     void waitForPlayer()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!QAEventPlayer::instance()->isPlaying(), 20000);
+        QVERIFY(answerUntil([] { return !QAEventPlayer::instance()->isPlaying(); }));
+    }
+    // Answers what the client sends (page sizes of the views as they
+    // change) until the condition holds; false after 20 s.
+    bool answerUntil(std::function<bool()> const& condition)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > 20000)
+                return false;
+            if (runtime.answer(20) != QLatin1String("<no answer>"))
+                runtime.order(QByteArray());
+        }
+        return true;
     }
 
     R runtime;
@@ -607,6 +643,50 @@ private slots:
         QVERIFY(!s.view()->isQAErrorRaised());
     }
 
+    // On a real X server with our scripts on PATH: the header's own grip is
+    // found and dragged by the drag simulator, and the native wheel turns
+    // a real scroll bar.
+    void realColumnResize()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestQADrags")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        OurSimulators simulators;
+        TableSession s;
+        s.tableWidget()->window()->activateWindow();
+        QTest::qWait(300);
+        QCOMPARE(s.call("setEventDelay", {"0"}), R::status(0));
+        QCOMPARE(s.call("resizeTableColumn", {"tab", QString::number(TableRuntime::TableId),
+                                              QString::number(TableRuntime::columnId(0)), "110"}),
+                 R::values(0, {R::integer(0, 0)}));
+        s.waitForPlayer();
+        QCOMPARE(s.header()->sectionSize(0), 110);
+        QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
+        QCOMPARE(s.header()->sectionSize(1), 100);
+    }
+    void realNativeWheel()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestQADrags")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        OurSimulators simulators;
+        WheelSession s;
+        s.window()->activateWindow();
+        QTest::qWait(300);
+        QCOMPARE(s.runtime.call("qa", "setNativeEvents", {"wheel"}), R::values(0, {}));
+        WheelCounter counter(s.bar);
+        s.play("(WheelDown->bar)");
+        QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
+        QCOMPARE(counter.wheels, 1);
+        QVERIFY(s.bar->value() > 0);
+        int const down = s.bar->value();
+        s.play("(WheelUp->bar)");
+        QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
+        QVERIFY(s.bar->value() < down);
+    }
+
     // Our simulator scripts hand xdotool only checked numbers and words:
     // what they run for good arguments, and that bad ones end with exit
     // code 2, a message and no input at all.
@@ -622,7 +702,7 @@ private slots:
                                         << QStringList{"xdotool click --repeat 3 --delay 30 4"};
         QTest::newRow("wheel none") << QStringList{"wheelsim", "up", "0"} << 0 << QStringList();
         QTest::newRow("drag") << QStringList{"dndsim", "-t", "0", "10", "20", "90", "-20"} << 0
-                              << QStringList{"xdotool mousemove --sync -- 10 20", "xdotool mousedown 1",
+                              << QStringList{"xdotool mousemove -- 10 20", "xdotool mousedown 1",
                                              step.arg(20).arg(15), step.arg(30).arg(10), step.arg(40).arg(5),
                                              step.arg(50).arg(0), step.arg(60).arg(-5), step.arg(70).arg(-10),
                                              step.arg(80).arg(-15), step.arg(90).arg(-20), "xdotool mouseup 1"};
