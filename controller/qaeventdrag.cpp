@@ -120,10 +120,15 @@ QAExternalEvent::QAExternalEvent(View* view, QString const& name, QEvent::Type e
         target->installEventFilter(player);
 }
 
+// A simulator that hangs is ended with its event (after the time-out).
 QAExternalEvent::~QAExternalEvent()
 {
     if (target)
         target->removeEventFilter(player);
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(1000);
+    }
     delete process;
 }
 

@@ -665,6 +665,38 @@ private slots:
         QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
         QCOMPARE(s.header()->sectionSize(1), 100);
     }
+    void realColumnMove_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("right") << 0 << 2 << QList<int>{1, 2, 0, 3};
+        QTest::newRow("left") << 2 << 0 << QList<int>{2, 0, 1, 3};
+    }
+    void realColumnMove()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestQADrags")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QFETCH(int, column);
+        QFETCH(int, position);
+        QFETCH(QList<int>, order);
+        OurSimulators simulators;
+        TableSession s;
+        s.tableWidget()->window()->activateWindow();
+        QTest::qWait(300);
+        QCOMPARE(s.call("setEventDelay", {"0"}), R::status(0));
+        QCOMPARE(s.call("moveTableColumn", {"tab", QString::number(TableRuntime::TableId),
+                                            QString::number(TableRuntime::columnId(column)), QString::number(position)}),
+                 R::values(0, {R::integer(0, 1)}));
+        s.waitForPlayer();
+        QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
+        QList<int> shown;
+        for (int visual = 0; visual < 4; ++visual)
+            shown << s.header()->logicalIndex(visual);
+        QCOMPARE(shown, order);
+    }
     void realNativeWheel()
     {
         if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestQADrags")); code >= 0) {
