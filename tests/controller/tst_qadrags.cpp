@@ -142,7 +142,8 @@ struct WheelSession {
 // widths 60, 100, 80 and 70 (cells "r<row>c<column>"). What the client
 // sends on its own is answered with an empty order.
 struct TableSession {
-    TableSession()
+    explicit TableSession(bool replay = false)
+        : runtime(replay)
     {
         TableRuntime::Options options;
         options.rows = 5;
@@ -486,6 +487,20 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(QAEventPlayer::instance()->getErrors(), error, 5000);
         QTRY_COMPARE(QAEventPlayer::instance()->queuedEvents(), 0);
+        QCOMPARE(standIns.calls(), QStringList());
+        QVERIFY(s.view()->isQAErrorRaised());
+    }
+
+    // While a protocol log is replayed the drag simulator is not started.
+    void noDragDuringReplay()
+    {
+        StandIns standIns;
+        standIns.install(QStringLiteral("dndsim"));
+        TableSession s(true);
+        QAEventPlayer::instance()->addMoveTableColumn(s.view(), 0, s.strategy(), 0, 2);
+        QVERIFY(s.answerUntil([] { return QAEventPlayer::instance()->queuedEvents() == 0; }));
+        QCOMPARE(QAEventPlayer::instance()->getErrors(),
+                 QStringLiteral("Simulator dndsim not executed while a protocol log is replayed"));
         QCOMPARE(standIns.calls(), QStringList());
         QVERIFY(s.view()->isQAErrorRaised());
     }
