@@ -54,7 +54,7 @@ bool QA::hasLiveView() const
 void QA::execute(QString const& command)
 {
     // name, parameters accepted (min, max; -1 no limit), refused during a
-    // replay, function (null: not part of this client yet)
+    // replay, function
     static Command const table[] = {
         {"getAttribute", 0, -1, false, &QA::doGetAttribute},
         {"setAttribute", 0, -1, false, &QA::doSetAttribute},
@@ -102,7 +102,7 @@ void QA::execute(QString const& command)
         {"selectTableRow", 3, 3, false, &QA::doSelectTableRow},
         {"selectTabWidgetPage", 2, 2, false, &QA::doSelectTabWidgetPage},
         {"setDragReleaseDelay", 1, 1, false, &QA::doSetDragReleaseDelay},
-        {"dragTableCell", 8, 8, false, nullptr},
+        {"dragTableCell", 8, 8, false, &QA::doDragTableCell},
         {"clickMatrixCell", 3, 3, false, &QA::doClickMatrixCell},
         {"clearWebkitCache", 0, -1, false, &QA::doClearWebkitCache},
         {"clearPixmapCache", 0, -1, false, &QA::doClearPixmapCache},
@@ -127,8 +127,8 @@ void QA::execute(QString const& command)
         {"updateActionFrameWidgetNames", 0, 0, false, &QA::doUpdateActionFrameWidgetNames},
         {"closeWidget", 1, 1, false, &QA::doCloseWidget},
         {"clickOnSpinWidget", 2, 2, false, &QA::doClickOnSpinWidget},
-        {"resizeTableColumn", 4, 4, false, nullptr},
-        {"moveTableColumn", 4, 4, false, nullptr},
+        {"resizeTableColumn", 4, 4, false, &QA::doResizeTableColumn},
+        {"moveTableColumn", 4, 4, false, &QA::doMoveTableColumn},
         {"moveToolBar", 2, 2, false, &QA::doMoveToolBar},
         {"moveDockWidget", 2, 2, false, &QA::doMoveDockWidget},
         {"isQActionIconNull", 1, 1, false, &QA::doIsQActionIconNull},
@@ -186,10 +186,6 @@ void QA::execute(QString const& command)
         writeLog(LogMessage::Comment, LogMessage::Important,
                  QStringLiteral("Front-end call qa.%1 not executed while a protocol log is replayed").arg(command));
         sendResult(Failure);
-    } else if (!found->run) {
-        writeLog(LogMessage::Error, LogMessage::Important,
-                 QStringLiteral("Front-end call qa.%1: the command is not available in this client").arg(command));
-        sendResult(UnknownFunction);
     } else {
         (this->*found->run)();
     }

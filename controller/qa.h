@@ -342,6 +342,11 @@ private:
     void doMoveSplitter();
     // What View::setDragNode last recorded (qainformation.cpp).
     static int ms_DragNodeId;
+    // ---- Table drags (qatabledrag.cpp) ----
+    bool tableAndColumn(TablePrivate*& table, int& column);
+    void doResizeTableColumn();
+    void doMoveTableColumn();
+    void doDragTableCell();
 };
 
 #endif

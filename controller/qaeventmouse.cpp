@@ -306,6 +306,21 @@ bool QAEventPlayer::handleMouseSequence(QWidget* /*focus*/, bool& finished, QWid
     } else if (type == QEvent::MouseMove) {
         mainEvent = new QMouseEvent(QEvent::MouseMove, position, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     } else if (type == QEvent::Wheel) {
+        QWidget* const uiWidget = view->getMainNode()->getMainWidget();
+        if (uiWidget && uiWidget->property("QA_NATIVE_WHEEL").toBool()) {
+            // A native wheel turn reaches the widget under the pointer,
+            // which was moved there above.
+            bool const down = group.toUpper().contains(QLatin1String("WHEELDOWN"));
+            runSim(event, receiver, QEvent::Wheel,
+                   QStringLiteral("wheelsim %1 1").arg(down ? QLatin1String("down") : QLatin1String("up")));
+            if (!m_Errors.isEmpty()) {
+                removeFirstEvent();
+                return false;
+            }
+            interval = event->interval;
+            post = false;
+            return true;
+        }
         int const delta = group.toUpper().contains(QLatin1String("WHEELDOWN")) ? -120 : 120;
         leadInEvent = new QEvent(QEvent::Enter);
         mainEvent = new QWheelEvent(QPointF(position), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,

@@ -418,6 +418,14 @@ void QAEventPlayer::handleSpecialEvent(QAEvent* event)
         if (ControllerUI* queue = event->view->getControllerUI())
             queue->performQAEvent(event->name);
         break;
+    case QAEvent::DragDrop:
+    case QAEvent::DragResizeColumn:
+    case QAEvent::DragMoveColumn:
+        done = handleDragDropEvent(static_cast<QADragDropEvent*>(event));
+        break;
+    case QAEvent::External:
+        done = handleExternalEvent(static_cast<QAExternalEvent*>(event));
+        break;
     default:
         break;
     }

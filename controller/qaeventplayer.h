@@ -1,22 +1,28 @@
 #ifndef ZEL_QAEVENTPLAYER_H
 #define ZEL_QAEVENTPLAYER_H
 
+#include "view/shared.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
+class NTable;
 class QAbstractItemView;
 class QAction;
+class QAEventPlayer;
 class QMenu;
 class QTabWidget;
 class QWidget;
 class TablePrivate;
 class View;
+class WHeaderView;
 class WSplitter;
 
 // One input a test program asked for, queued on the event player until it
@@ -41,6 +47,8 @@ public:
 
     QAEvent(int type, View* view, int delay, QString const& name = QString());
     virtual ~QAEvent();
+    virtual bool isExternalEvent() const { return false; }
+    virtual bool isDragAndDropEvent() const { return false; }
 
     int type;
     View* view;
@@ -154,6 +162,75 @@ public:
     int index;
 };
 
+// ---- Drags and outside simulators (qaeventdrag.cpp) ----
+// A drag played by the outside drag simulator from one table cell to
+// another. The strategies are plain pointers that die with their tables:
+// they are only used while the table node still holds them.
+class QADragDropEvent : public QAEvent {
+public:
+    enum State { Running = 1, Finished = 2, FinishDeferred = 4 };
+
+    QADragDropEvent(View* view, int delay, TablePrivate* sourceTable, int sourceRow, int sourceColumn,
+                    TablePrivate* targetTable, int targetRow, int targetColumn, int type = DragDrop);
+    ~QADragDropEvent() override;
+    bool isDragAndDropEvent() const override { return true; }
+    // Whether both strategies still belong to their tables.
+    bool tablesAlive() const;
+
+    TablePrivate* sourceTable;
+    int sourceRow;
+    int sourceColumn;
+    TablePrivate* targetTable;
+    int targetRow;
+    int targetColumn;
+    // Null until the simulator is started.
+    QProcess* simulator = nullptr;
+    int state = 0;
+
+private:
+    Shared<NTable> m_sourceNode;
+    Shared<NTable> m_targetNode;
+};
+
+// Drags the right edge of a column in its header to a new width.
+class QADragResizeColumnEvent : public QADragDropEvent {
+public:
+    QADragResizeColumnEvent(View* view, int delay, TablePrivate* table, int column, int newWidth);
+
+    int newWidth;
+    // -1000 until the search for the column edge starts.
+    int probeX = -1000;
+};
+
+// Drags a column's header to another visual position.
+class QADragMoveColumnEvent : public QADragDropEvent {
+public:
+    QADragMoveColumnEvent(View* view, int delay, TablePrivate* table, int column, int targetPosition);
+
+    int targetPosition;
+};
+
+// Waits for an outside simulator to end and for the Qt event its native
+// input causes at the target. The player watches the target while the
+// event lives; the process goes with the event.
+class QAExternalEvent : public QAEvent {
+public:
+    enum State { ProcessEnded = 2, ExpectedEventArrived = 4 };
+
+    QAExternalEvent(View* view, QString const& name, QEvent::Type expectedType, QAEventPlayer* player,
+                    QWidget* target, QProcess* process, QString const& command);
+    ~QAExternalEvent() override;
+    bool isExternalEvent() const override { return true; }
+
+    QEvent::Type expectedType;
+    QAEventPlayer* player;
+    QPointer<QWidget> target;
+    QProcess* process;
+    QString command;
+    int polls = 0;
+    int state = 0;
+};
+
 // The one player of the process: it plays the events of every connection
 // in the order they were queued, one per tick, each tick paced through the
 // TimerManager of the View of the event so that the client handles each
@@ -208,6 +285,18 @@ public:
     static void clickOnWidget(QWidget* widget, QPoint const& position);
     static QString ev2String(int type);
 
+    // ---- Drags and outside simulators (qaeventdrag.cpp) ----
+    void addDragTableCell(View* view, int delay, TablePrivate* sourceTable, int sourceRow, int sourceColumn,
+                          TablePrivate* targetTable, int targetRow, int targetColumn);
+    void addResizeTableColumn(View* view, int delay, TablePrivate* table, int column, int newWidth);
+    void addMoveTableColumn(View* view, int delay, TablePrivate* table, int column, int targetPosition);
+    // Starts an outside simulator and queues right behind the event being
+    // played the event that waits for it and for the Qt event of the
+    // expected type at the widget.
+    void runSim(QAEvent* event, QWidget* widget, QEvent::Type expectedType, QString const& command);
+    // Moves the pointer and posts a plain mouse move to the widget under it.
+    static void postMouseMoveEvent(QPoint const& global);
+
     // ---- Table cells (qaeventmouse.cpp) -------------------------------------------
     // A mouse group ("1", "Context", ...) aimed at a cell of the widget of a
     // table's or a screen array's strategy; rows count from the first one
@@ -242,9 +331,17 @@ public slots:
     void removeView(View const* view);
     void showError();
     void closeErrorBox();
+    // ---- Drags and outside simulators (qaeventdrag.cpp) ----
+    void dragDropFinished(int exitCode, QProcess::ExitStatus status);
+    void dragDropError(QProcess::ProcessError error);
+    void debugDndSimStd();
+    void debugDndSimErr();
+    void externalFinished(int exitCode, QProcess::ExitStatus status);
+    void externalError(QProcess::ProcessError error);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAEventPlayer() = default;
@@ -270,6 +367,23 @@ private:
                                     int row, int column, QString& action);
     bool handleWait(QString const& upper, QString const& token, QWidget* root, View* view,
                     QAKeyOrMouseEvent* event, bool& done);
+
+    // ---- Drags and outside simulators (qaeventdrag.cpp) ----
+    bool handleDragDropEvent(QADragDropEvent* event);
+    // The points of a cell drag; the pointer rests on the source cell.
+    bool computeDragDropParams(QADragDropEvent* event, QPoint& start, QPoint& end);
+    // Answers whether the points were found; `done` tells a failure that
+    // ends the event from a probe that goes on.
+    bool computeMoveColumnParams(QADragMoveColumnEvent* event, QPoint& start, QPoint& end, bool& done);
+    bool computeResizeColumnParams(QADragResizeColumnEvent* event, QPoint& start, QPoint& end, bool& done);
+    WHeaderView* getHdrForColumn(TablePrivate* table, int column, View* view);
+    void setDnDFinished();
+    bool handleExternalEvent(QAExternalEvent* event);
+    // The simulator is not started while a protocol log is replayed: the
+    // event fails instead.
+    bool refusedInReplay(View* view, QString const& command);
+    QAExternalEvent* firstExternalEvent() const;
+    QADragDropEvent* firstDragEvent() const;
 
     int m_NoFocusRetries = 0;
     View* m_View = nullptr;

@@ -33,6 +33,7 @@ public:
 
     int getSectionCount() const { return count(); }
     int getVisualIndex(int logical) const { return visualIndex(logical); }
+    int getSectionPosition(int logical) const { return sectionPosition(logical); }
     int getSortIndicatorSection() const { return sortIndicatorSection(); }
     // The height shown, or the size hint's before the header is laid out.
     int getHeight() const;

@@ -79,8 +79,6 @@ private slots:
                                                << "Unknown front-end function qa.startqa";
         QTest::newRow("unknown") << "noSuchCommand" << QStringList() << R::status(-1)
                                  << "Unknown front-end function qa.noSuchCommand";
-        QTest::newRow("command of a later landing") << "moveTableColumn" << QStringList{"t", "1", "0", "2"} << R::status(-1)
-                                                   << "Front-end call qa.moveTableColumn: the command is not available in this client";
         QTest::newRow("exact count, too few") << "getToolTip" << QStringList() << R::status(-3)
                                               << "Front-end call qa.getToolTip: 0 parameters passed, 1 expected";
         QTest::newRow("range, too many") << "chooseContextMenuItem" << QStringList{"a", "b", "c", "d"} << R::status(-3)
