@@ -126,6 +126,10 @@ public:
     static void clickOnWidget(QWidget* widget, QPoint const& position);
     static QString ev2String(int type);
 
+    // ---- Replay ----
+    // An event of the View is still queued (the one playing included).
+    bool hasEventsOf(View const* view) const;
+
 public slots:
     void removeView(View const* view);
     void showError();
