@@ -7,6 +7,7 @@
 #include "controller/qaeventplayer.h"
 #include "tests/common/testrunner.h"
 #include "tests/controller/qaremotefixture.h"
+#include "tests/controller/qatestprogram.h"
 #include "view/node.h"
 
 #include <QApplication>
@@ -18,18 +19,9 @@
 namespace {
 using namespace QARemoteFixture;
 
-// A form with the fields "a" (20) and "b" (22), the button "save" (30) of
-// the action "save" (50); the focus starts in "a".
+// The form to record and play, the focus in its field "a".
 QByteArray const Application =
-    "{an 0 Window 10{{name \"w\"}{text \"Main\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{"
-    "{FormField 20{{name \"c.a\"}{colName \"a\"}{value \"\"}{tabIndex \"1\"}{active \"1\"}}"
-    "{{Edit 21{{width \"12\"}{posY \"0\"}}{}}}}"
-    "{FormField 22{{name \"c.b\"}{colName \"b\"}{value \"\"}{tabIndex \"2\"}{active \"1\"}}"
-    "{{Edit 23{{width \"12\"}{posY \"1\"}}{}}}}"
-    "{Button 30{{name \"save\"}{text \"Save\"}{posY \"2\"}{width \"6\"}}{}}"
-    "}}}}"
-    "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}{Action 50{{name \"save\"}{active \"1\"}}{}}}}}}"
-    "{un 0{{currentWindow \"10\"}{focus \"20\"}}}";
+    "{an 0 " + QATestProgram::FormWithButton + "}{un 0{{currentWindow \"10\"}{focus \"20\"}}}";
 
 // The application's runtime: a Tab sent to it moves the focus to the next
 // field, anything else it just takes.

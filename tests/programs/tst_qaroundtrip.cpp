@@ -2,6 +2,7 @@
 // event list is recorded into a protocol log; replayed from that log while
 // recording again, the client sends the runtime the same batches.
 #include "tests/common/testrunner.h"
+#include "tests/controller/qatestprogram.h"
 #include "tests/programs/zelprocess.h"
 #include "tests/support/monitortestenv.h"
 #include "tests/support/tcpruntime.h"
@@ -11,19 +12,10 @@
 
 namespace {
 
-// A form with the fields "a" (20) and "b" (22) and the button of the
-// action "save" (50); the focus starts in "a".
+// A form with two fields and a button; the focus starts in its field "a".
 QByteArray const FormOrder =
     "om 1{{an -1 UserInterface 0{{name \"road\"}{procId \"road\"}{runtimeStatus \"interactive\"}"
-    "{currentWindow \"10\"}{focus \"20\"}}{"
-    "{Window 10{{name \"w\"}{text \"Main\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{"
-    "{FormField 20{{name \"c.a\"}{colName \"a\"}{value \"\"}{tabIndex \"1\"}{active \"1\"}}"
-    "{{Edit 21{{width \"12\"}{posY \"0\"}}{}}}}"
-    "{FormField 22{{name \"c.b\"}{colName \"b\"}{value \"\"}{tabIndex \"2\"}{active \"1\"}}"
-    "{{Edit 23{{width \"12\"}{posY \"1\"}}{}}}}"
-    "{Button 30{{name \"save\"}{text \"Save\"}{posY \"2\"}{width \"6\"}}{}}"
-    "}}}}"
-    "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}{Action 50{{name \"save\"}{active \"1\"}}{}}}}}}}}}";
+    "{currentWindow \"10\"}{focus \"20\"}}{{" + QATestProgram::FormWithButton + "}}}}";
 
 // The program has the client type into both fields, moving on with Tab,
 // and press the button.
