@@ -76,6 +76,10 @@ public:
     static void tryTerminate(int connectionId);
     // Brings the application of that connection to the front.
     static void switchTo(int connectionId);
+    // The session of that connection has sent fewer than `batches` event
+    // batches and has input on its way to the runtime: events waiting to
+    // be sent, or events the player has still to play into it.
+    static bool hasInputToSend(int connectionId, int batches);
 
     // ---- Encoding ------------------------------------------------------------
     QByteArray fromUnicode(QString const& text) const;

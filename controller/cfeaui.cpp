@@ -4,6 +4,7 @@
 #include "controller/fcextension.h"
 #include "controller/functioncall.h"
 #include "controller/qa.h"
+#include "controller/qaeventplayer.h"
 #include "view/nuserinterface.h"
 #include "exe-monitor/foundation/logmessage.h"
 #include "view/parser.h"
@@ -387,6 +388,19 @@ void AUIConnection::tryTerminate(int connectionId)
 {
     if (CFEAui* session = CFEAui::getSession(connectionId))
         session->tryTerminate();
+}
+
+bool AUIConnection::hasInputToSend(int connectionId, int batches)
+{
+    CFEAui* session = CFEAui::getSession(connectionId);
+    if (!session || session->isEnded() || session->getEventBatchCounter() >= batches)
+        return false;
+    View* view = session->getView();
+    if (!view)
+        return false;
+    ControllerUI* events = view->getControllerUI();
+    QAEventPlayer const* player = QAEventPlayer::existing();
+    return (events && events->hasEvents() && session->canSend()) || (player && player->hasEventsOf(view));
 }
 
 void AUIConnection::switchTo(int connectionId)

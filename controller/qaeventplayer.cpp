@@ -540,3 +540,12 @@ void QAEventPlayer::addProcIdContext(QObject* object, View* view)
     if (widget && view)
         widget->window()->setProperty("qaProcIdContext", view->getProcId());
 }
+
+bool QAEventPlayer::hasEventsOf(View const* view) const
+{
+    for (QAEvent const* event : m_Events) {
+        if (event->view == view)
+            return true;
+    }
+    return false;
+}

@@ -326,6 +326,9 @@ public:
     static bool qaPopup(QMenu* menu, View* view);
     // The event at that place of the queue; null past its end.
     QAEvent const* queuedEvent(int index) const { return m_Events.value(index); }
+    // ---- Replay ----
+    // An event of the View is still queued (the one playing included).
+    bool hasEventsOf(View const* view) const;
 
 public slots:
     void removeView(View const* view);

@@ -19,6 +19,11 @@ void VNR_switchTo(int connectionId)
     AUIConnection::switchTo(connectionId);
 }
 
+bool VNR_hasInputToSend(int connectionId, int batches)
+{
+    return AUIConnection::hasInputToSend(connectionId, batches);
+}
+
 // At the end of the process: the extension libraries go.
 void VNR_terminateMVC()
 {

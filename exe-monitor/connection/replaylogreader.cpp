@@ -16,6 +16,8 @@ const QString VersionPrefix = QStringLiteral("LOGVERSION=");
 const QString NewConnection = QStringLiteral("NEW");
 const QString EndOfConnection = QStringLiteral("end of connection");
 const QString RuntimeType = QStringLiteral("KTB");
+const QString FrontEndType = QStringLiteral("FE");
+const QString EventBatch = QStringLiteral("event _om ");
 
 int boundedDelay(qint64 delay)
 {
@@ -71,6 +73,7 @@ bool ReplayLogReader::load(const QString& path, int replayTimeout, const Connect
 
     const ConnectionFactory create = newConnection ? newConnection : ConnectionFactory(&ReplayLogReader::newReplaySession);
     QHash<int, int> liveIds;
+    QHash<int, int> sentBatches;
     qint64 sum = 0;
     while (!in.atEnd()) {
         const QString line = in.readLine();
@@ -95,10 +98,11 @@ bool ReplayLogReader::load(const QString& path, int replayTimeout, const Connect
 
         if (!liveIds.contains(recordedId) && text == NewConnection) {
             liveIds.insert(recordedId, create());
+            sentBatches.remove(recordedId);
             continue;
         }
         if (liveIds.contains(recordedId) && text == EndOfConnection) {
-            m_steps.append({liveIds.take(recordedId), QStringLiteral("END"), delay});
+            m_steps.append({liveIds.take(recordedId), QStringLiteral("END"), delay, sentBatches.value(recordedId)});
             sum += 1;
             continue;
         }
@@ -111,8 +115,12 @@ bool ReplayLogReader::load(const QString& path, int replayTimeout, const Connect
                 text += next + QLatin1Char('\n');
             }
         }
+        if (liveIds.contains(recordedId) && type == FrontEndType && text.startsWith(EventBatch)) {
+            ++sentBatches[recordedId];
+            continue;
+        }
         if (liveIds.contains(recordedId) && type == RuntimeType) {
-            m_steps.append({liveIds.value(recordedId), text, delay});
+            m_steps.append({liveIds.value(recordedId), text, delay, sentBatches.value(recordedId)});
             sum += m_version == 2 ? delay : 1;
         }
     }

@@ -13,6 +13,9 @@ struct ReplayStep {
     int connectionId = 0;
     QString text;
     int delay = 0;
+    // The event batches the client had sent on the connection before the
+    // runtime sent this: the runtime may have been answering the last one.
+    int batchesBefore = 0;
 };
 
 // Reads a protocol log (version 2, "LOGVERSION=2", as the foundation's log

@@ -169,6 +169,7 @@ extern const QString g_TextXVCard;
 void VNR_tryTerminate(int connectionId);
 void VNR_processAUIOrder(int connectionId, const QString& order);
 void VNR_switchTo(int connectionId);
+bool VNR_hasInputToSend(int connectionId, int batches);
 void VNR_terminateMVC();
 
 #endif

@@ -6,6 +6,7 @@
 #include "exe-monitor/connection/replaylogreader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
 #include <QList>
@@ -423,6 +424,7 @@ private:
     bool loadLogFile(const QString& path);
     void stopReplayTimer();
     void startReplayTimer(int milliseconds);
+    bool waitsForReplayedInput(const ReplayStep& step);
     void watchSession(int connectionId);
     void onSessionRemoved(int connectionId);
     void forgetZEL(MonitorWindowHooks* window);
@@ -449,6 +451,8 @@ private:
     int m_LogTotal = 0;
     int m_LogProgress = 0;
     int m_LogIndex = 0;
+    // Since when the next step waits for its session's input.
+    QElapsedTimer m_ReplayInputWait;
 
     // Timers, created by zel_monitor.
     QTimer* m_ReplayTimer = nullptr;

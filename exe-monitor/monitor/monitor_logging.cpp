@@ -17,6 +17,11 @@
 
 namespace {
 
+// How often, and how long at most, a replay step looks whether the input
+// its runtime answered has gone; longer than the player's own waits.
+constexpr int ReplayInputPoll = 10;
+constexpr int ReplayInputTimeout = 20000;
+
 void warn(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, int* answer = nullptr)
 {
@@ -101,6 +106,7 @@ bool Monitor::loadLogFile(const QString& path)
     m_LogTotal = reader.totalSteps();
     m_LogProgress = 0;
     m_LogIndex = 0;
+    m_ReplayInputWait.invalidate();
     emit loggingTotalStepsChanged(m_LogTotal);
     emit loggingProgressChanged(0);
     stopReplayTimer();
@@ -173,10 +179,30 @@ void Monitor::startReplayTimer(int milliseconds)
     m_ReplayTimer->start(qMax(0, milliseconds));
 }
 
+// A runtime message of the log that came after the client's batches waits
+// while the replayed session still has input on its way to them: the input
+// a test program has the player play comes at its own pace, slower or
+// faster than recorded, and a runtime message ahead of it (the session's
+// end above all) would make the session send something else.
+bool Monitor::waitsForReplayedInput(const ReplayStep& step)
+{
+    if (!VNR_hasInputToSend(step.connectionId, step.batchesBefore)
+        || (m_ReplayInputWait.isValid() && m_ReplayInputWait.elapsed() >= ReplayInputTimeout)) {
+        m_ReplayInputWait.invalidate();
+        return false;
+    }
+    if (!m_ReplayInputWait.isValid())
+        m_ReplayInputWait.start();
+    startReplayTimer(ReplayInputPoll);
+    return true;
+}
+
 void Monitor::loggingTimeOut()
 {
     const int i = m_LogIndex;
     const int n = m_ReplaySteps.size();
+    if (i < n && waitsForReplayedInput(m_ReplaySteps.at(i)))
+        return;
     if (m_LogVersion == 2) {
         if (i == n) {
             m_LogProgress = m_LogTotal;

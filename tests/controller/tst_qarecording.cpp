@@ -2,6 +2,7 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/controller/fakemonitorservices.h"
+#include "tests/controller/qaremotefixture.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "view/nuserinterface.h"
 #include "view/widget/wcombobox.h"
@@ -14,7 +15,7 @@
 #include <memory>
 
 namespace {
-using R = CallingRuntime;
+using namespace QARemoteFixture;
 
 // The application under test: a window "w" with the field "a" (20, its
 // line edit "w_FormField_a") and the button "save" (30) of the action
@@ -27,73 +28,6 @@ QByteArray const Application =
     "}}}}"
     "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}{Action 50{{name \"save\"}{active \"1\"}}{}}}}}}"
     "{un 0{{currentWindow \"10\"}{focus \"20\"}}}";
-
-// The remote-control program's menu of window 10: the actions that tell it
-// of the other programs, with ids from `first` on; without `exit` it lacks
-// "qa_remote_exit". Added to the window in a later order.
-QByteArray remoteMenu(int first, bool exit = true)
-{
-    QByteArray menu = "{an 10 Menu " + QByteArray::number(first) + "{{name \"rcm\"}{text \"Remote\"}{active \"1\"}}{";
-    QList<QByteArray> const names = {"qa_remote_notify", "qa_remote_recordcmd", "qa_remote_exit", "qa_logfile_ready",
-                                     "qa_error"};
-    for (int i = 0; i < names.size(); ++i) {
-        if (!exit && names.at(i) == "qa_remote_exit")
-            continue;
-        menu += "{MenuAction " + QByteArray::number(first + 1 + i) + "{{name \"" + names.at(i)
-            + "\"}{active \"1\"}}{}}";
-    }
-    return menu + "}}";
-}
-
-QString actionEvent(int id)
-{
-    return QStringLiteral("{ActionEvent 0{{idRef \"%1\"}}{}}").arg(id);
-}
-
-// The answer of rc_getNotifyProcId, its values as the runtime receives
-// them.
-QString notification(QString const& procId, QString const& event, QString const& command = QString(), int number = -1)
-{
-    return R::values(0, {R::integer(4, number), R::string(3, ControllerUI::prepareString(command)), R::string(2, event),
-                         R::string(1, procId)});
-}
-
-// A program of the process id on a scripted runtime.
-struct Program {
-    explicit Program(QByteArray const& procId, QByteArray const& program = Application)
-        : runtime(false, "{procId \"" + procId + "\"}")
-    {
-        runtime.order(program);
-    }
-    QA* qa() const { return runtime.session()->getQA(); }
-    View* view() const { return runtime.view(); }
-    template <typename T>
-    T* widget(QString const& name) const
-    {
-        QWidget* w = view()->getNode(10) ? view()->getNode(10)->getMainWidget() : nullptr;
-        return w ? w->findChild<T*>(name) : nullptr;
-    }
-    R runtime;
-};
-
-// The remote-control program "rc": it waits in its menu (60..65), and
-// every call it makes is followed by an order, so that it may send again.
-struct Remote {
-    Remote()
-        : runtime(false, "{type \"qa_remote_controller\"}{procId \"rc\"}")
-    {
-        runtime.order("{an 0 Window 10{{name \"rcw\"}{text \"Remote\"}}{}}{un 0{{currentWindow \"10\"}}}");
-        runtime.order(remoteMenu(60));
-    }
-    QString call(QString const& command, QStringList const& params = {})
-    {
-        QString const answer = runtime.call("qa", command, params);
-        runtime.order(QByteArray());
-        return answer;
-    }
-    QA* qa() const { return runtime.session()->getQA(); }
-    R runtime;
-};
 
 // Nothing arrives within a while.
 bool silent(R& runtime, int ms = 300)
@@ -115,7 +49,7 @@ private slots:
     // nothing of its own program or while nobody records.
     void records()
     {
-        Program aut("p1");
+        Program aut("p1", Application);
         Remote remote;
         View* view = aut.view();
         Shared<Node> const grid = view->getNode(12);
@@ -161,7 +95,7 @@ private slots:
     // The fields go out ten at a time after the count that waited.
     void recorderInfoPages()
     {
-        Program aut("p1");
+        Program aut("p1", Application);
         Remote remote;
         QCOMPARE(remote.call("rc_record", {"1"}), R::status(0));
         // 8 + 9 + 6 = 23 fields.
@@ -200,7 +134,7 @@ private slots:
     // the batch, which the application's runtime then receives unchanged.
     void recordsAndReleasesADrivenSession()
     {
-        Program aut("aut");
+        Program aut("aut", Application);
         Remote remote;
         QCOMPARE(remote.call("rc_notifyRemote"), R::status(0));
         QCOMPARE(View::ms_NotifyQATask, QStringLiteral("rc"));
@@ -240,7 +174,7 @@ private slots:
     // is recorded with the focus node.
     void recordsAKeyWithoutAction()
     {
-        Program aut("aut");
+        Program aut("aut", Application);
         Remote remote;
         QCOMPARE(remote.call("rc_record", {"1"}), R::status(0));
         QLineEdit* edit = aut.widget<QLineEdit>("w_FormField_a");
@@ -257,7 +191,7 @@ private slots:
     // the recording takes its name as the key handling spells it.
     void recordsAKeyOfAnOpenComboList()
     {
-        Program aut("aut");
+        Program aut("aut", Application);
         aut.runtime.order("{an 12 FormField 24{{name \"c.c\"}{colName \"c\"}{value \"x\"}{tabIndex \"3\"}{active \"1\"}}"
                           "{{ComboBox 25{{width \"8\"}{posY \"2\"}}{{Item 26{{name \"x\"}{text \"Ex\"}}{}}"
                           "{Item 27{{name \"y\"}{text \"Why\"}}{}}}}}}}");
@@ -280,7 +214,7 @@ private slots:
     // remote-control program.
     void releaseNeedsTheExactText()
     {
-        Program aut("aut");
+        Program aut("aut", Application);
         Remote remote;
         QCOMPARE(aut.runtime.call("qa", "startQA"), R::status(0));
         aut.runtime.order(QByteArray());
@@ -312,9 +246,9 @@ private slots:
         Remote remote;
         QCOMPARE(remote.call("rc_getNotifyProcId"), notification("", ""));
         QCOMPARE(remote.call("rc_notifyRemote"), R::status(0));
-        Program first("aut1");
+        Program first("aut1", Application);
         QCOMPARE(remote.runtime.answer(), actionEvent(61));
-        Program second("aut2");
+        Program second("aut2", Application);
         QTRY_COMPARE(remote.qa()->getRemoteEvents().size(), 1);
         QVERIFY(silent(remote.runtime));
 
@@ -335,7 +269,7 @@ private slots:
         QCOMPARE(remote.call("rc_notifyRemote"), R::status(0));
         // Without a menu nothing is delivered.
         remote.runtime.order("{rn 60}");
-        Program aut("aut");
+        Program aut("aut", Application);
         QTRY_COMPARE(remote.qa()->getRemoteEvents().size(), 1);
         QVERIFY(silent(remote.runtime));
         QCOMPARE(remote.call("rc_getNotifyProcId", {"0"}), notification("", ""));
@@ -358,7 +292,7 @@ private slots:
         Remote remote;
         remote.runtime.order("{rn 60}" + remoteMenu(90, withExitAction));
         QCOMPARE(remote.call("rc_notifyRemote"), R::status(0));
-        Program aut("aut");
+        Program aut("aut", Application);
         QCOMPARE(remote.runtime.answer(), actionEvent(91));
         // A second notification of it waits behind the first.
         aut.runtime.order(QByteArray());
@@ -387,7 +321,7 @@ private slots:
     // The process-id commands of a test program.
     void processIds()
     {
-        Program aut("aut");
+        Program aut("aut", Application);
         Remote remote;
         QCOMPARE(remote.call("getProcIdList"), R::values(0, {R::string(1, "aut rc")}));
 

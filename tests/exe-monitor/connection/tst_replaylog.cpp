@@ -99,6 +99,41 @@ private slots:
         QCOMPARE(reader.totalSteps(), total);
     }
 
+    // Each step knows how many event batches the client had sent on its
+    // connection before it: other connections' batches and the client's
+    // other records do not count, and a connection id opened again starts
+    // afresh.
+    void stepsKnowTheBatchesSentBefore()
+    {
+        QTemporaryDir folder;
+        Factory factory;
+        ReplayLogReader reader;
+        QVERIFY(reader.load(writeFile(folder, "LOGVERSION=2\n"
+                                              "1:COMMENT:0:NEW\n"
+                                              "1:KTB:0:meta Connection{}\n"
+                                              "1:FE:0:meta Client{}\n"
+                                              "1:KTB:0:om 1{}\n"
+                                              "2:COMMENT:0:NEW\n"
+                                              "2:KTB:0:meta Connection{}\n"
+                                              "1:FE:0:Front-end call qa.playEventList with 3 parameters\n"
+                                              "1:FE:0:event _om 0{}{}\n"
+                                              "2:FE:0:event _om 0{}{}\n"
+                                              "1:FE:0:event _om 1{}{{KeyEvent 0{{keyName \"Tab\"}}{}}}\n"
+                                              "1:KTB:0:om 2{}\n"
+                                              "2:KTB:0:om 1{}\n"
+                                              "1:COMMENT:0:end of connection\n"
+                                              "2:COMMENT:0:end of connection\n"
+                                              "2:COMMENT:0:NEW\n"
+                                              "2:KTB:0:meta Connection{}\n"),
+                            -1, factory.make()));
+        QStringList steps;
+        for (const ReplayStep& step : reader.steps())
+            steps << QStringLiteral("%1 %2: %3").arg(step.connectionId).arg(step.text).arg(step.batchesBefore);
+        QCOMPARE(steps, QStringList({"100 meta Connection{}: 0", "100 om 1{}: 0", "101 meta Connection{}: 0",
+                                     "100 om 2{}: 2", "101 om 1{}: 1", "100 END: 2", "101 END: 1",
+                                     "102 meta Connection{}: 0"}));
+    }
+
     // A file without version is read in the encoding its handshake names
     // (old runtimes wrote "8859-1"), every step waits a second and the total
     // counts steps.

@@ -155,6 +155,64 @@ private slots:
                  qPrintable(orders.texts.at(1)));
     }
 
+    // A runtime message logged after the client's batch waits for the input
+    // on its way to that batch: here the keys a replayed test program has
+    // the player play after a pause. The client's batch of a user's typing
+    // is not in the replay, and nothing waits for it.
+    void stepWaitsForTheReplayedInputItAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("played input") << QByteArray("<SLEEP:400>x<Tab>")
+                                      << QStringList({"event _om 0", "om 3{}", "event _om 1", "om 4{}"}) << true;
+        QTest::newRow("no input") << QByteArray("") << QStringList({"event _om 0", "om 3{}", "om 4{}"}) << false;
+    }
+    void stepWaitsForTheReplayedInputItAnswered()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, sent);
+        QFETCH(bool, waits);
+        const QString log = write(
+            "played.log",
+            "LOGVERSION=2\n6:COMMENT:0:NEW\n6:KTB:0:" + Hello + "\n"
+            "6:KTB:0:om 1{{an -1 UserInterface 0{{runtimeStatus \"interactive\"}{currentWindow \"10\"}{focus \"20\"}}{"
+            "{Window 10{{name \"w\"}}{{Form 11{}{{Grid 12{}{"
+            "{FormField 20{{colName \"a\"}{value \"\"}{tabIndex \"1\"}{active \"1\"}}{{Edit 21{{width \"8\"}}{}}}}}}}}}}"
+            "{Dialog 40{{active \"1\"}}{}}}}}\n"
+            "6:KTB:0:om 2{{an 0 FunctionCall 100{{moduleName \"qa\"}{name \"playEventList\"}{paramCount \"3\"}}{"
+            "{FunctionCallParameter 101{{dataType \"STRING\"}{isNull \"0\"}{value \"" + list + "\"}}{}}"
+            "{FunctionCallParameter 102{{dataType \"STRING\"}{isNull \"0\"}{value \"0\"}}{}}"
+            "{FunctionCallParameter 103{{dataType \"STRING\"}{isNull \"0\"}{value \"0\"}}{}}}}}\n"
+            "6:FE:0:event _om 0{}{{ FunctionCallEvent 0 { { result \"0\"} } {} }}\n"
+            "6:KTB:0:om 3{}\n"
+            "6:FE:0:event _om 1{}{{ConfigureEvent 0{{idRef \"20\"}{value \"x\"}}{}}{KeyEvent 0{{keyName \"Tab\"}}{}}}\n"
+            "6:KTB:0:om 4{}\n");
+        monitor->setLogTimeOut(20);
+        QStringList texts;
+        QList<qint64> times;
+        QElapsedTimer clock;
+        clock.start();
+        // The runtime's messages after the call, and the heads of the
+        // client's batches.
+        const QMetaObject::Connection link = connect(
+            monitor, &Monitor::logWritten, [&](int type, int, const QString& text, const QString&) {
+                const bool answer = type == LogMessage::Runtime && (text == "om 3{}" || text == "om 4{}");
+                const bool batch = type == LogMessage::FrontEnd && text.startsWith(QLatin1String("event _om"));
+                if (answer || batch) {
+                    texts << (batch ? text.left(11) : text);
+                    times << clock.elapsed();
+                }
+            });
+        QSignalSpy stopped(monitor, &Monitor::loggingStopped);
+        QVERIFY(monitor->loggingPlay(log, true));
+        QVERIFY(stopped.wait(5000));
+        QTest::qWait(waits ? 0 : 600); // no batch of the list comes late
+        disconnect(link);
+        QCOMPARE(texts, sent);
+        QCOMPARE(times.last() - times.at(1) >= 400, waits);
+    }
+
     void pauseWaitsTheTimeOutOnResume()
     {
         const QString log = write("pause.log", "LOGVERSION=2\n1:COMMENT:0:NEW\n1:KTB:0:" + Hello +
