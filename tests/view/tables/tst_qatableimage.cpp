@@ -3,6 +3,7 @@
 // calls arrive as FunctionCall orders of the same runtime.
 #include "controller/fcextension.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/tables/qacalls.h"
 #include "tests/view/arrays/arraysession.h"
 #include "tests/view/tables/tablesession.h"
 
@@ -11,50 +12,13 @@
 
 namespace {
 
-// A call of the qa module as the runtime sends it, in the runtime's next
-// order; the answer is the body of the client's next event batch.
-template <class Runtime>
-QString qaCall(Runtime& program, TcpRuntime& runtime, QString const& command, QStringList const& params)
-{
-    static int id = 700000;
-    id += 100;
-    QByteArray records;
-    for (int i = 0; i < params.size(); ++i) {
-        records += "{FunctionCallParameter " + QByteArray::number(id + 1 + i)
-            + "{{dataType \"STRING\"}{isNull \"0\"}{value \"" + params.at(i).toUtf8() + "\"}}{}}";
-    }
-    runtime.send(program.order("{an 0 FunctionCall " + QByteArray::number(id) + "{{moduleName \"qa\"}{name \""
-                               + command.toUtf8() + "\"}{paramCount \"" + QByteArray::number(params.size()) + "\"}}{"
-                               + records + "}}"));
-    return EndToEnd::nextEvents(runtime);
-}
-
-QString status(int value)
-{
-    return FCExtension::resultText(value);
-}
+using namespace QACalls;
 
 QString flag(int value)
 {
     return QStringLiteral("{ FunctionCallEvent 0 { { result \"0\"} } {"
                           "{FunctionCallReturn 0 {{dataType \"INTEGER\"}{isNull \"0\"}{value \"%1\"}}{}}} }")
         .arg(value);
-}
-
-// What "getErrors" answers: the QA errors raised since the last fetch.
-QString errorsAnswer(QString const& text)
-{
-    return QStringLiteral("{ FunctionCallEvent 0 { { result \"0\"} } {"
-                          "{FunctionCallReturn 1 {{dataType \"STRING\"}{isNull \"0\"}{value \"%1\"}}{}}} }")
-        .arg(text);
-}
-
-QString errorAnswer(QString const& text)
-{
-    return QStringLiteral("{ FunctionCallEvent 0 { { result \"0\"} } {"
-                          "{FunctionCallReturn 0 {{dataType \"STRING\"}{isNull \"1\"}{value \"\"}}{}}"
-                          "{FunctionCallReturn 0 {{dataType \"STRING\"}{isNull \"0\"}{value \"error:%1\"}}{}}} }")
-        .arg(text);
 }
 
 // Whether the picture shows the row as the item view's viewport paints it,

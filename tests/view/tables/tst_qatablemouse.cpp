@@ -1,6 +1,7 @@
 #include "controller/fcextension.h"
 #include "controller/qaeventplayer.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/tables/qacalls.h"
 #include "tests/view/arrays/arraysession.h"
 #include "tests/view/tables/tablesession.h"
 #include "tests/view/tables/treesession.h"
@@ -14,6 +15,8 @@
 #include <QTreeWidget>
 
 namespace {
+
+using namespace QACalls;
 
 // Writes down the mouse input that reaches a widget or any of its
 // descendants: which widget got it, the kind, the point and when.
@@ -99,44 +102,6 @@ TableRuntime::Options table(QByteArray const& dialogType = "DisplayArray")
     options.dialogType = dialogType;
     options.tableAttributes = "{tabName \"tab\"}";
     return options;
-}
-
-// A call of the qa module as the runtime sends it, in the runtime's next
-// order; the answer is the body of the client's next event batch.
-template <class Runtime>
-QString qaCall(Runtime& program, TcpRuntime& runtime, QString const& command, QStringList const& params)
-{
-    static int id = 800000;
-    id += 100;
-    QByteArray records;
-    for (int i = 0; i < params.size(); ++i) {
-        records += "{FunctionCallParameter " + QByteArray::number(id + 1 + i)
-            + "{{dataType \"STRING\"}{isNull \"0\"}{value \"" + params.at(i).toUtf8() + "\"}}{}}";
-    }
-    runtime.send(program.order("{an 0 FunctionCall " + QByteArray::number(id) + "{{moduleName \"qa\"}{name \""
-                               + command.toUtf8() + "\"}{paramCount \"" + QByteArray::number(params.size()) + "\"}}{"
-                               + records + "}}"));
-    return EndToEnd::nextEvents(runtime);
-}
-
-QString status(int value)
-{
-    return FCExtension::resultText(value);
-}
-
-QString errorAnswer(QString const& text)
-{
-    return QStringLiteral("{ FunctionCallEvent 0 { { result \"0\"} } {"
-                          "{FunctionCallReturn 0 {{dataType \"STRING\"}{isNull \"1\"}{value \"\"}}{}}"
-                          "{FunctionCallReturn 0 {{dataType \"STRING\"}{isNull \"0\"}{value \"error:%1\"}}{}}} }")
-        .arg(text);
-}
-
-QString errorsAnswer(QString const& text)
-{
-    return QStringLiteral("{ FunctionCallEvent 0 { { result \"0\"} } {"
-                          "{FunctionCallReturn 1 {{dataType \"STRING\"}{isNull \"0\"}{value \"%1\"}}{}}} }")
-        .arg(text);
 }
 
 // A second table "other" beside the runtime's, with one column 601.
