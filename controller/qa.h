@@ -330,10 +330,7 @@ private:
     int m_eventDelay = -1;
     QPointer<QWidget> m_rootWidget;
 
-    // ---- Table interaction (qatableinteraction.cpp) ----
-    void doClickTableCell();
-    void doClickMatrixCell();
-    // ---- compound events (qacompound.cpp) ----
+    // ---- Compound events (qacompound.cpp) ----
     void doChooseContextMenuItem();
     void doPopupGroup();
     void doCallWidgetMethod();
@@ -342,7 +339,10 @@ private:
     void doMoveSplitter();
     // What View::setDragNode last recorded (qainformation.cpp).
     static int ms_DragNodeId;
-    // ---- Table drags (qatabledrag.cpp) ----
+
+    // ---- Table interaction (qatableinteraction.cpp) ----
+    void doClickTableCell();
+    void doClickMatrixCell();
     bool tableAndColumn(TablePrivate*& table, int& column);
     void doResizeTableColumn();
     void doMoveTableColumn();
