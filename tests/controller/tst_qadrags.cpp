@@ -15,6 +15,7 @@
 #include "view/wheaderview.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -35,10 +36,19 @@ class StandIns {
 public:
     enum Behaviour { Logs, CannotStart, NeverEnds };
 
+    // Folders holding our real simulators (scripts/env.sh puts them on
+    // PATH) leave PATH too: a stand-in that cannot start must not fall
+    // back to the real script.
     StandIns()
         : m_oldPath(qgetenv("PATH"))
     {
-        qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_oldPath);
+        QByteArrayList kept{QFile::encodeName(m_dir.path())};
+        for (QByteArray const& folder : m_oldPath.split(':')) {
+            QDir const dir(QFile::decodeName(folder));
+            if (!dir.exists(QStringLiteral("dndsim")) && !dir.exists(QStringLiteral("wheelsim")))
+                kept << folder;
+        }
+        qputenv("PATH", kept.join(':'));
     }
     ~StandIns() { qputenv("PATH", m_oldPath); }
 
@@ -156,7 +166,9 @@ struct TableSession {
         QTest::qWait(100);
         settle();
         QTRY_VERIFY(tableWidget() && tableWidget()->isVisible());
-        QCOMPARE(runtime.call("qa", "startQA"), R::status(0));
+        // Under a window manager the window may be placed and sized after
+        // the first batches: what that sends is skipped.
+        QCOMPARE(call("startQA"), R::status(0));
         int const widths[] = {60, 100, 80, 70};
         for (int c = 0; c < 4; ++c)
             header()->resizeSection(c, widths[c]);
