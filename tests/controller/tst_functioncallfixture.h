@@ -70,9 +70,12 @@ public:
     // until the session has rendered it.
     void order(QByteArray const& records)
     {
-        send("om " + QByteArray::number(++m_order) + "{" + records + "}");
+        orderNoWait(records);
         QTest::qWait(50);
     }
+    // The same without waiting: a runtime that answers from within a
+    // nested event loop (a running drag) must not spin one of its own.
+    void orderNoWait(QByteArray const& records) { send("om " + QByteArray::number(++m_order) + "{" + records + "}"); }
 
     // Sends a call (parameters given as null when nulls says so) and
     // answers the records of the event batch that comes back.
@@ -100,6 +103,8 @@ public:
         }
         send((text + QStringLiteral("}}}")).toUtf8());
     }
+    // The next event batch if it has fully arrived, else a null string.
+    QString arrivedAnswer() { return m_runtime.canReadLine() ? answer(0) : QString(); }
     QString answer(int timeout = 5000)
     {
         static QRegularExpression const batch(QStringLiteral("^event _om \\d+\\{\\}\\{(.*)\\}$"));

@@ -8,6 +8,7 @@
 #include "tests/controller/tst_functioncallfixture.h"
 #include "tests/support/tableruntime.h"
 #include "tests/view/settingsfixture.h"
+#include "tests/view/windows/endtoend.h"
 #include "tests/view/windows/xsession.h"
 #include "view/ntable.h"
 #include "view/nuserinterface.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -284,6 +286,59 @@ protected:
 private:
     WHeaderView* m_header;
     int m_x;
+};
+
+// The runtime's side of a drag between cells of its table. It answers
+// from a timer, as the drag runs its own event loop until the button goes
+// up: a runtime that waited in the test's own loop would answer nothing
+// after "dragEnter", and the table sends no "dragOver" (nor a "drop")
+// while its last event is unanswered. Every batch gets an order; the drag
+// events are kept in their order.
+class CellDragRuntime : public QObject {
+public:
+    explicit CellDragRuntime(R& runtime)
+        : m_runtime(runtime)
+    {
+        startTimer(5);
+    }
+    QStringList events;
+
+protected:
+    void timerEvent(QTimerEvent*) override
+    {
+        QString const batch = m_runtime.arrivedAnswer();
+        if (batch.isNull())
+            return;
+        static QRegularExpression const record(QStringLiteral(
+            "\\{DragDropEvent 0\\{\\{idRef \"(\\d+)\"\\}\\{dndEventType \"(\\w+)\"\\}.*?\\}\\{\\}\\}"));
+        QByteArray answer;
+        for (QRegularExpressionMatchIterator it = record.globalMatch(batch); it.hasNext();) {
+            QRegularExpressionMatch const m = it.next();
+            events << m.captured(0);
+            QString const type = m.captured(2);
+            if (type == QLatin1String("dragStart"))
+                answer = info("{dndMimeTypes \"text/plain\"}{dndBuffer \"r0c0\"}{dndOperation \"move\"}"
+                              "{dndCanCopy \"1\"}{dndCanMove \"1\"}");
+            else if (type == QLatin1String("dragEnter"))
+                answer = info("{dndIdRef \"" + QByteArray::number(TableRuntime::TableId)
+                              + "\"}{dndFeedback \"select\"}{dndRequiredMimeType \"text/plain\"}");
+            else if (type == QLatin1String("dragOver"))
+                answer = info("{dndIdRef \"" + m.captured(1).toLatin1() + "\"}{dndAccepted \"1\"}");
+        }
+        m_runtime.orderNoWait(answer);
+    }
+
+private:
+    QByteArray info(QByteArray const& attributes)
+    {
+        if (m_infoSent)
+            return "{un " + QByteArray::number(TableRuntime::DragDropInfoId) + "{" + attributes + "}}";
+        m_infoSent = true;
+        return "{an 0 DragDropInfo " + QByteArray::number(TableRuntime::DragDropInfoId) + "{" + attributes + "}{}}";
+    }
+
+    R& m_runtime;
+    bool m_infoSent = false;
 };
 
 // The error answer a test program receives.
@@ -744,6 +799,48 @@ private slots:
         s.play("(WheelUp->bar)");
         QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
         QVERIFY(s.bar->value() < down);
+    }
+
+    // On a real X server: a cell dragged onto another cell of its table by
+    // the drag simulator. The runtime hears the whole exchange, and the
+    // drop lands on the target cell's Value.
+    void realCellDrag()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestQADrags")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        OurSimulators simulators;
+        TableSession s;
+        s.tableWidget()->window()->activateWindow();
+        QTest::qWait(300);
+        QCOMPARE(s.call("setEventDelay", {"0"}), R::status(0));
+        QString const table = QString::number(TableRuntime::TableId);
+        QCOMPARE(s.call("dragTableCell", {"tab", table, QString::number(TableRuntime::columnId(0)), "0", "tab", table,
+                                          QString::number(TableRuntime::columnId(1)), "2"}),
+                 R::status(0));
+        CellDragRuntime runtime(s.runtime);
+        QTRY_VERIFY_WITH_TIMEOUT(!QAEventPlayer::instance()->isPlaying(), 20000);
+        QTRY_VERIFY(!runtime.events.isEmpty() && runtime.events.last().contains(QLatin1String("dragFinished")));
+        QCOMPARE(QAEventPlayer::instance()->getErrors(), QString(""));
+
+        QString const target = EndToEnd::dragDropEvent(TableRuntime::valueId(1, 2), QStringLiteral("dragOver"),
+                                                       QStringLiteral("{dndOperation \"move\"}"));
+        QStringList events = runtime.events;
+        QCOMPARE(events.value(0), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragStart")));
+        QCOMPARE(events.value(1), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragEnter"),
+                                      QStringLiteral("{dndMimeTypes \"text/plain\"}{dndOperation \"move\"}")));
+        // The cells passed on the way may each have their "dragOver".
+        QVERIFY2(events.size() >= 5 && events.at(events.size() - 3) == target, qPrintable(events.join('\n')));
+        for (int i = 2; i < events.size() - 2; ++i)
+            QVERIFY2(events.at(i).contains(QLatin1String("{dndEventType \"dragOver\"}{dndOperation \"move\"}")),
+                     qPrintable(events.at(i)));
+        QCOMPARE(events.at(events.size() - 2),
+                 EndToEnd::dragDropEvent(TableRuntime::valueId(1, 2), QStringLiteral("drop"),
+                                         QStringLiteral("{dndBuffer \"r0c0\"}")));
+        QCOMPARE(events.last(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragFinished"),
+                                    QStringLiteral("{dndOperation \"move\"}")));
+        QVERIFY(!s.view()->getDragNode());
     }
 
     // Our simulator scripts hand xdotool only checked numbers and words:
