@@ -83,7 +83,9 @@ void NTable::manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent cons
     if (!m_private || !header || !event)
         return;
     QWidget* const mainWidget = getMainWidget();
-    std::unique_ptr<QMenu> menu(new QMenu(mainWidget));
+    // Owned by the table's widget: the runtime may remove the table while
+    // the menu runs, and the menu goes with it.
+    QPointer<QMenu> const menu = new QMenu(mainWidget);
     menu->setObjectName(QStringLiteral("solmar_popup"));
 
     QMap<QAction*, int> columnEntries;
@@ -117,7 +119,7 @@ void NTable::manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent cons
                                 : event->globalPos();
     int const clicked = header->logicalIndexAt(header->mapFromGlobal(position).x());
     qDebug("clicked index:%d in hdr:%s", clicked, qPrintable(header->objectName()));
-    m_private->customizeHeaderContexMenu(clicked, menu.get());
+    m_private->customizeHeaderContexMenu(clicked, menu);
 
     QAction* more = nullptr;
     if (!getAUIUnhidableColumns())
@@ -130,8 +132,15 @@ void NTable::manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent cons
     QAction* const resetOrder = menu->addAction(QCoreApplication::translate("NTable", "Reset Sort Order"));
 
     QPointer<NTable> const alive(this);
+    QPointer<WHeaderView> const shownHeader(header);
     QAction* const chosen = menu->exec(position);
-    if (!alive || !chosen || !m_private)
+    // The menu's loop may have seen the table, its header or the menu go.
+    if (!menu || !alive || !shownHeader || !m_private || flags().destroying) {
+        delete menu.data();
+        return;
+    }
+    std::unique_ptr<QMenu> const done(menu.data());
+    if (!chosen)
         return;
     if (columnEntries.contains(chosen)) {
         if (Shared<NTableColumn> const column = getColumn(columnEntries.value(chosen)))
@@ -154,15 +163,19 @@ void NTable::manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent cons
 
 void NTable::manageColumnListToolBox(QPoint const& position)
 {
-    ColumnListToolboxManager dialog{Shared<NTable>(this)};
-    dialog.setAnchor(position);
+    // Owned by the table's widget: the runtime may remove the table while
+    // the chooser runs, and the chooser goes with it.
+    QPointer<ColumnListToolboxManager> const dialog = new ColumnListToolboxManager(Shared<NTable>(this));
+    dialog->setAnchor(position);
     if (QWidget* const mainWidget = getMainWidget())
-        applyLookAndFeelTo(&dialog, nullptr, mainWidget->style());
-    dialog.setFocus();
+        applyLookAndFeelTo(dialog, nullptr, mainWidget->style());
+    dialog->setFocus();
     QPointer<NTable> const alive(this);
-    if (dialog.exec() != QDialog::Accepted || !alive)
+    int const result = dialog->exec();
+    std::unique_ptr<ColumnListToolboxManager> const done(dialog.data());
+    if (!dialog || result != QDialog::Accepted || !alive || !m_private || flags().destroying)
         return;
-    ColumnListToolboxManager::CLTModel* const model = dialog.getModel();
+    ColumnListToolboxManager::CLTModel* const model = dialog->getModel();
     int row = 0;
     for (Shared<Node> const& child : getChildren()) {
         if (!ColumnListToolboxManager::isListed(child))

@@ -8,11 +8,11 @@
 #include "view/fields/ncanvas.h"
 #include "view/tree/names.h"
 #include "view/tree/nstyle.h"
+#include "view/widget/savefilechooser.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
@@ -156,9 +156,8 @@ void ModelTreeViewer::createkqm()
         return;
     QPointer<ModelTreeViewer> const self(this);
     // The overwrite question is ours, asked once.
-    QString const fileName = QFileDialog::getSaveFileName(this, tr("Tree Debug File"), QString(),
-                                                          tr("XML Files (*.kqm *.xml)"), nullptr,
-                                                          QFileDialog::DontConfirmOverwrite);
+    QString const fileName = chooseFileToSave(this, tr("Tree Debug File"), QString(), tr("XML Files (*.kqm *.xml)"),
+                                              QFileDialog::DontConfirmOverwrite);
     if (!self || fileName.isEmpty())
         return;
     if (QFileInfo::exists(fileName)) {

@@ -557,8 +557,11 @@ bool ModelTreeViewer::eventFilter(QObject* watched, QEvent* event)
     if (watched == tree) {
         if (event->type() == QEvent::KeyPress)
             return runKey(static_cast<QKeyEvent*>(event));
-        if (event->type() == QEvent::ContextMenu)
+        // The menu's loop may see the viewer close: the event ends here.
+        if (event->type() == QEvent::ContextMenu) {
             showTreeMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
         return false;
     }
     // Check lines are offered only while a recording runs.
@@ -571,7 +574,7 @@ bool ModelTreeViewer::eventFilter(QObject* watched, QEvent* event)
             // Gone with the dialog when the View closed it meanwhile.
             delete menu.data();
         }
-        return false;
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -43,7 +43,9 @@ void WDragImageLabel::mouseMoveEvent(QMouseEvent* event)
     }
     // The drag's own loop takes the release: the press is forgotten here.
     m_dragStart = QPoint();
-    auto* const drag = new QDrag(this);
+    // Not a child of this label: the runtime may remove the field while the
+    // drag runs, and a drag object deleted under its loop never ends it.
+    auto* const drag = new QDrag(qApp);
     auto* const data = new QMimeData;
     data->setData(QLatin1String(DragFormat), QByteArray(DragBytes));
     drag->setMimeData(data);

@@ -2,6 +2,7 @@
 
 #include "exe-monitor/foundation/utilities.h"
 #include "view/widget/fieldcontextmenu.h"
+#include "view/widget/savefilechooser.h"
 #include "view/widget/savefilewarning.h"
 #include "view/widget/wdragimagelabel.h"
 #include "view/widget/wsvgwidget.h"
@@ -9,10 +10,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSvgRenderer>
@@ -401,9 +402,10 @@ void WImageScrollView::timerEvent(QTimerEvent* event)
 
 void WImageScrollView::runSaveDialog()
 {
-    QString fileName = QFileDialog::getSaveFileName(this, tr("Save picture as..."), QString(),
-                                                    tr("Images (*.png *.xpm *.jpeg)"));
-    if (fileName.isEmpty())
+    QPointer<WImageScrollView> const alive(this);
+    QString fileName = chooseFileToSave(this, tr("Save picture as..."), QString(), tr("Images (*.png *.xpm *.jpeg)"));
+    // The runtime may have removed the field while the chooser ran.
+    if (!alive || fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QLatin1String(".png");

@@ -4,10 +4,10 @@
 #include "exe-monitor/foundation/logmessage.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/widget/savefilechooser.h"
 #include "view/widget/savefilewarning.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +16,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -448,9 +449,11 @@ void WWebContainer::on_downloadRequested(QNetworkRequest const& request)
         return;
     QString const proposal = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QLatin1Char('/')
         + url.fileName();
-    QString const fileName = QFileDialog::getSaveFileName(this, tr("Save File"), proposal, QString(), nullptr,
-                                                          QFileDialog::DontConfirmOverwrite);
-    if (fileName.isEmpty())
+    QPointer<WWebContainer> const alive(this);
+    QString const fileName = chooseFileToSave(this, tr("Save File"), proposal, QString(),
+                                              QFileDialog::DontConfirmOverwrite);
+    // The runtime may have removed the field while the chooser ran.
+    if (!alive || fileName.isEmpty())
         return;
     QFileInfo const info(fileName);
     if (info.exists() && !info.isWritable()) {

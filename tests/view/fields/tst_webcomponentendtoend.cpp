@@ -9,6 +9,7 @@
 #include "view/widget/wwebcontainer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -353,6 +354,50 @@ private slots:
         QFile kept(target);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("keep"));
+    }
+
+    // The runtime removes the field, or its window, while the download's
+    // chooser runs: the chooser is not the field's, nothing is fetched for
+    // a field that is gone, and the session answers the next batch.
+    void downloadChooserOutlivesItsField_data()
+    {
+        QTest::addColumn<QByteArray>("removal");
+        QTest::newRow("field") << QByteArray("om 2{{rn 24}}\n");
+        QTest::newRow("window") << QByteArray("om 2{{rn 10}}\n");
+    }
+    void downloadChooserOutlivesItsField()
+    {
+        QFETCH(QByteArray, removal);
+        EndToEnd::RuntimeSession s;
+        QVERIFY(EndToEnd::startProgram(s.runtime, BrowserProgram, QStringLiteral("Browser window")));
+        QPointer<WWebContainer> const one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
+        QVERIFY(one);
+        QString const target = m_Dir.filePath(QStringLiteral("never.bin"));
+        QFile::remove(target);
+        bool answered = false;
+        answerModalDialog<QFileDialog>([&answered, &s, one, removal, target](QFileDialog* dialog) {
+            QPointer<QFileDialog> const open(dialog);
+            s.runtime.send(removal);
+            QElapsedTimer clock;
+            clock.start();
+            while (one && clock.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (open)
+                chooseFile(open, target);
+            answered = true;
+        });
+        QMetaObject::invokeMethod(one, "on_downloadRequested", Qt::QueuedConnection,
+                                  Q_ARG(QNetworkRequest, QNetworkRequest(QUrl(url(QStringLiteral("download/data.bin"))))));
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
+        QVERIFY(!one);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
+        s.runtime.send("om 3{{an 0 FunctionCall 7000{{moduleName \"standard\"}{name \"getenv\"}{paramCount \"1\"}"
+                       "{returnCount \"1\"}}{{FunctionCallParameter 7001{{dataType \"STRING\"}{isNull \"0\"}"
+                       "{value \"ZEL_ROAD\"}}{}}}}}\n");
+        QString batch;
+        QTRY_VERIFY_WITH_TIMEOUT((batch += EndToEnd::nextEvents(s.runtime, 500)).contains(QLatin1String("FunctionCallEvent")),
+                                 20000);
+        QVERIFY(!QFile::exists(target));
     }
 
     // A component page that navigates to a remote page leaves the bridge

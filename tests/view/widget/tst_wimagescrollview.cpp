@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSvgRenderer>
@@ -414,6 +415,38 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 60000);
         QTest::qWait(100);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("picture.png")});
+    }
+
+    // The runtime may remove the field, or its window, while the chooser
+    // runs: the chooser is none of theirs, so it does not go under its own
+    // loop, and nothing is written for a field that is gone.
+    void saveAsWhileTheFieldGoes()
+    {
+        QTemporaryDir dir;
+        ImageTestHost host;
+        host.runTimers = true;
+        auto* const window = new QWidget;
+        auto* const view = new WImageScrollView(window, QStringLiteral("img"), &host);
+        view->resize(100, 60);
+        view->setPixmap(solid(40, 20));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QPointer<WImageScrollView> const field(view);
+        QString const chosen = dir.filePath(QStringLiteral("picture"));
+        bool answered = false;
+        answerModalDialog<QFileDialog>([&answered, window, chosen](QFileDialog* dialog) {
+            QPointer<QFileDialog> const open(dialog);
+            delete window;
+            if (open)
+                chooseFile(open, chosen);
+            answered = true;
+        });
+        view->saveAs();
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 60000);
+        QVERIFY(!field);
+        QTest::qWait(100);
+        QVERIFY(!QFile::exists(chosen + QLatin1String(".png")));
     }
 
     // A write that fails (here: a format nobody writes) keeps the file that

@@ -151,6 +151,29 @@ struct Session : EndToEnd::RuntimeSession {
     }
 };
 
+// The menu (20) or its window (10) removed by the runtime.
+void removals()
+{
+    QTest::addColumn<QByteArray>("removal");
+    QTest::newRow("menu") << QByteArray("om 2{{rn 20}}\n");
+    QTest::newRow("window") << QByteArray("om 2{{rn 10}}\n");
+}
+
+// The runtime asks for an environment variable: the client answers that
+// batch whatever went before.
+bool answersNextBatch(Session& session)
+{
+    session.runtime.send("om 3{{an 0 FunctionCall 7000{{moduleName \"standard\"}{name \"getenv\"}{paramCount \"1\"}"
+                         "{returnCount \"1\"}}{{FunctionCallParameter 7001{{dataType \"STRING\"}{isNull \"0\"}"
+                         "{value \"ZEL_ROAD\"}}{}}}}}\n");
+    for (QString batch = nextEvents(session.runtime, 5000); !batch.isEmpty();
+         batch = nextEvents(session.runtime, 5000)) {
+        if (batch.contains(QLatin1String("FunctionCallEvent")))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // Menus of every kind driven by a runtime on 127.0.0.1: what the user sees
@@ -260,22 +283,26 @@ private slots:
         QCOMPARE(shownAt, centre);
     }
 
-    // The runtime removes the menu while its pop-up runs: the run ends,
-    // nothing is sent and the detached pop-up goes.
+    void popupRemovedWhileRunning_data() { removals(); }
+    // The runtime removes the menu, or its window, while its pop-up runs:
+    // the run ends, nothing is sent, the detached pop-up goes and the next
+    // batch is answered.
     void popupRemovedWhileRunning()
     {
+        QFETCH(QByteArray, removal);
         Session session;
         QPointer<QMenu> shown;
         bool seen = false;
         whenShown<QMenu>(QStringLiteral("w_Menu_name_m_popup"), [&](QMenu* menu) {
             shown = menu;
             seen = true;
-            session.runtime.send("om 2{{rn 20}}\n");
+            session.runtime.send(removal);
         });
         QVERIFY(session.start(program("popup", {choice("first"), choice("close", "{hidden \"1\"}")})));
         QTRY_VERIFY(seen);
         QTRY_VERIFY(!shown);
         QCOMPARE(nextEvents(session.runtime, 900), QString());
+        QVERIFY(answersNextBatch(session));
     }
 
     // Choices named like standard buttons become the box's buttons; the one
@@ -388,22 +415,26 @@ private slots:
         QCOMPARE(nextEvents(session.runtime, 600), QString());
     }
 
-    // Removing the menu while its box runs ends the box: nothing is sent,
-    // the menu is not touched afterwards and the box goes.
+    void messageBoxRemovedWhileRunning_data() { removals(); }
+    // Removing the menu, or its window, while its box runs ends the box:
+    // nothing is sent, the menu is not touched afterwards, the box goes and
+    // the next batch is answered.
     void messageBoxRemovedWhileRunning()
     {
+        QFETCH(QByteArray, removal);
         Session session;
         QPointer<WMessageBox> shown;
         bool seen = false;
         whenShown<WMessageBox>(QStringLiteral("w_Window_MessageWindow"), [&](WMessageBox* box) {
             shown = box;
             seen = true;
-            session.runtime.send("om 2{{rn 20}}\n");
+            session.runtime.send(removal);
         });
         QVERIFY(session.start(program("winmsg", {choice("ok"), choice("close")})));
         QTRY_VERIFY(seen);
         QTRY_VERIFY(!shown);
         QCOMPARE(nextEvents(session.runtime, 900), QString());
+        QVERIFY(answersNextBatch(session));
     }
 
     // A menu created inactive shows no box, not even once it becomes active.
