@@ -928,16 +928,23 @@ bool NMatrix::wheel(QObject* object, QEvent* event)
     int const size = getAUISize();
     int const pageSize = getAUIPageSize();
     int const notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
-    qint64 offset = qint64(getAUIOffset()) - qint64(notches) * QApplication::wheelScrollLines();
+    // Notches that come while the runtime has not answered add up: the queue
+    // keeps the last offset, asked for once after the answer.
+    View* const view = getView();
+    AUIConnection* const connection = view ? view->getConnection() : nullptr;
+    bool const unanswered = (connection && !connection->canSend()) || flags().eventsQueued;
+    int const from = unanswered && m_wheelOffset >= 0 ? m_wheelOffset : getAUIOffset();
+    qint64 offset = qint64(from) - qint64(notches) * QApplication::wheelScrollLines();
     if (offset < 0)
         offset = 0;
     if (offset >= size - pageSize)
         offset = size - pageSize;
     if (offset < 0)
         return true;
-    if (Shared<Node> const node = runtimeFocusNode(getView()))
+    if (Shared<Node> const node = runtimeFocusNode(view))
         node->askForValueValidation(true);
-    sendOffset(int(offset));
+    m_wheelOffset = int(offset);
+    sendOffset(m_wheelOffset);
     return true;
 }
 

@@ -33,12 +33,15 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimerEvent>
 #include <QWidget>
 
 namespace {
 
 bool s_inSetFocus = false;
+// A visible table whose setFocus came while another table was inside its own.
+QPointer<NTable> s_focusAfter;
 
 } // namespace
 
@@ -1141,8 +1144,11 @@ void NTable::initSelection()
 void NTable::setFocus()
 {
     if (!m_mainWidget || !m_mainWidget->isVisible() || s_inSetFocus) {
-        if (!s_inSetFocus)
-            m_focusPending = true;
+        // Another table inside setFocus: this one takes the focus once that
+        // one is done, as a hidden one does when it shows.
+        m_focusPending = true;
+        if (s_inSetFocus && m_mainWidget && m_mainWidget->isVisible())
+            s_focusAfter = this;
         return;
     }
     s_inSetFocus = true;
@@ -1153,6 +1159,12 @@ void NTable::setFocus()
     if (View* const view = getView())
         view->setFocusSet(true);
     s_inSetFocus = false;
+    QPointer<NTable> const next = s_focusAfter;
+    s_focusAfter = nullptr;
+    if (next && next != this && next->m_focusPending && !next->flags().destroying) {
+        next->m_focusPending = false;
+        next->setFocus();
+    }
 }
 
 void NTable::focusOut()

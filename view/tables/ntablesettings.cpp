@@ -54,8 +54,10 @@ QString NTable::buildSettingsKey()
     else
         qualifier = QStringLiteral(".name_") + getAUIName();
     QString const tag = getAUITag().isEmpty() ? QString() : QLatin1Char('.') + getAUITag();
-    return SettingsManager::getFORM_TAG() + QStringLiteral("/Table Columns/") + form + qualifier + tag
-        + QLatin1Char('/');
+    // The names are the runtime's: one escaped element, so that none reaches
+    // another table's group (docs/view.md, "Settings keys").
+    return SettingsManager::getFORM_TAG() + QStringLiteral("/Table Columns/")
+        + Utilities::settingsKeyElement(form + qualifier + tag) + QLatin1Char('/');
 }
 
 bool NTable::areSettingsUsable() const

@@ -28,9 +28,11 @@ Shared<NTable> tableAbove(Shared<Node> const& parent)
 
 NTreeItem::NTreeItem(View* view, Shared<Node> const& parent, int id)
     : AuiTreeItem(view, parent, id)
-    , m_table(tableAbove(parent))
+    , m_table(id < 0 ? Shared<NTable>() : tableAbove(parent))
 {
     set(Creating, true);
+    if (id < 0)
+        refuseNegativeId();
     set(PreviousExpanded, getAUIExpanded());
     set(PreviousHasChildren, getAUIHasChildren());
     if (m_table && m_table->getPrivate())
@@ -42,6 +44,18 @@ NTreeItem::NTreeItem(View* view, Shared<Node> const& parent, int id)
 NTreeItem::~NTreeItem()
 {
     freeTableItems();
+}
+
+// An id read past 2^31 comes negative and would read as a placeholder's:
+// the item, and its subtree with it, stays out of the tree.
+void NTreeItem::refuseNegativeId()
+{
+    WTreeModel::refuseItem();
+    View* const view = getView();
+    AUIConnection const* const connection = view ? view->getConnection() : nullptr;
+    Diagnostics::log(LogMessage::Error, LogMessage::Normal,
+                     QStringLiteral("TreeItem %1: a negative id names no item of a tree; it is not shown").arg(getId()),
+                     connection ? connection->getConnectionId() : QStringLiteral("-1"));
 }
 
 WTreeModel* NTreeItem::treeModel() const

@@ -83,6 +83,7 @@ private:
             m_state &= ~flag;
     }
     WTreeModel* treeModel() const;
+    void refuseNegativeId();
     int clampedRow(QString const& value) const;
 
     Shared<NTable> m_table;

@@ -35,7 +35,7 @@ bool PasteInTable::skipEmptyRows()
 
 bool PasteInTable::isUnderWay() const
 {
-    return m_target && m_position >= 0 && m_position < m_text.size();
+    return m_target && m_position >= 0 && (m_position < m_text.size() || m_cellAfterTab);
 }
 
 void PasteInTable::pasteNextCell()
@@ -54,7 +54,8 @@ void PasteInTable::pasteNextCell()
         end = rowEnd;
     QString const cell = m_text.mid(m_position, end - m_position);
     bool more = false;
-    if (end == tab) {
+    m_cellAfterTab = end == tab;
+    if (m_cellAfterTab) {
         // A tab always opens another cell of the row, even an empty one.
         m_position = end + 1;
         more = true;
@@ -81,6 +82,7 @@ void PasteInTable::clear()
     m_text.clear();
     m_rowSeparator.clear();
     m_position = -1;
+    m_cellAfterTab = false;
 }
 
 void PasteInTable::continueAfterUpdate(bool messageWaiting, Shared<Node> const& currentNode)

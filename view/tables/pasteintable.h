@@ -55,6 +55,9 @@ private:
     QString m_rowSeparator;
     // Where the next cell starts in the text; -1 when no paste is pending.
     int m_position = -1;
+    // The last cell ended with a tab: one more cell follows, even an empty
+    // one at the end of the text.
+    bool m_cellAfterTab = false;
 };
 
 #endif

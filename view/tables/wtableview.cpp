@@ -793,8 +793,13 @@ void WTableView::paintRightHandSide(QPaintEvent* event)
 // own indicator, while here the runtime answers where a drop goes.
 void WTableView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_destroyed) {
+    NTable* const t = table();
+    if (m_destroyed || !t || !t->getAUIActive()) {
         event->ignore();
+        return;
+    }
+    if (t->getDialogType() == NEnum::InputArray) {
+        checkInputArrayDrag(event);
         return;
     }
     dragEnterEvent_generic(event);
@@ -806,12 +811,42 @@ void WTableView::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
         return;
     }
+    if (NTable* const t = table(); t && t->getDialogType() == NEnum::InputArray) {
+        checkInputArrayDrag(event);
+        return;
+    }
     QModelIndex const index = indexAt(event->pos());
     FakeAbstractItemView::FakeDropIndicatorPosition const position
         = index.isValid() ? dropPositionOverRow(visualRect(index), event->pos().y(), 5)
                           : FakeAbstractItemView::OnViewport;
     event->setAccepted(getDndState() == 1);
     dragMoveEvent_generic(event, index, position);
+}
+
+// A drag over an input array moves the current cell to the cell under it,
+// whose editor then takes the drop; within the table it started from, the
+// editor's own drag moves nothing.
+void WTableView::checkInputArrayDrag(QDragMoveEvent* event)
+{
+    NTable* const t = table();
+    View* const view = t ? t->getView() : nullptr;
+    QModelIndex const index = indexAt(event->pos());
+    event->accept();
+    if (!view || !index.isValid())
+        return;
+    bool const ownDrag = view->getCurrentNode().node() == t && view->getDragNode().node() == t;
+    int row = 0;
+    int column = 0;
+    int cursor = -1;
+    getRowColCursor(event->pos(), index, row, column, cursor);
+    bool const current = m_strategy->getModel()->getVMRow(index) == m_currentRow && column == m_currentCol;
+    if (ownDrag || current)
+        return;
+    if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
+        view->setFocusNode(Shared<Node>(value));
+        view->setClickedField(Shared<Node>(value), 1);
+    }
+    t->changeCellRequest(row, column, cursor);
 }
 
 void WTableView::dragLeaveEvent(QDragLeaveEvent* event)

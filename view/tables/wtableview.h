@@ -5,6 +5,7 @@
 #include "view/tree/shared.h"
 #include "view/widget/wscrollbar.h"
 
+#include <QHeaderView>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScrollBar>
@@ -52,6 +53,15 @@ class WTableView : public QTableView, public AbstractItemView {
     Q_PROPERTY(int numRows READ numRows)
     Q_PROPERTY(int currRow READ currRow)
     Q_PROPERTY(int currCol READ currCol)
+    Q_PROPERTY(QString paletteForegroundColor READ paletteForegroundColor)
+    Q_PROPERTY(QString paletteBackgroundColor READ paletteBackgroundColor)
+    Q_PROPERTY(QString paletteHighLightColor READ paletteHighLightColor)
+    Q_PROPERTY(int sortIndicatorSection READ getSortIndicatorSection)
+    Q_PROPERTY(int sortIndicatorOrder READ getSortIndicatorOrder)
+    Q_PROPERTY(bool sortIndicatorShown READ getSortIndicatorShown)
+    Q_PROPERTY(int verticalOffset READ verticalOffset)
+    Q_PROPERTY(int rowHeight0 READ getRowHeight0)
+    Q_PROPERTY(int defaultVerticalSectionSize READ getDefaultVerticalSectionSize)
 public:
     WTableView(QWidget* parent, TablePrivateTableView* strategy, QString const& name);
     ~WTableView() override;
@@ -90,6 +100,7 @@ public:
     // stopped being current, until shortly after the drag ended.
     FWidget* getDragFWidget() const;
     QModelIndex getDragEditorIndex() const { return m_dragEditorIndex; }
+    void checkInputArrayDrag(QDragMoveEvent* event);
 
     // ---- Scrolling and geometry -------------------------------------------------------
     void scrollToVMOffset(int offset);
@@ -97,6 +108,15 @@ public:
     void setCurrentIndex(QModelIndex const& index);
     int visiblePageSize() const;
     int numRows() const { return visiblePageSize() + 1; }
+    // ---- What the test automation reads -----------------------------------------------
+    QString paletteForegroundColor() const { return palette().color(foregroundRole()).name(); }
+    QString paletteBackgroundColor() const { return palette().color(backgroundRole()).name(); }
+    QString paletteHighLightColor() const { return palette().color(QPalette::Highlight).name(); }
+    int getSortIndicatorSection() const { return horizontalHeader()->sortIndicatorSection(); }
+    int getSortIndicatorOrder() const { return int(horizontalHeader()->sortIndicatorOrder()); }
+    bool getSortIndicatorShown() const { return horizontalHeader()->isSortIndicatorShown(); }
+    int getRowHeight0() const { return rowHeight(0); }
+    int getDefaultVerticalSectionSize() const { return verticalHeader()->defaultSectionSize(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // Wide enough for the column's aggregate value too.

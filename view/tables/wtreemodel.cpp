@@ -96,6 +96,8 @@ int WTreeItem::getTreeExpanded() const
 
 // ---- WTreeModel: structure -------------------------------------------------------------
 
+bool WTreeModel::s_refusedItems = false;
+
 WTreeModel::WTreeModel(QObject* parent, TablePrivateTreeView* strategy, QString const& name)
     : WTableModel(parent, strategy, name)
     , m_treeStrategy(strategy)
@@ -479,13 +481,18 @@ void WTreeModel::nodeLeft(Node* node)
     m_hidden.removeAll(node);
 }
 
+bool WTreeModel::isListed(Node const* child) const
+{
+    return !m_hidden.contains(child) && (!s_refusedItems || child->getId() >= 0);
+}
+
 int WTreeModel::childCount(Node* node) const
 {
-    if (m_hidden.isEmpty())
+    if (m_hidden.isEmpty() && !s_refusedItems)
         return node->getChildren().size();
     int count = 0;
     for (Shared<Node> const& child : node->getChildren())
-        count += m_hidden.contains(child.node()) ? 0 : 1;
+        count += isListed(child.node()) ? 1 : 0;
     return count;
 }
 
@@ -494,10 +501,10 @@ Node* WTreeModel::childAt(Node* node, int row) const
     if (row < 0)
         return nullptr;
     QList<Shared<Node>> const& children = node->getChildren();
-    if (m_hidden.isEmpty())
+    if (m_hidden.isEmpty() && !s_refusedItems)
         return row < children.size() ? children.at(row).node() : nullptr;
     for (Shared<Node> const& child : children) {
-        if (m_hidden.contains(child.node()))
+        if (!isListed(child.node()))
             continue;
         if (row-- == 0)
             return child.node();
@@ -508,13 +515,13 @@ Node* WTreeModel::childAt(Node* node, int row) const
 int WTreeModel::rowOf(Node* item) const
 {
     Node* const parent = item ? item->getParent().node() : nullptr;
-    if (!parent || m_hidden.contains(item))
+    if (!parent || !isListed(item))
         return -1;
     int row = 0;
     for (Shared<Node> const& child : parent->getChildren()) {
         if (child.node() == item)
             return row;
-        row += m_hidden.contains(child.node()) ? 0 : 1;
+        row += isListed(child.node()) ? 1 : 0;
     }
     return -1;
 }

@@ -118,6 +118,11 @@ public:
     int getRowHeight() const { return m_rowHeight; }
     void raiseRowHeight(int height);
     int getPageMapSize() const { return m_pageMap.size(); }
+    // A tree item that no view ever sees (a negative id, which would read as
+    // a placeholder's) was made: from then on the models look at the ids of
+    // the children they list. Process-wide, as a model may come after its
+    // items.
+    static void refuseItem() { s_refusedItems = true; }
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -130,6 +135,7 @@ private:
     QModelIndex placeholderIndex(int parentId, int column) const;
     // Children as the views know them: an item whose insertion is not ended
     // yet, or whose removal is, is left out.
+    bool isListed(Node const* child) const;
     int childCount(Node* node) const;
     Node* childAt(Node* node, int row) const;
     int rowOf(Node* item) const;
@@ -138,6 +144,7 @@ private:
     QVector<Shared<NTreeItem>> m_pageMap;
     Shared<NTreeInfo> m_treeInfo;
     QVector<Node*> m_hidden;
+    static bool s_refusedItems;
     int m_refreshTimer = 0;
     int m_rowHeight = 0;
     bool m_structureChanged = false;

@@ -95,6 +95,36 @@ private slots:
             QCOMPARE(s.area()->getScrollBar()->value(), 3);
     }
 
+    // Notches that come while the runtime has not answered add up: the
+    // last position is asked for once, after the answer.
+    void notchesWhileUnansweredAddUp_data()
+    {
+        QTest::addColumn<bool>("scrollArea");
+        QTest::newRow("array alone") << false;
+        QTest::newRow("with its scroll area") << true;
+    }
+    void notchesWhileUnansweredAddUp()
+    {
+        QFETCH(bool, scrollArea);
+        ArraySession::Session s(withArea(scrollArea));
+        QVERIFY(s.start());
+        int const asked = scrollArea ? MatrixRuntime::ScrollAreaId : MatrixRuntime::MatrixId;
+        s.wheel(0, -1);
+        QString const first = s.events();
+        QCOMPARE(first, offsetEvent(asked, 3));
+        QTest::qWait(50);
+        s.wheel(0, -1);
+        QTest::qWait(50);
+        s.wheel(0, -1);
+        QTest::qWait(300);
+        s.answer(first);
+        QString const last = s.events();
+        QCOMPARE(last, offsetEvent(asked, 9));
+        s.answer(last);
+        QCOMPARE(s.shown(), rows(9, 5));
+        QCOMPARE(s.events(600), QString());
+    }
+
     // A turn past either end asks for the offset of that end; over an
     // array that fits its page, or at the end already, for nothing.
     void wheelStaysInTheRows_data()

@@ -210,6 +210,28 @@ private slots:
         QCOMPARE(s.events(500), QString());
     }
 
+    // A tab at the end of the text opens one more cell, an empty one: it
+    // empties the field that is current after that tab.
+    void trailingTabPastesAnEmptyCell()
+    {
+        CellSession s(CellSession::input(4));
+        QVERIFY(s.start());
+        QApplication::clipboard()->setText(QStringLiteral("a\tb\t"));
+        s.node()->editPaste();
+        for (QString const& cell : {QStringLiteral("a"), QStringLiteral("b")}) {
+            QString const sent = s.events();
+            int const column = s.table.currentColumn();
+            QVERIFY2(sent.contains(valueEvent(column, cell)) && sent.contains(Tab), qPrintable(sent));
+            s.answer(sent);
+        }
+        QCOMPARE(s.table.currentColumn(), 2);
+        auto* last = qobject_cast<QLineEdit*>(s.editor(2));
+        QVERIFY(last);
+        QCOMPARE(last->text(), QString());
+        QVERIFY(!s.paste()->isUnderWay());
+        QCOMPARE(s.events(500), QString());
+    }
+
     // A message of the runtime in the answer to a cell ends the paste at
     // that cell: the next cell is not pasted and nothing more is sent.
     void runtimeMessageStopsThePaste()

@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTimer>
 #include <QHeaderView>
 #include <QResizeEvent>
@@ -317,6 +319,58 @@ private slots:
                                             "{selectionMode \"set\"}}{}}"));
     }
 
+    // Row and page moves typed faster than the runtime answers all count:
+    // a key that comes while a move is unanswered waits and is played once
+    // the answer came, so the table ends where an instant runtime puts it.
+    void movesTypedAheadAllCount_data()
+    {
+        QTest::addColumn<QVector<int>>("keys");
+        QTest::newRow("page downs") << QVector<int>(20, Qt::Key_PageDown);
+        QTest::newRow("downs, ups and page ups")
+            << QVector<int>(6, Qt::Key_PageDown) + QVector<int>(3, Qt::Key_Up) + QVector<int>(2, Qt::Key_PageUp)
+                + QVector<int>(4, Qt::Key_Down);
+        QTest::newRow("end, then ups") << QVector<int>{Qt::Key_End} + QVector<int>(5, Qt::Key_Up);
+        QTest::newRow("home, then downs")
+            << QVector<int>(3, Qt::Key_PageDown) + QVector<int>{Qt::Key_Home} + QVector<int>(2, Qt::Key_Down);
+    }
+    void movesTypedAheadAllCount()
+    {
+        QFETCH(QVector<int>, keys);
+        TableRuntime::Options options;
+        options.dialog = true;
+        auto const type = [](Session& s, int key) {
+            QWidget* const focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : s.view, Qt::Key(key));
+        };
+        int instant = -1;
+        {
+            Session s(options);
+            QVERIFY(s.start());
+            for (int const key : keys) {
+                type(s, key);
+                QString const batch = s.events(1000);
+                if (!batch.isEmpty())
+                    s.answer(batch);
+            }
+            s.settle();
+            instant = s.table.currentRow();
+        }
+        QVERIFY(instant > 0);
+        Session s(options);
+        QVERIFY(s.start());
+        for (int const key : keys) {
+            type(s, key);
+            QTest::qWait(15);
+        }
+        // A runtime that takes 300 ms for each answer.
+        for (QString batch = s.events(); !batch.isEmpty(); batch = s.events(1000)) {
+            QTest::qWait(300);
+            s.answer(batch);
+        }
+        QCOMPARE(s.table.currentRow(), instant);
+        QCOMPARE(s.node()->getAUICurrentRow(), instant);
+    }
+
     // The menu of the current row's cell offers the copy entries: a row
     // is its shown cells in the header's order, the visible table its page
     // from the runtime's offset.
@@ -450,6 +504,54 @@ private slots:
         QTRY_VERIFY(!view);
         QVERIFY(!editor2);
         QVERIFY(!s.node());
+    }
+
+    // A drag over an input array moves the current cell to the cell under
+    // it, so that the cell's editor takes the drop; over the current cell
+    // nothing more is asked.
+    void dragOverInputArrayMovesTheCell()
+    {
+        TableRuntime::Options options;
+        options.dialogType = "InputArray";
+        options.columns = 4;
+        options.rows = 50;
+        Session s(options);
+        QVERIFY(s.start());
+        QMimeData data;
+        data.setText(QStringLiteral("dropped"));
+        QPoint const at = s.cellPoint(2, 3);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(s.view->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QString const batch = s.events();
+        QVERIFY2(batch.contains(configure(QStringLiteral("{currentRow \"2\"}{currentColumn \"3\"}"))),
+                 qPrintable(batch));
+        s.answer(batch);
+        QTRY_VERIFY(s.view->indexWidget(s.model()->index(2, 3)));
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(s.view->viewport(), &move);
+        QVERIFY(move.isAccepted());
+        QCOMPARE(s.events(600), QString());
+    }
+
+    // What the test automation reads of a table view by name follows the
+    // runtime's sort and offset.
+    void qaPropertiesFollowTheRuntime()
+    {
+        Session s;
+        QVERIFY(s.start());
+        WTableView* const view = s.view;
+        s.send(s.table.tableUpdate("{sortColumn \"2\"}{sortType \"desc\"}{offset \"20\"}"));
+        QTRY_COMPARE(view->property("sortIndicatorSection").toInt(), 2);
+        QCOMPARE(view->property("sortIndicatorOrder").toInt(), int(Qt::DescendingOrder));
+        QCOMPARE(view->property("sortIndicatorShown").toBool(), true);
+        QTRY_COMPARE(view->property("verticalOffset").toInt(), 20 * view->rowHeight(20));
+        QCOMPARE(view->property("rowHeight0").toInt(), view->rowHeight(0));
+        QCOMPARE(view->property("defaultVerticalSectionSize").toInt(), view->verticalHeader()->defaultSectionSize());
+        QPalette const palette = view->palette();
+        QCOMPARE(view->property("paletteForegroundColor").toString(), palette.color(view->foregroundRole()).name());
+        QCOMPARE(view->property("paletteBackgroundColor").toString(), palette.color(view->backgroundRole()).name());
+        QCOMPARE(view->property("paletteHighLightColor").toString(), palette.color(QPalette::Highlight).name());
     }
 
     // Hostile paging values are held to their bounds, logged once per

@@ -124,6 +124,31 @@ private slots:
     }
 
     // With the store switched off nothing is read or written.
+    // The runtime's names make one escaped element of the key, as the
+    // windows' and forms' names do: a "/" or a "%" reaches no other group.
+    void settingsKeyEscapesRuntimeNames_data()
+    {
+        QTest::addColumn<QByteArray>("tabName");
+        QTest::addColumn<QString>("element");
+        QTest::newRow("plain") << QByteArray("box") << QStringLiteral("f.box");
+        QTest::newRow("slash") << QByteArray("../Monitor/x") << QStringLiteral("f...%2FMonitor%2Fx");
+        QTest::newRow("percent") << QByteArray("50%2F") << QStringLiteral("f.50%252F");
+    }
+    void settingsKeyEscapesRuntimeNames()
+    {
+        QFETCH(QByteArray, tabName);
+        QFETCH(QString, element);
+        QString const key = QStringLiteral("Forms/Table Columns/") + element + QLatin1Char('/');
+        TableRuntime::Options options = fiveColumns();
+        options.tableAttributes = "{tabName \"" + tabName + "\"}";
+        {
+            Session s(options);
+            QVERIFY(s.start());
+            QCOMPARE(s.node()->buildSettingsKey(), key);
+        }
+        QCOMPARE(SettingsManager::getInstance()->getValue(key + "numColumns").toInt(), 5);
+    }
+
     void disabledStoreKeepsNothing()
     {
         SettingsManager::getInstance()->setSettingsDisabled(true);

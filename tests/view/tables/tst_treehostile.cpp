@@ -99,6 +99,27 @@ private slots:
                  qPrintable(sink.texts().join('\n')));
     }
 
+    // Ids are read modulo 2^32: one past 2^31 comes negative, as a
+    // placeholder's would. Such an item, and what hangs below it, stays out
+    // of the tree with a log line; the model stays consistent for the
+    // model tester.
+    void negativeIdsStayOutOfTheTree()
+    {
+        TreeSession::Session s;
+        QVERIFY(s.start());
+        int const rows = s.model()->rowCount();
+        RecordingSink sink;
+        s.send(s.tree.order("{an 400 TreeItem 4294967294{{row \"1\"}{hasChildren \"1\"}{expanded \"1\"}}"
+                            "{{TreeItem 4294967293{{row \"2\"}}{}}}}"));
+        QCOMPARE(s.model()->rowCount(), rows);
+        QVERIFY2(!sink.texts(LogMessage::Error).filter(QStringLiteral("negative id")).isEmpty(),
+                 qPrintable(sink.texts().join('\n')));
+        checkTreeStillAnswers(s, 3);
+        s.send(s.tree.order("{rn 4294967294}"));
+        QCOMPARE(s.model()->rowCount(), rows);
+        checkTreeStillAnswers(s, 2);
+    }
+
     // A TreeInfo that goes and a new one that comes: the view shows the new
     // tree.
     void treeInfoReplaced()
