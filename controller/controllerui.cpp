@@ -280,11 +280,8 @@ bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& ac
         m_pendingKeyName.clear();
         return false;
     }
-    // The key waits until the runtime can take it, then comes again; a key
-    // that works from the runtime's last answer also waits for the answer
-    // to what is still queued.
-    bool const busy = !canSend() || (action->waitsForAnswer() && hasEvents());
-    if (busy && holdKeyEvent(event))
+    // The key waits until the runtime can take it, then comes again.
+    if (!canSend() && checkKeyEvent(event))
         return true;
     action->perform();
     m_pendingKeyName.clear();
@@ -534,33 +531,21 @@ bool ControllerUI::keysPending() const
 
 bool ControllerUI::checkKeyEvent(QKeyEvent* event)
 {
-    if (canSend())
-        return false;
-    return holdKeyEvent(event);
-}
-
-bool ControllerUI::holdKeyEvent(QKeyEvent* event)
-{
-    if (m_destroyed)
+    if (canSend() || m_destroyed)
         return false;
     m_typeAhead.append(new QKeyEvent(event->type(), event->key(), event->modifiers(), event->text(),
                                      event->isAutoRepeat(), ushort(event->count())));
     return true;
 }
 
-// A replayed key that has to wait again goes back to the queue, and the keys
-// typed after it wait behind it.
 void ControllerUI::replayTypeAhead()
 {
-    QList<QKeyEvent*> keys;
-    keys.swap(m_typeAhead);
-    while (!keys.isEmpty() && m_typeAhead.isEmpty() && canSend() && !m_destroyed) {
-        QKeyEvent* key = keys.takeFirst();
+    while (!m_typeAhead.isEmpty() && canSend() && !m_destroyed) {
+        QKeyEvent* key = m_typeAhead.takeFirst();
         if (QWidget* target = QApplication::focusWidget())
             QCoreApplication::sendEvent(target, key);
         delete key;
     }
-    m_typeAhead.append(keys);
 }
 
 void ControllerUI::transferKeyEventsFrom(ControllerUI& other)

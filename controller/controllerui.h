@@ -78,9 +78,6 @@ public:
     // Type-ahead: keys typed while the runtime is busy wait here and are
     // delivered again to the focus widget once it waits for input.
     bool checkKeyEvent(QKeyEvent* event);
-    // Keeps the key for the replay whether or not the runtime can take
-    // events now.
-    bool holdKeyEvent(QKeyEvent* event);
     void replayTypeAhead();
     void transferKeyEventsFrom(ControllerUI& other);
     bool hasTransferredKeyEvents() const { return m_keysTransferred; }

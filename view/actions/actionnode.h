@@ -59,9 +59,6 @@ public:
     // The current form of the own window, cached on first use.
     Shared<NForm> getOwnForm() override;
     void applyBackground(QPixmap const& image, bool flag) override;
-    // The action works from what the runtime last answered (a row move):
-    // its key waits while a request of this client is still queued.
-    virtual bool waitsForAnswer() const { return false; }
 
     // ---- Attribute hooks -------------------------------------------------------
     virtual QString const& getAUIAcceleratorName() const;

@@ -272,13 +272,6 @@ void NLocalAction::perform()
     }
 }
 
-// A row move counts from the current row and offset the runtime answered:
-// a second one before that answer would move from the same row again.
-bool NLocalAction::waitsForAnswer() const
-{
-    return isRowMove(baseName());
-}
-
 // ---- State from the focus context -------------------------------------------------
 
 void NLocalAction::updateFromContext(bool selectedText)

@@ -25,7 +25,6 @@ public:
     void createWidget() override;
     void destroy() override;
     void perform() override;
-    bool waitsForAnswer() const override;
 
     // Recomputes "active" (and "_Checked" of the rich-text toggles) from
     // the focus context.

@@ -481,7 +481,7 @@ void WTreeModel::nodeLeft(Node* node)
     m_hidden.removeAll(node);
 }
 
-bool WTreeModel::isListed(Node const* child) const
+bool WTreeModel::isListed(Node* child) const
 {
     return !m_hidden.contains(child) && (!s_refusedItems || child->getId() >= 0);
 }

@@ -135,7 +135,7 @@ private:
     QModelIndex placeholderIndex(int parentId, int column) const;
     // Children as the views know them: an item whose insertion is not ended
     // yet, or whose removal is, is left out.
-    bool isListed(Node const* child) const;
+    bool isListed(Node* child) const;
     int childCount(Node* node) const;
     Node* childAt(Node* node, int row) const;
     int rowOf(Node* item) const;
