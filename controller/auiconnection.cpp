@@ -163,3 +163,5 @@ QString AUIConnection::quote(QString const& value)
     }
     return quoted;
 }
+
+#include "moc_auiconnection.cpp"

@@ -369,3 +369,5 @@ void FCStandard::doMdiChildCount()
     }
     answerInteger(count);
 }
+
+#include "moc_fcstandard.cpp"

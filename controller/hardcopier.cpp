@@ -80,3 +80,5 @@ void HardCopier::timerEvent(QTimerEvent* event)
     if (!m_jobs.isEmpty())
         m_jobTimer = startTimer(0);
 }
+
+#include "moc_hardcopier.cpp"

@@ -549,3 +549,5 @@ bool QAEventPlayer::hasEventsOf(View const* view) const
     }
     return false;
 }
+
+#include "moc_qaeventplayer.cpp"

@@ -919,3 +919,5 @@ void View::clipboardDataChanged()
     m_clipboardHasText = hasText;
     m_localActionManager->updateLocalActions();
 }
+
+#include "moc_view.cpp"

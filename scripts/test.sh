@@ -23,7 +23,8 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 start=$(date +%s)
-bash "$ZEL_SRC/scripts/build.sh" "${cmake_args[@]}"
+# The benchmarks are compiled (never run) so that they cannot rot.
+bash "$ZEL_SRC/scripts/build.sh" -DZEL_BUILD_BENCH=ON "${cmake_args[@]}"
 built=$(date +%s)
 
 if [ -n "$sanitize" ]; then

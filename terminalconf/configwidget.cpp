@@ -545,3 +545,5 @@ QFont ConfigWidget::findValidFont(const QString& description)
             return QFont(QLatin1String(family));
     return QFont();
 }
+
+#include "moc_configwidget.cpp"

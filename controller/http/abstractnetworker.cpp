@@ -294,3 +294,5 @@ void AbstractNetworkThreader::deleteNetworkWorker(NetworkWorkerThread* thread)
 {
     thread->emitQuitRequested();
 }
+
+#include "moc_abstractnetworker.cpp"

@@ -172,3 +172,5 @@ void FHttp::requestFinishedInt()
     emit requestFinished(error);
     emit done(error);
 }
+
+#include "moc_fhttp.cpp"

@@ -377,3 +377,5 @@ void GUINetworkManager::on_sslAuthorizationRequested(QSslSocket* socket, const Q
             networkAuthenticationCache->authorizeHost(key);
     }
 }
+
+#include "moc_guinetworkmanager.cpp"

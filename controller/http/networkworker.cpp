@@ -815,3 +815,5 @@ void NetworkWorker::emit_xxxFinished(AbstractNetworker::NetworkError error)
     if (HttpTrace::enabled(256))
         writeTrace("emit_xxxFinished", __LINE__, QStringLiteral("FINISHED STEP 5"));
 }
+
+#include "moc_networkworker.cpp"

@@ -316,3 +316,5 @@ void CBEHttpPrivate::fail(const QString& reason)
     emit writeLog(LogMessage::Error, LogMessage::Important, tr("Application server: %1; session ended").arg(reason));
     finish();
 }
+
+#include "moc_cbehttpprivate.cpp"

@@ -140,3 +140,5 @@ void AboutBox::setJUVVersion(const QString& version)
 {
     m_Ui->m_JUVVersion->setHtml(versionToHtml(version));
 }
+
+#include "moc_aboutbox.cpp"

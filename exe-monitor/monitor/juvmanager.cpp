@@ -337,3 +337,5 @@ bool JUVManager::isMonitorDestroying() const
 {
     return Monitor::getInstance()->isDestroying();
 }
+
+#include "moc_juvmanager.cpp"

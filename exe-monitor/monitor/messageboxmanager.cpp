@@ -331,3 +331,5 @@ WMessageBox* MessageBoxKeeper::box() const
 {
     return m_Box;
 }
+
+#include "moc_messageboxmanager.cpp"

@@ -60,3 +60,5 @@ bool QtSingleApplication::event(QEvent* event)
         Monitor::getInstance()->sendZELFileOpen(static_cast<QFileOpenEvent*>(event)->file());
     return QApplication::event(event);
 }
+
+#include "moc_qtsingleapplication.cpp"

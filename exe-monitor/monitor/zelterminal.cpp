@@ -1190,3 +1190,5 @@ void ZELTerminal::reportCommandError(const QString& text, QMessageBox::Icon icon
     MessageBoxManager::getInstance()->scheduleMessage(Utilities::getFE_NAME() + tr(" - Local command error"), text,
                                                       nullptr, icon, QMessageBox::Ok);
 }
+
+#include "moc_zelterminal.cpp"

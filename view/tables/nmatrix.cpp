@@ -1032,3 +1032,5 @@ int NMatrix::getMatrixPixelWidth() const
     int const frame = m_private && m_private->getFrameWidth() >= 1 ? 2 : 0;
     return cellPixelWidth(decoration ? decoration->getAdjustedWidth() : 1) + frame;
 }
+
+#include "moc_nmatrix.cpp"

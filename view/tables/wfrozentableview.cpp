@@ -1175,3 +1175,5 @@ void WFrozenTableView::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange && m_center)
         setSubPalettes();
 }
+
+#include "moc_wfrozentableview.cpp"
