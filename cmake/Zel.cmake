@@ -18,6 +18,15 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 # build type's.
 set(ZEL_TEST_COMPILE_OPTIONS -O0)
 
+# zel_compile_alone(<file>...)
+# Sources of the current folder whose file-local names clash with another
+# file's, so they stay out of the unity batches.
+function(zel_compile_alone)
+  foreach(f IN LISTS ARGN)
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
 # Gathers the sources of a folder (not its subfolders): *.cpp, *.h, *.ui, *.qrc.
 # A folder that the build names must exist and hold sources: a missing one is
 # a configure error, not a library that silently lacks its code. The glob is
@@ -49,12 +58,14 @@ function(zel_moc_on_new_files target)
 endfunction()
 
 # zel_static_library(NAME <target> DIRS <folder>... [FILES <file>...]
-#                    [EXCLUDE <regex>] [LIBS <libs>...])
+#                    [EXCLUDE <regex>] [LIBS <libs>...] [ALONE <file>...])
+# ALONE names sources (relative to the folder of the CMakeLists.txt) that
+# compile by themselves, outside the unity batches.
 # One static library made of every source in the given folders. Targets in
 # LIBS are linked PUBLIC; static libraries of zel may name each other in a
 # cycle (view and controller do), CMake repeats them on the link line.
 function(zel_static_library)
-  cmake_parse_arguments(A "" "NAME;EXCLUDE" "DIRS;FILES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;EXCLUDE" "DIRS;FILES;LIBS;ALONE" ${ARGN})
   set(_all ${A_FILES})
   foreach(d IN LISTS A_DIRS)
     zel_glob_sources(_s "${d}")
@@ -67,10 +78,12 @@ function(zel_static_library)
   zel_moc_on_new_files(${A_NAME} ${_all})
   target_include_directories(${A_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
+  zel_compile_alone(${A_ALONE})
 endfunction()
 
 # zel_test_area(NAME <area> DIRS <folder> LIBS <libs>... [EXTRA <files>...]
-#               [LABELS <labels>...] [TIMEOUT <seconds>] [ENV <VAR=value>...])
+#               [LABELS <labels>...] [TIMEOUT <seconds>] [ENV <VAR=value>...]
+#               [ALONE <file>...])
 # One QtTest executable per area, made of every tst_*.cpp in the folder and
 # run by the shared test runner. Each class that a tst_*.cpp registers with
 # ZEL_TEST(Class) is a CTest entry of its own, <area>.<Class>, run in its own
@@ -79,7 +92,7 @@ endfunction()
 # side. The files are read at configure time and watched, so a new class is
 # registered at the next build.
 function(zel_test_area)
-  cmake_parse_arguments(A "" "NAME;TIMEOUT" "DIRS;LIBS;EXTRA;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;TIMEOUT" "DIRS;LIBS;EXTRA;LABELS;ENV;ALONE" ${ARGN})
   set(_all)
   foreach(d IN LISTS A_DIRS)
     zel_glob_sources(_s "${d}")
@@ -90,6 +103,7 @@ function(zel_test_area)
   target_link_libraries(tst_${A_NAME} PRIVATE zel_testrunner ${A_LIBS})
   target_include_directories(tst_${A_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(tst_${A_NAME} PRIVATE ${ZEL_TEST_COMPILE_OPTIONS})
+  zel_compile_alone(${A_ALONE})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 
 // The scripted runtime's transport counts its deletions; each test program
