@@ -198,7 +198,10 @@ void largeBody(HttpServers& servers)
     QByteArray curlBody;
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &curlBody);
     // One request each before the clock: connections made, file cached.
-    if (client.get(url).body.size() != size || curl_easy_perform(curl) != CURLE_OK || curlBody.size() != size) {
+    // A slow body on a loaded machine may take long: waits of two minutes.
+    const int wait = 120000;
+    if (client.get(url, HttpHeaderData(), wait).body.size() != size || curl_easy_perform(curl) != CURLE_OK
+        || curlBody.size() != size) {
         std::printf("128 MiB: a request failed\n");
         return;
     }
@@ -211,11 +214,12 @@ void largeBody(HttpServers& servers)
         resetPeakResident();
         qint64 base = resident();
         clock.start();
-        const Fetched fetched = client.get(url);
+        const Fetched fetched = client.get(url, HttpHeaderData(), wait);
         ours += clock.nsecsElapsed() / 1e9;
         ourPeak = qMax(ourPeak, peakResident() - base);
         if (fetched.error != AbstractNetworker::NO_ERROR || fetched.body.size() != size) {
-            std::printf("128 MiB: FHttp failed\n");
+            std::printf("128 MiB: FHttp failed (%d, %d bytes, finished %d)\n", int(fetched.error),
+                        fetched.body.size(), int(fetched.finished));
             return;
         }
         resetPeakResident();
