@@ -198,6 +198,9 @@ void largeBody(HttpServers& servers)
     QByteArray curlBody;
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &curlBody);
     // One request each before the clock: connections made, file cached.
+    // Peaks count from the resident set before any large body: memory a
+    // side still holds from its previous request counts too.
+    const qint64 base = resident();
     // A slow body on a loaded machine may take long: waits of two minutes.
     const int wait = 120000;
     if (client.get(url, HttpHeaderData(), wait).body.size() != size || curl_easy_perform(curl) != CURLE_OK
@@ -212,7 +215,6 @@ void largeBody(HttpServers& servers)
     QElapsedTimer clock;
     for (int i = 0; i < runs; ++i) {
         resetPeakResident();
-        qint64 base = resident();
         clock.start();
         const Fetched fetched = client.get(url, HttpHeaderData(), wait);
         ours += clock.nsecsElapsed() / 1e9;
@@ -222,14 +224,15 @@ void largeBody(HttpServers& servers)
                         fetched.body.size(), int(fetched.finished));
             return;
         }
+        // libcurl holds nothing between requests: its peak counts from now.
         resetPeakResident();
-        base = resident();
+        const qint64 curlBase = resident();
         clock.start();
         // The peer knows the length as the worker does: its body does not grow.
         curlBody.reserve(size);
         const CURLcode code = curl_easy_perform(curl);
         theirs += clock.nsecsElapsed() / 1e9;
-        theirPeak = qMax(theirPeak, peakResident() - base);
+        theirPeak = qMax(theirPeak, peakResident() - curlBase);
         if (code != CURLE_OK || curlBody.size() != size) {
             std::printf("128 MiB: libcurl failed\n");
             return;
