@@ -11,6 +11,7 @@
 #include "view/nuserinterface.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "controller/view.h"
+#include "exe-monitor/foundation/questionbox.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -233,7 +234,7 @@ void FCStandard::runFileDialog(QFileDialog* dialog)
     Shared<NUserInterface> const root = view ? view->getMainNode() : Shared<NUserInterface>();
     if (root)
         root->setDialogOpen(true);
-    bool const accepted = dialog->exec() == QDialog::Accepted;
+    bool const accepted = QuestionBox::execDialog(dialog) == QDialog::Accepted;
     if (root)
         root->setDialogOpen(false);
     QString path;

@@ -8,6 +8,7 @@
 #include "exe-monitor/foundation/qaeventpairs.h"
 #include "view/nuserinterface.h"
 #include "view/nwindow.h"
+#include "exe-monitor/foundation/questionbox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -290,7 +291,7 @@ void QAEventPlayer::showError()
     // The timer goes with its box: one closed early must not cut the time
     // of the next.
     QTimer::singleShot(4000, &box, [this] { closeErrorBox(); });
-    box.exec();
+    QuestionBox::execDialog(&box);
     errorBoxShown = false;
 }
 

@@ -61,6 +61,20 @@ bool HttpServers::need(const QString& program)
     return false;
 }
 
+bool HttpServers::failed(const QString& what, const QStringList& logs)
+{
+    QString text = what;
+    for (const QString& name : logs) {
+        QFile file(m_Dir.filePath(name));
+        text += QStringLiteral("\n--- ") + name + QStringLiteral(":\n")
+            + (file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll().right(4000))
+                                              : QStringLiteral("(none)"));
+    }
+    if (m_Failure.isEmpty())
+        m_Failure = text;
+    return false;
+}
+
 QString HttpServers::write(const QString& name, const QByteArray& text)
 {
     const QString path = m_Dir.filePath(name);
@@ -94,7 +108,7 @@ bool HttpServers::startRawPeer()
     m_RawPort = freePort();
     launch(QStringLiteral("python3"),
            {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/rawpeer.py"), QString::number(m_RawPort)});
-    return waitForPort(m_RawPort);
+    return waitForPort(m_RawPort) || failed(QStringLiteral("the raw peer did not listen"), {"python3.out"});
 }
 
 QString HttpServers::caFile() const
@@ -108,7 +122,11 @@ bool HttpServers::openssl(const QStringList& arguments) const
     process.setWorkingDirectory(m_Dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("openssl"), arguments);
-    return process.waitForFinished(30000) && process.exitCode() == 0;
+    const bool ok = process.waitForFinished(30000) && process.exitCode() == 0;
+    QFile log(m_Dir.filePath(QStringLiteral("openssl.out")));
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(QByteArray("$ openssl ") + arguments.join(QLatin1Char(' ')).toLocal8Bit() + "\n" + process.readAll());
+    return ok;
 }
 
 bool HttpServers::makeCertificates()
@@ -119,7 +137,7 @@ bool HttpServers::makeCertificates()
                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
              + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=zel test CA"}))
-        return false;
+        return failed(QStringLiteral("openssl could not make the test CA"), {"openssl.out"});
     struct Cert { const char* name; const char* cn; const char* san; const char* days; };
     const Cert certs[] = {{"good", "localhost", "DNS:localhost,IP:127.0.0.1", "2"},
                           {"expired", "localhost", "DNS:localhost,IP:127.0.0.1", "-1"},
@@ -131,14 +149,14 @@ bool HttpServers::makeCertificates()
                  + QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj", QStringLiteral("/CN=") + c.cn})
             || !openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
                      "-out", name + ".pem", "-days", QLatin1String(c.days), "-extfile", name + ".ext"}))
-            return false;
+            return failed(QStringLiteral("openssl could not make the certificate ") + name, {"openssl.out"});
         QFile::setPermissions(m_Dir.filePath(name + ".key"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
              + QStringList{"-keyout", "self.key", "-out", "self.pem", "-days", "2", "-subj",
                            "/C=FR/O=Self <b>signed<b>/CN=localhost", "-addext",
                            "subjectAltName=DNS:localhost,IP:127.0.0.1"}))
-        return false;
+        return failed(QStringLiteral("openssl could not make the self-signed certificate"), {"openssl.out"});
     QFile::setPermissions(m_Dir.filePath("self.key"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
 }
@@ -210,7 +228,8 @@ bool HttpServers::startNginx()
         + "}\n";
     const QString path = write(QStringLiteral("nginx.conf"), conf);
     launch(QStringLiteral("nginx"), {QStringLiteral("-c"), path, QStringLiteral("-p"), m_Dir.path()});
-    return waitForPort(m_NginxPort) && waitForPort(m_TlsPort) && waitForPort(m_TlsClientCertPort);
+    return (waitForPort(m_NginxPort) && waitForPort(m_TlsPort) && waitForPort(m_TlsClientCertPort))
+        || failed(QStringLiteral("nginx did not listen"), {"nginx.out", "nginx-error.log"});
 }
 
 static QStringList readLines(const QString& path)
@@ -235,7 +254,7 @@ bool HttpServers::startSquid(bool basicAuth)
         const QString passwords = write(QStringLiteral("squid-passwd"), QByteArray());
         if (!run(QStringLiteral("htpasswd"), {QStringLiteral("-b"), passwords, QStringLiteral("alice"),
                                               QStringLiteral("wonder land")}))
-            return false;
+            return failed(QStringLiteral("htpasswd failed"), {"htpasswd.run.out"});
         QFile::setPermissions(passwords, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         access = "auth_param basic program /usr/lib/squid/basic_ncsa_auth " + passwords.toUtf8() + "\n"
             + "auth_param basic realm zel proxy\nacl authed proxy_auth REQUIRED\n"
@@ -263,7 +282,8 @@ bool HttpServers::startSquid(bool basicAuth)
                                   | QFile::ReadOther | QFile::WriteOther);
     QFile::setPermissions(m_Dir.path(), QFile::permissions(m_Dir.path()) | QFile::WriteOther | QFile::WriteGroup);
     launch(QStringLiteral("squid"), {QStringLiteral("-N"), QStringLiteral("-f"), path});
-    return waitForPort(m_SquidPort, 30000);
+    return waitForPort(m_SquidPort, 30000)
+        || failed(QStringLiteral("squid did not listen"), {"squid.out", "squid-cache.log"});
 }
 
 QStringList HttpServers::squidAccessLog() const
@@ -278,7 +298,7 @@ bool HttpServers::startSocks()
     m_SocksPort = freePort();
     launch(QStringLiteral("python3"), {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/socks5peer.py"),
                                        QString::number(m_SocksPort), m_Dir.filePath(QStringLiteral("socks.log"))});
-    return waitForPort(m_SocksPort);
+    return waitForPort(m_SocksPort) || failed(QStringLiteral("the SOCKS5 peer did not listen"), {"python3.out"});
 }
 
 QStringList HttpServers::socksLog() const
@@ -310,7 +330,7 @@ bool HttpServers::startPythonPeer(const QString& script, const QStringList& argu
         return false;
     *port = freePort();
     launch(QStringLiteral("python3"), QStringList{script, QString::number(*port), m_Dir.path()} + arguments);
-    return waitForPort(*port);
+    return waitForPort(*port) || failed(script + QStringLiteral(" did not listen"), {"python3.out"});
 }
 
 bool HttpServers::startAuthPeer()
@@ -320,7 +340,7 @@ bool HttpServers::startAuthPeer()
     m_AuthPort = freePort();
     launch(QStringLiteral("python3"),
            {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/authpeer.py"), QString::number(m_AuthPort)});
-    return waitForPort(m_AuthPort);
+    return waitForPort(m_AuthPort) || failed(QStringLiteral("the authenticating peer did not listen"), {"python3.out"});
 }
 
 QStringList HttpServers::kerberosEnvironment() const
@@ -360,11 +380,15 @@ bool HttpServers::startKdc()
         || !run(QStringLiteral("kadmin.local"), {"-q", "addprinc -randkey HTTP/localhost"}, QByteArray(), environment)
         || !run(QStringLiteral("kadmin.local"), {"-q", "ktadd -k " + keytab + " HTTP/localhost"}, QByteArray(),
                 environment))
-        return false;
+        return failed(QStringLiteral("the Kerberos realm could not be made"),
+                      {"kdb5_util.run.out", "kadmin.local.run.out"});
     // The web server reads the keytab as its own user.
     QFile::setPermissions(keytab, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     launch(QStringLiteral("krb5kdc"), {QStringLiteral("-n")}, environment);
-    return waitForPort(m_KdcPort);
+    if (waitForPort(m_KdcPort))
+        return true;
+    m_KdcPort = 0;
+    return failed(QStringLiteral("krb5kdc did not listen"), {"krb5kdc.out", "kdc.log"});
 }
 
 bool HttpServers::startApache()
@@ -380,7 +404,7 @@ bool HttpServers::startApache()
     const QString digestFile = write(QStringLiteral("htdigest"), QByteArray());
     if (!run(QStringLiteral("htpasswd"), {"-b", basicFile, "alice", "wonder land"})
         || !run(QStringLiteral("htdigest"), {digestFile, "zel digest", "alice"}, "wonder land\nwonder land\n"))
-        return false;
+        return failed(QStringLiteral("htpasswd or htdigest failed"), {"htpasswd.run.out", "htdigest.run.out"});
     const QByteArray modules = "/usr/lib/apache2/modules/";
     QByteArray conf;
     for (const char* module : {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic",
@@ -416,7 +440,7 @@ bool HttpServers::startApache()
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     const QString path = write(QStringLiteral("apache2.conf"), conf);
     launch(QStringLiteral("apache2"), {QStringLiteral("-f"), path, QStringLiteral("-DFOREGROUND")}, environment);
-    return waitForPort(m_ApachePort);
+    return waitForPort(m_ApachePort) || failed(QStringLiteral("apache2 did not listen"), {"apache2.out", "apache-error.log"});
 }
 
 QStringList HttpServers::apacheAccessLog() const

@@ -96,8 +96,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-            QSKIP("pdftoppm is needed to look at printed pages");
+        REQUIRE_PROGRAMS(QStringLiteral("pdftoppm"));
     }
     void cleanup() { RWReportManager::deleteInstance(); }
 
@@ -408,3 +407,4 @@ private slots:
 
 ZEL_TEST(TestReportPrinter);
 #include "tst_reportprinter.moc"
+#include "tests/common/testutil.h"
