@@ -50,6 +50,19 @@ bool HttpServers::waitForPort(int port, int msecs)
     return false;
 }
 
+bool HttpServers::listening(QProcess* process, int port)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15000) {
+        if (waitForPort(port, 200))
+            return true;
+        if (process->state() == QProcess::NotRunning)
+            return false;
+    }
+    return false;
+}
+
 bool HttpServers::need(const QString& program)
 {
     if (!QStandardPaths::findExecutable(program, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
@@ -106,9 +119,9 @@ bool HttpServers::startRawPeer()
     if (!need(QStringLiteral("python3")))
         return false;
     m_RawPort = freePort();
-    launch(QStringLiteral("python3"),
-           {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/rawpeer.py"), QString::number(m_RawPort)});
-    return waitForPort(m_RawPort) || failed(QStringLiteral("the raw peer did not listen"), {"python3.out"});
+    QProcess* peer = launch(QStringLiteral("python3"),
+                            {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/rawpeer.py"), QString::number(m_RawPort)});
+    return listening(peer, m_RawPort) || failed(QStringLiteral("the raw peer did not listen"), {"python3.out"});
 }
 
 QString HttpServers::caFile() const
@@ -296,9 +309,10 @@ bool HttpServers::startSocks()
     if (!need(QStringLiteral("python3")))
         return false;
     m_SocksPort = freePort();
-    launch(QStringLiteral("python3"), {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/socks5peer.py"),
-                                       QString::number(m_SocksPort), m_Dir.filePath(QStringLiteral("socks.log"))});
-    return waitForPort(m_SocksPort) || failed(QStringLiteral("the SOCKS5 peer did not listen"), {"python3.out"});
+    QProcess* peer = launch(QStringLiteral("python3"),
+                            {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/socks5peer.py"), QString::number(m_SocksPort),
+                             m_Dir.filePath(QStringLiteral("socks.log"))});
+    return listening(peer, m_SocksPort) || failed(QStringLiteral("the SOCKS5 peer did not listen"), {"python3.out"});
 }
 
 QStringList HttpServers::socksLog() const
@@ -329,8 +343,9 @@ bool HttpServers::startPythonPeer(const QString& script, const QStringList& argu
     if (!need(QStringLiteral("python3")) || (!QFile::exists(caFile()) && !makeCertificates()))
         return false;
     *port = freePort();
-    launch(QStringLiteral("python3"), QStringList{script, QString::number(*port), m_Dir.path()} + arguments);
-    return waitForPort(*port) || failed(script + QStringLiteral(" did not listen"), {"python3.out"});
+    QProcess* peer =
+        launch(QStringLiteral("python3"), QStringList{script, QString::number(*port), m_Dir.path()} + arguments);
+    return listening(peer, *port) || failed(script + QStringLiteral(" did not listen"), {"python3.out"});
 }
 
 bool HttpServers::startAuthPeer()
@@ -338,9 +353,9 @@ bool HttpServers::startAuthPeer()
     if (!need(QStringLiteral("python3")))
         return false;
     m_AuthPort = freePort();
-    launch(QStringLiteral("python3"),
-           {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/authpeer.py"), QString::number(m_AuthPort)});
-    return waitForPort(m_AuthPort) || failed(QStringLiteral("the authenticating peer did not listen"), {"python3.out"});
+    QProcess* peer = launch(QStringLiteral("python3"),
+                            {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/authpeer.py"), QString::number(m_AuthPort)});
+    return listening(peer, m_AuthPort) || failed(QStringLiteral("the authenticating peer did not listen"), {"python3.out"});
 }
 
 QStringList HttpServers::kerberosEnvironment() const

@@ -85,6 +85,9 @@ public:
 
 private:
     bool need(const QString& program);
+    // Whether the started server listens on the port; false at once when it
+    // has ended.
+    bool listening(QProcess* process, int port);
     // Records what failed with the named files of the folder; answers false.
     bool failed(const QString& what, const QStringList& logs);
     bool makeCertificates();

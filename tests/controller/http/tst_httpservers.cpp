@@ -163,6 +163,18 @@ private slots:
         QCOMPARE(result.body, QByteArray("||127.0.0.1:") + QByteArray::number(m_Servers.nginxOtherPort()));
     }
 
+    // An installed server that does not start is no missing program: the
+    // helper reports the failure with the server's own words.
+    void serverThatFailsToStartIsAFailure()
+    {
+        HttpServers servers;
+        int port = 0;
+        QVERIFY(!servers.startPythonPeer(servers.folder() + QStringLiteral("/absent.py"), {}, &port));
+        QCOMPARE(servers.missing(), QString());
+        QVERIFY2(servers.failure().contains(QLatin1String("absent.py did not listen")), qPrintable(servers.failure()));
+        QVERIFY2(servers.failure().contains(QLatin1String("No such file")), qPrintable(servers.failure()));
+    }
+
     // A cookie without a Domain attribute goes back to the host that set it
     // and to no other.
     void hostOnlyCookieStaysWithItsHost()

@@ -1,4 +1,6 @@
 #include "exe-monitor/monitor/messageboxmanager.h"
+#include "controller/http/guinetworkmanager.h"
+#include "controller/http/networkauthentication.h"
 #include "controller/http/pkcs12context.h"
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/foundation/questionbox.h"
@@ -199,8 +201,9 @@ private slots:
         QTRY_COMPARE(manager->pendingCount(), 0);
     }
 
-    // A dialog of the layers below (here the certificate key's password box)
-    // goes through the queue, so a scripted run answers it as well.
+    // The dialogs of the layers below (the certificate key's password box,
+    // the HTTP login box) go through the queue, so a scripted run answers
+    // them as well.
     void dialogsOfTheLayersBelowAreAnswered_data()
     {
         QTest::addColumn<QByteArray>("answer");
@@ -220,9 +223,18 @@ private slots:
         HTTPShortcut shortcut;
         shortcut.setOption(AuthenticatedShortcut::KeepPassword, false);
         const QString password = PKCS12Context::askPassword(shortcut, QStringLiteral("scripted-key"));
+        // The HTTP login box of a server that asks for a login.
+        GUINetworkManager relay;
+        NetworkAuthentication login(QUrl(QStringLiteral("http://alice@127.0.0.1:9/app")));
+        login.m_ChallengeText = "Basic realm=\"zel\"";
+        relay.loginBoxRequested(shortcut, &login);
         QuestionBox::setAsker(nullptr);
         qputenv("ZEL_MESSAGEBOX_ANSWER", saved);
         QCOMPARE(!password.isNull(), accepted);
+        QCOMPARE(login.m_State, accepted ? NetworkAuthentication::AUTHENTICATION_STATE_ENTERED
+                                         : NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED);
+        if (accepted)
+            QCOMPARE(login.m_Url.userName(), QStringLiteral("alice"));
     }
 
     // Every modal dialog of the program runs through the one queue: the
