@@ -4,6 +4,7 @@
 #include "quirelle/widgets/rwreportprinter.h"
 #include "quirelle/report/rwreportprintjob.h"
 #include "tests/common/testrunner.h"
+#include "tests/common/testutil.h"
 #include "tests/support/widgettestutil.h"
 
 #include <QDir>
