@@ -408,4 +408,3 @@ private slots:
 
 ZEL_TEST(TestReportPrinter);
 #include "tst_reportprinter.moc"
-#include "tests/common/testutil.h"
