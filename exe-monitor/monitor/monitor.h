@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -34,7 +35,6 @@ class QNetworkReply;
 class QStyle;
 class QSystemTrayIcon;
 class QTimer;
-class QWidget;
 class Shortcut;
 
 // The application controller of zel: one object per process, reached from
