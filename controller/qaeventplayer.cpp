@@ -6,6 +6,7 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/qaeventpairs.h"
+#include "exe-monitor/foundation/questionbox.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
 
@@ -290,7 +291,7 @@ void QAEventPlayer::showError()
     // The timer goes with its box: one closed early must not cut the time
     // of the next.
     QTimer::singleShot(4000, &box, [this] { closeErrorBox(); });
-    box.exec();
+    QuestionBox::execDialog(&box);
     errorBoxShown = false;
 }
 

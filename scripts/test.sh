@@ -44,6 +44,22 @@ if [ -n "$sanitize" ] && [ -n "$(ls -A "$reports")" ]; then
   status=1
 fi
 
+# A skip passes in CTest: list what the run did not run (QtTest's "SKIP"
+# lines of every test's output), so that a green run shows it.
+report_skipped() {
+  local log="$ZEL_BUILD/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  local skipped
+  skipped=$(grep -E '^SKIP +: ' "$log" | sed -E 's/^SKIP +: //' | sort -u || true)
+  if [ -n "$skipped" ]; then
+    echo "=== skipped tests ($(printf '%s\n' "$skipped" | wc -l)):"
+    printf '%s\n' "$skipped"
+  else
+    echo "=== no test skipped"
+  fi
+}
+report_skipped
+
 echo "build time: $((built - start)) s, test time: $((done_at - built)) s"
 command -v ccache >/dev/null && ccache -s | grep -iE 'hits|misses' | head -3 || true
 exit $status

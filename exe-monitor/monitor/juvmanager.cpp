@@ -305,7 +305,8 @@ void JUVManager::processFinished(int exitCode, QProcess::ExitStatus exitStatus)
         internalStartJUV(ServeReports);
         return;
     }
-    if (m_Order != ReportVersion)
+    // A version probe ends nothing, unless -X waits for it.
+    if (m_Order != ReportVersion || Monitor::getInstance()->isEndAwaitingViewer())
         Monitor::getInstance()->endMonitorIfNeeded();
 }
 

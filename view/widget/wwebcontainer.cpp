@@ -228,6 +228,7 @@ bool WWebContainer::isInsideLocation(QUrl const& url, QString const& location)
 void WWebContainer::clearCaches()
 {
     QWebSettings::clearMemoryCaches();
+    QWebSettings::clearIconDatabase();
 }
 
 void WWebContainer::load(QString const& address)

@@ -63,8 +63,7 @@ class TestHttpExchange : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!m_Servers.startRawPeer())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startRawPeer());
         m_Base = QStringLiteral("http://127.0.0.1:%1").arg(m_Servers.rawPort());
     }
     void init() { setRetries(QString()); }
