@@ -150,7 +150,7 @@ private slots:
         QTest::newRow("expired") << "" << "" << -1 << false << "http://set.by/" << false;
         QTest::newRow("not yet expired") << "" << "" << 1 << false << "http://set.by/" << true;
         QTest::newRow("secure over http") << "" << "" << 0 << true << "http://set.by/" << false;
-        QTest::newRow("secure over https") << "" << "" << 0 << true << "https://h/" << true;
+        QTest::newRow("secure over https") << "" << "" << 0 << true << "https://set.by/" << true;
     }
     void cookies()
     {

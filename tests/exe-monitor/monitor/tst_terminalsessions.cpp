@@ -281,7 +281,7 @@ private slots:
     void commandForwardingWithoutPort()
     {
         TerminalFixture fixture;
-        fixture.script("say no port here\\n\nwait 100\nexit 0\n", 0);
+        fixture.script("say <KVLAUTOPORT>=no port here\\n\nwait 100\nexit 0\n", 0);
         fixture.script("say Last login: now\n", 1);
         DirectShortcut s = fixture.shortcut();
         s.setForwardingMode(DirectShortcut::ForwardingCommand);

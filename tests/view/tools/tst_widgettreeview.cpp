@@ -20,7 +20,6 @@
 
 // The scripted runtime's transport counts its deletions; each test program
 // defines the counter once.
-int LineTransport::s_deleted = 0;
 
 namespace {
 
