@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts zel. Arguments go to zel.
+# Installs what is missing, builds the programs (zel and tessaly, not the
+# tests) and starts zel. Arguments go to zel.
 # Without arguments it replays the bundled sample (samples/first-window.log)
 # and keeps running until Ctrl+C. Without a display it runs under Xvfb; the
 # sample's window is then saved as build/sample-window.png.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
-bash "$ZEL_SRC/scripts/build.sh"
+bash "$ZEL_SRC/scripts/build.sh" --programs
 zel="$ZEL_BUILD/bin/zel"
 has_display() { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; }
 
