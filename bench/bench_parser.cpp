@@ -3,8 +3,8 @@
 // the same tree as an XML document with QXmlStreamReader (tokenising only).
 
 #include "controller/auiconnection.h"
-#include "view/parser.h"
 #include "controller/view.h"
+#include "view/tree/parser.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,8 +14,8 @@
 #include "bench/offscreenbench.h"
 #include "controller/cfeaui.h"
 #include "tests/support/tableruntime.h"
-#include "view/wfrozentableview.h"
-#include "view/wtableview.h"
+#include "view/tables/wfrozentableview.h"
+#include "view/tables/wtableview.h"
 
 #include <benchmark/benchmark.h>
 

@@ -24,7 +24,7 @@
 #include "bench/offscreenbench.h"
 #include "controller/cfeaui.h"
 #include "tests/support/treeruntime.h"
-#include "view/wtreeview.h"
+#include "view/tables/wtreeview.h"
 
 #include <benchmark/benchmark.h>
 

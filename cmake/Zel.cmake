@@ -22,14 +22,40 @@ target_precompile_headers(zel_pch PRIVATE ${_zel_pch_headers})
 add_library(zel_test_pch OBJECT "${_zel_pch_source}")
 target_link_libraries(zel_test_pch PRIVATE Qt5::Widgets Qt5::Network Qt5::Test)
 target_precompile_headers(zel_test_pch PRIVATE ${_zel_pch_headers} <QtTest/QTest> <QtTest/QSignalSpy>)
+# The shared library quirelle exports only what it marks, so it compiles with
+# hidden visibility; clang refuses a header built with default visibility
+# there (GCC silently parses the headers itself), so it has its own.
+add_library(zel_hidden_pch OBJECT "${_zel_pch_source}")
+target_link_libraries(zel_hidden_pch PRIVATE Qt5::Widgets)
+target_precompile_headers(zel_hidden_pch PRIVATE ${_zel_pch_headers})
+set_target_properties(zel_hidden_pch PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 # zel_use_pch(<target> [TEST])
+# Takes the header whose visibility matches the target's; a target whose
+# visibility matches none of them is a configure error, not a slow build
+# (or, under clang, a broken one).
 function(zel_use_pch target)
+  get_target_property(_vis ${target} CXX_VISIBILITY_PRESET)
+  get_target_property(_inl ${target} VISIBILITY_INLINES_HIDDEN)
   if(ARGV1 STREQUAL "TEST")
-    target_precompile_headers(${target} REUSE_FROM zel_test_pch)
+    set(_pch zel_test_pch)
+  elseif(_vis STREQUAL "hidden")
+    set(_pch zel_hidden_pch)
   else()
-    target_precompile_headers(${target} REUSE_FROM zel_pch)
+    set(_pch zel_pch)
   endif()
+  get_target_property(_pvis ${_pch} CXX_VISIBILITY_PRESET)
+  get_target_property(_pinl ${_pch} VISIBILITY_INLINES_HIDDEN)
+  foreach(v _vis _inl _pvis _pinl)
+    if(NOT ${v})
+      set(${v} "")
+    endif()
+  endforeach()
+  if(NOT "${_vis}" STREQUAL "${_pvis}" OR NOT "${_inl}" STREQUAL "${_pinl}")
+    message(FATAL_ERROR "${target} compiles with visibility '${_vis}' (inlines hidden: '${_inl}'), "
+      "the precompiled header ${_pch} with '${_pvis}' ('${_pinl}'): set the visibility before zel_use_pch.")
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${_pch})
 endfunction()
 
 # Gathers the sources of a folder (not its subfolders): *.cpp, *.h, *.ui, *.qrc.

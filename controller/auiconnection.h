@@ -1,8 +1,8 @@
 #ifndef ZEL_AUICONNECTION_H
 #define ZEL_AUICONNECTION_H
 
-#include "view/node.h"
 #include "controller/sessiontransport.h"
+#include "view/tree/node.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -5,12 +5,12 @@
 #include "controller/functioncall.h"
 #include "controller/qa.h"
 #include "controller/qaeventplayer.h"
-#include "view/nuserinterface.h"
-#include "exe-monitor/foundation/logmessage.h"
-#include "view/parser.h"
 #include "controller/timermanager.h"
-#include "exe-monitor/foundation/utilities.h"
 #include "controller/view.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "view/tree/parser.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QHostInfo>
 #include <QTimerEvent>

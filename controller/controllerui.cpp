@@ -2,15 +2,15 @@
 
 #include "controller/auiconnection.h"
 #include "controller/qa.h"
-#include "view/actionmanager.h"
-#include "view/actionnode.h"
-#include "view/nstartmenu.h"
-#include "view/nwindow.h"
-#include "view/names.h"
-#include "view/nuserinterface.h"
 #include "controller/sessiontransport.h"
 #include "controller/timermanager.h"
 #include "controller/view.h"
+#include "view/actions/actionmanager.h"
+#include "view/actions/actionnode.h"
+#include "view/actions/nstartmenu.h"
+#include "view/tree/names.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #ifndef ZEL_CONTROLLERUI_H
 #define ZEL_CONTROLLERUI_H
 
-#include "view/node.h"
+#include "view/tree/node.h"
 
 #include <QList>
 #include <QObject>

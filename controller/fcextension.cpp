@@ -4,7 +4,7 @@
 #include "controller/controllerui.h"
 #include "controller/functioncall.h"
 #include "exe-monitor/foundation/logmessage.h"
-#include "view/names.h"
+#include "view/tree/names.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #ifndef ZEL_FCEXTENSION_H
 #define ZEL_FCEXTENSION_H
 
-#include "view/node.h"
+#include "view/tree/node.h"
 
 #include <QList>
 #include <QObject>

@@ -3,9 +3,9 @@
 #include "controller/auiconnection.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/logmessage.h"
-#include "view/formeditor.h"
-#include "view/names.h"
-#include "view/nwindow.h"
+#include "view/tools/formeditor.h"
+#include "view/tree/names.h"
+#include "view/windows/nwindow.h"
 
 #include <QApplication>
 

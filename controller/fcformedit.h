@@ -2,8 +2,8 @@
 #define ZEL_FCFORMEDIT_H
 
 #include "controller/fcextension.h"
-#include "view/formeditor.h"
-#include "view/node.h"
+#include "view/tools/formeditor.h"
+#include "view/tree/node.h"
 
 #include <QPointer>
 

@@ -4,13 +4,13 @@
 #include "controller/cfeaui.h"
 #include "controller/functioncall.h"
 #include "controller/hardcopier.h"
+#include "controller/view.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/logmessage.h"
 #include "exe-monitor/foundation/programstarter.h"
-#include "view/names.h"
-#include "view/nuserinterface.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "controller/view.h"
+#include "view/tree/names.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

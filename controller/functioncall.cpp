@@ -7,9 +7,9 @@
 #include "controller/fcformedit.h"
 #include "controller/fcstandard.h"
 #include "controller/qa.h"
-#include "exe-monitor/foundation/logmessage.h"
-#include "view/names.h"
 #include "controller/view.h"
+#include "exe-monitor/foundation/logmessage.h"
+#include "view/tree/names.h"
 
 FunctionCall::FunctionCall(AUIConnection* connection, QObject* parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
 #ifndef ZEL_FUNCTIONCALL_H
 #define ZEL_FUNCTIONCALL_H
 
-#include "view/node.h"
+#include "view/tree/node.h"
 
 #include <QObject>
 #include <QString>

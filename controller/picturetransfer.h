@@ -1,7 +1,7 @@
 #ifndef ZEL_PICTURETRANSFER_H
 #define ZEL_PICTURETRANSFER_H
 
-#include "view/node.h"
+#include "view/tree/node.h"
 
 #include <QByteArray>
 #include <QObject>

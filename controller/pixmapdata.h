@@ -1,7 +1,7 @@
 #ifndef ZEL_PIXMAPDATA_H
 #define ZEL_PIXMAPDATA_H
 
-#include "view/node.h"
+#include "view/tree/node.h"
 
 #include <QDateTime>
 #include <QMetaType>

@@ -13,7 +13,7 @@
 #include "exe-monitor/foundation/logmessage.h"
 #include "exe-monitor/foundation/sharedfileinfo.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "view/nuserinterface.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -8,9 +8,9 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/logmessage.h"
 #include "exe-monitor/foundation/questionbox.h"
-#include "view/actionmanager.h"
-#include "view/nuserinterface.h"
-#include "view/nwindow.h"
+#include "view/actions/actionmanager.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
 
 #include <QCoreApplication>
 #include <QDir>

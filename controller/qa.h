@@ -3,7 +3,7 @@
 
 #include "controller/fcextension.h"
 #include "controller/qaremote.h"
-#include "view/node.h"
+#include "view/tree/node.h"
 
 #include <QMap>
 #include <QPalette>

@@ -6,9 +6,9 @@
 
 #include "controller/timermanager.h"
 #include "controller/view.h"
-#include "view/actionmanager.h"
-#include "view/formelement.h"
-#include "view/names.h"
+#include "view/actions/actionmanager.h"
+#include "view/fields/formelement.h"
+#include "view/tree/names.h"
 #include "view/widget/wcombobox.h"
 
 #include <QTimerEvent>

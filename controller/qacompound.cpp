@@ -8,8 +8,8 @@
 #include "controller/auiconnection.h"
 #include "controller/qaeventplayer.h"
 #include "controller/view.h"
-#include "view/nuserinterface.h"
 #include "view/widget/wsplitter.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QAbstractItemView>
 #include <QTabWidget>

@@ -7,15 +7,15 @@
 
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
-#include "view/nfolder.h"
-#include "view/nstartmenugroup.h"
-#include "view/ntopmenugroup.h"
-#include "view/nuserinterface.h"
-#include "view/nwindow.h"
-#include "view/wtablemodel.h"
-#include "view/wtableview.h"
-#include "view/wtreeview.h"
+#include "view/actions/nstartmenugroup.h"
+#include "view/actions/ntopmenugroup.h"
+#include "view/forms/nfolder.h"
+#include "view/tables/wtablemodel.h"
+#include "view/tables/wtableview.h"
+#include "view/tables/wtreeview.h"
 #include "view/widget/wsplitter.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,13 +10,13 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/qaeventpairs.h"
-#include "view/abstractitemview.h"
-#include "view/ntable.h"
-#include "view/tableprivate.h"
-#include "view/wheaderview.h"
-#include "view/wtablemodel.h"
-#include "view/wtableview.h"
-#include "view/wtreeview.h"
+#include "view/tables/abstractitemview.h"
+#include "view/tables/ntable.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/wheaderview.h"
+#include "view/tables/wtablemodel.h"
+#include "view/tables/wtableview.h"
+#include "view/tables/wtreeview.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -3,12 +3,12 @@
 #include "controller/qaeventplayer.h"
 
 #include "controller/view.h"
-#include "view/abstractitemview.h"
-#include "view/nuserinterface.h"
-#include "view/nwindow.h"
-#include "view/tableprivate.h"
-#include "view/wtreemodel.h"
-#include "view/wtreeview.h"
+#include "view/tables/abstractitemview.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/wtreemodel.h"
+#include "view/tables/wtreeview.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/qaeventpairs.h"
-#include "view/nuserinterface.h"
-#include "view/nwindow.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

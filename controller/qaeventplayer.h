@@ -1,7 +1,7 @@
 #ifndef ZEL_QAEVENTPLAYER_H
 #define ZEL_QAEVENTPLAYER_H
 
-#include "view/shared.h"
+#include "view/tree/shared.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

@@ -5,7 +5,7 @@
 
 #include "controller/qaeventplayer.h"
 #include "controller/view.h"
-#include "view/nuserinterface.h"
+#include "view/windows/nuserinterface.h"
 
 QWidget* QA::getSearchRoot(View* view) const
 {

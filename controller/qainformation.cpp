@@ -10,9 +10,9 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "view/nuserinterface.h"
-#include "view/wmainwindow.h"
 #include "view/widget/wcolor.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/wmainwindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>

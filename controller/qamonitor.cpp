@@ -14,7 +14,7 @@
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/logmessage.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "view/nuserinterface.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 #include "controller/qa.h"
 
 #include "controller/view.h"
-#include "view/names.h"
-#include "view/nuserinterface.h"
+#include "view/tree/names.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QAction>
 #include <QApplication>

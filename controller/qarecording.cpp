@@ -10,11 +10,11 @@
 #include "controller/qamonitorservices.h"
 #include "controller/timermanager.h"
 #include "controller/view.h"
-#include "view/actionmanager.h"
-#include "view/actionnode.h"
-#include "view/names.h"
-#include "view/nuserinterface.h"
-#include "view/nwindow.h"
+#include "view/actions/actionmanager.h"
+#include "view/actions/actionnode.h"
+#include "view/tree/names.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
 
 #include <QFileInfo>
 

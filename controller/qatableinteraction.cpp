@@ -6,10 +6,10 @@
 #include "controller/qa.h"
 
 #include "controller/qaeventplayer.h"
-#include "view/nmatrix.h"
-#include "view/ntable.h"
-#include "view/ntablecolumn.h"
-#include "view/tableprivatematrix.h"
+#include "view/tables/nmatrix.h"
+#include "view/tables/ntable.h"
+#include "view/tables/ntablecolumn.h"
+#include "view/tables/tableprivatematrix.h"
 
 void QA::doClickTableCell()
 {

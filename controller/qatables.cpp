@@ -5,18 +5,18 @@
 
 #include "controller/view.h"
 #include "exe-monitor/foundation/logmessage.h"
-#include "view/fbuttonedit.h"
-#include "view/ftableedit.h"
-#include "view/names.h"
-#include "view/nmatrix.h"
-#include "view/ntable.h"
-#include "view/ntablecolumn.h"
-#include "view/nvalue.h"
-#include "view/tableprivate.h"
-#include "view/tableprivatematrix.h"
+#include "view/fields/fbuttonedit.h"
+#include "view/fields/ftableedit.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/nmatrix.h"
+#include "view/tables/ntable.h"
+#include "view/tables/ntablecolumn.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/tableprivatematrix.h"
+#include "view/tables/wtablemodel.h"
+#include "view/tree/names.h"
 #include "view/widget/wbuttonedit.h"
 #include "view/widget/wcombobox.h"
-#include "view/wtablemodel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

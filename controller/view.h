@@ -1,9 +1,9 @@
 #ifndef ZEL_VIEW_H
 #define ZEL_VIEW_H
 
-#include "view/node.h"
-#include "view/showscheduler.h"
-#include "view/stylemanager.h"
+#include "view/tree/node.h"
+#include "view/tree/stylemanager.h"
+#include "view/windows/showscheduler.h"
 
 #include <QHash>
 #include <QList>
@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <memory>
 #include <QString>

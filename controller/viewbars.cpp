@@ -2,9 +2,9 @@
 
 #include "controller/view.h"
 
-#include "view/actionframe.h"
-#include "view/ntoolbar.h"
-#include "view/nwindow.h"
+#include "view/actions/actionframe.h"
+#include "view/actions/ntoolbar.h"
+#include "view/windows/nwindow.h"
 
 void View::refreshActionPanels()
 {

@@ -3,10 +3,10 @@
 #include "controller/view.h"
 
 #include "controller/controllerui.h"
-#include "view/nstartmenu.h"
-#include "view/ntopmenu.h"
-#include "view/nuserinterface.h"
-#include "view/nwindow.h"
+#include "view/actions/nstartmenu.h"
+#include "view/actions/ntopmenu.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
 
 namespace {
 

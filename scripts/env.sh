@@ -14,9 +14,6 @@ export CCACHE_COMPILERCHECK=content
 # time there), and hash the precompiled header once, not per file.
 export CCACHE_DEPEND=true
 export CCACHE_INODECACHE=true
-# QtTest defines the build folder's absolute path in every test file; no test
-# reads it, and hashing it made every test file miss in a clone elsewhere.
-export CCACHE_IGNOREOPTIONS='-DQT_TESTCASE_BUILDDIR=*'
 ZEL_JOBS="${ZEL_JOBS:-$(nproc)}"
 
 # Leak and undefined-behaviour settings of the sanitized test run and the

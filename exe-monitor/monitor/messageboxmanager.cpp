@@ -1,7 +1,7 @@
 #include "exe-monitor/monitor/messageboxmanager.h"
 
 #include "exe-monitor/monitor/monitor.h"
-#include "view/wmessagebox.h"
+#include "view/windows/wmessagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

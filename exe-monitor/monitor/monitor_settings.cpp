@@ -6,12 +6,12 @@
 #include "controller/http/httpsettings.h"
 #include "exe-monitor/monitor/monitorhooks.h"
 
-#include "exe-monitor/foundation/branding.h"
 #include "exe-monitor/config/configurationmanager.h"
-#include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/config/settingsmanager.h"
-#include "exe-monitor/monitor/shortcutsmodel.h"
+#include "exe-monitor/foundation/branding.h"
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "exe-monitor/monitor/shortcutsmodel.h"
 #include "view/widget/wpushbutton.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #ifndef ZEL_TEST_SESSIONFIXTURE_H
 #define ZEL_TEST_SESSIONFIXTURE_H
 
-#include "view/auibuild.h"
 #include "controller/auiconnection.h"
 #include "controller/timermanager.h"
 #include "controller/view.h"
+#include "view/tree/auibuild.h"
 
 #include <QStringList>
 

@@ -1,14 +1,14 @@
 #include "controller/fcextension.h"
 #include "controller/fcstandard.h"
 #include "controller/functioncall.h"
-#include "exe-monitor/foundation/globals.h"
 #include "controller/hardcopier.h"
-#include "tests/common/recordingsink.h"
-#include "view/nuserinterface.h"
-#include "tests/controller/sessionfixture.h"
-#include "tests/common/testrunner.h"
-#include "tests/controller/tst_functioncallfixture.h"
+#include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "tests/common/recordingsink.h"
+#include "tests/common/testrunner.h"
+#include "tests/controller/sessionfixture.h"
+#include "tests/controller/tst_functioncallfixture.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -8,8 +8,8 @@
 #include "tests/controller/tst_functioncallfixture.h"
 #include "tests/support/modalanswer.h"
 #include "tests/view/settingsfixture.h"
-#include "view/modeltreeviewer.h"
-#include "view/ncanvas.h"
+#include "view/fields/ncanvas.h"
+#include "view/tools/modeltreeviewer.h"
 #include "view/widget/wlabel.h"
 
 #include <QApplication>

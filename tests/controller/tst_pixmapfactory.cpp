@@ -3,7 +3,6 @@
 // deliveries and placeholders, deferred decoding, the per-host download
 // queue (with downloads that answer when the test says) and cancelling.
 #include "controller/auiconnection.h"
-#include "view/auibuild.h"
 #include "controller/http/cachemanager.h"
 #include "controller/http/fhttp.h"
 #include "controller/httpfileretriever.h"
@@ -17,6 +16,7 @@
 #include "tests/support/fixedclock.h"
 #include "tests/support/picturenode.h"
 #include "tests/support/pngfixtures.h"
+#include "view/tree/auibuild.h"
 
 #include <QBuffer>
 #include <QDir>

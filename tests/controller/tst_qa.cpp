@@ -6,8 +6,8 @@
 #include "tests/common/testrunner.h"
 #include "tests/controller/qatestprogram.h"
 #include "tests/controller/tst_functioncallfixture.h"
-#include "view/nuserinterface.h"
 #include "view/widget/wcombobox.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QAction>
 #include <QApplication>

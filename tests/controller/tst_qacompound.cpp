@@ -6,12 +6,12 @@
 #include "tests/support/tableruntime.h"
 #include "tests/support/treeruntime.h"
 #include "tests/view/settingsfixture.h"
-#include "view/ntable.h"
-#include "view/nuserinterface.h"
-#include "view/nwindow.h"
-#include "view/tableprivate.h"
-#include "view/wtablemodel.h"
+#include "view/tables/ntable.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/wtablemodel.h"
 #include "view/widget/wsplitter.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
 
 #include <QApplication>
 #include <QListWidget>

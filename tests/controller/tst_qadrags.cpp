@@ -10,10 +10,10 @@
 #include "tests/view/settingsfixture.h"
 #include "tests/view/windows/endtoend.h"
 #include "tests/view/windows/xsession.h"
-#include "view/ntable.h"
-#include "view/nuserinterface.h"
-#include "view/tableprivate.h"
-#include "view/wheaderview.h"
+#include "view/tables/ntable.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/wheaderview.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QApplication>
 #include <QDir>

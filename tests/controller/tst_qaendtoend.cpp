@@ -8,7 +8,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/controller/qaremotefixture.h"
 #include "tests/controller/qatestprogram.h"
-#include "view/node.h"
+#include "view/tree/node.h"
 
 #include <QApplication>
 #include <QRegularExpression>

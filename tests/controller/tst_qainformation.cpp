@@ -4,7 +4,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/controller/fakemonitorservices.h"
 #include "tests/controller/tst_functioncallfixture.h"
-#include "view/nuserinterface.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QApplication>
 #include <QCursor>

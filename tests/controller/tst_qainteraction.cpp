@@ -2,7 +2,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/controller/qatestprogram.h"
 #include "tests/controller/tst_functioncallfixture.h"
-#include "view/node.h"
+#include "view/tree/node.h"
 
 #include <QDockWidget>
 #include <QMainWindow>

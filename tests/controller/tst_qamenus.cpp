@@ -2,12 +2,12 @@
 #include "tests/common/testrunner.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "tests/view/settingsfixture.h"
-#include "view/actionframe.h"
-#include "view/nuserinterface.h"
-#include "view/nwindow.h"
-#include "view/wactionframe.h"
+#include "view/actions/actionframe.h"
+#include "view/actions/wactionframe.h"
 #include "view/widget/wtabwidget.h"
-#include "view/wworkspace.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
+#include "view/windows/wworkspace.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

@@ -4,8 +4,8 @@
 #include "tests/controller/fakemonitorservices.h"
 #include "tests/controller/qaremotefixture.h"
 #include "tests/controller/tst_functioncallfixture.h"
-#include "view/nuserinterface.h"
 #include "view/widget/wcombobox.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #include "controller/cfeaui.h"
 #include "controller/controllerui.h"
-#include "tests/support/linetransport.h"
-#include "view/nuserinterface.h"
-#include "tests/common/testrunner.h"
 #include "controller/timermanager.h"
-#include "exe-monitor/foundation/utilities.h"
 #include "controller/view.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/linetransport.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QHostInfo>
 #include <QPointer>

@@ -1,9 +1,9 @@
 // The date rules of DateEdit fields over what the runtime and the user send:
 // the field's "_TargetType", "format" and "century", the root's "dbDate" and
 // "dbCentury", a typed text and an "include" list, one per line.
-#include "view/datetextrules.h"
-#include "view/widget/dateintervallist.h"
 #include "tests/fuzz/common/fuzzinit.h"
+#include "view/fields/datetextrules.h"
+#include "view/widget/dateintervallist.h"
 
 #include <QStringList>
 

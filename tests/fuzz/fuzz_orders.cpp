@@ -17,10 +17,10 @@
 // starter records them), no extension library loads, dialogs close at once.
 // The session ends as a closed stream ends it; every node must be freed.
 #include "controller/cfeaui.h"
-#include "tests/fuzz/common/fuzzinit.h"
 #include "exe-monitor/foundation/diagnostics.h"
-#include "view/node.h"
+#include "tests/fuzz/common/fuzzinit.h"
 #include "tests/fuzz/common/fuzzsession.h"
+#include "view/tree/node.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_PICTURENODE_H
 #define ZEL_TEST_PICTURENODE_H
 
-#include "view/node.h"
+#include "view/tree/node.h"
 
 #include <QByteArray>
 #include <QList>

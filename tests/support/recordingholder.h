@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_RECORDINGHOLDER_H
 #define ZEL_TEST_RECORDINGHOLDER_H
 
-#include "view/formelement.h"
+#include "view/fields/formelement.h"
 
 #include <QList>
 #include <QStringList>

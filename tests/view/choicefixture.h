@@ -2,8 +2,8 @@
 #define ZEL_TEST_CHOICEFIXTURE_H
 
 #include "tests/view/formfixture.h"
-#include "view/fwidget.h"
-#include "view/nformfield.h"
+#include "view/fields/fwidget.h"
+#include "view/fields/nformfield.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_DATEFIXTURE_H
 #define ZEL_TEST_DATEFIXTURE_H
 
-#include "view/datetextrules.h"
+#include "view/fields/datetextrules.h"
 
 // A date field and its root as plain values. A null "format" or "century"
 // stands for an attribute never received; a null "dbDate" for a missing root.

@@ -1,15 +1,15 @@
 #ifndef ZEL_TEST_DISPLAYNODES_H
 #define ZEL_TEST_DISPLAYNODES_H
 
-#include "view/griddednode.h"
-#include "view/schema/auischema.h"
-#include "view/widget/wbasegrid.h"
 #include "tests/view/treefixture.h"
+#include "view/forms/griddednode.h"
+#include "view/tree/schema/auischema.h"
+#include "view/widget/wbasegrid.h"
 
 #include <QPixmap>
 #include <QWidget>
 
-// Node types whose behaviour classes come later, with just enough widget to
+// Stand-in node types for the display tests, with just enough widget to
 // be created, placed, shown and stretched. They write their creation steps
 // into the journal.
 

@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_FIELDSCHEMATYPES_H
 #define ZEL_TEST_FIELDSCHEMATYPES_H
 
-#include "view/schema/auischema.h"
+#include "view/tree/schema/auischema.h"
 
 #include <QHash>
 #include <QString>
@@ -43,7 +43,7 @@ inline QHash<QString, char const*> const& internedTags()
 {
     static const QHash<QString, char const*> tags{
 #define NTAG(Tag) {QStringLiteral(#Tag), NName::Node##Tag},
-#include "view/schema/tags.def"
+#include "view/tree/schema/tags.def"
 #undef NTAG
         {QStringLiteral("Unknown"), NName::NodeUnknown},
     };

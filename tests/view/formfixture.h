@@ -3,8 +3,8 @@
 
 #include "tests/view/boxfixture.h"
 #include "tests/view/rootfixture.h"
-#include "view/nform.h"
-#include "view/nwindow.h"
+#include "view/forms/nform.h"
+#include "view/windows/nwindow.h"
 
 // A style list of (element, attribute, value) rows, for the root's children.
 inline QString styleList(QList<QStringList> const& rows)

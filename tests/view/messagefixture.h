@@ -3,7 +3,7 @@
 
 #include "controller/timermanager.h"
 #include "tests/view/stylefixture.h"
-#include "view/wmessagebox.h"
+#include "view/windows/wmessagebox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "controller/timermanager.h"
 #include "tests/common/recordingsink.h"
 #include "tests/view/treefixture.h"
-#include "view/nuserinterface.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 #define ZEL_TEST_STYLEFIXTURE_H
 
 #include "tests/view/treefixture.h"
-#include "view/nstyle.h"
-#include "view/stylemanager.h"
+#include "view/tree/nstyle.h"
+#include "view/tree/stylemanager.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 #ifndef ZEL_TEST_TREEFIXTURE_H
 #define ZEL_TEST_TREEFIXTURE_H
 
-#include "view/auibuild.h"
 #include "controller/auiconnection.h"
-#include "view/parser.h"
 #include "controller/view.h"
+#include "view/tree/auibuild.h"
+#include "view/tree/parser.h"
 
 #include <QPair>
 #include <QPointer>

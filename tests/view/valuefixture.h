@@ -2,9 +2,9 @@
 #define ZEL_TEST_VALUEFIXTURE_H
 
 #include "tests/view/treefixture.h"
-#include "view/nvalue.h"
-#include "view/schema/auischema.h"
-#include "view/valuecontainernode.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/valuecontainernode.h"
+#include "view/tree/schema/auischema.h"
 
 #include <QList>
 #include <QTest>

@@ -3,6 +3,7 @@
 #define ZEL_COLORNAMES_H
 
 #include <QString>
+#include <QRgb>
 #include <QtGlobal>
 
 // The colour names the client knows, all lower case: the runtime's colour

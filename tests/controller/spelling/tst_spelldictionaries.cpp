@@ -1,11 +1,11 @@
 #include "controller/spelldictionarydownloader.h"
 #include "controller/spelldictionarymanager.h"
-#include "view/widget/fhunspell.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
 #include "tests/support/spellfixture.h"
+#include "view/widget/fhunspell.h"
 
 #include <QCoreApplication>
 #include <QDir>

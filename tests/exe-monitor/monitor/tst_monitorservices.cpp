@@ -2,23 +2,23 @@
 // dispatch, options, paths, @-variables, overrides, the listening server and
 // the registered main windows.
 
+#include "controller/cfeaui.h"
 #include "exe-monitor/config/authenticatedshortcut.h"
-#include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/config/configurationmanager.h"
-#include "exe-monitor/monitor/connectionsmodel.h"
-#include "exe-monitor/monitor/shortcutsmodel.h"
 #include "exe-monitor/config/directshortcut.h"
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/config/localshortcut.h"
+#include "exe-monitor/config/passwordsmanager.h"
+#include "exe-monitor/config/settingsmanager.h"
+#include "exe-monitor/foundation/diagnostics.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/monitor/shortcutsmodel.h"
+#include "tests/common/testrunner.h"
 #include "tests/exe-monitor/monitor/fakemonitorwindows.h"
 #include "tests/support/monitortestenv.h"
 #include "tests/support/tcpruntime.h"
-#include "controller/cfeaui.h"
-#include "exe-monitor/config/passwordsmanager.h"
-#include "exe-monitor/config/settingsmanager.h"
-#include "tests/common/testrunner.h"
-#include "exe-monitor/foundation/utilities.h"
 #include "view/widget/wpushbutton.h"
 
 #include <QAbstractItemModelTester>

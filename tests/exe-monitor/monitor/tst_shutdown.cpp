@@ -3,17 +3,17 @@
 // in its quitting state, which is why this class runs in a process of its
 // own, as every class does.
 
-#include "exe-monitor/foundation/connectionsettings.h"
 #include "controller/cfeaui.h"
+#include "controller/view.h"
 #include "exe-monitor/connection/connection.h"
+#include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/ftcpserver.h"
 #include "exe-monitor/monitor/monitor.h"
-#include "tests/support/monitortestenv.h"
-#include "view/nuserinterface.h"
-#include "tests/support/tcpruntime.h"
 #include "tests/common/testrunner.h"
-#include "controller/view.h"
+#include "tests/support/monitortestenv.h"
+#include "tests/support/tcpruntime.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,6 +1,5 @@
 #include "controller/cfeaui.h"
 #include "controller/view.h"
-#include "view/nuserinterface.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/monitor.h"
@@ -12,6 +11,7 @@
 #include "tests/exe-monitor/window/windowfixture.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/terminalfixture.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QAction>
 #include <QMenu>

@@ -21,7 +21,7 @@
 #include "tests/exe-monitor/window/windowfixture.h"
 #include "tests/support/terminalfixture.h"
 #include "tests/view/settingsfixture.h"
-#include "view/nuserinterface.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 #include "tests/support/runtimefiletransfer.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
-#include "view/compatwgrid.h"
 #include "view/widget/wpushbutton.h"
 #include "view/widget/wtoolbutton.h"
+#include "view/windows/compatwgrid.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -5,8 +5,8 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/view/widget/rightclick.h"
 #include "tests/view/windows/endtoend.h"
-#include "view/localactionmanager.h"
-#include "view/nlocalaction.h"
+#include "view/actions/localactionmanager.h"
+#include "view/actions/nlocalaction.h"
 #include "view/widget/wtextedit.h"
 
 #include <QApplication>

@@ -6,12 +6,12 @@
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
-#include "view/ntable.h"
-#include "view/tableprivate.h"
-#include "view/wheaderview.h"
+#include "view/tables/ntable.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/wheaderview.h"
+#include "view/tables/wtablemodel.h"
+#include "view/tables/wtableview.h"
 #include "view/widget/wscrollbar.h"
-#include "view/wtablemodel.h"
-#include "view/wtableview.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -6,11 +6,11 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/support/treeruntime.h"
 #include "tests/view/windows/endtoend.h"
-#include "view/ntable.h"
-#include "view/ntreeitem.h"
-#include "view/tableprivatetree.h"
-#include "view/wtreemodel.h"
-#include "view/wtreeview.h"
+#include "view/tables/ntable.h"
+#include "view/tables/ntreeitem.h"
+#include "view/tables/tableprivatetree.h"
+#include "view/tables/wtreemodel.h"
+#include "view/tables/wtreeview.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

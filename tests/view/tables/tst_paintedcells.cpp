@@ -1,7 +1,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/tablesession.h"
-#include "view/wpainteddelegates.h"
+#include "view/tables/wpainteddelegates.h"
 #include "view/widget/wlabel.h"
 #include "view/widget/wtextedit.h"
 #include "view/widget/wtexteditwithsearch.h"

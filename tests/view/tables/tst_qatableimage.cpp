@@ -3,8 +3,8 @@
 // calls arrive as FunctionCall orders of the same runtime.
 #include "controller/fcextension.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/tables/arraysession.h"
 #include "tests/view/tables/qacalls.h"
-#include "tests/view/arrays/arraysession.h"
 #include "tests/view/tables/tablesession.h"
 
 #include <QImage>

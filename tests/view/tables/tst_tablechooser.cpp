@@ -1,7 +1,7 @@
+#include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/tablesession.h"
-#include "exe-monitor/config/settingsmanager.h"
-#include "view/columnlisttoolboxmanager.h"
+#include "view/tables/columnlisttoolboxmanager.h"
 
 #include <QGuiApplication>
 #include <QListView>

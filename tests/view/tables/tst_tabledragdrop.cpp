@@ -5,12 +5,12 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/view/tables/tablesession.h"
 #include "tests/view/windows/endtoend.h"
-#include "view/abstractitemview.h"
-#include "view/ntable.h"
-#include "view/wdropindicator.h"
-#include "view/wheaderview.h"
-#include "view/wtablemodel.h"
-#include "view/wtableview.h"
+#include "view/tables/abstractitemview.h"
+#include "view/tables/ntable.h"
+#include "view/tables/wdropindicator.h"
+#include "view/tables/wheaderview.h"
+#include "view/tables/wtablemodel.h"
+#include "view/tables/wtableview.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>

@@ -10,13 +10,13 @@
 #include "tests/view/tables/tablesession.h"
 #include "tests/view/windows/endtoend.h"
 #include "tests/view/windows/xsession.h"
-#include "view/abstractitemview.h"
-#include "view/ndragdropinfo.h"
-#include "view/ntable.h"
-#include "view/tableprivate.h"
-#include "view/witemdelegate.h"
-#include "view/wtablemodel.h"
-#include "view/wtableview.h"
+#include "view/tables/abstractitemview.h"
+#include "view/tables/ndragdropinfo.h"
+#include "view/tables/ntable.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/witemdelegate.h"
+#include "view/tables/wtablemodel.h"
+#include "view/tables/wtableview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

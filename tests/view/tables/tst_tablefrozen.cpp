@@ -3,11 +3,11 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
-#include "view/ntable.h"
-#include "view/ntablecolumn.h"
-#include "view/tableprivatefrozen.h"
-#include "view/wfrozentableview.h"
-#include "view/wtablemodel.h"
+#include "view/tables/ntable.h"
+#include "view/tables/ntablecolumn.h"
+#include "view/tables/tableprivatefrozen.h"
+#include "view/tables/wfrozentableview.h"
+#include "view/tables/wtablemodel.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -3,12 +3,12 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
-#include "view/ntable.h"
-#include "view/tableprivatefrozen.h"
-#include "view/wdropindicator.h"
-#include "view/wfrozentableview.h"
+#include "view/tables/ntable.h"
+#include "view/tables/tableprivatefrozen.h"
+#include "view/tables/wdropindicator.h"
+#include "view/tables/wfrozentableview.h"
+#include "view/tables/wtablemodel.h"
 #include "view/widget/wlineedit.h"
-#include "view/wtablemodel.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -4,12 +4,12 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
-#include "view/columnlisttoolboxmanager.h"
-#include "view/ntable.h"
-#include "view/tableprivate.h"
-#include "view/wheaderview.h"
-#include "view/wtablemodel.h"
-#include "view/wtableview.h"
+#include "view/tables/columnlisttoolboxmanager.h"
+#include "view/tables/ntable.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/wheaderview.h"
+#include "view/tables/wtablemodel.h"
+#include "view/tables/wtableview.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,8 +1,8 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/tablesession.h"
-#include "view/ntablecolumn.h"
-#include "view/tableprivate.h"
-#include "view/wsummaryline.h"
+#include "view/tables/ntablecolumn.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/wsummaryline.h"
 
 #include <QClipboard>
 

@@ -1,6 +1,6 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/tablesession.h"
-#include "view/pasteintable.h"
+#include "view/tables/pasteintable.h"
 
 #include <QClipboard>
 #include <QTextEdit>

@@ -1,7 +1,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/tablesession.h"
-#include "view/tableprivatepictureflow.h"
-#include "view/wpictureflow.h"
+#include "view/tables/tableprivatepictureflow.h"
+#include "view/tables/wpictureflow.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 #include "tests/support/pngfixtures.h"
 #include "tests/support/runtimefiletransfer.h"
 #include "tests/view/tables/tablesession.h"
-#include "view/fimage.h"
-#include "view/wpictureflow.h"
+#include "view/fields/fimage.h"
+#include "view/tables/wpictureflow.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/tablesession.h"
-#include "view/ntablecolumn.h"
-#include "view/wsummaryline.h"
+#include "view/tables/ntablecolumn.h"
+#include "view/tables/wsummaryline.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/treesession.h"
-#include "view/ntreeinfo.h"
-#include "view/ntreeitem.h"
-#include "view/wtreemodel.h"
-#include "view/wtreeview.h"
+#include "view/tables/ntreeinfo.h"
+#include "view/tables/ntreeitem.h"
+#include "view/tables/wtreemodel.h"
+#include "view/tables/wtreeview.h"
 
 #include <QApplication>
 #include <QMouseEvent>

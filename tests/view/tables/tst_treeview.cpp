@@ -2,11 +2,11 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/tablesession.h"
 #include "tests/view/tables/treesession.h"
-#include "view/ntreeinfo.h"
-#include "view/ntreeitem.h"
-#include "view/tableprivatetree.h"
-#include "view/wtreemodel.h"
-#include "view/wtreeview.h"
+#include "view/tables/ntreeinfo.h"
+#include "view/tables/ntreeitem.h"
+#include "view/tables/tableprivatetree.h"
+#include "view/tables/wtreemodel.h"
+#include "view/tables/wtreeview.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
-#include "view/widget/richtextformat.h"
 #include "tests/common/testrunner.h"
+#include "view/widget/richtextformat.h"
 
 #include <QTest>
 #include <QTextBlock>

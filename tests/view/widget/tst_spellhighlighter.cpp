@@ -1,7 +1,7 @@
-#include "view/widget/fhunspell.h"
-#include "view/widget/spellsyntaxhighlighter.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/spellfixture.h"
+#include "view/widget/fhunspell.h"
+#include "view/widget/spellsyntaxhighlighter.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>

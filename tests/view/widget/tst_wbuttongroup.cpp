@@ -1,7 +1,7 @@
-#include "view/widget/wbuttongroup.h"
-#include "view/widget/wradiobutton.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/widget/choicehost.h"
+#include "view/widget/wbuttongroup.h"
+#include "view/widget/wradiobutton.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,5 +1,5 @@
-#include "view/widget/wbuttonlink.h"
 #include "tests/common/testrunner.h"
+#include "view/widget/wbuttonlink.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
+#include "tests/common/testrunner.h"
 #include "view/widget/dateintervallist.h"
 #include "view/widget/wcalendar.h"
-#include "tests/common/testrunner.h"
 
 #include <QSignalSpy>
 #include <QTableView>

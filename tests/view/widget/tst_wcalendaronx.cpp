@@ -1,7 +1,7 @@
-#include "view/widget/dateintervallist.h"
-#include "view/widget/wcalendar.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/windows/xsession.h"
+#include "view/widget/dateintervallist.h"
+#include "view/widget/wcalendar.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

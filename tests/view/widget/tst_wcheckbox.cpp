@@ -1,7 +1,7 @@
-#include "view/widget/wcheckbox.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/widget/choicehost.h"
+#include "view/widget/wcheckbox.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
+#include "tests/common/testrunner.h"
 #include "view/widget/colornames.h"
 #include "view/widget/wcolor.h"
-#include "tests/common/testrunner.h"
 
 #include <QApplication>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "view/widget/wcombobox.h"
-#include "tests/view/widget/fakefieldhost.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/widget/fakefieldhost.h"
+#include "view/widget/wcombobox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

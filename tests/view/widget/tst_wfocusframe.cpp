@@ -1,5 +1,5 @@
-#include "view/widget/wfocusframe.h"
 #include "tests/common/testrunner.h"
+#include "view/widget/wfocusframe.h"
 
 #include <QListWidget>
 #include <QPaintEvent>

@@ -1,5 +1,5 @@
-#include "view/widget/wgrid2.h"
 #include "tests/common/testrunner.h"
+#include "view/widget/wgrid2.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "view/widget/wgroupbox.h"
 #include "tests/common/testrunner.h"
+#include "view/widget/wgroupbox.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "tests/common/testrunner.h"
-#include "tests/support/modalanswer.h"
 #include "tests/support/animationfixtures.h"
+#include "tests/support/modalanswer.h"
 #include "tests/support/recordingasker.h"
 #include "tests/view/widget/fakefieldhost.h"
 #include "view/widget/wdragimagelabel.h"

@@ -1,6 +1,6 @@
-#include "view/widget/wlabel.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/widget/choicehost.h"
+#include "view/widget/wlabel.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,7 +1,7 @@
-#include "view/widget/wlineedit.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/privatedisplay.h"
 #include "tests/view/widget/fakefieldhost.h"
+#include "view/widget/wlineedit.h"
 
 #include <QApplication>
 #include <QClipboard>

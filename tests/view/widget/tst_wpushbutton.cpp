@@ -1,8 +1,8 @@
+#include "tests/common/testrunner.h"
+#include "tests/view/widget/fakebuttonhost.h"
 #include "view/widget/wbutton.h"
 #include "view/widget/wcommandlinkbutton.h"
 #include "view/widget/wpushbutton.h"
-#include "tests/common/testrunner.h"
-#include "tests/view/widget/fakebuttonhost.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

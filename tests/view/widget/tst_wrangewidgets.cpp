@@ -1,9 +1,9 @@
+#include "tests/common/testrunner.h"
 #include "tests/view/widget/fakefieldhost.h"
 #include "tests/view/widget/rightclick.h"
-#include "view/widget/wscrollbar.h"
 #include "view/widget/wprogressbar.h"
+#include "view/widget/wscrollbar.h"
 #include "view/widget/wslider.h"
-#include "tests/common/testrunner.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,5 +1,5 @@
-#include "view/widget/wsyntaxhighlighter.h"
 #include "tests/common/testrunner.h"
+#include "view/widget/wsyntaxhighlighter.h"
 
 #include <QTest>
 #include <QTextBlock>

@@ -1,5 +1,5 @@
-#include "view/widget/wtabwidget.h"
 #include "tests/common/testrunner.h"
+#include "view/widget/wtabwidget.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,10 +1,10 @@
+#include "tests/common/testrunner.h"
+#include "tests/view/widget/fakefieldhost.h"
+#include "tests/view/widget/rightclick.h"
 #include "view/widget/wsyntaxhighlighter.h"
 #include "view/widget/wtextedit.h"
 #include "view/widget/wtexteditsearch.h"
 #include "view/widget/wtexteditwithsearch.h"
-#include "tests/common/testrunner.h"
-#include "tests/view/widget/fakefieldhost.h"
-#include "tests/view/widget/rightclick.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
-#include "view/widget/wtoolbutton.h"
 #include "tests/common/testrunner.h"
+#include "view/widget/wtoolbutton.h"
 
 #include <QImage>
 #include <QStyle>

@@ -1,7 +1,7 @@
 #include "controller/cfeaui.h"
 #include "tests/common/testrunner.h"
-#include "tests/support/runtimefiletransfer.h"
 #include "tests/support/pngfixtures.h"
+#include "tests/support/runtimefiletransfer.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
 #include "view/widget/wdragimagelabel.h"

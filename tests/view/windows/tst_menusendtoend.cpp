@@ -3,10 +3,10 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
 #include "tests/view/windows/xsession.h"
-#include "view/nmenu.h"
+#include "view/actions/nmenu.h"
 #include "view/widget/wbutton.h"
-#include "view/wmainwindow.h"
-#include "view/wmessagebox.h"
+#include "view/windows/wmainwindow.h"
+#include "view/windows/wmessagebox.h"
 
 #include <QAction>
 #include <QApplication>

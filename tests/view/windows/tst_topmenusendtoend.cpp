@@ -2,7 +2,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
-#include "view/wstartmenutree.h"
+#include "view/actions/wstartmenutree.h"
 
 #include <QAction>
 #include <QMenu>

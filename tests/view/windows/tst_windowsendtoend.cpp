@@ -8,7 +8,7 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
 #include "tests/view/windows/xsession.h"
-#include "view/statusbar.h"
+#include "view/windows/statusbar.h"
 
 #include <QApplication>
 #include <QMainWindow>

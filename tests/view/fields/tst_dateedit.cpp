@@ -1,0 +1,222 @@
+#include "controller/controllerui.h"
+#include "exe-monitor/foundation/clock.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/fixedclock.h"
+#include "tests/view/formfixture.h"
+#include "view/fields/fdateedit.h"
+#include "view/fields/formelement.h"
+#include "view/widget/wcalendar.h"
+#include "view/widget/wdateedit.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTest>
+
+namespace {
+
+// One DateEdit field (FormField 4, DateEdit 5) in window "w", in an input
+// dialog that asks for its changes at once.
+struct DateProgram {
+    explicit DateProgram(QString const& fieldAttributes, QString const& dateAttributes = QString(),
+                         QString const& rootAttributes = QString(), QString const& styles = QString())
+        : program(QStringLiteral("{Form 2 {{name \"f\"}} {{Grid 3 {} {{FormField 4 {{name \"due\"}{colName \"due\"}"
+                                 "{dialogType \"Input\"}%1} {{DateEdit 5 {{width \"12\"}%2} {}}}}}}}}"
+                                 "{Dialog 30 {{active \"1\"}} {{DialogInfo 31 {{dialogType \"Input\"}} {"
+                                 "{FieldInfo 32 {{nodeIdRef \"4\"}} {{DialogEvent 33 {{dialogEventType \"OnChange\"}} {}}}}}}}}")
+                      .arg(fieldAttributes, dateAttributes),
+                  rootAttributes, styles)
+    {
+    }
+    ~DateProgram()
+    {
+        if (FDateEdit* date = adapter(); date && date->popupWindow())
+            date->popupWindow()->hide();
+    }
+
+    FDateEdit* adapter() const
+    {
+        auto* holder = dynamic_cast<FormElement*>(program.node(4).node());
+        return holder ? dynamic_cast<FDateEdit*>(holder->getFWidget()) : nullptr;
+    }
+    WDateEdit* frame() const { return adapter() ? adapter()->dateWidget() : nullptr; }
+    bool popupShown() const { return adapter()->popupWindow() && adapter()->popupWindow()->isVisible(); }
+    bool update(QString const& orders) { return program.session.parse(orders); }
+    QString sent()
+    {
+        program.session.view.getControllerUI()->flush();
+        return program.session.connection.m_sent.join(QLatin1Char('\n'));
+    }
+
+    FormProgram program;
+};
+
+} // namespace
+
+class TestDateEdit : public QObject {
+    Q_OBJECT
+private slots:
+    // The display format comes from the decoration's "format", else from
+    // the root's "dbDate"; a choice in the calendar is written in it.
+    void choiceInTheDisplayFormat_data()
+    {
+        QTest::addColumn<QString>("dateAttributes");
+        QTest::addColumn<QString>("rootAttributes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("format") << "{format \"dd.mm.yyyy\"}" << "{dbDate \"MDY4/\"}" << "03.11.2026";
+        QTest::newRow("dbDate") << QString() << "{dbDate \"DMY4-\"}" << "03-11-2026";
+    }
+    void choiceInTheDisplayFormat()
+    {
+        QFETCH(QString, dateAttributes);
+        QFETCH(QString, rootAttributes);
+        QFETCH(QString, text);
+        DateProgram d(QStringLiteral("{active \"1\"}"), dateAttributes, rootAttributes);
+        QVERIFY(d.adapter());
+        d.adapter()->clicked();
+        QVERIFY(d.popupShown());
+        WCalendar* calendar = d.adapter()->calendar();
+        calendar->setSelectedDate(QDate(2026, 11, 3));
+        QCOMPARE(d.frame()->editor()->text(), text);
+        emit calendar->activated(QDate(2026, 11, 3));
+        QVERIFY(!d.popupShown());
+        QCOMPARE(d.frame()->editor()->text(), text);
+    }
+
+    // An empty field opens on today, or on the first allowed day when today
+    // is not allowed, and shows it at once; Escape restores the empty text
+    // and sends nothing, a press outside the popup keeps the day.
+    void emptyFieldOpensOnTodayOrTheFirstAllowedDay_data()
+    {
+        QTest::addColumn<QString>("include");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("all allowed") << QString() << "12/14/2026";
+        QTest::newRow("today allowed") << "12/01/2026:12/31/2026" << "12/14/2026";
+        QTest::newRow("today not allowed") << "01/05/2027|01/03/2027" << "01/03/2027";
+    }
+    void emptyFieldOpensOnTodayOrTheFirstAllowedDay()
+    {
+        QFETCH(QString, include);
+        QFETCH(QString, shown);
+        FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        QString const includeAttribute = include.isEmpty() ? QString() : QStringLiteral("{include \"%1\"}").arg(include);
+        DateProgram d(QStringLiteral("{active \"1\"}") + includeAttribute, QStringLiteral("{format \"mm/dd/yyyy\"}"));
+        WLineEdit* editor = d.frame()->editor();
+        d.sent();
+        d.adapter()->clicked();
+        QCOMPARE(editor->text(), shown);
+        QTest::keyClick(d.adapter()->calendar(), Qt::Key_Escape);
+        QVERIFY(!d.popupShown());
+        QCOMPARE(editor->text(), QString());
+        QVERIFY(!d.sent().contains(QLatin1String("ConfigureEvent")));
+
+        QTest::qWait(20);
+        d.adapter()->clicked();
+        QVERIFY(d.popupShown());
+        QPoint const outside(d.adapter()->popupWindow()->width() + 5, 5);
+        QTest::mousePress(d.adapter()->popupWindow(), Qt::LeftButton, Qt::NoModifier, outside);
+        QVERIFY(!d.popupShown());
+        QCOMPARE(editor->text(), shown);
+    }
+
+    // The runtime hears of a choice only when the text differs from the
+    // text before opening.
+    void choiceReportedOnlyWhenChanged()
+    {
+        DateProgram d(QStringLiteral("{active \"1\"}{value \"12/14/2026\"}"), QStringLiteral("{format \"mm/dd/yyyy\"}"));
+        d.program.session.parse(QStringLiteral("{un 0 {{focus \"4\"}}}"));
+        d.program.session.view.updateGraphicalView();
+        d.sent();
+        d.adapter()->clicked();
+        emit d.adapter()->calendar()->activated(QDate(2026, 12, 14));
+        QVERIFY(!d.sent().contains(QLatin1String("ConfigureEvent")));
+        QTest::qWait(20);
+        d.adapter()->clicked();
+        d.adapter()->calendar()->setSelectedDate(QDate(2026, 12, 24));
+        emit d.adapter()->calendar()->activated(QDate(2026, 12, 24));
+        QCOMPARE(d.frame()->editor()->text(), QStringLiteral("12/24/2026"));
+        QString const sent = d.sent();
+        QVERIFY2(sent.contains(QLatin1String("{ConfigureEvent 0{{idRef \"4\"}{value \"12/24/2026\"}")), qPrintable(sent));
+    }
+
+    // The button and Alt+Down open the popup of an active field only, and
+    // never that of a read-only one; the press that closed the popup does
+    // not open it again for 10 ms.
+    void whoOpensThePopup()
+    {
+        DateProgram d(QStringLiteral("{active \"0\"}{value \"12/14/2026\"}"), QStringLiteral("{format \"mm/dd/yyyy\"}"));
+        WDateEditButton* button = d.frame()->button();
+        WLineEdit* editor = d.frame()->editor();
+        QVERIFY(!button->isEnabled());
+        QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(!d.popupShown());
+
+        d.update(QStringLiteral("{un 4 {{active \"1\"}}}{un 0 {{focus \"4\"}}}"));
+        d.program.session.view.updateGraphicalView();
+        QVERIFY(button->isEnabled());
+        QTest::keyClick(editor, Qt::Key_Up, Qt::AltModifier);
+        QVERIFY(d.popupShown());
+        QTest::keyClick(d.adapter()->calendar(), Qt::Key_Escape);
+        QVERIFY(!d.popupShown());
+        QTest::mousePress(button, Qt::LeftButton);
+        QVERIFY(!d.popupShown());
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QTest::qWait(30);
+        QTest::mousePress(button, Qt::LeftButton);
+        QVERIFY(d.popupShown());
+        QTest::keyClick(d.adapter()->calendar(), Qt::Key_Escape);
+
+        d.update(QStringLiteral("{un 4 {{noEntry \"1\"}}}"));
+        d.program.session.view.updateGraphicalView();
+        QTest::qWait(30);
+        QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
+        QTest::mousePress(button, Qt::LeftButton);
+        QVERIFY(!d.popupShown());
+    }
+
+    // A new "include" applies to the next opening.
+    void includeUpdate()
+    {
+        FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        DateProgram d(QStringLiteral("{active \"1\"}{include \"today\"}"), QStringLiteral("{format \"mm/dd/yyyy\"}"));
+        QVERIFY(d.adapter()->allowedDates().isAllowed(QDate(2026, 12, 14)));
+        d.update(QStringLiteral("{un 4 {{include \"12/20/2026\"}}}"));
+        QVERIFY(!d.adapter()->allowedDates().isAllowed(QDate(2026, 12, 14)));
+        d.adapter()->clicked();
+        QCOMPARE(d.frame()->editor()->text(), QStringLiteral("12/20/2026"));
+        QCOMPARE(d.adapter()->calendar()->selectedDate(), QDate(2026, 12, 20));
+    }
+
+    // The editor is as wide as a date of the format, stretched to a wider
+    // field; a "sample" decides instead. An update order recomputes it.
+    void editorWidth()
+    {
+        DateProgram d(QStringLiteral("{active \"1\"}"), QStringLiteral("{format \"mm/dd/yyyy\"}"));
+        QFontMetrics const metrics(d.frame()->editor()->font());
+        int const date = metrics.horizontalAdvance(QStringLiteral("00/00/0000"));
+        QCOMPARE(d.adapter()->getEditorPixelWidth(), qRound(12.0 * date / 10) + 4);
+        QCOMPARE(d.frame()->editor()->sizeHint().width(), qRound(12.0 * date / 10) + 4);
+        QCOMPARE(d.adapter()->getPixelWidth(), d.adapter()->getEditorPixelWidth() + d.frame()->button()->sizeHint().width());
+        d.update(QStringLiteral("{un 5 {{width \"6\"}}}"));
+        d.program.session.view.updateGraphicalView();
+        QCOMPARE(d.frame()->editor()->sizeHint().width(), date + 4);
+    }
+
+    // Days off and the first day of the week come from the field's style.
+    void styleOfTheCalendar()
+    {
+        DateProgram d(QStringLiteral("{active \"1\"}"), QString(), QString(),
+                      styleList({{QStringLiteral("DateEdit"), QStringLiteral("daysOff"), QStringLiteral("friday")},
+                                 {QStringLiteral("DateEdit"), QStringLiteral("firstDayOfWeek"),
+                                  QStringLiteral("sunday")}}));
+        d.adapter()->clicked();
+        WCalendar* calendar = d.adapter()->calendar();
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        // Only Friday is off: Saturday and Sunday look like Monday.
+        QVERIFY(calendar->fridayColor() != calendar->mondayColor());
+        QCOMPARE(calendar->saturdayColor(), calendar->mondayColor());
+        QCOMPARE(calendar->sundayColor(), calendar->mondayColor());
+    }
+};
+
+ZEL_TEST(TestDateEdit);
+#include "tst_dateedit.moc"

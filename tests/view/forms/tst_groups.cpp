@@ -1,0 +1,267 @@
+#include "tests/common/testrunner.h"
+#include "tests/view/boxfixture.h"
+#include "view/forms/ngroup.h"
+#include "view/widget/wgrid2.h"
+#include "view/widget/wgroupbox.h"
+
+#include <QFontMetrics>
+#include <QLayout>
+#include <QPointer>
+#include <QSpacerItem>
+#include <QTest>
+
+namespace {
+
+bool const s_settingsRedirected = redirectSettings();
+
+// A window "main" whose form holds the test's children; buttons are
+// stand-ins, forms, grids and groups real.
+struct GroupSession {
+    BuilderOverride buttonBuilder{QStringLiteral("Button"), &Field::build};
+    TimerManager timers;
+    FakeConnection connection;
+    View view{&connection, &timers};
+    Parser parser{&connection, &view};
+    int order = 0;
+
+    explicit GroupSession(QString const& formChildren, QString const& styles = QString())
+    {
+        parse(QStringLiteral("an 0 UserInterface 0 {{name \"app\"}} {%1"
+                             "{Window 1 {{name \"main\"}} {{Form 5 {{name \"f1\"}} {%2}}}}}")
+                  .arg(styles, formChildren));
+    }
+    void parse(QString const& orders)
+    {
+        QVERIFY(parser.parse(QStringLiteral("om %1 {{%2}}\n").arg(order++).arg(orders)));
+        view.updateGraphicalView();
+    }
+    Shared<Node> node(int id) const { return view.getNode(id); }
+    NGroup* group(int id) const { return dynamic_cast<NGroup*>(node(id).node()); }
+    WGrid2* grid(int id) const { return qobject_cast<WGrid2*>(node(id)->getGrid()); }
+};
+
+QString inGrid(QString const& children)
+{
+    return QStringLiteral("{Grid 20 {} {%1}}").arg(children);
+}
+
+QString group(int id, QString const& attributes, QString const& children)
+{
+    return QStringLiteral("{Group %1 {%2} {%3}}").arg(id).arg(attributes, children);
+}
+
+QString button(int id, int x, int y)
+{
+    return QStringLiteral("{Button %1 {{posX \"%2\"}{posY \"%3\"}} {}}").arg(id).arg(x).arg(y);
+}
+
+// The fixed spacers of a grid layout, as "row,col:width x height".
+QStringList fixedSpacers(QGridLayout* layout)
+{
+    QStringList spacers;
+    for (int i = 0; i < layout->count(); ++i) {
+        QSpacerItem* spacer = layout->itemAt(i)->spacerItem();
+        if (!spacer || spacer->sizePolicy().horizontalPolicy() != QSizePolicy::Fixed)
+            continue;
+        int row, col, rowSpan, colSpan;
+        layout->getItemPosition(i, &row, &col, &rowSpan, &colSpan);
+        QSize const size = spacer->sizeHint();
+        spacers << QStringLiteral("%1,%2:%3x%4").arg(row).arg(col).arg(size.width()).arg(size.height());
+    }
+    spacers.sort();
+    return spacers;
+}
+
+} // namespace
+
+// A group frames its own grid, or lays its children into its parent's
+// grid with spacers around their cells for the title and the border.
+class TestGroups : public QObject {
+    Q_OBJECT
+private slots:
+    void childrenInTheGroupsOwnGrid()
+    {
+        GroupSession s(inGrid(group(50, "{posX \"1\"}{posY \"0\"}{gridWidth \"10\"}{gridHeight \"3\"}{text \"Tom & Jerry\"}",
+                                    button(51, 0, 0) + button(52, 2, 1))));
+        NGroup* group = s.group(50);
+        WGroupFrame* frame = group->getFrame();
+        QCOMPARE(frame->objectName(), QStringLiteral("main_Group_txt_Tom_&_Jerry"));
+        QCOMPARE(frame->parentWidget(), s.node(20)->getMainWidget());
+        int row = -1;
+        int col = -1;
+        QVERIFY(s.grid(20)->findWidget(frame, row, col));
+        QCOMPARE(QPoint(col, row), QPoint(1, 0));
+        // The ampersand is shown, not taken as a mnemonic.
+        QCOMPARE(frame->getGroupBox()->title(), QStringLiteral("Tom && Jerry"));
+
+        WGrid2* own = s.grid(50);
+        QVERIFY(own && own != s.grid(20));
+        QCOMPARE(own->parentWidget(), frame->getGroupBox());
+        QVERIFY(own->findWidget(s.node(52)->getMainWidget(), row, col));
+        QCOMPARE(QPoint(col, row), QPoint(2, 1));
+
+        // Inside a grid and without stretching children: the filler
+        // expands both ways beyond the group's cells.
+        QSpacerItem* filler = own->getSpacerItem();
+        QVERIFY(filler);
+        QCOMPARE(filler->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        QCOMPARE(filler->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+        QCOMPARE(QPoint(own->spacerCol(), own->spacerRow()), QPoint(10, 3));
+    }
+
+    void fillerSpacer_data()
+    {
+        QTest::addColumn<QString>("formChildren");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("hasFiller");
+        QTest::addColumn<bool>("horizontal");
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("one column outside any grid: vertical only")
+            << QStringLiteral("{VBox 60 {} {%1}}").arg(group(61, "", "{VBox 62 {} {" + button(63, 0, 0) + "}}"))
+            << 61 << true << false << true;
+        QTest::newRow("only child a group with its own grid: none")
+            << inGrid(group(70, "", group(71, "", button(72, 0, 0)))) << 70 << false << false << false;
+        QTest::newRow("inner group of those: both ways")
+            << inGrid(group(70, "", group(71, "", button(72, 0, 0)))) << 71 << true << true << true;
+    }
+    void fillerSpacer()
+    {
+        QFETCH(QString, formChildren);
+        QFETCH(int, id);
+        QFETCH(bool, hasFiller);
+        QFETCH(bool, horizontal);
+        QFETCH(bool, vertical);
+        GroupSession s(formChildren);
+        QSpacerItem* filler = s.grid(id)->getSpacerItem();
+        QCOMPARE(filler != nullptr, hasFiller);
+        if (!filler)
+            return;
+        QCOMPARE(filler->sizePolicy().horizontalPolicy() == QSizePolicy::Expanding, horizontal);
+        QCOMPARE(filler->sizePolicy().verticalPolicy() == QSizePolicy::Expanding, vertical);
+    }
+
+    void childrenInTheParentGridWithBorderSpacers()
+    {
+        GroupSession s(inGrid(group(80, "{posX \"2\"}{posY \"1\"}{gridWidth \"10\"}{gridHeight \"4\"}"
+                                        "{gridChildrenInParent \"1\"}{text \"T\"}",
+                                    button(81, 0, 1) + button(82, 3, 2))));
+        NGroup* group = s.group(80);
+        WGrid2* parentGrid = s.grid(20);
+        QVERIFY(group->gridChildrenInParent());
+        QCOMPARE(s.grid(80), parentGrid);
+        int row = -1;
+        int col = -1;
+        QVERIFY(parentGrid->findWidget(s.node(82)->getMainWidget(), row, col));
+        QCOMPARE(QPoint(col, row), QPoint(2 + 3, 1 + 2));
+        QVERIFY(parentGrid->findWidget(group->getFrame(), row, col));
+        QCOMPARE(QPoint(col, row), QPoint(2, 1));
+
+        int const h = QFontMetrics(parentGrid->font()).lineSpacing();
+        int const half = (h + 1) / 2;
+        QStringList expected{QStringLiteral("1,2:0x%1").arg(h + 2 + half), QStringLiteral("4,2:0x%1").arg(half),
+                             QStringLiteral("1,2:5x0"), QStringLiteral("1,11:5x0")};
+        expected.sort();
+        QCOMPARE(fixedSpacers(parentGrid->getGridLayout()), expected);
+
+        s.parse("un 80 {{hidden \"1\"}}");
+        QCOMPARE(fixedSpacers(parentGrid->getGridLayout()), QStringList());
+        QVERIFY(s.node(81)->getMainWidget()->isHidden());
+        QVERIFY(group->getFrame()->isHidden());
+
+        s.parse("un 80 {{hidden \"0\"}}");
+        QCOMPARE(fixedSpacers(parentGrid->getGridLayout()), expected);
+        QVERIFY(!s.node(81)->getMainWidget()->isHidden());
+        QVERIFY(parentGrid->findWidget(s.node(81)->getMainWidget(), row, col));
+        QVERIFY(!group->getFrame()->isHidden());
+
+        // The group goes with its frame and spacers, the parent grid stays.
+        QPointer<WGroupFrame> frame = group->getFrame();
+        s.parse("rn 80");
+        QVERIFY(!frame);
+        QCOMPARE(s.grid(20), parentGrid);
+        QCOMPARE(fixedSpacers(parentGrid->getGridLayout()), QStringList());
+    }
+
+    // Outside a Grid or Group the flag has no parent grid to use.
+    void childrenInParentNeedAGriddedParent()
+    {
+        GroupSession s(QStringLiteral("{VBox 60 {} {%1}}")
+                           .arg(group(61, "{gridChildrenInParent \"1\"}", button(63, 0, 0))));
+        NGroup* group = s.group(61);
+        QVERIFY(!group->gridChildrenInParent());
+        QCOMPARE(s.grid(61)->parentWidget(), group->getFrame()->getGroupBox());
+    }
+
+    void hiddenOneHidesTheGroupAfterItsChildren()
+    {
+        GroupSession s(inGrid(group(50, "{hidden \"1\"}", button(51, 0, 0))));
+        QVERIFY(s.group(50)->getFrame()->isHidden());
+        int row = -1;
+        int col = -1;
+        QVERIFY(!s.grid(20)->findWidget(s.group(50)->getFrame(), row, col));
+    }
+
+    // A group made in a window already on screen shows up.
+    void aGroupAddedToAShownFormIsVisible()
+    {
+        GroupSession s(inGrid(button(21, 0, 0)));
+        QWidget* window = s.node(20)->getMainWidget()->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        s.parse(QStringLiteral("an 20 Group 50 {{posY \"1\"}{text \"Late\"}} {%1}").arg(button(51, 0, 0)));
+        QVERIFY(s.group(50)->getFrame()->isVisible());
+        QVERIFY(s.node(51)->getMainWidget()->isVisible());
+    }
+
+    // In a compact window, groups side by side keep 3 pixels between their
+    // boxes and none at the outer edges; top and bottom stay.
+    void compactGroupMargins()
+    {
+        auto side = [](int id, int x) {
+            return group(id, QStringLiteral("{posX \"%1\"}{gridWidth \"5\"}").arg(x), button(id + 1, 0, 0));
+        };
+        GroupSession s(inGrid(side(50, 0) + side(60, 5) + side(70, 10)));
+        WGroupFrame plain(nullptr, QStringLiteral("plain"), QStringLiteral("compact"));
+        QMargins const before = plain.getGroupBox()->layout()->contentsMargins();
+        auto margins = [&](int id) { return s.group(id)->getBoxLayout()->contentsMargins(); };
+        QCOMPARE(margins(50), QMargins(0, before.top(), 3, before.bottom()));
+        QCOMPARE(margins(60), QMargins(3, before.top(), 3, before.bottom()));
+        QCOMPARE(margins(70), QMargins(3, before.top(), 0, before.bottom()));
+    }
+
+    void compactMarginsOnlyInACompactWindow()
+    {
+        QString const styles = QStringLiteral("{StyleList 2 {} {{Style 3 {{name \"Window\"}} "
+                                              "{{StyleAttribute 4 {{name \"layoutSpacing\"}{value \"minimal\"}} {}}}}}}");
+        GroupSession s(inGrid(group(50, "{gridWidth \"5\"}", button(51, 0, 0))
+                              + group(60, "{posX \"5\"}{gridWidth \"5\"}", button(61, 0, 0))),
+                       styles);
+        QMargins const margins = s.group(50)->getBoxLayout()->contentsMargins();
+        QCOMPARE(margins.left(), 1);
+        QCOMPARE(margins.right(), 1);
+    }
+
+    void borderStyle_data()
+    {
+        QTest::addColumn<QString>("border");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("none") << "none" << int(WGroupBox::NoBorder);
+        QTest::newRow("flat") << "flat" << int(WGroupBox::FlatBorder);
+        QTest::newRow("other") << "sunken" << int(WGroupBox::NormalBorder);
+    }
+    void borderStyle()
+    {
+        QFETCH(QString, border);
+        QFETCH(int, mode);
+        QString const styles = QStringLiteral("{StyleList 2 {} {{Style 3 {{name \"Group\"}} "
+                                              "{{StyleAttribute 4 {{name \"border\"}{value \"%1\"}} {}}}}}}")
+                                   .arg(border);
+        GroupSession s(inGrid(group(50, "", button(51, 0, 0))), styles);
+        WGroupBox* box = s.group(50)->getFrame()->getGroupBox();
+        QCOMPARE(int(box->borderMode()), mode);
+        QCOMPARE(box->isFlat(), mode == WGroupBox::FlatBorder);
+    }
+};
+
+ZEL_TEST(TestGroups);
+#include "tst_groups.moc"

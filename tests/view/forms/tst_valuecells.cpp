@@ -1,0 +1,209 @@
+#include "tests/common/testrunner.h"
+#include "tests/view/stylefixture.h"
+#include "tests/view/valuefixture.h"
+#include "view/forms/ndialog.h"
+#include "view/forms/nvalue.h"
+
+#include <QTest>
+#include <QWidget>
+
+// What a cell of a Matrix or TableColumn does before it has a widget
+// adapter: its styles on odd and even rows, its focus requests and pasted
+// text, and whether its field's changes go to the runtime at once.
+
+namespace {
+
+// A matrix that records the focus requests its cells hand it, as the Matrix
+// node class turns them into the runtime's requests.
+class FocusMatrix : public AuiMatrix {
+public:
+    using AuiMatrix::AuiMatrix;
+    static Node* build(View* view, Shared<Node> const& parent, int id) { return new FocusMatrix(view, parent, id); }
+    void sendFocusRequest(Shared<NValue> const& value, int cursor, int cursor2) override
+    {
+        journal() << QStringLiteral("focus %1 %2 %3").arg(value->getId()).arg(cursor).arg(cursor2);
+    }
+};
+
+// A root, a style list and a matrix 4 (decoration Edit 5) of three cells
+// 10, 11, 12, under a grid 3 of a window 1.
+struct Cells : ValueTree<StyleSession> {
+    explicit Cells(QString const& matrixAttributes = QString())
+    {
+        m_nextId = 100; // styles take ids above the tree's
+        QVERIFY(parse(QStringLiteral("om %1 {{an 0 Window 1 {{name \"w1\"}} {{Form 2 {} {{Grid 3 {} {"
+                                     "{Matrix 4 {{bufferSize \"3\"}%2} {{Edit 5 {} {}}{ValueList 6 {} {%3}}}}}}}}}}}\n")
+                          .arg(m_order++).arg(matrixAttributes, values({10, 11, 12}))));
+    }
+    // Each style as "selector|name=value".
+    void addStyles(QStringList const& styles)
+    {
+        for (QString const& style : styles)
+            addStyle(style.section(QLatin1Char('|'), 0, 0), {style.section(QLatin1Char('|'), 1)});
+    }
+};
+
+} // namespace
+
+class TestValueCells : public QObject {
+    Q_OBJECT
+private slots:
+    // A cell is styled in its row's state: the first row of the whole list
+    // is odd. An exact state match wins at once, the decoration before the
+    // main container; otherwise the highest matched state, the "*" styles
+    // last and the earlier lookup on a tie.
+    void styleLookup_data()
+    {
+        QTest::addColumn<QStringList>("styles");
+        QTest::addColumn<QString>("offset");
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<int>("state");
+        QStringList const oddEven{"Edit:odd|textColor=red", "Edit:even|textColor=blue"};
+        QTest::newRow("first row odd") << oddEven << "0" << 10 << "red" << int(StateOdd);
+        QTest::newRow("second row even") << oddEven << "0" << 11 << "blue" << int(StateEven);
+        QTest::newRow("offset shifts rows") << oddEven << "1" << 10 << "blue" << int(StateEven);
+        QTest::newRow("offset shifts rows 2") << oddEven << "1" << 11 << "red" << int(StateOdd);
+        QTest::newRow("exact match of the container wins")
+            << QStringList{"Edit|textColor=green", "Matrix:odd|textColor=red"} << "0" << 10 << "red" << int(StateOdd);
+        QTest::newRow("decoration before container")
+            << QStringList{"Matrix:odd|textColor=blue", "Edit:odd|textColor=red"} << "0" << 10 << "red" << int(StateOdd);
+        QTest::newRow("no match of the container")
+            << QStringList{"Edit|textColor=green", "Matrix:odd|textColor=red"} << "0" << 11 << "green" << int(StateEven);
+        QTest::newRow("higher star state wins")
+            << QStringList{"Edit|textColor=green", "*:odd|textColor=red"} << "0" << 10 << "red" << int(StateOdd);
+        QTest::newRow("tie to the decoration")
+            << QStringList{"Matrix|textColor=blue", "Edit|textColor=green"} << "0" << 10 << "green" << int(StateOdd);
+        QTest::newRow("tie to the container before star")
+            << QStringList{"*|textColor=blue", "Matrix|textColor=green"} << "0" << 10 << "green" << int(StateOdd);
+        QTest::newRow("no style of the attribute")
+            << QStringList{"Edit:odd|backgroundColor=red"} << "0" << 10 << "" << -1;
+    }
+    void styleLookup()
+    {
+        QFETCH(QStringList, styles);
+        QFETCH(QString, offset);
+        QFETCH(int, cell);
+        QFETCH(QString, color);
+        QFETCH(int, state);
+        Cells c(QStringLiteral("{offset \"%1\"}").arg(offset));
+        c.addStyles(styles);
+        int s = -1;
+        QCOMPARE(c.cell(cell)->getStyleProperty(SA_textColor, &s), color.isEmpty() ? QString() : color);
+        QCOMPARE(s, state);
+        // A state given by the caller is looked up as it is.
+        if (state != -1) {
+            int even = StateEven;
+            int odd = StateOdd;
+            QString const asEven = c.cell(cell)->getStyleProperty(SA_textColor, &even);
+            QString const asOdd = c.cell(cell)->getStyleProperty(SA_textColor, &odd);
+            QCOMPARE(state == StateOdd ? asOdd : asEven, color);
+            QCOMPARE(even, int(StateEven));
+        }
+    }
+
+    // Focus marks the cell and restyles the widget it shows in its row's
+    // colours.
+    void focusRestyles()
+    {
+        Cells c;
+        c.addStyles({"Edit:odd|textColor=red", "Edit:even|textColor=blue"});
+        QWidget odd;
+        QWidget even;
+        c.cell(10)->setMainWidget(&odd);
+        c.cell(11)->setMainWidget(&even);
+        for (int id : {10, 11}) {
+            QVERIFY(!c.cell(id)->hasFocusFlag());
+            c.cell(id)->setFocus();
+            QVERIFY(c.cell(id)->hasFocusFlag());
+        }
+        QCOMPARE(odd.palette().color(odd.foregroundRole()), QColor(Qt::red));
+        QCOMPARE(even.palette().color(even.foregroundRole()), QColor(Qt::blue));
+        c.cell(10)->setMainWidget(nullptr);
+        c.cell(11)->setMainWidget(nullptr);
+    }
+
+    // A cell that asks for the focus becomes the View's pending-focus record
+    // and hands its cursor to its container; -1 asks for the whole text. The
+    // record goes with the cell.
+    void focusRequest_data()
+    {
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("request");
+        QTest::newRow("at 3") << 3 << "focus 11 3 3";
+        QTest::newRow("at 0") << 0 << "focus 11 0 0";
+        QTest::newRow("whole text") << -1 << "focus 11 0 -1";
+    }
+    void focusRequest()
+    {
+        QFETCH(int, cursor);
+        QFETCH(QString, request);
+        BuilderOverride matrices(QStringLiteral("Matrix"), &FocusMatrix::build);
+        Cells c;
+        journal().clear();
+        c.view.setFocusSet(true);
+        c.cell(11)->sendFocusRequest(cursor);
+        QCOMPARE(journal(), QStringList{request});
+        QCOMPARE(c.view.getFocusNode().node(), c.node(11).node());
+
+        c.cell(10)->sendFocusRequest(cursor);
+        QCOMPARE(c.view.getFocusNode().node(), c.node(10).node());
+        QVERIFY(c.parse(QStringLiteral("om %1 {{rn 10}}\n").arg(c.m_order++)));
+        QVERIFY(!c.view.getFocusNode());
+        QVERIFY(!c.view.isFocusSet());
+    }
+
+    // Pasted text takes the road of a value from the runtime, which drops it
+    // for a row outside the buffer.
+    void pasteData()
+    {
+        BuilderOverride cells(QStringLiteral("Value"), &Recorder<NValue>::build);
+        Cells c;
+        journal().clear();
+        c.cell(12)->pasteData(QStringLiteral("abc"));
+        QCOMPARE(journal(), QStringList{"update value=abc old= 12"});
+    }
+
+    // A field's changes go to the runtime at once when its window's current
+    // dialog says the field has an on-change trigger.
+    void doOnChange_data()
+    {
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<bool>("matrix4");
+        QString const info = QStringLiteral("{DialogInfo 21 {} {{FieldInfo 22 {{nodeIdRef \"4\"}} "
+                                            "{{DialogEvent 23 {{dialogEventType \"OnChange\"}} {}}}}"
+                                            "{FieldInfo 24 {{nodeIdRef \"7\"}} {}}}}");
+        QString const active = QStringLiteral("Dialog 20 {{active \"1\"}} {%1}").arg(info);
+        QString const inactive = QStringLiteral("Dialog 20 {{active \"0\"}} {%1}").arg(info);
+        QTest::newRow("current dialog") << QStringList{active} << true;
+        QTest::newRow("inactive dialog") << QStringList{inactive} << false;
+        QTest::newRow("another dialog is current")
+            << QStringList{inactive, QStringLiteral("Dialog 25 {{active \"1\"}} {}")} << false;
+        QTest::newRow("no dialog") << QStringList() << false;
+    }
+    void doOnChange()
+    {
+        QFETCH(QStringList, dialogs);
+        QFETCH(bool, matrix4);
+        Cells c;
+        QString orders = QStringLiteral("{an 3 Matrix 7 {} {{Edit 8 {} {}}}}");
+        for (QString const& dialog : dialogs)
+            orders += QStringLiteral("{an 1 %1}").arg(dialog);
+        QVERIFY(c.parse(QStringLiteral("om %1 {%2}\n").arg(c.m_order++).arg(orders)));
+        c.view.updateGraphicalView();
+        QCOMPARE(c.container(4)->doOnChange(), matrix4);
+        // A field info without trigger, like none, sends changes later.
+        QVERIFY(!c.container(7)->doOnChange());
+    }
+
+    // A container outside any window sends no change at once.
+    void doOnChangeWithoutWindow()
+    {
+        ValueTree<StyleSession> s;
+        QVERIFY(s.parse(QStringLiteral("om 5 {{an 0 Grid 1 {} {{Matrix 2 {} {}}}}}\n")));
+        QVERIFY(!s.container(2)->doOnChange());
+    }
+};
+
+ZEL_TEST(TestValueCells);
+#include "tst_valuecells.moc"

@@ -1,0 +1,171 @@
+#ifndef ZEL_TEST_ARRAYSESSION_H
+#define ZEL_TEST_ARRAYSESSION_H
+
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "tests/support/matrixruntime.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/boxfixture.h"
+#include "tests/view/windows/endtoend.h"
+#include "view/fields/fwidget.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/nmatrix.h"
+#include "view/tables/nscrollarea.h"
+#include "view/tables/scrolldelegate.h"
+#include "view/tables/tableprivatematrix.h"
+#include "view/tables/wmatrix.h"
+#include "view/tables/wtablemodel.h"
+#include "view/widget/wscrollbar.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace ArraySession {
+
+inline QString configure(int id, QString const& attributes)
+{
+    return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}%2}{}}").arg(id).arg(attributes);
+}
+
+// The texts the runtime gives the rows from first on.
+inline QStringList rows(int first, int count)
+{
+    QStringList texts;
+    for (int row = first; row < first + count; ++row)
+        texts << QStringLiteral("row%1").arg(row);
+    return texts;
+}
+
+inline QString offsetEvent(int id, int offset)
+{
+    return configure(id, QStringLiteral("{offset \"%1\"}").arg(offset));
+}
+
+// A session whose runtime holds one screen array; the runtime answers each
+// batch the client sends when the test asks it to.
+struct Session {
+    MatrixRuntime array;
+    TcpRuntime runtime;
+    QWidget* window = nullptr;
+
+    explicit Session(MatrixRuntime::Options const& options = MatrixRuntime::Options())
+        : array(options)
+    {
+        redirectSettings();
+    }
+    // Shows the array and answers what the client asks while it starts.
+    bool start()
+    {
+        if (!EndToEnd::connectTrustedRuntime(runtime))
+            return false;
+        runtime.send(array.program());
+        window = EndToEnd::activeWindow(QStringLiteral("Array window"));
+        if (!window || !node() || (!cell(0) && !table()))
+            return false;
+        for (QString batch = events(500); !batch.isEmpty(); batch = events(300))
+            answer(batch);
+        return true;
+    }
+    View* session() const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        return sessions.isEmpty() ? nullptr : sessions.first()->getView();
+    }
+    Shared<NMatrix> node() const
+    {
+        View* const view = session();
+        return view ? Shared<NMatrix>(dynamic_cast<NMatrix*>(view->getNode(MatrixRuntime::MatrixId).node()))
+                    : Shared<NMatrix>();
+    }
+    Shared<NScrollArea> area() const
+    {
+        View* const view = session();
+        return view ? Shared<NScrollArea>(
+                          dynamic_cast<NScrollArea*>(view->getNode(MatrixRuntime::ScrollAreaId).node()))
+                    : Shared<NScrollArea>();
+    }
+    // The field widget of a page row.
+    QLineEdit* cell(int pageRow) const
+    {
+        Shared<NMatrix> const matrix = node();
+        Shared<NValue> const value = matrix ? matrix->getValue(pageRow) : Shared<NValue>();
+        QWidget* const widget = value ? value->getMainWidget() : nullptr;
+        if (!widget)
+            return nullptr;
+        if (auto* const edit = qobject_cast<QLineEdit*>(widget))
+            return edit;
+        return widget->findChild<QLineEdit*>();
+    }
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (int i = 0; i < array.pageSizeShown(); ++i)
+            texts << (cell(i) ? cell(i)->text() : QStringLiteral("<none>"));
+        return texts;
+    }
+    // ---- An array shown as a table -----------------------------------------
+    WMatrix* table() const
+    {
+        Shared<NMatrix> const matrix = node();
+        return matrix ? qobject_cast<WMatrix*>(matrix->getMainWidget()) : nullptr;
+    }
+    // The texts of the table's rows on the page, as the cells show them.
+    QStringList tableRows() const
+    {
+        QStringList texts;
+        WMatrix* const view = table();
+        for (int i = 0; view && i < array.pageSizeShown(); ++i)
+            texts << view->model()->index(i, 0).data().toString();
+        return texts;
+    }
+    QRect rowRect(int pageRow) const { return table()->visualRect(table()->model()->index(pageRow, 0)); }
+    // The cell editor that holds the keyboard focus inside the table.
+    QLineEdit* editor() const
+    {
+        auto* const edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return edit && table() && table()->isAncestorOf(edit) ? edit : nullptr;
+    }
+    // Notches of the wheel over the table's rows.
+    void tableWheel(int notches)
+    {
+        QWidget* const target = table()->viewport();
+        QPoint const at = target->rect().center();
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+    QString events(int timeout = 3000) { return EndToEnd::nextEvents(runtime, timeout); }
+    void answer(QString const& events)
+    {
+        QByteArray const order = array.answer(events);
+        if (!order.isEmpty())
+            runtime.send(order);
+        QTest::qWait(200);
+    }
+    void send(QByteArray const& order)
+    {
+        runtime.send(order);
+        QTest::qWait(200);
+    }
+    // One notch of the mouse wheel over a cell (down for a negative
+    // `notches`), as the window system delivers it.
+    void wheel(int pageRow, int notches)
+    {
+        QLineEdit* const target = cell(pageRow);
+        QPoint const at = target->rect().center();
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+    ~Session()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
+
+} // namespace ArraySession
+
+#endif

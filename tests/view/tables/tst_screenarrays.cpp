@@ -1,0 +1,379 @@
+#include "tests/common/recordingsink.h"
+#include "tests/common/testrunner.h"
+#include "tests/view/tables/arraysession.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+using ArraySession::configure;
+using ArraySession::offsetEvent;
+using ArraySession::rows;
+
+
+MatrixRuntime::Options withArea(bool scrollArea, int rows = 1000)
+{
+    MatrixRuntime::Options options;
+    options.rows = rows;
+    options.scrollArea = scrollArea;
+    return options;
+}
+
+} // namespace
+
+// Scrolling a screen array only ever asks for "offset": of the array itself
+// without a ScrollArea, of the ScrollArea of its screen record with one. The
+// cells move when the runtime answers.
+class TestScreenArrayScrolling : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setWheelScrollLines(3); }
+
+    void cellsAreFieldsOfTheForm()
+    {
+        ArraySession::Session s(withArea(false));
+        QVERIFY(s.start());
+        QVERIFY(s.node()->isEx());
+        QCOMPARE(s.shown(), rows(0, 5));
+        // One field per row, one under the other, all shown in the form.
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(s.cell(i)->isVisible());
+            QCOMPARE(s.cell(i)->window(), s.window);
+            if (i > 0)
+                QVERIFY(s.cell(i)->mapTo(s.window, QPoint()).y() > s.cell(i - 1)->mapTo(s.window, QPoint()).y());
+        }
+    }
+
+    // Hiding the array hides its cells, never the form that holds them.
+    void hiddenArrayHidesItsCells()
+    {
+        ArraySession::Session s(withArea(false));
+        QVERIFY(s.start());
+        QWidget* const form = s.cell(0)->parentWidget();
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{hidden \"1\"}"));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!s.cell(i)->isVisible());
+        QVERIFY(form->isVisible());
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{hidden \"0\"}"));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(s.cell(i)->isVisible());
+        QCOMPARE(s.shown(), rows(0, 5));
+    }
+
+    void wheelAsksOnlyForOffset_data()
+    {
+        QTest::addColumn<bool>("scrollArea");
+        QTest::newRow("array alone") << false;
+        QTest::newRow("with its scroll area") << true;
+    }
+    // Every notch is a request of its own, answered before the next one:
+    // none is swallowed by the guard against the same event coming back.
+    void wheelAsksOnlyForOffset()
+    {
+        QFETCH(bool, scrollArea);
+        ArraySession::Session s(withArea(scrollArea));
+        QVERIFY(s.start());
+        int const asked = scrollArea ? MatrixRuntime::ScrollAreaId : MatrixRuntime::MatrixId;
+        s.wheel(2, -1);
+        QString batch = s.events();
+        QCOMPARE(batch, offsetEvent(asked, 3));
+        s.answer(batch);
+        QCOMPARE(s.shown(), rows(3, 5));
+        s.wheel(0, -1);
+        batch = s.events();
+        QCOMPARE(batch, offsetEvent(asked, 6));
+        s.answer(batch);
+        QCOMPARE(s.shown(), rows(6, 5));
+        s.wheel(4, 1);
+        batch = s.events();
+        QCOMPARE(batch, offsetEvent(asked, 3));
+        s.answer(batch);
+        QCOMPARE(s.shown(), rows(3, 5));
+        if (scrollArea)
+            QCOMPARE(s.area()->getScrollBar()->value(), 3);
+    }
+
+    // A turn past either end asks for the offset of that end; over an
+    // array that fits its page, or at the end already, for nothing.
+    void wheelStaysInTheRows_data()
+    {
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("notches");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("up past the top") << 1000 << 2 << 1 << offsetEvent(MatrixRuntime::MatrixId, 0);
+        QTest::newRow("up at the top") << 1000 << 0 << 1 << QString();
+        QTest::newRow("down past the end") << 7 << 0 << -1 << offsetEvent(MatrixRuntime::MatrixId, 2);
+        QTest::newRow("fewer rows than the page") << 3 << 0 << -1 << QString();
+    }
+    void wheelStaysInTheRows()
+    {
+        QFETCH(int, rowCount);
+        QFETCH(int, offset);
+        QFETCH(int, notches);
+        QFETCH(QString, expected);
+        ArraySession::Session s(withArea(false, rowCount));
+        QVERIFY(s.start());
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{offset \"" + QByteArray::number(offset) + "\"}"));
+        s.wheel(0, notches);
+        QCOMPARE(s.events(expected.isEmpty() ? 800 : 3000), expected);
+    }
+
+    // In a modern window the bar floats right of the record's cells, shows
+    // when the runtime's values change and hides a second later.
+    void barFloatsBesideTheCellsAndFades()
+    {
+        ArraySession::Session s(withArea(true));
+        QVERIFY(s.start());
+        WScrollBar* const bar = s.area()->getScrollBar();
+        s.wheel(0, -1);
+        QString const batch = s.events();
+        QCOMPARE(batch, offsetEvent(MatrixRuntime::ScrollAreaId, 3));
+        s.answer(batch);
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->window(), s.window);
+        QRect const cells(s.cell(0)->mapTo(s.window, QPoint()),
+                          s.cell(4)->mapTo(s.window, s.cell(4)->rect().bottomRight()));
+        QRect const placed(bar->mapTo(s.window, QPoint()), bar->size());
+        QVERIFY2(placed.left() > cells.right(), qPrintable(QStringLiteral("%1 %2").arg(placed.left()).arg(cells.right())));
+        QVERIFY(placed.top() <= cells.top() + 2 && placed.bottom() >= cells.bottom() - 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 3000);
+    }
+
+    // The user's moves of the bar while the runtime has not answered: the
+    // answer is shown, then the last position is asked for once.
+    void barMovesWhileWaitingAskForTheLastOnce()
+    {
+        ArraySession::Session s(withArea(true));
+        QVERIFY(s.start());
+        WScrollBar* const bar = s.area()->getScrollBar();
+        QCOMPARE(bar->maximum(), 995);
+        bar->setValue(7);
+        QString const first = s.events();
+        QCOMPARE(first, offsetEvent(MatrixRuntime::ScrollAreaId, 7));
+        bar->setValue(9);
+        bar->setValue(12);
+        QCOMPARE(s.events(500), QString());
+        s.answer(first);
+        QString const last = s.events();
+        QCOMPARE(last, offsetEvent(MatrixRuntime::ScrollAreaId, 12));
+        QCOMPARE(s.shown(), rows(7, 5));
+        s.answer(last);
+        QCOMPARE(s.shown(), rows(12, 5));
+        QCOMPARE(bar->value(), 12);
+        QCOMPARE(s.events(500), QString());
+    }
+
+    // Positions the bar cannot show still ask for an offset in the rows; the
+    // runtime's own offset asks for nothing and leaves nothing pending.
+    void positionsAreClamped_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("below 0") << -5 << offsetEvent(MatrixRuntime::ScrollAreaId, 0);
+        QTest::newRow("past the last page") << 5000 << offsetEvent(MatrixRuntime::ScrollAreaId, 995);
+    }
+    void positionsAreClamped()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, expected);
+        ArraySession::Session s(withArea(true));
+        QVERIFY(s.start());
+        s.send(s.array.update(MatrixRuntime::ScrollAreaId, "{offset \"4\"}"));
+        s.area()->scrollChanged(position);
+        QCOMPARE(s.events(), expected);
+        QVERIFY(s.area()->getDelegate()->isRequestPending());
+    }
+    void theRuntimesOffsetAsksForNothing()
+    {
+        ArraySession::Session s(withArea(true));
+        QVERIFY(s.start());
+        s.area()->scrollChanged(0);
+        QCOMPARE(s.events(800), QString());
+        QVERIFY(!s.area()->getDelegate()->isRequestPending());
+    }
+};
+
+// The focus, the keys and the row moves of a screen array become
+// "currentRow" and "offset" requests, and what the user typed goes out as
+// the cell's value first.
+class TestScreenArrayInput : public QObject {
+    Q_OBJECT
+private slots:
+    void clickAndTypeReachTheRuntime()
+    {
+        ArraySession::Session s;
+        QVERIFY(s.start());
+        QVERIFY(EndToEnd::waitForFocus(s.cell(0)));
+        QTest::mouseClick(s.cell(2), Qt::LeftButton, Qt::NoModifier, s.cell(2)->rect().center());
+        QString batch = s.events();
+        // The row, forced, with the caret the click put at the end of "row2".
+        QCOMPARE(batch, configure(MatrixRuntime::MatrixId,
+                                  QStringLiteral("{currentRow \"2\"}{cursor \"4\"}{cursor2 \"4\"}")));
+        s.answer(batch);
+        QVERIFY(EndToEnd::waitForFocus(s.cell(2)));
+        // A click in the cell that holds the current row asks for nothing.
+        QTest::mouseClick(s.cell(2), Qt::LeftButton, Qt::NoModifier, QPoint(2, s.cell(2)->height() / 2));
+        QCOMPARE(s.events(800), QString());
+        s.cell(2)->selectAll();
+        QTest::keyClicks(s.cell(2), QStringLiteral("typed"));
+        s.node()->navigate(QStringLiteral("nextrow"));
+        batch = s.events();
+        QCOMPARE(batch, EndToEnd::valueEvent(MatrixRuntime::valueId(2), QStringLiteral("typed"))
+                            + configure(MatrixRuntime::MatrixId, QStringLiteral("{currentRow \"3\"}")));
+        s.answer(batch);
+        QCOMPARE(s.array.cell(2), QStringLiteral("typed"));
+        QVERIFY(EndToEnd::waitForFocus(s.cell(3)));
+        // Down past the page: the page follows, the cursor stays on the row.
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{currentRow \"4\"}"));
+        QVERIFY(EndToEnd::waitForFocus(s.cell(4)));
+        s.cell(4)->selectAll();
+        QTest::keyClicks(s.cell(4), QStringLiteral("more"));
+        s.node()->navigate(QStringLiteral("nextrow"));
+        batch = s.events();
+        QCOMPARE(batch, EndToEnd::valueEvent(MatrixRuntime::valueId(4), QStringLiteral("more"))
+                            + configure(MatrixRuntime::MatrixId, QStringLiteral("{currentRow \"5\"}{offset \"1\"}")));
+        s.answer(batch);
+        QCOMPARE(s.shown(), QStringList({"row1", "typed", "row3", "more", "row5"}));
+        QVERIFY(EndToEnd::waitForFocus(s.cell(4)));
+    }
+
+    // The row moves of the local actions, from the runtime's state.
+    void rowMoves_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("expected");
+        auto const current = [](int row) {
+            return configure(MatrixRuntime::MatrixId, QStringLiteral("{currentRow \"%1\"}").arg(row));
+        };
+        // Both go out in one record of the array.
+        auto const both = [](int row, int offset) {
+            return configure(MatrixRuntime::MatrixId,
+                             QStringLiteral("{currentRow \"%1\"}{offset \"%2\"}").arg(row).arg(offset));
+        };
+        QByteArray const input = "{dialogType \"InputArray\"}{size \"20\"}{pageSize \"5\"}";
+        QByteArray const display = "{dialogType \"DisplayArray\"}{size \"20\"}{pageSize \"5\"}";
+        QTest::newRow("page down to the page's last row")
+            << input + "{offset \"0\"}{currentRow \"2\"}" << QStringLiteral("nextpage") << current(4);
+        QTest::newRow("page down from the page's last row")
+            << input + "{offset \"0\"}{currentRow \"4\"}" << QStringLiteral("nextpage") << both(8, 4);
+        QTest::newRow("page up to the page's first row")
+            << input + "{offset \"4\"}{currentRow \"8\"}" << QStringLiteral("prevpage") << current(4);
+        QTest::newRow("page up from the page's first row")
+            << input + "{offset \"4\"}{currentRow \"4\"}" << QStringLiteral("prevpage") << both(0, 0);
+        QTest::newRow("last row") << display + "{offset \"0\"}{currentRow \"0\"}" << QStringLiteral("lastrow")
+                                  << both(19, 15);
+        QTest::newRow("first row") << display + "{offset \"5\"}{currentRow \"7\"}" << QStringLiteral("firstrow")
+                                   << both(0, 0);
+        QTest::newRow("input: a new row after the last")
+            << QByteArray("{dialogType \"InputArray\"}{size \"3\"}{pageSize \"5\"}{offset \"0\"}{currentRow \"2\"}")
+            << QStringLiteral("nextrow") << current(3);
+        QTest::newRow("display: none after the last")
+            << QByteArray("{dialogType \"DisplayArray\"}{size \"3\"}{pageSize \"5\"}{offset \"0\"}{currentRow \"2\"}")
+            << QStringLiteral("nextrow") << QString();
+        QTest::newRow("one row a page") << input + "{pageSize \"1\"}{offset \"3\"}{currentRow \"3\"}"
+                                        << QStringLiteral("nextpage") << both(4, 4);
+    }
+    void rowMoves()
+    {
+        QFETCH(QByteArray, state);
+        QFETCH(QString, action);
+        QFETCH(QString, expected);
+        ArraySession::Session s;
+        QVERIFY(s.start());
+        s.send(s.array.update(MatrixRuntime::MatrixId, state));
+        s.node()->navigate(action);
+        QCOMPARE(s.events(expected.isEmpty() ? 800 : 3000), expected);
+    }
+
+    // A letter typed in a display array whose current row lies below the
+    // page goes out as a key, without scrolling; any other key with text
+    // first asks for the page that shows the current row.
+    void keysBelowThePage()
+    {
+        MatrixRuntime::Options options;
+        options.dialogType = "DisplayArray";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{currentRow \"12\"}"));
+        QTest::keyClick(s.cell(0), Qt::Key_K);
+        QString const key = s.events();
+        QVERIFY2(key.startsWith(QStringLiteral("{KeyEvent")), qPrintable(key));
+        QVERIFY(!key.contains(QStringLiteral("offset")));
+        s.answer(key);
+        QTest::keyClick(s.cell(0), Qt::Key_Minus);
+        QCOMPARE(s.events(), offsetEvent(MatrixRuntime::MatrixId, 8));
+    }
+
+    // Hostile paging values of the array and of its scroll area are held to
+    // their bounds, logged once per node and attribute; the array goes on.
+    void hostileValuesAreClamped()
+    {
+        ArraySession::Session s(withArea(true));
+        QVERIFY(s.start());
+        RecordingSink sink;
+        QByteArray const hostile = "{bufferSize \"99999999\"}{pageSize \"-4\"}{size \"-1\"}"
+                                   "{offset \"9999999999999\"}{currentRow \"x\"}";
+        s.send(s.array.update(MatrixRuntime::MatrixId, hostile));
+        s.send(s.array.update(MatrixRuntime::ScrollAreaId, hostile));
+        Shared<NMatrix> const matrix = s.node();
+        QCOMPARE(matrix->getAUIBufferSize(), 10000);
+        QCOMPARE(matrix->getAUIPageSize(), 0);
+        QCOMPARE(matrix->getAUISize(), 0);
+        QCOMPARE(matrix->getAUIOffset(), 2000000000);
+        QCOMPARE(matrix->getAUICurrentRow(), 0);
+        QCOMPARE(s.area()->getAUIOffset(), 2000000000);
+        for (char const* node : {"Matrix 100", "ScrollArea 200"}) {
+            QStringList const lines = sink.texts(LogMessage::Error).filter(QLatin1String(node));
+            QCOMPARE(lines.size(), 5);
+            for (char const* name : {"bufferSize", "pageSize", "size", "offset", "currentRow"})
+                QCOMPARE(lines.filter(QStringLiteral("\"%1\"").arg(QLatin1String(name))).size(), 1);
+        }
+        // Again: no second line; then sane values page as before.
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{offset \"-3\"}{size \"2147483648\"}"));
+        QCOMPARE(matrix->getAUIOffset(), 0);
+        QCOMPARE(matrix->getAUISize(), 2000000000);
+        QCOMPARE(sink.texts(LogMessage::Error).filter(QStringLiteral("Matrix 100")).size(), 5);
+        QByteArray const sane = "{bufferSize \"5\"}{pageSize \"5\"}{size \"1000\"}{offset \"0\"}{currentRow \"0\"}";
+        s.send(s.array.update(MatrixRuntime::MatrixId, sane));
+        s.send(s.array.update(MatrixRuntime::ScrollAreaId, sane));
+        s.wheel(1, -1);
+        // The caret of the current cell may go first, as before any request.
+        QString const batch = s.events();
+        QVERIFY2(batch.endsWith(offsetEvent(MatrixRuntime::ScrollAreaId, 3)), qPrintable(batch));
+        QVERIFY(!batch.contains(QStringLiteral("currentRow")));
+    }
+
+    // A double click in a display array shown as fields performs "accept".
+    void doubleClickInADisplayArrayAccepts()
+    {
+        MatrixRuntime::Options options;
+        options.dialogType = "DisplayArray";
+        options.dialogChildren = "{Action 51{{name \"accept\"}{active \"1\"}}{}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QTest::mouseDClick(s.cell(1), Qt::LeftButton, Qt::NoModifier, s.cell(1)->rect().center());
+        QString const batch = s.events();
+        QVERIFY2(batch.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), qPrintable(batch));
+    }
+
+    // The runtime removes the array while its cell holds the focus.
+    void removedWhileFocused()
+    {
+        ArraySession::Session s(withArea(true));
+        QVERIFY(s.start());
+        QPointer<QLineEdit> const cell = s.cell(0);
+        QVERIFY(EndToEnd::waitForFocus(cell));
+        s.send(s.array.order("{rn 100}{rn 200}"));
+        QTRY_VERIFY(!cell);
+        QVERIFY(!s.node());
+        QVERIFY(!s.area());
+    }
+};
+
+ZEL_TEST(TestScreenArrayScrolling);
+ZEL_TEST(TestScreenArrayInput);
+#include "tst_screenarrays.moc"

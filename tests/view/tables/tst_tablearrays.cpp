@@ -1,0 +1,362 @@
+#include "tests/common/recordingsink.h"
+#include "tests/common/testrunner.h"
+#include "tests/view/tables/arraysession.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QHeaderView>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+using ArraySession::configure;
+using ArraySession::offsetEvent;
+using ArraySession::rows;
+
+MatrixRuntime::Options asTable(bool scrollArea = false, QByteArray const& dialogType = "InputArray")
+{
+    MatrixRuntime::Options options;
+    options.stepY = 1;
+    options.scrollArea = scrollArea;
+    options.dialogType = dialogType;
+    return options;
+}
+
+// The batch without the caret of the open cell editor, which goes out with
+// the edited value before any request (as a table's does).
+QString withoutCaret(QString batch)
+{
+    static QRegularExpression const caret(QStringLiteral("\\{cursor \"\\d+\"\\}(\\{cursor2 \"\\d+\"\\})?"));
+    batch.remove(caret);
+    batch.remove(configure(MatrixRuntime::MatrixId, QString()));
+    return batch;
+}
+
+// Picks an entry of the next popup menu 300 ms from now; its entries are
+// recorded.
+void chooseInNextMenu(QStringList& entries, QString const& choice)
+{
+    QTimer::singleShot(300, [&entries, choice] {
+        auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            entries << action->text();
+            if (action->text() == choice)
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+}
+
+// The context menu asked for over a page row of the table.
+void openMenu(ArraySession::Session& s, int pageRow)
+{
+    QPoint const at = s.rowRect(pageRow).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.table()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(s.table()->viewport(), &event);
+}
+
+} // namespace
+
+// A screen array of one column ("stepY" 1, "stepX" 0) is one table widget:
+// its rows are the runtime's buffered rows from "offset", and everything the
+// user does goes to the runtime as for the array shown as fields.
+class TestScreenArrayTable : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setWheelScrollLines(3); }
+
+    void arrayIsOneTableColumn()
+    {
+        ArraySession::Session s(asTable());
+        QVERIFY(s.start());
+        Shared<NMatrix> const matrix = s.node();
+        QVERIFY(!matrix->isEx());
+        QVERIFY(matrix->getPrivate());
+        QCOMPARE(matrix->getPrivate()->getType(), int(TablePrivate::MatrixType));
+        WMatrix* const view = s.table();
+        QVERIFY(view);
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->window(), s.window);
+        QCOMPARE(view->model()->columnCount(), 1);
+        QCOMPARE(s.tableRows(), rows(0, 5));
+        // No header, no bars of its own; the virtual bar exists, hidden.
+        QVERIFY(!view->horizontalHeader()->isVisible());
+        QVERIFY(!view->verticalScrollBar()->isVisible());
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        QVERIFY(matrix->getPrivate()->getWScrollBar());
+        QVERIFY(!matrix->getPrivate()->getWScrollBar()->isVisible());
+        QCOMPARE(matrix->getPrivate()->getWScrollBar()->maximum(), 995);
+        // The cells are the table's: no field widget of their own.
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!s.cell(i) || !s.cell(i)->isVisible());
+        // The rows lie one under the other and the whole page shows.
+        for (int i = 1; i < 5; ++i)
+            QVERIFY(s.rowRect(i).top() >= s.rowRect(i - 1).bottom());
+        QVERIFY(view->viewport()->rect().contains(s.rowRect(4)));
+        QCOMPARE(matrix->getAUIGridWidth(), 10);
+        QCOMPARE(matrix->getAUIGridHeight(), 5);
+        int const frame = view->frameWidth() >= 1 ? 2 : 0;
+        QCOMPARE(matrix->getMatrixPixelHeight(), matrix->getMinimumRowHeight() * 5 + frame);
+        QVERIFY(matrix->getMinimumRowHeight() >= 10);
+        QVERIFY(view->height() >= matrix->getMatrixPixelHeight());
+    }
+
+    void wheelAsksOnlyForOffset_data()
+    {
+        QTest::addColumn<bool>("scrollArea");
+        QTest::newRow("array alone") << false;
+        QTest::newRow("with its scroll area") << true;
+    }
+    // The rows move when the runtime answered, never before.
+    void wheelAsksOnlyForOffset()
+    {
+        QFETCH(bool, scrollArea);
+        ArraySession::Session s(asTable(scrollArea));
+        QVERIFY(s.start());
+        int const asked = scrollArea ? MatrixRuntime::ScrollAreaId : MatrixRuntime::MatrixId;
+        s.tableWheel(-1);
+        QString batch = s.events();
+        QCOMPARE(withoutCaret(batch), offsetEvent(asked, 3));
+        QCOMPARE(s.tableRows(), rows(0, 5));
+        s.answer(batch);
+        QCOMPARE(s.tableRows(), rows(3, 5));
+        s.tableWheel(-1);
+        batch = s.events();
+        QCOMPARE(withoutCaret(batch), offsetEvent(asked, 6));
+        s.answer(batch);
+        QCOMPARE(s.tableRows(), rows(6, 5));
+        s.tableWheel(1);
+        batch = s.events();
+        QCOMPARE(withoutCaret(batch), offsetEvent(asked, 3));
+        s.answer(batch);
+        QCOMPARE(s.tableRows(), rows(3, 5));
+        s.tableWheel(1);
+        batch = s.events();
+        QCOMPARE(withoutCaret(batch), offsetEvent(asked, 0));
+        s.answer(batch);
+        QCOMPARE(s.tableRows(), rows(0, 5));
+        // At the top already: no offset to ask for.
+        s.tableWheel(1);
+        QCOMPARE(withoutCaret(s.events(800)), QString());
+    }
+
+    // The table's bar over the runtime's rows: moves while the runtime has
+    // not answered show the answer, then ask for the last position once.
+    void barMovesWhileWaitingAskForTheLastOnce()
+    {
+        ArraySession::Session s(asTable());
+        QVERIFY(s.start());
+        WScrollBar* const bar = s.node()->getPrivate()->getWScrollBar();
+        bar->setValue(7);
+        QString const first = s.events();
+        QCOMPARE(withoutCaret(first), offsetEvent(MatrixRuntime::MatrixId, 7));
+        bar->setValue(9);
+        bar->setValue(12);
+        QCOMPARE(s.events(500), QString());
+        s.answer(first);
+        QString const last = s.events();
+        QCOMPARE(withoutCaret(last), offsetEvent(MatrixRuntime::MatrixId, 12));
+        QCOMPARE(s.tableRows(), rows(7, 5));
+        s.answer(last);
+        QCOMPARE(s.tableRows(), rows(12, 5));
+        QCOMPARE(bar->value(), 12);
+        QCOMPARE(s.node()->getAUIOffset(), 12);
+        QCOMPARE(s.events(500), QString());
+    }
+
+    // A click asks for the row; the cell of the current row is edited in
+    // place, and what was typed goes out before the next row move.
+    void clickAndTypeReachTheRuntime()
+    {
+        ArraySession::Session s(asTable());
+        QVERIFY(s.start());
+        QTRY_VERIFY(s.editor());
+        QCOMPARE(s.editor()->text(), QStringLiteral("row0"));
+        QTest::mouseClick(s.table()->viewport(), Qt::LeftButton, Qt::NoModifier, s.rowRect(2).center());
+        // The row, forced, with the caret the click put at the end of "row2".
+        QString batch = s.events();
+        QCOMPARE(batch, configure(MatrixRuntime::MatrixId,
+                                  QStringLiteral("{cursor \"4\"}{cursor2 \"4\"}{currentRow \"2\"}")));
+        s.answer(batch);
+        QTRY_VERIFY(s.editor() && s.editor()->text() == QStringLiteral("row2"));
+        QCOMPARE(s.table()->currentIndex().row(), 2);
+        // A click in the row that holds the cursor asks for nothing.
+        QTest::mouseClick(s.table()->viewport(), Qt::LeftButton, Qt::NoModifier, s.rowRect(2).center());
+        QCOMPARE(s.events(800), QString());
+        s.editor()->selectAll();
+        QTest::keyClicks(s.editor(), QStringLiteral("typed"));
+        s.node()->navigate(QStringLiteral("nextrow"));
+        batch = s.events();
+        QCOMPARE(batch, EndToEnd::valueEvent(MatrixRuntime::valueId(2), QStringLiteral("typed"))
+                            + configure(MatrixRuntime::MatrixId, QStringLiteral("{currentRow \"3\"}")));
+        s.answer(batch);
+        QCOMPARE(s.array.cell(2), QStringLiteral("typed"));
+        QCOMPARE(s.tableRows().at(2), QStringLiteral("typed"));
+        QTRY_VERIFY(s.editor() && s.editor()->text() == QStringLiteral("row3"));
+        // Down past the page: the page follows with the current row.
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{currentRow \"4\"}"));
+        QTRY_VERIFY(s.editor() && s.editor()->text() == QStringLiteral("row4"));
+        s.editor()->selectAll();
+        QTest::keyClicks(s.editor(), QStringLiteral("more"));
+        s.node()->navigate(QStringLiteral("nextrow"));
+        batch = s.events();
+        QCOMPARE(batch, EndToEnd::valueEvent(MatrixRuntime::valueId(4), QStringLiteral("more"))
+                            + configure(MatrixRuntime::MatrixId, QStringLiteral("{currentRow \"5\"}{offset \"1\"}")));
+        s.answer(batch);
+        QCOMPARE(s.tableRows(), QStringList({"row1", "typed", "row3", "more", "row5"}));
+        QTRY_VERIFY(s.editor() && s.editor()->text() == QStringLiteral("row5"));
+        QCOMPARE(s.table()->currentIndex().row(), 4);
+    }
+
+    // In a display array a click asks for the row only; the current row is
+    // the table's selected row, and no cell is edited.
+    void displayArraySelectsTheCurrentRow()
+    {
+        ArraySession::Session s(asTable(false, "DisplayArray"));
+        QVERIFY(s.start());
+        QTest::mouseClick(s.table()->viewport(), Qt::LeftButton, Qt::NoModifier, s.rowRect(3).center());
+        QString const batch = s.events();
+        QCOMPARE(batch, configure(MatrixRuntime::MatrixId, QStringLiteral("{currentRow \"3\"}")));
+        s.answer(batch);
+        QTRY_COMPARE(s.table()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(s.table()->selectionModel()->selectedRows().first().row(), 3);
+        QVERIFY(!s.editor());
+        QCOMPARE(s.tableRows(), rows(0, 5));
+    }
+
+    // The menu of a display array's current row offers the copy entries of
+    // the table; a right click on another row asks for it, and its menu
+    // opens once the runtime made it current.
+    void cellMenuCopiesTheRow()
+    {
+        ArraySession::Session s(asTable(false, "DisplayArray"));
+        QVERIFY(s.start());
+        QStringList entries;
+        chooseInNextMenu(entries, QStringLiteral("Copy Row"));
+        openMenu(s, 0);
+        QVERIFY2(entries.contains(QStringLiteral("Copy Row")), qPrintable(entries.join(',')));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("row0"));
+        QCOMPARE(s.events(500), QString());
+
+        entries.clear();
+        QTest::mouseClick(s.table()->viewport(), Qt::RightButton, Qt::NoModifier, s.rowRect(2).center());
+        QString const batch = s.events();
+        QCOMPARE(batch, configure(MatrixRuntime::MatrixId, QStringLiteral("{currentRow \"2\"}")));
+        openMenu(s, 2);
+        QVERIFY(entries.isEmpty());
+        chooseInNextMenu(entries, QStringLiteral("Copy Row"));
+        s.answer(batch);
+        QTRY_VERIFY(entries.contains(QStringLiteral("Copy Row")));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("row2"));
+    }
+
+    // Keys typed on the table of a display array whose current row lies
+    // below the page: a letter goes out as a key, any other key with text
+    // first asks for the page that shows the current row.
+    void keysBelowThePage()
+    {
+        ArraySession::Session s(asTable(false, "DisplayArray"));
+        QVERIFY(s.start());
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{currentRow \"12\"}"));
+        QTest::keyClick(s.table(), Qt::Key_K);
+        QString const key = s.events();
+        QVERIFY2(key.startsWith(QStringLiteral("{KeyEvent")), qPrintable(key));
+        QVERIFY(!key.contains(QStringLiteral("offset")));
+        s.answer(key);
+        QTest::keyClick(s.table(), Qt::Key_Minus);
+        QCOMPARE(s.events(), offsetEvent(MatrixRuntime::MatrixId, 8));
+    }
+
+    // The rows share the table's height (never below the cell's own) and
+    // the column its width.
+    void resizeSetsRowHeightAndColumnWidth()
+    {
+        ArraySession::Session s(asTable());
+        QVERIFY(s.start());
+        WMatrix* const view = s.table();
+        int const frame = view->frameWidth() >= 1 ? 2 : 0;
+        view->resize(300, 5 * 40 + frame);
+        QCOMPARE(view->verticalHeader()->defaultSectionSize(), 40);
+        QCOMPARE(view->columnWidth(0), view->contentsRect().width());
+        QCOMPARE(view->visiblePageSize(), 5);
+        // Smaller: the rows keep their height.
+        view->resize(300, 5 * 30 + frame);
+        QCOMPARE(view->verticalHeader()->defaultSectionSize(), 40);
+    }
+
+    // An input array that does not hold the focus edits no cell; a click on
+    // a row asks for the row with the caret the click gives.
+    void inputArrayWithoutTheFocusEditsNothing()
+    {
+        MatrixRuntime::Options options = asTable();
+        options.fieldFirst = true;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!s.table()->indexWidget(s.table()->model()->index(i, 0)));
+        QVERIFY(!s.editor());
+        QTest::mouseClick(s.table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(s.rowRect(1).left() + 1, s.rowRect(1).center().y()));
+        QString const batch = s.events();
+        QVERIFY2(batch.endsWith(configure(MatrixRuntime::MatrixId,
+                                          QStringLiteral("{currentRow \"1\"}{cursor \"0\"}{cursor2 \"0\"}"))),
+                 qPrintable(batch));
+    }
+
+    // Hostile paging values are held to their bounds and logged once; the
+    // table goes on paging with sane values.
+    void hostileValuesAreClamped()
+    {
+        ArraySession::Session s(asTable());
+        QVERIFY(s.start());
+        RecordingSink sink;
+        s.send(s.array.update(MatrixRuntime::MatrixId,
+                              "{bufferSize \"99999999\"}{pageSize \"-4\"}{size \"-1\"}"
+                              "{offset \"9999999999999\"}{currentRow \"x\"}"));
+        Shared<NMatrix> const matrix = s.node();
+        QCOMPARE(matrix->getAUIBufferSize(), 10000);
+        QCOMPARE(matrix->getAUIPageSize(), 0);
+        QCOMPARE(matrix->getAUIOffset(), 2000000000);
+        QVERIFY(s.table()->model()->rowCount() <= 10000);
+        QCOMPARE(sink.texts(LogMessage::Error).filter(QStringLiteral("Matrix 100")).size(), 5);
+        QByteArray const sane = "{bufferSize \"5\"}{pageSize \"5\"}{size \"1000\"}{offset \"0\"}{currentRow \"0\"}";
+        s.send(s.array.update(MatrixRuntime::MatrixId, sane));
+        QCOMPARE(s.table()->model()->rowCount(), 5);
+        QCOMPARE(s.tableRows(), rows(0, 5));
+        s.tableWheel(-1);
+        QString const batch = s.events();
+        QCOMPARE(withoutCaret(batch), offsetEvent(MatrixRuntime::MatrixId, 3));
+        s.answer(batch);
+        QCOMPARE(s.tableRows(), rows(3, 5));
+    }
+
+    // The runtime removes the array while a cell is being edited.
+    void removedDuringAnEdit()
+    {
+        ArraySession::Session s(asTable(true));
+        QVERIFY(s.start());
+        QTRY_VERIFY(s.editor());
+        QPointer<QLineEdit> const editor = s.editor();
+        QPointer<WMatrix> const view = s.table();
+        QTest::keyClicks(editor, QStringLiteral("half"));
+        s.send(s.array.order("{rn 100}{rn 200}"));
+        QTRY_VERIFY(!view);
+        QTRY_VERIFY(!editor);
+        QVERIFY(!s.node());
+        QVERIFY(!s.area());
+        QVERIFY(s.session());
+    }
+};
+
+ZEL_TEST(TestScreenArrayTable);
+#include "tst_tablearrays.moc"

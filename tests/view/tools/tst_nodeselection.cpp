@@ -1,0 +1,124 @@
+#include "tests/common/testrunner.h"
+#include "tests/view/boxfixture.h"
+#include "view/forms/boxcontainer.h"
+#include "view/tools/nodeselection.h"
+#include "view/widget/wboxlayout.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimerEvent>
+
+namespace {
+
+// A grid with two buttons (21, 22) and a column (23) holding a third (24).
+struct SelectionSession : FormSession {
+    SelectionSession()
+        : FormSession(QStringLiteral("{Button 21 {} {}}{Button 22 {} {}}"
+                                     "{VBox 23 {} {{Button 24 {} {}}}}"))
+    {
+    }
+    NodeSelection* selection() { return view.getNodeSelection(); }
+    QWidget* widget(int id) const { return node(id)->getMainWidget(); }
+    // One tick of the blink timer; false when none runs.
+    bool tick()
+    {
+        int const id = selection()->getTimerId();
+        if (!id)
+            return false;
+        QTimerEvent event(id);
+        QCoreApplication::sendEvent(selection(), &event);
+        return true;
+    }
+};
+
+bool isRed(QWidget* widget)
+{
+    return widget->autoFillBackground() && widget->palette().color(widget->backgroundRole()) == QColor(Qt::red);
+}
+
+} // namespace
+
+// The selection of the tools and its blinking: what blinks, the rhythm of
+// nine ticks and what is put back.
+class TestNodeSelection : public QObject {
+    Q_OBJECT
+private slots:
+    void selectingOnce()
+    {
+        SelectionSession session;
+        QVERIFY(session.ok);
+        QVERIFY(session.view.getNodeSelection() == session.selection());
+        NodeSelection* selection = session.selection();
+        selection->setNodeSelection(session.node(21), true);
+        selection->setNodeSelection(session.node(21), true);
+        QCOMPARE(selection->getSelection().size(), 1);
+        QCOMPARE(selection->getBlinkList().size(), 1);
+        selection->setSelection({session.node(22), session.node(21), session.node(22), Shared<Node>()});
+        QCOMPARE(selection->getSelection(), QList<Shared<Node>>({session.node(22), session.node(21)}));
+        QCOMPARE(selection->getBlinkList().size(), 2);
+        selection->setSelection({});
+        QVERIFY(selection->getSelection().isEmpty());
+        QVERIFY(selection->getBlinkList().isEmpty());
+    }
+
+    // Off, on, off, on, off, on, off, on, off: then the timer stops and the
+    // widget has its palette, fill and enabled state from before.
+    void nineTicks()
+    {
+        SelectionSession session;
+        QWidget* button = session.widget(21);
+        button->setEnabled(false);
+        QPalette const before = button->palette();
+        session.selection()->setNodeSelection(session.node(21), true);
+        QVERIFY(button->isEnabled());
+        QString phases;
+        while (session.tick())
+            phases += isRed(button) ? QLatin1Char('+') : QLatin1Char('-');
+        QCOMPARE(phases, QStringLiteral("-+-+-+-+-"));
+        QVERIFY(!button->isEnabled());
+        QVERIFY(!button->autoFillBackground());
+        QCOMPARE(button->palette(), before);
+        QCOMPARE(session.selection()->getBlinkList().size(), 1); // quiet, kept
+    }
+
+    // A box shows its debug frames in the highlighted phases.
+    void boxFrames()
+    {
+        SelectionSession session;
+        auto* layout = dynamic_cast<BoxContainer*>(session.node(23).node())->getBoxLayout();
+        session.selection()->setNodeSelection(session.node(23), true);
+        QVERIFY(layout->isDebugOn());
+        QString phases;
+        while (session.tick())
+            phases += layout->isDebugOn() ? QLatin1Char('+') : QLatin1Char('-');
+        QCOMPARE(phases, QStringLiteral("-+-+-+-+-"));
+        QVERIFY(session.widget(23)->findChildren<QFrame*>().isEmpty());
+    }
+
+    // Deselecting in a highlighted phase puts the widget back at once; a
+    // node that goes leaves the selection and its records.
+    void deselectAndDelete()
+    {
+        SelectionSession session;
+        QWidget* button = session.widget(21);
+        NodeSelection* selection = session.selection();
+        selection->setNodeSelection(session.node(21), true);
+        selection->setNodeSelection(session.node(22), true);
+        session.tick();
+        session.tick();
+        QVERIFY(isRed(button));
+        selection->setNodeSelection(session.node(21), false);
+        QVERIFY(!isRed(button));
+        QVERIFY(!button->autoFillBackground());
+        QCOMPARE(selection->getSelection(), QList<Shared<Node>>({session.node(22)}));
+
+        QVERIFY(session.parser.parse(QStringLiteral("om 1 {{rn 22}}\n")));
+        QVERIFY(selection->getSelection().isEmpty());
+        QVERIFY(selection->getBlinkList().isEmpty());
+        while (session.tick()) {
+        }
+    }
+};
+
+ZEL_TEST(TestNodeSelection);
+#include "tst_nodeselection.moc"

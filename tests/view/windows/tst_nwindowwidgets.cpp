@@ -1,0 +1,399 @@
+#include "controller/controllerui.h"
+#include "controller/timermanager.h"
+#include "controller/view.h"
+#include "exe-monitor/config/settingsmanager.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/privatedisplay.h"
+#include "tests/view/treefixture.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
+#include "view/windows/nwindowprivate.h"
+#include "view/windows/showscheduler.h"
+#include "view/windows/wmainwindow.h"
+#include "view/windows/wmdisubwindow.h"
+#include "view/windows/wtabbedmdi.h"
+#include "view/windows/wworkspace.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The settings of this process live in a folder of the test's own.
+QTemporaryDir& settingsFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A program with windows: the root, its styles and the windows, rendered
+// as the runtime's first order would render them.
+// A connection on which the runtime waits for input.
+struct WaitingConnection : FakeConnection {
+    bool canSend() const override { return true; }
+};
+
+struct WindowSession {
+    TimerManager timers;
+    WaitingConnection connection;
+    View view{&connection, &timers};
+    Parser parser{&connection, &view};
+
+    explicit WindowSession(QString const& windows, QString const& styles = QString(),
+                           QString const& rootAttributes = QStringLiteral("{name \"app\"}"))
+    {
+        QString const styleList = styles.isEmpty() ? QString() : QStringLiteral("{StyleList 2 {} {%1}}").arg(styles);
+        ok = parse(QStringLiteral("om 0 {{an 0 UserInterface 0 {%1} {%2%3}}}\n")
+                       .arg(rootAttributes, styleList, windows));
+        view.updateGraphicalView();
+    }
+    bool parse(QString const& text) { return parser.parse(text); }
+    Shared<Node> node(int id) const { return view.getNode(id); }
+    NWindow* window(int id) const { return dynamic_cast<NWindow*>(node(id).node()); }
+    WMainWindow* widget(int id) const { return qobject_cast<WMainWindow*>(window(id)->getMainWidget()); }
+
+    bool ok = false;
+};
+
+QString style(int id, QString const& selector, QStringList const& pairs)
+{
+    QString children;
+    int pairId = id * 100;
+    for (QString const& pair : pairs) {
+        int const eq = pair.indexOf(QLatin1Char('='));
+        children += QStringLiteral("{StyleAttribute %1 {{name \"%2\"}{value \"%3\"}} {}}")
+                        .arg(pairId++).arg(pair.left(eq), pair.mid(eq + 1));
+    }
+    return QStringLiteral("{Style %1 {{name \"%2\"}} {%3}}").arg(id).arg(selector, children);
+}
+
+QString window(int id, QString const& name, QString const& extra = QString(), QString const& children = QString())
+{
+    return QStringLiteral("{Window %1 {{name \"%2\"}%3} {%4}}").arg(id).arg(name, extra, children);
+}
+
+} // namespace
+
+// Modern windows on real widgets (offscreen): construction from the styles,
+// showing by the scheduler, the runtime's control of activation and close,
+// first placement and the stored settings.
+class TestNWindowWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    // Redirected here rather than at start-up, where the program's other
+    // files redirect the settings to folders of their own.
+    void initTestCase()
+    {
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, settingsFolder().path());
+    }
+
+    void init()
+    {
+        SettingsManager* settings = SettingsManager::getInstance();
+        QVERIFY(settings->fileName().startsWith(settingsFolder().path()));
+        settings->clear();
+        settings->setSettingsDisabled(false);
+    }
+
+    void buildsAMainWindowFromTheStyles()
+    {
+        WindowSession session(window(1, QStringLiteral("w1"), QStringLiteral("{text \"Customers\"}"))
+                                  + window(3, QStringLiteral("w2"), QStringLiteral("{style \"splash\"}")),
+                              style(10, QStringLiteral("Window.splash"), {QStringLiteral("border=none")}));
+        QVERIFY(session.ok);
+        WMainWindow* w1 = session.widget(1);
+        QVERIFY(w1);
+        QCOMPARE(w1->objectName(), QStringLiteral("w1_Window"));
+        QCOMPARE(w1->windowTitle(), QStringLiteral("Customers"));
+        QVERIFY(w1->isWindow());
+        QVERIFY(session.window(1)->getStatusBar());
+        QVERIFY(w1->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(session.widget(3)->windowFlags() & Qt::WindowType_Mask, Qt::SplashScreen);
+        // The title falls back to the name when the runtime gave no text.
+        QCOMPARE(session.widget(3)->windowTitle(), QStringLiteral("w2"));
+    }
+
+    // The scheduler shows a window with a form once the loop is quiet; the
+    // root of a normal program never shows its own main window.
+    void shownByTheScheduler()
+    {
+        WindowSession session(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")));
+        QVERIFY(session.ok);
+        QVERIFY(!session.widget(1)->isVisible());
+        QTRY_VERIFY(session.widget(1)->isVisible());
+        QWidget* rootWidget = session.view.getMainNode()->getMainWidget();
+        QVERIFY(!rootWidget || !rootWidget->isVisible());
+    }
+
+    // The runtime owns the windows: a close click is swallowed and the
+    // window stays until the runtime removes it.
+    void closeIsSwallowed()
+    {
+        WindowSession session(window(1, QStringLiteral("w1"), QString(),
+                                     QStringLiteral("{Dialog 2 {{active \"1\"}} {}}")));
+        QVERIFY(session.ok);
+        QCloseEvent close;
+        QApplication::sendEvent(session.widget(1), &close);
+        QVERIFY(!close.isAccepted());
+        QVERIFY(session.window(1)->getMainWidget());
+    }
+
+    // A user's activation of a window that accepts input asks the runtime
+    // to make it current; a window that accepts none gives the front back
+    // to the runtime's current window.
+    void activation()
+    {
+        WindowSession session(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}"))
+                                  + window(3, QStringLiteral("w2"), QString(),
+                                           QStringLiteral("{Dialog 4 {{active \"1\"}} {}}"))
+                                  + window(5, QStringLiteral("w3")),
+                              QString(), QStringLiteral("{name \"app\"}{currentWindow \"1\"}"));
+        QVERIFY(session.ok);
+        QVERIFY(session.parse(QStringLiteral("om 1 {{un 0 {{currentWindow \"1\"}}}}\n")));
+        Shared<NWindow> const current = session.view.getCurrentWindowNode();
+        QCOMPARE(current.node(), session.node(1).node());
+
+        QEvent activate(QEvent::WindowActivate);
+        QVERIFY(!session.window(3)->eventFilter(session.widget(3), &activate));
+        QVERIFY(session.view.getControllerUI()->hasEvents());
+
+        QVERIFY(!session.window(5)->eventFilter(session.widget(5), &activate));
+        QCOMPARE(session.view.getShowScheduler().pendingResetCurrentWindow().node(), session.node(1).node());
+        QVERIFY(!session.window(1)->eventFilter(session.widget(1), &activate));
+        QCOMPARE(session.view.getShowScheduler().pendingResetCurrentFocus().node(), session.node(1).node());
+    }
+
+    // The mouse over a window of a busy program shows the wait cursor, once
+    // however often it enters; it goes once the runtime waits for input.
+    void busyCursor()
+    {
+        WindowSession session(window(1, QStringLiteral("w1")), QString(),
+                              QStringLiteral("{name \"app\"}{runtimeStatus \"processing\"}"));
+        QVERIFY(!QApplication::overrideCursor());
+        QEvent enter(QEvent::Enter);
+        session.window(1)->eventFilter(session.widget(1), &enter);
+        session.window(1)->eventFilter(session.widget(1), &enter);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        session.node(0)->setAttributeIntern(NAttr::RuntimeStatus, QStringLiteral("interactive"));
+        session.window(1)->eventFilter(session.widget(1), &enter);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // "center2" centres the window's size hint on the window current before
+    // it; "field" opens it below the field that last took the runtime's
+    // focus.
+    void placedOnThePreviousWindowOrTheField()
+    {
+        WindowSession session(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")), QString(),
+                              QStringLiteral("{name \"app\"}{currentWindow \"1\"}"));
+        QTRY_VERIFY(session.widget(1)->isVisible());
+        session.widget(1)->setGeometry(100, 100, 400, 300);
+        QVERIFY(session.parse(QStringLiteral("om 1 {{an 0 StyleList 2 {} {%1}}{an 0 Window 3 {{name \"w2\"}"
+                                             "{style \"centred\"}} {{Form 4 {} {}}}}{un 0 {{currentWindow \"3\"}}}}\n")
+                                  .arg(style(10, QStringLiteral("Window.centred"), {QStringLiteral("position=center2")}))));
+        session.view.updateGraphicalView();
+        QTRY_VERIFY(session.widget(3)->isVisible());
+        QSize const hint = session.widget(3)->sizeHint();
+        QCOMPARE(session.widget(3)->pos(), QPoint(100 + (400 - hint.width()) / 2, 100 + (300 - hint.height()) / 2));
+
+        QLineEdit field;
+        field.setGeometry(300, 200, 120, 24);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        session.view.storePreviousField(&field);
+        QVERIFY(session.parse(QStringLiteral("om 2 {{an 2 Style 20 {{name \"Window.below\"}} "
+                                             "{{StyleAttribute 2000 {{name \"position\"}{value \"field\"}} {}}}}"
+                                             "{an 0 Window 5 {{name \"w3\"}{style \"below\"}} {{Form 6 {} {}}}}}\n")));
+        session.view.updateGraphicalView();
+        QTRY_VERIFY(session.widget(5)->isVisible());
+        QCOMPARE(session.widget(5)->pos(), field.mapToGlobal(QPoint(0, field.height())));
+    }
+
+    // A container's own window lives in an MDI sub-window of the container's
+    // area, or as a page of its tab area, and shows in the container's
+    // status bar; removing the window takes its page away.
+    void containerWindows()
+    {
+        QString const container = QStringLiteral("{name \"mdi\"}{type \"container\"}");
+        WindowSession mdi(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")), QString(),
+                          container);
+        QVERIFY(mdi.ok);
+        NWindow* w1 = mdi.window(1);
+        QVERIFY(w1->isMDIChild());
+        auto* sub = qobject_cast<WMdiSubWindow*>(mdi.widget(1)->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(sub->objectName(), QStringLiteral("w1_Window_MDISubWindow"));
+        QVERIFY(mdi.view.getMainNode()->getWorkspace()->subWindowList().contains(sub));
+        QCOMPARE(w1->getStatusBar(), mdi.view.getMainNode()->getStatusBar());
+        QVERIFY(mdi.parse(QStringLiteral("om 1 {{rn 1}}\n")));
+        QVERIFY(!mdi.view.getMainNode()->getWorkspace()->subWindowList().contains(sub));
+
+        WindowSession tabs(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")),
+                           style(10, QStringLiteral("Window.main"), {QStringLiteral("tabbedContainer=yes")}),
+                           QStringLiteral("{name \"tabs\"}{type \"container\"}"));
+        QVERIFY(tabs.ok);
+        WTabbedMdi* area = tabs.view.getMainNode()->getTabWidget();
+        QVERIFY(area);
+        QVERIFY(tabs.window(1)->getPrivate() && static_cast<NWindowPrivate*>(tabs.window(1)->getPrivate())->isInTabbedMdi());
+        QVERIFY(area->getWindowList().contains(tabs.widget(1)));
+        QVERIFY(tabs.parse(QStringLiteral("om 1 {{rn 1}}\n")));
+        QCOMPARE(area->count(), 0);
+    }
+
+    // State and position go to the settings when a shown window goes and
+    // come back for the next window of that name; forceDefaultSettings
+    // neither reads nor writes them.
+    void settingsKeepStateAndPosition()
+    {
+        QString const key = QStringLiteral("Application/app/Windows/w1/");
+        SettingsManager* settings = SettingsManager::getInstance();
+        {
+            WindowSession session(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")));
+            QTRY_VERIFY(session.widget(1)->isVisible());
+            session.widget(1)->move(120, 80);
+            QVERIFY(session.parse(QStringLiteral("om 1 {{rn 1}}\n")));
+        }
+        QCOMPARE(settings->getValue(key + QStringLiteral("state")).toString(), QStringLiteral("normal"));
+        QCOMPARE(settings->getValue(key + QStringLiteral("posX")).toInt(), 120);
+        QCOMPARE(settings->getValue(key + QStringLiteral("posY")).toInt(), 80);
+
+        WindowSession again(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")));
+        QVERIFY(again.window(1)->testFlag(NWindow::StoredPositionValid));
+        QCOMPARE(again.window(1)->getStoredPosition(), QPoint(120, 80));
+        QTRY_VERIFY(again.widget(1)->isVisible());
+        QTRY_COMPARE(again.widget(1)->pos(), QPoint(120, 80));
+
+        settings->clear();
+        {
+            WindowSession forced(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")),
+                                 style(10, QStringLiteral("Window"), {QStringLiteral("forceDefaultSettings=yes")}));
+            QTRY_VERIFY(forced.widget(1)->isVisible());
+            QVERIFY(forced.parse(QStringLiteral("om 1 {{rn 1}}\n")));
+        }
+        QVERIFY(!settings->contains(SettingsManager::fullKey(key + QStringLiteral("state"))));
+    }
+
+    // The first show places the window; later shows leave it alone.
+    void firstPlacement()
+    {
+        QRect const area = QGuiApplication::primaryScreen()->availableGeometry();
+        WindowSession session(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}"))
+                                  + window(3, QStringLiteral("w2"), QStringLiteral("{style \"centered\"}"),
+                                           QStringLiteral("{Form 4 {} {}}")),
+                              style(10, QStringLiteral("Window.centered"), {QStringLiteral("position=center")}));
+        QTRY_VERIFY(session.widget(3)->isVisible());
+        WMainWindow* centered = session.widget(3);
+        QSize const hint = centered->sizeHint();
+        QTRY_COMPARE(centered->pos(), QPoint(area.x() + (area.width() - hint.width()) / 2,
+                                             area.y() + (area.height() - hint.height()) / 2));
+        centered->hide();
+        centered->move(5, 5);
+        centered->show();
+        QTest::qWait(50);
+        QTRY_COMPARE(centered->pos(), QPoint(5, 5));
+    }
+
+    void storedPositionIsClampedIntoTheScreens()
+    {
+        QRect const area = QGuiApplication::primaryScreen()->availableGeometry();
+        QString const key = QStringLiteral("Application/app/Windows/w1/");
+        SettingsManager* settings = SettingsManager::getInstance();
+        settings->setValue(key + QStringLiteral("state"), QStringLiteral("normal"));
+        settings->setValue(key + QStringLiteral("posX"), area.right() + 500);
+        settings->setValue(key + QStringLiteral("posY"), -300);
+        WindowSession session(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")));
+        QTRY_VERIFY(session.widget(1)->isVisible());
+        WMainWindow* widget = session.widget(1);
+        QTRY_COMPARE(widget->y(), area.top());
+        // Back inside with the width it had before showing.
+        QVERIFY(widget->x() >= area.left());
+        QVERIFY(widget->x() <= area.right());
+    }
+
+    // "previous" opens the window where the window current before it is.
+    void placedOverThePreviousWindow()
+    {
+        WindowSession session(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")), QString(),
+                              QStringLiteral("{name \"app\"}{currentWindow \"1\"}"));
+        QTRY_VERIFY(session.widget(1)->isVisible());
+        session.widget(1)->move(140, 90);
+        QVERIFY(session.parse(QStringLiteral("om 1 {{an 0 StyleList 2 {} {%1}}{an 0 Window 3 {{name \"w2\"}"
+                                             "{style \"follow\"}} {{Form 4 {} {}}}}{un 0 {{currentWindow \"3\"}}}}\n")
+                                  .arg(style(10, QStringLiteral("Window.follow"), {QStringLiteral("position=previous")}))));
+        session.view.updateGraphicalView();
+        QTRY_VERIFY(session.widget(3)->isVisible());
+        QTRY_COMPARE(session.widget(3)->pos(), QPoint(140, 90));
+    }
+};
+
+ZEL_TEST(TestNWindowWidgets);
+
+// Maximizing is the window system's: run on the private X server by
+// TestNWindowOnX11 (the offscreen platform does not keep the state).
+class TestNWindowMaximized : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("runs on the private X server");
+    }
+
+    // A window asked maximized is maximized once its main window is done
+    // with its geometry.
+    void maximizedAfterTheGeometryWork()
+    {
+        WindowSession session(window(1, QStringLiteral("w1"), QStringLiteral("{style \"big\"}"),
+                                     QStringLiteral("{Form 2 {} {}}")),
+                              style(10, QStringLiteral("Window.big"), {QStringLiteral("windowState=maximized")}));
+        QVERIFY(session.widget(1)->isMaximizedPending());
+        QTRY_VERIFY(session.widget(1)->isMaximized());
+    }
+};
+
+ZEL_TEST(TestNWindowMaximized);
+
+// The same windows on an X server of the test's own with a window manager,
+// which has the last word on placement, activation and maximizing.
+class TestNWindowOnX11 : public QObject {
+    Q_OBJECT
+private slots:
+    void underAWindowManager()
+    {
+        PrivateDisplay display;
+        if (!display.start() || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            QSKIP("Xvfb, xdotool or openbox is missing");
+        QProcess manager;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
+        manager.setProcessEnvironment(environment);
+        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        QVERIFY(manager.waitForStarted());
+        QTest::qWait(500);
+
+        QProcess windows;
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        windows.setProcessEnvironment(environment);
+        windows.setProcessChannelMode(QProcess::MergedChannels);
+        windows.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), QStringLiteral("TestNWindowMaximized")});
+        QVERIFY(windows.waitForFinished(120000));
+        QByteArray const output = windows.readAll();
+        manager.kill();
+        manager.waitForFinished(3000);
+        if (windows.exitCode() != 0)
+            qWarning().noquote() << output;
+        QCOMPARE(windows.exitCode(), 0);
+    }
+};
+
+ZEL_TEST(TestNWindowOnX11);
+#include "tst_nwindowwidgets.moc"

@@ -1,0 +1,218 @@
+#include "tests/common/testrunner.h"
+#include "tests/view/rootfixture.h"
+#include "view/widget/wsplitter.h"
+#include "view/windows/windowmenu.h"
+#include "view/windows/wmainwindow.h"
+#include "view/windows/wmdisubwindow.h"
+#include "view/windows/wworkspace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+// A container's MDI area, its sub-windows and its window menu, built by a
+// container program as the runtime starts it.
+class TestWorkspace : public QObject {
+    Q_OBJECT
+
+    struct Container : ProgramSession {
+        explicit Container(QString const& styles = QString(), QString const& name = QStringLiteral("ws"))
+        {
+            QString children;
+            if (!styles.isEmpty())
+                children = QStringLiteral("{StyleList 2 {} {{Style 3 {{name \"Window.main\"}} {%1}}}}").arg(styles);
+            QVERIFY(start(QStringLiteral("{type \"container\"}{name \"%1\"}{text \"WS\"}").arg(name), children));
+            root()->showNode();
+        }
+        WWorkspace* area() const { return root()->getWorkspace(); }
+        WMdiSubWindow* addWindow(QString const& name, Qt::WindowFlags flags = Qt::SubWindow)
+        {
+            auto* window = new WMainWindow(name, nullptr, &view, Qt::Widget);
+            window->setWindowTitle(name);
+            WMdiSubWindow* sub = WMdiSubWindow::createMdiSubWindow(root(), window, area(), name, flags, false, false);
+            sub->show();
+            return sub;
+        }
+    };
+
+private slots:
+    void switchActionsNeedTwoSubWindows()
+    {
+        Container container;
+        WWorkspace* area = container.area();
+        QVERIFY(area);
+        QCOMPARE(area->objectName(), QStringLiteral("USERINTERFACE_WS_WORKSPACE"));
+        QCOMPARE(area->nextAction()->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+F6")), QKeySequence(QStringLiteral("Ctrl+Tab"))}));
+        container.addWindow(QStringLiteral("one"));
+        QCoreApplication::processEvents();
+        QVERIFY(!area->nextAction()->isEnabled());
+        QVERIFY(!area->previousAction()->isEnabled());
+        WMdiSubWindow* two = container.addWindow(QStringLiteral("two"));
+        QTRY_VERIFY(area->nextAction()->isEnabled());
+        QVERIFY(area->previousAction()->isEnabled());
+        QMdiSubWindow* before = area->activeSubWindow();
+        area->nextAction()->trigger();
+        QVERIFY(area->activeSubWindow() != before);
+        area->removeSubWindow(two);
+        delete two;
+        QVERIFY(!area->nextAction()->isEnabled());
+    }
+
+    void removingTheMaximisedSubWindow_data()
+    {
+        QTest::addColumn<bool>("maximizeButton");
+        QTest::newRow("last has a maximise button") << true;
+        QTest::newRow("last has none") << false;
+    }
+    void removingTheMaximisedSubWindow()
+    {
+        QFETCH(bool, maximizeButton);
+        Container container;
+        WMdiSubWindow* first = container.addWindow(QStringLiteral("first"));
+        Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint;
+        if (maximizeButton)
+            flags |= Qt::WindowMaximizeButtonHint;
+        WMdiSubWindow* last = container.addWindow(QStringLiteral("last"), flags);
+        WMdiSubWindow* top = container.addWindow(QStringLiteral("top"));
+        top->showMaximized();
+        Q_UNUSED(first);
+        container.area()->removeSubWindow(top);
+        delete top;
+        QCOMPARE(last->isMaximized(), maximizeButton);
+        container.area()->removeSubWindow(nullptr);
+    }
+
+    void newChildFollowsAMaximisedOne()
+    {
+        Container container;
+        WMdiSubWindow* first = container.addWindow(QStringLiteral("first"));
+        first->showMaximized();
+        auto* window = new WMainWindow(QStringLiteral("next"), nullptr, &container.view, Qt::Widget);
+        WMdiSubWindow::createMdiSubWindow(container.root(), window, container.area(), QStringLiteral("next"),
+                                          Qt::SubWindow, false, true);
+        QVERIFY(window->isMaximizedPending());
+        QVERIFY(!window->isMinimizedPending());
+        auto* alone = new WMainWindow(QStringLiteral("alone"), nullptr, &container.view, Qt::Widget);
+        Container other(QString(), QStringLiteral("other"));
+        WMdiSubWindow::createMdiSubWindow(other.root(), alone, other.area(), QStringLiteral("alone"), Qt::SubWindow,
+                                          false, true);
+        QVERIFY(alone->isMinimizedPending());
+    }
+
+    void subWindowStaysOpenOnClose()
+    {
+        Container container;
+        WMdiSubWindow* sub = container.addWindow(QStringLiteral("stay"));
+        QVERIFY(!sub->close());
+        QVERIFY(sub->isVisible());
+        QCOMPARE(container.area()->subWindowList().size(), 1);
+        // Its system menu offers a hard copy.
+        QStringList texts;
+        for (QAction* action : sub->systemMenu()->actions())
+            texts << action->text();
+        QVERIFY2(texts.contains(QStringLiteral("&HardCopy")), qPrintable(texts.join(QLatin1Char('|'))));
+    }
+
+    void windowMenuListsTheSubWindows()
+    {
+        Container container(QStringLiteral("{StyleAttribute 4 {{name \"windowMenu\"}{value \"yes\"}} {}}"));
+        WindowMenu* menu = container.area()->windowMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->menu()->objectName(), QStringLiteral("WindowMenu"));
+        QCOMPARE(menu->menu()->title(), QStringLiteral("&Window"));
+        QStringList texts;
+        for (QAction* action : menu->menu()->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(texts, (QStringList{"&Cascade", "&Tile", "-"}));
+
+        WMdiSubWindow* sub = container.addWindow(QStringLiteral("doc"));
+        container.area()->setWindowIcon(QIcon());
+        QPixmap icon(8, 8);
+        icon.fill(Qt::red);
+        container.root()->getMainWidget()->setWindowIcon(QIcon(icon));
+        menu->addWindow(sub);
+        menu->addWindow(sub);
+        QCOMPARE(menu->menu()->actions().size(), 4);
+        QAction* entry = menu->actionFor(sub);
+        QCOMPARE(entry->text(), QStringLiteral("doc"));
+        QVERIFY(!entry->icon().isNull());
+        menu->updateWindowText(sub, QStringLiteral("renamed"));
+        QCOMPARE(entry->text(), QStringLiteral("renamed"));
+        menu->updateWindowText(new QLabel(sub), QStringLiteral("nobody"));
+
+        WMdiSubWindow* other = container.addWindow(QStringLiteral("other"));
+        menu->addWindow(other);
+        container.area()->setActiveSubWindow(other);
+        entry->trigger();
+        QCOMPARE(container.area()->activeSubWindow(), sub);
+        menu->removeWindow(sub);
+        QVERIFY(!menu->actionFor(sub));
+        QCOMPARE(menu->menu()->actions().size(), 4);
+    }
+
+    void noWindowMenuWithoutTheStyle()
+    {
+        Container container;
+        QVERIFY(!container.area()->windowMenu());
+    }
+
+    void hiddenScrollBarsNeverScroll()
+    {
+        Container container;
+        QCOMPARE(container.area()->offsetForVisibility(container.root()), QPoint());
+        QCOMPARE(container.area()->offsetForVisibility(Shared<Node>()), QPoint());
+    }
+
+    void focusGoesToTheNewestModalWindow()
+    {
+        Container container;
+        WMdiSubWindow* sub = container.addWindow(QStringLiteral("doc"));
+        QLineEdit modal;
+        modal.show();
+        container.area()->modalWindows() << &modal;
+        QApplication::setActiveWindow(&modal);
+        QVERIFY(sub->focusCurrentNode());
+        QTRY_VERIFY(modal.hasFocus());
+        container.area()->modalWindows().clear();
+    }
+
+    void splitterMakesRoomForItsHandles_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<int>("visible");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("three visible, horizontal") << int(Qt::Horizontal) << 3 << 10;
+        QTest::newRow("three visible, vertical") << int(Qt::Vertical) << 3 << 10;
+        QTest::newRow("two visible of three") << int(Qt::Horizontal) << 2 << 5;
+        QTest::newRow("one visible") << int(Qt::Horizontal) << 1 << 0;
+    }
+    void splitterMakesRoomForItsHandles()
+    {
+        QFETCH(int, orientation);
+        QFETCH(int, visible);
+        WSplitter splitter(Qt::Orientation(orientation), nullptr, QStringLiteral("split"));
+        QSplitter plain{Qt::Orientation(orientation)};
+        for (QSplitter* s : {static_cast<QSplitter*>(&splitter), &plain}) {
+            s->setHandleWidth(5);
+            for (int i = 0; i < 3; ++i) {
+                auto* label = new QLabel(QStringLiteral("text %1").arg(i));
+                s->addWidget(label);
+                label->setHidden(i >= visible);
+            }
+        }
+        QCOMPARE(splitter.objectName(), QStringLiteral("split"));
+        QVERIFY(!splitter.childrenCollapsible());
+        QSize const difference = splitter.sizeHint() - plain.sizeHint();
+        QFETCH(int, extra);
+        QCOMPARE(orientation == Qt::Horizontal ? difference.width() : difference.height(), extra);
+        QCOMPARE(orientation == Qt::Horizontal ? difference.height() : difference.width(), 0);
+    }
+};
+
+ZEL_TEST(TestWorkspace);
+#include "tst_workspace.moc"

@@ -1,0 +1,265 @@
+#include "view/fields/ftableedit.h"
+
+#include "controller/pixmapfactory.h"
+#include "controller/view.h"
+#include "view/fields/decoration.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/wtablemodel.h"
+#include "view/tree/names.h"
+#include "view/widget/wcolor.h"
+
+#include <QItemSelectionModel>
+#include <QPalette>
+#include <QStyle>
+#include <QWidget>
+
+namespace {
+
+QString objectNameOf(Shared<FormElement> const& value)
+{
+    auto const* const cell = dynamic_cast<NValue const*>(value.node());
+    return (cell ? cell->getExplicitName() : QString()) + QLatin1String("_TableItem");
+}
+
+} // namespace
+
+FTableEdit::FTableEdit(View* view, Shared<FormElement> const& value, Shared<Decoration> const& decoration,
+                       TablePrivate* strategy, int index, int column)
+    : FWidget(view, value, decoration, strategy ? strategy->getWidget() : nullptr, objectNameOf(value))
+    , m_column(column)
+{
+    Q_UNUSED(index)
+    setTablePrivate(strategy);
+}
+
+FTableEdit::~FTableEdit()
+{
+    if (FormElement* const value = getFormElement().data())
+        value->forgetFWidget(this);
+}
+
+WTableItem* FTableEdit::cellItem() const
+{
+    return getWTableItemFromWTable(getTablePrivate(), m_column, false);
+}
+
+void FTableEdit::updateAttribute(char const* name, QString const& value)
+{
+    if (name == NAttr::Value) {
+        if (WTableItem* const item = cellItem())
+            setWTableItemValue(item, value);
+    } else if (name == NAttr::Justify || name == NAttr::NumAlign) {
+        setAlignmentPending();
+    } else if (name == NAttr::Image
+               && !(getDecoration() && getDecoration()->getTag() == NName::NodeButtonEdit)) {
+        // A button edit's "image" is its button's icon, not the cell's.
+        if (cellItem())
+            setWTableItemImage(value);
+    } else {
+        FWidget::updateAttribute(name, value);
+    }
+}
+
+void FTableEdit::setWTableItemValue(WTableItem* item, QString const& value) const
+{
+    FWidget::setWTableItemValue(item, value);
+    if (!item)
+        return;
+    Decoration* const decoration = getDecoration().data();
+    if (decoration && decoration->getTag() == NName::NodeCheckBox) {
+        // The painted box shows the state the value stands for; any other
+        // value (the null one included, unless it is one of the two) is
+        // the third state, as in the field.
+        QString const on = decoration->getAttribute(NAttr::ValueChecked);
+        QString const off = decoration->getAttribute(NAttr::ValueUnchecked);
+        item->setCheckState(value == on ? Qt::Checked : value == off ? Qt::Unchecked : Qt::PartiallyChecked);
+    }
+    if (decoration && decoration->getAUIIsPassword()) {
+        QWidget const* const widget = getTablePrivate() ? getTablePrivate()->getWidget() : nullptr;
+        QStyle const* const style = widget ? widget->style() : nullptr;
+        int const hint = style ? style->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, widget) : '*';
+        item->setText(QString(value.length(), QChar(hint)));
+        return;
+    }
+    item->setText(decoration ? decoration->getValueToDisplay(value) : value);
+}
+
+void FTableEdit::setWTableItemImage(QString const& name) const
+{
+    const_cast<FTableEdit*>(this)->setWTableItemImageInt(name);
+}
+
+void FTableEdit::setWTableItemImageInt(QString const& name)
+{
+    View* const view = getView();
+    auto* const value = getFormElement().data();
+    if (name.isEmpty()) {
+        if (view && view->getPixMapFactory() && value)
+            view->getPixMapFactory()->remove(Shared<Node>(value), true, false, true);
+        setPixmap(QPixmap(), QString(), false, Node::FinalPixmap);
+        return;
+    }
+    if (name == m_requestedName) {
+        // Asked for already and still on its way.
+        m_requestedName = QString();
+        return;
+    }
+    m_requestedName = name;
+    if (view && value)
+        view->getPixmap(Shared<Node>(value), name, value->usesImageCache(), false, false);
+}
+
+void FTableEdit::setPixmap(QPixmap const& pixmap, QString const& name, bool, Node::pixmapType)
+{
+    m_requestedName = QString();
+    if (WTableItem* const item = cellItem()) {
+        item->setPixmap(pixmap, name);
+        item->update();
+    }
+}
+
+void FTableEdit::editCopy() const {}
+
+void FTableEdit::editCut() const {}
+
+void FTableEdit::editPaste() const {}
+
+void FTableEdit::updateAlignment() const
+{
+    WTableModel const* const model = getTablePrivate() ? getTablePrivate()->getModel() : nullptr;
+    WTableItem* const item = cellItem();
+    if (model && item)
+        model->updateAlignment(item, getDecoration().data());
+}
+
+void FTableEdit::applyCellFont(WTableItem* item) const
+{
+    Decoration* const decoration = getDecoration().data();
+    Node const* const value = getFormElement().node();
+    if (decoration && value)
+        item->setFont(value->computeFont(decoration->getInnerFont(), -1));
+}
+
+void FTableEdit::doApplyColor(WColor const& fg, WColor const& bg) const
+{
+    WTableItem* const item = cellItem();
+    if (!item)
+        return;
+    item->setPalette(fg, bg);
+    applyCellFont(item);
+}
+
+void FTableEdit::setFont()
+{
+    if (getDecoration())
+        getDecoration()->updateInnerFont();
+    if (WTableItem* const item = cellItem())
+        applyCellFont(item);
+}
+
+void FTableEdit::afterUpdateDone()
+{
+    FWidget::afterUpdateDone();
+    if (WTableItem* const item = cellItem())
+        item->update();
+}
+
+WTableItem* FTableEdit::getTableItemDebug() const
+{
+    return cellItem();
+}
+
+// ---- What the QA module reads ------------------------------------------------------------
+
+QString FTableEdit::paletteBackgroundColor() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getBackgroundColor().name() : QString();
+}
+
+QString FTableEdit::paletteForegroundColor() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getForegroundColor().name() : QString();
+}
+
+QString FTableEdit::paletteHighLightColor() const
+{
+    QWidget const* const widget = getTablePrivate() ? getTablePrivate()->getWidget() : nullptr;
+    return widget ? widget->palette().color(QPalette::Highlight).name() : QString();
+}
+
+QString FTableEdit::text() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getText() : QString();
+}
+
+QString FTableEdit::toolTip() const
+{
+    WTableItem const* const item = cellItem();
+    WTableModel const* const model = getTablePrivate() ? getTablePrivate()->getModel() : nullptr;
+    if (!item || !model)
+        return QString();
+    return model->data(model->indexForVMRow(item->getRow(), item->getColumn()), Qt::ToolTipRole).toString();
+}
+
+int FTableEdit::row() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getRow() : 0;
+}
+
+int FTableEdit::col() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getColumn() : 0;
+}
+
+int FTableEdit::alignment() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? int(item->getAlignment()) : 0;
+}
+
+QString FTableEdit::font() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getFont().toString() : QString();
+}
+
+int FTableEdit::paintCount() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getPaintCount() : -1;
+}
+
+QString FTableEdit::imageName() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getImageName() : QString();
+}
+
+int FTableEdit::valueId() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getValueId() : -1;
+}
+
+bool FTableEdit::isSelectedInModel() const
+{
+    WTableItem const* const item = cellItem();
+    TablePrivate const* const strategy = getTablePrivate();
+    QItemSelectionModel const* const selection = strategy ? strategy->getSelectionModel() : nullptr;
+    if (!item || !selection || !strategy->getModel())
+        return false;
+    QModelIndex const index = strategy->getModel()->indexForVMRow(item->getRow(), item->getColumn());
+    return index.isValid() && selection->isRowSelected(index.row(), QModelIndex());
+}
+
+int FTableEdit::viewportY() const
+{
+    QWidget const* const viewport = getTablePrivate() ? getTablePrivate()->getViewport() : nullptr;
+    return viewport ? viewport->y() : 0;
+}

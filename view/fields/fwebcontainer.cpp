@@ -1,0 +1,268 @@
+#include "view/fields/fwebcontainer.h"
+
+#include "controller/auiconnection.h"
+#include "controller/fnetworkaccessmanager.h"
+#include "controller/http/proxymanager.h"
+#include "controller/view.h"
+#include "exe-monitor/foundation/diagnostics.h"
+#include "view/actions/actionmanager.h"
+#include "view/actions/actionnode.h"
+#include "view/fields/nwebcomponent.h"
+#include "view/tree/schema/auiitems.h"
+
+#include <QEventLoop>
+#include <QWebFrame>
+#include <QWebView>
+
+FWebContainer::FWebContainer(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration,
+                             QWidget* parent, WebContainerMode mode, QString const& address)
+    : FWidget(view, holder, decoration, nullptr, QString())
+    , m_mode(mode)
+    , m_address(address)
+{
+    // The bridge is deleted later, never under a running page script.
+    if (mode == ComponentMode)
+        m_bridge = new JScriptReceiver(this);
+    QString const name = holder ? holder->getExplicitName() : decoration->getExplicitName();
+    auto* const widget = new WWebContainer(this, parent, name, mode, m_bridge);
+    m_webWidget = widget;
+    setWidget(widget);
+    fixSize();
+    if (mode == ComponentMode) {
+        if (!address.isEmpty())
+            widget->load(address);
+        auto const* component = dynamic_cast<NWebComponent const*>(decoration.node());
+        if (component && component->getPropertyDict()) {
+            m_propertiesPending = true;
+            queue();
+        }
+    }
+    fixSize();
+}
+
+FWebContainer::~FWebContainer()
+{
+    if (m_queued && getView())
+        getView()->removeWebComponentToUpdate(this);
+    if (m_focusLoop)
+        m_focusLoop->exit();
+    if (m_bridge)
+        m_bridge->deleteLater();
+    // A page script may be running under this widget (SetFocus waits in a
+    // nested loop): the page goes once the script returned.
+    if (m_webWidget) {
+        m_webWidget->hide();
+        m_webWidget->setParent(nullptr);
+        m_webWidget->deleteLater();
+    }
+}
+
+void FWebContainer::fixSize()
+{
+    if (!m_webWidget || getDecoration()->getAUISizePolicy() != NEnum::Fixed)
+        return;
+    m_webWidget->recordFixedSize(QSize(pixelWidth(), pixelHeight()));
+}
+
+void FWebContainer::queue()
+{
+    if (m_queued || !getView())
+        return;
+    m_queued = true;
+    getView()->addWebComponentToUpdate(this);
+}
+
+void FWebContainer::updateAttribute(char const* name, QString const& value)
+{
+    if (name == NAttr::Value || name == NAttr::Image) {
+        if (m_mode == UrlMode) {
+            if (m_webWidget && value != m_webWidget->webView()->url().toString())
+                m_webWidget->load(value);
+            return;
+        }
+        if (value != m_value) {
+            m_valuePending = true;
+            queue();
+        }
+        m_value = value;
+        return;
+    }
+    if (name == NAttr::ScrollBars) {
+        if (!m_webWidget)
+            return;
+        bool const vertical = value == NEnum::Vertical || value == NEnum::Both;
+        bool const horizontal = value == NEnum::Horizontal || value == NEnum::Both;
+        m_webWidget->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        m_webWidget->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        return;
+    }
+    FWidget::updateAttribute(name, value);
+}
+
+void FWebContainer::mustUpdateProperties()
+{
+    queue();
+    m_propertiesPending = true;
+}
+
+void FWebContainer::updatePropertiesAndValue()
+{
+    m_queued = false;
+    if (!m_componentReady || m_mode != ComponentMode || !m_webWidget)
+        return;
+    if (m_propertiesPending) {
+        auto const* component = dynamic_cast<NWebComponent const*>(getDecoration().node());
+        QString const json = component ? component->getJSonProperties() : QString();
+        if (!json.isEmpty())
+            m_webWidget->setFProperty(json);
+        m_propertiesPending = false;
+    }
+    if (m_valuePending) {
+        if (getFormElement() && getFormElement()->isAUIValueUsed())
+            m_webWidget->setValue(m_value);
+        m_valuePending = false;
+    }
+}
+
+void FWebContainer::setComponentReady(bool ready)
+{
+    if (!ready)
+        return;
+    m_componentReady = true;
+    updatePropertiesAndValue();
+}
+
+bool FWebContainer::dataChanged(QString const& value)
+{
+    if (!getFormElement() || !isCurrentField())
+        return false;
+    m_value = value;
+    doOnChange();
+    return true;
+}
+
+void FWebContainer::askForValueValidation(bool)
+{
+    sendValue(m_value);
+}
+
+bool FWebContainer::needFocus()
+{
+    if (isCurrentField())
+        return true;
+    if (!getFormElement())
+        return false;
+    getFormElement()->sendFocusRequest(-1);
+    QPointer<FWebContainer> const self(this);
+    QEventLoop loop;
+    m_focusLoop = &loop;
+    loop.exec();
+    // The field may have gone while the loop ran: nothing of it is touched.
+    if (!self)
+        return false;
+    m_focusLoop = nullptr;
+    return isCurrentField();
+}
+
+void FWebContainer::setFocus()
+{
+    if (m_webWidget) {
+        m_webWidget->setFocus(Qt::ShortcutFocusReason);
+        m_webWidget->webView()->setFocus(Qt::ShortcutFocusReason);
+        m_webWidget->webView()->page()->currentFrame()->setFocus();
+        m_webWidget->transmitSetFocus();
+    }
+    if (m_focusLoop) {
+        m_focusLoop->exit();
+        m_focusLoop = nullptr;
+    }
+}
+
+void FWebContainer::focusOut()
+{
+    if (m_focusLoop) {
+        m_focusLoop->exit();
+        m_focusLoop = nullptr;
+        return;
+    }
+    if (m_webWidget)
+        m_webWidget->transmitFocusOut();
+}
+
+// The page learns whether the window's action was there to perform.
+bool FWebContainer::execAction(QString const& name)
+{
+    View* const view = getView();
+    if (!view)
+        return false;
+    Shared<ActionNode> const action
+        = view->getActionManager()->getActionNodeByNameAndWindow(name, getDecoration()->getOwnWindow());
+    if (!ActionManager::canTrigger(action.data()))
+        return false;
+    action->perform();
+    return true;
+}
+
+int FWebContainer::pixelSize(bool width) const
+{
+    Node const* const decoration = getDecoration().node();
+    if (m_mode == UrlMode) {
+        auto const* image = dynamic_cast<AuiImage const*>(decoration);
+        if (image && (image->getAUIAutoScale() || image->getAUISizePolicy() == NEnum::Fixed)) {
+            if (width && image->isAUIPixelWidthUsed())
+                return image->getAUIPixelWidth();
+            if (!width && image->isAUIPixelHeightUsed())
+                return image->getAUIPixelHeight();
+        } else {
+            return width ? FWidget::getPixelWidth() : FWidget::getPixelHeight();
+        }
+    }
+    int const pixels = pixelsOf(width ? decoration->getAUIWidth() : decoration->getAUIHeight());
+    if (pixels >= 0)
+        return pixels;
+    return width ? FWidget::getPixelWidth() : FWidget::getPixelHeight();
+}
+
+int FWebContainer::getPixelWidth() const
+{
+    return pixelSize(true);
+}
+
+int FWebContainer::getPixelHeight() const
+{
+    return pixelSize(false);
+}
+
+QString FWebContainer::stretch() const
+{
+    return getDecoration()->getAttribute(NAttr::Stretch);
+}
+
+QString FWebContainer::componentLocation() const
+{
+    return getView() ? getView()->getWebComponentPath() : QString();
+}
+
+QNetworkAccessManager* FWebContainer::createNetworkAccessManager(WWebContainer* container, QObject* parent)
+{
+    return new FNetworkAccessManager(getView(), container, parent);
+}
+
+QUrl FWebContainer::proxyFor(QUrl const& url) const
+{
+    return ProxyManager::resolveMonitorProxy(url);
+}
+
+void FWebContainer::writeLog(int level, QString const& text) const
+{
+    AUIConnection const* const connection = getView() ? getView()->getConnection() : nullptr;
+    Diagnostics::log(LogMessage::WebContainer, LogMessage::MessageLevel(level), text,
+                     connection ? connection->getConnectionId() : QStringLiteral("-1"));
+}
+
+bool FWebContainer::checkCtrlRightClick(QWidget* widget, QMouseEvent* event)
+{
+    Node const* node = getFormElement() ? static_cast<Node const*>(getFormElement().node())
+                                        : static_cast<Node const*>(getDecoration().node());
+    return node->checkCtrlRightClick(widget, event);
+}

@@ -1,0 +1,83 @@
+#ifndef ZEL_FWEBCONTAINER_H
+#define ZEL_FWEBCONTAINER_H
+
+#include "view/fields/fwidget.h"
+#include "view/widget/webcontainerhost.h"
+#include "view/widget/wwebcontainer.h"
+
+#include <QPointer>
+
+class QEventLoop;
+
+// The adapter of a web page in a form: a WebComponent field's page with the
+// script bridge (component mode), or the page whose address is an Image
+// field's value (URL mode). Values and properties for the page wait until
+// the page is ready and go at the end of the render cycle, properties
+// first (docs/webcomponents.md).
+class FWebContainer : public FWidget, public WebContainerHost {
+    Q_OBJECT
+public:
+    FWebContainer(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration,
+                  QWidget* parent, WebContainerMode mode, QString const& address);
+    ~FWebContainer() override;
+
+    WWebContainer* webWidget() const { return m_webWidget; }
+    WebContainerMode getMode() const { return m_mode; }
+    QString const& getValue() const { return m_value; }
+    bool isComponentReady() const { return m_componentReady; }
+    // The bridge object published to the page as "gICAPI"; null once the
+    // page's script deleted it.
+    JScriptReceiver* bridge() const { return m_bridge; }
+
+    // ---- FWidget ----------------------------------------------------------------
+    void updateAttribute(char const* name, QString const& value) override;
+    void setFocus() override;
+    void focusOut() override;
+    void askForValueValidation(bool withCursor) override;
+    int getPixelWidth() const override;
+    int getPixelHeight() const override;
+
+    // ---- Called by the View and the property nodes ----------------------------
+    // Sends what is pending to a ready page: properties, then the value.
+    void updatePropertiesAndValue();
+    // The property tree changed: it goes at the end of the render cycle.
+    void mustUpdateProperties();
+
+    // ---- WebContainerHost ---------------------------------------------------------
+    FieldHost* fieldHost() override { return this; }
+    QString stretch() const override;
+    bool narrowMinimum() const override { return m_mode == ComponentMode; }
+    QString componentLocation() const override;
+    QNetworkAccessManager* createNetworkAccessManager(WWebContainer* container, QObject* parent) override;
+    QUrl proxyFor(QUrl const& url) const override;
+    void writeLog(int level, QString const& text) const override;
+    bool checkCtrlRightClick(QWidget* widget, QMouseEvent* event) override;
+    bool isPasswordValue() const override { return isPasswordField(); }
+    void setComponentReady(bool ready) override;
+    bool dataChanged(QString const& value) override;
+    bool needFocus() override;
+    bool execAction(QString const& name) override;
+    void setQAData(QString const& text) override { m_qaData = text; }
+    QString qaData() const override { return m_qaData; }
+
+private:
+    void queue();
+    void fixSize();
+    int pixelSize(bool width) const;
+
+    WebContainerMode m_mode;
+    QString m_value;
+    QString m_address;
+    QString m_qaData;
+    QPointer<WWebContainer> m_webWidget;
+    QPointer<JScriptReceiver> m_bridge;
+    bool m_queued = false;
+    bool m_propertiesPending = false;
+    bool m_valuePending = false;
+    bool m_componentReady = false;
+    // The page's SetFocus waits in this loop (on the caller's stack, so
+    // that the adapter may go while it runs); null when none runs.
+    QEventLoop* m_focusLoop = nullptr;
+};
+
+#endif

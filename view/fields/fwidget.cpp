@@ -1,0 +1,1025 @@
+#include "view/fields/fwidget.h"
+
+#include "controller/controllerui.h"
+#include "controller/timermanager.h"
+#include "controller/view.h"
+#include "exe-monitor/foundation/utilities.h"
+#include "view/actions/actionmanager.h"
+#include "view/actions/actionnode.h"
+#include "view/actions/localactionmanager.h"
+#include "view/actions/nlocalaction.h"
+#include "view/fields/nformfield.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/valuecontainernode.h"
+#include "view/tree/names.h"
+#include "view/tree/schema/auivalues.h"
+#include "view/tree/styleattributes.h"
+#include "view/widget/sizefixable.h"
+#include "view/widget/wcolor.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
+#include "view/windows/showscheduler.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPixmap>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTimerEvent>
+
+#include <memory>
+
+namespace {
+
+bool hasTag(Node const* node, char const* tag)
+{
+    return node && node->getTag() == tag;
+}
+
+// Decorations that show a value but never edit it.
+bool isDisplayOnlyDecoration(Node const* decoration)
+{
+    return hasTag(decoration, NName::NodeLabel) || hasTag(decoration, NName::NodeProgressBar)
+        || hasTag(decoration, NName::NodeImage);
+}
+
+bool isTrue(Node const* node, char const* name)
+{
+    return node && node->getAttribute(name) == QLatin1String("1");
+}
+
+} // namespace
+
+FWidget::FWidget(View* view, Shared<FormElement> const& formElement, Shared<Decoration> const& decoration,
+                 QObject* parent, QString const& name)
+    : QObject(parent), m_view(view), m_formElement(formElement), m_decoration(decoration), m_flags()
+{
+    m_flags.activeState = ActiveUnknown;
+    setObjectName(name);
+}
+
+FWidget::~FWidget()
+{
+    if (m_resetTimer && m_view && m_view->getTimerManager())
+        m_view->getTimerManager()->killTimer(m_resetTimer, __FILE__, __LINE__);
+    delete m_pendingContextMenu;
+    m_editor.clear();
+}
+
+void FWidget::deleteWidget()
+{
+    delete m_widget.data();
+    m_widget.clear();
+}
+
+// ---- FieldHost ----------------------------------------------------------------------
+
+QString FWidget::picture() const
+{
+    return m_decoration->isAUIPictureUsed() ? m_decoration->getAUIPicture() : QString();
+}
+
+QString FWidget::shift() const
+{
+    return m_decoration->getAUIShift();
+}
+
+bool FWidget::autoNext() const
+{
+    return m_decoration->getAUIAutoNext();
+}
+
+QString FWidget::sizePolicy() const
+{
+    return m_decoration->getAUISizePolicy();
+}
+
+// The dialog type lives on the holder's main container: the form field
+// itself, or the screen array or table above a cell.
+QString FWidget::dialogType() const
+{
+    for (Node const* node = m_formElement.node(); node; node = node->getParent().node()) {
+        if (node->hasAUIDialogType())
+            return node->getAUIDialogType();
+    }
+    return QString();
+}
+
+bool FWidget::isCurrentField() const
+{
+    return m_formElement && m_formElement->isCurrentNode();
+}
+
+bool FWidget::isInTableView() const
+{
+    auto const* value = dynamic_cast<NValue const*>(m_formElement.node());
+    return value && value->isInWTableView();
+}
+
+int FWidget::textLength(QString const& text) const
+{
+    if (!m_view)
+        return text.toUtf8().size();
+    Shared<NUserInterface> const& root = m_view->getMainNode();
+    if (root && root->getAUICharLengthSemantics())
+        return text.length();
+    return m_view->getControllerUI()->MBStringLength(text);
+}
+
+int FWidget::pixelWidth() const
+{
+    if (m_cachedPixelWidth < 0)
+        m_cachedPixelWidth = getPixelWidth();
+    return m_cachedPixelWidth;
+}
+
+int FWidget::pixelHeight() const
+{
+    if (m_cachedPixelHeight < 0)
+        m_cachedPixelHeight = getPixelHeight();
+    return m_cachedPixelHeight;
+}
+
+// A key bound to an action of the window performs it and goes no further.
+bool FWidget::offerKey(QKeyEvent* event)
+{
+    return m_view && m_view->getControllerUI()->checkForActionKey(event);
+}
+
+QMenu* FWidget::createContextMenu(QWidget* parent)
+{
+    return m_view ? m_view->createContextMenu(this, parent) : nullptr;
+}
+
+void FWidget::appendMenuWithActions(QMenu* menu)
+{
+    if (m_view)
+        m_view->getActionManager()->appendMenuWithActions(menu);
+}
+
+void FWidget::updateLocalActionViews(bool selectedText)
+{
+    if (!m_view || !m_formElement)
+        return;
+    m_view->getLocalActionManager()->setSelectedTextFlag(selectedText);
+    m_view->getLocalActionManager()->updateActionViews(Shared<Node>(m_formElement));
+}
+
+void FWidget::scheduleSizeFix(QWidget* widget)
+{
+    if (auto* const fixable = dynamic_cast<SizeFixable*>(widget)) {
+        if (m_view)
+            m_view->getShowScheduler().addWidgetToBeFixed(fixable);
+    }
+}
+
+// ---- Input reported to the runtime ---------------------------------------------------
+
+void FWidget::askForValueValidation(bool withCursor)
+{
+    if (!m_editor || !m_formElement || !m_view || m_view->isApplicationEnded() || m_view->isBeingDeleted())
+        return;
+    m_view->getControllerUI()->sendAttribute(m_formElement, NAttr::Value, m_editor->text(), false);
+    if (withCursor)
+        sendCursor();
+}
+
+void FWidget::sendValue(QString const& value) const
+{
+    if (!m_formElement || !m_view || m_view->isApplicationEnded() || m_view->isBeingDeleted())
+        return;
+    m_view->getControllerUI()->sendAttribute(m_formElement, NAttr::Value, value, false);
+}
+
+// The cells of a screen array or a table column come with the table views.
+bool FWidget::filterFieldClick(QEvent* event)
+{
+    Node* const holder = m_formElement.node();
+    if (!holder)
+        return false;
+    if (event->type() != QEvent::Wheel
+        && holder->checkCtrlRightClick(holder->getMainWidget(), static_cast<QMouseEvent*>(event)))
+        return true;
+    if (m_flags.activeState != Active) {
+        if (m_view) {
+            Node* const focus = m_view->getCurrentNode() ? m_view->getCurrentNode().node() : m_view->getMainNode().node();
+            if (focus)
+                focus->setFocus();
+        }
+        return true;
+    }
+    if (isCurrentField())
+        return m_flags.readOnly;
+    m_formElement->sendFocusRequest(-1);
+    return false;
+}
+
+void FWidget::checkSendFocusRequest(int cursor)
+{
+    if (!m_formElement || isCurrentField() || m_flags.activeState == Inactive)
+        return;
+    if (m_view)
+        m_view->setClickedField(m_formElement, 1);
+    m_formElement->sendFocusRequest(cursor);
+}
+
+void FWidget::sendCursor() const
+{
+    if (!m_editor || !m_view)
+        return;
+    Shared<Node> const node = m_decoration->getParent();
+    if (!node)
+        return;
+    int cursor2 = 0;
+    int cursor = 0;
+    m_editor->getSelection(&cursor2, &cursor);
+    // The whole text selected on entry, as the runtime asked (0, -1), is no
+    // move of the user's.
+    if (m_editor->hasSelectedText() && m_editor->selectedText() == m_editor->text()
+        && node->getAttribute(NAttr::Cursor).toInt() == 0 && node->getAttribute(NAttr::Cursor2).toInt() == -1)
+        return;
+    m_view->sendCursor(node, cursor, cursor2, false);
+}
+
+void FWidget::doOnChange()
+{
+    valueChanged();
+    bool changeReported = false;
+    Node* const container = m_decoration->getParent().node();
+    if (auto* const field = dynamic_cast<NFormField*>(m_formElement.node())) {
+        changeReported = field->doOnChange();
+        m_flags.validationPending = changeReported && !isCurrentField();
+    } else if (auto* const cells = dynamic_cast<ValueContainerNode*>(container)) {
+        changeReported = cells->doOnChange();
+        if (changeReported) {
+            // A column answers for its table, a screen array for itself.
+            Node* const owner = hasTag(container, NName::NodeTableColumn) ? container->getParent().node() : container;
+            Node* const focus = m_view && m_view->getCurrentNode() ? m_view->getCurrentNode().node()
+                                                                   : (m_view ? m_view->getMainNode().node() : nullptr);
+            m_flags.validationPending = owner != focus;
+        } else {
+            m_flags.validationPending = false;
+        }
+    }
+    if (changeReported && !m_flags.validationPending)
+        askForValueValidation(true);
+}
+
+// The first change of a dialog tells the runtime, when it asked for it with
+// an active "dialogtouched" action, at once.
+Shared<ActionNode> FWidget::touchAction() const
+{
+    if (!m_view || !m_formElement)
+        return Shared<ActionNode>();
+    Shared<ActionNode> const touched = m_view->getActionManager()->getActionNodeByNameAndWindow(
+        QStringLiteral("dialogtouched"), m_formElement->getOwnWindow());
+    return ActionManager::canTrigger(touched.data()) ? touched : Shared<ActionNode>();
+}
+
+void FWidget::valueChanged()
+{
+    Shared<ActionNode> const touched = touchAction();
+    if (!touched)
+        return;
+    m_view->getControllerUI()->actionPerformed(Shared<Node>(touched));
+    m_view->getControllerUI()->flush();
+}
+
+void FWidget::clicked() {}
+
+void FWidget::setEditor(WLineEdit* editor)
+{
+    m_editor = editor;
+    if (editor)
+        connect(editor, &WLineEdit::autoNextReached, this, &FWidget::moveToNextField, Qt::UniqueConnection);
+}
+
+void FWidget::moveToNextField()
+{
+    performFieldMove(NLocalAction::NextField);
+}
+
+void FWidget::moveToPreviousField()
+{
+    performFieldMove(NLocalAction::PrevField);
+}
+
+void FWidget::performFieldMove(QString const& name)
+{
+    if (m_view && m_formElement)
+        m_view->getControllerUI()->actionPerformed(name, m_formElement->getOwnWindow());
+}
+
+void FWidget::copyToClipboard() const
+{
+    if (!m_editor || isPasswordField())
+        return;
+    QApplication::clipboard()->setText(m_editor->text());
+}
+
+bool FWidget::isPasswordField() const
+{
+    return (m_editor && m_editor->echoMode() != QLineEdit::Normal) || m_decoration->getAUIIsPassword()
+        || (m_formElement && m_formElement->getAUIIsPassword());
+}
+
+// ---- Attributes -----------------------------------------------------------------------
+
+void FWidget::updateAttribute(char const* name, QString const& value)
+{
+    if (name == NAttr::Color || name == NAttr::Reverse) {
+        m_flags.colorChanged = true;
+    } else if (name == NAttr::Bold || name == NAttr::Underline || name == NAttr::FontPitch) {
+        m_flags.fontChanged = true;
+    } else if (name == NAttr::Comment) {
+        if (m_widget)
+            m_widget->setToolTip(value);
+    } else if (name == NAttr::DialogType) {
+        m_flags.construct = value == NEnum::Construct;
+    } else if (name == NAttr::NoEntry) {
+        // A query takes input in every field.
+        if (!m_flags.construct)
+            setReadOnly(value == QLatin1String("1"));
+    } else if (m_editor
+               && (name == NAttr::Value || name == NAttr::IsPassword || name == NAttr::MaxLength
+                   || name == NAttr::Justify || name == NAttr::NumAlign)) {
+        updateEditorAttribute(name, value);
+    }
+}
+
+void FWidget::updateEditorAttribute(char const* name, QString const& value)
+{
+    QSignalBlocker const blocker(m_editor.data());
+    if (name == NAttr::Value) {
+        m_flags.validationPending = false;
+        QString const text = m_decoration->getValueToDisplay(value);
+        if (text != m_editor->text()) {
+            m_editor->setText(text);
+            m_flags.valueChanged = true;
+            if (m_editor->isReadOnly())
+                m_editor->setCursorPosition(0);
+        }
+    } else if (name == NAttr::IsPassword) {
+        m_editor->setEchoMode(value == QLatin1String("1") ? QLineEdit::Password : QLineEdit::Normal);
+    } else if (name == NAttr::MaxLength) {
+        // Below 1 is no limit: a negative Qt maximum would empty the field.
+        int const limit = qMax(0, value.toInt());
+        m_editor->setLengthLimit(limit);
+        m_editor->setMaxLength(limit == 0 ? 32000 : limit);
+        m_editor->setCursorPosition(qMin(m_editor->cursorPosition(), m_editor->maxLength()));
+    } else {
+        m_flags.alignmentChanged = true;
+    }
+}
+
+void FWidget::afterUpdateDone()
+{
+    if (m_flags.stateChanged) {
+        if (m_formElement) {
+            m_flags.stateChanged = false;
+            m_formElement->updateStyle(nullptr);
+        } else if (m_flags.colorChanged) {
+            setColor();
+        }
+    } else if (m_flags.colorChanged) {
+        setColor();
+    }
+    if (m_flags.valueChanged) {
+        m_flags.valueChanged = false;
+        updateCursor();
+    }
+    if (m_flags.fontChanged) {
+        setFont();
+        // A new font resets the palette.
+        if (m_editor)
+            setColor();
+    }
+    if (m_flags.alignmentChanged) {
+        updateAlignment();
+        m_flags.alignmentChanged = false;
+    }
+    m_flags.colorChanged = false;
+    m_cachedPixelWidth = -1;
+    m_cachedPixelHeight = -1;
+}
+
+void FWidget::setActive(bool active)
+{
+    m_flags.stateChanged = true;
+    unsigned const state = active ? Active : Inactive;
+    if (m_flags.activeState == state)
+        return;
+    m_flags.activeState = state;
+    m_flags.colorChanged = true;
+    // Inactivity makes the editor read-only, not the adapter.
+    bool const readOnly = m_flags.readOnly;
+    setReadOnly(!active || readOnly);
+    m_flags.readOnly = readOnly;
+}
+
+void FWidget::setReadOnly(bool readOnly)
+{
+    if (m_editor && !hasTag(m_decoration.node(), NName::NodeComboBox)
+        && !hasTag(m_decoration.node(), NName::NodeRipCOMBO)) {
+        bool editorReadOnly = readOnly;
+        if (!readOnly) {
+            Decoration const* const d = m_decoration.data();
+            if (d->hasAUIUneditable() && d->isAUIUneditableUsed() && d->getAUIUneditable())
+                editorReadOnly = true;
+            else if (d->hasAUINotEditable() && d->isAUINotEditableUsed())
+                editorReadOnly = d->getAUINotEditable();
+        }
+        m_editor->setReadOnly(editorReadOnly);
+    }
+    m_flags.readOnly = readOnly;
+}
+
+void FWidget::setSelected(bool selected)
+{
+    m_flags.stateChanged = true;
+    if (selected == m_flags.selected)
+        return;
+    m_flags.selected = selected;
+    m_flags.colorChanged = true;
+    if (m_editor && (!m_formElement || selected || !isCurrentField()))
+        m_editor->deselect();
+}
+
+bool FWidget::isReadOnly() const
+{
+    if (isDisplayOnlyDecoration(m_decoration.node()))
+        return true;
+    Node const* const field = m_decoration->getParent().node();
+    if (field && field->hasAUIActive() && !field->getAUIActive())
+        return true;
+    if (isTrue(field, NAttr::NoEntry) && field->getDialogType() != NEnum::Construct)
+        return true;
+    return m_flags.readOnly;
+}
+
+int FWidget::getBasicSelectorState() const
+{
+    if (m_flags.activeState != Active)
+        return StateInactive;
+    if (dialogType() == NEnum::DisplayArray) {
+        int const state = StateDisplay | StateActive;
+        bool const daFocus = hasTag(m_formElement.node(), NName::NodeFormField) && m_formElement->hasDAFocus();
+        return daFocus ? state | StateFocus : state;
+    }
+    int state = StateInput | StateInactive;
+    if (!isDisplayOnlyDecoration(m_decoration.node())) {
+        Node const* const field = m_decoration->getParent().node();
+        bool const fieldActive = !field || !field->hasAUIActive() || field->getAUIActive();
+        bool const noEntry = isTrue(field, NAttr::NoEntry) && field->getDialogType() != NEnum::Construct;
+        if (fieldActive && !noEntry && !m_flags.readOnly)
+            state = StateInput | StateActive;
+    }
+    if (m_flags.construct)
+        state |= StateQuery;
+    if (isCurrentField())
+        state |= StateFocus;
+    return state;
+}
+
+// ---- Focus and cursor --------------------------------------------------------------------
+
+void FWidget::setFocus()
+{
+    if (!m_widget)
+        return;
+    m_widget->setEnabled(true);
+    if (m_editor)
+        m_editor->setFocus(Qt::ShortcutFocusReason);
+    else
+        m_widget->setFocus(Qt::ShortcutFocusReason);
+    updateAlignment();
+}
+
+bool FWidget::hasFocus() const
+{
+    return m_widget && m_widget->hasFocus();
+}
+
+void FWidget::focusOut()
+{
+    if (m_widget)
+        m_widget->clearFocus();
+    if (m_editor) {
+        m_editor->deselect();
+        m_editor->setCursorPosition(0);
+    }
+    updateAlignment();
+}
+
+void FWidget::updateCursor() const
+{
+    if (!m_editor || m_editor->isReadOnly())
+        return;
+    if (isCurrentField()) {
+        Node const* const field = m_decoration->getParent().node();
+        int const cursor = field->getAttribute(NAttr::Cursor).toInt();
+        int const cursor2 = field->getAttribute(NAttr::Cursor2).toInt();
+        m_editor->setSelection(cursor2, cursor - cursor2);
+        return;
+    }
+    m_editor->deselect();
+    if (isReadOnly())
+        m_editor->setCursorPosition(0);
+}
+
+void FWidget::updateAlignment() const
+{
+    if (!m_editor)
+        return;
+    Node const* const field = m_decoration->getParent().node();
+    bool const numAlign = isTrue(field, NAttr::NumAlign);
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    if (isCurrentField() && !m_editor->isReadOnly()) {
+        // "justify" is not applied while editing.
+        if (numAlign)
+            horizontal = Qt::AlignRight;
+    } else if (!m_decoration->isAUIJustifyUsed()) {
+        if (numAlign && !hasTag(m_decoration.node(), NName::NodeComboBox))
+            horizontal = Qt::AlignRight;
+    } else {
+        QString const& justify = m_decoration->getAUIJustify();
+        if (justify == QLatin1String("right"))
+            horizontal = Qt::AlignRight;
+        else if (justify == QLatin1String("center"))
+            horizontal = Qt::AlignHCenter;
+    }
+    m_editor->setAlignment(horizontal | Qt::AlignVCenter);
+}
+
+// ---- Font and colours -------------------------------------------------------------------
+
+void FWidget::setFont()
+{
+    m_flags.fontChanged = false;
+    Node* const node = m_formElement ? static_cast<Node*>(m_formElement.node()) : m_decoration.node();
+    node->updateFont(m_widget, -1);
+}
+
+void FWidget::setColor()
+{
+    Node const* const node = m_formElement ? static_cast<Node const*>(m_formElement.node()) : m_decoration.node();
+    int state = -1;
+    WColor const fg(node->getStyleProperty(SA_textColor, &state));
+    WColor bg;
+    if (node->getStyleProperty(SA_backgroundImage, &state).isEmpty())
+        bg = WColor(node->getStyleProperty(SA_backgroundColor, &state));
+    applyColor(fg, bg);
+}
+
+void FWidget::applyColor(WColor const& fg, WColor const& bg)
+{
+    Node const* source = m_decoration.node();
+    if (!m_formElement) {
+        m_flags.reverse = false;
+    } else {
+        if (m_flags.selected && selectionColors(fg, bg))
+            return;
+        auto const* const value = dynamic_cast<AuiValue const*>(m_formElement.node());
+        if (value && (value->isAUIColorUsed() || value->isAUIReverseUsed()))
+            source = value;
+    }
+    QString name;
+    bool reverse = false;
+    if (auto const* const decoration = dynamic_cast<Decoration const*>(source)) {
+        if (decoration->isAUIColorUsed() && decoration->getAUIColor() != QLatin1String("white"))
+            name = decoration->getAUIColor();
+        reverse = decoration->getAUIReverse();
+    } else if (auto const* const value = dynamic_cast<AuiValue const*>(source)) {
+        if (value->isAUIColorUsed() && value->getAUIColor() != QLatin1String("white"))
+            name = value->getAUIColor();
+        reverse = value->getAUIReverse();
+    }
+    m_flags.reverse = reverse;
+    WColor rfg;
+    WColor rbg;
+    if (!reverse) {
+        rfg = name.isEmpty() ? fg : WColor::translateForeColor(name);
+    } else {
+        rbg = WColor::translateBackColor(name);
+        rfg = QApplication::palette().color(QPalette::Active, QPalette::Text);
+        if (name.isEmpty() && fg.isValid())
+            rfg = fg;
+    }
+    if (!rbg.isValid() && bg.isValid())
+        rbg = bg;
+    doApplyColor(rfg, rbg);
+}
+
+// The current row of a display array; true when the colours were applied.
+bool FWidget::selectionColors(WColor const& fg, WColor const& bg)
+{
+    Node const* const holder = m_formElement.node();
+    bool const isField = hasTag(holder, NName::NodeFormField);
+    if (!isField && !hasTag(holder, NName::NodeValue))
+        return false;
+    QString const type = dialogType();
+    if (type == NEnum::Input || type == NEnum::Construct)
+        return false;
+    // A cell's screen record is its container's.
+    Node const* const recordNode = m_decoration->getParent().node();
+    bool const screenRecord = recordNode && !recordNode->getAttribute(NAttr::ScreenRecord).isNull();
+    bool const daFocus = holder->hasDAFocus();
+    WColor rfg;
+    WColor rbg;
+    if (m_flags.activeState == Inactive || (screenRecord && !daFocus && !isField)) {
+        bool const noColours = m_flags.activeState != Inactive
+            && !(screenRecord && type == NEnum::DisplayArray && !daFocus);
+        if (!noColours) {
+            rbg = QApplication::palette().color(QPalette::Inactive, QPalette::Highlight);
+            rfg = QApplication::palette().color(QPalette::Inactive, QPalette::HighlightedText);
+        }
+    } else if (screenRecord && isField) {
+        rfg = fg.isValid() ? fg : WColor(QColor(0x77, 0x77, 0x77));
+        rbg = bg.isValid() ? bg : WColor(QColor(0xfa, 0xfa, 0xfa));
+    } else {
+        rbg = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        rfg = getForegroundColorForCurrentRowInMatrix();
+    }
+    doApplyColor(rfg, rbg);
+    return true;
+}
+
+void FWidget::applyColorOverForm(WColor const& fg, WColor const& bg) const
+{
+    if (m_widget)
+        FWidget::doApplyColor(fg, bg.isValid() ? bg : WColor(QColor(Qt::transparent)));
+}
+
+void FWidget::doApplyColor(WColor const& fg, WColor const& bg) const
+{
+    QWidget* const widget = m_widget;
+    if (!widget)
+        return;
+    bool const active = m_flags.activeState == Active;
+    if (!(m_flags.selected && m_flags.activeState != Inactive)) {
+        QPalette palette = mustUnsetPalette() ? QPalette() : QApplication::palette(widget);
+        // Disabled fields are not greyed.
+        palette.setBrush(QPalette::Disabled, QPalette::Text, palette.brush(QPalette::Inactive, QPalette::Text));
+        widget->setPalette(palette);
+        QWidget const* const parent = widget->parentWidget();
+        if (m_formElement && !m_formElement->hasTransparentBackground() && parent
+            && parent->palette().brush(parent->backgroundRole()).color().alpha() == 0)
+            Utilities::resetBackgroundColor(widget);
+    }
+    if (bg.isValid())
+        setWidgetBackground(bg);
+    if (WLineEdit* const editor = m_editor) {
+        Utilities::setWidgetForeground(editor, fg);
+        QPalette palette = editor->palette();
+        QPalette::ColorRole const role = editor->backgroundRole();
+        QBrush const current = palette.brush(role);
+        if (current.texture().isNull() && current.textureImage().isNull()) {
+            QColor const color = bg.isValid()
+                ? QColor(bg)
+                : QApplication::palette().color(active ? QPalette::Active : QPalette::Disabled, role);
+            palette.setBrush(QPalette::All, role, color);
+        }
+        // An inactive field without colour of its own shows its parent.
+        if (role == QPalette::Base && !active && !m_flags.reverse
+            && (!bg.isValid() || bg == QColor(0xc0, 0xc0, 0xc0)))
+            palette.setBrush(QPalette::All, QPalette::Base, Qt::transparent);
+        editor->setPalette(palette);
+    }
+    Utilities::setWidgetForeground(widget, fg);
+}
+
+void FWidget::applyBackground(QPixmap const& image, bool flag) const
+{
+    if (!m_widget || (flag && qobject_cast<QFrame*>(m_widget.data())))
+        return;
+    Utilities::setWidgetBackgroundImage(m_widget, image);
+}
+
+void FWidget::setWidgetBackground(WColor const& color) const
+{
+    if (m_widget)
+        Utilities::setWidgetBackground(m_widget, color);
+}
+
+void FWidget::applyLookAndFeel(QStyle* style)
+{
+    if (m_widget)
+        Utilities::setWidgetStyle(m_widget, style);
+}
+
+bool FWidget::mustUnsetPalette() const
+{
+    return true;
+}
+
+WColor FWidget::getForegroundColorForCurrentRowInMatrix() const
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::HighlightedText);
+}
+
+// ---- Sizes and widgets --------------------------------------------------------------------
+
+int FWidget::getFrameWidth() const
+{
+    QStyle const* const style = m_widget ? m_widget->style() : QApplication::style();
+    return style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_widget);
+}
+
+int FWidget::getPixelWidth() const
+{
+    QFontMetrics const metrics(m_widget ? m_widget->font() : m_decoration->getFont());
+    int const width = m_decoration->getPixelWidth(metrics, m_decoration->getAdjustedWidth()) + 2 * getFrameWidth();
+    return isInTableView() ? width + 1 : width;
+}
+
+int FWidget::pixelsOf(QString const& size)
+{
+    int const px = size.indexOf(QLatin1String("px"));
+    return px < 0 ? -1 : size.left(px).toInt();
+}
+
+int FWidget::getPixelHeight() const
+{
+    QFontMetrics const metrics(m_widget ? m_widget->font() : m_decoration->getFont());
+    int const height = m_decoration->getPixelHeight(metrics, m_decoration->getAdjustedHeight());
+    return isInTableView() ? height : height + 2 * getFrameWidth();
+}
+
+QList<QWidget*> FWidget::getWidgetList() const
+{
+    QList<QWidget*> list;
+    if (m_widget) {
+        list << m_widget;
+        list << m_widget->findChildren<QWidget*>();
+    }
+    if (m_editor) {
+        list << m_editor;
+        list << m_editor->findChildren<QWidget*>();
+    }
+    return list;
+}
+
+void FWidget::setBuddy(QWidget* buddy)
+{
+    if (buddy)
+        buddy->installEventFilter(this);
+}
+
+bool FWidget::handleLocalAccelerators(QKeyEvent* event)
+{
+    return m_editor && m_editor->handleLocalAccelerators(event);
+}
+
+void FWidget::editCopy() const
+{
+    if (m_editor && !isPasswordField())
+        m_editor->copy();
+}
+
+void FWidget::editCut() const
+{
+    if (m_editor)
+        m_editor->cut();
+}
+
+void FWidget::editPaste() const
+{
+    if (m_editor && !m_editor->isReadOnly())
+        m_editor->paste();
+}
+
+void FWidget::setInsertMode(bool) {}
+void FWidget::setWidgetFrame(bool) {}
+void FWidget::setPixmap(QPixmap const&, QString const&, bool, Node::pixmapType) {}
+
+void FWidget::setSVG(QByteArray const& data, QString const& name, bool flag, Node::pixmapType type)
+{
+    QPixmap pixmap;
+    pixmap.loadFromData(data, "SVG");
+    setPixmap(pixmap, name, flag, type);
+}
+
+void FWidget::setSVGByFile(QString const& fileName, QString const& name, bool flag, Node::pixmapType type)
+{
+    QPixmap pixmap;
+    pixmap.load(fileName, "SVG");
+    setPixmap(pixmap, name, flag, type);
+}
+
+void FWidget::setMovie(QByteArray const& data, QString const& name, bool flag, Node::pixmapType type)
+{
+    QPixmap pixmap;
+    pixmap.loadFromData(data);
+    setPixmap(pixmap, name, flag, type);
+}
+
+void FWidget::addItem(Shared<Node> const&) {}
+void FWidget::removeItem(Shared<Node> const&) {}
+void FWidget::updateItem(Shared<Node> const&, char const*, QString const&) {}
+
+// ---- Accessibility ---------------------------------------------------------------------
+
+void FWidget::setAccessibleProperties()
+{
+    static bool const accessibilityActive = QAccessible::isActive();
+    if (!accessibilityActive || !m_widget)
+        return;
+    Node const* const holder = m_formElement.node();
+    Node const* const decoration = m_decoration.node();
+    QString description = QStringLiteral(" ");
+    if (holder && holder->hasAUIComment())
+        description = holder->getAUIComment();
+    else if (decoration->hasAUIComment())
+        description = decoration->getAUIComment();
+    QString name = description;
+    if (holder && holder->hasAUIText())
+        name = holder->getAUIText();
+    else if (decoration->hasAUIText())
+        name = decoration->getAUIText();
+    setAccessiblePropertiesImplementation(name, description);
+}
+
+void FWidget::setAccessiblePropertiesImplementation(QString const& name, QString const& description)
+{
+    QString const blank = QStringLiteral(" ");
+    QString const shownName = name.isEmpty() ? blank : name;
+    QString const shownDescription = description.isEmpty() ? blank : description;
+    QWidget* target = m_widget;
+    if (m_editor) {
+        if (m_widget) {
+            m_widget->setAccessibleName(blank);
+            m_widget->setAccessibleDescription(blank);
+        }
+        target = m_editor;
+    }
+    if (!target)
+        return;
+    target->setAccessibleName(shownName);
+    target->setAccessibleDescription(shownDescription);
+}
+
+// ---- Value reset -----------------------------------------------------------------------
+
+void FWidget::scheduleResetValue()
+{
+    TimerManager* const timers = m_view ? m_view->getTimerManager() : nullptr;
+    if (!m_resetTimer && timers)
+        m_resetTimer = timers->startTimer(this, 0, __FILE__, __LINE__, false);
+}
+
+void FWidget::timerEvent(QTimerEvent* event)
+{
+    if (!m_resetTimer || event->timerId() != m_resetTimer) {
+        QObject::timerEvent(event);
+        return;
+    }
+    m_view->getTimerManager()->killTimer(m_resetTimer, __FILE__, __LINE__);
+    if (m_formElement) {
+        QString const value = m_formElement->getAUIValue();
+        m_formElement->updateAttribute(NAttr::Value, value);
+    }
+}
+
+// ---- Events and context menus --------------------------------------------------------------
+
+bool FWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut && m_formElement) {
+        // The mnemonic first does its own work; the field then asks for
+        // the focus.
+        if (!watched->event(event))
+            return false;
+        m_formElement->sendFocusRequest(-1);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        Node const* const node = m_formElement ? static_cast<Node const*>(m_formElement.node()) : m_decoration.node();
+        if (node->checkCtrlRightClick(qobject_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget const*)
+{
+    if (!m_view || m_view->isReplayingContextMenu())
+        return false;
+    Shared<Node> const& pending = m_view->getFocusNode();
+    if (m_formElement && !isInTableView() && m_view->getCurrentNode() != m_formElement && !isCurrentField()
+        && pending) {
+        pending->flags().contextMenuPending = true;
+        delete m_pendingContextMenu;
+        m_pendingContextMenu =
+            new QContextMenuEvent(event->reason(), event->pos(), event->globalPos(), event->modifiers());
+        return true;
+    }
+    delete m_pendingContextMenu;
+    m_pendingContextMenu = nullptr;
+    return !pending && (!m_formElement || !isCurrentField());
+}
+
+void FWidget::invokeContextMenu()
+{
+    // The menu runs its own event loop, during which this adapter may go.
+    std::unique_ptr<QContextMenuEvent> const event(m_pendingContextMenu);
+    m_pendingContextMenu = nullptr;
+    QWidget* const target = m_editor ? static_cast<QWidget*>(m_editor.data()) : m_widget.data();
+    if (!event || !target)
+        return;
+    event->setAccepted(true);
+    QCoreApplication::sendEvent(target, event.get());
+}
+
+// ---- FieldHost: WComboBox ---------------------------------------------------------------
+
+QString FWidget::styleAttribute(QString const& name) const
+{
+    static QHash<QString, SA_Name> const names = getStyleAttributeMap();
+    Node* holder = m_formElement.data();
+    SA_Name const attribute = names.value(name, SA_None);
+    if (!holder || attribute == SA_None)
+        return QString();
+    return holder->getStyleProperty(attribute, nullptr);
+}
+
+int FWidget::startSessionTimer(QObject* object, int interval, char const* file, int line)
+{
+    TimerManager* timers = m_view ? m_view->getTimerManager() : nullptr;
+    return timers ? timers->startTimer(object, interval, file, line) : 0;
+}
+
+void FWidget::killSessionTimer(int& id, char const* file, int line)
+{
+    if (TimerManager* timers = m_view ? m_view->getTimerManager() : nullptr)
+        timers->killTimer(id, file, line);
+    id = 0;
+}
+
+void FWidget::registerQAWidget(QWidget* widget)
+{
+    if (m_view && m_formElement)
+        m_view->addQWidget(widget, Shared<Node>(m_formElement));
+}
+
+// ---- FieldHost: WSpinEdit ----------------------------------------------------------------
+
+QString FWidget::numberFormat() const
+{
+    return QString();
+}
+
+// ---- FieldHost: WButtonGroup ------------------------------------------------------------
+
+bool FWidget::isReplayingContextMenu() const
+{
+    return m_view && m_view->isReplayingContextMenu();
+}
+
+// ---- FieldHost: WLineEdit ---------------------------------------------------------------
+
+bool FWidget::isInsertMode() const
+{
+    return !m_view || m_view->isInsertMode();
+}
+
+bool FWidget::isInNormalWindow() const
+{
+    Node const* holder = m_formElement ? static_cast<Node const*>(m_formElement.data()) : m_decoration.data();
+    Shared<NWindow> const window = holder ? holder->getOwnWindow() : Shared<NWindow>();
+    if (!window)
+        return false;
+    QString const type = window->getStyleProperty(SA_windowType, nullptr);
+    return type.isEmpty() || type == QLatin1String("normal");
+}
+
+bool FWidget::isFormField() const
+{
+    return hasTag(m_formElement.data(), NName::NodeFormField);
+}
+
+bool FWidget::holdsViewFocus() const
+{
+    if (!m_view || !m_formElement)
+        return false;
+    Node const* current = m_view->getCurrentNode().data();
+    if (!current)
+        return false;
+    if (m_formElement.data() == current)
+        return true;
+    auto const* value = dynamic_cast<NValue const*>(m_formElement.node());
+    return value && value->getMainContainer().data() == current;
+}
+
+bool FWidget::isFieldAlive() const
+{
+    return m_formElement && !m_formElement->flags().destroying && m_view && !m_view->isBeingDeleted()
+        && !m_view->isApplicationEnded();
+}

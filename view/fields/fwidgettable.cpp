@@ -1,0 +1,89 @@
+// The table-cell side of the field adapter: the strategy of the table that
+// shows the value holder and the holder's cell item in its model.
+#include "view/fields/fwidget.h"
+
+#include "view/forms/nvalue.h"
+#include "view/tables/ntable.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/valuecontainernode.h"
+#include "view/tables/wtablemodel.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
+
+void FWidget::setWTableItemValue(WTableItem* item, QString const& value) const
+{
+    if (item)
+        item->setValueText(value);
+}
+
+void FWidget::setWTableItemImage(QString const&) const {}
+
+void FWidget::initTablePrivate(Shared<FormElement> const& formElement)
+{
+    Shared<Node> const main = formElement ? formElement->getMainContainer() : Shared<Node>();
+    auto* const table = dynamic_cast<NTable*>(main.node());
+    m_tablePrivate = table ? table->getPrivate() : nullptr;
+}
+
+WTableItem* FWidget::getWTableItemFromWTable(TablePrivate* strategy, int column, bool refresh) const
+{
+    auto* const value = dynamic_cast<NValue*>(m_formElement.node());
+    if (!strategy || !value || !strategy->getModel())
+        return nullptr;
+    Shared<Node> const main = value->getMainContainer();
+    if (!main)
+        return nullptr;
+    int const row = main->getAUIOffset() + value->getPageRow();
+    if (column == -1)
+        column = value->getCol();
+    WTableItem* const item = strategy->getModel()->getItem(row, column);
+    if (!item)
+        return nullptr;
+    bool changed = refresh || item->getValueId() == -1;
+    if (changed || item->getValueId() != value->getId())
+        item->setValueNode(Shared<NValue>(value));
+    if ((item->isDirty() || changed) && !item->isRefreshing()) {
+        item->setRefreshing(true);
+        setWTableItemValue(item, value->getAUIValue());
+        if (value->isAUIImageUsed())
+            setWTableItemImage(value->getAUIImage());
+        // Styles and alignment the adapter is about to apply anyway are not
+        // applied twice.
+        if (!m_flags.colorChanged && !m_flags.stateChanged)
+            value->updateStyle(nullptr);
+        if (!m_flags.alignmentChanged)
+            updateAlignment();
+        item->setDirty(false);
+        item->setRefreshing(false);
+    }
+    return item;
+}
+
+bool FWidget::doContextMenuInTable(QContextMenuEvent const* event, QMenu* menu)
+{
+    if (!menu || !event || !isInTableView())
+        return false;
+    Shared<Node> const main = m_formElement->getMainContainer();
+    Shared<NTable> const table(dynamic_cast<NTable*>(main.node()));
+    TablePrivate* const strategy = table ? table->getPrivate() : nullptr;
+    if (!strategy || !strategy->isItemView())
+        return false;
+    auto* const itemView = static_cast<TablePrivateItemView*>(strategy);
+    itemView->appendToContextMenu(menu);
+    QPointer<QMenu> const guard(menu);
+    QAction* chosen = nullptr;
+    if (!menu->isEmpty())
+        chosen = menu->exec(event->globalPos());
+    // The menu's own event loop may have seen the table or its view go.
+    if (guard && table->getPrivate() == strategy)
+        itemView->doContextMenuAction(chosen);
+    delete guard.data();
+    return true;
+}
+
+WTableItem* FWidget::getTableItemDebug() const
+{
+    return nullptr;
+}

@@ -1,0 +1,23 @@
+#include "view/fields/nradiogroup.h"
+
+#include "view/fields/fradiogroup.h"
+#include "view/tree/names.h"
+
+NRadioGroup::NRadioGroup(View* view, Shared<Node> const& parent, int id) : AuiRadioGroup(view, parent, id)
+{
+    if (getParent())
+        getParent()->registerChild(Shared<Node>(this));
+    if (!isAUISizePolicyUsed())
+        setAttributeIntern(NAttr::SizePolicy, QStringLiteral("initial"));
+}
+
+bool NRadioGroup::hasTransparentBackground() const
+{
+    Node* const parent = getParent().node();
+    return !parent || parent->getTag() != NName::NodeTableColumn;
+}
+
+FWidget* NRadioGroup::renderOneElement(Shared<FormElement> const& holder, QWidget* parent)
+{
+    return new FRadioGroup(getView(), holder, Shared<Decoration>(this), parent);
+}

@@ -1,0 +1,235 @@
+#include "view/tables/ntablecolumn.h"
+
+#include "controller/controllerui.h"
+#include "controller/view.h"
+#include "view/fields/decoration.h"
+#include "view/fields/fwidget.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/ntable.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/wheaderview.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+
+namespace {
+
+Shared<NTable> tableOf(Shared<Node> const& parent)
+{
+    if (!parent || parent->getTag() != NName::NodeTable)
+        return Shared<NTable>();
+    return Shared<NTable>(dynamic_cast<NTable*>(parent.node()));
+}
+
+} // namespace
+
+NTableColumn::NTableColumn(View* view, Shared<Node> const& parent, int id)
+    : AuiTableColumn(view, parent, id)
+    , m_table(tableOf(parent))
+{
+}
+
+NTableColumn::~NTableColumn() = default;
+
+void NTableColumn::init()
+{
+    if (m_table && (isAUIAggregateTextUsed() || isAUIAggregateTypeUsed() || isAUIAggregateValueUsed()))
+        m_table->setHasSummaryLine();
+}
+
+void NTableColumn::destroy()
+{
+    m_table.reset();
+    AuiTableColumn::destroy();
+}
+
+TablePrivate* NTableColumn::getTablePrivate() const
+{
+    return m_table ? m_table->getPrivate() : nullptr;
+}
+
+int NTableColumn::getAUIBufferSize() const
+{
+    return m_table ? m_table->getAUIBufferSize() : 0;
+}
+
+void NTableColumn::createWidget()
+{
+    // The user's saved width, visibility and position, when they still fit
+    // the program; otherwise a column the runtime did not show counts as
+    // one the user hid, so that showing it is the user's choice.
+    restoreSettings();
+    TablePrivate* const strategy = m_table ? m_table->getPrivate() : nullptr;
+    if (m_colIndex < 0 || !strategy)
+        return;
+    strategy->changeColumnLabel(m_colIndex, getAUIText(), false);
+    flags().hidden = m_hiddenByUser || getAUIHidden() == 1;
+    m_initialTabIndex = getAUITabIndex();
+    m_initialHidden = getAUIHidden();
+    m_cellPixelWidth = computeCellPixelWidth();
+    m_preferredWidth = -1;
+    strategy->setRowsHeight(getMinimumRowHeight());
+}
+
+int NTableColumn::computeCellPixelWidth() const
+{
+    Node* const decoration = getDecoration().node();
+    if (!decoration)
+        return -1;
+    QWidget* const widget = m_table ? m_table->getMainWidget() : nullptr;
+    QFontMetrics const metrics(widget ? widget->font() : decoration->getFont());
+    return decoration->getPixelWidth(metrics, qMax(1, decoration->getAdjustedWidth())) + 4;
+}
+
+int NTableColumn::getMinimumRowHeight() const
+{
+    Node* const decoration = getDecoration().node();
+    QWidget* const widget = m_table ? m_table->getMainWidget() : nullptr;
+    QFontMetrics const metrics(widget ? widget->font() : (decoration ? decoration->getFont() : QFont()));
+    int height = metrics.height() + 6;
+    if (decoration)
+        height = qMax(height, decoration->getPixelHeight(metrics, 1));
+    return height;
+}
+
+int NTableColumn::getPreferredWidth() const
+{
+    if (m_preferredWidth != -1)
+        return m_preferredWidth;
+    if (m_userPixelWidth >= 1)
+        m_preferredWidth = m_userPixelWidth;
+    else if (m_cellPixelWidth >= 1)
+        m_preferredWidth = m_cellPixelWidth;
+    else
+        m_preferredWidth = qMax(1, computeCellPixelWidth());
+    return m_preferredWidth;
+}
+
+void NTableColumn::setUserPixelWidth(int width)
+{
+    m_userPixelWidth = width;
+    m_preferredWidth = -1;
+}
+
+void NTableColumn::applyUnsizable(QString const& value)
+{
+    TablePrivate* const strategy = m_table ? m_table->getPrivate() : nullptr;
+    WHeaderView* const header = strategy ? strategy->getHorizontalHeader() : nullptr;
+    if (m_colIndex < 0 || !header || m_colIndex >= header->count())
+        return;
+    bool fixed = value == QLatin1String("1") || m_table->getAUIUnsizableColumns() || getAUIHidden() != 0;
+    header->setSectionResizeMode(m_colIndex, fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
+}
+
+void NTableColumn::updateAttribute(char const* name, QString const& value)
+{
+    TablePrivate* const strategy = m_table ? m_table->getPrivate() : nullptr;
+    if (name == NAttr::Text) {
+        m_titleChanged = true;
+    } else if (name == NAttr::Width) {
+        m_cellPixelWidth = computeCellPixelWidth();
+        m_preferredWidth = -1;
+        if (strategy)
+            strategy->invalidateCachedSize();
+    } else if (name == NAttr::DialogType) {
+        m_dialogTypeChanged = true;
+    } else if (name == NAttr::Unsizable) {
+        applyUnsizable(value);
+    } else if (name == NAttr::Unsortable) {
+        WHeaderView* const header = strategy ? strategy->getHorizontalHeader() : nullptr;
+        if (header && m_colIndex >= 0 && header->getSortIndicatorSection() == m_colIndex)
+            header->setSortIndicatorShown(value != QLatin1String("1"));
+    } else if (name == NAttr::Cursor || name == NAttr::Cursor2) {
+        if (Shared<NValue> const current = m_table ? m_table->getCurrentCellValue() : Shared<NValue>())
+            current->updateAttribute(name, value);
+    } else if (name == NAttr::Hidden) {
+        flags().hidden = value != QLatin1String("0");
+        if (strategy && m_colIndex >= 0)
+            strategy->setColumnHidden(m_colIndex, flags().hidden);
+        Node::updateAttribute(name, value);
+        if (WHeaderView* const header = strategy ? strategy->getHorizontalHeader() : nullptr)
+            header->applyResizeFillsEmptySpaceStyle();
+        applyUnsizable(getAUIUnsizable() ? QStringLiteral("1") : QStringLiteral("0"));
+    } else if (name == NAttr::AggregateText || name == NAttr::AggregateValue) {
+        if (m_table) {
+            m_table->setHasSummaryLine();
+            m_table->updateSummaryLine();
+        }
+    } else if (!getValueList()) {
+        Node::updateAttribute(name, value);
+    } else {
+        int const count = getAUIBufferSize();
+        QList<Shared<Node>> const cells = getValueList()->getChildren();
+        for (int i = 0; i < count && i < cells.size(); ++i)
+            cells.at(i)->updateAttribute(name, value);
+    }
+}
+
+void NTableColumn::afterUpdateDone()
+{
+    TablePrivate* const strategy = m_table ? m_table->getPrivate() : nullptr;
+    if (m_titleChanged) {
+        m_titleChanged = false;
+        if (strategy && m_colIndex >= 0)
+            strategy->changeColumnLabel(m_colIndex, getAUIText(), true);
+    }
+    if (m_dialogTypeChanged && getValueList()) {
+        m_dialogTypeChanged = false;
+        int const count = getAUIBufferSize();
+        QList<Shared<Node>> const cells = getValueList()->getChildren();
+        bool const readOnly = getDialogType() == NEnum::DisplayArray;
+        for (int i = 0; i < count && i < cells.size(); ++i) {
+            cells.at(i)->updateAttribute(NAttr::DialogType, getDialogType());
+            if (auto* const value = dynamic_cast<NValue*>(cells.at(i).node())) {
+                if (value->getFWidget())
+                    value->getFWidget()->setReadOnly(readOnly);
+                if (value->getTableEditor())
+                    value->getTableEditor()->setReadOnly(readOnly);
+            }
+        }
+    }
+    ValueContainerNode::afterUpdateDone();
+}
+
+void NTableColumn::sendFocusRequest(Shared<NValue> const& value, int cursor, int)
+{
+    if (!m_table || !value)
+        return;
+    if (m_table->getAUIOffset() + value->getPageRow() <= m_table->getSize())
+        m_table->changeCellRequest(value->getPageRow(), m_colIndex, cursor);
+}
+
+void NTableColumn::setHiddenByUser(bool hide)
+{
+    m_visibilityChangedByUser = true;
+    if (View* const view = getView())
+        view->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::Hidden,
+                                               hide ? QStringLiteral("2") : QStringLiteral("0"), false);
+}
+
+int NTableColumn::getVisualIndex() const
+{
+    TablePrivate* const strategy = m_table ? m_table->getPrivate() : nullptr;
+    WHeaderView* const header = strategy ? strategy->getHorizontalHeader() : nullptr;
+    return header ? header->getVisualIndex(m_colIndex) : m_colIndex;
+}
+
+void NTableColumn::sendTabIndex()
+{
+    if (!m_table || !getView())
+        return;
+    int const tabIndex = m_table->getInitialTabIndexOfCol(getVisualIndex());
+    if (tabIndex != getAUITabIndex())
+        getView()->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::TabIndex,
+                                                     QString::number(tabIndex), false);
+}
+
+void NTableColumn::sendOrdinal()
+{
+    if (!isAUIOrdinalUsed() || !getView())
+        return;
+    int const ordinal = getVisualIndex() + 1;
+    if (ordinal != getAUIOrdinal())
+        getView()->getControllerUI()->sendAttribute(Shared<Node>(this), NAttr::Ordinal,
+                                                    QString::number(ordinal), false);
+}

@@ -1,0 +1,122 @@
+#include "view/tables/valuecontainernode.h"
+
+#include "exe-monitor/foundation/globals.h"
+#include "view/fields/decoration.h"
+#include "view/fields/fwidget.h"
+#include "view/forms/ndialog.h"
+#include "view/forms/nvalue.h"
+#include "view/windows/nwindow.h"
+
+namespace {
+const int kProbeId = -5000;
+}
+
+ValueContainerNode::ValueContainerNode(View* view, Shared<Node> const& parent, int id, char const* tag)
+    : Node(view, parent, id, tag)
+{
+}
+
+ValueContainerNode::~ValueContainerNode() = default;
+
+void ValueContainerNode::registerChild(Shared<Node> const& child)
+{
+    if (!child)
+        return;
+    if (child->getTag() == NName::NodeValueList)
+        m_valueList = child;
+    else if (child->getTag() != NName::NodeValue)
+        m_decoration = child;
+}
+
+void ValueContainerNode::destroy()
+{
+    m_valueList.reset();
+    m_decoration.reset();
+    if (m_probeValue) {
+        m_probeValue->destroyNode();
+        m_probeValue.reset();
+    }
+}
+
+void ValueContainerNode::afterUpdateDone()
+{
+    if (!m_valueList)
+        return;
+    // A copy: a cell may change the list while it finishes its update.
+    QList<Shared<Node>> const cells = m_valueList->getChildren();
+    int const n = qMin(getAUIBufferSize(), cells.size());
+    for (int i = 0; i < n; ++i)
+        cells[i]->afterUpdateDone();
+}
+
+QString const& ValueContainerNode::getAUIComment() const
+{
+    return m_decoration ? m_decoration->getAUIComment() : g_NULL_QString();
+}
+
+bool ValueContainerNode::isAUICommentUsed() const
+{
+    return m_decoration && m_decoration->isAUICommentUsed();
+}
+
+bool ValueContainerNode::hasAUIComment() const
+{
+    return m_decoration && m_decoration->hasAUIComment();
+}
+
+void ValueContainerNode::sendFocusRequest(Shared<NValue> const&, int, int) {}
+
+int ValueContainerNode::getColIndex() const
+{
+    return -1;
+}
+
+Shared<NValue> ValueContainerNode::getValue(int row) const
+{
+    if (!m_valueList || row < 0)
+        return Shared<NValue>();
+    QList<Shared<Node>> const& cells = m_valueList->getChildren();
+    if (row >= cells.size())
+        return Shared<NValue>();
+    return Shared<NValue>(dynamic_cast<NValue*>(cells[row].node()));
+}
+
+Shared<NValue> ValueContainerNode::createFakeValue()
+{
+    // An earlier probe would keep its own reference, and with it this
+    // container, for ever.
+    if (m_probeValue) {
+        m_probeValue->destroyNode();
+        m_probeValue.reset();
+    }
+    Shared<ValueContainerNode> const self(this);
+    m_probeValue = Shared<NValue>(new NValue(getView(), self, kProbeId, self));
+    removeChild(m_probeValue);
+    return m_probeValue;
+}
+
+bool ValueContainerNode::doOnChange()
+{
+    Shared<NWindow> const window = getOwnWindow();
+    if (!window)
+        return false;
+    auto* const dialog = dynamic_cast<NDialog*>(window->getCurrentDialog().node());
+    return dialog && dialog->isFieldOnChange(getId());
+}
+
+TablePrivate* ValueContainerNode::getTablePrivate() const
+{
+    return nullptr;
+}
+
+FWidget* ValueContainerNode::createValueWidget(Shared<NValue> const& value)
+{
+    TablePrivate* const strategy = getTablePrivate();
+    auto* const decoration = dynamic_cast<Decoration*>(m_decoration.node());
+    if (!strategy || !decoration || !value)
+        return nullptr;
+    FWidget* const adapter = decoration->renderTableItem(value, strategy, getColIndex());
+    if (adapter)
+        adapter->updateAttribute(NAttr::NumAlign, QString::number(getAUINumAlign() ? 1 : 0));
+    return adapter;
+}

@@ -1,0 +1,73 @@
+#ifndef ZEL_VALUECONTAINERNODE_H
+#define ZEL_VALUECONTAINERNODE_H
+
+#include "view/tree/node.h"
+
+class FWidget;
+class NValue;
+class TablePrivate;
+
+// Base of the nodes that show one field in many rows: Matrix (a screen
+// array) and TableColumn. Such a node has one ValueList child whose Value
+// children are the cells of the buffered rows, and one widget-type child,
+// the decoration, that renders every cell. The base keeps both links, hands
+// out the row numbers of new cells and makes the probe cell that measures
+// them, and tells whether a value change goes to the runtime at once. The
+// cell widgets and their measuring are added with the field adapters.
+class ValueContainerNode : public Node {
+public:
+    ValueContainerNode(View* view, Shared<Node> const& parent, int id, char const* tag);
+    ~ValueContainerNode() override;
+
+    // A ValueList child becomes the value list, a Value child changes
+    // nothing, any other child becomes the decoration; each replaces the
+    // previous link.
+    void registerChild(Shared<Node> const& child) override;
+    // Drops the links and destroys the probe cell.
+    void destroy() override;
+    // The first bufferSize cells of the value list, in list order.
+    void afterUpdateDone() override;
+
+    // A container carries no comment of its own: its decoration's.
+    QString const& getAUIComment() const override;
+    bool isAUICommentUsed() const override;
+    bool hasAUIComment() const override;
+
+    // Tells the runtime that the cell wants the focus; the Matrix and
+    // TableColumn node classes do, the base does nothing.
+    virtual void sendFocusRequest(Shared<NValue> const& value, int cursor, int cursor2);
+    // The container's column in its view. The Matrix and TableColumn node
+    // classes give it; -1 (no column) until then, so that the schema classes
+    // can be built on their own.
+    virtual int getColIndex() const;
+    // The strategy of the table view that shows the cells; none here.
+    virtual TablePrivate* getTablePrivate() const;
+    // The adapter of one cell: in a table view the decoration's cell
+    // adapter for this column, told the container's "numAlign". Null
+    // without table view: cells shown as widgets of their own come with
+    // the screen arrays.
+    FWidget* createValueWidget(Shared<NValue> const& value);
+
+    Shared<Node> const& getValueList() const { return m_valueList; }
+    Shared<Node> const& getDecoration() const { return m_decoration; }
+    // The cell at that index of the value list; null without list, outside
+    // it, or where the child there is no cell.
+    Shared<NValue> getValue(int row) const;
+    // The row the next created cell takes; rows are never handed out twice.
+    int takeNextRow() { return m_nextRow++; }
+    // Makes a cell that is only measured: row 0, id -5000, in no child list.
+    // It replaces (and destroys) an earlier probe.
+    Shared<NValue> createFakeValue();
+    Shared<NValue> const& getProbeValue() const { return m_probeValue; }
+    // Whether the runtime wants a change event for this field at once: the
+    // answer of its window's current Dialog; false without window or dialog.
+    bool doOnChange();
+
+private:
+    Shared<Node> m_valueList;
+    Shared<NValue> m_probeValue;
+    Shared<Node> m_decoration;
+    int m_nextRow = 0;
+};
+
+#endif

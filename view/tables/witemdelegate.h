@@ -1,0 +1,100 @@
+#ifndef ZEL_WITEMDELEGATE_H
+#define ZEL_WITEMDELEGATE_H
+
+#include "view/tree/shared.h"
+
+#include <QItemDelegate>
+#include <QPersistentModelIndex>
+
+class Decoration;
+class NValue;
+class TablePrivateItemView;
+class WTableItem;
+
+// The cell delegate of a table column. No cell holds a live widget: cells
+// are painted from their cached items, and only the current cell of an
+// input gets an editor, the column's own field widget made by its
+// decoration, so that the field's rules (pictures, lengths, keys) hold in a
+// cell as in a form.
+class WItemDelegate : public QItemDelegate {
+    Q_OBJECT
+public:
+    WItemDelegate(TablePrivateItemView* strategy, int column);
+    ~WItemDelegate() override;
+
+    // Cells that the delegate may paint outside the buffer while the table's
+    // size is not known yet.
+    virtual bool drawInitially() const { return false; }
+    virtual bool highlightCurrentCell() const { return false; }
+    // Whether the column shows an editor or a highlight in the cell under
+    // the mouse; the table view then tracks that cell (the argument: the
+    // table is a display array).
+    virtual bool canHaveMouseOver(bool displayArray) const
+    {
+        Q_UNUSED(displayArray)
+        return false;
+    }
+    // Whether a press on a display array's cell opens the column's editor
+    // there, the view's own way, outside Qt's edit triggers.
+    virtual bool isEditableInDisplayArray() const { return false; }
+    virtual bool hasEditorOnMouseOver() const { return false; }
+
+    Shared<Decoration> getDecoration(int column) const;
+    Shared<NValue> getValueNode(QModelIndex const& index) const;
+    // Rows outside the buffer get nothing at all, not even a background.
+    bool cannotPaint(QModelIndex const& index) const;
+    bool mustPaint(QModelIndex const& index, WTableItem** item) const;
+
+    void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
+    // A value or label of the summary line: the item is no row of the
+    // table, so neither the buffer nor the editor decides about it.
+    void paintSummaryItem(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index,
+                          WTableItem* item) const;
+    QWidget* createEditor(QWidget* parent, QStyleOptionViewItem const& option,
+                          QModelIndex const& index) const override;
+    // The value travels through the field adapter, not the model.
+    void setEditorData(QWidget* editor, QModelIndex const& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;
+    void updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option,
+                              QModelIndex const& index) const override;
+    // The editor goes with the adapter the cell held it by.
+    void destroyEditor(QWidget* editor, QModelIndex const& index) const override;
+
+    // The strategy is going: the delegate no longer reaches it.
+    void detach() { m_strategy = nullptr; }
+
+    // The cell whose editor was made last; the view forgets it when it
+    // leaves edit mode.
+    static QPersistentModelIndex currentEditorIndex();
+    static void resetCurrentEditorIndex();
+
+protected:
+    // Null once the strategy is gone.
+    TablePrivateItemView* getStrategy() const { return m_strategy; }
+    // The field's keys are the field's: commit and close on Tab, Return or
+    // focus loss are not the item view's business here.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void setWidgetHighlight(QWidget* widget, QModelIndex const& index) const;
+    // The left click that opened the editor is posted to it once, so that
+    // it acts there too (wtextdelegates.cpp).
+    void postMousePressEventFromView(QWidget* editor) const;
+    // Draws the cell's picture at the left of the option's rectangle and
+    // moves the rectangle's left edge past it.
+    void paintCellPixmap(QPainter* painter, QStyleOptionViewItem& option, QPixmap const& pixmap) const;
+
+private:
+    TablePrivateItemView* m_strategy;
+    int m_column;
+    Shared<Decoration> m_decoration;
+};
+
+// The delegate of line-edit cells and the default of every column whose
+// decoration has none of its own.
+class WLineEditDelegate : public WItemDelegate {
+    Q_OBJECT
+public:
+    WLineEditDelegate(TablePrivateItemView* strategy, int column);
+    bool drawInitially() const override { return true; }
+};
+
+#endif

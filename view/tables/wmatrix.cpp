@@ -1,0 +1,106 @@
+#include "view/tables/wmatrix.h"
+
+#include "controller/view.h"
+#include "view/tables/nmatrix.h"
+#include "view/tables/tableprivatematrix.h"
+#include "view/tables/wtablemodel.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+WMatrix::WMatrix(QWidget* parent, TablePrivateMatrix* strategy)
+    : WTableView(parent, strategy, strategy && strategy->getMatrix() ? strategy->getMatrix()->getExplicitName() : QString())
+    , m_matrixStrategy(strategy)
+{
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    verticalScrollBar()->hide();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    horizontalHeader()->hide();
+    // The rows of a screen array are neither dragged nor dropped on.
+    setDragEnabled(false);
+    setAcceptDrops(false);
+}
+
+WMatrix::~WMatrix() = default;
+
+NMatrix* WMatrix::matrix() const
+{
+    NMatrix* const node = m_matrixStrategy ? m_matrixStrategy->getMatrix() : nullptr;
+    return node && !node->flags().destroying ? node : nullptr;
+}
+
+QSize WMatrix::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+QRect WMatrix::getRectAroundRow(int row)
+{
+    WTableModel* const model = m_matrixStrategy ? m_matrixStrategy->getModel() : nullptr;
+    QRect rect = model ? visualRect(model->indexForVMRow(row, 0)) : QRect();
+    if (rect.isEmpty())
+        return QRect();
+    rect.setRight(viewport()->width());
+    if (showGrid())
+        rect.adjust(-1, -1, 1, 1);
+    return rect;
+}
+
+void WMatrix::scrollToVMOffset(int offset)
+{
+    if (m_scrolling || !m_matrixStrategy || !matrix())
+        return;
+    m_scrolling = true;
+    QModelIndex const index = m_matrixStrategy->getModel()->indexForVMRow(offset, 0);
+    if (index.isValid())
+        QTableView::scrollTo(index, PositionAtTop);
+    m_scrolling = false;
+}
+
+void WMatrix::scrollRequested(int value)
+{
+    if (NMatrix* const node = matrix())
+        node->scrollChanged(value);
+}
+
+void WMatrix::mousePressEvent(QMouseEvent* event)
+{
+    NMatrix* const node = matrix();
+    if (!node || !m_matrixStrategy) {
+        event->ignore();
+        return;
+    }
+    SelectionBlocker const blocker(getBlockedSelectionModel());
+    WTableModel* const model = m_matrixStrategy->getModel();
+    QModelIndex const index = indexAt(event->pos());
+    // A right click asks for its row too: the row's menu opens once the
+    // runtime made it current.
+    if (!index.isValid() || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    int const row = model->getVMRow(index);
+    View* const view = node->getView();
+    bool const current = view && view->getCurrentNode().node() == node;
+    // The cell that already holds the current row takes the press (its
+    // editor, the caret); any other row is the runtime's to move to.
+    if (current && row == node->getAUICurrentRow()) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    int pageRow = -1;
+    int column = -1;
+    int cursor = -1;
+    getRowColCursor(event->pos(), index, pageRow, column, cursor);
+    node->changeCellRequest(pageRow, 0, cursor, QString());
+    event->accept();
+}
+
+void WMatrix::wheelEvent(QWheelEvent* event)
+{
+    // The array pages with the runtime; the view never scrolls by itself.
+    if (NMatrix* const node = matrix())
+        node->eventFilter(this, event);
+    event->accept();
+}

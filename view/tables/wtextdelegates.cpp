@@ -1,0 +1,169 @@
+#include "view/tables/wtextdelegates.h"
+
+#include "view/tables/tableprivate.h"
+#include "view/widget/wbuttonframe.h"
+#include "view/widget/wcombobox.h"
+#include "view/widget/wlineedit.h"
+#include "view/widget/wspinedit.h"
+#include "view/widget/wtimeedit.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTime>
+
+namespace {
+
+// The line edit a text editor types into: the editor itself, the one of a
+// button frame, or the first one inside.
+QLineEdit* lineEditOf(QWidget* editor)
+{
+    if (!editor)
+        return nullptr;
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        return line;
+    if (auto* frame = qobject_cast<WButtonFrame*>(editor))
+        return frame->editor();
+    return editor->findChild<QLineEdit*>();
+}
+
+QString editText(QModelIndex const& index)
+{
+    return index.data(Qt::EditRole).toString();
+}
+
+} // namespace
+
+void WItemDelegate::postMousePressEventFromView(QWidget* editor) const
+{
+    if (!editor || !m_strategy)
+        return;
+    QMouseEvent const* const press = m_strategy->getMousePressEvent();
+    if (!press || press->button() != Qt::LeftButton)
+        return;
+    QPoint const local = editor->mapFromGlobal(press->globalPos());
+    if (!QRect(0, 0, editor->width(), editor->height()).contains(local))
+        return;
+    QCoreApplication::postEvent(editor, new QMouseEvent(press->type(), local, press->globalPos(), press->button(),
+                                                        press->buttons(), press->modifiers()));
+    m_strategy->destroyMousePressEvent();
+}
+
+// ---- Button edit ----------------------------------------------------------------------
+
+WButtonEditDelegate::WButtonEditDelegate(TablePrivateItemView* strategy, int column)
+    : WItemDelegate(strategy, column)
+{
+}
+
+void WButtonEditDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
+{
+    QLineEdit* const line = lineEditOf(editor);
+    QString const text = editText(index);
+    if (!line || line->text() == text)
+        return;
+    QSignalBlocker const blocker(editor);
+    line->setText(text);
+}
+
+void WButtonEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const
+{
+    if (QLineEdit* const line = lineEditOf(editor))
+        model->setData(index, line->text(), Qt::EditRole);
+}
+
+// ---- Combo box --------------------------------------------------------------------------
+
+WComboBoxDelegate::WComboBoxDelegate(TablePrivateItemView* strategy, int column)
+    : WItemDelegate(strategy, column)
+{
+}
+
+void WComboBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
+{
+    auto* const box = qobject_cast<WComboBox*>(editor);
+    if (!box)
+        return;
+    {
+        QSignalBlocker const blocker(box);
+        box->setText(editText(index));
+    }
+    postMousePressEventFromView(box);
+}
+
+void WComboBoxDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const
+{
+    if (auto* const box = qobject_cast<WComboBox*>(editor))
+        model->setData(index, box->currentText(), Qt::EditRole);
+}
+
+// ---- Date edit --------------------------------------------------------------------------
+
+WDateEditDelegate::WDateEditDelegate(TablePrivateItemView* strategy, int column)
+    : WItemDelegate(strategy, column)
+{
+}
+
+void WDateEditDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
+{
+    QLineEdit* const line = lineEditOf(editor);
+    if (!line)
+        return;
+    QSignalBlocker const blocker(line);
+    line->setText(editText(index));
+}
+
+void WDateEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const
+{
+    if (QLineEdit* const line = lineEditOf(editor))
+        model->setData(index, line->text(), Qt::EditRole);
+}
+
+// ---- Time edit --------------------------------------------------------------------------
+
+WTimeEditDelegate::WTimeEditDelegate(TablePrivateItemView* strategy, int column)
+    : WItemDelegate(strategy, column)
+{
+}
+
+void WTimeEditDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
+{
+    auto* const time = qobject_cast<WTimeEdit*>(editor);
+    if (!time)
+        return;
+    QSignalBlocker const blocker(time);
+    time->setTime(index.data(Qt::EditRole).toTime());
+}
+
+void WTimeEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const
+{
+    if (auto* const time = qobject_cast<WTimeEdit*>(editor))
+        model->setData(index, time->time(), Qt::EditRole);
+}
+
+// ---- Spin edit --------------------------------------------------------------------------
+
+WSpinEditDelegate::WSpinEditDelegate(TablePrivateItemView* strategy, int column)
+    : WItemDelegate(strategy, column)
+{
+}
+
+void WSpinEditDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
+{
+    auto* const spin = qobject_cast<WSpinEdit*>(editor);
+    bool number = false;
+    int const value = index.data(Qt::EditRole).toString().trimmed().toInt(&number);
+    // A shown text that is no plain number (a formatted one) leaves the
+    // value the adapter gave the editor.
+    if (!spin || !number)
+        return;
+    QSignalBlocker const blocker(spin);
+    spin->setValue(value);
+}
+
+void WSpinEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const
+{
+    if (auto* const spin = qobject_cast<WSpinEdit*>(editor))
+        model->setData(index, spin->value(), Qt::EditRole);
+}

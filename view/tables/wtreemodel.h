@@ -1,0 +1,147 @@
+#ifndef ZEL_WTREEMODEL_H
+#define ZEL_WTREEMODEL_H
+
+#include "view/tables/wtablemodel.h"
+
+#include <QVector>
+
+class NTreeInfo;
+class NTreeItem;
+class TablePrivateTreeView;
+class WTreeView;
+
+// The cell of one tree row in one column. It shows the Value of its item's
+// page row; while the item's row changes it is blocked (no repaint) until
+// the model's refresh binds it to the Value of the new row.
+class WTreeItem : public WTableItem {
+public:
+    WTreeItem(TablePrivate* strategy, int pageRow, int column, NTreeItem* item);
+    ~WTreeItem() override;
+
+    bool emitDataChanged() override;
+    void setTreeItemNode(Shared<NTreeItem> const& item);
+    int getTreeItemId() const;
+    void setValueNode(Shared<NValue> const& value);
+    Shared<NValue> const& getValueNode() const { return m_valueNode; }
+    int getValueId() const;
+    // Whether the view shows the item expanded; -1 when it cannot tell.
+    int getTreeExpanded() const override;
+
+    bool isBlocked() const { return m_blocked; }
+    void setBlocked(bool blocked) { m_blocked = blocked; }
+    QString const& getShownValue() const { return m_shownValue; }
+    QString const& getImageName() const { return m_imageName; }
+
+private:
+    TablePrivate* m_treeStrategy;
+    Shared<NValue> m_valueNode;
+    // Not counted: the item owns its cells and deletes them.
+    NTreeItem* m_treeItem;
+    QString m_shownValue;
+    QString m_imageName;
+    bool m_blocked = false;
+};
+
+// The item model of a tree table. It holds no copy of the tree: an index
+// names a TreeItem node by its id (a placeholder row carries its parent's
+// id, negated, so that parent() answers), and the cells come from the items
+// whose row lies in the buffered page (the page map). Every change (items
+// added or removed, rows, offset, current row) schedules one refresh on a
+// 0 ms timer, which brings expansion, cells, selection, position and
+// current row of the view in line with the runtime.
+class WTreeModel : public WTableModel {
+    Q_OBJECT
+public:
+    WTreeModel(QObject* parent, TablePrivateTreeView* strategy, QString const& name);
+    ~WTreeModel() override;
+
+    // ---- Qt item model -----------------------------------------------------------
+    QModelIndex index(int row, int column, QModelIndex const& parent = QModelIndex()) const override;
+    QModelIndex parent(QModelIndex const& index) const override;
+    int rowCount(QModelIndex const& parent = QModelIndex()) const override;
+    int columnCount(QModelIndex const& parent = QModelIndex()) const override;
+    bool hasChildren(QModelIndex const& parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(QModelIndex const& index) const override;
+    QVariant data(QModelIndex const& index, int role) const override;
+    bool setData(QModelIndex const& index, QVariant const& value, int role) override;
+
+    // ---- Columns and the table model's row operations -------------------------------
+    void appendColumn(QString const& title);
+    // The rows are the items': the window operations do nothing.
+    void checkNewRows(int) override {}
+    void updateVisibility(int, int) override {}
+    void resetSize() override;
+
+    // ---- Rows of the runtime ----------------------------------------------------------
+    QModelIndex indexForVMRow(int row, int column) const override;
+    QModelIndex getIndexForRowInTable(int row, int column) const;
+    QModelIndex indexForItem(int pageRow, int column) const;
+    QModelIndex getIndexForNTreeItem(Shared<NTreeItem> const& item, int column) const;
+    QModelIndex getParentIndex(Shared<NTreeItem> const& item) const;
+    Shared<NTreeItem> getNTreeItem(QModelIndex const& index) const;
+    Shared<NTreeItem> getNTreeItemForVMRow(int row) const;
+    int getRowInTable(QModelIndex const& index) const;
+    int getVMRow(QModelIndex const& index) const override;
+    WTableItem* getItem(int row, int column) const override;
+    WTableItem* getItem(QModelIndex const& index) const override;
+    Shared<NTreeItem> getNextItem(Shared<NTreeItem> const& item) const;
+    bool isPlaceholder(QModelIndex const& index) const;
+
+    // ---- Structure, announced by the items ---------------------------------------------
+    bool appendNode(Shared<NTreeItem> const& item, bool signal, int position);
+    bool removeNode(Shared<NTreeItem> const& item, bool signal);
+    void finishInsert(Shared<NTreeItem> const& item);
+    void finishRemove();
+    // A node whose removal was announced left its parent's children.
+    void nodeLeft(Node* node);
+    void updateTreeRow(Shared<NTreeItem> const& item, int oldRow, int newRow);
+    void insertFakeRow(Shared<NTreeItem> const& item, QModelIndex const& index);
+    void removeFakeRow(Shared<NTreeItem> const& item, QModelIndex const& index);
+    // The TreeInfo completed: every view rebuilds.
+    void resetTree();
+    // The TreeInfo goes: the model shows nothing any more.
+    void treeInfoGone();
+    // Whether the model shows the tree of that TreeInfo; a table shows one
+    // tree, whatever other TreeInfos a runtime hangs under it.
+    bool showsTreeOf(Node const* info) const { return m_treeInfo && m_treeInfo.node() == info; }
+    bool showsTree() const { return bool(m_treeInfo); }
+    // A TreeInfo that comes after the shown one went becomes the tree shown.
+    void adoptTreeInfo(Shared<NTreeInfo> const& info);
+
+    // ---- Deferred refresh -----------------------------------------------------------------
+    void invalidate();
+    void updatePending();
+    void doExpand();
+    bool isRefreshPending() const { return m_refreshTimer != 0; }
+    int getRealExpandedForQA(Shared<NTreeItem> const& item) const;
+
+    int getRowHeight() const { return m_rowHeight; }
+    void raiseRowHeight(int height);
+    int getPageMapSize() const { return m_pageMap.size(); }
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    Node* nodeOfId(qintptr id) const;
+    Node* parentNodeOf(QModelIndex const& parent) const;
+    WTreeView* treeView() const;
+    int tableOffset() const;
+    QModelIndex placeholderIndex(int parentId, int column) const;
+    // Children as the views know them: an item whose insertion is not ended
+    // yet, or whose removal is, is left out.
+    int childCount(Node* node) const;
+    Node* childAt(Node* node, int row) const;
+    int rowOf(Node* item) const;
+
+    TablePrivateTreeView* m_treeStrategy;
+    QVector<Shared<NTreeItem>> m_pageMap;
+    Shared<NTreeInfo> m_treeInfo;
+    QVector<Node*> m_hidden;
+    int m_refreshTimer = 0;
+    int m_rowHeight = 0;
+    bool m_structureChanged = false;
+    bool m_pageMapChanged = false;
+};
+
+#endif

@@ -1,3 +1,0 @@
-#include "view/viewlogging.h"
-
-Q_LOGGING_CATEGORY(lcView, "zel.view")
