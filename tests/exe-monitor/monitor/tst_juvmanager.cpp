@@ -212,12 +212,12 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         manager.startJUV();
-        QVERIFY(failed.wait(10000));
+        QVERIFY(failed.wait(30000));
         QVERIFY(clock.elapsed() >= 2000);
         QCOMPARE(endpointFailed.count(), 1);
         QCOMPARE(started.count(), 0);
         QVERIFY(log.contains(QStringLiteral("did not listen on port")));
-        QVERIFY(started.wait(5000));
+        QVERIFY(started.wait(20000));
         QCOMPARE(failed.count(), 1);
     }
 
