@@ -16,7 +16,7 @@
 // others and a scripted run (ZEL_MESSAGEBOX_ANSWER) answers them too; until
 // then a plain box, opened without a nested event loop, asks.
 //
-// ask() never waits: it returns at once and the answer comes later, in the
+// ask() never waits: it returns at once and the answer arrives afterwards, in the
 // GUI thread, through the context object, and is dropped when the context is
 // gone by then. Any thread may ask; the context should live in the GUI
 // thread. A box that ends without a button (its window destroyed) answers
