@@ -1242,3 +1242,4 @@ int NTable::getMinimumRowHeight() const
     return height;
 }
 
+#include "moc_ntable.cpp"
