@@ -1,5 +1,7 @@
 #include "view/widget/savefilechooser.h"
 
+#include "exe-monitor/foundation/questionbox.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -16,7 +18,8 @@ QString chooseFileToSave(QWidget* near, QString const& title, QString const& pro
         frame.moveCenter(window->frameGeometry().center());
         dialog->move(frame.topLeft());
     }
-    int const result = dialog->exec();
+    // Through the one dialog queue, as every modal dialog of the program.
+    int const result = QuestionBox::execDialog(dialog);
     QString chosen;
     if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         chosen = dialog->selectedFiles().constFirst();

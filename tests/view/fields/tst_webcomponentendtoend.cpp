@@ -24,6 +24,8 @@
 #include <QWebFrame>
 #include <QWebView>
 
+#include <functional>
+
 namespace {
 
 using EndToEnd::activeWindow;
@@ -38,6 +40,19 @@ void writeFile(QString const& path, QByteArray const& data)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(data);
+}
+
+// The user answers the next file chooser. The queue's scripted answer,
+// which accepts a chooser as it opens, is off until the chooser shows and
+// back for the boxes that follow it (the overwrite question).
+void answerChooserAsUser(std::function<void(QFileDialog*)> const& answer)
+{
+    QByteArray const scripted = qgetenv("ZEL_MESSAGEBOX_ANSWER");
+    qunsetenv("ZEL_MESSAGEBOX_ANSWER");
+    answerModalDialog<QFileDialog>([scripted, answer](QFileDialog* dialog) {
+        qputenv("ZEL_MESSAGEBOX_ANSWER", scripted);
+        answer(dialog);
+    });
 }
 
 // The component page of the tests: it records what the client calls in
@@ -328,7 +343,7 @@ private slots:
             QFile::remove(target);
             if (!before.isEmpty())
                 writeFile(target, before);
-            answerModalDialog<QFileDialog>([target](QFileDialog* dialog) { chooseFile(dialog, target); });
+            answerChooserAsUser([target](QFileDialog* dialog) { chooseFile(dialog, target); });
             // Another address each time: the same one again would not load.
             s.answer("om 2{{un 24{{value \"" + url(QStringLiteral("download/data.bin?") + QString::number(before.size())).toUtf8()
                      + "\"}}}}\n");
@@ -343,7 +358,7 @@ private slots:
         Monitor::getInstance();
         RecordingSink log;
         writeFile(target, "keep");
-        answerModalDialog<QFileDialog>([target](QFileDialog* dialog) { chooseFile(dialog, target); });
+        answerChooserAsUser([target](QFileDialog* dialog) { chooseFile(dialog, target); });
         QString const missing = url(QStringLiteral("download/missing.bin"));
         QMetaObject::invokeMethod(one, "on_downloadRequested", Qt::QueuedConnection,
                                   Q_ARG(QNetworkRequest, QNetworkRequest(QUrl(missing))));
@@ -374,7 +389,7 @@ private slots:
         QString const target = m_Dir.filePath(QStringLiteral("never.bin"));
         QFile::remove(target);
         bool answered = false;
-        answerModalDialog<QFileDialog>([&answered, &s, one, removal, target](QFileDialog* dialog) {
+        answerChooserAsUser([&answered, &s, one, removal, target](QFileDialog* dialog) {
             QPointer<QFileDialog> const open(dialog);
             s.runtime.send(removal);
             QElapsedTimer clock;

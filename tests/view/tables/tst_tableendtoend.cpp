@@ -4,6 +4,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
+#include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
 #include "tests/view/windows/endtoend.h"
 #include "view/tables/ntable.h"
@@ -39,6 +40,10 @@ using TableSession::Session;
 class TestTableEndToEnd : public QObject {
     Q_OBJECT
 private slots:
+    // A sort the runtime set is kept in the settings and sent back by the
+    // next table of the same name: each test starts from none.
+    void init() { resetSettings(); }
+
     // The first show asks for the rows that fit, and one more for the
     // partly shown row; the answer fills the model with the buffered rows
     // only, whatever the table's size.

@@ -87,7 +87,7 @@ private slots:
     {
         QTest::addColumn<QString>("loop");
         QTest::addColumn<QByteArray>("removal");
-        for (QString const loop : {QStringLiteral("header menu"), QStringLiteral("cell menu"),
+        for (QString const& loop : {QStringLiteral("header menu"), QStringLiteral("cell menu"),
                                    QStringLiteral("column chooser")}) {
             QTest::newRow(qPrintable(loop + QStringLiteral(", table"))) << loop << TableRemoval;
             QTest::newRow(qPrintable(loop + QStringLiteral(", window"))) << loop << WindowRemoval;
@@ -107,8 +107,8 @@ private slots:
         QPointer<WTableView> const view = s.view;
         if (loop == QLatin1String("header menu"))
             openContextMenu(s.header()->viewport(), s.sectionCenter(1));
-        else if (loop == QLatin1String("cell menu"))
-            openContextMenu(s.view->viewport(), s.cellPoint(1, 1));
+        else if (loop == QLatin1String("cell menu")) // on the current row: no move to wait for
+            openContextMenu(s.view->viewport(), s.cellPoint(0, 1));
         else
             s.node()->manageColumnListToolBox(s.view->mapToGlobal(QPoint(10, 10)));
         QTRY_VERIFY(removed);
@@ -118,5 +118,5 @@ private slots:
     }
 };
 
-ZEL_TEST(TestTableModalLoops)
+ZEL_TEST(TestTableModalLoops);
 #include "tst_tablemodalloops.moc"
