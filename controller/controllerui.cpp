@@ -7,6 +7,7 @@
 #include "controller/view.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/actionnode.h"
+#include "view/actions/nlocalaction.h"
 #include "view/actions/nstartmenu.h"
 #include "view/tree/names.h"
 #include "view/windows/nuserinterface.h"
@@ -40,6 +41,25 @@ bool isActionEnabled(Node const* action)
 {
     Shared<Node> const& parent = action->getParent();
     return action->getAUIActive() && (!parent || !parent->hasAUIActive() || parent->getAUIActive());
+}
+
+// Whether the key is bound to a row or page move of the window, active or not.
+bool isRowMoveKey(ActionManager const* actions, QString const& keyName, Shared<NWindow> const& window)
+{
+    QString const key = keyName.toUpper();
+    for (QString const* name : {&NLocalAction::NextRow, &NLocalAction::PrevRow, &NLocalAction::FirstRow,
+                                &NLocalAction::LastRow, &NLocalAction::NextPage, &NLocalAction::PrevPage}) {
+        Shared<ActionNode> const action = actions ? actions->getActionNodeByNameAndWindow(*name, window)
+                                                  : Shared<ActionNode>();
+        if (!action)
+            continue;
+        for (QString const* accelerator : {&action->getAUIAcceleratorName(), &action->getAUIAcceleratorName2(),
+                                           &action->getAUIAcceleratorName3(), &action->getAUIAcceleratorName4()}) {
+            if (!accelerator->isEmpty() && ActionManager::transformAccel(accelerator->toUpper()) == key)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -276,13 +296,26 @@ bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& ac
         checkStartMenuKey(window);
     if (!local && !m_pendingKeyName.isEmpty())
         action = m_view->getActionManager()->getActionNodeByAcceleratorAndWindow(m_pendingKeyName, window);
+    // A row move counts from the row the runtime answered last: its key also
+    // waits for the answer to what is still queued, even when the move is
+    // inactive only because that answer has not come (Home on the first row).
+    bool rowMove = false;
+    if (auto const* const localAction = dynamic_cast<NLocalAction const*>(action.data()))
+        rowMove = localAction->movesRows();
+    else if (!action && !local && !m_pendingKeyName.isEmpty())
+        rowMove = isRowMoveKey(m_view->getActionManager(), m_pendingKeyName, window);
+    // The key waits until the runtime can take it, then comes again, behind
+    // the keys that wait already.
+    bool const busy = !canSend() || !m_typeAhead.isEmpty() || (rowMove && hasEvents());
+    if ((action || rowMove) && busy && !m_destroyed) {
+        m_typeAhead.append(new QKeyEvent(event->type(), event->key(), event->modifiers(), event->text(),
+                                         event->isAutoRepeat(), ushort(event->count())));
+        return true;
+    }
     if (!action) {
         m_pendingKeyName.clear();
         return false;
     }
-    // The key waits until the runtime can take it, then comes again.
-    if (!canSend() && checkKeyEvent(event))
-        return true;
     action->perform();
     m_pendingKeyName.clear();
     return true;
@@ -538,14 +571,19 @@ bool ControllerUI::checkKeyEvent(QKeyEvent* event)
     return true;
 }
 
+// A replayed key that has to wait again goes back to the queue, and the keys
+// typed after it wait behind it.
 void ControllerUI::replayTypeAhead()
 {
-    while (!m_typeAhead.isEmpty() && canSend() && !m_destroyed) {
-        QKeyEvent* key = m_typeAhead.takeFirst();
+    QList<QKeyEvent*> keys;
+    keys.swap(m_typeAhead);
+    while (!keys.isEmpty() && m_typeAhead.isEmpty() && canSend() && !m_destroyed) {
+        QKeyEvent* key = keys.takeFirst();
         if (QWidget* target = QApplication::focusWidget())
             QCoreApplication::sendEvent(target, key);
         delete key;
     }
+    m_typeAhead = m_typeAhead + keys;
 }
 
 void ControllerUI::transferKeyEventsFrom(ControllerUI& other)

@@ -272,6 +272,11 @@ void NLocalAction::perform()
     }
 }
 
+bool NLocalAction::movesRows() const
+{
+    return isRowMove(baseName());
+}
+
 // ---- State from the focus context -------------------------------------------------
 
 void NLocalAction::updateFromContext(bool selectedText)

@@ -31,6 +31,9 @@ public:
     void updateFromContext(bool selectedText);
 
     QString const& getDefaultAccel() const { return m_defaultAccel; }
+    // A row or page move counts from the current row the runtime answered
+    // last: its key waits while a request of this client is still queued.
+    bool movesRows() const;
 
     static QString const EditCopy;
     static QString const EditCut;

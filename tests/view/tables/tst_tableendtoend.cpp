@@ -324,6 +324,58 @@ private slots:
                                             "{selectionMode \"set\"}}{}}"));
     }
 
+    // Row and page moves typed faster than the runtime answers all count:
+    // a key that comes while a move is unanswered waits and is played once
+    // the answer came, so the table ends where an instant runtime puts it.
+    void movesTypedAheadAllCount_data()
+    {
+        QTest::addColumn<QVector<int>>("keys");
+        QTest::newRow("page downs") << QVector<int>(20, Qt::Key_PageDown);
+        QTest::newRow("downs, ups and page ups")
+            << QVector<int>(6, Qt::Key_PageDown) + QVector<int>(3, Qt::Key_Up) + QVector<int>(2, Qt::Key_PageUp)
+                + QVector<int>(4, Qt::Key_Down);
+        QTest::newRow("end, then ups") << QVector<int>{Qt::Key_End} + QVector<int>(5, Qt::Key_Up);
+        QTest::newRow("home, then downs")
+            << QVector<int>(3, Qt::Key_PageDown) + QVector<int>{Qt::Key_Home} + QVector<int>(2, Qt::Key_Down);
+    }
+    void movesTypedAheadAllCount()
+    {
+        QFETCH(QVector<int>, keys);
+        TableRuntime::Options options;
+        options.dialog = true;
+        auto const type = [](Session& s, int key) {
+            QWidget* const focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : s.view, Qt::Key(key));
+        };
+        int instant = -1;
+        {
+            Session s(options);
+            QVERIFY(s.start());
+            for (int const key : keys) {
+                type(s, key);
+                QString const batch = s.events(1000);
+                if (!batch.isEmpty())
+                    s.answer(batch);
+            }
+            s.settle();
+            instant = s.table.currentRow();
+        }
+        QVERIFY(instant > 0);
+        Session s(options);
+        QVERIFY(s.start());
+        for (int const key : keys) {
+            type(s, key);
+            QTest::qWait(15);
+        }
+        // A runtime that takes 300 ms for each answer.
+        for (QString batch = s.events(); !batch.isEmpty(); batch = s.events(1000)) {
+            QTest::qWait(300);
+            s.answer(batch);
+        }
+        QCOMPARE(s.table.currentRow(), instant);
+        QCOMPARE(s.node()->getAUICurrentRow(), instant);
+    }
+
     // The menu of the current row's cell offers the copy entries: a row
     // is its shown cells in the header's order, the visible table its page
     // from the runtime's offset.
