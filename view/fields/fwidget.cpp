@@ -923,6 +923,10 @@ bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget
     }
     delete m_pendingContextMenu;
     m_pendingContextMenu = nullptr;
+    // A cell editor lies on its table's current cell: its menu opens now,
+    // with the table's entries after its own.
+    if (isInTableView())
+        return false;
     return !pending && (!m_formElement || !isCurrentField());
 }
 

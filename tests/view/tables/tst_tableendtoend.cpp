@@ -511,6 +511,38 @@ private slots:
         QVERIFY(!s.node());
     }
 
+    // The cell editor of an input array opens its own context menu at once:
+    // the editor's entries, then the table's.
+    void cellEditorOpensItsMenu()
+    {
+        TableRuntime::Options options;
+        options.dialogType = "InputArray";
+        options.columns = 4;
+        Session s(options);
+        QVERIFY(s.open());
+        s.answer(s.events());
+        auto* const editor = qobject_cast<WLineEdit*>(s.view->indexWidget(s.model()->index(0, 0)));
+        QVERIFY(editor);
+        QVERIFY(EndToEnd::waitForFocus(editor));
+        QStringList entries;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&entries] {
+            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !entries.isEmpty())
+                return;
+            for (QAction* action : menu->actions())
+                entries << action->text();
+            menu->close();
+        });
+        closer.start(50);
+        QPoint const at = editor->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
+        QApplication::sendEvent(editor, &event);
+        QVERIFY2(entries.filter(QStringLiteral("Select All")).size() == 1, qPrintable(entries.join(QLatin1Char('|'))));
+        QVERIFY2(entries.contains(QStringLiteral("Copy Row")), qPrintable(entries.join(QLatin1Char('|'))));
+        QCOMPARE(s.events(300), QString());
+    }
+
     // A drag over an input array moves the current cell to the cell under
     // it, so that the cell's editor takes the drop; over the current cell
     // nothing more is asked.
