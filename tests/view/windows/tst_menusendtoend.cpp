@@ -1,4 +1,5 @@
 #include "controller/cfeaui.h"
+#include "controller/view.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -446,6 +448,48 @@ private slots:
         session.answer("om 2{{un 20{{active \"1\"}}}}\n");
         QTest::qWait(300);
         QVERIFY(!boxShown(QStringLiteral("w_Window_MessageWindow")));
+    }
+
+    void qaMenuReady_data()
+    {
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("shown window, active choice") << true;
+        QTest::newRow("minimized window, inactive menu and choice") << false;
+    }
+    // With the QA flag on, a menu's "qa_menu_ready" choice is clicked once
+    // the session is idle and the menu is ready; a menu that never gets
+    // ready (inactive, its window minimized) reports the time-out after its
+    // checks and nothing is sent.
+    void qaMenuReady()
+    {
+        QFETCH(bool, ready);
+        Session session;
+        QVERIFY(session.start("om 1{{an -1 UserInterface 0{{name \"menus\"}{text \"Menus\"}{currentWindow \"10\"}"
+                              "{runtimeStatus \"interactive\"}}{{Window 10{{name \"w\"}{text \"Menu window\"}}{}}}}}\n"));
+        QWidget* const window = activeWindow(QStringLiteral("Menu window"));
+        QVERIFY(window);
+        QVERIFY(!CFEAui::getSessions().isEmpty());
+        View* const view = CFEAui::getSessions().first()->getView();
+        view->setQAActive(true);
+        QSignalSpy errors(view, &View::qaError);
+        if (!ready) {
+            window->showMinimized();
+            QTRY_VERIFY(window->isMinimized());
+        }
+        QByteArray const active = ready ? "1" : "0";
+        session.runtime.send("om 2{{an 10 Menu 20{{name \"m\"}{text \"Choose\"}{active \"" + active + "\"}}{"
+                             "{MenuAction 21{{name \"first\"}{active \"1\"}}{}}"
+                             "{MenuAction 22{{name \"qa_menu_ready\"}{active \"" + active + "\"}}{}}}}}\n");
+        if (ready) {
+            // Clicked as its own view.
+            QCOMPARE(nextEvents(session.runtime), actionEvent(22, 22));
+            QVERIFY(errors.isEmpty());
+            return;
+        }
+        // Eleven checks 500 ms apart.
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 15000);
+        QCOMPARE(errors.first().first().toString(), QStringLiteral("qa_menu_ready timeout"));
+        QCOMPARE(nextEvents(session.runtime, 900), QString());
     }
 
     void ringMenuMnemonics_data()
