@@ -485,3 +485,5 @@ void NForm::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
     }
 }
+
+#include "moc_nform.cpp"

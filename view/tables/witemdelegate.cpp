@@ -281,3 +281,5 @@ WLineEditDelegate::WLineEditDelegate(TablePrivateItemView* strategy, int column)
     : WItemDelegate(strategy, column)
 {
 }
+
+#include "moc_witemdelegate.cpp"

@@ -32,3 +32,5 @@ void WItemDelegateForTree::paint(QPainter* painter, QStyleOptionViewItem const& 
         item->countPaint();
     QStyledItemDelegate::paint(painter, option, index);
 }
+
+#include "moc_witemdelegatefortree.cpp"

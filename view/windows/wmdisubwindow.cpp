@@ -147,3 +147,5 @@ bool WMdiSubWindow::focusCurrentNode()
     target->setFocus();
     return true;
 }
+
+#include "moc_wmdisubwindow.cpp"
