@@ -356,8 +356,10 @@ void NFolder::currentChanged(QWidget* pageWidget, bool isCurrent)
         m_busy = false;
         return;
     }
-    for (Shared<Node> const& table : page->getChildrenList(NName::NodeTable, true))
-        Shared<NTable>(table)->scheduleResize();
+    for (Shared<Node> const& node : page->getChildrenList(NName::NodeTable, true)) {
+        if (auto* const table = dynamic_cast<NTable*>(node.node()))
+            table->scheduleResize();
+    }
     Shared<Node> const current = currentNode();
     if (Shared<ActionNode> const action = pageAction(page)) {
         // The runtime learns where the user stands, then gets the page's

@@ -423,18 +423,20 @@ void NForm::ensureChildVisible(Shared<Node> const& reference, Shared<Node> const
     // A screen array or table shows the cell being edited, not the whole
     // array.
     QWidget* target = node->getMainWidget();
-    if (node->getTag() == NName::NodeMatrix) {
-        TablePrivate* const table = Shared<NMatrix>(node)->getTablePrivate();
-        if (Shared<NMatrix>(node)->isEx()) {
+    if (auto* const matrix = dynamic_cast<NMatrix*>(node.node())) {
+        TablePrivate* const table = matrix->getTablePrivate();
+        if (matrix->isEx()) {
             if (table && table->getWidget())
                 target = table->getWidget();
         } else if (node->getDialogType() != sDisplayArray && table) {
             target = currentCellWidget(table);
         }
-    } else if (node->getTag() == NName::NodeTable && node->getDialogType() != sDisplayArray) {
-        target = currentCellWidget(Shared<NTable>(node)->getPrivate());
+    } else if (auto* const table = dynamic_cast<NTable*>(node.node())) {
+        if (node->getDialogType() != sDisplayArray)
+            target = currentCellWidget(table->getPrivate());
     }
-    if (m_scrollView)
+    // No editor open in the current cell: nothing to show.
+    if (m_scrollView && target)
         m_scrollView->ensureChildVisible(target);
 }
 

@@ -73,12 +73,13 @@ void NGridPrivateCompat::grid(Shared<Node> const& child, QWidget* widget, bool a
     double const cellWidth = cells->getCellWidth();
     double const cellHeight = cells->getCellHeight();
     char const* const tag = child->getTag();
+    auto const* const matrix = dynamic_cast<NMatrix const*>(child.node());
     if (tag == NName::NodeHLine) {
         widget->setFixedSize(lineSize(child->getAdjustedWidth(), cellWidth, cellHeight));
         if (auto* frame = qobject_cast<QFrame*>(widget))
             frame->setFrameStyle(QFrame::HLine | QFrame::Plain);
     } else if (tag == NName::NodeScrollArea
-               || (tag == NName::NodeMatrix && !Shared<NMatrix>(child)->isEx())) {
+               || (tag == NName::NodeMatrix && !(matrix && matrix->isEx()))) {
         // An extended matrix's cells are fields of their own.
         widget->setFixedHeight(int(cellHeight) * child->getAUIGridHeight() - 2);
     }

@@ -158,7 +158,7 @@ private slots:
         QFETCH(QString, optionClose);
         QString const styles = optionClose.isNull()
             ? QString()
-            : style(5, QStringLiteral("Window.main"), {QStringLiteral("windowOptionClose=") + optionClose});
+            : style(5, QStringLiteral("Window"), {QStringLiteral("windowOptionClose=") + optionClose});
         WindowSession session(window(1, QStringLiteral("w1"), QString(),
                                      QStringLiteral("{Dialog 20 {{active \"%1\"}} "
                                                     "{{Action 21 {{name \"close\"}{active \"1\"}} {}}}}")

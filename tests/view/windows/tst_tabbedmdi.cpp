@@ -116,6 +116,7 @@ private slots:
             // The page's window asks the runtime with its close action.
             QVERIFY(tabbed.parse(QStringLiteral("{an 10 Dialog 12 {{active \"1\"}} "
                                                 "{{Action 13 {{name \"close\"}{active \"1\"}} {}}}}")));
+            tabbed.view.updateGraphicalView();
             tabbed.connection.m_canSend = true;
             tabbed.connection.m_sent.clear();
             area->closeButton()->click();
