@@ -158,3 +158,5 @@ bool NDialog::isFieldOnChange(int fieldId)
     m_onChangeCache.insert(fieldId, onChange);
     return onChange;
 }
+
+#include "moc_ndialog.cpp"
