@@ -205,8 +205,9 @@ bool NWindow::handleContextMenu(QContextMenuEvent* event)
             return true;
     }
     auto* menu = new QMenu(window);
-    menu->setObjectName(QStringLiteral("default_contextmenu"));
     view->getActionManager()->appendMenuWithActions(menu);
+    // Named after the filling, which names every menu of actions alike.
+    menu->setObjectName(QStringLiteral("default_contextmenu"));
     applyLookAndFeelTo(menu, nullptr, window->style());
     QPoint const at = event->reason() == QContextMenuEvent::Keyboard ? window->mapToGlobal(QPoint(10, 10))
                                                                        : event->globalPos();

@@ -15,6 +15,9 @@
 #include "view/windows/wworkspace.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
@@ -42,6 +45,29 @@ struct WaitingConnection : FakeConnection {
     // The event batches the runtime gets.
     void sendEvents(QString const& records, QString const&) override { sent << records; }
     QStringList sent;
+};
+
+// The menus shown while it lives, as "name:entry|entry", each closed at
+// once so that a modal menu returns.
+class MenuWatcher : public QObject {
+public:
+    MenuWatcher() { qApp->installEventFilter(this); }
+    ~MenuWatcher() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu && event->type() == QEvent::Show) {
+            QStringList entries;
+            for (QAction* action : menu->actions())
+                entries << action->text();
+            shown << menu->objectName() + QLatin1Char(':') + entries.join(QLatin1Char('|'));
+            QTimer::singleShot(0, menu, &QMenu::close);
+        }
+        return false;
+    }
 };
 
 struct WindowSession {
@@ -189,6 +215,31 @@ private slots:
         QVERIFY(!session.window(1)->eventFilter(session.widget(1), &f6));
         session.view.getControllerUI()->flush();
         QCOMPARE(session.connection.sent.join(QString()), QStringLiteral("{ActionEvent 0{{idRef \"21\"}}{}}"));
+    }
+
+    // A context menu asked on the window outside a field offers the
+    // program's actions; a program without actions shows none.
+    void contextMenuOfTheActions_data()
+    {
+        QTest::addColumn<QString>("actions");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("actions")
+            << "{Action 21 {{name \"save\"}{text \"Save\"}{contextMenu \"yes\"}{active \"1\"}} {}}" << true;
+        QTest::newRow("none") << "" << false;
+    }
+    void contextMenuOfTheActions()
+    {
+        QFETCH(QString, actions);
+        QFETCH(bool, shown);
+        WindowSession session(window(1, QStringLiteral("w1"), QString(),
+                                     QStringLiteral("{Dialog 20 {{active \"1\"}} {%1}}").arg(actions)),
+                              QString(), QStringLiteral("{name \"app\"}{currentWindow \"1\"}"));
+        QVERIFY(session.ok);
+        session.view.updateGraphicalView();
+        MenuWatcher shownMenus;
+        QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(10, 10), session.widget(1)->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(session.window(1)->eventFilter(session.widget(1), &ask));
+        QCOMPARE(shownMenus.shown, shown ? QStringList{QStringLiteral("default_contextmenu:Save")} : QStringList());
     }
 
     // A user's activation of a window that accepts input asks the runtime
