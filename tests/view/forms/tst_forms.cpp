@@ -380,6 +380,12 @@ private slots:
         }
         form->updateDefaultButtons(); // a deleted button is skipped
         QVERIFY(b.isDefault());
+
+        // Qt takes the flag away when another push button takes the focus;
+        // the next graphical update gives it back.
+        b.setDefault(false);
+        program.session.view.updateGraphicalView();
+        QVERIFY(b.isDefault());
     }
 
     // Local actions address the first table registered under a name; only
