@@ -524,10 +524,13 @@ void NValue::sendFocusRequest(int cursor)
 
 void NValue::pasteData(QString const& text)
 {
-    if (WLineEdit* const edit = m_tableEditor ? m_tableEditor->getEditor() : nullptr)
+    if (WLineEdit* const edit = m_tableEditor ? m_tableEditor->getEditor() : nullptr) {
+        // A pasted cell replaces the cell's text, as a value would.
+        edit->selectAll();
         edit->paste(text);
-    else
+    } else {
         updateAttribute(NAttr::Value, text);
+    }
 }
 
 bool NValue::isPastable() const

@@ -74,9 +74,9 @@ public:
     // runtime. A cursor of -1 asks for the whole text: 0 to the length of
     // the line edit, or -1 without one.
     void sendFocusRequest(int cursor) override;
-    // Pasted text goes through the open line edit (its picture and length
-    // limit apply); without one it takes the attribute road of a runtime
-    // value.
+    // Pasted text replaces the text of the open line edit through its paste
+    // (its picture and length limit apply); without one it takes the
+    // attribute road of a runtime value.
     void pasteData(QString const& text);
     // The clipboard actions act on the cell's editor, else on its adapter
     // (which has nothing to copy in a table view).

@@ -167,9 +167,9 @@ class TestCellEditor : public QObject {
 private slots:
     void cleanup() { QApplication::clipboard()->clear(); }
 
-    // Text pasted into a cell whose line edit is open goes through the line
-    // edit's paste, whose length limit applies; without an open editor it
-    // becomes the cell's value.
+    // Text pasted into a cell whose line edit is open replaces its text
+    // through the line edit's paste, whose length limit applies; without an
+    // open editor it becomes the cell's value.
     void pastedTextTakesTheEditorsRules()
     {
         TableRuntime::Options options = CellSession::input(2);
@@ -179,7 +179,6 @@ private slots:
         QVERIFY(s.moveTo(1));
         auto* const edit = qobject_cast<QLineEdit*>(s.editor(1));
         QVERIFY(edit);
-        edit->selectAll();
         s.value(0, 1)->pasteData(QStringLiteral("abcdef"));
         QCOMPARE(edit->text(), QStringLiteral("abc"));
 
