@@ -229,7 +229,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(calls(page).startsWith(QLatin1String("ready")), PageTimeout);
         QTimer::singleShot(1500, [&] { s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n"); });
         evaluate(page, QStringLiteral("askFocus(); askFocus()"));
-        QTRY_COMPARE_WITH_TIMEOUT(calls(page).count(QLatin1String("SetFocus true")), 2, PageTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(calls(page).count(QStringLiteral("SetFocus true")), 2, PageTimeout);
     }
 
     // What a component page may load: its own folder, not the folder above,
