@@ -3,7 +3,10 @@
 //     local nginx, alternating FHttp (through the pool and a worker thread)
 //     and a reused curl easy handle, in rounds of 500;
 //  2. an 8 MiB gzip body sent chunked by a local peer and decoded by the
-//     worker's reading code, against one zlib inflate of the same bytes.
+//     worker's reading code, against one zlib inflate of the same bytes;
+//  3. one 128 MiB file from nginx on a kept connection, alternating FHttp and
+//     a reused curl easy handle, 5 times each: throughput, and the peak of
+//     resident memory over the body's size during each side's requests.
 // Prints requests per second, times and the ratios; the load average too.
 #include "controller/http/fhttp.h"
 #include "controller/http/networkauthentication.h"
@@ -143,6 +146,105 @@ void gzipBody()
                 ours * 1000, theirs * 1000, theirs / ours);
 }
 
+// The peak resident set since the last reset, in bytes.
+qint64 peakResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+qint64 resident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+// Writing 5 to clear_refs starts the peak again from the current set.
+void resetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+void largeBody(HttpServers& servers)
+{
+    const int size = 128 * 1024 * 1024;
+    {
+        QFile file(servers.folder() + QStringLiteral("/www/big128m"));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QByteArray block(1024 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < block.size(); ++i)
+            block[i] = char('a' + i % 26);
+        for (int i = 0; i < size / block.size(); ++i)
+            file.write(block);
+        file.setPermissions(file.permissions() | QFile::ReadOther | QFile::ReadGroup);
+    }
+    const QString url = QStringLiteral("http://127.0.0.1:%1/big128m").arg(servers.nginxPort());
+    const QByteArray curlUrl = url.toLatin1();
+    HttpClient client;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, curlUrl.constData());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, sink);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
+    QByteArray curlBody;
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &curlBody);
+    // One request each before the clock: connections made, file cached.
+    // Peaks count from the resident set before any large body: memory a
+    // side still holds from its previous request counts too.
+    const qint64 base = resident();
+    // A slow body on a loaded machine may take long: waits of two minutes.
+    const int wait = 120000;
+    if (client.get(url, HttpHeaderData(), wait).body.size() != size || curl_easy_perform(curl) != CURLE_OK
+        || curlBody.size() != size) {
+        std::printf("128 MiB: a request failed\n");
+        return;
+    }
+    curlBody = QByteArray();
+    const int runs = 5;
+    double ours = 0, theirs = 0;
+    qint64 ourPeak = 0, theirPeak = 0;
+    QElapsedTimer clock;
+    for (int i = 0; i < runs; ++i) {
+        resetPeakResident();
+        clock.start();
+        const Fetched fetched = client.get(url, HttpHeaderData(), wait);
+        ours += clock.nsecsElapsed() / 1e9;
+        ourPeak = qMax(ourPeak, peakResident() - base);
+        if (fetched.error != AbstractNetworker::NO_ERROR || fetched.body.size() != size) {
+            std::printf("128 MiB: FHttp failed (%d, %d bytes, finished %d)\n", int(fetched.error),
+                        fetched.body.size(), int(fetched.finished));
+            return;
+        }
+        // libcurl holds nothing between requests: its peak counts from now.
+        resetPeakResident();
+        const qint64 curlBase = resident();
+        clock.start();
+        // The peer knows the length as the worker does: its body does not grow.
+        curlBody.reserve(size);
+        const CURLcode code = curl_easy_perform(curl);
+        theirs += clock.nsecsElapsed() / 1e9;
+        theirPeak = qMax(theirPeak, peakResident() - curlBase);
+        if (code != CURLE_OK || curlBody.size() != size) {
+            std::printf("128 MiB: libcurl failed\n");
+            return;
+        }
+        curlBody = QByteArray();
+    }
+    curl_easy_cleanup(curl);
+    const double mb = double(size) * runs / (1024 * 1024);
+    std::printf("128 MiB kept: FHttp %6.0f MB/s (peak %.2fx body)   libcurl %6.0f MB/s (peak %.2fx body)   ratio %.2f\n",
+                mb / ours, double(ourPeak) / size, mb / theirs, double(theirPeak) / size, theirs / ours);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,6 +263,7 @@ int main(int argc, char** argv)
     requests(servers, "1 KiB", QStringLiteral("/small"));
     requests(servers, "64 KiB", QStringLiteral("/big64k"));
     gzipBody();
+    largeBody(servers);
     curl_global_cleanup();
     return 0;
 }

@@ -1,61 +1,30 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# Two precompiled headers for the whole tree, each compiled once and reused by
-# every target of its kind: the Qt classes that most files use for the
-# libraries and programs, and the same with QtTest for the test programs
-# (QtTest reads the test build's own definitions, so it cannot share the
-# first one). QtTest's header also reads QT_NETWORK_LIB, so every test program
-# is built with QtNetwork (the test runner links it) and its header with it
-# too. The headers are kept small on purpose: a header of whole Qt modules
-# (200 MB) cost every file more to load than it saved in parsing, so a file
-# includes every Qt class it uses itself. A header is only reused under the
-# same compiler options: GCC refuses a header built under other options with
-# an "invalid-pch" warning and parses the headers itself, so such a warning
-# in the build log is a slow build, not a broken one.
-set(_zel_pch_source "${CMAKE_BINARY_DIR}/zel_pch.cpp")
-file(CONFIGURE OUTPUT "${_zel_pch_source}" CONTENT "// Compiles the shared precompiled header.\n")
-add_library(zel_pch OBJECT "${_zel_pch_source}")
-target_link_libraries(zel_pch PRIVATE Qt5::Widgets)
-set(_zel_pch_headers <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray>
-  <QtCore/QList> <QtCore/QHash> <QtCore/QMap> <QtCore/QVariant> <QtCore/QPointer> <QtCore/QTimer> <QtWidgets/QWidget>)
-target_precompile_headers(zel_pch PRIVATE ${_zel_pch_headers})
-add_library(zel_test_pch OBJECT "${_zel_pch_source}")
-target_link_libraries(zel_test_pch PRIVATE Qt5::Widgets Qt5::Network Qt5::Test)
-target_precompile_headers(zel_test_pch PRIVATE ${_zel_pch_headers} <QtTest/QTest> <QtTest/QSignalSpy>)
-# The shared library quirelle exports only what it marks, so it compiles with
-# hidden visibility; clang refuses a header built with default visibility
-# there (GCC silently parses the headers itself), so it has its own.
-add_library(zel_hidden_pch OBJECT "${_zel_pch_source}")
-target_link_libraries(zel_hidden_pch PRIVATE Qt5::Widgets)
-target_precompile_headers(zel_hidden_pch PRIVATE ${_zel_pch_headers})
-set_target_properties(zel_hidden_pch PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+# Unity builds instead of precompiled headers. Nearly all of a file's
+# compile time is parsing the Qt and zel headers it includes (a field
+# adapter: 6 s of its 6.5 s), so each target compiles its sources in batches
+# of eight, one translation unit per batch, which parses the shared headers
+# once. A precompiled header saved less than it cost: every unit mapped its
+# 90-120 MB image, a third of the build's time went to the kernel, and a
+# target with other options (visibility, optimisation) could not reuse it.
+# Files of a batch share one scope, so a file-local name (an anonymous
+# namespace, a static function) must be unique in its folder. -DZEL_UNITY=OFF
+# builds each file alone.
+set(CMAKE_UNITY_BUILD ${ZEL_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 
-# zel_use_pch(<target> [TEST])
-# Takes the header whose visibility matches the target's; a target whose
-# visibility matches none of them is a configure error, not a slow build
-# (or, under clang, a broken one).
-function(zel_use_pch target)
-  get_target_property(_vis ${target} CXX_VISIBILITY_PRESET)
-  get_target_property(_inl ${target} VISIBILITY_INLINES_HIDDEN)
-  if(ARGV1 STREQUAL "TEST")
-    set(_pch zel_test_pch)
-  elseif(_vis STREQUAL "hidden")
-    set(_pch zel_hidden_pch)
-  else()
-    set(_pch zel_pch)
-  endif()
-  get_target_property(_pvis ${_pch} CXX_VISIBILITY_PRESET)
-  get_target_property(_pinl ${_pch} VISIBILITY_INLINES_HIDDEN)
-  foreach(v _vis _inl _pvis _pinl)
-    if(NOT ${v})
-      set(${v} "")
-    endif()
+# Test programs test behaviour, not speed: they compile without
+# optimisation, which halves their code generation; the product keeps its
+# build type's.
+set(ZEL_TEST_COMPILE_OPTIONS -O0)
+
+# zel_compile_alone(<file>...)
+# Sources of the current folder whose file-local names clash with another
+# file's, so they stay out of the unity batches.
+function(zel_compile_alone)
+  foreach(f IN LISTS ARGN)
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
-  if(NOT "${_vis}" STREQUAL "${_pvis}" OR NOT "${_inl}" STREQUAL "${_pinl}")
-    message(FATAL_ERROR "${target} compiles with visibility '${_vis}' (inlines hidden: '${_inl}'), "
-      "the precompiled header ${_pch} with '${_pvis}' ('${_pinl}'): set the visibility before zel_use_pch.")
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ${_pch})
 endfunction()
 
 # Gathers the sources of a folder (not its subfolders): *.cpp, *.h, *.ui, *.qrc.
@@ -89,12 +58,14 @@ function(zel_moc_on_new_files target)
 endfunction()
 
 # zel_static_library(NAME <target> DIRS <folder>... [FILES <file>...]
-#                    [EXCLUDE <regex>] [LIBS <libs>...])
+#                    [EXCLUDE <regex>] [LIBS <libs>...] [ALONE <file>...])
+# ALONE names sources (relative to the folder of the CMakeLists.txt) that
+# compile by themselves, outside the unity batches.
 # One static library made of every source in the given folders. Targets in
 # LIBS are linked PUBLIC; static libraries of zel may name each other in a
 # cycle (view and controller do), CMake repeats them on the link line.
 function(zel_static_library)
-  cmake_parse_arguments(A "" "NAME;EXCLUDE" "DIRS;FILES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;EXCLUDE" "DIRS;FILES;LIBS;ALONE" ${ARGN})
   set(_all ${A_FILES})
   foreach(d IN LISTS A_DIRS)
     zel_glob_sources(_s "${d}")
@@ -107,11 +78,12 @@ function(zel_static_library)
   zel_moc_on_new_files(${A_NAME} ${_all})
   target_include_directories(${A_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${A_NAME} PUBLIC ${A_LIBS})
-  zel_use_pch(${A_NAME})
+  zel_compile_alone(${A_ALONE})
 endfunction()
 
 # zel_test_area(NAME <area> DIRS <folder> LIBS <libs>... [EXTRA <files>...]
-#               [LABELS <labels>...] [TIMEOUT <seconds>] [ENV <VAR=value>...])
+#               [LABELS <labels>...] [TIMEOUT <seconds>] [ENV <VAR=value>...]
+#               [ALONE <file>...])
 # One QtTest executable per area, made of every tst_*.cpp in the folder and
 # run by the shared test runner. Each class that a tst_*.cpp registers with
 # ZEL_TEST(Class) is a CTest entry of its own, <area>.<Class>, run in its own
@@ -120,7 +92,7 @@ endfunction()
 # side. The files are read at configure time and watched, so a new class is
 # registered at the next build.
 function(zel_test_area)
-  cmake_parse_arguments(A "" "NAME;TIMEOUT" "DIRS;LIBS;EXTRA;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;TIMEOUT" "DIRS;LIBS;EXTRA;LABELS;ENV;ALONE" ${ARGN})
   set(_all)
   foreach(d IN LISTS A_DIRS)
     zel_glob_sources(_s "${d}")
@@ -130,7 +102,8 @@ function(zel_test_area)
   zel_moc_on_new_files(tst_${A_NAME} ${_all})
   target_link_libraries(tst_${A_NAME} PRIVATE zel_testrunner ${A_LIBS})
   target_include_directories(tst_${A_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
-  zel_use_pch(tst_${A_NAME} TEST)
+  target_compile_options(tst_${A_NAME} PRIVATE ${ZEL_TEST_COMPILE_OPTIONS})
+  zel_compile_alone(${A_ALONE})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()

@@ -1,4 +1,5 @@
 #include "controller/auiconnection.h"
+#include "controller/qa.h"
 
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/questionbox.h"
@@ -115,6 +116,11 @@ void AUIConnection::askIgnoreNewerInterface(QObject* context, std::function<void
 
 void AUIConnection::showRuntimeMessage(QString const& type, QString const& number, QString const& text)
 {
+    // A test program must not be held by a box: the message becomes a QA error.
+    if (QA::isActive()) {
+        QA::staticRaiseError(QStringLiteral("Connection::displayMessageBox:") + text);
+        return;
+    }
     QuestionBox::showRuntimeMessage(type, number, text);
 }
 
@@ -163,3 +169,5 @@ QString AUIConnection::quote(QString const& value)
     }
     return quoted;
 }
+
+#include "moc_auiconnection.cpp"

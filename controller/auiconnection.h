@@ -123,7 +123,7 @@ public:
     // it is dropped when `context` dies first.
     virtual void askIgnoreNewerInterface(QObject* context, std::function<void(bool)> answer);
     // Shows a message of the runtime system (the Message meta order) in the
-    // monitor's queue of boxes.
+    // monitor's queue of boxes; while QA runs, raises it as a QA error.
     virtual void showRuntimeMessage(QString const& type, QString const& number, QString const& text);
 
     // ---- Errors and end --------------------------------------------------------

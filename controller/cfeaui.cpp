@@ -408,3 +408,5 @@ void AUIConnection::switchTo(int connectionId)
     if (CFEAui* session = CFEAui::getSession(connectionId))
         session->switchTo();
 }
+
+#include "moc_cfeaui.cpp"

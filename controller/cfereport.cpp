@@ -157,3 +157,5 @@ void CFEReport::end()
     QTimer::singleShot(CloseTimeout, this, &QObject::deleteLater);
     m_transport->close();
 }
+
+#include "moc_cfereport.cpp"

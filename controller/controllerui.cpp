@@ -572,3 +572,5 @@ bool ControllerUI::isCommunicationCompressed() const
     AUIConnection* c = connection();
     return c && !c->getCompression().isEmpty();
 }
+
+#include "moc_controllerui.cpp"

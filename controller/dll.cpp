@@ -232,3 +232,5 @@ void DLL::QA_set_data(QString const& key, QString const& value)
 {
     ms_QAData.insert(key, value);
 }
+
+#include "moc_dll.cpp"

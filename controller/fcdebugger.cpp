@@ -36,3 +36,5 @@ void FCDebugger::doLog()
     writeLog(LogMessage::Comment, LogMessage::Important, getParamValue(0));
     sendResult(Success);
 }
+
+#include "moc_fcdebugger.cpp"

@@ -136,3 +136,5 @@ void FCExtension::refuseUnknown(QString const& function) const
              QStringLiteral("Unknown front-end function %1.%2").arg(moduleName(), function));
     sendResult(UnknownFunction);
 }
+
+#include "moc_fcextension.cpp"

@@ -69,3 +69,5 @@ void FCFormEdit::doGetClickedNode()
     addReturnInteger(1, false, clicked ? clicked->getId() : -1);
     endResult();
 }
+
+#include "moc_fcformedit.cpp"

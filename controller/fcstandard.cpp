@@ -9,6 +9,7 @@
 #include "exe-monitor/foundation/logmessage.h"
 #include "exe-monitor/foundation/programstarter.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "exe-monitor/foundation/questionbox.h"
 #include "view/tree/names.h"
 #include "view/windows/nuserinterface.h"
 
@@ -233,7 +234,7 @@ void FCStandard::runFileDialog(QFileDialog* dialog)
     Shared<NUserInterface> const root = view ? view->getMainNode() : Shared<NUserInterface>();
     if (root)
         root->setDialogOpen(true);
-    bool const accepted = dialog->exec() == QDialog::Accepted;
+    bool const accepted = QuestionBox::execDialog(dialog) == QDialog::Accepted;
     if (root)
         root->setDialogOpen(false);
     QString path;
@@ -369,3 +370,5 @@ void FCStandard::doMdiChildCount()
     }
     answerInteger(count);
 }
+
+#include "moc_fcstandard.cpp"

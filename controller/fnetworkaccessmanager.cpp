@@ -232,3 +232,5 @@ void FNetworkReply::abort()
 {
     m_body.clear();
 }
+
+#include "moc_fnetworkaccessmanager.cpp"

@@ -59,3 +59,5 @@ void FunctionCall::answer(QString const& text)
         view->setFunctionCallNode(Shared<Node>());
     view->getControllerUI()->addFunctionCallEvent(text);
 }
+
+#include "moc_functioncall.cpp"

@@ -1,4 +1,5 @@
 #include "controller/hardcopier.h"
+#include "exe-monitor/foundation/questionbox.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -42,7 +43,7 @@ bool HardCopier::print(QPixmap const& picture, bool fit, QWidget* dialogParent)
         m_printer = new QPrinter(QPrinter::ScreenResolution);
     // The parent may go while the dialog runs, and the dialog with it.
     QPointer<QPrintDialog> dialog = new QPrintDialog(m_printer, dialogParent);
-    bool const accepted = dialog->exec() == QDialog::Accepted;
+    bool const accepted = QuestionBox::execDialog(dialog) == QDialog::Accepted;
     delete dialog.data();
     if (!accepted)
         return false;
@@ -80,3 +81,5 @@ void HardCopier::timerEvent(QTimerEvent* event)
     if (!m_jobs.isEmpty())
         m_jobTimer = startTimer(0);
 }
+
+#include "moc_hardcopier.cpp"

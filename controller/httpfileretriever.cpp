@@ -221,3 +221,5 @@ void HTTPFileRetriever::end()
     m_factory->removeHFR(m_url, m_http);
     deleteLater();
 }
+
+#include "moc_httpfileretriever.cpp"

@@ -720,3 +720,5 @@ void PixMapFactory::timerEvent(QTimerEvent* event)
         m_schedulerConnected = false;
     }
 }
+
+#include "moc_pixmapfactory.cpp"

@@ -346,3 +346,5 @@ void QA::fatal(QString const& text)
     }
     ::_exit(1);
 }
+
+#include "moc_qa.cpp"

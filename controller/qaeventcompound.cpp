@@ -29,12 +29,6 @@
 
 namespace {
 
-void trace(QString const& text)
-{
-    if (g_QADebug)
-        qDebug("%s", qPrintable(text));
-}
-
 // "name(Class)", with both halves "(object is NULL)" for no object.
 QString nameAndClass(QObject const* object)
 {
@@ -128,7 +122,7 @@ void QAEventPlayer::addActivateContextMenuItem(View* view, int delay, QString co
 {
     if (!checkView(view))
         return;
-    trace(QStringLiteral("add ContextMenuItem:%1").arg(item));
+    qaTrace(QStringLiteral("add ContextMenuItem:%1").arg(item));
     appendAndCheckPlaying(new QAActivateContextMenuItem(view, delay, item, subItem, subSubItem));
 }
 
@@ -270,7 +264,7 @@ void QAEventPlayer::handlePopupGroupEvent(QAPopupGroupEvent* event)
     }
     Shared<Node> const node = view->getNode(event->groupId);
     if (!node) {
-        trace(QStringLiteral("popup group %1: no such node").arg(event->groupId));
+        qaTrace(QStringLiteral("popup group %1: no such node").arg(event->groupId));
         return;
     }
     // Each window shows its own pull-down of a group.

@@ -27,12 +27,6 @@ namespace {
 QString const DragSimulator = QStringLiteral("dndsim");
 QString const WheelSimulator = QStringLiteral("wheelsim");
 
-void trace(QString const& text)
-{
-    if (g_QADebug)
-        qDebug("%s", qPrintable(text));
-}
-
 // The View's own drag (one the runtime was asked about) still runs.
 bool dragInProgress(View const* view)
 {
@@ -193,7 +187,7 @@ bool QAEventPlayer::handleDragDropEvent(QADragDropEvent* event)
                                 .arg(start.y())
                                 .arg(end.x())
                                 .arg(end.y());
-    trace(QStringLiteral("QAEventPlayer::handleDragDropEvent %1").arg(command));
+    qaTrace(QStringLiteral("QAEventPlayer::handleDragDropEvent %1").arg(command));
     auto* process = new QProcess;
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &QAEventPlayer::dragDropFinished);
@@ -420,7 +414,7 @@ void QAEventPlayer::runSim(QAEvent* event, QWidget* widget, QEvent::Type expecte
     connect(process, &QProcess::readyReadStandardError, this, &QAEventPlayer::debugDndSimErr);
     auto* external = new QAExternalEvent(event->view, event->name, expectedType, this, widget, process, command);
     m_Events.insert(qMin(1, m_Events.size()), external);
-    trace(QStringLiteral("QAEventPlayer::runSim %1").arg(command));
+    qaTrace(QStringLiteral("QAEventPlayer::runSim %1").arg(command));
     QStringList arguments = QProcess::splitCommand(command);
     QString const program = arguments.takeFirst();
     process->start(program, arguments, QIODevice::ReadWrite);

@@ -19,12 +19,6 @@
 
 namespace {
 
-void trace(QString const& text)
-{
-    if (g_QADebug)
-        qDebug("%s", qPrintable(text));
-}
-
 // A plain character, a bracket token (capture 1) or a mouse group
 // (capture 2); anything else between them is skipped.
 QRegExp const& tokenPattern()
@@ -103,7 +97,7 @@ int QAEventPlayer::playList(QString const& list, View* view, int delay, int inte
         QString token = pattern.cap(0);
         if (!pattern.cap(1).isEmpty())
             token = isCommand(pattern.cap(1)) ? pattern.cap(1) : normaliseKeyName(pattern.cap(1));
-        trace(QStringLiteral("QAEventPlayer::playList %1 sequencing %2").arg(count).arg(token));
+        qaTrace(QStringLiteral("QAEventPlayer::playList %1 sequencing %2").arg(count).arg(token));
         last = new QAKeyOrMouseEvent(view, delay, token, rootWidget, interval);
         m_Events.append(last);
         if (count++ == 0)
@@ -131,14 +125,14 @@ bool QAEventPlayer::handleKeyOrMouseEvent(QWidget* focus, bool& keep)
         if (m_NoFocusRetries < 8) {
             ++m_NoFocusRetries;
             scheduleTick(view, 0, 1);
-            trace(QStringLiteral("no focus, restarted QAEventPlayer because of focus with idle timerId:%1").arg(m_TimerId));
+            qaTrace(QStringLiteral("no focus, restarted QAEventPlayer because of focus with idle timerId:%1").arg(m_TimerId));
         } else {
             m_NoFocusRetries = 0;
         }
         return false;
     }
     if (!event->startInfo.isNull() && event->mouseStep == 0)
-        trace(QStringLiteral("startInfo:%1").arg(event->startInfo));
+        qaTrace(QStringLiteral("startInfo:%1").arg(event->startInfo));
 
     int interval = 300;
     bool done = true;
@@ -168,7 +162,7 @@ bool QAEventPlayer::handleKeyOrMouseEvent(QWidget* focus, bool& keep)
         if (auto* itemView = qobject_cast<QAbstractItemView*>(receiver))
             receiver = itemView->viewport();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
-            trace(QStringLiteral("post %1 to %2,interval:%3").arg(ev2String(type), receiver->objectName()).arg(pause));
+            qaTrace(QStringLiteral("post %1 to %2,interval:%3").arg(ev2String(type), receiver->objectName()).arg(pause));
         addProcIdContext(receiver, view);
         for (QEvent* posted : {leadInEvent, mainEvent, followUpEvent}) {
             if (!posted)
@@ -185,7 +179,7 @@ bool QAEventPlayer::handleKeyOrMouseEvent(QWidget* focus, bool& keep)
     if (done) {
         bool const endsList = !event->stopInfo.isEmpty();
         if (endsList)
-            trace(QStringLiteral("stopped playing"));
+            qaTrace(QStringLiteral("stopped playing"));
         removeFirstEvent();
         if (m_Events.isEmpty()) {
             finishPlaying();
@@ -195,7 +189,7 @@ bool QAEventPlayer::handleKeyOrMouseEvent(QWidget* focus, bool& keep)
             return true;
     }
     scheduleTick(m_Events.first()->view, pause, 1);
-    trace(QStringLiteral("QAEventPlayer::after KeyOrMouse event ,startTimer %1 with interval:%2").arg(m_TimerId).arg(pause));
+    qaTrace(QStringLiteral("QAEventPlayer::after KeyOrMouse event ,startTimer %1 with interval:%2").arg(m_TimerId).arg(pause));
     return true;
 }
 
@@ -231,7 +225,7 @@ bool QAEventPlayer::handleKeySequence(QWidget* focus, bool& done, QWidget* root,
     } else if (code == Qt::Key_Tab) {
         text = QStringLiteral("\t");
         if (modifiers == Qt::ShiftModifier) {
-            trace(QStringLiteral("use <Backtab> for <Shift+Tab>"));
+            qaTrace(QStringLiteral("use <Backtab> for <Shift+Tab>"));
             code = Qt::Key_Backtab;
         }
     }
@@ -267,7 +261,7 @@ bool QAEventPlayer::handleKeySequence(QWidget* focus, bool& done, QWidget* root,
             QTest::sendKeyEvent(QTest::Click, focus, Qt::Key(code), text, modifiers);
         }
         event->active = false;
-        trace(QStringLiteral("post %1 %2 ascii :%3 state:%4,text:%5 to %6,interval:%7")
+        qaTrace(QStringLiteral("post %1 %2 ascii :%3 state:%4,text:%5 to %6,interval:%7")
                   .arg(ev2String(type), token)
                   .arg(single.isNull() ? 0 : single.unicode() > 255 ? 0 : single.unicode())
                   .arg(int(modifiers))
@@ -295,7 +289,7 @@ bool QAEventPlayer::handleKeySequence(QWidget* focus, bool& done, QWidget* root,
         if (sleep != 0) {
             interval = sleep;
             keep = true;
-            trace(QStringLiteral("SLEEP:wait %1 ms before next key").arg(sleep));
+            qaTrace(QStringLiteral("SLEEP:wait %1 ms before next key").arg(sleep));
         }
     } else if (upper.startsWith(QLatin1String("FOCUS:"))) {
         int row, column;
@@ -315,7 +309,7 @@ bool QAEventPlayer::handleKeySequence(QWidget* focus, bool& done, QWidget* root,
         if (!widget) {
             playerError(view, errorText);
         } else {
-            trace(QStringLiteral("ROOT:set new window:%1(%2)").arg(widget->objectName(), QLatin1String(widget->metaObject()->className())));
+            qaTrace(QStringLiteral("ROOT:set new window:%1(%2)").arg(widget->objectName(), QLatin1String(widget->metaObject()->className())));
             widget->activateWindow();
             widget->raise();
             addProcIdContext(widget, view);
@@ -333,7 +327,7 @@ bool QAEventPlayer::handleKeySequence(QWidget* focus, bool& done, QWidget* root,
         interval = event->interval;
         handleWait(upper, token, root, view, event, done);
     } else {
-        trace(QStringLiteral("sequpper:%1").arg(upper));
+        qaTrace(QStringLiteral("sequpper:%1").arg(upper));
         playerError(view, QStringLiteral("Key \"%1\" not recognized !").arg(token));
     }
     return true;
@@ -347,18 +341,18 @@ bool QAEventPlayer::handleWait(QString const& upper, QString const& token, QWidg
     bool const focusWait = upper.startsWith(QLatin1String("WAITFOCUS:"));
     bool const closeWait = upper.startsWith(QLatin1String("WAITCLOSE:"));
     QString const name = token.mid(focusWait || closeWait ? 10 : 5);
-    trace(QStringLiteral("WAIT %1").arg(name));
+    qaTrace(QStringLiteral("WAIT %1").arg(name));
     int row, column;
     QWidget* widget = lookup(root, view, name, row, column);
     bool ended = !m_Errors.isEmpty();
     if (focusWait && widget && widget == QApplication::focusWidget()) {
-        trace(QStringLiteral("WAITFOCUS success,focus switched to:%1").arg(name));
+        qaTrace(QStringLiteral("WAITFOCUS success,focus switched to:%1").arg(name));
         ended = true;
     } else if (closeWait && (!widget || widget->isHidden())) {
-        trace(QStringLiteral("WAITCLOSE success for widget %1").arg(name));
+        qaTrace(QStringLiteral("WAITCLOSE success for widget %1").arg(name));
         ended = true;
     } else if (!focusWait && !closeWait && widget) {
-        trace(QStringLiteral("WAIT success for widget %1").arg(name));
+        qaTrace(QStringLiteral("WAIT success for widget %1").arg(name));
         ended = true;
     }
     if (ended) {
@@ -369,7 +363,7 @@ bool QAEventPlayer::handleWait(QString const& upper, QString const& token, QWidg
     }
     done = false;
     if (!event->waitClock.isValid()) {
-        trace(QStringLiteral("start waiting for %1").arg(name));
+        qaTrace(QStringLiteral("start waiting for %1").arg(name));
         event->waitClock.start();
     } else if (event->waitClock.elapsed() > 15000) {
         QString const text = focusWait ? QStringLiteral("Widget \"%1\" did not get the focus!")

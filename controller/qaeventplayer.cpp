@@ -6,6 +6,7 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/qaeventpairs.h"
+#include "exe-monitor/foundation/questionbox.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
 
@@ -22,17 +23,17 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-namespace {
-
-QAEventPlayer* qaEventPlayer = nullptr;
-
-// Lines for whoever debugs a test run; never seen by the test program.
-void trace(QString const& text)
+void qaTrace(QString const& text)
 {
     if (g_QADebug)
         qDebug("%s", qPrintable(text));
 }
 
+namespace {
+
+QAEventPlayer* qaEventPlayer = nullptr;
+
+// Lines for whoever debugs a test run; never seen by the test program.
 QString describe(QObject const* object)
 {
     return object ? QStringLiteral("%1(%2)").arg(object->objectName(), QLatin1String(object->metaObject()->className()))
@@ -153,10 +154,10 @@ bool QAEventPlayer::checkPlaying(View* view, int delay)
         return false;
     if (delay < 500) {
         m_TimerId = timers->doWhenIdle(this, __FILE__, __LINE__);
-        trace(QStringLiteral("started playing of QAEventPlayer with idle timerId:%1").arg(m_TimerId));
+        qaTrace(QStringLiteral("started playing of QAEventPlayer with idle timerId:%1").arg(m_TimerId));
     } else {
         m_TimerId = timers->startTimer(this, delay, __FILE__, __LINE__);
-        trace(QStringLiteral("started playing of QAEventPlayer with timerId:%1 delay:%2").arg(m_TimerId).arg(delay));
+        qaTrace(QStringLiteral("started playing of QAEventPlayer with timerId:%1 delay:%2").arg(m_TimerId).arg(delay));
     }
     playing = true;
     m_NoFocusRetries = 0;
@@ -183,7 +184,7 @@ void QAEventPlayer::scheduleTick(View* view, int pause, int idleBelow)
 
 void QAEventPlayer::finishPlaying()
 {
-    trace(QStringLiteral("all QAEventPlayer Events finished"));
+    qaTrace(QStringLiteral("all QAEventPlayer Events finished"));
     killPendingTick();
     playing = false;
     m_View = nullptr;
@@ -196,7 +197,7 @@ void QAEventPlayer::removeFirstEvent()
         return;
     QAEvent* head = m_Events.takeFirst();
     if (head->active) {
-        trace(QStringLiteral("QAEventPlayer::removeFirstEvent still active:%1").arg(head->name));
+        qaTrace(QStringLiteral("QAEventPlayer::removeFirstEvent still active:%1").arg(head->name));
         m_PendingActiveEvents.append(head);
     } else {
         delete head;
@@ -208,10 +209,10 @@ void QAEventPlayer::removePendingActiveEvents()
     while (!m_PendingActiveEvents.isEmpty()) {
         QAEvent* event = m_PendingActiveEvents.first();
         if (event->active) {
-            trace(QStringLiteral("QAEventPlayer::removePendingActiveEvents still active:%1").arg(event->name));
+            qaTrace(QStringLiteral("QAEventPlayer::removePendingActiveEvents still active:%1").arg(event->name));
             return;
         }
-        trace(QStringLiteral("QAEventPlayer::removePendingActiveEvents remove %1").arg(event->name));
+        qaTrace(QStringLiteral("QAEventPlayer::removePendingActiveEvents remove %1").arg(event->name));
         delete m_PendingActiveEvents.takeFirst();
     }
 }
@@ -234,11 +235,11 @@ void QAEventPlayer::removeView(View const* view)
             ++i;
             continue;
         }
-        trace(QStringLiteral("QAEeventPlayer::removeView:remove %1 for view %2 from m_Events").arg(event->name, view->getProcId()));
+        qaTrace(QStringLiteral("QAEeventPlayer::removeView:remove %1 for view %2 from m_Events").arg(event->name, view->getProcId()));
         event->view = nullptr;
         m_Events.removeAt(i);
         if (event->active) {
-            trace(QStringLiteral("event %1 was still in use").arg(event->name));
+            qaTrace(QStringLiteral("event %1 was still in use").arg(event->name));
             m_PendingActiveEvents.append(event);
         } else {
             delete event;
@@ -290,7 +291,7 @@ void QAEventPlayer::showError()
     // The timer goes with its box: one closed early must not cut the time
     // of the next.
     QTimer::singleShot(4000, &box, [this] { closeErrorBox(); });
-    box.exec();
+    QuestionBox::execDialog(&box);
     errorBoxShown = false;
 }
 
@@ -327,7 +328,7 @@ QWidget* QAEventPlayer::findFocus(QAEvent* head) const
 {
     QWidget* focus = QApplication::focusWidget();
     if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        trace(QStringLiteral("event focus set to  activate popup :%1").arg(describe(popup)));
+        qaTrace(QStringLiteral("event focus set to  activate popup :%1").arg(describe(popup)));
         return popup;
     }
     if (focus)
@@ -352,17 +353,17 @@ void QAEventPlayer::timerfunc()
     while (!m_Events.isEmpty() && !acceptsInput(m_Events.first()->view))
         removeFirstEvent();
     if (m_Events.isEmpty()) {
-        trace(QStringLiteral("all QAEventPlayer Events finished"));
+        qaTrace(QStringLiteral("all QAEventPlayer Events finished"));
         playing = false;
         return;
     }
     QAEvent* head = m_Events.first();
     QWidget* focus = findFocus(head);
-    trace(QStringLiteral("QAEventPlayer::timerfunc activeWindow:%1").arg(describe(QApplication::activeWindow())));
-    trace(focus ? QStringLiteral("QAEventPlayer::timerfunc focus name: %1, classname: %2")
+    qaTrace(QStringLiteral("QAEventPlayer::timerfunc activeWindow:%1").arg(describe(QApplication::activeWindow())));
+    qaTrace(focus ? QStringLiteral("QAEventPlayer::timerfunc focus name: %1, classname: %2")
                       .arg(focus->objectName(), QLatin1String(focus->metaObject()->className()))
                 : QStringLiteral("no focus in QAEventPlayer::timerfunc"));
-    trace(QStringLiteral("QAEventPlayer::timerfunc; qae->type = %1").arg(head->type));
+    qaTrace(QStringLiteral("QAEventPlayer::timerfunc; qae->type = %1").arg(head->type));
     if (head->type == QAEvent::KeyOrMouse) {
         bool keep = false;
         if (!handleKeyOrMouseEvent(focus, keep))
@@ -381,7 +382,7 @@ void QAEventPlayer::timerfunc()
     if (m_TimerId != 0)
         return;
     scheduleTick(head->view, pause, 300);
-    trace(QStringLiteral("QAEventPlayer::after end of event check ,startTimer %1, interval:%2")
+    qaTrace(QStringLiteral("QAEventPlayer::after end of event check ,startTimer %1, interval:%2")
               .arg(m_TimerId)
               .arg(pause <= 300 ? -1 : pause));
 }
@@ -414,7 +415,7 @@ void QAEventPlayer::handleSpecialEvent(QAEvent* event)
         handleTabWidgetEvent(static_cast<QATabWidgetEvent*>(event));
         break;
     case QAEvent::PlayerVM:
-        trace(QStringLiteral("feed event to VM:%1,procId:%2").arg(event->name, event->view->getProcId()));
+        qaTrace(QStringLiteral("feed event to VM:%1,procId:%2").arg(event->name, event->view->getProcId()));
         if (ControllerUI* queue = event->view->getControllerUI())
             queue->performQAEvent(event->name);
         break;
@@ -549,3 +550,5 @@ bool QAEventPlayer::hasEventsOf(View const* view) const
     }
     return false;
 }
+
+#include "moc_qaeventplayer.cpp"

@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringList>
 
+// The event player's trace on the developer's console (ZEL_QADEBUG).
+void qaTrace(QString const& text);
+
 class NTable;
 class QAbstractItemView;
 class QAction;

@@ -91,3 +91,5 @@ void SpellDictionaryDownloader::on_getFinished(const QHostAddress&, const QUrl&,
     if (!dictFilePath.isNull())
         emit downloaded(m_AffixFilePath, dictFilePath);
 }
+
+#include "moc_spelldictionarydownloader.cpp"

@@ -75,3 +75,5 @@ void SpellDictionaryLoader::on_m_SpellDictionaryDownloader_downloaded(const QStr
 {
     load(affixFilePath, dictFilePath);
 }
+
+#include "moc_spelldictionaryloader.cpp"

@@ -149,3 +149,5 @@ void TimerManager::deliverIdle()
     }
     scheduleIdle();
 }
+
+#include "moc_timermanager.cpp"

@@ -574,7 +574,7 @@ void View::showModelTreeView(int id)
     // The View may go while the modal viewer runs: nothing of it is
     // touched afterwards.
     if (modal && viewer)
-        viewer->exec();
+        QuestionBox::execDialog(viewer);
 }
 
 void View::deleteModelTreeViewer()
@@ -612,7 +612,7 @@ void View::showWidgetTreeView(QWidget* widget)
     m_widgetTreeView->setFocus();
     // The View may end while the dialog runs: nothing may follow.
     if (modal)
-        m_widgetTreeView->exec();
+        QuestionBox::execDialog(m_widgetTreeView);
 }
 
 // ---- MDI ------------------------------------------------------------------------------
@@ -919,3 +919,5 @@ void View::clipboardDataChanged()
     m_clipboardHasText = hasText;
     m_localActionManager->updateLocalActions();
 }
+
+#include "moc_view.cpp"

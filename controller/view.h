@@ -336,7 +336,7 @@ public:
     // ---- Pictures --------------------------------------------------------------
     // Asks the image service for a picture of the node: name, use the caches,
     // show a placeholder meanwhile, as the node's background. The picture
-    // comes later through the node's picture handlers.
+    // arrives afterwards through the node's picture handlers.
     void getPixmap(Shared<Node> const& node, QString const& name, bool cache, bool placeholder, bool background);
     PixMapFactory* getPixMapFactory() const { return m_pixMapFactory; }
 

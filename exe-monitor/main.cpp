@@ -32,30 +32,6 @@ namespace {
 
 const QString OrganisationDomain = QStringLiteral("vantor.example");
 
-void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    switch (type) {
-    case QtDebugMsg:
-        if (g_DndDebug || g_QADebug || g_TreeDebug || g_InterfaceDebug) {
-            std::fprintf(stdout, "%s\n", bytes.constData());
-            std::fflush(stdout);
-        }
-        break;
-    case QtWarningMsg:
-        std::fprintf(stderr, "Warning: %s\n", bytes.constData());
-        break;
-    case QtCriticalMsg:
-        std::fprintf(stderr, "Critical: %s\n", bytes.constData());
-        break;
-    case QtFatalMsg:
-        std::fprintf(stderr, "Fatal: %s\n", bytes.constData());
-        std::abort();
-    default:
-        break;
-    }
-}
-
 // Widgets without a name of their own are skipped by screen readers.
 class FUnaccessibleWidget : public QAccessibleWidget {
 public:
@@ -136,7 +112,7 @@ QString pluginPath(const QString& applicationDir)
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(messageHandler);
+    qInstallMessageHandler(QtSingleApplication::messageHandler);
     QCoreApplication::setOrganizationName(Utilities::getFE_VANTOR());
     QCoreApplication::setOrganizationDomain(OrganisationDomain);
     QCoreApplication::setApplicationName(Utilities::getFE_NAME());

@@ -42,6 +42,11 @@ def check(h):
         d = os.path.dirname(d)
         o = opts.get(d)
     if o is None:
+        # A folder without sources of its own (a library's top folder):
+        # the options of one below it.
+        top = os.path.dirname(h) + '/'
+        o = next((v for k, v in sorted(opts.items()) if k.startswith(top)), None)
+    if o is None:
         return h, 'no compile options for its folder'
     r = subprocess.run(o + ['-fsyntax-only', '-x', 'c++', '-include', os.path.join(src, h), '/dev/null'],
                        cwd=build, capture_output=True, text=True)

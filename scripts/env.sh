@@ -6,7 +6,7 @@ ZEL_BUILD="${ZEL_BUILD:-$ZEL_SRC/build}"
 case ":$PATH:" in *":$ZEL_SRC/scripts/qa:"*) ;; *) export PATH="$ZEL_SRC/scripts/qa:$PATH" ;; esac
 export CCACHE_DIR="${CCACHE_DIR:-/var/cache/zel-ccache}"
 export CCACHE_BASEDIR="$ZEL_SRC"
-export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_SLOPPINESS="time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export CCACHE_COMPILERCHECK=content
 # On a miss, take the headers from the compiler's dependency file instead of

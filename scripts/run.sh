@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts zel. Arguments go to zel.
-# Without arguments it replays the bundled sample (samples/first-window.log)
+# Installs what is missing, builds the programs (zel and tessaly, not the
+# tests) and starts zel. Arguments go to zel.
+# Without arguments it replays the bundled sample (samples/customers.log)
 # and keeps running until Ctrl+C. Without a display it runs under Xvfb; the
 # sample's window is then saved as build/sample-window.png.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
-bash "$ZEL_SRC/scripts/build.sh"
+bash "$ZEL_SRC/scripts/build.sh" --programs
 zel="$ZEL_BUILD/bin/zel"
 has_display() { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; }
 
@@ -17,8 +18,8 @@ if [ $# -gt 0 ]; then
   exec "$zel" "$@"
 fi
 
-sample=(-n -l "$ZEL_SRC/samples/first-window.log" -t 400)
-echo "Replaying samples/first-window.log; zel keeps running afterwards: end it with Ctrl+C."
+sample=(-n -l "$ZEL_SRC/samples/customers.log" -t 400)
+echo "Replaying samples/customers.log; zel keeps running afterwards: end it with Ctrl+C."
 if has_display; then
   exec "$zel" "${sample[@]}"
 fi
@@ -59,7 +60,7 @@ ZEL_MESSAGEBOX_ANSWER=Yes "$zel" "${sample[@]}" &
 zel_pid=$!
 window=
 for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^zel sample$' 2>/dev/null | head -n1 || true)
+  window=$(xdotool search --onlyvisible --name '^Customers$' 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
   kill -0 "$zel_pid" 2>/dev/null || break
   sleep 0.1

@@ -23,7 +23,8 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 start=$(date +%s)
-bash "$ZEL_SRC/scripts/build.sh" "${cmake_args[@]}"
+# The benchmarks are compiled (never run) so that they cannot rot.
+bash "$ZEL_SRC/scripts/build.sh" -DZEL_BUILD_BENCH=ON "${cmake_args[@]}"
 built=$(date +%s)
 
 if [ -n "$sanitize" ]; then
@@ -42,6 +43,22 @@ if [ -n "$sanitize" ] && [ -n "$(ls -A "$reports")" ]; then
   done
   status=1
 fi
+
+# A skip passes in CTest: list what the run did not run (QtTest's "SKIP"
+# lines of every test's output), so that a green run shows it.
+report_skipped() {
+  local log="$ZEL_BUILD/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  local skipped
+  skipped=$(grep -E '^SKIP +: ' "$log" | sed -E 's/^SKIP +: //' | sort -u || true)
+  if [ -n "$skipped" ]; then
+    echo "=== skipped tests ($(printf '%s\n' "$skipped" | wc -l)):"
+    printf '%s\n' "$skipped"
+  else
+    echo "=== no test skipped"
+  fi
+}
+report_skipped
 
 echo "build time: $((built - start)) s, test time: $((done_at - built)) s"
 command -v ccache >/dev/null && ccache -s | grep -iE 'hits|misses' | head -3 || true

@@ -1,4 +1,5 @@
 #include "terminalconf/configwidget.h"
+#include "exe-monitor/foundation/questionbox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -502,7 +503,7 @@ void ConfigWidget::rowsMoved(const QModelIndex&, int, int, const QModelIndex&, i
 void ConfigWidget::selectFile(QWidget* field)
 {
     QFileDialog dialog(this, QString(), QString(), QString());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (QuestionBox::execDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     static_cast<QLineEdit*>(field)->setText(dialog.selectedFiles().first());
 }
@@ -545,3 +546,5 @@ QFont ConfigWidget::findValidFont(const QString& description)
             return QFont(QLatin1String(family));
     return QFont();
 }
+
+#include "moc_configwidget.cpp"

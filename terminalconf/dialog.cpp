@@ -3,6 +3,7 @@
 #include "terminalconf/configwidget.h"
 #include "terminalconf/memory.h"
 #include "misc/defaultConfig/storage.h"
+#include "exe-monitor/foundation/questionbox.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -205,7 +206,7 @@ void ConfigWidget::refresh(union control* ctrl)
 void ConfigWidget::selectColor(union control* ctrl, int r, int g, int b)
 {
     QColorDialog dialog(QColor(r, g, b, 255), this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (QuestionBox::execDialog(&dialog) != QDialog::Accepted)
         return;
     m_selectedColor = dialog.selectedColor();
     callHandler(ctrl, EVENT_CALLBACK);

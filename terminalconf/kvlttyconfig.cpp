@@ -131,6 +131,11 @@ bool KvlttyConfig::writeTempSession(const char* name, QString* error) const
     return true;
 }
 
+void KvlttyConfig::removeSession(const char* name)
+{
+    del_settings(name);
+}
+
 char* KvlttyConfig::makeFileName(int index, const char* name) const
 {
     return session_file_name(index, name);

@@ -32,6 +32,8 @@ public:
     // (file 0600, folders 0700). False, with a logged error, when the file
     // cannot be created.
     bool writeTempSession(const char* name, QString* error = nullptr) const;
+    // Deletes the session's file from the sessions folder.
+    static void removeSession(const char* name);
     // The write handle of the session file, or null with error set.
     settings_w* openTempSession(const char* name, char** error) const;
     // A new path: 0 the base folder, 4 the sessions folder, 5 the session file.

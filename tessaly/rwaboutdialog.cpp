@@ -55,3 +55,5 @@ void RWAboutDialog::updateFooter(QLabel* label)
         + QLatin1String(RWBuildInfo::trademarkNote()) + QStringLiteral("</div></font>");
     label->setText(text.replace(QLatin1String("\n"), QLatin1String("<br>")));
 }
+
+#include "moc_rwaboutdialog.cpp"

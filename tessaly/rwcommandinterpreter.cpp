@@ -468,3 +468,5 @@ void RWCommandInterpreter::writeToFile(QIODevice* source, const QString& fileNam
     }
     file.close();
 }
+
+#include "moc_rwcommandinterpreter.cpp"

@@ -50,3 +50,5 @@ void RWGoToWidget::pageNumberEntered()
     if (ok)
         emit navigateToPage(number - 1);
 }
+
+#include "moc_rwgotowidget.cpp"

@@ -22,3 +22,5 @@ void RWLoadErrorDialog::done()
 {
     setVisible(false);
 }
+
+#include "moc_rwloaderrordialog.cpp"

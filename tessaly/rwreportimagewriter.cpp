@@ -66,3 +66,5 @@ void RWReportImageWriter::onManagerAbortedLoading(RWReport*, const QString& msg,
     m_failed = true;
     m_errorText = msg;
 }
+
+#include "moc_rwreportimagewriter.cpp"

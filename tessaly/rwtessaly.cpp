@@ -474,3 +474,5 @@ void RWTessaly::saveViewerState()
     settings.setValue(QStringLiteral("isMaximize"), isMaximized());
     settings.sync();
 }
+
+#include "moc_rwtessaly.cpp"

@@ -126,41 +126,36 @@ AbstractNetworker::AbstractNetworker(AbstractNetworkThreader* threader)
 
 AbstractNetworker::~AbstractNetworker()
 {
-    traceEmission("~AbstractNetworker", "abort( this )", __LINE__);
+    traceEmission("~AbstractNetworker", "abort( this )", __LINE__, "BEFORE EMIT[");
     emit abort(this);
+    traceEmission("~AbstractNetworker", "abort( this )", __LINE__, "AFTER EMIT[");
 }
 
-void AbstractNetworker::traceEmission(const char* function, const char* text, int line)
+void AbstractNetworker::traceEmission(const char* function, const char* text, int line, const char* when)
 {
     if (!HttpTrace::enabled(256))
         return;
     const QString head = HttpTrace::prefix(this, function, "controller/AbstractNetworker", line);
     emit writeLog(LogMessage::NetworkThreads, LogMessage::Trace,
-                  head + QLatin1String("BEFORE EMIT[") + QLatin1String(text) + QLatin1Char(']'));
+                  head + QLatin1String(when) + QLatin1String(text) + QLatin1Char(']'));
 }
 
 void AbstractNetworker::get(const QUrl& url, const HTTPShortcut& httpShortcut, const QByteArray& inputBodyData,
                             const HttpHeaderData& inputHeaderData, RequestParameter param)
 {
     static const char text[] = "get( this, url, httpShortcut, inputBodyData, inputHeaderData, param )";
-    traceEmission("get", text, __LINE__);
+    traceEmission("get", text, __LINE__, "BEFORE EMIT[");
     emit get(this, url, httpShortcut, inputBodyData, inputHeaderData, param);
-    if (HttpTrace::enabled(256))
-        emit writeLog(LogMessage::NetworkThreads, LogMessage::Trace,
-                      HttpTrace::prefix(this, "get", "controller/AbstractNetworker", __LINE__)
-                          + QLatin1String("AFTER EMIT[") + QLatin1String(text) + QLatin1Char(']'));
+    traceEmission("get", text, __LINE__, "AFTER EMIT[");
 }
 
 void AbstractNetworker::post(const QUrl& url, const HTTPShortcut& httpShortcut, const QByteArray& inputBodyData,
                              const HttpHeaderData& inputHeaderData, RequestParameter param)
 {
     static const char text[] = "post( this, url, httpShortcut, inputBodyData, inputHeaderData, param )";
-    traceEmission("post", text, __LINE__);
+    traceEmission("post", text, __LINE__, "BEFORE EMIT[");
     emit post(this, url, httpShortcut, inputBodyData, inputHeaderData, param);
-    if (HttpTrace::enabled(256))
-        emit writeLog(LogMessage::NetworkThreads, LogMessage::Trace,
-                      HttpTrace::prefix(this, "post", "controller/AbstractNetworker", __LINE__)
-                          + QLatin1String("AFTER EMIT[") + QLatin1String(text) + QLatin1Char(']'));
+    traceEmission("post", text, __LINE__, "AFTER EMIT[");
 }
 
 void AbstractNetworker::on_getFinishedPrivate(QHostAddress host, QUrl redirectedUrl, int statusCode,
@@ -229,6 +224,7 @@ QString AbstractNetworker::networkErrorToString(NetworkError code)
         {1010, QT_TR_NOOP("The server returned an invalid header.")},
         {1011, QT_TR_NOOP("There is already a pending request which has not been answered.")},
         {1012, QT_TR_NOOP("A secured connection was requested but there are no SSL support available on this platform.")},
+        {1013, QT_TR_NOOP("The reply body cannot be decoded: its compressed data is corrupt.")},
         {1014, QT_TR_NOOP("The reply is larger than the client accepts.")},
         {4000, QT_TR_NOOP("HTTP_BAD_REQUEST(400): The request contains bad syntax or cannot be fulfilled.")},
         {4010, QT_TR_NOOP("HTTP_UNAUTHORIZED(401): Similar to 403 Forbidden, but specifically for use when authentication is possible but has failed or not yet been provided. See Basic access authentication and Digest access authentication.")},
@@ -294,3 +290,5 @@ void AbstractNetworkThreader::deleteNetworkWorker(NetworkWorkerThread* thread)
 {
     thread->emitQuitRequested();
 }
+
+#include "moc_abstractnetworker.cpp"

@@ -168,7 +168,8 @@ private slots:
                                 AbstractNetworker::NetworkError networkError);
 
 private:
-    void traceEmission(const char* function, const char* before, int line);
+    // One trace line around an emission; `when` is "BEFORE EMIT[" or "AFTER EMIT[".
+    void traceEmission(const char* function, const char* text, int line, const char* when);
 
     AbstractNetworkThreader* m_NetworkThreader;
 };

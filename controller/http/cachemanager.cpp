@@ -246,3 +246,5 @@ void CacheManager::sweepFolder(bool keepIndexed)
         Utilities::recursiveRemove(entry.absoluteFilePath());
     }
 }
+
+#include "moc_cachemanager.cpp"

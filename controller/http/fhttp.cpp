@@ -60,13 +60,17 @@ FHttp* FHttp::createStandalone()
 
 // Domain matching as RFC 6265 has it: the host is the domain, or ends with
 // "." and the domain; a Secure cookie goes over https only.
-bool FHttp::cookieMatches(const QNetworkCookie& cookie, const QUrl& url, const QDateTime& now)
+bool FHttp::cookieMatches(const QNetworkCookie& cookie, const QString& setBy, const QUrl& url,
+                          const QDateTime& now)
 {
     const QString host = url.host().toLower();
     QString domain = cookie.domain().toLower();
     if (domain.startsWith(QLatin1Char('.')))
         domain.remove(0, 1);
-    if (!domain.isEmpty() && host != domain) {
+    if (domain.isEmpty()) {
+        if (host != setBy.toLower())
+            return false;
+    } else if (host != domain) {
         QHostAddress literal;
         if (literal.setAddress(host) || !host.endsWith(QLatin1Char('.') + domain))
             return false;
@@ -84,7 +88,7 @@ void FHttp::request(const FHttpRequestHeader& header, const QByteArray& body, bo
 {
     m_Url = header.m_Url;
     HttpHeaderData fields = header.m_Fields;
-    if (m_HasCookie && cookieMatches(m_Cookie, m_Url, QDateTime::currentDateTime())) {
+    if (m_HasCookie && cookieMatches(m_Cookie, m_CookieHost, m_Url, QDateTime::currentDateTime())) {
         fields.remove(HTTP_FIELD_NAME_COOKIE);
         fields.insert(HTTP_FIELD_NAME_COOKIE, m_Cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
     }
@@ -162,6 +166,8 @@ void FHttp::requestFinishedInt()
             QNetworkCookie::parseCookies(m_InputHeaderData.value(HTTP_FIELD_NAME_SET_COOKIE));
         if (!cookies.isEmpty()) {
             m_Cookie = cookies.first();
+            // The answer came from the last hop of the redirects.
+            m_CookieHost = (m_RedirectedUrl.isValid() ? m_RedirectedUrl : m_Url).host();
             m_HasCookie = true;
         }
     }
@@ -172,3 +178,5 @@ void FHttp::requestFinishedInt()
     emit requestFinished(error);
     emit done(error);
 }
+
+#include "moc_fhttp.cpp"

@@ -48,8 +48,11 @@ public:
                          const HttpHeaderData& inputHeaderData, const QByteArray& inputBodyData,
                          NetworkError networkError) override;
 
-    // Whether the cookie goes with a request to this URL at this time.
-    static bool cookieMatches(const QNetworkCookie& cookie, const QUrl& url, const QDateTime& now);
+    // Whether the cookie goes with a request to this URL at this time;
+    // `setBy` is the host that set it: a cookie without a Domain attribute
+    // is host-only and goes to that host alone.
+    static bool cookieMatches(const QNetworkCookie& cookie, const QString& setBy, const QUrl& url,
+                              const QDateTime& now);
 
     QByteArray m_InputBodyData;
     int m_StatusCode = 0;
@@ -60,6 +63,7 @@ public:
     QUrl m_RedirectedUrl;
     bool m_HasCookie = false;
     QNetworkCookie m_Cookie;
+    QString m_CookieHost;
     int m_Timeout = -1;
 
 signals:

@@ -192,7 +192,7 @@ void GUINetworkManager::loginBoxRequested(const HTTPShortcut& shortcut, NetworkA
                  true, QString(), title, shortcut.getIconFilePath(), keepPassword, shortcut.loginBoxOnTop(),
                  LoginBox::defaultParent());
     box.prepareLoginBox();
-    const bool accepted = box.exec() == QDialog::Accepted;
+    const bool accepted = QuestionBox::execDialog(&box) == QDialog::Accepted;
     if (accepted) {
         const QString typed = box.m_UserNameLineEdit->text();
         const QString userName = HttpSettings::mapUserName(typed);
@@ -377,3 +377,5 @@ void GUINetworkManager::on_sslAuthorizationRequested(QSslSocket* socket, const Q
             networkAuthenticationCache->authorizeHost(key);
     }
 }
+
+#include "moc_guinetworkmanager.cpp"

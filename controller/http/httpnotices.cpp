@@ -12,3 +12,5 @@ HttpNotices* HttpNotices::instance()
     }();
     return notices;
 }
+
+#include "moc_httpnotices.cpp"

@@ -220,3 +220,5 @@ int NetworkAuthenticationCache::incrementNonceCount(const QByteArray& nonce)
     QMutexLocker lock(&s_NonceCountMutex);
     return ++s_NonceCounts[nonce];
 }
+
+#include "moc_networkauthentication.cpp"

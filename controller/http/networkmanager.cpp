@@ -317,3 +317,5 @@ void NetworkManagerThread::on_finished()
     s_NetworkManagerThread.testAndSetOrdered(this, nullptr);
     deleteLater();
 }
+
+#include "moc_networkmanager.cpp"

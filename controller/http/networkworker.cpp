@@ -805,6 +805,9 @@ void NetworkWorker::emit_xxxFinished(AbstractNetworker::NetworkError error)
         emit postFinished(m_LocalAddress, m_Url, m_StatusCode, m_InputHeaderData, m_InputBodyData, error);
     else
         emit getFinished(m_LocalAddress, m_Url, m_StatusCode, m_InputHeaderData, m_InputBodyData, error);
+    // The caller holds the body now: the worker keeps no second reference,
+    // so the caller may change it without a copy.
+    m_InputBodyData = QByteArray();
     if (HttpTrace::enabled(256))
         writeTrace("emit_xxxFinished", __LINE__, QStringLiteral("FINISHED STEP 3"));
     if (m_State != WORKER_STATE_DELETED)
@@ -815,3 +818,5 @@ void NetworkWorker::emit_xxxFinished(AbstractNetworker::NetworkError error)
     if (HttpTrace::enabled(256))
         writeTrace("emit_xxxFinished", __LINE__, QStringLiteral("FINISHED STEP 5"));
 }
+
+#include "moc_networkworker.cpp"

@@ -250,8 +250,11 @@ private:
     int parseInputHeaderStatus();
     bool parseInputHeader(int start);
     void manageInputStatusCodeWithoutBody();
+    qintptr plainDescriptor();
     bool readInputBody(qint64 available);
-    bool takeBodyBytes(const QByteArray& piece);
+    bool countRawBody(qint64 count);
+    bool inflateBodyBytes(const char* data, int size);
+    qint64 readBodyFromDescriptor(qintptr descriptor, qint64 wanted);
     bool readChunks();
     void completeBodyUntilClose();
     void manageInputStatusCodeWithBody();

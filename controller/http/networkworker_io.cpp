@@ -208,10 +208,8 @@ void NetworkWorker::sendRequest()
 qint64 NetworkWorker::writeRequest(const QByteArray& bytes)
 {
     qint64 sent = 0;
-    const qintptr descriptor = m_Socket.socketDescriptor();
-    const bool direct = descriptor >= 0 && m_Socket.mode() == QSslSocket::UnencryptedMode
-        && m_Socket.state() == QAbstractSocket::ConnectedState && m_Socket.bytesToWrite() == 0
-        && (m_ProxyMode == NETWORK_PROXY_MODE_DISABLED || m_ProxyMode == NETWORK_PROXY_MODE_HTTP_CACHING);
+    const qintptr descriptor = plainDescriptor();
+    const bool direct = descriptor >= 0 && m_Socket.bytesToWrite() == 0;
     while (direct && sent < bytes.size()) {
         const ssize_t n = ::send(int(descriptor), bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
         if (n > 0)
@@ -225,6 +223,17 @@ qint64 NetworkWorker::writeRequest(const QByteArray& bytes)
         return sent;
     const qint64 rest = m_Socket.write(bytes.constData() + sent, bytes.size() - sent);
     return rest < 0 ? sent : sent + rest;
+}
+
+// The descriptor of a plain connection (direct or to a caching proxy), on
+// which the worker may write and read itself; -1 for TLS and tunnels.
+qintptr NetworkWorker::plainDescriptor()
+{
+    const qintptr descriptor = m_Socket.socketDescriptor();
+    const bool plain = descriptor >= 0 && m_Socket.mode() == QSslSocket::UnencryptedMode
+        && m_Socket.state() == QAbstractSocket::ConnectedState
+        && (m_ProxyMode == NETWORK_PROXY_MODE_DISABLED || m_ProxyMode == NETWORK_PROXY_MODE_HTTP_CACHING);
+    return plain ? descriptor : -1;
 }
 
 bool NetworkWorker::checkGZIPHeader(const QByteArray& data, int* lastIndex)
@@ -409,7 +418,9 @@ bool NetworkWorker::readInputHeaderOrFooter()
     const qint64 available = m_Socket.bytesAvailable();
     if (available <= 0)
         return true;
-    const QByteArray peeked = m_Socket.peek(available);
+    // Beyond the limit the header is refused anyway: the body that follows
+    // it in the socket's buffer is not copied to look for its end.
+    const QByteArray peeked = m_Socket.peek(qMin<qint64>(available, MAX_HEADER_SIZE + 4));
     const int oldSize = m_InputHeaderBuffer.size();
     int take = -1;
     for (int i = 0; i < peeked.size(); ++i) {
@@ -590,6 +601,9 @@ void NetworkWorker::manageInputStatusCodeWithoutBody()
             return;
         }
         m_RemainingBodyLength = length;
+        // The body is read into its final place: no growing buffer.
+        if (!m_BodyGzip)
+            m_InputBodyData.reserve(length);
         return;
     }
     m_RemainingBodyLength = 0;
@@ -597,28 +611,42 @@ void NetworkWorker::manageInputStatusCodeWithoutBody()
                   AbstractNetworker::CORRUPTED_REPLY_HEADER);
 }
 
-// Appends one raw piece of body, decoding gzip; false once the request ended.
-bool NetworkWorker::takeBodyBytes(const QByteArray& raw)
+// Counts raw body bytes against the limit; false once the request ended.
+bool NetworkWorker::countRawBody(qint64 count)
 {
-    m_RawBodySize += raw.size();
-    if (m_RawBodySize > MAX_BODY_SIZE) {
-        m_InputBodyData.clear();
-        m_ConnectionClose = true;
-        if (HttpTrace::enabled(255))
-            writeTrace("readInputBody", __LINE__, QStringLiteral("FINISHED"));
-        emit_xxxFinished(AbstractNetworker::REPLY_TOO_LARGE);
-        return false;
-    }
-    if (!m_BodyGzip) {
-        m_InputBodyData += raw;
+    m_RawBodySize += count;
+    if (m_RawBodySize <= MAX_BODY_SIZE)
         return true;
-    }
-    QByteArray piece = raw;
+    m_InputBodyData.clear();
+    m_ConnectionClose = true;
+    if (HttpTrace::enabled(255))
+        writeTrace("readInputBody", __LINE__, QStringLiteral("FINISHED"));
+    emit_xxxFinished(AbstractNetworker::REPLY_TOO_LARGE);
+    return false;
+}
+
+// Decodes one raw piece of a gzip body straight into the body; false once
+// the request ended.
+bool NetworkWorker::inflateBodyBytes(const char* data, int size)
+{
+    QByteArray held; // a member header completed by this piece, with its data
     if (!m_InflateActive) {
         // The member header may come in pieces: it is held until complete.
-        m_GzipHeaderPending += raw;
         int last = -1;
-        const GzipHeader header = gzipHeaderState(m_GzipHeaderPending, &last);
+        GzipHeader header;
+        if (m_GzipHeaderPending.isEmpty()) {
+            header = gzipHeaderState(QByteArray::fromRawData(data, size), &last);
+            if (header == GzipHeader::Incomplete)
+                m_GzipHeaderPending = QByteArray(data, size);
+        } else {
+            m_GzipHeaderPending.append(data, size);
+            header = gzipHeaderState(m_GzipHeaderPending, &last);
+            if (header == GzipHeader::Complete) {
+                held.swap(m_GzipHeaderPending);
+                data = held.constData();
+                size = held.size();
+            }
+        }
         if (header == GzipHeader::Incomplete)
             return true;
         if (header == GzipHeader::Invalid) {
@@ -631,16 +659,20 @@ bool NetworkWorker::takeBodyBytes(const QByteArray& raw)
             return false;
         }
         m_InflateActive = true;
-        piece = m_GzipHeaderPending.mid(last + 1);
-        m_GzipHeaderPending.clear();
+        data += last + 1;
+        size -= last + 1;
     }
-    char out[32768];
-    m_InflateStream.next_in = reinterpret_cast<Bytef*>(piece.data());
-    m_InflateStream.avail_in = uInt(piece.size());
+    m_InflateStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    m_InflateStream.avail_in = uInt(size);
     do {
-        m_InflateStream.next_out = reinterpret_cast<Bytef*>(out);
-        m_InflateStream.avail_out = sizeof out;
+        // Decoded in place at the body's end; the body grows geometrically.
+        const int old = m_InputBodyData.size();
+        const int room = 65536;
+        m_InputBodyData.resize(old + room);
+        m_InflateStream.next_out = reinterpret_cast<Bytef*>(m_InputBodyData.data() + old);
+        m_InflateStream.avail_out = room;
         const int result = inflate(&m_InflateStream, Z_NO_FLUSH);
+        m_InputBodyData.resize(old + room - int(m_InflateStream.avail_out));
         if (result == Z_BUF_ERROR)
             break;
         if (result < 0) {
@@ -649,7 +681,6 @@ bool NetworkWorker::takeBodyBytes(const QByteArray& raw)
             protocolError(QString(), AbstractNetworker::UNDECODABLE_REPLY_BODY);
             return false;
         }
-        m_InputBodyData.append(out, int(sizeof out - m_InflateStream.avail_out));
         if (m_InputBodyData.size() > MAX_BODY_SIZE) {
             m_InputBodyData.clear();
             m_ConnectionClose = true;
@@ -662,15 +693,61 @@ bool NetworkWorker::takeBodyBytes(const QByteArray& raw)
     return true;
 }
 
+// Up to wanted body bytes straight from a plain connection's descriptor into
+// the body, as far as the kernel has them now; the socket's buffer must be
+// empty. An end or error is left to the socket, which sees it next.
+qint64 NetworkWorker::readBodyFromDescriptor(qintptr descriptor, qint64 wanted)
+{
+    qint64 total = 0;
+    while (wanted > 0) {
+        const int old = m_InputBodyData.size();
+        const int room = int(qMin<qint64>(wanted, qMax<qint64>(m_InputBodyData.capacity() - old, 65536)));
+        m_InputBodyData.resize(old + room);
+        ssize_t n;
+        do
+            n = ::recv(int(descriptor), m_InputBodyData.data() + old, size_t(room), MSG_DONTWAIT);
+        while (n < 0 && errno == EINTR);
+        m_InputBodyData.resize(old + int(qMax<ssize_t>(n, 0)));
+        if (n <= 0)
+            break;
+        total += n;
+        wanted -= n;
+        if (n < room)
+            break;
+    }
+    return total;
+}
+
+// Takes count bytes of body from the socket's buffer, copied once into the
+// body (decoded when gzip); a known rest then comes straight from a plain
+// connection's descriptor. False once the request ended.
 bool NetworkWorker::readInputBody(qint64 count)
 {
     if (count < 0)
         count = 0;
-    const QByteArray piece = m_Socket.read(count);
-    if (!takeBodyBytes(piece))
-        return false;
+    qint64 taken = 0;
+    if (m_BodyGzip) {
+        const QByteArray piece = m_Socket.read(count);
+        taken = piece.size();
+        if (!countRawBody(taken) || !inflateBodyBytes(piece.constData(), piece.size()))
+            return false;
+    } else {
+        if (!countRawBody(count))
+            return false;
+        const int old = m_InputBodyData.size();
+        m_InputBodyData.resize(old + int(count));
+        taken = qMax<qint64>(m_Socket.read(m_InputBodyData.data() + old, count), 0);
+        m_InputBodyData.resize(old + int(taken));
+        const qint64 rest = qMin(m_RemainingBodyLength - taken, MAX_BODY_SIZE - m_RawBodySize);
+        const qintptr descriptor = rest > 0 && m_Socket.bytesAvailable() == 0 ? plainDescriptor() : -1;
+        if (descriptor >= 0) {
+            const qint64 direct = readBodyFromDescriptor(descriptor, rest);
+            m_RawBodySize += direct;
+            taken += direct;
+        }
+    }
     if (m_RemainingBodyLength > 0)
-        m_RemainingBodyLength -= piece.size();
+        m_RemainingBodyLength -= taken;
     if (HttpTrace::enabled(255))
         writeTrace("readInputBody", __LINE__,
                    QLatin1String("READ BODY *** ALREADY READ[") + QString::number(m_InputBodyData.size())

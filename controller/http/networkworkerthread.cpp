@@ -267,3 +267,5 @@ void NetworkWorkerThread::emitQuitRequested()
     emit quitRequested();
     traceEmission("emitQuitRequested", __LINE__, "quitRequested()", true);
 }
+
+#include "moc_networkworkerthread.cpp"

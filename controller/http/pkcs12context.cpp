@@ -193,7 +193,8 @@ QString PKCS12Context::askPassword(const HTTPShortcut& shortcut, const QString& 
     QString candidate = shortcut.getPassword();
     if (candidate.isNull() && shortcut.keepPassword())
         candidate = passwords->getPassword(passwordKey, shortcut.allowPersistentSave());
-    if (!candidate.isNull() && !shortcut.askPasswordAgain()
+    // The monitor's force-ask override (-f) asks as askPasswordAgain does.
+    if (!candidate.isNull() && !shortcut.askPasswordAgain() && !shortcut.showFirstLogin()
         && (!shortcut.askPasswordAfterRestart() || passwords->isPasswordAlreadyAsked(passwordKey)))
         return candidate;
 
@@ -201,7 +202,7 @@ QString PKCS12Context::askPassword(const HTTPShortcut& shortcut, const QString& 
                  title(" - Enter certificate private key password"), shortcut.getIconFilePath(),
                  shortcut.keepPassword(), shortcut.loginBoxOnTop(), LoginBox::defaultParent());
     box.preparePasswordBox();
-    const bool accepted = box.exec() == QDialog::Accepted;
+    const bool accepted = QuestionBox::execDialog(&box) == QDialog::Accepted;
     const bool keep = shortcut.keepPassword() && box.m_SaveCheckBox->isChecked();
     if (!accepted) {
         if (!keep)

@@ -131,3 +131,5 @@ QString AuthorizedHostsManager::toString() const
 {
     return QString::fromUtf8(XmlFile::toByteArray(m_Document));
 }
+
+#include "moc_authorizedhostsmanager.cpp"

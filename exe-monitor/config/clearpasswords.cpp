@@ -75,3 +75,5 @@ void ClearPasswords::applyButtonsStyle()
             b.first->setIconSize(QSize(16, 16));
     }
 }
+
+#include "moc_clearpasswords.cpp"

@@ -36,6 +36,7 @@ void ConfigurationDocument::reset()
     QDomElement root = m_Document.createElement(g_XMLvnr);
     root.setAttribute(VERSION_ATTRIBUTE, Utilities::getFE_CONFIG_VERSION());
     m_Document.appendChild(root);
+    m_ShortcutIndexValid = false;
 }
 
 ConfigurationDocument::LoadResult ConfigurationDocument::load()
@@ -50,6 +51,7 @@ ConfigurationDocument::LoadResult ConfigurationDocument::load()
     case XmlFile::Read:
         if (ConfigurationConverter::convert(document, &error)) {
             m_Document = document;
+            m_ShortcutIndexValid = false;
             return Loaded;
         }
         break;
@@ -125,23 +127,29 @@ void ConfigurationDocument::clearShortcuts()
     QDomElement root = m_Document.documentElement();
     while (!root.firstChildElement(SHORTCUT_TAG).isNull())
         root.removeChild(root.firstChildElement(SHORTCUT_TAG));
+    m_ShortcutIndex.clear();
+    m_ShortcutIndexValid = true;
 }
 
 QDomElement ConfigurationDocument::shortcutElement(const QString& name) const
 {
-    // Still a child of this document under that name: new elements go after
-    // it, so it is still the first of the name.
     const QDomElement root = m_Document.documentElement();
-    if (!m_LastShortcut.isNull() && m_LastShortcut.parentNode() == root
-        && m_LastShortcut.attribute(NAME_ATTRIBUTE) == name)
-        return m_LastShortcut;
-    for (QDomElement e = root.firstChildElement(SHORTCUT_TAG); !e.isNull(); e = e.nextSiblingElement(SHORTCUT_TAG)) {
-        if (e.attribute(NAME_ATTRIBUTE) == name) {
-            m_LastShortcut = e;
-            return e;
-        }
+    if (m_ShortcutIndexValid) {
+        const QDomElement known = m_ShortcutIndex.value(name);
+        if (known.isNull())
+            return known;
+        if (known.parentNode() == root && known.attribute(NAME_ATTRIBUTE) == name)
+            return known;
     }
-    return QDomElement();
+    // One pass indexes every shortcut, the first of each name.
+    m_ShortcutIndex.clear();
+    for (QDomElement e = root.firstChildElement(SHORTCUT_TAG); !e.isNull(); e = e.nextSiblingElement(SHORTCUT_TAG)) {
+        const QString key = e.attribute(NAME_ATTRIBUTE);
+        if (!m_ShortcutIndex.contains(key))
+            m_ShortcutIndex.insert(key, e);
+    }
+    m_ShortcutIndexValid = true;
+    return m_ShortcutIndex.value(name);
 }
 
 QDomElement ConfigurationDocument::createShortcutElement(const QString& name)
@@ -151,6 +159,7 @@ QDomElement ConfigurationDocument::createShortcutElement(const QString& name)
         element = m_Document.createElement(SHORTCUT_TAG);
         element.setAttribute(NAME_ATTRIBUTE, name);
         m_Document.documentElement().appendChild(element);
+        m_ShortcutIndex.insert(name, element);
     }
     return element;
 }
@@ -168,6 +177,9 @@ QVariant ConfigurationDocument::getShortcutAttribute(const QString& key, const Q
 bool ConfigurationDocument::setShortcutAttribute(const QString& key, const QString& name, const QVariant& value)
 {
     createShortcutElement(key).setAttribute(name, toText(value));
+    // A renamed shortcut may uncover another of its old name.
+    if (name == NAME_ATTRIBUTE)
+        m_ShortcutIndexValid = false;
     return true;
 }
 
@@ -217,4 +229,5 @@ void ConfigurationDocument::clearShortcut(const QString& key)
     QDomElement fresh = m_Document.createElement(SHORTCUT_TAG);
     fresh.setAttribute(NAME_ATTRIBUTE, key);
     element.parentNode().replaceChild(fresh, element);
+    m_ShortcutIndex.insert(key, fresh);
 }

@@ -4,6 +4,7 @@
 #include "exe-monitor/config/shortcutstore.h"
 
 #include <QDomDocument>
+#include <QHash>
 #include <QString>
 
 // One configuration file in memory: config.xml, an alternative configuration
@@ -52,9 +53,12 @@ private:
     QString m_FileName;
     QDomDocument m_Document;
     bool m_Damaged = false;
-    // The element found last: a shortcut is read and written one attribute
-    // at a time, and a search per attribute made loading quadratic.
-    mutable QDomElement m_LastShortcut;
+    // The first shortcut element of each name. A shortcut is read and
+    // written one attribute at a time, and a search per attribute made
+    // loading quadratic. Every change of the shortcut elements goes through
+    // this class, which keeps the index or marks it for one new pass.
+    mutable QHash<QString, QDomElement> m_ShortcutIndex;
+    mutable bool m_ShortcutIndexValid = false;
 };
 
 #endif

@@ -13,3 +13,5 @@ void ConfigurationErrors::report(const QString& fileName, const QString& text)
     Diagnostics::log(LogMessage::Error, LogMessage::Important, text);
     emit getInstance()->fileError(fileName, text);
 }
+
+#include "moc_configurationerrors.cpp"

@@ -219,3 +219,5 @@ void ConfigurationManager::clearShortcut(const QString& path)
     QString shortcut;
     owner(path, &shortcut)->clearShortcut(shortcut);
 }
+
+#include "moc_configurationmanager.cpp"

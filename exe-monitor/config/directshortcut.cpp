@@ -176,9 +176,14 @@ void DirectShortcut::serializeAttributes(ShortcutStore& store, const QString& ke
     store.setShortcutRecords(key, TERMINALSETTINGS_TAG, TERMINALSETTING_TAG, entries);
 }
 
-bool DirectShortcut::writeTempSession(QString* error) const
+bool DirectShortcut::writeTempSession(const QString& name, QString* error) const
 {
-    return m_KvlttyConfig.writeTempSession(KVLTTY_TMP_SESSION.toLocal8Bit().constData(), error);
+    return m_KvlttyConfig.writeTempSession(name.toLocal8Bit().constData(), error);
+}
+
+void DirectShortcut::removeTempSession(const QString& name)
+{
+    KvlttyConfig::removeSession(name.toLocal8Bit().constData());
 }
 
 QStringList DirectShortcut::localCommands() const

@@ -89,10 +89,12 @@ public:
     SettingsDiff getTerminalSettingsDiff() const { return m_KvlttyConfig.diff(); }
     // Rebuilds the terminal settings from the base session and entries.
     void setTerminalSettingsDiff(const SettingsDiff& entries) { m_KvlttyConfig.load(KVLTTY_CONFIG, entries); }
-    // Writes the settings as kvltty's session KVLTTY_TMP_SESSION, just before
-    // kvltty starts; false (and logged, the reason in error) when the file
-    // cannot be created.
-    bool writeTempSession(QString* error = nullptr) const;
+    // Writes the settings as kvltty's session `name` (KVLTTY_TMP_SESSION and
+    // a suffix of the launch), just before kvltty starts; false (and logged,
+    // the reason in error) when the file cannot be created.
+    bool writeTempSession(const QString& name, QString* error = nullptr) const;
+    // Removes such a session once its kvltty has read it.
+    static void removeTempSession(const QString& name);
     // Runs a direct shortcut's terminal session; the monitor installs it.
     using Launcher = std::function<bool(const DirectShortcut&)>;
     static void setLauncher(Launcher launcher);

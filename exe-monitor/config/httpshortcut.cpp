@@ -96,7 +96,7 @@ void HTTPShortcut::serializeAttributes(ShortcutStore& store, const QString& key)
 }
 
 namespace {
-HTTPShortcut::Launcher& launcher()
+HTTPShortcut::Launcher& httpLauncher()
 {
     static HTTPShortcut::Launcher installed;
     return installed;
@@ -105,15 +105,15 @@ HTTPShortcut::Launcher& launcher()
 
 void HTTPShortcut::setLauncher(Launcher run)
 {
-    launcher() = std::move(run);
+    httpLauncher() = std::move(run);
 }
 
 // The connection layer lies above this one; without it (tools, tests of
 // this layer) nothing can run the shortcut.
 bool HTTPShortcut::internalRun()
 {
-    if (launcher())
-        return launcher()(*this);
+    if (httpLauncher())
+        return httpLauncher()(*this);
     writeError(QCoreApplication::translate("QObject", "The HTTP shortcut '%1' cannot be started: "
                                                       "the application-server connection is not available.")
                    .arg(getName()));

@@ -122,3 +122,5 @@ bool LocalShortcut::internalRun()
                                         .arg(pid));
     return true;
 }
+
+#include "moc_localshortcut.cpp"

@@ -205,3 +205,5 @@ void LoginBox::setDefaultParentProvider(std::function<QWidget*()> provider)
 {
     parentProvider() = std::move(provider);
 }
+
+#include "moc_loginbox.cpp"

@@ -216,3 +216,5 @@ void SettingsManager::clearShortcut(const QString& name)
     if (mayWrite(false))
         remove(shortcutKey(name));
 }
+
+#include "moc_settingsmanager.cpp"

@@ -186,3 +186,5 @@ FHttp* CBEHttp::createHttp() const
     QObject::connect(http, &QObject::destroyed, cache, [cache, http] { cache->removeOwner(http); });
     return http;
 }
+
+#include "moc_cbehttp.cpp"

@@ -88,6 +88,7 @@ CBEHttpPrivate::CBEHttpPrivate(const HTTPShortcut& shortcut, NetworkAuthenticati
     if (!cookies.isEmpty()) {
         for (FHttp* http : {m_post, m_poll}) {
             http->m_Cookie = cookies.first();
+            http->m_CookieHost = m_application.host();
             http->m_HasCookie = true;
         }
     }
@@ -145,6 +146,7 @@ void CBEHttpPrivate::startFinished()
     }
     m_session = answer.session;
     m_post->m_Cookie = m_poll->m_Cookie;
+    m_post->m_CookieHost = m_poll->m_CookieHost;
     m_post->m_HasCookie = m_poll->m_HasCookie;
     emit writeLog(LogMessage::NetworkThreads, LogMessage::Detail, tr("Session at '%1'").arg(shownUrl(m_session)));
     emit started(m_poll->m_Host, answer.picture, answer.component);
@@ -212,6 +214,7 @@ void CBEHttpPrivate::pollFinished()
         return;
     }
     m_post->m_Cookie = m_poll->m_Cookie;
+    m_post->m_CookieHost = m_poll->m_CookieHost;
     m_post->m_HasCookie = m_poll->m_HasCookie;
     announce(m_poll->m_InputHeaderData);
     if (status == 200) {
@@ -316,3 +319,5 @@ void CBEHttpPrivate::fail(const QString& reason)
     emit writeLog(LogMessage::Error, LogMessage::Important, tr("Application server: %1; session ended").arg(reason));
     finish();
 }
+
+#include "moc_cbehttpprivate.cpp"

@@ -17,3 +17,5 @@ void CBELog::close()
     m_closed = true;
     deliverClosed();
 }
+
+#include "moc_cbelog.cpp"

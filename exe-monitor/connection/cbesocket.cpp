@@ -115,3 +115,5 @@ PictureTransfer* CBESocket::pictureTransfer() const
 {
     return m_images;
 }
+
+#include "moc_cbesocket.cpp"

@@ -172,3 +172,5 @@ void Connection::setPeerAsker(PeerAsker* asker)
 {
     s_asker = asker;
 }
+
+#include "moc_connection.cpp"

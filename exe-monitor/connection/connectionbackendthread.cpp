@@ -54,3 +54,5 @@ void ConnectionBackEndThread::releaseAfterClose(QObject* backEnd, QObject* owner
     // Log lines the thread wrote before still reach the log.
     QCoreApplication::sendPostedEvents(owner, QEvent::MetaCall);
 }
+
+#include "moc_connectionbackendthread.cpp"

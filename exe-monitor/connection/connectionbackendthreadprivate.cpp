@@ -120,3 +120,5 @@ void ConnectionBackEndThreadPrivate::queueForRuntime(const QByteArray& bytes)
 {
     m_socket->write(bytes);
 }
+
+#include "moc_connectionbackendthreadprivate.cpp"

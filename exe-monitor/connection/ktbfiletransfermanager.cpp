@@ -216,3 +216,5 @@ void KTBFileTransferManager::log(LogMessage::MessageType type, const QString& te
 {
     emit writeLog(type, type == LogMessage::Error ? LogMessage::Important : LogMessage::Detail, text);
 }
+
+#include "moc_ktbfiletransfermanager.cpp"

@@ -72,3 +72,5 @@ void KTBFTImageManager::transferFailed(int id, const QString&)
         if (request.context)
             request.deliverPixmap(QByteArray());
 }
+
+#include "moc_ktbftimagemanager.cpp"

@@ -88,3 +88,5 @@ void RuntimeStreamWorker::finish()
     if (m_quitWhenClosed)
         thread()->quit();
 }
+
+#include "moc_runtimestreamworker.cpp"

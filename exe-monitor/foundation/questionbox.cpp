@@ -110,6 +110,18 @@ void QuestionBox::showRuntimeMessage(const QString& type, const QString& number,
         QCoreApplication::instance(), {});
 }
 
+int QuestionBox::Asker::execDialog(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
+int QuestionBox::execDialog(QDialog* dialog)
+{
+    if (Asker* asker = installedAsker())
+        return asker->execDialog(dialog);
+    return dialog->exec();
+}
+
 QString QuestionBox::runtimeMessageTitle(const QString& type, const QString& number)
 {
     return QCoreApplication::translate("QuestionBox", "Runtime system %1 message (%2)").arg(type, number);

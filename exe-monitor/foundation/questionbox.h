@@ -1,6 +1,7 @@
 #ifndef ZEL_QUESTIONBOX_H
 #define ZEL_QUESTIONBOX_H
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -15,7 +16,7 @@
 // others and a scripted run (ZEL_MESSAGEBOX_ANSWER) answers them too; until
 // then a plain box, opened without a nested event loop, asks.
 //
-// ask() never waits: it returns at once and the answer comes later, in the
+// ask() never waits: it returns at once and the answer arrives afterwards, in the
 // GUI thread, through the context object, and is dropped when the context is
 // gone by then. Any thread may ask; the context should live in the GUI
 // thread. A box that ends without a button (its window destroyed) answers
@@ -53,11 +54,17 @@ public:
         // A message of the runtime system (its Message order): the monitor
         // words and queues it.
         virtual void showRuntimeMessage(const QString& type, const QString& number, const QString& text) = 0;
+        // Runs a dialog modally and answers its result code; the monitor's
+        // queue answers it under a scripted run. By default a plain run.
+        virtual int execDialog(QDialog* dialog);
     };
 
     static void ask(const Question& question, QObject* context, const Answer& answer);
     static QMessageBox::StandardButton askAndWait(const Question& question);
     static void showRuntimeMessage(const QString& type, const QString& number, const QString& text);
+    // Every modal dialog of the program runs through here (GUI thread), so
+    // that it queues with the boxes and a scripted run answers it too.
+    static int execDialog(QDialog* dialog);
     // The title of a runtime message's box.
     static QString runtimeMessageTitle(const QString& type, const QString& number);
 

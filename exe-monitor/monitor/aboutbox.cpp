@@ -108,6 +108,38 @@ QString AboutBox::maskSecrets(const QString& configuration)
     return text;
 }
 
+QString AboutBox::maskArguments(const QStringList& arguments)
+{
+    const QString masked = QStringLiteral("********");
+    static const QRegularExpression longForm(QStringLiteral("^--Password(=.*)?$"));
+    QStringList shown;
+    bool valueNext = false;
+    for (const QString& argument : arguments) {
+        if (valueNext) {
+            shown << masked;
+            valueNext = false;
+            continue;
+        }
+        const QRegularExpressionMatch match = longForm.match(argument);
+        if (match.hasMatch()) {
+            valueNext = match.captured(1).isEmpty();
+            shown << (valueNext ? argument : QStringLiteral("--Password=") + masked);
+            continue;
+        }
+        // "-abc" is a group of letters; the letters after P are its value.
+        const int letter = argument.startsWith(QLatin1Char('-')) && !argument.startsWith(QLatin1String("--"))
+                               ? argument.indexOf(QLatin1Char('P'))
+                               : -1;
+        if (letter > 0) {
+            valueNext = letter == argument.size() - 1;
+            shown << (valueNext ? argument : argument.left(letter + 1) + masked);
+            continue;
+        }
+        shown << maskSecrets(argument);
+    }
+    return shown.join(QLatin1Char(' '));
+}
+
 void AboutBox::on_m_OKPushButton_clicked()
 {
     accept();
@@ -125,7 +157,7 @@ void AboutBox::on_m_SupportPushButton_clicked()
     report += QStringLiteral("\n\n") + closingMarker(QStringLiteral("VERSION END"));
     report += marker(QStringLiteral("COMMAND LINE START"));
     report += QStringLiteral("Application file path = \"%1\"\n").arg(QCoreApplication::applicationFilePath());
-    report += QStringLiteral("Arguments = \"%1\"\n").arg(QCoreApplication::arguments().join(QLatin1Char(' ')));
+    report += QStringLiteral("Arguments = \"%1\"\n").arg(maskArguments(QCoreApplication::arguments()));
     report += closingMarker(QStringLiteral("COMMAND LINE END"));
     report += marker(QStringLiteral("OS INFORMATION START")) + Monitor::getInstance()->getSystemInformation() +
         closingMarker(QStringLiteral("OS INFORMATION END"));
@@ -140,3 +172,5 @@ void AboutBox::setJUVVersion(const QString& version)
 {
     m_Ui->m_JUVVersion->setHtml(versionToHtml(version));
 }
+
+#include "moc_aboutbox.cpp"

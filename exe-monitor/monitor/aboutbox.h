@@ -2,6 +2,7 @@
 #define ZEL_ABOUTBOX_H
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
@@ -23,6 +24,9 @@ public:
     // config.xml with the terminal proxy password and every URL password
     // replaced by "********": the report is meant to be sent to others.
     static QString maskSecrets(const QString& configuration);
+    // The command line as the report shows it: the value of -P/--Password
+    // and the passwords of URLs replaced by "********".
+    static QString maskArguments(const QStringList& arguments);
 
 private slots:
     void on_m_OKPushButton_clicked();

@@ -127,3 +127,5 @@ void Monitor::ConnectionsModel::setWindowTitles(int id, const QStringList& title
         }
     }
 }
+
+#include "moc_connectionsmodel.cpp"

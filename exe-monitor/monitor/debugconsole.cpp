@@ -141,3 +141,5 @@ void DebugConsole::on_m_ClosePushButton_clicked()
         monitor->setDebugConsole(nullptr);
     deleteLater();
 }
+
+#include "moc_debugconsole.cpp"

@@ -6,3 +6,5 @@ void FTcpServer::incomingConnection(qintptr socketDescriptor)
 {
     Connection::createFromSocket(socketDescriptor, nullptr, nullptr);
 }
+
+#include "moc_ftcpserver.cpp"

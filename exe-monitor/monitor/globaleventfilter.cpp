@@ -96,3 +96,5 @@ bool GlobalEventFilter::eventFilter(QObject* object, QEvent* event)
     }
     return false;
 }
+
+#include "moc_globaleventfilter.cpp"

@@ -305,7 +305,8 @@ void JUVManager::processFinished(int exitCode, QProcess::ExitStatus exitStatus)
         internalStartJUV(ServeReports);
         return;
     }
-    if (m_Order != ReportVersion)
+    // A version probe ends nothing, unless -X waits for it.
+    if (m_Order != ReportVersion || Monitor::getInstance()->isEndAwaitingViewer())
         Monitor::getInstance()->endMonitorIfNeeded();
 }
 
@@ -337,3 +338,5 @@ bool JUVManager::isMonitorDestroying() const
 {
     return Monitor::getInstance()->isDestroying();
 }
+
+#include "moc_juvmanager.cpp"

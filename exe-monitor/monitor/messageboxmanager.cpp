@@ -291,13 +291,21 @@ int MessageBoxManager::execDialog(QDialog* dialog)
                 answerAutomatically(guard, automatic);
         });
     } else if (!automatic.isEmpty()) {
+        // "No" or "Cancel" turns the dialog down; every other answer
+        // accepts it as it stands.
+        const bool reject = automatic.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0
+                            || automatic.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0;
         QPointer<QDialog> guard = dialog;
-        QTimer::singleShot(0, dialog, [guard] {
+        QTimer::singleShot(0, dialog, [guard, reject] {
             if (!guard)
                 return;
-            std::fprintf(stderr, "zel: dialog \"%s\" -> accepted\n", qPrintable(guard->windowTitle()));
+            std::fprintf(stderr, "zel: dialog \"%s\" -> %s\n", qPrintable(guard->windowTitle()),
+                         reject ? "rejected" : "accepted");
             std::fflush(stderr);
-            guard->accept();
+            if (reject)
+                guard->reject();
+            else
+                guard->accept();
         });
     }
     return dialog->exec();
@@ -331,3 +339,5 @@ WMessageBox* MessageBoxKeeper::box() const
 {
     return m_Box;
 }
+
+#include "moc_messageboxmanager.cpp"

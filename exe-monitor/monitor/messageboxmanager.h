@@ -93,12 +93,13 @@ public:
                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, int autoCloseTime = -1);
 
-    // Runs one of the monitor's own dialogs modally (GUI thread) and answers
-    // its result. Under ZEL_MESSAGEBOX_ANSWER the dialog is accepted as soon
-    // as it opens and one line says so on standard error; a message box of
-    // the caller's own buttons is answered like any box, its own buttons
-    // by their texts ("Merge").
-    int execDialog(QDialog* dialog);
+    // Runs a dialog of the program modally (GUI thread) and answers its
+    // result; the layers below reach it through QuestionBox::execDialog.
+    // Under ZEL_MESSAGEBOX_ANSWER the dialog is accepted as soon as it opens
+    // (rejected for "No" or "Cancel") and one line says so on standard
+    // error; a message box of the caller's own buttons is answered like any
+    // box, its own buttons by their texts ("Merge").
+    int execDialog(QDialog* dialog) override;
 
     void ask(const QuestionBox::Question& question, QObject* context, const QuestionBox::Answer& answer) override;
     void showRuntimeMessage(const QString& type, const QString& number, const QString& text) override;

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -34,7 +35,6 @@ class QNetworkReply;
 class QStyle;
 class QSystemTrayIcon;
 class QTimer;
-class QWidget;
 class Shortcut;
 
 // The application controller of zel: one object per process, reached from
@@ -218,6 +218,9 @@ public:
     void stopRelistenTimer() override;
     bool isRelistenPending() const;
     void endMonitorIfNeeded();
+    // Under -X, the last session ended while the report viewer ran: the
+    // viewer's end (a version probe's too) checks again.
+    bool isEndAwaitingViewer() const { return m_EndAwaitsViewer; }
 
     // ---- Shutdown and main windows (monitor_shutdown.cpp) -------------------
     // A main window registers itself while it exists; it is given the debug
@@ -458,6 +461,7 @@ private:
     QTimer* m_ReplayTimer = nullptr;
     QTimer* m_ThreadPingTimer = nullptr;
     QTimer* m_RelistenTimer = nullptr;
+    bool m_EndAwaitsViewer = false;
 
     // Listening.
     FTcpServer* m_Server = nullptr;

@@ -114,9 +114,12 @@ void Monitor::endMonitorIfNeeded()
 {
     if (getConnectionsModel()->rowCount() > 0 || getTerminalsModel()->rowCount() > 0)
         return;
-    if (testFlag(CloseAfterLastConnection) && !JUVManager::getInstance()->isJUVRunning()) {
-        endMonitor();
-        return;
+    if (testFlag(CloseAfterLastConnection)) {
+        if (!JUVManager::getInstance()->isJUVRunning()) {
+            endMonitor();
+            return;
+        }
+        m_EndAwaitsViewer = true;
     }
     if (m_ListeningMode == AUTO && isListeningOnAnyAddress()) {
         if (!m_RelistenTimer) {

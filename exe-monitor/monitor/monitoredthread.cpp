@@ -94,3 +94,5 @@ void MonitoredThreadList::writeLog(const QString& text)
 {
     Diagnostics::log(LogMessage::NetworkThreads, LogMessage::Trace, text, QStringLiteral("0"));
 }
+
+#include "moc_monitoredthread.cpp"

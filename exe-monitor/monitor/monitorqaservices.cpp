@@ -121,3 +121,5 @@ void MonitorQAServices::setProxyBypass(bool on)
 {
     Monitor::getInstance()->setFlag(Monitor::ProxyBypass, on);
 }
+
+#include "moc_monitorqaservices.cpp"

@@ -115,3 +115,5 @@ void QtLocalPeer::receiveConnection()
         });
     }
 }
+
+#include "moc_qtlocalpeer.cpp"

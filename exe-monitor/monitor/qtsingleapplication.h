@@ -19,6 +19,16 @@ public:
 
     static QtSingleApplication* instance();
 
+    // Qt's messages (main installs it): warnings and worse on standard error,
+    // debug lines on standard output only while QA runs or a debug switch
+    // (g_DndDebug, g_QADebug, g_TreeDebug, g_InterfaceDebug) is on.
+    static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    // What notify does, on `app`'s own Qt delivery: while QA runs, an event
+    // the QA automation posted (QAEventPairs) first passes through the
+    // application's event filters addressed to nobody, as window-system
+    // input does, and is then delivered.
+    static bool deliver(QApplication& app, QObject* receiver, QEvent* event);
+
 public slots:
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -318,3 +318,5 @@ Shortcut* Monitor::ShortcutsModel::findShortcutInFile(const QString& fileName, c
 {
     return ShortcutFile::findShortcut(fileName, name);
 }
+
+#include "moc_shortcutsmodel.cpp"

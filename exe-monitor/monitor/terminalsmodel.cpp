@@ -160,3 +160,5 @@ QString Monitor::TerminalsModel::getProperty(const QString& shortcutName, const 
     error = QStringLiteral("did not find Terminal for Shortcut '%1'").arg(shortcutName);
     return QString(QLatin1String(""));
 }
+
+#include "moc_terminalsmodel.cpp"

@@ -46,3 +46,5 @@ int ZELMacStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWi
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
+
+#include "moc_zelmacstyle.cpp"

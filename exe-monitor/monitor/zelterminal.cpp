@@ -31,64 +31,6 @@ const QString MASKED_PASSWORD = QStringLiteral("********");
 
 } // namespace
 
-// Every kvltty of the process reads the one temporary session, so a launch
-// rewrites it only once the kvltty launched before has printed, ended or run
-// for LaunchHoldTime: otherwise two quick starts give the first kvltty the
-// second shortcut's settings. Launches that find the session held wait here
-// in their order.
-class ZELTerminal::LaunchQueue {
-public:
-    static LaunchQueue& instance()
-    {
-        static LaunchQueue queue;
-        return queue;
-    }
-
-    // True when the terminal may launch now; it then holds the session.
-    bool acquire(ZELTerminal* terminal)
-    {
-        if (m_Holder && m_Holder != terminal) {
-            if (!m_Waiting.contains(terminal))
-                m_Waiting.append(terminal);
-            return false;
-        }
-        m_Holder = terminal;
-        const quint64 generation = ++m_Generation;
-        QTimer::singleShot(LaunchHoldTime, terminal, [this, terminal, generation] {
-            if (m_Generation == generation)
-                release(terminal);
-        });
-        return true;
-    }
-
-    // The holder's kvltty has printed, ended or run long enough; the next
-    // waiting launch goes. Nothing for any other terminal.
-    void release(ZELTerminal* terminal)
-    {
-        if (m_Holder != terminal)
-            return;
-        m_Holder = nullptr;
-        ++m_Generation;
-        while (!m_Holder && !m_Waiting.isEmpty()) {
-            QPointer<ZELTerminal> next = m_Waiting.takeFirst();
-            if (next && acquire(next))
-                next->startKvltty(next->m_PendingLaunchPort);
-        }
-    }
-
-    // A terminal that goes neither holds nor waits.
-    void forget(ZELTerminal* terminal)
-    {
-        m_Waiting.removeAll(terminal);
-        release(terminal);
-    }
-
-private:
-    QPointer<ZELTerminal> m_Holder;
-    QList<QPointer<ZELTerminal>> m_Waiting;
-    quint64 m_Generation = 0;
-};
-
 ZELTerminal::ZELTerminal(const DirectShortcut& shortcut, QObject* parent)
     : QObject(parent)
     , m_Shortcut(shortcut)
@@ -113,7 +55,6 @@ ZELTerminal::ZELTerminal(const DirectShortcut& shortcut, QObject* parent)
 ZELTerminal::~ZELTerminal()
 {
     m_State = Destroying;
-    LaunchQueue::instance().forget(this);
     m_TcpSocket->close();
     for (QProcess* process : {m_TerminalProcess, m_CommandProcess}) {
         process->disconnect(this);
@@ -124,6 +65,7 @@ ZELTerminal::~ZELTerminal()
     }
     stopTimer(m_CommandTimerId);
     stopTimer(m_PortForwardingTimerId);
+    dropTempSession();
     Monitor::getInstance()->removeTerminalAuthenticationCacheOwner(this);
 }
 
@@ -260,7 +202,10 @@ void ZELTerminal::requestForwardingPort()
 // it says so and ends.
 void ZELTerminal::endWithoutForwardingPort()
 {
-    reportError(tr("The forwarding port could not be read from %1.").arg(m_Shortcut.getForwardingURL().toString()));
+    const QString source = m_Shortcut.getForwardingMode() == DirectShortcut::ForwardingCommand
+                               ? m_Shortcut.getForwardingCommand()
+                               : m_Shortcut.getForwardingURL().toString();
+    reportError(tr("The forwarding port could not be read from %1.").arg(source));
     endTerminal();
 }
 
@@ -319,22 +264,11 @@ void ZELTerminal::launchTerminal(int forwardingPort)
 {
     m_ForwardingPort = forwardingPort;
     processCleanup();
-    m_PendingLaunchPort = forwardingPort;
-    if (LaunchQueue::instance().acquire(this))
-        startKvltty(forwardingPort);
-}
-
-void ZELTerminal::startKvltty(int forwardingPort)
-{
-    // A session that ended while it waited for its turn starts nothing.
-    if (m_Ended) {
-        LaunchQueue::instance().release(this);
+    if (m_Ended)
         return;
-    }
     const QString path = getTerminalFilePath();
     const QStringList arguments = generateArguments(forwardingPort);
     if (arguments.isEmpty()) {
-        LaunchQueue::instance().release(this);
         endTerminal();
         return;
     }
@@ -395,7 +329,6 @@ void ZELTerminal::setOutputReader(OutputReader reader)
 
 void ZELTerminal::on_m_TerminalProcess_readyReadStandardOutputForPortForwarding()
 {
-    releaseLaunch();
     const QString text = readAll();
     // The port of a discovery run is read; what follows is not for anyone.
     if (m_State == PortFound)
@@ -498,12 +431,15 @@ void ZELTerminal::processCleanup()
         process->waitForFinished(3000);
     }
     m_OutputReader = NormalReader;
-    LaunchQueue::instance().release(this);
+    dropTempSession();
 }
 
-void ZELTerminal::releaseLaunch()
+void ZELTerminal::dropTempSession()
 {
-    LaunchQueue::instance().release(this);
+    if (m_TempSession.isEmpty())
+        return;
+    DirectShortcut::removeTempSession(m_TempSession);
+    m_TempSession.clear();
 }
 
 void ZELTerminal::on_MessageBoxManager_executed(int id, QMessageBox::StandardButton result)
@@ -615,10 +551,19 @@ QStringList ZELTerminal::generateArguments(int forwardingPort)
     }
     if (monitor->testFlag(Monitor::AlwaysAcceptHostKey))
         arguments << QStringLiteral("--aahk");
-    arguments << QStringLiteral("--loadtmp") << DirectShortcut::KVLTTY_TMP_SESSION;
+    // Each launch reads a session of its own: two shortcuts started together
+    // (or two zel processes of one user) never hand each other settings.
+    static int launches = 0;
+    dropTempSession();
+    m_TempSession = QStringLiteral("%1-%2-%3")
+                        .arg(DirectShortcut::KVLTTY_TMP_SESSION)
+                        .arg(QCoreApplication::applicationPid())
+                        .arg(++launches);
+    arguments << QStringLiteral("--loadtmp") << m_TempSession;
 
     QString error;
-    if (!m_Shortcut.writeTempSession(&error)) {
+    if (!m_Shortcut.writeTempSession(m_TempSession, &error)) {
+        m_TempSession.clear();
         reportError(error);
         return QStringList();
     }
@@ -656,7 +601,7 @@ bool ZELTerminal::resolveUserNameAndPassword()
                      m_Shortcut.getIconFilePath(), false, m_Shortcut.loginBoxOnTop(), monitor->getZELParent(), flags);
         ++m_OpenDialogCount;
         box.prepareUserBox();
-        const bool accepted = box.exec() == QDialog::Accepted;
+        const bool accepted = MessageBoxManager::getInstance()->execDialog(&box) == QDialog::Accepted;
         if (accepted) {
             expandUser(box.m_UserNameLineEdit->text());
             m_Shortcut.setOption(AuthenticatedShortcut::ShowFirstLogin, false);
@@ -683,7 +628,7 @@ bool ZELTerminal::resolveUserNameAndPassword()
                  monitor->getZELParent(), flags);
     ++m_OpenDialogCount;
     box.prepareLoginBox();
-    if (box.exec() != QDialog::Accepted) {
+    if (MessageBoxManager::getInstance()->execDialog(&box) != QDialog::Accepted) {
         m_EndPending = true;
         --m_OpenDialogCount;
         return false;
@@ -823,7 +768,6 @@ QString ZELTerminal::readAll()
 
 void ZELTerminal::on_m_TerminalProcess_readyReadStandardOutput()
 {
-    releaseLaunch();
     dropTrayMessage();
     if (m_State != PortFound && m_State != Destroying)
         m_State = OutputSeen;
@@ -849,7 +793,6 @@ void ZELTerminal::processStandardOutput(const QString& text)
 
 void ZELTerminal::on_m_TerminalProcess_readyReadStandardOutputForLineBuffer()
 {
-    releaseLaunch();
     if (m_RemainingLineCount < 1) {
         processStandardOutput(readAll());
         return;
@@ -1018,7 +961,7 @@ bool ZELTerminal::performTerminalStringAction(const TerminalString& rule, const 
         ++m_OpenDialogCount;
         box.preparePasswordBox();
         QPointer<ZELTerminal> self(this);
-        const bool accepted = box.exec() == QDialog::Accepted;
+        const bool accepted = MessageBoxManager::getInstance()->execDialog(&box) == QDialog::Accepted;
         if (!self)
             return false;
         if (accepted) {
@@ -1142,7 +1085,7 @@ void ZELTerminal::on_m_CommandProcess_error(QProcess::ProcessError error)
 
 void ZELTerminal::on_m_TerminalProcess_finished(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    releaseLaunch();
+    dropTempSession();
     if (m_PortForwardingTimerId != 0) {
         stopTimer(m_PortForwardingTimerId);
         if (m_Shortcut.getForwardingMode() != DirectShortcut::ForwardingAutomatic)
@@ -1151,8 +1094,12 @@ void ZELTerminal::on_m_TerminalProcess_finished(int exitCode, QProcess::ExitStat
     if (m_State == Destroying)
         return;
     if (m_State == PortFound) {
-        // The process is started again once its own signal has returned.
         const int port = m_PortForwardingBuffer.toInt();
+        if (port < 1 || port > 65535) {
+            endWithoutForwardingPort();
+            return;
+        }
+        // The process is started again once its own signal has returned.
         QTimer::singleShot(0, this, [this, port] { launchTerminal(port); });
         return;
     }
@@ -1164,7 +1111,6 @@ void ZELTerminal::on_m_TerminalProcess_finished(int exitCode, QProcess::ExitStat
 // A crash is reported by the finished handler.
 void ZELTerminal::on_m_TerminalProcess_error(QProcess::ProcessError error)
 {
-    releaseLaunch();
     if (m_State == Destroying || error == QProcess::Crashed)
         return;
     reportError(Utilities::processErrorToTranslatedString(error));
@@ -1190,3 +1136,5 @@ void ZELTerminal::reportCommandError(const QString& text, QMessageBox::Icon icon
     MessageBoxManager::getInstance()->scheduleMessage(Utilities::getFE_NAME() + tr(" - Local command error"), text,
                                                       nullptr, icon, QMessageBox::Ok);
 }
+
+#include "moc_zelterminal.cpp"

@@ -42,9 +42,6 @@ public:
     static const QString KVLTTY_STRING; // "kvltty"
     // How long a property query waits for kvltty's answer.
     static constexpr int PropertyTimeout = 30000;
-    // How long a launch keeps the temporary session for itself when kvltty
-    // neither prints nor ends.
-    static constexpr int LaunchHoldTime = 5000;
 
     ZELTerminal(const DirectShortcut& shortcut, QObject* parent = nullptr);
     ~ZELTerminal() override;
@@ -132,7 +129,6 @@ private:
     };
     enum State { Created = 0, Launching = 1, Started = 2, OutputSeen = 3, Destroying = 4, PortFound = 5 };
     enum OutputReader { NormalReader, LineReader, ForwardingReader };
-    class LaunchQueue;
 
     int terminalPort() const;
     QString checkHint() const;
@@ -143,7 +139,6 @@ private:
     void requestForwardingPort();
     void readForwardingPort();
     void endWithoutForwardingPort();
-    void startKvltty(int forwardingPort);
     void connectTerminalProcess();
     void setOutputReader(OutputReader reader);
     bool writeLine(const QByteArray& bytes);
@@ -152,7 +147,8 @@ private:
     void leaveDialog();
     void matchRules(const QString& text);
     void collectLines(bool withinMatchingChunk);
-    void releaseLaunch();
+    // Removes the temporary session of the last launch.
+    void dropTempSession();
 
     DirectShortcut m_Shortcut;
     QDateTime m_StartDateTime;
@@ -191,7 +187,8 @@ private:
     std::unique_ptr<QaKvlttyAnswer> m_QaKvlttyAnswer;
     std::unique_ptr<QTextDecoder> m_Decoder;
     OutputReader m_OutputReader = NormalReader;
-    int m_PendingLaunchPort = -1;
+    // The session file the last launched kvltty reads (see generateArguments).
+    QString m_TempSession;
 };
 
 #endif

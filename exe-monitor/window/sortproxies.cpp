@@ -55,3 +55,5 @@ TerminalsProxyModel::TerminalsProxyModel(QObject* parent)
     : TieBreakingProxyModel(1, parent)
 {
 }
+
+#include "moc_sortproxies.cpp"

@@ -777,3 +777,5 @@ void ZEL::setListeningMode(const QString& mode)
     if (monitor->isListening())
         monitor->setPort(monitor->getPort(), false, false);
 }
+
+#include "moc_zel.cpp"

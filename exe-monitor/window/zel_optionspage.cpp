@@ -709,7 +709,7 @@ void ZEL::on_m_ReportPrinterChoosePushButton_clicked()
     if (!m_ReportPrinter.isEmpty())
         Utilities::stringToPrinter(m_ReportPrinter, &printer);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (MessageBoxManager::getInstance()->execDialog(&dialog) != QDialog::Accepted)
         return;
     const QString chosen = Utilities::printerToString(printer);
     if (chosen == m_ReportPrinter)

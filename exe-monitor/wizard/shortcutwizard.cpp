@@ -656,3 +656,5 @@ void ShortcutWizard::saveAuthenticationAttributes(AuthenticatedShortcut* shortcu
     shortcut->setCustomLoginFile(Utilities::normalizePath(m_CustomLoginLineEdit->text()));
     shortcut->setOption(AuthenticatedShortcut::LoginBoxOnTop, m_LoginAlwaysOnTopCheckBox->isChecked());
 }
+
+#include "moc_shortcutwizard.cpp"

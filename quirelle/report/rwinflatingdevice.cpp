@@ -106,3 +106,5 @@ qint64 RWInflatingDevice::writeData(const char*, qint64)
 {
     return -1;
 }
+
+#include "moc_rwinflatingdevice.cpp"

@@ -156,3 +156,5 @@ qint64 RWPage::Reader::writeData(const char*, qint64)
 {
     return -1;
 }
+
+#include "moc_rwpagereader.cpp"

@@ -350,3 +350,5 @@ void RWReport::appendAttributes(QXmlAttributes& attributes, const QString& list,
             *errorString = QObject::tr("Unexpected end of attribute list '%1\" (%2)").arg(list, QString::number(state));
     }
 }
+
+#include "moc_rwreport.cpp"

@@ -195,3 +195,5 @@ void RWReportManager::onReportAbortedPrinting(RWReportPrintJob* printJob, const 
 {
     emit abortedPrinting(printJob, errorString);
 }
+
+#include "moc_rwreportmanager.cpp"

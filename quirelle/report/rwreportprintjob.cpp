@@ -101,3 +101,5 @@ void RWReportPrintJob::abort()
     emit canceledPrinting();
     deleteLater();
 }
+
+#include "moc_rwreportprintjob.cpp"

@@ -51,3 +51,5 @@ qint64 RWSignallingFile::readData(char* data, qint64 maxSize)
         emit queuedSignal();
     return n;
 }
+
+#include "moc_rwsignallingfile.cpp"

@@ -341,3 +341,5 @@ QString RWSvgRenderer::hyperlinkAtLocation(const QPointF& point) const
 {
     return m_renderer->hyperlinkAtLocation(point);
 }
+
+#include "moc_rwsvgrenderer.cpp"

@@ -126,3 +126,5 @@ void QtGraphicsSvgItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*
     painter->setWorldTransform(QTransform());
     painter->drawPixmap(deviceRect.topLeft(), pix);
 }
+
+#include "moc_qtgraphicssvgitem.cpp"

@@ -27,14 +27,6 @@ qreal attrLength(const QtSvgXmlAttributes& attributes, const char* name, QtSvgHa
     return convertToPixels(len, type);
 }
 
-QString elementId(const QtSvgXmlAttributes& attributes)
-{
-    QString id = attributes.value(QStringLiteral("id"));
-    if (id.isEmpty())
-        id = attributes.value(QStringLiteral("xml:id"));
-    return id;
-}
-
 bool isAncestorOrSelf(const QtSvgNode* candidate, const QtSvgNode* node)
 {
     for (; node; node = node->parent()) {
@@ -591,7 +583,7 @@ bool parseStopNode(QtSvgStyleProperty* parent, const QtSvgXmlAttributes& attribu
 
     // Stops are no nodes; style-sheet rules address them through a stand-in.
     QtSvgAnimation anim(nullptr);
-    anim.setNodeId(elementId(attributes));
+    anim.setNodeId(attributes.elementId());
     anim.setXmlClass(attributes.value(QStringLiteral("class")));
 
     QtSvgXmlAttributes attrs = attributes;

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 const qreal UnboundedLineWidth = 1e6;
 }
@@ -16,21 +18,23 @@ void QtSvgAnimation::draw(QPainter*)
 }
 
 QtSvgArc::QtSvgArc(QtSvgNode* parent, const QPainterPath& path)
-    : QtSvgNode(parent), m_path(path), m_cachedBounds(path.boundingRect())
+    : QtSvgNode(parent), m_path(path), m_cachedBounds(path.boundingRect()), m_travel(QtSvgDrawingWork::travel(path))
 {
 }
 
 void QtSvgArc::draw(QPainter* p)
 {
     applyStyle(p);
-    p->drawPath(m_path);
+    if (admitOutline(p, m_path.elementCount(), m_travel))
+        p->drawPath(m_path);
     revertStyle(p);
 }
 
 void QtSvgEllipse::draw(QPainter* p)
 {
     applyStyle(p);
-    p->drawEllipse(m_bounds);
+    if (admitOutline(p, 12, 2 * m_bounds.size()))
+        p->drawEllipse(m_bounds);
     revertStyle(p);
 }
 
@@ -53,14 +57,16 @@ QtSvgImage::QtSvgImage(QtSvgNode* parent, const QImage& image, const QRect& boun
 void QtSvgImage::draw(QPainter* p)
 {
     applyStyle(p);
-    p->drawImage(QRectF(m_bounds), m_image, QRectF(0, 0, m_image.width(), m_image.height()));
+    if (admitImage(p, QRectF(m_bounds)))
+        p->drawImage(QRectF(m_bounds), m_image, QRectF(0, 0, m_image.width(), m_image.height()));
     revertStyle(p);
 }
 
 void QtSvgLine::draw(QPainter* p)
 {
     applyStyle(p);
-    p->drawLines(&m_line, 1);
+    if (admitOutline(p, 1, QSizeF(qAbs(m_line.dx()), qAbs(m_line.dy()))))
+        p->drawLines(&m_line, 1);
     revertStyle(p);
 }
 
@@ -70,7 +76,10 @@ QRectF QtSvgLine::bounds() const
                   qAbs(m_line.dy()));
 }
 
-QtSvgPath::QtSvgPath(QtSvgNode* parent, const QPainterPath& path) : QtSvgNode(parent), m_path(path) {}
+QtSvgPath::QtSvgPath(QtSvgNode* parent, const QPainterPath& path)
+    : QtSvgNode(parent), m_path(path), m_travel(QtSvgDrawingWork::travel(path))
+{
+}
 
 QRectF QtSvgPath::bounds() const
 {
@@ -84,20 +93,26 @@ QRectF QtSvgPath::bounds() const
 void QtSvgPath::draw(QPainter* p)
 {
     applyStyle(p);
-    p->drawPath(m_path);
+    if (admitOutline(p, m_path.elementCount(), m_travel))
+        p->drawPath(m_path);
     revertStyle(p);
 }
 
 void QtSvgPolygon::draw(QPainter* p)
 {
     applyStyle(p);
-    p->drawPolygon(m_poly, Qt::OddEvenFill);
+    if (admitOutline(p, m_poly.size(), m_travel))
+        p->drawPolygon(m_poly, Qt::OddEvenFill);
     revertStyle(p);
 }
 
 void QtSvgPolyline::draw(QPainter* p)
 {
     applyStyle(p);
+    if (!admitOutline(p, m_poly.size(), m_travel)) {
+        revertStyle(p);
+        return;
+    }
     // Filled as if closed, stroked open.
     if (p->brush().style() != Qt::NoBrush) {
         const QPen savedPen = p->pen();
@@ -112,10 +127,13 @@ void QtSvgPolyline::draw(QPainter* p)
 void QtSvgRect::draw(QPainter* p)
 {
     applyStyle(p);
-    if (m_rx || m_ry)
-        p->drawRoundedRect(m_rect, m_rx, m_ry, Qt::RelativeSize);
-    else
-        p->drawRects(&m_rect, 1);
+    const bool rounded = m_rx || m_ry;
+    if (admitOutline(p, rounded ? 16 : 4, 2 * m_rect.size())) {
+        if (rounded)
+            p->drawRoundedRect(m_rect, m_rx, m_ry, Qt::RelativeSize);
+        else
+            p->drawRects(&m_rect, 1);
+    }
     revertStyle(p);
 }
 
@@ -179,8 +197,20 @@ const QTextCharFormat& QtSvgText::topFormat() const
 void QtSvgText::draw(QPainter* p)
 {
     applyStyle(p);
+    QtSvgFontStyle* font = svgFontStyle();
+    // Glyphs drawn as outlines are taken to travel four ems each in x and y;
+    // glyphs from Qt's cache cost their characters alone.
+    const qreal em = font ? font->pointSize()
+                          : (p->font().pixelSize() > 0 ? p->font().pixelSize() : p->font().pointSizeF() * 4 / 3);
+    const qreal deviceEm = em * std::sqrt(std::abs(p->combinedTransform().determinant()));
+    const bool outlines = font || !(deviceEm <= QtSvgDrawingWork::LargestCachedGlyph);
+    const qreal glyphTravel = outlines ? 4 * qMax<qreal>(em, 0) * m_paragraph.size() : 0;
+    if (!admitOutline(p, m_paragraph.size(), QSizeF(glyphTravel, glyphTravel))) {
+        revertStyle(p);
+        return;
+    }
 
-    if (QtSvgFontStyle* font = svgFontStyle()) {
+    if (font) {
         font->svgFont()->draw(p, m_coord, m_paragraph, font->pointSize(), font->fontProvider());
         revertStyle(p);
         return;
@@ -240,6 +270,8 @@ void QtSvgUse::initialize() const
 
 void QtSvgUse::draw(QPainter* p)
 {
+    if (!admitNode())
+        return;
     if (!m_initialized)
         initialize();
     applyStyle(p);

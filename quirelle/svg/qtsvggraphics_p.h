@@ -1,6 +1,7 @@
 #ifndef QTSVGGRAPHICS_P_H
 #define QTSVGGRAPHICS_P_H
 
+#include "quirelle/svg/qtsvgdrawingwork_p.h"
 #include "quirelle/svg/qtsvgnode_p.h"
 
 #include <QImage>
@@ -30,6 +31,7 @@ public:
 private:
     QPainterPath m_path;
     QRectF m_cachedBounds;
+    QSizeF m_travel;
 };
 
 class QUIRELLE_AUTOTEST_EXPORT QtSvgEllipse : public QtSvgNode {
@@ -89,11 +91,15 @@ private:
     // Computed once, when first asked for.
     mutable QRectF m_cachedBounds;
     mutable bool m_boundsKnown = false;
+    QSizeF m_travel;
 };
 
 class QUIRELLE_AUTOTEST_EXPORT QtSvgPolygon : public QtSvgNode {
 public:
-    QtSvgPolygon(QtSvgNode* parent, const QPolygonF& poly) : QtSvgNode(parent), m_poly(poly) {}
+    QtSvgPolygon(QtSvgNode* parent, const QPolygonF& poly)
+        : QtSvgNode(parent), m_poly(poly), m_travel(QtSvgDrawingWork::travel(poly, true))
+    {
+    }
     void draw(QPainter* p) override;
     Type type() const override { return POLYGON; }
     qint64 drawingCost() const override { return qMax(1, m_poly.size()); }
@@ -102,11 +108,15 @@ public:
 
 private:
     QPolygonF m_poly;
+    QSizeF m_travel;
 };
 
 class QUIRELLE_AUTOTEST_EXPORT QtSvgPolyline : public QtSvgNode {
 public:
-    QtSvgPolyline(QtSvgNode* parent, const QPolygonF& poly) : QtSvgNode(parent), m_poly(poly) {}
+    QtSvgPolyline(QtSvgNode* parent, const QPolygonF& poly)
+        : QtSvgNode(parent), m_poly(poly), m_travel(QtSvgDrawingWork::travel(poly, true))
+    {
+    }
     void draw(QPainter* p) override;
     Type type() const override { return POLYLINE; }
     qint64 drawingCost() const override { return qMax(1, m_poly.size()); }
@@ -115,6 +125,7 @@ public:
 
 private:
     QPolygonF m_poly;
+    QSizeF m_travel;
 };
 
 class QUIRELLE_AUTOTEST_EXPORT QtSvgRect : public QtSvgNode {

@@ -30,14 +30,6 @@ QHash<QString, ElementBuilders>& tables()
     return t;
 }
 
-QString elementId(const QtSvgXmlAttributes& attributes)
-{
-    QString id = attributes.value(QStringLiteral("id"));
-    if (id.isEmpty())
-        id = attributes.value(QStringLiteral("xml:id"));
-    return id;
-}
-
 } // namespace
 
 void QtSvgHandler::initTables()
@@ -159,7 +151,7 @@ void QtSvgHandler::attachNode(QtSvgNode* node, const QtSvgXmlAttributes& attribu
 {
     QtSvgNode* current = m_nodes.top();
     if (current->isStructureNode())
-        static_cast<QtSvgStructureNode*>(current)->addChild(node, elementId(attributes));
+        static_cast<QtSvgStructureNode*>(current)->addChild(node, attributes.elementId());
     else
         m_doc->adoptOrphan(node);
 }
@@ -293,7 +285,7 @@ bool QtSvgHandler::startElement(const QString& localName, const QtSvgXmlAttribut
     } else if (QtSvgStyleFactory style = t.style) {
         if (QtSvgStyleProperty* prop = style(m_nodes.top(), attributes, this)) {
             m_style = prop;
-            m_nodes.top()->appendStyleProperty(prop, elementId(attributes), true);
+            m_nodes.top()->appendStyleProperty(prop, attributes.elementId(), true);
         } else {
             qCWarning(lcSvg, "Couldn't parse node: %s", qPrintable(localName));
         }

@@ -22,6 +22,21 @@ QRectF QtSvgNode::bounds() const
     return QRectF(0, 0, 0, 0);
 }
 
+bool QtSvgNode::admitOutline(const QPainter* p, qint64 segments, const QSizeF& travel) const
+{
+    return !m_document || m_document->drawingWork().admitOutline(p, segments, travel);
+}
+
+bool QtSvgNode::admitImage(const QPainter* p, const QRectF& rect) const
+{
+    return !m_document || m_document->drawingWork().admitImage(p, rect);
+}
+
+bool QtSvgNode::admitNode() const
+{
+    return !m_document || m_document->drawingWork().admitNode();
+}
+
 QTransform QtSvgNode::composedTransform(const QTransform& transform) const
 {
     return m_style.transform ? m_style.transform->qtransform() * transform : transform;

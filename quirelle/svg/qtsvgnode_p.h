@@ -85,6 +85,11 @@ public:
 protected:
     // The node's own transform composed in front of a matrix from above.
     QTransform composedTransform(const QTransform& transform) const;
+    // Whether the page's drawing budget still admits this node: a node
+    // without a document is not charged (QtSvgDrawingWork).
+    bool admitOutline(const QPainter* p, qint64 segments, const QSizeF& travel) const;
+    bool admitImage(const QPainter* p, const QRectF& rect) const;
+    bool admitNode() const;
 
     QtSvgStyle m_style;
 

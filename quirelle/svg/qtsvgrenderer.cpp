@@ -205,3 +205,5 @@ QXmlDefaultHandler* QtSvgRenderer::createHandler()
 {
     return QtSvgTinyDocument::createHandler(this);
 }
+
+#include "moc_qtsvgrenderer.cpp"

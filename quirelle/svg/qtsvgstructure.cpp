@@ -17,6 +17,8 @@ QtSvgStructureNode::~QtSvgStructureNode()
 
 void QtSvgStructureNode::drawChildren(QPainter* p)
 {
+    if (!admitNode())
+        return;
     applyStyle(p);
     for (QtSvgNode* node : qAsConst(m_renderers)) {
         if (node->isVisible())
@@ -150,6 +152,8 @@ bool QtSvgSwitch::qualifies(const QtSvgNode* child) const
 
 void QtSvgSwitch::draw(QPainter* p)
 {
+    if (!admitNode())
+        return;
     applyStyle(p);
     for (QtSvgNode* node : qAsConst(m_renderers)) {
         if (node->isVisible() && qualifies(node)) {

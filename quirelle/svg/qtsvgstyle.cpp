@@ -2,6 +2,7 @@
 
 #include "quirelle/svg/qtsvgfont_p.h"
 #include "quirelle/svg/qtsvgnode_p.h"
+#include "quirelle/svg/qtsvgstructure_p.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
 
 #include <QGradient>
@@ -437,16 +438,109 @@ bool isRectangle(const QPainterPath& path, QRectF* rect)
 void QtSvgClipStyle::setClipPath(const QPainterPath& shape)
 {
     m_clipPath = m_clipPath.united(shape);
+    m_clipBounds = m_clipPath.boundingRect();
     m_isRect = isRectangle(m_clipPath, &m_rect);
 }
 
+namespace {
+
+// Nodes looked at to learn what a clipped node paints; beyond that the clip
+// is simply set.
+const int MostNodesForPaintedBounds = 64;
+// Anti-aliased edges, of the content and of the clip, in device pixels.
+const qreal EdgeMargin = 2;
+
+// How far a stroke of that pen reaches beyond the outline (miters and
+// square caps included).
+qreal strokeReach(const QPen& pen)
+{
+    if (pen.style() == Qt::NoPen)
+        return 0;
+    const bool mitered = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
+    return pen.widthF() / 2 * qMax<qreal>(mitered ? pen.miterLimit() : 1, M_SQRT2);
+}
+
+bool localPaintedBounds(const QtSvgNode* node, qreal reach, QRectF* out, int* nodesLeft);
+
+// What a child paints, in its parent's coordinates.
+bool childPaintedBounds(const QtSvgNode* child, qreal reach, QRectF* out, int* nodesLeft)
+{
+    const QtSvgStyle& style = child->style();
+    if (!style.animateTransforms.isEmpty())
+        return false;
+    QRectF local;
+    if (!localPaintedBounds(child, reach, &local, nodesLeft))
+        return false;
+    *out = style.transform ? style.transform->qtransform().mapRect(local) : local;
+    return true;
+}
+
+// What a node paints in its own coordinates, strokes included, when its
+// kind says so plainly: shapes, images and groups of them. Text (whose
+// outlines its bounds may not hold) and uses are not looked into.
+bool localPaintedBounds(const QtSvgNode* node, qreal reach, QRectF* out, int* nodesLeft)
+{
+    if (--*nodesLeft < 0)
+        return false;
+    if (node->style().stroke)
+        reach = qMax(reach, strokeReach(node->style().stroke->qpen()));
+    switch (node->type()) {
+    case QtSvgNode::G:
+    case QtSvgNode::ANCHOR:
+    case QtSvgNode::SWITCH: {
+        QRectF united;
+        for (const QtSvgNode* child : static_cast<const QtSvgStructureNode*>(node)->renderers()) {
+            if (!child->isVisible())
+                continue;
+            QRectF r;
+            if (!childPaintedBounds(child, reach, &r, nodesLeft))
+                return false;
+            united |= r;
+        }
+        *out = united;
+        return true;
+    }
+    case QtSvgNode::ARC:
+    case QtSvgNode::CIRCLE:
+    case QtSvgNode::ELLIPSE:
+    case QtSvgNode::IMAGE:
+    case QtSvgNode::LINE:
+    case QtSvgNode::PATH:
+    case QtSvgNode::POLYGON:
+    case QtSvgNode::POLYLINE:
+    case QtSvgNode::RECT:
+        *out = node->bounds().normalized().adjusted(-reach, -reach, reach, reach);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 // The painter's own state stack restores the clip exactly and cheaply: by
 // the time a property is reverted, everything applied after it has been
-// reverted already.
-void QtSvgClipStyle::apply(QPainter* p, const QRectF&, QtSvgNode*)
+// reverted already. Setting a clip path costs more than most shapes drawn
+// through it, so a node whose painting lies wholly outside the clip is
+// clipped away as an empty rectangle, and one wholly inside is not clipped.
+void QtSvgClipStyle::apply(QPainter* p, const QRectF&, QtSvgNode* node)
 {
     p->save();
     ++m_applied;
+    QRectF local;
+    int nodesLeft = MostNodesForPaintedBounds;
+    if (!m_isRect && node && localPaintedBounds(node, strokeReach(p->pen()), &local, &nodesLeft)) {
+        const QTransform t = p->combinedTransform();
+        const QRectF painted = t.mapRect(local).adjusted(-EdgeMargin, -EdgeMargin, EdgeMargin, EdgeMargin);
+        if (!painted.intersects(t.mapRect(m_clipBounds).adjusted(-EdgeMargin, -EdgeMargin, EdgeMargin, EdgeMargin))) {
+            p->setClipRect(QRectF(), Qt::IntersectClip);
+            return;
+        }
+        bool invertible = false;
+        const QTransform back = t.inverted(&invertible);
+        if (invertible && m_clipPath.contains(back.mapRect(painted)))
+            return;
+    }
     if (m_isRect)
         p->setClipRect(m_rect, Qt::IntersectClip);
     else

@@ -290,6 +290,7 @@ public:
 
 private:
     QPainterPath m_clipPath;
+    QRectF m_clipBounds;
     // A region that is one axis-parallel rectangle clips much faster as such.
     bool m_isRect = false;
     QRectF m_rect;

@@ -189,6 +189,7 @@ void QtSvgTinyDocument::draw(QPainter* p, const QRectF& bounds)
     if (m_viewBox.width() == 0 && m_viewBox.height() == 0)
         m_viewBox = transformedBounds(QTransform());
 
+    m_drawingWork.start(p);
     p->save();
     adjustWindowBounds(p, bounds, m_viewBox);
     p->setPen(Qt::NoPen);
@@ -217,6 +218,7 @@ void QtSvgTinyDocument::draw(QPainter* p, const QString& id, const QRectF& bound
         qCDebug(lcSvg, "Couldn't find node %s. Skipping rendering.", qPrintable(id));
         return;
     }
+    m_drawingWork.start(p);
     p->save();
     const QRectF elementBounds = node->transformedBounds(QTransform());
     adjustWindowBounds(p, bounds, elementBounds);

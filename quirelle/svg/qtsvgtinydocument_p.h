@@ -1,6 +1,7 @@
 #ifndef QTSVGTINYDOCUMENT_P_H
 #define QTSVGTINYDOCUMENT_P_H
 
+#include "quirelle/svg/qtsvgdrawingwork_p.h"
 #include "quirelle/svg/qtsvgfont_p.h"
 #include "quirelle/svg/qtsvgstructure_p.h"
 
@@ -45,6 +46,8 @@ public:
     void draw(QPainter* p, const QRectF& bounds);
     void draw(QPainter* p, const QString& id, const QRectF& bounds = QRectF());
     void adjustWindowBounds(QPainter* p, const QRectF& target, const QRectF& window);
+    // The work budget of the draw under way (or of the last one).
+    QtSvgDrawingWork& drawingWork() { return m_drawingWork; }
 
     QString hyperlinkAtLocation(const QPointF& point) const;
     using QtSvgStructureNode::hyperlinkAtLocation;
@@ -88,6 +91,7 @@ private:
     int m_animationDuration = 0;
     int m_fps = 30;
     QList<QtSvgNode*> m_orphans;
+    QtSvgDrawingWork m_drawingWork;
 
     static QHash<QString, QtSvgRefCounter<QtSvgFont>>& fonts();
 };

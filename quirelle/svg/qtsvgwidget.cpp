@@ -38,3 +38,5 @@ void QtSvgWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     m_renderer->render(&p);
 }
+
+#include "moc_qtsvgwidget.cpp"

@@ -65,6 +65,14 @@ QString QtSvgXmlAttributes::value(const QString& qName) const
     return i < 0 ? QString() : value(i);
 }
 
+QString QtSvgXmlAttributes::elementId() const
+{
+    QString id = value(QLatin1String("id"));
+    if (id.isEmpty())
+        id = value(QLatin1String("xml:id"));
+    return id;
+}
+
 void QtSvgXmlAttributes::append(const QString& qName, const QString& value)
 {
     Entry e;

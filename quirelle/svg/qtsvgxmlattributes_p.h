@@ -31,6 +31,8 @@ public:
     // The value of the first attribute of that name; empty when there is none.
     QString value(QLatin1String qName) const;
     QString value(const QString& qName) const;
+    // The element's "id", else its "xml:id".
+    QString elementId() const;
 
     void append(const QString& qName, const QString& value);
 

@@ -153,3 +153,5 @@ void RWPageView::paintEvent(QPaintEvent*)
     if (m_report)
         m_report->render(&painter, m_currentPageIndex);
 }
+
+#include "moc_rwpageview.cpp"

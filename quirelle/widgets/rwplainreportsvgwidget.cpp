@@ -246,3 +246,5 @@ void RWPlainReportSvgWidget::wheelEvent(QWheelEvent* event)
     }
     QScrollArea::wheelEvent(event);
 }
+
+#include "moc_rwplainreportsvgwidget.cpp"

@@ -289,3 +289,5 @@ void RWReportPrinter::end()
     }
     deleteLater();
 }
+
+#include "moc_rwreportprinter.cpp"

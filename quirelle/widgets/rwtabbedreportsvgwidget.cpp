@@ -231,3 +231,5 @@ void RWTabbedReportSvgWidget::onPlainWidgetChangedZoom(bool maxReached, bool min
 {
     emit changedZoom(maxReached, minReached);
 }
+
+#include "moc_rwtabbedreportsvgwidget.cpp"

@@ -6,13 +6,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 // Paths that CTest hands every test area (see cmake/Zel.cmake).
 namespace TestUtil {
 inline QString sourceDir() { return QString::fromLocal8Bit(qgetenv("ZEL_TEST_SOURCE_DIR")); }
 inline QString binaryDir() { return QString::fromLocal8Bit(qgetenv("ZEL_TEST_BINARY_DIR")); }
 inline QString fixture(const QString& rel) { return QDir(sourceDir()).filePath(QStringLiteral("tests/") + rel); }
+
+// The first of the programs that is not installed (on the PATH or in the
+// system folders), or an empty text.
+inline QString absentProgram(const QStringList& programs)
+{
+    const QStringList system = {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"), QStringLiteral("/sbin"),
+                                QStringLiteral("/bin")};
+    for (const QString& program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty()
+            && QStandardPaths::findExecutable(program, system).isEmpty())
+            return program;
+    }
+    return QString();
+}
 
 // UBSan writes its reports on standard error, where the tests read what the
 // programs they start say. The helpers that run a program hand its standard
@@ -35,5 +51,13 @@ inline void keepSanitizerReport(const QString& program, const QByteArray& errors
         file.write(errors);
 }
 }
+
+// A test skips only when a program it needs is absent, and names it.
+#define REQUIRE_PROGRAMS(...)                                                     \
+    do {                                                                          \
+        const QString zelAbsent = TestUtil::absentProgram({__VA_ARGS__});         \
+        if (!zelAbsent.isEmpty())                                                 \
+            QSKIP(qPrintable(QStringLiteral("needs ") + zelAbsent));              \
+    } while (false)
 
 #endif

@@ -14,6 +14,7 @@
 #include <QDesktopWidget>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -187,6 +188,19 @@ private slots:
         QCOMPARE(s.runtime.call("qa", "startQA"), R::status(0));
         QCOMPARE(s.runtime.call("qa", "testRaiseError", {"checked"}), QAErrorAction + R::status(0));
         QCOMPARE(s.runtime.call("qa", "getErrors"), R::values(0, {R::string(1, "checked")}));
+    }
+
+    // Under QA a message of the runtime holds no test program in a box: it
+    // is raised as a QA error.
+    void runtimeMessageUnderQAIsAnError()
+    {
+        Session s;
+        QCOMPARE(s.runtime.call("qa", "startQA"), R::status(0));
+        s.runtime.session()->showRuntimeMessage("error", "7", "disk full");
+        QCOMPARE(s.qa()->getErrorText(), QStringLiteral("Connection::displayMessageBox:disk full"));
+        QTest::qWait(50);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QMessageBox*>(widget) || !widget->isVisible());
     }
 
     // Test timers perform an action of the program: an idle callback once,

@@ -308,11 +308,9 @@ private slots:
     // The real program pictures the X server's whole screen.
     void desktopUnderX()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
-            QSKIP("ImageMagick's import is not installed");
+        REQUIRE_PROGRAMS(QStringLiteral("import"));
         PrivateDisplay display;
-        if (!display.start())
-            QSKIP("no Xvfb");
+        REQUIRE_DISPLAY(display);
         QTemporaryDir dir;
         QByteArray const path = qgetenv("PATH");
         QByteArray const shown = qgetenv("DISPLAY");

@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QWidget>
 
-int LineTransport::s_deleted = 0;
 
 namespace {
 const QByteArray kHello = "meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}"

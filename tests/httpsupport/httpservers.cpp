@@ -50,6 +50,19 @@ bool HttpServers::waitForPort(int port, int msecs)
     return false;
 }
 
+bool HttpServers::listening(QProcess* process, int port)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15000) {
+        if (waitForPort(port, 200))
+            return true;
+        if (process->state() == QProcess::NotRunning)
+            return false;
+    }
+    return false;
+}
+
 bool HttpServers::need(const QString& program)
 {
     if (!QStandardPaths::findExecutable(program, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
@@ -58,6 +71,20 @@ bool HttpServers::need(const QString& program)
         || !QStandardPaths::findExecutable(program).isEmpty())
         return true;
     m_Missing = program;
+    return false;
+}
+
+bool HttpServers::failed(const QString& what, const QStringList& logs)
+{
+    QString text = what;
+    for (const QString& name : logs) {
+        QFile file(m_Dir.filePath(name));
+        text += QStringLiteral("\n--- ") + name + QStringLiteral(":\n")
+            + (file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll().right(4000))
+                                              : QStringLiteral("(none)"));
+    }
+    if (m_Failure.isEmpty())
+        m_Failure = text;
     return false;
 }
 
@@ -92,9 +119,9 @@ bool HttpServers::startRawPeer()
     if (!need(QStringLiteral("python3")))
         return false;
     m_RawPort = freePort();
-    launch(QStringLiteral("python3"),
-           {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/rawpeer.py"), QString::number(m_RawPort)});
-    return waitForPort(m_RawPort);
+    QProcess* peer = launch(QStringLiteral("python3"),
+                            {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/rawpeer.py"), QString::number(m_RawPort)});
+    return listening(peer, m_RawPort) || failed(QStringLiteral("the raw peer did not listen"), {"python3.out"});
 }
 
 QString HttpServers::caFile() const
@@ -108,7 +135,11 @@ bool HttpServers::openssl(const QStringList& arguments) const
     process.setWorkingDirectory(m_Dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("openssl"), arguments);
-    return process.waitForFinished(30000) && process.exitCode() == 0;
+    const bool ok = process.waitForFinished(30000) && process.exitCode() == 0;
+    QFile log(m_Dir.filePath(QStringLiteral("openssl.out")));
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(QByteArray("$ openssl ") + arguments.join(QLatin1Char(' ')).toLocal8Bit() + "\n" + process.readAll());
+    return ok;
 }
 
 bool HttpServers::makeCertificates()
@@ -119,7 +150,7 @@ bool HttpServers::makeCertificates()
                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
              + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=zel test CA"}))
-        return false;
+        return failed(QStringLiteral("openssl could not make the test CA"), {"openssl.out"});
     struct Cert { const char* name; const char* cn; const char* san; const char* days; };
     const Cert certs[] = {{"good", "localhost", "DNS:localhost,IP:127.0.0.1", "2"},
                           {"expired", "localhost", "DNS:localhost,IP:127.0.0.1", "-1"},
@@ -131,14 +162,14 @@ bool HttpServers::makeCertificates()
                  + QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj", QStringLiteral("/CN=") + c.cn})
             || !openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
                      "-out", name + ".pem", "-days", QLatin1String(c.days), "-extfile", name + ".ext"}))
-            return false;
+            return failed(QStringLiteral("openssl could not make the certificate ") + name, {"openssl.out"});
         QFile::setPermissions(m_Dir.filePath(name + ".key"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
              + QStringList{"-keyout", "self.key", "-out", "self.pem", "-days", "2", "-subj",
                            "/C=FR/O=Self <b>signed<b>/CN=localhost", "-addext",
                            "subjectAltName=DNS:localhost,IP:127.0.0.1"}))
-        return false;
+        return failed(QStringLiteral("openssl could not make the self-signed certificate"), {"openssl.out"});
     QFile::setPermissions(m_Dir.filePath("self.key"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     return true;
 }
@@ -210,7 +241,8 @@ bool HttpServers::startNginx()
         + "}\n";
     const QString path = write(QStringLiteral("nginx.conf"), conf);
     launch(QStringLiteral("nginx"), {QStringLiteral("-c"), path, QStringLiteral("-p"), m_Dir.path()});
-    return waitForPort(m_NginxPort) && waitForPort(m_TlsPort) && waitForPort(m_TlsClientCertPort);
+    return (waitForPort(m_NginxPort) && waitForPort(m_TlsPort) && waitForPort(m_TlsClientCertPort))
+        || failed(QStringLiteral("nginx did not listen"), {"nginx.out", "nginx-error.log"});
 }
 
 static QStringList readLines(const QString& path)
@@ -235,7 +267,7 @@ bool HttpServers::startSquid(bool basicAuth)
         const QString passwords = write(QStringLiteral("squid-passwd"), QByteArray());
         if (!run(QStringLiteral("htpasswd"), {QStringLiteral("-b"), passwords, QStringLiteral("alice"),
                                               QStringLiteral("wonder land")}))
-            return false;
+            return failed(QStringLiteral("htpasswd failed"), {"htpasswd.run.out"});
         QFile::setPermissions(passwords, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         access = "auth_param basic program /usr/lib/squid/basic_ncsa_auth " + passwords.toUtf8() + "\n"
             + "auth_param basic realm zel proxy\nacl authed proxy_auth REQUIRED\n"
@@ -263,7 +295,8 @@ bool HttpServers::startSquid(bool basicAuth)
                                   | QFile::ReadOther | QFile::WriteOther);
     QFile::setPermissions(m_Dir.path(), QFile::permissions(m_Dir.path()) | QFile::WriteOther | QFile::WriteGroup);
     launch(QStringLiteral("squid"), {QStringLiteral("-N"), QStringLiteral("-f"), path});
-    return waitForPort(m_SquidPort, 30000);
+    return waitForPort(m_SquidPort, 30000)
+        || failed(QStringLiteral("squid did not listen"), {"squid.out", "squid-cache.log"});
 }
 
 QStringList HttpServers::squidAccessLog() const
@@ -276,9 +309,10 @@ bool HttpServers::startSocks()
     if (!need(QStringLiteral("python3")))
         return false;
     m_SocksPort = freePort();
-    launch(QStringLiteral("python3"), {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/socks5peer.py"),
-                                       QString::number(m_SocksPort), m_Dir.filePath(QStringLiteral("socks.log"))});
-    return waitForPort(m_SocksPort);
+    QProcess* peer = launch(QStringLiteral("python3"),
+                            {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/socks5peer.py"), QString::number(m_SocksPort),
+                             m_Dir.filePath(QStringLiteral("socks.log"))});
+    return listening(peer, m_SocksPort) || failed(QStringLiteral("the SOCKS5 peer did not listen"), {"python3.out"});
 }
 
 QStringList HttpServers::socksLog() const
@@ -309,8 +343,9 @@ bool HttpServers::startPythonPeer(const QString& script, const QStringList& argu
     if (!need(QStringLiteral("python3")) || (!QFile::exists(caFile()) && !makeCertificates()))
         return false;
     *port = freePort();
-    launch(QStringLiteral("python3"), QStringList{script, QString::number(*port), m_Dir.path()} + arguments);
-    return waitForPort(*port);
+    QProcess* peer =
+        launch(QStringLiteral("python3"), QStringList{script, QString::number(*port), m_Dir.path()} + arguments);
+    return listening(peer, *port) || failed(script + QStringLiteral(" did not listen"), {"python3.out"});
 }
 
 bool HttpServers::startAuthPeer()
@@ -318,9 +353,9 @@ bool HttpServers::startAuthPeer()
     if (!need(QStringLiteral("python3")))
         return false;
     m_AuthPort = freePort();
-    launch(QStringLiteral("python3"),
-           {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/authpeer.py"), QString::number(m_AuthPort)});
-    return waitForPort(m_AuthPort);
+    QProcess* peer = launch(QStringLiteral("python3"),
+                            {QStringLiteral(ZEL_HTTP_SUPPORT_DIR "/authpeer.py"), QString::number(m_AuthPort)});
+    return listening(peer, m_AuthPort) || failed(QStringLiteral("the authenticating peer did not listen"), {"python3.out"});
 }
 
 QStringList HttpServers::kerberosEnvironment() const
@@ -360,11 +395,15 @@ bool HttpServers::startKdc()
         || !run(QStringLiteral("kadmin.local"), {"-q", "addprinc -randkey HTTP/localhost"}, QByteArray(), environment)
         || !run(QStringLiteral("kadmin.local"), {"-q", "ktadd -k " + keytab + " HTTP/localhost"}, QByteArray(),
                 environment))
-        return false;
+        return failed(QStringLiteral("the Kerberos realm could not be made"),
+                      {"kdb5_util.run.out", "kadmin.local.run.out"});
     // The web server reads the keytab as its own user.
     QFile::setPermissions(keytab, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     launch(QStringLiteral("krb5kdc"), {QStringLiteral("-n")}, environment);
-    return waitForPort(m_KdcPort);
+    if (waitForPort(m_KdcPort))
+        return true;
+    m_KdcPort = 0;
+    return failed(QStringLiteral("krb5kdc did not listen"), {"krb5kdc.out", "kdc.log"});
 }
 
 bool HttpServers::startApache()
@@ -380,7 +419,7 @@ bool HttpServers::startApache()
     const QString digestFile = write(QStringLiteral("htdigest"), QByteArray());
     if (!run(QStringLiteral("htpasswd"), {"-b", basicFile, "alice", "wonder land"})
         || !run(QStringLiteral("htdigest"), {digestFile, "zel digest", "alice"}, "wonder land\nwonder land\n"))
-        return false;
+        return failed(QStringLiteral("htpasswd or htdigest failed"), {"htpasswd.run.out", "htdigest.run.out"});
     const QByteArray modules = "/usr/lib/apache2/modules/";
     QByteArray conf;
     for (const char* module : {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic",
@@ -416,7 +455,7 @@ bool HttpServers::startApache()
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     const QString path = write(QStringLiteral("apache2.conf"), conf);
     launch(QStringLiteral("apache2"), {QStringLiteral("-f"), path, QStringLiteral("-DFOREGROUND")}, environment);
-    return waitForPort(m_ApachePort);
+    return waitForPort(m_ApachePort) || failed(QStringLiteral("apache2 did not listen"), {"apache2.out", "apache-error.log"});
 }
 
 QStringList HttpServers::apacheAccessLog() const

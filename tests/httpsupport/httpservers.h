@@ -8,7 +8,9 @@
 
 // Starts real HTTP servers for a test on free 127.0.0.1 ports, with configs
 // and a test CA generated in a temporary folder; stops them when destroyed.
-// A start answers false with missing() naming the absent program.
+// A start answers false either with missing() naming the absent program, or,
+// when everything is installed but the server did not start, with failure()
+// telling what failed, with its log. Tests use REQUIRE_SERVER.
 class HttpServers {
 public:
     HttpServers();
@@ -75,6 +77,7 @@ public:
     bool startPythonPeer(const QString& script, const QStringList& arguments, int* port);
 
     QString missing() const { return m_Missing; }
+    QString failure() const { return m_Failure; }
     QString folder() const { return m_Dir.path(); }
 
     static int freePort();
@@ -82,6 +85,11 @@ public:
 
 private:
     bool need(const QString& program);
+    // Whether the started server listens on the port; false at once when it
+    // has ended.
+    bool listening(QProcess* process, int port);
+    // Records what failed with the named files of the folder; answers false.
+    bool failed(const QString& what, const QStringList& logs);
     bool makeCertificates();
     QProcess* launch(const QString& program, const QStringList& arguments,
                      const QStringList& environment = QStringList());
@@ -93,6 +101,7 @@ private:
     QTemporaryDir m_Dir;
     QList<QProcess*> m_Processes;
     QString m_Missing;
+    QString m_Failure;
     int m_RawPort = 0;
     int m_NginxPort = 0;
     int m_NginxOtherPort = 0;
@@ -108,5 +117,16 @@ private:
     int m_KdcPort = 0;
     int m_SocksPort = 0;
 };
+
+// Skips the test when a program the server needs is absent (naming it) and
+// fails it, with the server's log, when an installed server did not start.
+#define REQUIRE_SERVER(servers, started)                                                  \
+    do {                                                                                  \
+        if (!(started)) {                                                                 \
+            if (!(servers).missing().isEmpty())                                           \
+                QSKIP(qPrintable(QStringLiteral("needs ") + (servers).missing()));        \
+            QFAIL(qPrintable((servers).failure()));                                       \
+        }                                                                                 \
+    } while (false)
 
 #endif

@@ -28,6 +28,17 @@ def chunked(pieces, extra=b"", trailer=b""):
     return out + b"0\r\n" + trailer + b"\r\n"
 
 
+def pattern(size):
+    """size bytes counting 0..250 over and over (a prime cycle shows shifts)."""
+    return (bytes(range(251)) * (size // 251 + 1))[:size]
+
+
+def in_pieces(data, cuts, delay=0.005):
+    """data sent in the pieces between the cut offsets, each after a pause."""
+    bounds = [0] + cuts + [len(data)]
+    return [(data[a:b], delay) for a, b in zip(bounds, bounds[1:]) if b > a]
+
+
 def gzip_bomb():
     # 512 MiB of zeros deflated to well under a megabyte.
     comp = zlib.compressobj(9, zlib.DEFLATED, 31)
@@ -56,6 +67,16 @@ def scenario(path, method, body, conn):
     if path == "/split":
         data = body_answer(b"split body", b"X-A: one\r\n")
         return [(data[i:i + 1], 0.002) for i in range(len(data))], False
+    if path == "/pieces":
+        # A 3 MiB body whose first bytes come with the header, the rest later.
+        data = body_answer(pattern(3 << 20))
+        return in_pieces(data, [data.index(b"\r\n\r\n") + 1000, 1 << 20, (1 << 20) + 1, 2 << 20]), False
+    if path == "/chunked-pieces":
+        data = chunked([pattern((1 << 20) + 7), pattern(3), pattern(1 << 20)])
+        return in_pieces(data, [60, 70, 1 << 19, (1 << 20) + 70, (1 << 20) + 75, (1 << 20) + 80]), False
+    if path == "/gzip-pieces":
+        data = body_answer(gzip.compress(b"decoded in place " * 150000), b"Content-Encoding: gzip\r\n")
+        return in_pieces(data, [100, 101, 5000, 20000]), False
     if path == "/bare-lf":
         return [(b"HTTP/1.1 200 OK\nContent-Length: 4\nX-B: two\n\nbody", 0)], False
     if path == "/http10-close":

@@ -82,7 +82,7 @@ private slots:
 
         QCOMPARE(remote.call("rc_notifyRemote"),
                  QStringLiteral("{ FunctionCallEvent 0 { { result \"0\"} } }"));
-        QString const sample = QDir(TestUtil::sourceDir()).filePath(QStringLiteral("samples/first-window.log"));
+        QString const sample = QDir(TestUtil::sourceDir()).filePath(QStringLiteral("samples/customers.log"));
         QCOMPARE(remote.call("playLogfile", {home.filePath("missing.log")}), integerAnswer(0));
         QCOMPARE(remote.call("playLogfile", {sample}), integerAnswer(1));
 

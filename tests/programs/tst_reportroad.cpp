@@ -54,11 +54,10 @@ private slots:
     void reportOnTheListeningPortReachesTheViewer()
     {
         const QString directory = TestUtil::binaryDir() + QStringLiteral("/bin/");
-        if (!QFile::exists(directory + JUVManager::VIEWER_EXECUTABLE))
-            QSKIP("the report viewer is not built");
+        // The viewer is built with the tests (a dependency of the test program).
+        QVERIFY2(QFile::exists(directory + JUVManager::VIEWER_EXECUTABLE), qPrintable(directory));
         PrivateDisplay display;
-        if (!display.start())
-            QSKIP("no Xvfb and xdotool to see and end the viewer");
+        REQUIRE_DISPLAY(display);
         DisplayEnvironment environment(display.name());
         const MonitorTestEnv::ViewerErrors viewerErrors;
 

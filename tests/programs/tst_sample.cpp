@@ -1,6 +1,7 @@
 // The bundled sample, replayed by the built zel as scripts/run.sh does it,
 // on a private X display: the window shows with its form, the client takes
-// every order, and zel keeps running after the replay until it is ended.
+// every order without an error line, and zel keeps running after the replay
+// until it is ended.
 #include "tests/common/testrunner.h"
 #include "tests/programs/zelprocess.h"
 #include "tests/support/monitortestenv.h"
@@ -40,13 +41,13 @@ int colours(QImage const& image)
 class TestSample : public QObject {
     Q_OBJECT
 private slots:
-    void replaysTheFirstWindowAndKeepsRunning()
+    void replaysTheSampleWithoutErrorsAndKeepsRunning()
     {
         PrivateDisplay display;
         QVERIFY2(display.start(), "Xvfb and xdotool");
         QTemporaryDir home;
         QString const recorded = home.filePath(QStringLiteral("replayed.log"));
-        QString const sample = QDir(TestUtil::sourceDir()).filePath(QStringLiteral("samples/first-window.log"));
+        QString const sample = QDir(TestUtil::sourceDir()).filePath(QStringLiteral("samples/customers.log"));
         QVERIFY2(QFile::exists(sample), qPrintable(sample));
         ZelProcess zel(home.path(),
                        {"-n", "-p", QString::number(MonitorTestEnv::freePort()), "-l", sample, "-t", "100", "-r",
@@ -55,7 +56,7 @@ private slots:
                        {{QStringLiteral("DISPLAY"), display.name()}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}});
 
         QString window;
-        QTRY_VERIFY_WITH_TIMEOUT(!(window = display.window(QStringLiteral("^zel sample$"))).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(window = display.window(QStringLiteral("^Customers$"))).isEmpty(), 20000);
 
         // Every order is replayed and taken: the last one is recorded, and
         // neither an error nor the end of the session is.
@@ -73,6 +74,11 @@ private slots:
         QVERIFY2(!log.contains(":ERROR:"), log.constData());
         QVERIFY2(!log.contains("end of connection"), log.constData());
         QVERIFY2(zel.isRunning(), zel.err().constData());
+        // Nor does zel's own output hold one: no critical or fatal line, no
+        // message box (a refused order would show one).
+        for (char const* mark : {"Critical:", "Fatal:", "message box"})
+            QVERIFY2(!zel.err().contains(mark), zel.err().constData());
+        QVERIFY2(!zel.out().contains("ERROR"), zel.out().constData());
 
         // The form gives the window its size and its drawing.
         QImage const shot = picture(display.name(), window);

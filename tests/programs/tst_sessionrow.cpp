@@ -7,6 +7,7 @@
 #include "tests/support/monitortestenv.h"
 #include "tests/support/tcpruntime.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,34 @@ private slots:
             QVERIFY(second.closed());
         }
         QCOMPARE(zel.exitCode(10000), 0);
+    }
+
+    // The last session ends while the report viewer's start-up version probe
+    // runs: the probe's end ends zel.
+    void closeAfterLastApplicationWhileTheViewerProbeRuns()
+    {
+        QTemporaryDir dir;
+        const QString zel = dir.filePath(QStringLiteral("zel"));
+        QVERIFY(QFile::copy(ZelProcess::program(), zel));
+        QVERIFY(QFile::link(TestUtil::binaryDir() + QStringLiteral("/tests/support/fakeviewer/fakeviewer"),
+                            dir.filePath(QStringLiteral("tessaly"))));
+        QFile mode(dir.filePath(QStringLiteral("fakeviewer.mode")));
+        QVERIFY(mode.open(QIODevice::WriteOnly));
+        mode.write("slowversion");
+        mode.close();
+        const int port = MonitorTestEnv::freePort();
+        ZelProcess process(newHome(), {"-n", "-A", "0", "-X", "-p", QString::number(port)},
+                           QStringLiteral("default"), {}, zel);
+        QCOMPARE(process.listeningPort(), port);
+        {
+            TcpRuntime runtime;
+            QVERIFY(startApplication(runtime, port));
+            // The probe has started (the stand-in records its arguments).
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("fakeviewer.args"))), 10000);
+            runtime.close();
+            QVERIFY(runtime.closed());
+        }
+        QCOMPARE(process.exitCode(15000), 0);
     }
 };
 

@@ -13,8 +13,7 @@ private slots:
     void windowComesUpWithThePortInItsTitle()
     {
         PrivateDisplay display;
-        if (!display.start())
-            QSKIP("Xvfb or xdotool is not installed");
+        REQUIRE_DISPLAY(display);
         QTemporaryDir home;
         const int port = MonitorTestEnv::freePort();
         ZelProcess zel(home.path(), {QStringLiteral("-p"), QString::number(port), QStringLiteral("--listen=LOCALHOST")},

@@ -23,6 +23,17 @@ inline QByteArray longPath(int segments, const QByteArray& id)
     return "<path id='" + id + "' fill='none' stroke='black' d='" + d + "'/>";
 }
 
+// A path of <segments> line segments zigzagging from y = -<reach> to
+// y = <reach> across a 100 by 100 square: few segments, each crossing
+// thousands of scanlines beyond the page.
+inline QByteArray tallZigzag(int segments, int reach, const QByteArray& id, const QByteArray& paint)
+{
+    QByteArray d = "M0 0";
+    for (int i = 0; i < segments; ++i)
+        d += " L" + QByteArray::number(i % 100) + " " + QByteArray::number(i % 2 ? reach : -reach);
+    return "<path id='" + id + "' " + paint + " d='" + d + "'/>";
+}
+
 // g1..g<levels>, each using the one below ten times; g0 is given.
 inline QByteArray tenfoldUses(const QByteArray& g0, int levels)
 {

@@ -54,7 +54,7 @@ public:
     QList<bool> m_framing;
     int m_sessionsStarted = 0;
     int m_closeCalls = 0;
-    static int s_deleted;
+    inline static int s_deleted = 0;
 
 private:
     void readLines()

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include "tests/common/testutil.h"
+
 class PrivateDisplay {
 public:
     // Ended by SIGTERM, so that the server takes its lock file and socket
@@ -28,10 +30,11 @@ public:
     // Each test tries display numbers of its own, spread by its process id
     // over 100-999, instead of every server probing from 0 upwards at once;
     // the server says on its standard output when it is ready.
+    // False when a program is absent or, with failure() saying why, when the
+    // installed server did not start; tests use REQUIRE_DISPLAY.
     bool start()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        if (!TestUtil::absentProgram({QStringLiteral("Xvfb"), QStringLiteral("xdotool")}).isEmpty())
             return false;
         const int first = 100 + int(QCoreApplication::applicationPid() * 37 % 900);
         for (int attempt = 0; attempt < 20; ++attempt) {
@@ -44,6 +47,7 @@ public:
         return false;
     }
     const QString& name() const { return m_name; }
+    const QString& failure() const { return m_failure; }
 
     // The first shown window whose title matches, or an empty text.
     QString window(const QString& title) const
@@ -85,6 +89,8 @@ private:
         }
         if (number.endsWith('\n'))
             return true;
+        m_failure = QStringLiteral("Xvfb did not start on %1: %2")
+                        .arg(name, QString::fromLocal8Bit(number + m_server.readAllStandardError()));
         m_server.kill();
         m_server.waitForFinished(3000);
         return false;
@@ -103,7 +109,16 @@ private:
 
     QProcess m_server;
     QString m_name;
+    QString m_failure;
 };
+
+// Skips the test when Xvfb or xdotool is absent; fails it when the installed
+// server does not start.
+#define REQUIRE_DISPLAY(display)                                                  \
+    do {                                                                          \
+        REQUIRE_PROGRAMS(QStringLiteral("Xvfb"), QStringLiteral("xdotool"));      \
+        QVERIFY2((display).start(), qPrintable((display).failure()));             \
+    } while (false)
 
 // Programs started while it lives find the display in their environment.
 class DisplayEnvironment {

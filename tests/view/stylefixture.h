@@ -6,6 +6,7 @@
 #include "view/tree/stylemanager.h"
 
 #include <QStringList>
+#include <QTest>
 
 // A session with a root and a StyleList (id 2) that styles are added to by
 // "an" orders, as the runtime sends them.

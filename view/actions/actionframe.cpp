@@ -511,3 +511,5 @@ void ActionPanels::destroy()
     delete m_dialog;
     m_menu = m_dialog = nullptr;
 }
+
+#include "moc_actionframe.cpp"

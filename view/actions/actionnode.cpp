@@ -312,3 +312,5 @@ void ActionNode::perform()
     if (getAUIActive() && parent && parent->getAUIActive())
         getView()->getControllerUI()->actionPerformed(Shared<Node>(this));
 }
+
+#include "moc_actionnode.cpp"

@@ -260,3 +260,5 @@ void LocalActionManager::refreshView(Shared<Node> const& view)
     }
     view->initializeAUIComment();
 }
+
+#include "moc_localactionmanager.cpp"

@@ -599,3 +599,5 @@ void NMenu::destroy()
         getView()->getShowScheduler().scheduleResetCurrentWindow(getView()->getCurrentWindowNode());
     m_destroyed = true;
 }
+
+#include "moc_nmenu.cpp"

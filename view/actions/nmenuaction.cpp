@@ -529,3 +529,5 @@ void NMenuAction::destroy()
         frame->removeAction(Shared<ActionNode>(this));
     ActionNode::destroy();
 }
+
+#include "moc_nmenuaction.cpp"

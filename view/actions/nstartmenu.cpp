@@ -558,3 +558,5 @@ void NStartMenu::destroy()
     m_popStatus = nullptr;
     AuiStartMenu::destroy();
 }
+
+#include "moc_nstartmenu.cpp"

@@ -530,3 +530,5 @@ void NStartMenuCommand::destroy()
     m_treeItems.clear();
     AuiStartMenuCommand::destroy();
 }
+
+#include "moc_nstartmenugroup.cpp"

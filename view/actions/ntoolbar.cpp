@@ -376,3 +376,5 @@ void NToolBar::applyBackground(QPixmap const& pixmap, bool)
     for (WToolBar* toolBar : m_toolBars)
         Utilities::setWidgetBackgroundImage(toolBar, pixmap);
 }
+
+#include "moc_ntoolbar.cpp"

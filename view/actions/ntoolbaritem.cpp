@@ -291,3 +291,5 @@ void NToolBarSeparator::destroy()
         qDeleteAll(m_actions);
     m_actions.clear();
 }
+
+#include "moc_ntoolbaritem.cpp"

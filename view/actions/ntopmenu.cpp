@@ -201,3 +201,5 @@ void NTopMenu::TopMenuCommandActionPerformed()
         : getOwnWindow();
     view->getControllerUI()->actionPerformed(action->data().toString(), window);
 }
+
+#include "moc_ntopmenu.cpp"

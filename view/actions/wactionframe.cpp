@@ -695,3 +695,5 @@ QString WActionFrame::paletteForegroundColor() const
 {
     return palette().brush(QPalette::WindowText).color().name();
 }
+
+#include "moc_wactionframe.cpp"

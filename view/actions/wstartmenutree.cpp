@@ -124,3 +124,5 @@ void WStartMenuTree::contextMenuEvent(QContextMenuEvent* event)
     // The tree, and the menu with it, may have gone while the menu ran.
     delete menu.data();
 }
+
+#include "moc_wstartmenutree.cpp"

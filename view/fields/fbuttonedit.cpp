@@ -236,3 +236,5 @@ bool FButtonEdit::eventFilter(QObject* watched, QEvent* event)
     }
     return FWidget::eventFilter(watched, event);
 }
+
+#include "moc_fbuttonedit.cpp"

@@ -76,3 +76,5 @@ void FButtonFrame::setAccessiblePropertiesImplementation(QString const& name, QS
         m_button->setAccessibleDescription(description.isEmpty() ? QStringLiteral(" ") : description);
     }
 }
+
+#include "moc_fbuttonframe.cpp"

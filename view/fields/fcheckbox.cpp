@@ -209,3 +209,5 @@ void FCheckBox::doApplyColor(WColor const& fg, WColor const& bg) const
 {
     applyColorOverForm(fg, bg);
 }
+
+#include "moc_fcheckbox.cpp"

@@ -652,3 +652,5 @@ int FComboBox::getPixelWidth() const
     }
     return width;
 }
+
+#include "moc_fcombobox.cpp"

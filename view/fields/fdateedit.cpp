@@ -393,3 +393,5 @@ bool FDateEdit::eventFilter(QObject* watched, QEvent* event)
     }
     return FWidget::eventFilter(watched, event);
 }
+
+#include "moc_fdateedit.cpp"

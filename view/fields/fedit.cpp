@@ -53,3 +53,5 @@ bool FEdit::eventFilter(QObject* watched, QEvent* event)
         return FWidget::eventFilter(watched, event);
     }
 }
+
+#include "moc_fedit.cpp"

@@ -357,3 +357,5 @@ void FImage::pictureDragStarted(QMimeData* data)
     if (drag)
         drag->perform();
 }
+
+#include "moc_fimage.cpp"

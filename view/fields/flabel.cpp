@@ -123,3 +123,5 @@ bool FLabel::eventFilter(QObject* watched, QEvent* event)
         holder->sendFocusRequest(-1);
     return false;
 }
+
+#include "moc_flabel.cpp"

@@ -52,3 +52,5 @@ void FProgressBar::copyToClipboard() const
     if (getFormElement() && !isPasswordField())
         QApplication::clipboard()->setText(getFormElement()->getAUIValue());
 }
+
+#include "moc_fprogressbar.cpp"

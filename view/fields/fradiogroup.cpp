@@ -454,3 +454,5 @@ void FRadioGroup::applyLookAndFeel(QStyle* style)
     for (WRadioButton* button : m_buttons)
         Utilities::setWidgetStyle(button, style);
 }
+
+#include "moc_fradiogroup.cpp"

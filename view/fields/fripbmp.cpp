@@ -68,3 +68,5 @@ void FRipBMP::clicked()
     if (!name.isEmpty())
         RipConfig::performInCurrentWindow(*this, name);
 }
+
+#include "moc_fripbmp.cpp"

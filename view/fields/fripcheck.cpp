@@ -137,3 +137,5 @@ void FRipCHECK::doApplyColor(WColor const& fg, WColor const& bg) const
 {
     applyColorOverForm(fg, bg);
 }
+
+#include "moc_fripcheck.cpp"

@@ -177,3 +177,5 @@ bool FRipCOMBO::mousePress(WComboBox* box, QMouseEvent* event)
     RipConfig::requestFocus(*this);
     return true;
 }
+
+#include "moc_fripcombo.cpp"

@@ -31,3 +31,5 @@ void FRipLABEL::updateAttribute(char const* name, QString const& value)
         FWidget::updateAttribute(name, value);
     }
 }
+
+#include "moc_friplabel.cpp"

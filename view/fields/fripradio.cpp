@@ -216,3 +216,5 @@ void FRipRADIO::applyBackground(QPixmap const& image, bool flag) const
     if (WButtonGroup* group = frame())
         group->setButtonsBackgroundImage(image);
 }
+
+#include "moc_fripradio.cpp"

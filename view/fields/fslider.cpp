@@ -84,3 +84,5 @@ bool FSlider::eventFilter(QObject* watched, QEvent* event)
         return FWidget::eventFilter(watched, event);
     }
 }
+
+#include "moc_fslider.cpp"

@@ -185,3 +185,5 @@ bool FSpinEdit::eventFilter(QObject* watched, QEvent* event)
         return FWidget::eventFilter(watched, event);
     }
 }
+
+#include "moc_fspinedit.cpp"

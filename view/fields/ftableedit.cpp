@@ -343,3 +343,5 @@ int FTableEdit::viewportY() const
     QWidget const* const viewport = getTablePrivate() ? getTablePrivate()->getViewport() : nullptr;
     return viewport ? viewport->y() : 0;
 }
+
+#include "moc_ftableedit.cpp"

@@ -649,3 +649,5 @@ bool FTextEdit::isTextListDecimal() const
 {
     return m_textEdit && RichTextFormat::isTextListDecimal(m_textEdit);
 }
+
+#include "moc_ftextedit.cpp"

@@ -111,3 +111,5 @@ bool FTimeEdit::eventFilter(QObject* watched, QEvent* event)
         return FWidget::eventFilter(watched, event);
     }
 }
+
+#include "moc_ftimeedit.cpp"

@@ -270,3 +270,5 @@ bool FWebContainer::checkCtrlRightClick(QWidget* widget, QMouseEvent* event)
                                         : static_cast<Node const*>(getDecoration().node());
     return node->checkCtrlRightClick(widget, event);
 }
+
+#include "moc_fwebcontainer.cpp"

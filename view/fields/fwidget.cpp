@@ -1067,3 +1067,5 @@ bool FWidget::isFieldAlive() const
     return m_formElement && !m_formElement->flags().destroying && m_view && !m_view->isBeingDeleted()
         && !m_view->isApplicationEnded();
 }
+
+#include "moc_fwidget.cpp"

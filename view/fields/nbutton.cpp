@@ -527,3 +527,5 @@ bool NButtonPrivateLink::isEnabled() const
     auto const* const link = qobject_cast<WButtonLink const*>(m_widget);
     return link && link->isLinkEnabled();
 }
+
+#include "moc_nbutton.cpp"

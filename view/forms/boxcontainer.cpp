@@ -189,3 +189,5 @@ int BoxContainer::adjustedHeight() const
         return m_adjustedSize.height();
     return qMax(getAdjustedSize().height(), Node::getAdjustedHeight());
 }
+
+#include "moc_boxcontainer.cpp"

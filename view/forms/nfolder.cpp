@@ -503,3 +503,5 @@ void NFolder::prevPage()
     int const current = getTabWidget()->currentIndex();
     setCurrentChanged(current <= 0 ? count - 1 : current - 1);
 }
+
+#include "moc_nfolder.cpp"

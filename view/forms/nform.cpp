@@ -457,3 +457,5 @@ void NForm::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
     }
 }
+
+#include "moc_nform.cpp"

@@ -27,9 +27,11 @@ void NRectangle::init()
     int const h = getAdjustedHeight();
     Shared<Node> const self(this);
     m_elements[0] = new NRectangleElem(getView(), self, -1, NRectangleElem::Top, x, y, w, 1);
-    if (h >= 3) {
-        m_elements[1] = new NRectangleElem(getView(), self, -2, NRectangleElem::Left, x, y + 1, 1, h - 2);
-        m_elements[2] = new NRectangleElem(getView(), self, -3, NRectangleElem::Right, x + w - 1, y + 1, 1, h - 2);
+    // Sides on the lines between top and bottom only would leave the grid's
+    // row gaps above and below them unpainted.
+    if (h >= 2) {
+        m_elements[1] = new NRectangleElem(getView(), self, -2, NRectangleElem::Left, x, y, 1, h);
+        m_elements[2] = new NRectangleElem(getView(), self, -3, NRectangleElem::Right, x + w - 1, y, 1, h);
     }
     m_elements[3] = new NRectangleElem(getView(), self, -4, NRectangleElem::Bottom, x, y + h - 1, w, 1);
 }
@@ -149,7 +151,16 @@ void NRectangleElem::createWidget()
         m_cellWidth = getPixelWidth(metrics, 1);
         m_cellHeight = getPixelHeight(metrics, 1);
     }
-    frame->setFixedSize(int(m_gridWidth * m_cellWidth), m_cellHeight * m_gridHeight);
+    int const width = int(m_gridWidth * m_cellWidth);
+    int const height = m_cellHeight * m_gridHeight;
+    if (isSide()) {
+        // A side fills its rows and the gaps between them; it paints no
+        // background over the top and bottom frames it overlaps.
+        frame->setFixedWidth(width);
+        frame->setMinimumHeight(height);
+    } else {
+        frame->setFixedSize(width, height);
+    }
     m_mainWidget = frame;
 }
 
@@ -170,9 +181,23 @@ void NRectangleElem::paint(QPainter& painter)
     int const right = int((w - 1) * c) + half;
     switch (m_part) {
     case Top: painter.drawRect(QRect(QPoint(half, a / 2 + 2), QPoint(right, 2 * h))); break;
-    case Left: painter.drawLine(half, 0, half, g * h); break;
     case Bottom: painter.drawRect(QRect(QPoint(half, -2 * h), QPoint(right, h / 2))); break;
-    case Right: painter.drawLine(half + 1, 0, half + 1, g * h); break;
+    case Left:
+    case Right: {
+        // From the top line down to the bottom line, wherever the grid put
+        // the top and bottom frames.
+        QWidget const* frame = getMainWidget();
+        int const top = a / 2 + 2;
+        int bottom = g * h;
+        if (auto const* owner = dynamic_cast<NRectangle const*>(rectangle.node())) {
+            NRectangleElem const* lower = owner->element(3);
+            if (frame && lower && lower->getMainWidget())
+                bottom = lower->getMainWidget()->y() - frame->y() + h / 2 + 1;
+        }
+        int const x = m_part == Left ? half : half + 1;
+        painter.drawLine(x, top, x, bottom);
+        break;
+    }
     }
 }
 
@@ -187,7 +212,8 @@ void RectFrame::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.save();
     painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.eraseRect(0, 0, width(), height());
+    if (!m_element->isSide())
+        painter.eraseRect(0, 0, width(), height());
     m_element->paint(painter);
     painter.restore();
 }

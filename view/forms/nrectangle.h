@@ -9,8 +9,10 @@ class NRectangleElem;
 
 // A box outline on a character-cell form. It has no widget: it splits
 // itself, once, into element nodes for its sides, each a small frame on the
-// cells of that side in the parent grid. A rectangle lower than three cells
-// has no room between its top and bottom lines and gets no side elements.
+// cells of that side in the parent grid. The left and right sides span the
+// rectangle's whole height, over the top and bottom lines, so that their
+// lines also cross the grid's gaps between rows; a rectangle of one line
+// has no sides.
 class NRectangle : public AuiRectangle {
 public:
     NRectangle(View* view, Shared<Node> const& parent, int id);
@@ -58,6 +60,7 @@ public:
     RectanglePart getPart() const { return m_part; }
     double getCellWidth() const { return m_cellWidth; }
     int getCellHeight() const { return m_cellHeight; }
+    bool isSide() const { return m_part == Left || m_part == Right; }
     // Draws the element's part of the outline in frame coordinates.
     void paint(QPainter& painter);
 

@@ -233,3 +233,5 @@ void NScrollGrid::sendOffset(int offset)
     if (ControllerUI* controller = view->getControllerUI())
         controller->sendAttribute(Shared<Node>(this), "offset", QString::number(offset), false);
 }
+
+#include "moc_nscrollgrid.cpp"

@@ -208,3 +208,5 @@ void WScrollView::mousePressEvent(QMouseEvent* event)
         return;
     QScrollArea::mousePressEvent(event);
 }
+
+#include "moc_wscrollview.cpp"

@@ -262,3 +262,5 @@ WBlockedItemSelectionModel* AbstractItemView::getBlockedSelectionModel() const
     QAbstractItemView const* const view = getQAIVconst();
     return view ? qobject_cast<WBlockedItemSelectionModel*>(view->selectionModel()) : nullptr;
 }
+
+#include "moc_abstractitemview.cpp"

@@ -12,6 +12,10 @@
 #include <QString>
 
 class AbstractItemView;
+
+// Drag-and-drop tracing on the developer's console (ZEL_DNDDEBUG).
+bool dndDebug();
+
 class ControllerUI;
 class NDragDropInfo;
 class NTable;

@@ -28,17 +28,17 @@
 #include <QTimerEvent>
 #include <QUrl>
 
-namespace {
-
-QString const Insert = QStringLiteral("insert");
-QString const Select = QStringLiteral("select");
-QString const All = QStringLiteral("all");
-
 bool dndDebug()
 {
     static bool const on = qEnvironmentVariableIsSet("ZEL_DNDDEBUG");
     return on;
 }
+
+namespace {
+
+QString const Insert = QStringLiteral("insert");
+QString const Select = QStringLiteral("select");
+QString const All = QStringLiteral("all");
 
 } // namespace
 

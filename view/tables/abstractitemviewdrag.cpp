@@ -16,16 +16,6 @@
 #include <QMimeData>
 #include <QUrl>
 
-namespace {
-
-bool dndDebug()
-{
-    static bool const on = qEnvironmentVariableIsSet("ZEL_DNDDEBUG");
-    return on;
-}
-
-} // namespace
-
 void AbstractItemView::startDrag_generic()
 {
     TablePrivateItemView* const strategy = itemStrategy();

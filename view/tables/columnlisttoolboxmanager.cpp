@@ -192,3 +192,5 @@ void ColumnListToolboxManager::showEvent(QShowEvent* event)
     }
     move(frame.topLeft());
 }
+
+#include "moc_columnlisttoolboxmanager.cpp"

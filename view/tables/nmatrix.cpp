@@ -31,7 +31,7 @@ namespace {
 
 // One matrix's focus may give the focus to another node, whose focus must
 // not come back here while it runs.
-bool s_inSetFocus = false;
+bool s_matrixInSetFocus = false;
 
 } // namespace
 
@@ -396,7 +396,7 @@ void NMatrix::afterUpdateDone()
         m_shownRow = now;
         // The runtime need not send the focus again when it moves the
         // current row of the current array: the cursor follows the row.
-        if (current && !kept && !s_inSetFocus)
+        if (current && !kept && !s_matrixInSetFocus)
             initSelection(false);
     }
     if (m_state & DialogTypeRetry) {
@@ -575,9 +575,9 @@ bool NMatrix::isDisplayArray() const
 
 void NMatrix::setFocus()
 {
-    if (s_inSetFocus)
+    if (s_matrixInSetFocus)
         return;
-    s_inSetFocus = true;
+    s_matrixInSetFocus = true;
     if (m_private) {
         if (m_mainWidget) {
             m_mainWidget->setEnabled(true);
@@ -595,7 +595,7 @@ void NMatrix::setFocus()
     }
     if (Shared<NScrollArea> const area = NScrollArea::findScrollArea(Shared<Node>(this)))
         area->forceShow();
-    s_inSetFocus = false;
+    s_matrixInSetFocus = false;
 }
 
 void NMatrix::initSelection(bool force)
@@ -1032,3 +1032,5 @@ int NMatrix::getMatrixPixelWidth() const
     int const frame = m_private && m_private->getFrameWidth() >= 1 ? 2 : 0;
     return cellPixelWidth(decoration ? decoration->getAdjustedWidth() : 1) + frame;
 }
+
+#include "moc_nmatrix.cpp"

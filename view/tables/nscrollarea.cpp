@@ -335,3 +335,5 @@ Shared<NScrollArea> NScrollArea::findScrollArea(Shared<Node> const& node)
     }
     return Shared<NScrollArea>();
 }
+
+#include "moc_nscrollarea.cpp"

@@ -1230,3 +1230,4 @@ int NTable::getMinimumRowHeight() const
     return height;
 }
 
+#include "moc_ntable.cpp"

@@ -108,3 +108,5 @@ void NTreeInfo::destroy()
     m_table.reset();
     AuiTreeInfo::destroy();
 }
+
+#include "moc_ntreeinfo.cpp"

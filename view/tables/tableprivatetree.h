@@ -1,6 +1,7 @@
 #ifndef ZEL_TABLEPRIVATETREE_H
 #define ZEL_TABLEPRIVATETREE_H
 
+#include "view/tables/ntreeinfo.h"
 #include "view/tables/tableprivate.h"
 
 class NTreeInfo;

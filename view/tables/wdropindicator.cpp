@@ -122,3 +122,5 @@ QWidget* dndSelectAllWidget()
 {
     return staticDndAllFrame ? staticDndAllFrame->widget() : nullptr;
 }
+
+#include "moc_wdropindicator.cpp"

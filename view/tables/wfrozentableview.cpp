@@ -66,6 +66,24 @@ QString partName(WFrozenTableView::Part part)
     return QStringLiteral("CENTER");
 }
 
+// Raises the widgets, children of one parent, lowest first. A raise that
+// changes the order repaints the widget's whole area (a part with its
+// header and bars), and the geometry update runs after every page change:
+// widgets that already lie on top in that order stay as they are.
+void stackOnTop(QWidget* parent, QVector<QWidget*> const& widgets)
+{
+    QVector<QWidget*> top;
+    QObjectList const& children = parent->children();
+    for (auto it = children.crbegin(); it != children.crend() && top.size() < widgets.size(); ++it) {
+        if ((*it)->isWidgetType())
+            top.prepend(static_cast<QWidget*>(*it));
+    }
+    if (top == widgets)
+        return;
+    for (QWidget* const widget : widgets)
+        widget->raise();
+}
+
 } // namespace
 
 // ---- WFrozenSubTableView ---------------------------------------------------------------
@@ -858,6 +876,7 @@ void WFrozenTableView::updateFrozenGeometry()
     int const rx = getRightX();
     int x = x0;
     int lw = 0;
+    QVector<QWidget*> stack;
     for (WFrozenSubTableView* const part : getParts()) {
         // Every part shows its rows from the same y as the whole table.
         if (!header->isHidden())
@@ -866,7 +885,7 @@ void WFrozenTableView::updateFrozenGeometry()
     if (m_left) {
         lw = getLeftFrozenWidth();
         m_left->setGeometry(x0, f, lw, h);
-        m_left->raise();
+        stack << m_left;
         x = x0 + lw;
     }
     int rightStart = 0;
@@ -886,7 +905,7 @@ void WFrozenTableView::updateFrozenGeometry()
         // A narrow centre leaves the right part wider, up to the edge.
         rightWidth = rx - r <= x + c ? r : rx - (x + c);
         m_right->setGeometry(rightStart, f, rightWidth, h);
-        m_right->raise();
+        stack << m_right;
     }
     if (c < 1) {
         // Out of sight rather than hidden, so that it keeps its layout.
@@ -905,27 +924,22 @@ void WFrozenTableView::updateFrozenGeometry()
             m_leftCorner->setVisible(!m_left.isNull());
             m_rightCorner->setGeometry(rightStart, y, rightWidth, bar->height());
             m_rightCorner->setVisible(!m_right.isNull());
-            m_leftCorner->raise();
-            m_rightCorner->raise();
+            stack << m_leftCorner << m_rightCorner;
         }
         m_center->setGeometry(x, f, c, h);
-        m_center->raise();
+        stack << m_center;
         m_center->show();
     }
     if (auto* const line = findChild<WSummaryLine*>(QString(), Qt::FindDirectChildrenOnly))
-        line->raise();
+        stack << line;
     if (WScrollBar* const bar = getVirtualScrollBar())
-        bar->raise();
-    raiseDropIndicators();
-}
-
-void WFrozenTableView::raiseDropIndicators()
-{
+        stack << bar;
     // The bars of a drop position lie over the parts.
     for (WDropIndicator* const bar : findChildren<WDropIndicator*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (bar->isVisible())
-            bar->raise();
+            stack << bar;
     }
+    stackOnTop(this, stack);
 }
 
 void WFrozenTableView::setSubPalettes()
@@ -1175,3 +1189,5 @@ void WFrozenTableView::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange && m_center)
         setSubPalettes();
 }
+
+#include "moc_wfrozentableview.cpp"

@@ -208,7 +208,6 @@ private:
     // it; answers its cell when it was.
     QModelIndex closeEditorOnParts(bool& focused, TypedText& typed);
     void reopenEditor(QModelIndex const& index, bool focused, TypedText const& typed);
-    void raiseDropIndicators();
     bool m_following = false;
     static int partFlag(Part part, int left, int center, int right);
 

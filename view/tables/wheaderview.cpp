@@ -165,3 +165,5 @@ void WHeaderView::on_HorizontalHeaderSectionResized(int section, int, int newSiz
     column->setUserPixelWidth(newSize);
     applyResizeFillsEmptySpaceStyle();
 }
+
+#include "moc_wheaderview.cpp"

@@ -301,3 +301,5 @@ WLineEditDelegate::WLineEditDelegate(TablePrivateItemView* strategy, int column)
     : WItemDelegate(strategy, column)
 {
 }
+
+#include "moc_witemdelegate.cpp"

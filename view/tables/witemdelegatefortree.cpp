@@ -37,3 +37,5 @@ void WItemDelegateForTree::paint(QPainter* painter, QStyleOptionViewItem const& 
     }
     QStyledItemDelegate::paint(painter, option, index);
 }
+
+#include "moc_witemdelegatefortree.cpp"

@@ -104,3 +104,5 @@ void WMatrix::wheelEvent(QWheelEvent* event)
         node->eventFilter(this, event);
     event->accept();
 }
+
+#include "moc_wmatrix.cpp"

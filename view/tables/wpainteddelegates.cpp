@@ -1146,3 +1146,5 @@ WItemDelegate* createPaintedItemDelegate(char const* tag, TablePrivateItemView* 
         return new WTextEditDelegate(strategy, column);
     return nullptr;
 }
+
+#include "moc_wpainteddelegates.cpp"

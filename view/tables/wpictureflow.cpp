@@ -244,3 +244,5 @@ void WPictureFlow::resizeEvent(QResizeEvent* event)
     setSlideSize(QSize(3 * m / 5, 3 * m / 4));
     PictureFlow::resizeEvent(event);
 }
+
+#include "moc_wpictureflow.cpp"

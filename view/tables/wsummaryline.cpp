@@ -347,3 +347,5 @@ int WTableView::sizeHintForColumn(int column) const
     WSummaryLine const* const line = table ? table->getSummaryLine() : nullptr;
     return line ? qMax(cells, line->getSummaryWidthForColumn(column)) : cells;
 }
+
+#include "moc_wsummaryline.cpp"

@@ -659,3 +659,5 @@ void WTableModel::updateAlignment(WTableItem* item, Decoration const* decoration
         horizontal = Qt::AlignRight;
     item->setAlignment(horizontal | vertical);
 }
+
+#include "moc_wtablemodel.cpp"

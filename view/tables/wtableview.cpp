@@ -829,3 +829,5 @@ void WTableView::dropEvent(QDropEvent* event)
     }
     dropEvent_generic(event);
 }
+
+#include "moc_wtableview.cpp"

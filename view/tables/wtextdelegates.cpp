@@ -167,3 +167,5 @@ void WSpinEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (auto* const spin = qobject_cast<WSpinEdit*>(editor))
         model->setData(index, spin->value(), Qt::EditRole);
 }
+
+#include "moc_wtextdelegates.cpp"

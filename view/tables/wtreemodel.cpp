@@ -669,3 +669,5 @@ int WTreeModel::getRealExpandedForQA(Shared<NTreeItem> const& item) const
         return -1;
     return view->isExpanded(index) ? 1 : 0;
 }
+
+#include "moc_wtreemodel.cpp"

@@ -672,3 +672,5 @@ bool WTreeView::viewportEvent(QEvent* event)
     }
     return QTreeView::viewportEvent(event);
 }
+
+#include "moc_wtreeview.cpp"

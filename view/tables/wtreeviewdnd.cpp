@@ -22,16 +22,6 @@
 #include <QPointer>
 #include <QTimerEvent>
 
-namespace {
-
-bool dndDebug()
-{
-    static bool const on = qEnvironmentVariableIsSet("ZEL_DNDDEBUG");
-    return on;
-}
-
-} // namespace
-
 // ---- Source ---------------------------------------------------------------------------------
 
 void WTreeView::startDrag(Qt::DropActions)

@@ -191,3 +191,5 @@ int FormEditor::tabClick(QMouseEvent* event, QWidget* tabBar, Shared<Node> const
         return -1;
     return pages.at(qMin(index, pages.size() - 1))->getId();
 }
+
+#include "moc_formeditor.cpp"

@@ -581,3 +581,5 @@ void ModelTreeViewer::insertQACheck()
     if (auto* action = qobject_cast<QAction*>(sender()))
         QA::recordScriptItem(m_View, action->text());
 }
+
+#include "moc_modeltreeviewer.cpp"

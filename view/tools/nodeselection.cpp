@@ -235,3 +235,5 @@ void NodeSelection::timerEvent(QTimerEvent* event)
     }
     QObject::timerEvent(event);
 }
+
+#include "moc_nodeselection.cpp"

@@ -644,3 +644,5 @@ Qt::ItemFlags WidgetTreeView::AttributeListModel::flags(QModelIndex const& index
 {
     return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::ItemIsEnabled;
 }
+
+#include "moc_widgettreeview.cpp"

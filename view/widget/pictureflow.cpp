@@ -323,3 +323,5 @@ void PictureFlow::paintEvent(QPaintEvent*)
         }
     }
 }
+
+#include "moc_pictureflow.cpp"

@@ -90,3 +90,5 @@ void SpellSyntaxHighlighter::addToDictionary(const QString& word)
     m_Spell->addCustomWord(word);
     rehighlight();
 }
+
+#include "moc_spellsyntaxhighlighter.cpp"

@@ -44,3 +44,5 @@ void WBaseGrid::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
 }
+
+#include "moc_wbasegrid.cpp"

@@ -91,3 +91,5 @@ WHBox::WHBox(QWidget* parent, QString const& name)
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setLineWidth(2);
 }
+
+#include "moc_wboxlayout.cpp"

@@ -130,3 +130,5 @@ QSize WButton::sizeHint() const
         return QSize(qMax(width, 50), qMax(height, 22));
     return fixedPolicyLimits(QSize(width, height));
 }
+
+#include "moc_wbutton.cpp"

@@ -78,3 +78,5 @@ WButtonEdit::WButtonEdit(QWidget* parent, QString const& name, ButtonFrameHost* 
     setParts(new WButtonEditEditor(this, name + QStringLiteral("_FIELD"), host),
              new WButtonEditButton(this, name + QStringLiteral("_BUTTON"), fieldHost), host);
 }
+
+#include "moc_wbuttonedit.cpp"

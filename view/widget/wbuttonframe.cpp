@@ -154,3 +154,5 @@ QString WButtonFrame::paletteColorName(QPalette::ColorRole role) const
         return QString();
     return palette().brush(palette().currentColorGroup(), role).color().name();
 }
+
+#include "moc_wbuttonframe.cpp"

@@ -109,3 +109,5 @@ void WButtonGroup::showEvent(QShowEvent* event)
     if (host->sizePolicy() == QLatin1String("initial"))
         host->scheduleSizeFix(this);
 }
+
+#include "moc_wbuttongroup.cpp"

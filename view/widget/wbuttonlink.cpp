@@ -27,3 +27,5 @@ void WButtonLink::activated(QString const&)
 {
     emit clicked();
 }
+
+#include "moc_wbuttonlink.cpp"

@@ -175,3 +175,5 @@ QPixmap WCalendar::buttonPicture()
     }();
     return *picture;
 }
+
+#include "moc_wcalendar.cpp"

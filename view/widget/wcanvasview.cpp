@@ -126,3 +126,5 @@ void WGraphicsScene::helpEvent(QGraphicsSceneHelpEvent* event)
     QToolTip::showText(QPoint(0, 0), QString());
     event->setAccepted(false);
 }
+
+#include "moc_wcanvasview.cpp"

@@ -72,3 +72,5 @@ void WCheckBox::contextMenuEvent(QContextMenuEvent* event)
 {
     showFieldContextMenu(m_host.get(), this, event);
 }
+
+#include "moc_wcheckbox.cpp"

@@ -676,3 +676,5 @@ void WComboBox::contextMenuEvent(QContextMenuEvent* event)
         return;
     execAndDeleteMenu(menu, event->globalPos());
 }
+
+#include "moc_wcombobox.cpp"

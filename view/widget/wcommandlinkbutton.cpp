@@ -71,3 +71,5 @@ QSize WCommandLinkButton::sizeHint() const
     int const height = qMax(description().isEmpty() ? 41 : 60, title.height() + 14 + descriptionHeight(buttonWidth));
     return QSize(width, height);
 }
+
+#include "moc_wcommandlinkbutton.cpp"

@@ -13,3 +13,5 @@ QString WDateEdit::paletteBackgroundColor() const
 {
     return paletteColorName(editor() ? editor()->backgroundRole() : QPalette::Base);
 }
+
+#include "moc_wdateedit.cpp"

@@ -51,3 +51,5 @@ void WDragImageLabel::mouseMoveEvent(QMouseEvent* event)
         host->pictureDragStarted(data);
     drag->exec(Qt::MoveAction);
 }
+
+#include "moc_wdragimagelabel.cpp"

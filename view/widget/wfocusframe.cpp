@@ -168,3 +168,5 @@ void WFocusFrame::paintEvent(QPaintEvent*)
     option.initFrom(this);
     painter.drawControl(QStyle::CE_FocusFrame, option);
 }
+
+#include "moc_wfocusframe.cpp"

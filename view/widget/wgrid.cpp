@@ -105,3 +105,5 @@ void WGrid::checkDebug()
     }
     repaint();
 }
+
+#include "moc_wgrid.cpp"

@@ -127,3 +127,5 @@ void WGrid2::dropEvent(QDropEvent* event)
 {
     event->acceptProposedAction();
 }
+
+#include "moc_wgrid2.cpp"

@@ -109,3 +109,5 @@ WGroupFrame::WGroupFrame(QWidget* parent, QString const& name, QString const& sp
 {
     m_layout.addWidget(m_groupBox, 1, 1);
 }
+
+#include "moc_wgroupbox.cpp"

@@ -417,3 +417,5 @@ void WImageScrollView::runSaveDialog()
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, format.constData()) || !file.commit())
         warnCannotSaveFile(this);
 }
+
+#include "moc_wimagescrollview.cpp"

@@ -195,3 +195,5 @@ void WLabel::checkHide()
     }
     hide();
 }
+
+#include "moc_wlabel.cpp"

@@ -940,3 +940,5 @@ QString WLineEdit::paletteBackgroundColor() const
 {
     return palette().brush(palette().currentColorGroup(), backgroundRole()).color().name();
 }
+
+#include "moc_wlineedit.cpp"

@@ -31,3 +31,5 @@ void WProgressBar::contextMenuEvent(QContextMenuEvent* event)
 {
     showFieldContextMenu(m_host.get(), this, event, false);
 }
+
+#include "moc_wprogressbar.cpp"

@@ -190,3 +190,5 @@ QString WPushButton::paletteBackgroundColor() const
 {
     return palette().color(backgroundRole()).name();
 }
+
+#include "moc_wpushbutton.cpp"

@@ -51,3 +51,5 @@ void WRadioButton::showEvent(QShowEvent* event)
     if (host->sizePolicy() == QLatin1String("initial"))
         host->scheduleSizeFix(this);
 }
+
+#include "moc_wradiobutton.cpp"

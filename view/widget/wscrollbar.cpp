@@ -26,3 +26,5 @@ void WScrollBar::sliderChange(SliderChange change)
         }
     }
 }
+
+#include "moc_wscrollbar.cpp"

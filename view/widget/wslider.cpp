@@ -33,3 +33,5 @@ void WSlider::contextMenuEvent(QContextMenuEvent* event)
 {
     showFieldContextMenu(m_host.get(), this, event, false);
 }
+
+#include "moc_wslider.cpp"

@@ -116,3 +116,5 @@ void WSpinEdit::contextMenuEvent(QContextMenuEvent* event)
                                 event->modifiers());
     QCoreApplication::sendEvent(m_editor, &forwarded);
 }
+
+#include "moc_wspinedit.cpp"

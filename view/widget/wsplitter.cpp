@@ -27,3 +27,5 @@ QSize WSplitter::sizeHint() const
     }
     return hint;
 }
+
+#include "moc_wsplitter.cpp"

@@ -36,3 +36,5 @@ QSize WSvgWidgetContainer::sizeHint() const
     int const frame = 2 * frameWidth();
     return m_svg->sizeHint() + QSize(frame, frame);
 }
+
+#include "moc_wsvgwidget.cpp"

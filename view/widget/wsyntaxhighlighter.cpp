@@ -284,3 +284,5 @@ void WSyntaxHighlighter::myFormat(int start, int count, const QColor& colour, bo
     format.setFont(font);
     setFormat(start, count, format);
 }
+
+#include "moc_wsyntaxhighlighter.cpp"

@@ -24,3 +24,5 @@ QString WTabWidget::toolTips() const
         tips << tabToolTip(i);
     return tips.join(QLatin1Char('|'));
 }
+
+#include "moc_wtabwidget.cpp"

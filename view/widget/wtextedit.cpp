@@ -594,3 +594,5 @@ QSize WTextEdit::minimumSizeHint() const
         return QSize(host->minimumPixelWidth(), host->minimumPixelHeight());
     return hint;
 }
+
+#include "moc_wtextedit.cpp"

@@ -16,3 +16,5 @@ WTextEditSearch::WTextEditSearch(QWidget* parent, QString const& name)
     for (QWidget* part : findChildren<QWidget*>())
         part->setObjectName(name + QLatin1Char('_') + part->objectName());
 }
+
+#include "moc_wtexteditsearch.cpp"

@@ -439,3 +439,5 @@ QString WTextEditWithSearch::cursorPosition() const
 {
     return m_textEdit->cursorPosition();
 }
+
+#include "moc_wtexteditwithsearch.cpp"

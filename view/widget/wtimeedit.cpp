@@ -78,3 +78,5 @@ void WTimeEdit::contextMenuEvent(QContextMenuEvent* event)
         return;
     execAndDeleteMenu(menu, event->globalPos());
 }
+
+#include "moc_wtimeedit.cpp"

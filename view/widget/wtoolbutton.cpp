@@ -103,3 +103,5 @@ void WToolButtonArrow::paintEvent(QPaintEvent* event)
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(bar);
 }
+
+#include "moc_wtoolbutton.cpp"

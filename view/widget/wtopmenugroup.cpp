@@ -18,3 +18,5 @@ QString WTopMenuGroup::getQAItems() const
     }
     return items;
 }
+
+#include "moc_wtopmenugroup.cpp"

@@ -138,7 +138,17 @@ WWebContainer::WWebContainer(WebContainerHost* host, QWidget* parent, QString co
     m_view->installEventFilter(this);
 }
 
-WWebContainer::~WWebContainer() = default;
+// The view and its page go with the frame's children, after this class's
+// part is gone: a load they stop then must not reach this object's slots.
+WWebContainer::~WWebContainer()
+{
+    m_view->removeEventFilter(this);
+    disconnect(m_view, nullptr, this, nullptr);
+    if (QWebPage* const page = m_view->page()) {
+        disconnect(page, nullptr, this, nullptr);
+        disconnect(page->mainFrame(), nullptr, this, nullptr);
+    }
+}
 
 void WWebContainer::buildTitleBar()
 {
@@ -218,6 +228,7 @@ bool WWebContainer::isInsideLocation(QUrl const& url, QString const& location)
 void WWebContainer::clearCaches()
 {
     QWebSettings::clearMemoryCaches();
+    QWebSettings::clearIconDatabase();
 }
 
 void WWebContainer::load(QString const& address)
@@ -586,3 +597,5 @@ void JScriptReceiver::qa_SetData(QString const& text)
     if (m_host)
         m_host->setQAData(text);
 }
+
+#include "moc_wwebcontainer.cpp"

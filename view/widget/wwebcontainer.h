@@ -91,8 +91,8 @@ public:
     // location's folder, or, for an http(s) location, the same scheme,
     // host, port and a path under the location's.
     static bool isInsideLocation(QUrl const& url, QString const& location);
-    // Empties the page engine's memory caches (the monitor's "clear web
-    // component cache").
+    // Empties the page engine's memory caches and its icon database (the
+    // monitor's "clear web component cache").
     static void clearCaches();
 
 protected:

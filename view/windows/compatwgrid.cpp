@@ -160,3 +160,5 @@ bool CompatWGrid::eventFilter(QObject* watched, QEvent* event)
     }
     return WBaseGrid::eventFilter(watched, event);
 }
+
+#include "moc_compatwgrid.cpp"

@@ -98,3 +98,5 @@ void MDIManager::criticalBox(QString const& text, View const* view, QWidget* par
     question.autoCloseTime = view && view->getConnection() && view->getConnection()->isReplay() ? 2000 : -1;
     QuestionBox::ask(question, this, nullptr);
 }
+
+#include "moc_mdimanager.cpp"

@@ -1157,3 +1157,5 @@ void NUserInterface::setEnableInterrupt(bool enable)
     m_interruptAction->setAttributeIntern(NAttr::Active, enable ? QStringLiteral("1") : QStringLiteral("0"));
     view->getLocalActionManager()->updateActionViews(view->getCurrentNode());
 }
+
+#include "moc_nuserinterface.cpp"

@@ -582,3 +582,5 @@ void NWindow::destroyWidget()
     }
     Node::destroyWidget();
 }
+
+#include "moc_nwindow.cpp"

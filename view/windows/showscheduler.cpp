@@ -393,3 +393,5 @@ QTime ShowScheduler::creationTime(Node* node) const
         return root->getCreationTime();
     return QTime();
 }
+
+#include "moc_showscheduler.cpp"

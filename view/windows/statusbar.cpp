@@ -380,3 +380,5 @@ void StatusBar::applyLookAndFeel(QStyle* style)
     for (QWidget* widget : m_statusBar->findChildren<QWidget*>())
         Utilities::setWidgetStyle(widget, style);
 }
+
+#include "moc_statusbar.cpp"

@@ -137,3 +137,5 @@ void WindowMenu::showWindow()
     if (window)
         m_container->showWindow(window);
 }
+
+#include "moc_windowmenu.cpp"

@@ -719,3 +719,5 @@ void WMainWindow::loadWindowSettings(QString const& prefix)
     updateGeometry();
     m_flags |= StateRestored;
 }
+
+#include "moc_wmainwindow.cpp"

@@ -135,3 +135,5 @@ bool WMdiSubWindow::focusCurrentNode()
     target->setFocus();
     return true;
 }
+
+#include "moc_wmdisubwindow.cpp"

@@ -116,3 +116,5 @@ void WMessageBox::closeEvent(QCloseEvent* event)
     QMessageBox::closeEvent(event);
     done(-2);
 }
+
+#include "moc_wmessagebox.cpp"

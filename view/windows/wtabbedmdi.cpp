@@ -269,3 +269,5 @@ void WTabbedMdi::updateWindowText(Shared<Node> const& window, QString const& tex
         setTabText(index, label(text));
     WindowMenuContainer::updateWindowText(window, text);
 }
+
+#include "moc_wtabbedmdi.cpp"

@@ -203,3 +203,5 @@ void WWorkspace::subWindowActivation(QMdiSubWindow* subWindow)
     if (auto* sub = qobject_cast<WMdiSubWindow*>(subWindow))
         sub->focusCurrentNode();
 }
+
+#include "moc_wworkspace.cpp"

@@ -114,8 +114,7 @@ private slots:
     {
         // The password store lives beside the settings: a folder of the test.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Settings.path()));
-        if (!m_Servers.startNginx())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startNginx());
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.addCaCertificates(m_Servers.caFile());
         QSslConfiguration::setDefaultConfiguration(configuration);
@@ -239,7 +238,10 @@ private slots:
         const int keep = AuthenticatedShortcut::KeepPassword | AuthenticatedShortcut::AllowPersistentSave;
         const int again = AuthenticatedShortcut::AskPasswordAgain;
         const int restart = AuthenticatedShortcut::AskPasswordAfterRestart;
+        const int force = AuthenticatedShortcut::ShowFirstLogin;
         QTest::newRow("run password") << "run" << 0 << "" << false << "run";
+        QTest::newRow("run password, asking forced") << "run" << force << "" << true << "typed";
+        QTest::newRow("kept, asking forced") << "" << keep + force << "asked" << true << "typed";
         QTest::newRow("kept") << "" << keep << "asked" << false << "kept";
         QTest::newRow("kept, ask again") << "" << keep + again << "asked" << true << "typed";
         QTest::newRow("kept, asked in this run") << "" << keep + restart << "asked" << false << "kept";

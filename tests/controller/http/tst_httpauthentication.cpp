@@ -60,8 +60,7 @@ private slots:
         QVERIFY(!httpTestSettingsFolder().isEmpty());
         PasswordsManager::getInstance();
         setRetries(QString());
-        if (!m_Servers.startAuthPeer() || !m_Servers.startRawPeer())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startAuthPeer() && m_Servers.startRawPeer());
         m_Base = QStringLiteral("http://127.0.0.1:%1").arg(m_Servers.authPort());
         m_WithUser = QStringLiteral("http://alice:wonder%20land@127.0.0.1:%1").arg(m_Servers.authPort());
     }

@@ -36,8 +36,7 @@ private slots:
     {
         PasswordsManager::getInstance();
         setRetries(QString());
-        if (!m_Servers.startApache())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startApache());
     }
 
     void exchanges_data()
@@ -126,10 +125,8 @@ private slots:
     {
         PasswordsManager::getInstance();
         setRetries(QString());
-        if (!m_Servers.startKdc())
-            QSKIP(qPrintable("needs a Kerberos realm: " + m_Servers.missing()));
-        if (!m_Servers.startApache())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startKdc());
+        REQUIRE_SERVER(m_Servers, m_Servers.startApache());
     }
 
     // No token service is bound: Negotiate alone cannot be answered, and
@@ -194,8 +191,7 @@ private slots:
     {
         PasswordsManager::getInstance();
         setRetries(QString());
-        if (!m_Servers.startNginx() || !m_Servers.startSquid(true))
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startNginx() && m_Servers.startSquid(true));
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.addCaCertificates(m_Servers.caFile());
         QSslConfiguration::setDefaultConfiguration(configuration);
@@ -244,8 +240,7 @@ private slots:
     // credentials go again with the server's.
     void proxyThenServer()
     {
-        if (!m_Servers.startApache())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startApache());
         const QString target = at(m_Servers.apachePort(), "/basic/a.txt", CREDENTIALS);
         HttpClient client(proxied(at(m_Servers.squidPort(), QString(), CREDENTIALS), target));
         const Fetched result = client.get(target);

@@ -29,6 +29,15 @@ public:
     QList<NetworkError> errors;
 };
 
+// size bytes counting 0..250 over and over, as the raw peer's pattern.
+QByteArray pattern(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i % 251);
+    return bytes;
+}
+
 // The pool's counts for a key, read in the pool's thread.
 int poolCount(const QString& key, int (NetworkManager::*count)(const QString&) const)
 {
@@ -54,8 +63,7 @@ class TestHttpExchange : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!m_Servers.startRawPeer())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startRawPeer());
         m_Base = QStringLiteral("http://127.0.0.1:%1").arg(m_Servers.rawPort());
     }
     void init() { setRetries(QString()); }
@@ -74,6 +82,11 @@ private slots:
         QTest::newRow("gzip header split over chunks") << "/gzip-split-header" << QByteArray("decoded text ").repeated(50);
         QTest::newRow("chunk holding only the gzip header") << "/gzip-header-only-chunk" << QByteArray("after the header");
         QTest::newRow("chunked as last of two codings") << "/te-gzip-chunked" << QByteArray("coded twice");
+        QTest::newRow("3 MiB with length, in pieces") << "/pieces" << pattern(3 << 20);
+        QTest::newRow("large chunks cut anywhere") << "/chunked-pieces"
+                                                   << pattern((1 << 20) + 7) + pattern(3) + pattern(1 << 20);
+        QTest::newRow("gzip with length, in pieces") << "/gzip-pieces"
+                                                     << QByteArray("decoded in place ").repeated(150000);
     }
     void framing()
     {
@@ -85,6 +98,23 @@ private slots:
         QCOMPARE(int(result.error), 1000);
         QCOMPARE(result.status, 200);
         QCOMPARE(result.body, body);
+    }
+
+    // A body read straight into its place takes no byte of the next answer:
+    // the connection serves the next request.
+    void largeBodiesKeepTheConnection()
+    {
+        peerLog();
+        HttpClient client;
+        for (const char* path : {"/pieces", "/chunked-pieces", "/gzip-pieces"}) {
+            const Fetched result = client.get(m_Base + path);
+            QCOMPARE(int(result.error), 1000);
+            QCOMPARE(client.get(m_Base + "/hello").body, QByteArray("hello"));
+        }
+        const QStringList log = peerLog();
+        QCOMPARE(log.size(), 6);
+        for (const QString& line : log)
+            QCOMPARE(line.section(' ', 0, 0), log.first().section(' ', 0, 0));
     }
 
     void trailerFieldsJoinTheHeader()

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSslConfiguration>
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -44,8 +45,7 @@ class TestHttpServers : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!m_Servers.startNginx())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startNginx());
         // The tests trust their CA as the system's would be trusted.
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.addCaCertificates(m_Servers.caFile());
@@ -163,6 +163,39 @@ private slots:
         QCOMPARE(result.body, QByteArray("||127.0.0.1:") + QByteArray::number(m_Servers.nginxOtherPort()));
     }
 
+    // An installed server that does not start is no missing program: the
+    // helper reports the failure with the server's own words.
+    void serverThatFailsToStartIsAFailure()
+    {
+        HttpServers servers;
+        int port = 0;
+        QVERIFY(!servers.startPythonPeer(servers.folder() + QStringLiteral("/absent.py"), {}, &port));
+        QCOMPARE(servers.missing(), QString());
+        QVERIFY2(servers.failure().contains(QLatin1String("absent.py did not listen")), qPrintable(servers.failure()));
+        QVERIFY2(servers.failure().contains(QLatin1String("No such file")), qPrintable(servers.failure()));
+    }
+
+    // A cookie without a Domain attribute goes back to the host that set it
+    // and to no other.
+    void hostOnlyCookieStaysWithItsHost()
+    {
+        const QString folder = m_Servers.folder() + QStringLiteral("/www/cookie");
+        QVERIFY(QDir().mkpath(folder));
+        QFile page(folder + QStringLiteral("/set.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("set");
+        page.close();
+        HttpClient client;
+        const int port = m_Servers.nginxPort();
+        const int other = m_Servers.nginxOtherPort();
+        Fetched result = client.get(url(port, "/cookie/set.html?n=sid&v=one", "http", "localhost"));
+        QCOMPARE(int(result.error), 1000);
+        result = client.get(url(other, "/headers"));
+        QCOMPARE(result.body, QByteArray("||127.0.0.1:") + QByteArray::number(other));
+        result = client.get(url(port, "/headers", "http", "localhost"));
+        QCOMPARE(result.body, QByteArray("|sid=one|localhost:") + QByteArray::number(port));
+    }
+
     void tls_data()
     {
         QTest::addColumn<int>("port");
@@ -196,8 +229,7 @@ private slots:
 
     void squidCachingProxyAndTunnel()
     {
-        if (!m_Servers.startSquid())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startSquid());
         const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(m_Servers.squidPort());
         const QString plain = m_Plain + "/headers";
         HttpClient viaProxy(proxied(proxy, plain));
@@ -217,8 +249,7 @@ private slots:
 
     void socksPeer()
     {
-        if (!m_Servers.startSocks())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startSocks());
         const QString target = m_Plain + "/headers";
         HttpClient viaSocks(proxied(QStringLiteral("socks5://127.0.0.1:%1").arg(m_Servers.socksPort()), target));
         const Fetched result = viaSocks.get(target);

@@ -48,7 +48,7 @@ private slots:
         QTest::newRow("4001") << 4001 << "Unknown network error.";
         QTest::newRow("4190") << 4190 << "Unknown network error.";
         QTest::newRow("5080") << 5080 << "Unknown network error.";
-        QTest::newRow("1013") << 1013 << "Unknown network error.";
+        QTest::newRow("1013") << 1013 << "The reply body cannot be decoded";
         QTest::newRow("1014") << 1014 << "The reply is larger than the client accepts.";
         QTest::newRow("4230") << 4230 << "ERROR_HTTP_LOCKED(423)";
     }
@@ -137,17 +137,20 @@ private slots:
         QTest::addColumn<bool>("secure");
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("no domain, no path") << "" << "" << 0 << false << "http://any.host/p" << true;
+        QTest::newRow("no domain: the host that set it") << "" << "" << 0 << false << "http://set.by/p" << true;
+        QTest::newRow("no domain: the same host in capitals") << "" << "" << 0 << false << "http://SET.by/p" << true;
+        QTest::newRow("no domain: another host") << "" << "" << 0 << false << "http://127.0.0.1/p" << false;
+        QTest::newRow("no domain: a subdomain") << "" << "" << 0 << false << "http://a.set.by/p" << false;
         QTest::newRow("exact host") << "example.com" << "" << 0 << false << "http://example.com/" << true;
         QTest::newRow("dotted domain, subdomain") << ".example.com" << "" << 0 << false << "http://a.example.com/" << true;
         QTest::newRow("dotted domain, the domain itself") << ".example.com" << "" << 0 << false << "http://example.com/" << true;
         QTest::newRow("suffix without dot") << "example.com" << "" << 0 << false << "http://badexample.com/" << false;
-        QTest::newRow("path prefix") << "" << "/app" << 0 << false << "http://h/app/x" << true;
-        QTest::newRow("other path") << "" << "/app" << 0 << false << "http://h/other" << false;
-        QTest::newRow("expired") << "" << "" << -1 << false << "http://h/" << false;
-        QTest::newRow("not yet expired") << "" << "" << 1 << false << "http://h/" << true;
-        QTest::newRow("secure over http") << "" << "" << 0 << true << "http://h/" << false;
-        QTest::newRow("secure over https") << "" << "" << 0 << true << "https://h/" << true;
+        QTest::newRow("path prefix") << "" << "/app" << 0 << false << "http://set.by/app/x" << true;
+        QTest::newRow("other path") << "" << "/app" << 0 << false << "http://set.by/other" << false;
+        QTest::newRow("expired") << "" << "" << -1 << false << "http://set.by/" << false;
+        QTest::newRow("not yet expired") << "" << "" << 1 << false << "http://set.by/" << true;
+        QTest::newRow("secure over http") << "" << "" << 0 << true << "http://set.by/" << false;
+        QTest::newRow("secure over https") << "" << "" << 0 << true << "https://set.by/" << true;
     }
     void cookies()
     {
@@ -164,7 +167,7 @@ private slots:
         if (expiresInDays != 0)
             cookie.setExpirationDate(now.addDays(expiresInDays));
         cookie.setSecure(secure);
-        QCOMPARE(FHttp::cookieMatches(cookie, QUrl(url), now), sent);
+        QCOMPARE(FHttp::cookieMatches(cookie, QStringLiteral("set.by"), QUrl(url), now), sent);
     }
 
     void requestHeaderText()

@@ -30,8 +30,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!m_Servers.startNginx())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startNginx());
         setRetries(QString());
         AuthorizedHostsManager::getInstance()->setAsker([this](const QString& text, QMessageBox::StandardButtons) {
             m_Questions << text;

@@ -17,8 +17,7 @@ private slots:
     {
         QCOMPARE(Utilities::debugHttp(), 256);
         PasswordsManager::getInstance();
-        if (!m_Servers.startRawPeer() || !m_Servers.startAuthPeer())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startRawPeer() && m_Servers.startAuthPeer());
     }
 
     void noSecretInTraces()
@@ -69,6 +68,23 @@ private slots:
                              "WORKER_AUTHENTICATION_STATE_AUTHENTICATED]"));
         QVERIFY(all.contains("Generate NTLM type 3 authorization: USER='alice'"));
         QVERIFY(all.contains("Authorization: ***"));
+    }
+
+    // A networker that goes traces its abort on both sides of the emission.
+    void destructionTracesItsAbort()
+    {
+        QObject owner;
+        auto* cache = new NetworkAuthenticationCache(&owner);
+        auto* http = new FHttp(HTTPShortcut(), cache);
+        QStringList lines;
+        connect(http, &AbstractNetworker::writeLog, &owner,
+                [&lines](LogMessage::MessageType, LogMessage::MessageLevel, const QString& text) { lines << text; });
+        delete http;
+        cache->removeOwner(&owner);
+        lines = lines.filter(QStringLiteral("FUNCTION[~AbstractNetworker]"));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith("BEFORE EMIT[abort( this )]"));
+        QVERIFY(lines[1].endsWith("AFTER EMIT[abort( this )]"));
     }
 };
 

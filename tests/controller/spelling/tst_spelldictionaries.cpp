@@ -195,8 +195,7 @@ private slots:
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("cache"))));
         m_Cache = SpellDictionaryDownloader::downloadFolder();
         QVERIFY(m_Cache.startsWith(m_Dir.path()));
-        if (!m_Servers.startNginx())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startNginx());
         setRetries(QString());
         m_Www = m_Servers.folder() + QStringLiteral("/www/dict");
         SpellFixture::writeLatin1(m_Www, QStringLiteral("remote"));

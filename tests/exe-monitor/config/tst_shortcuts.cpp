@@ -1,10 +1,12 @@
 #include "exe-monitor/config/configstrings.h"
+#include "exe-monitor/foundation/utilities.h"
 #include "tests/exe-monitor/config/configtestenv.h"
 #include "exe-monitor/config/configurationdocument.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "tests/exe-monitor/config/shortcutfixtures.h"
 #include "tests/common/testrunner.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -271,6 +273,48 @@ private slots:
         QVariant carried = QVariant::fromValue(value);
         QVERIFY(ShortcutFixtures::differences(value, carried.value<HTTPShortcut>()).isEmpty());
         QVERIFY(QMetaType::type("HTTPShortcut") != QMetaType::UnknownType);
+    }
+
+    // Lookups by name follow renames, replacements and removals; of two
+    // shortcuts of one name the first counts, and the second once the first
+    // is renamed.
+    void lookupsFollowChanges()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("config.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("<vnr version=\"" + QByteArray::number(Utilities::getFE_CONFIG_VERSION()) + "\">"
+                    "<Shortcut name=\"A\" type=\"direct\" hostName=\"one\"/>"
+                    "<Shortcut name=\"B\" type=\"direct\" hostName=\"bee\"/>"
+                    "<Shortcut name=\"A\" type=\"direct\" hostName=\"two\"/></vnr>"));
+        file.close();
+        ConfigurationDocument document(path);
+        QCOMPARE(document.load(), ConfigurationDocument::Loaded);
+        auto host = [&](const QString& name) {
+            bool found = false;
+            const QString value = document.getShortcutAttribute(name, QStringLiteral("hostName"), QVariant(), &found).toString();
+            return found ? value : QStringLiteral("<none>");
+        };
+        QCOMPARE(host("A"), QStringLiteral("one"));
+        QCOMPARE(host("B"), QStringLiteral("bee"));
+        QCOMPARE(host("C"), QStringLiteral("<none>"));
+        document.setShortcutAttribute("A", ConfigStrings::NAME_ATTRIBUTE, QStringLiteral("C"));
+        QCOMPARE(host("C"), QStringLiteral("one"));
+        QCOMPARE(host("A"), QStringLiteral("two"));
+        document.setShortcutAttribute("D", QStringLiteral("hostName"), QStringLiteral("dee"));
+        QCOMPARE(host("D"), QStringLiteral("dee"));
+        QCOMPARE(document.getShortcutNames(), QStringList({"C", "B", "A", "D"}));
+        document.clearShortcut("B");
+        QCOMPARE(host("B"), QStringLiteral("<none>"));
+        document.setShortcutAttribute("B", QStringLiteral("hostName"), QStringLiteral("new"));
+        QCOMPARE(host("B"), QStringLiteral("new"));
+        QCOMPARE(document.getShortcutNames(), QStringList({"C", "B", "A", "D"}));
+        document.clearShortcuts();
+        QCOMPARE(host("A"), QStringLiteral("<none>"));
+        QCOMPARE(document.getShortcutNames(), QStringList());
+        QCOMPARE(document.load(), ConfigurationDocument::Loaded);
+        QCOMPARE(host("A"), QStringLiteral("one"));
     }
 
     void runOnlyPasswordsAndShowFirstLoginAreNeverStored()

@@ -148,8 +148,8 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         const QString script = TestUtil::fixture(QStringLiteral("exe-monitor/connection/appserver.py"));
-        QVERIFY2(m_servers.startPythonPeer(script, {}, &m_port), qPrintable(m_servers.missing()));
-        QVERIFY(m_servers.startPythonPeer(script, {QStringLiteral("tls")}, &m_tlsPort));
+        REQUIRE_SERVER(m_servers, m_servers.startPythonPeer(script, {}, &m_port)
+                                      && m_servers.startPythonPeer(script, {QStringLiteral("tls")}, &m_tlsPort));
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.addCaCertificates(m_servers.caFile());
         QSslConfiguration::setDefaultConfiguration(configuration);

@@ -165,6 +165,28 @@ private slots:
         QVERIFY(!report.contains(QLatin1String("pa%40ss")) && !report.contains(QLatin1String("pr0xy-pw")));
     }
 
+    // The report's command line never carries a password.
+    void commandLineSecretsAreMasked_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("-P value") << QStringList{"zel", "-H", "erp", "-P", "s3cret", "-U", "bob"}
+                                  << "zel -H erp -P ******** -U bob";
+        QTest::newRow("--Password value") << QStringList{"zel", "--Password", "s3cret"} << "zel --Password ********";
+        QTest::newRow("--Password=value") << QStringList{"zel", "--Password=s3cret"} << "zel --Password=********";
+        QTest::newRow("P ending a group") << QStringList{"zel", "-wP", "s3cret", "-f"} << "zel -wP ******** -f";
+        QTest::newRow("value in the group") << QStringList{"zel", "-Ps3cret"} << "zel -P********";
+        QTest::newRow("URL password") << QStringList{"zel", "-u", "https://bob:s3cret@apps.example/ua/r/x"}
+                                      << "zel -u https://bob:********@apps.example/ua/r/x";
+        QTest::newRow("nothing secret") << QStringList{"zel", "-p", "6400", "--Password"} << "zel -p 6400 --Password";
+    }
+    void commandLineSecretsAreMasked()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, shown);
+        QCOMPARE(AboutBox::maskArguments(arguments), shown);
+    }
+
     // A scripted run accepts the box as soon as it opens.
     void monitorRunsAndAcceptsTheBox()
     {

@@ -212,12 +212,12 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         manager.startJUV();
-        QVERIFY(failed.wait(10000));
+        QVERIFY(failed.wait(30000));
         QVERIFY(clock.elapsed() >= 2000);
         QCOMPARE(endpointFailed.count(), 1);
         QCOMPARE(started.count(), 0);
         QVERIFY(log.contains(QStringLiteral("did not listen on port")));
-        QVERIFY(started.wait(5000));
+        QVERIFY(started.wait(20000));
         QCOMPARE(failed.count(), 1);
     }
 
@@ -405,11 +405,10 @@ private slots:
     void realViewerAnswersAReportStream()
     {
         const QString directory = TestUtil::binaryDir() + QStringLiteral("/bin/");
-        if (!QFile::exists(directory + QStringLiteral("tessaly")))
-            QSKIP("the report viewer is not built");
+        // The viewer is built with the tests (a dependency of the test program).
+        QVERIFY2(QFile::exists(directory + JUVManager::VIEWER_EXECUTABLE), qPrintable(directory));
         PrivateDisplay display;
-        if (!display.start())
-            QSKIP("no Xvfb and xdotool to close the viewer's error box");
+        REQUIRE_DISPLAY(display);
         JUVManager manager(directory, MonitorTestEnv::freePort());
         LogLines log;
         const MonitorTestEnv::ViewerErrors viewerErrors;

@@ -210,7 +210,10 @@ private slots:
         QTest::qWait(waits ? 0 : 600); // no batch of the list comes late
         disconnect(link);
         QCOMPARE(texts, sent);
-        QCOMPARE(times.last() - times.at(1) >= 400, waits);
+        // The list's 400 ms sleep starts with the call, before "om 3" is
+        // replayed; without the wait "om 4" follows "om 3" after the 20 ms
+        // time-out, so 300 ms tells the two apart on a loaded machine too.
+        QCOMPARE(times.last() - times.at(1) >= 300, waits);
     }
 
     void pauseWaitsTheTimeOutOnResume()

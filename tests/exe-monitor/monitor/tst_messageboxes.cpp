@@ -1,8 +1,17 @@
 #include "exe-monitor/monitor/messageboxmanager.h"
+#include "controller/http/guinetworkmanager.h"
+#include "controller/http/networkauthentication.h"
+#include "controller/http/pkcs12context.h"
+#include "exe-monitor/config/httpshortcut.h"
+#include "exe-monitor/foundation/questionbox.h"
 #include "tests/support/monitortestenv.h"
 #include "tests/common/testrunner.h"
 
 #include <QAbstractButton>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -190,6 +199,102 @@ private slots:
         QCOMPARE(shown, -1);
         QTRY_VERIFY(receiver.ids.contains(scheduled));
         QTRY_COMPARE(manager->pendingCount(), 0);
+    }
+
+    // The dialogs of the layers below (the certificate key's password box,
+    // the HTTP login box) go through the queue, so a scripted run answers
+    // them as well.
+    void dialogsOfTheLayersBelowAreAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("default") << QByteArray("default") << true;
+        QTest::newRow("Ok") << QByteArray("Ok") << true;
+        QTest::newRow("Cancel") << QByteArray("Cancel") << false;
+        QTest::newRow("No") << QByteArray("No") << false;
+    }
+    void dialogsOfTheLayersBelowAreAnswered()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, accepted);
+        const QByteArray saved = qgetenv("ZEL_MESSAGEBOX_ANSWER");
+        qputenv("ZEL_MESSAGEBOX_ANSWER", answer);
+        QuestionBox::setAsker(manager);
+        HTTPShortcut shortcut;
+        shortcut.setOption(AuthenticatedShortcut::KeepPassword, false);
+        const QString password = PKCS12Context::askPassword(shortcut, QStringLiteral("scripted-key"));
+        // The HTTP login box of a server that asks for a login.
+        GUINetworkManager relay;
+        NetworkAuthentication login(QUrl(QStringLiteral("http://alice@127.0.0.1:9/app")));
+        login.m_ChallengeText = "Basic realm=\"zel\"";
+        relay.loginBoxRequested(shortcut, &login);
+        QuestionBox::setAsker(nullptr);
+        qputenv("ZEL_MESSAGEBOX_ANSWER", saved);
+        QCOMPARE(!password.isNull(), accepted);
+        QCOMPARE(login.m_State, accepted ? NetworkAuthentication::AUTHENTICATION_STATE_ENTERED
+                                         : NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED);
+        if (accepted)
+            QCOMPARE(login.m_Url.userName(), QStringLiteral("alice"));
+    }
+
+    // Every modal dialog of the program runs through the one queue: the
+    // sources hold no other exec() of a dialog. What else runs exec() is an
+    // event loop, named below with its reason.
+    void noDialogOutsideTheQueue()
+    {
+        struct Allowed {
+            const char* file; // the file's name: folders may move
+            const char* receiver;
+            const char* reason;
+        };
+        static const Allowed allowed[] = {
+            {"messageboxmanager.cpp", "box", "the queue shows its boxes"},
+            {"messageboxmanager.cpp", "dialog", "the queue runs the dialogs"},
+            {"questionbox.cpp", "dialog", "the queue's seam, before the monitor exists"},
+            {"questionbox.cpp", "loop", "event loop"},
+            {"zelterminal.cpp", "loop", "event loop"},
+            {"main.cpp", "app", "the application's loop"},
+            {"connectionbackendthread.cpp", "", "a thread's loop"},
+            {"networkworkerthread.cpp", "", "a thread's loop"},
+            {"networkmanager.cpp", "", "a thread's loop"},
+            {"spelldictionaryloader.cpp", "", "a thread's loop"},
+            {"fwebcontainer.cpp", "loop", "event loop"},
+            // The view layer's own boxes, left to its owners.
+            {"nmenuchoices.cpp", "box", "view layer"},
+            {"statusbar.cpp", "box", "view layer"},
+            {"wmessagebox.cpp", "QDialog::", "view layer"},
+            {"ntablesort.cpp", "dialog", "view layer"},
+        };
+        static const QRegularExpression call(QStringLiteral("(?:(\\w+)\\s*(?:\\.|->)|(\\w+::)|\\b)exec\\(\\)"));
+        static const QRegularExpression declaration(QStringLiteral("\\bint\\s+(\\w+::)?exec\\(\\)"));
+        QStringList found;
+        for (const char* folder : {"exe-monitor", "controller", "terminalconf", "view"}) {
+            QDirIterator it(QStringLiteral(ZEL_SOURCE_DIR "/") + QLatin1String(folder), {"*.cpp", "*.h"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QString name = QFileInfo(file.fileName()).fileName();
+                int number = 0;
+                for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+                    ++number;
+                    const QString code = line.section(QLatin1String("//"), 0, 0);
+                    if (declaration.match(code).hasMatch())
+                        continue;
+                    auto matches = call.globalMatch(code);
+                    while (matches.hasNext()) {
+                        const auto match = matches.next();
+                        const QString receiver = match.captured(1) + match.captured(2);
+                        bool ok = false;
+                        for (const Allowed& a : allowed)
+                            ok = ok || (name == QLatin1String(a.file) && receiver == QLatin1String(a.receiver));
+                        if (!ok)
+                            found << QStringLiteral("%1:%2: %3").arg(file.fileName()).arg(number).arg(line.trimmed());
+                    }
+                }
+            }
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 };
 

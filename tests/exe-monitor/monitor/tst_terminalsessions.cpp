@@ -7,6 +7,7 @@
 #include "tests/support/tcpruntime.h"
 
 #include <QPointer>
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -159,11 +160,13 @@ private slots:
         monitor->setPort(monitor->getPort(), false, false);
     }
 
-    // The second start waits until the first kvltty has read its settings.
+    // Each start writes a session of its own: kvlttys that read theirs late
+    // (here 5.5 s after their start, as on a loaded machine or behind a long
+    // login box) still get their own settings, and the files go with them.
     void twoQuickStartsLoadTheirOwnSettings()
     {
         TerminalFixture fixture;
-        fixture.script("wait 500\nsession\nsay ready\n");
+        fixture.script("wait 5500\nsession\nsay ready\n");
         DirectShortcut ann = fixture.shortcut(QStringLiteral("Ann"));
         ann.setUserName(QStringLiteral("ann"));
         ann.setTerminalSettingsDiff({{QStringLiteral("ScrollbackLines"), QStringLiteral("111")}});
@@ -172,7 +175,10 @@ private slots:
         bob.setTerminalSettingsDiff({{QStringLiteral("ScrollbackLines"), QStringLiteral("222")}});
         QVERIFY(ann.run());
         QVERIFY(bob.run());
-        QTRY_VERIFY_WITH_TIMEOUT(!fixture.read(QStringLiteral("session"), 1).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!fixture.read(QStringLiteral("session"), 0).isEmpty()
+                                     && !fixture.read(QStringLiteral("session"), 1).isEmpty(),
+                                 15000);
+        QVERIFY(fixture.argv(0).last() != fixture.argv(1).last());
         for (int run : {0, 1}) {
             const QByteArray want = fixture.argv(run).contains(QStringLiteral("ann")) ? "ScrollbackLines=111\n"
                                                                                      : "ScrollbackLines=222\n";
@@ -182,6 +188,7 @@ private slots:
         while (model->rowCount() > 0)
             model->removeTerminal(model->terminalAt(0));
         QTRY_COMPARE(model->rowCount(), 0);
+        QTRY_COMPARE(QDir(fixture.path(QStringLiteral("sessions"))).entryList(QDir::Files), QStringList());
     }
 
     // kvltty chooses the remote port and announces it; the host command
@@ -269,6 +276,25 @@ private slots:
         delete onlyTerminal();
     }
 
+    // A discovery run that prints no port ends the session as the URL mode
+    // does, instead of forwarding port 0.
+    void commandForwardingWithoutPort()
+    {
+        TerminalFixture fixture;
+        fixture.script("say <KVLAUTOPORT>=no port here\\n\nwait 100\nexit 0\n", 0);
+        fixture.script("say Last login: now\n", 1);
+        DirectShortcut s = fixture.shortcut();
+        s.setForwardingMode(DirectShortcut::ForwardingCommand);
+        s.setForwardingCommand(QStringLiteral("find port"));
+        QVERIFY(s.run());
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.size(), 1, 15000);
+        QVERIFY2(fixture.boxes.first().endsWith(QStringLiteral("The forwarding port could not be read from find port.")),
+                 qPrintable(fixture.boxes.first()));
+        QVERIFY(fixture.argv(0).contains(QStringLiteral("find port")));
+        QTest::qWait(200);
+        QVERIFY(fixture.argv(1).isEmpty());
+    }
+
     void urlForwarding_data()
     {
         QTest::addColumn<QByteArray>("answer"); // empty: no such page (404)
@@ -288,8 +314,7 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(bool, launched);
         HttpServers servers;
-        if (!servers.startNginx())
-            QSKIP(qPrintable("needs " + servers.missing()));
+        REQUIRE_SERVER(servers, servers.startNginx());
         TerminalFixture fixture;
         fixture.script("say Last login: now\n");
         const int port = MonitorTestEnv::freePort();

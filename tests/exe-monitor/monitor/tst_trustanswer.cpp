@@ -40,8 +40,7 @@ private slots:
         Monitor::getInstance();
         QuestionBox::setAsker(MessageBoxManager::getInstance());
         AuthorizedHostsManager::getInstance()->reInitialize(m_Dir.filePath("hosts.xml"));
-        if (!m_Servers.startNginx())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startNginx());
         setRetries(QString());
     }
     void cleanupTestCase()

@@ -57,7 +57,7 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("expected");
         const QString head = QStringLiteral("-u|alice|-H|127.0.0.1|-p|%probe|-P|SSH2|-t|2");
-        const QString tail = QStringLiteral("|-noK|--loadtmp|KvlttyTmpSession");
+        const QString tail = QStringLiteral("|-noK|--loadtmp|%session");
         QTest::newRow("password sent by the rules") << 0 << head + QStringLiteral("|-c|run app") + tail;
         QTest::newRow("no password rule: -x first") << 1 << QStringLiteral("-x|s3cret-pw|") + head + QStringLiteral("|-c|run app") + tail;
         QTest::newRow("leading dash escaped")
@@ -65,7 +65,7 @@ private slots:
         QTest::newRow("inner dash kept, telnet")
             << 3 << QStringLiteral("-u|a-b|-H|127.0.0.1|-p|%probe|-P|TELNET|-t|2|-c|run app") + tail;
         QTest::newRow("kerberos: local user, no -x -k -noK")
-            << 4 << QStringLiteral("-u|%local|-H|127.0.0.1|-p|%probe|-P|SSH2|-t|2|-c|run app|--loadtmp|KvlttyTmpSession");
+            << 4 << QStringLiteral("-u|%local|-H|127.0.0.1|-p|%probe|-P|SSH2|-t|2|-c|run app|--loadtmp|%session");
         QTest::newRow("automatic forwarding")
             << 5 << head + QStringLiteral("|-c|go localhost [_KVL_ZEL_REAL_PORT_]|-apf|%monitor:1025:65535") + tail;
         QTest::newRow("fixed forwarding") << 6 << head + QStringLiteral("|-c|go localhost 6401|-L|%monitor|-R|6401") + tail;
@@ -118,8 +118,16 @@ private slots:
             .replace(QLatin1String("%local"), Utilities::getLocalUserName())
             .replace(QLatin1String("%key"), keyFile);
         ZELTerminal terminal(s);
-        QCOMPARE(terminal.generateArguments(-1), expected.split(QLatin1Char('|')));
-        QVERIFY(QFile::exists(fixture.path(QStringLiteral("sessions/KvlttyTmpSession"))));
+        const QStringList arguments = terminal.generateArguments(-1);
+        // A session of this launch: the process and a count name it.
+        const QString session = arguments.value(arguments.indexOf(QStringLiteral("--loadtmp")) + 1);
+        QVERIFY2(session.startsWith(QStringLiteral("KvlttyTmpSession-%1-").arg(QCoreApplication::applicationPid())),
+                 qPrintable(session));
+        QCOMPARE(arguments, expected.replace(QLatin1String("%session"), session).split(QLatin1Char('|')));
+        QVERIFY(QFile::exists(fixture.path(QStringLiteral("sessions/") + session)));
+        // The next launch has another.
+        QVERIFY(terminal.generateArguments(-1).last() != session);
+        QVERIFY(!QFile::exists(fixture.path(QStringLiteral("sessions/") + session)));
     }
 
     // The log shows the command line with the password masked.

@@ -38,7 +38,6 @@
 #include <memory>
 
 // The scripted runtime's transport counts its deletions for the session tests.
-int LineTransport::s_deleted = 0;
 
 namespace {
 

@@ -1,5 +1,9 @@
 #include "tests/support/hostilesvg.h"
+#include "tests/support/rasterworkdevice.h"
 #include "tests/support/reportstreamgenerator.h"
+#include "tests/common/messagecapture.h"
+#include "tests/common/testutil.h"
+#include "quirelle/svg/qtsvgdrawingwork_p.h"
 #include "tests/quirelle/report/reporttestsupport.h"
 #include "quirelle/report/rwremoteexception.h"
 #include "quirelle/report/rwreport.h"
@@ -352,6 +356,32 @@ private slots:
         r.report->render(&painter, 0);
         painter.end();
         QCOMPARE(image.pixelColor(50, 25), QColor(Qt::white));
+    }
+
+    // A stream of 1,281 bytes found by fuzzing: a path of 356 segments, each
+    // crossing thousands of scanlines, drawn a thousand times through uses of
+    // groups of uses. Its page is drawn until the page's budget is spent,
+    // counted on a device that draws nothing.
+    void findingOfUsesDrawsWithinItsBudget()
+    {
+        QFile finding(TestUtil::fixture(QStringLiteral("fuzz/reportstream/regression-use-chain-slow")));
+        QVERIFY(finding.open(QIODevice::ReadOnly));
+        const QByteArray stream = finding.readAll().mid(3); // after the fuzz target's own header
+        LoadedReport r;
+        // Its deflated data ends with a wrong check sum, after the page.
+        QVERIFY(r.load(stream));
+        QVERIFY(r.log->lines.contains(QStringLiteral("loaded 0")));
+        RWReport* report = r.report;
+        QVERIFY(report->getCurrentNumberOfPages() >= 1);
+        RasterWorkDevice device(QSize(64, 64));
+        MessageCapture warnings(QtWarningMsg);
+        QPainter painter(&device);
+        report->render(&painter, 0);
+        painter.end();
+        const double budget = QtSvgDrawingWork::BaseBudget + QtSvgDrawingWork::BudgetPerPixel * 64 * 64;
+        QVERIFY2(device.engine().work <= budget, qPrintable(QString::number(device.engine().work, 'f', 0)));
+        QVERIFY(device.engine().outlines > 0);
+        QCOMPARE(warnings.lines().filter(QStringLiteral("page drawn in part")).size(), 1);
     }
 
     // Prints pages 1 to 3 of five: three sheets, every page offered.

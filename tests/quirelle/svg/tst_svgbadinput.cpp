@@ -2,6 +2,8 @@
 
 #include "tests/support/hostilesvg.h"
 #include "tests/support/pngfixtures.h"
+#include "tests/support/rasterworkdevice.h"
+#include "quirelle/svg/qtsvgdrawingwork_p.h"
 #include "quirelle/svg/qtsvgtinydocument_p.h"
 #include "tests/quirelle/svg/svgtestutil.h"
 #include "tests/common/messagecapture.h"
@@ -108,6 +110,14 @@ private slots:
             << doc("<defs>" + tenfoldUses("<text id='g0' y='10'>" + QByteArray(5000, 'x') + "</text>", 3) +
                    "</defs><use xlink:href='#g3'/><rect x='50' width='50' height='100' fill='blue'/>")
             << "the document's uses would draw more than 1000000 nodes" << "75,50,blue";
+        // 300 segments a thousand times is within the count of nodes, but
+        // each segment crosses 6,000 scanlines: the page is drawn until its
+        // work budget is spent.
+        QTest::newRow("uses of a path far taller than the page")
+            << doc("<rect x='50' width='50' height='100' fill='blue'/><defs>" +
+                   tenfoldUses(tallZigzag(300, 3000, "g0", "fill='none' stroke='black'"), 3) +
+                   "</defs><use xlink:href='#g3'/>")
+            << "page drawn in part: drawing it whole would take more than" << "75,50,blue";
         QTest::newRow("uses of a path within the bound")
             << doc("<defs>" + tenfoldUses(longPath(100, "g0"), 2) + "</defs><use xlink:href='#g2'/>") << QString()
             << QString();
@@ -170,6 +180,48 @@ private slots:
             const QStringList parts = probe.trimmed().split(QLatin1Char(','));
             VERIFY_PIXEL(image, parts[0].toInt(), parts[1].toInt(), QColor(parts[2]));
         }
+    }
+
+    // What the raster engine would spend stays within the page's budget,
+    // counted on a device that draws nothing, so a page that would draw for
+    // minutes costs this test no time.
+    void drawingWorkIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<bool>("drawnInPart");
+        QTest::addColumn<int>("outlines");
+        QTest::newRow("uses of a stroked path far taller than the page")
+            << doc("<defs>" + tenfoldUses(tallZigzag(300, 3000, "g0", "fill='none' stroke='black'"), 3) +
+                   "</defs><use xlink:href='#g3'/>")
+            << true << -1;
+        QTest::newRow("uses of a filled path far taller than the page")
+            << doc("<defs>" + tenfoldUses(tallZigzag(300, 3000, "g0", "fill='black'"), 3) +
+                   "</defs><use xlink:href='#g3'/>")
+            << true << -1;
+        QTest::newRow("uses of a wide stroke far taller than the page")
+            << doc("<defs>" + tenfoldUses(tallZigzag(20, 15000, "g0", "fill='none' stroke='red' stroke-width='40'"), 3) +
+                   "</defs><use xlink:href='#g3'/>")
+            << true << -1;
+        QTest::newRow("a thousand uses of a short path are drawn whole")
+            << doc("<defs>" + tenfoldUses(longPath(20, "g0"), 3) + "</defs><use xlink:href='#g3'/>") << false << 1000;
+    }
+    void drawingWorkIsBounded()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(bool, drawnInPart);
+        QFETCH(int, outlines);
+        QtSvgRenderer renderer;
+        QVERIFY(renderer.load(svg));
+        RasterWorkDevice device(QSize(100, 100));
+        MessageCapture warnings(QtWarningMsg);
+        QPainter p(&device);
+        renderer.render(&p);
+        p.end();
+        const double budget = QtSvgDrawingWork::BaseBudget + QtSvgDrawingWork::BudgetPerPixel * 100 * 100;
+        QVERIFY2(device.engine().work <= budget, qPrintable(QString::number(device.engine().work, 'f', 0)));
+        QCOMPARE(warnings.lines().filter(QStringLiteral("page drawn in part")).size(), drawnInPart ? 1 : 0);
+        if (outlines >= 0)
+            QCOMPARE(device.engine().outlines, outlines);
     }
 
     void failsWithoutDocument_data()

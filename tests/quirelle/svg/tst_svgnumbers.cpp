@@ -109,7 +109,7 @@ private slots:
             const bool ok = rc == 0 && setlocale(LC_ALL, "de_DE.UTF-8");
             qunsetenv("LOCPATH");
             if (!ok)
-                QSKIP("no decimal-comma locale available");
+                QSKIP("needs the locales package (de_DE, scripts/install-deps.sh)");
         }
         const bool commaLocale = std::strtod("1.5", nullptr) == 1.0;
         const double longValue = QtSvgHandler::toDouble(QStringLiteral("1234.5678901"));

@@ -127,6 +127,28 @@ private slots:
                    "<rect width='100' height='100' fill='red' transform='scale(5)' clip-path='url(#c)'/>"
                    "<rect x='60' y='60' width='40' height='40' fill='blue'/>")
             << QSize(100, 100) << "40,40,red; 55,55,white; 80,80,blue";
+        // A clip path is left out for content wholly inside it, and content
+        // wholly outside it is not drawn: what reaches into it must still show.
+        QTest::newRow("content outside a clip path draws nothing, the next element draws")
+            << doc("<defs><clipPath id='c'><circle cx='50' cy='50' r='20'/></clipPath></defs>"
+                   "<g clip-path='url(#c)'><rect width='20' height='20' fill='red'/></g>"
+                   "<rect x='80' y='80' width='20' height='20' fill='blue'/>")
+            << QSize(100, 100) << "10,10,white; 50,50,white; 90,90,blue";
+        QTest::newRow("a child's wide stroke reaches into the clip path")
+            << doc("<defs><clipPath id='c'><circle cx='50' cy='50' r='20'/></clipPath></defs>"
+                   "<g clip-path='url(#c)'><rect width='20' height='100' fill='none' stroke='red' "
+                   "stroke-width='44'/></g>")
+            << QSize(100, 100) << "35,50,red; 10,50,white; 60,50,white";
+        QTest::newRow("a child's transform moves it into the clip path")
+            << doc("<defs><clipPath id='c'><circle cx='50' cy='50' r='20'/></clipPath></defs>"
+                   "<g clip-path='url(#c)'><rect width='100' height='100' fill='red' "
+                   "transform='translate(40,40)'/></g>")
+            << QSize(100, 100) << "50,50,red; 30,30,white; 75,75,white";
+        QTest::newRow("content inside a clip path draws whole")
+            << doc("<defs><clipPath id='c'><circle cx='50' cy='50' r='40'/></clipPath></defs>"
+                   "<rect x='0' y='0' width='100' height='100' fill='blue' clip-path='url(#c)'/>"
+                   "<rect x='35' y='35' width='30' height='30' fill='red' clip-path='url(#c)'/>")
+            << QSize(100, 100) << "36,36,red; 64,64,red; 50,12,blue; 2,2,white";
         QTest::newRow("rounded rect leaves corners")
             << doc("<rect width='100' height='100' rx='30' fill='red'/>") << QSize(100, 100)
             << "1,1,white; 50,50,red; 50,1,red";

@@ -4,6 +4,7 @@
 #include "quirelle/widgets/rwreportprinter.h"
 #include "quirelle/report/rwreportprintjob.h"
 #include "tests/common/testrunner.h"
+#include "tests/common/testutil.h"
 #include "tests/support/widgettestutil.h"
 
 #include <QDir>
@@ -96,8 +97,7 @@ private:
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-            QSKIP("pdftoppm is needed to look at printed pages");
+        REQUIRE_PROGRAMS(QStringLiteral("pdftoppm"));
     }
     void cleanup() { RWReportManager::deleteInstance(); }
 

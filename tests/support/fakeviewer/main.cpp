@@ -11,7 +11,7 @@
 //   exit     ends at once with exit code 0
 //   taken    always reports the port as taken (exit 5)
 // "--version" prints the version in one chunk, or in two chunks 300 ms
-// apart when the mode is "version2".
+// apart when the mode is "version2", or after 3 s when it is "slowversion".
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,6 +59,8 @@ int main(int argc, char** argv)
     const QString mode = readMode();
 
     if (arguments.value(0) == QLatin1String("--version")) {
+        if (mode == QLatin1String("slowversion"))
+            QThread::msleep(3000);
         if (mode == QLatin1String("version2")) {
             say("fake viewer");
             QThread::msleep(300);

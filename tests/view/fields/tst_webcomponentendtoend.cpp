@@ -280,8 +280,7 @@ class TestWebPagesFromServer : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!m_Servers.startNginx())
-            QSKIP(qPrintable("needs " + m_Servers.missing()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startNginx());
         m_Www = m_Servers.folder() + QStringLiteral("/www");
         writeFile(m_Www + QStringLiteral("/web/page.html"),
                   "<html><head><title>Plain page</title></head><body>plain</body></html>");

@@ -51,15 +51,16 @@ private slots:
         QTest::addColumn<QVector<int>>("left");
         QTest::addColumn<QVector<int>>("right");
         QTest::addColumn<QVector<int>>("bottom");
+        // The sides span the whole height, over the top and bottom lines.
         QTest::newRow("10 by 4 at (2, 3)") << "{posX \"2\"}{posY \"3\"}{gridWidth \"10\"}{gridHeight \"4\"}"
-                                           << QVector<int>{2, 3, 10, 1} << QVector<int>{2, 4, 1, 2}
-                                           << QVector<int>{11, 4, 1, 2} << QVector<int>{2, 6, 10, 1};
+                                           << QVector<int>{2, 3, 10, 1} << QVector<int>{2, 3, 1, 4}
+                                           << QVector<int>{11, 3, 1, 4} << QVector<int>{2, 6, 10, 1};
         QTest::newRow("width and height in cells win") << "{gridWidth \"10\"}{gridHeight \"4\"}{width \"5\"}{height \"3\"}"
-                                                       << QVector<int>{0, 0, 5, 1} << QVector<int>{0, 1, 1, 1}
-                                                       << QVector<int>{4, 1, 1, 1} << QVector<int>{0, 2, 5, 1};
-        QTest::newRow("two lines: no sides") << "{posX \"1\"}{gridWidth \"6\"}{gridHeight \"2\"}"
-                                             << QVector<int>{1, 0, 6, 1} << QVector<int>() << QVector<int>()
-                                             << QVector<int>{1, 1, 6, 1};
+                                                       << QVector<int>{0, 0, 5, 1} << QVector<int>{0, 0, 1, 3}
+                                                       << QVector<int>{4, 0, 1, 3} << QVector<int>{0, 2, 5, 1};
+        QTest::newRow("two lines") << "{posX \"1\"}{gridWidth \"6\"}{gridHeight \"2\"}"
+                                   << QVector<int>{1, 0, 6, 1} << QVector<int>{1, 0, 1, 2} << QVector<int>{6, 0, 1, 2}
+                                   << QVector<int>{1, 1, 6, 1};
         QTest::newRow("no size: one cell") << QString() << QVector<int>{0, 0, 1, 1} << QVector<int>()
                                            << QVector<int>() << QVector<int>{0, 0, 1, 1};
     }
@@ -97,7 +98,7 @@ private slots:
         NRectangleElem* left = rectangleOf(session, 21)->element(1);
         left->setAttribute(NAttr::PosX, QStringLiteral("9"));
         left->setAttribute(NAttr::Name, QStringLiteral("x"));
-        QCOMPARE(placement(left), QVector<int>({0, 1, 1, 1}));
+        QCOMPARE(placement(left), QVector<int>({0, 0, 1, 3}));
         QCOMPARE(left->getAttribute(NAttr::Name), QStringLiteral("left"));
         QVERIFY(!left->containsAttribute(NAttr::PosX));
         QCOMPARE(left->getAttributesCount(), 5);
@@ -116,7 +117,8 @@ private slots:
             QCOMPARE(top->getCellHeight(), metrics.lineSpacing());
             QCOMPARE(top->getMainWidget()->size(), QSize(int(10 * top->getCellWidth()), metrics.lineSpacing()));
             NRectangleElem* left = rectangleOf(session, 21)->element(1);
-            QCOMPARE(left->getMainWidget()->size(), QSize(int(left->getCellWidth()), 2 * metrics.lineSpacing()));
+            QCOMPARE(left->getMainWidget()->width(), int(left->getCellWidth()));
+            QVERIFY(left->getMainWidget()->height() >= 4 * metrics.lineSpacing());
         }
         {
             BuilderOverride cells(QStringLiteral("Screen"), &CellGridStandIn::build);
@@ -149,9 +151,54 @@ private slots:
         QCOMPARE(topImage.pixel(half, line + 1), red); // the corner goes down
         QVERIFY(topImage.pixel(half - 1, line + 1) != red);
         QImage const leftImage = left->getMainWidget()->grab().toImage();
-        QCOMPARE(leftImage.pixel(half, 0), red);
-        QCOMPARE(leftImage.pixel(half, leftImage.height() - 1), red);
-        QVERIFY(leftImage.pixel(half + 1, 0) != red);
+        QCOMPARE(leftImage.pixel(half, line), red);
+        QVERIFY(leftImage.pixel(half, line - 1) != red);
+        QVERIFY(leftImage.pixel(half + 1, line + 1) != red);
+    }
+
+    // The outline is whole on the grid, whose rows have gaps between them:
+    // both sides run unbroken from the top line to the bottom line, and the
+    // top and bottom lines are whole.
+    void outlineUnbrokenAcrossRowGaps_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("two lines") << 2;
+        QTest::newRow("three lines") << 3;
+        QTest::newRow("six lines") << 6;
+    }
+    void outlineUnbrokenAcrossRowGaps()
+    {
+        QFETCH(int, height);
+        FormSession session(
+            rectangle(21, QStringLiteral("{posX \"1\"}{posY \"1\"}{gridWidth \"8\"}{gridHeight \"%1\"}{color \"red\"}").arg(height)));
+        QWidget* grid = session.node(20)->getMainWidget();
+        QVERIFY(grid->layout()->spacing() > 0 || static_cast<QGridLayout*>(grid->layout())->verticalSpacing() > 0);
+        grid->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
+        QImage const image = grid->grab().toImage();
+        QRgb const red = WColor::translateBackColor(QStringLiteral("red")).rgb();
+        NRectangle* rect = rectangleOf(session, 21);
+        QWidget const* top = rect->element(0)->getMainWidget();
+        QWidget const* bottom = rect->element(3)->getMainWidget();
+        int const half = int(rect->element(0)->getCellWidth() * 0.5);
+        int const upper = top->y() + QFontMetrics(grid->font()).ascent() / 2 + 2;
+        int const lower = bottom->y() + rect->element(0)->getCellHeight() / 2 + 1;
+        QVERIFY2(lower - upper > 3 * (height - 1), qPrintable(QStringLiteral("%1..%2").arg(upper).arg(lower)));
+        QWidget const* right = rect->element(2)->getMainWidget();
+        int const leftX = top->x() + half;
+        int const rightX = right->x() + half + 1;
+        for (int y = upper; y <= lower; ++y) {
+            QVERIFY2(image.pixel(leftX, y) == red, qPrintable(QStringLiteral("left side broken at y %1").arg(y)));
+            QVERIFY2(image.pixel(rightX, y) == red, qPrintable(QStringLiteral("right side broken at y %1").arg(y)));
+        }
+        // The lines run to the top frame's own right corner.
+        int const corner = top->x() + int(7 * rect->element(0)->getCellWidth()) + half + 1;
+        for (int x = leftX; x <= corner; ++x) {
+            QVERIFY2(image.pixel(x, upper) == red, qPrintable(QStringLiteral("top line broken at x %1").arg(x)));
+            QVERIFY2(image.pixel(x, lower) == red, qPrintable(QStringLiteral("bottom line broken at x %1").arg(x)));
+        }
+        QVERIFY(image.pixel(leftX - 1, (upper + lower) / 2) != red);
+        QVERIFY(image.pixel(leftX, upper - 1) != red);
     }
 };
 

@@ -15,11 +15,11 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 
 // The scripted runtime's transport counts its deletions; each test program
 // defines the counter once.
-int LineTransport::s_deleted = 0;
 
 namespace {
 

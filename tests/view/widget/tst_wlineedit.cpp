@@ -971,8 +971,7 @@ private slots:
     void drags()
     {
         PrivateDisplay display;
-        if (!display.start())
-            QSKIP("Xvfb or xdotool is missing");
+        REQUIRE_DISPLAY(display);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display.name());

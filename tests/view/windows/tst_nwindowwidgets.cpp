@@ -369,9 +369,9 @@ class TestNWindowOnX11 : public QObject {
 private slots:
     void underAWindowManager()
     {
+        REQUIRE_PROGRAMS(QStringLiteral("openbox"));
         PrivateDisplay display;
-        if (!display.start() || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-            QSKIP("Xvfb, xdotool or openbox is missing");
+        REQUIRE_DISPLAY(display);
         QProcess manager;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display.name());

@@ -18,9 +18,9 @@ class TestX11MainWindow : public QObject {
 private slots:
     void keeperOnPrivateDisplay()
     {
+        REQUIRE_PROGRAMS(QStringLiteral("openbox"));
         PrivateDisplay display;
-        if (!display.start() || QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-            QSKIP("Xvfb, xdotool or openbox missing (scripts/install-deps.sh installs them)");
+        REQUIRE_DISPLAY(display);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display.name());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
