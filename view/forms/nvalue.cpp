@@ -207,6 +207,10 @@ void NValue::setTableEditor(FWidget* editor)
     m_tableEditor = editor;
     if (!editor)
         return;
+    // The decoration's attributes (length limit, picture, ...) reach the
+    // new editor through the cell.
+    if (m_decoration)
+        m_decoration->updateFWidget(Shared<FormElement>(this));
     updateStyle(nullptr);
     editor->updateAlignment();
     if (QWidget* const widget = editor->getWidget())
@@ -500,7 +504,9 @@ void NValue::setFocus()
 
 bool NValue::isCurrentNode() const
 {
-    if (m_inWTableView || !m_container)
+    if (m_inWTableView)
+        return m_hasFocus;
+    if (!m_container)
         return FormElement::isCurrentNode();
     auto const* const matrix = dynamic_cast<NMatrix const*>(m_container.data());
     return matrix && matrix->isCurrentNode() && matrix->getFocusedValue().data() == this;
@@ -525,8 +531,10 @@ void NValue::sendFocusRequest(int cursor)
 void NValue::pasteData(QString const& text)
 {
     if (WLineEdit* const edit = m_tableEditor ? m_tableEditor->getEditor() : nullptr) {
-        // A pasted cell replaces the cell's text, as a value would.
-        edit->selectAll();
+        // A pasted cell replaces the cell's text, as a value would. The
+        // editor's own selectAll waits for its field to be the runtime's
+        // focus, which a cell never is (the table is).
+        edit->QLineEdit::selectAll();
         edit->paste(text);
     } else {
         updateAttribute(NAttr::Value, text);

@@ -67,7 +67,9 @@ public:
     // own (a screen array's separate cell) also gives that field the focus.
     void setFocus() override;
     // A separate cell is the current field while its screen array is the
-    // current node and the cell holds the array's focus.
+    // current node and the cell holds the array's focus; a cell in a table
+    // view while its table has put the focus on it (the runtime's focus
+    // stays on the table).
     bool isCurrentNode() const override;
     bool hasFocusFlag() const { return m_hasFocus; }
     // Becomes the View's pending-focus record, then the container tells the

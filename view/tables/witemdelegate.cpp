@@ -200,7 +200,6 @@ QWidget* WItemDelegate::createEditor(QWidget* parent, QStyleOptionViewItem const
                                    .arg(widget ? QLatin1String(widget->metaObject()->className())
                                                : QLatin1String("(object is NULL)")));
     }
-    decoration->updateFWidget(Shared<FormElement>(value));
     Shared<Node> const column = decoration->getParent();
     QString const dialogType = column ? column->getDialogType() : QString();
     adapter->updateAttribute(NAttr::DialogType, dialogType);

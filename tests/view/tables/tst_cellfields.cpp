@@ -35,7 +35,7 @@ using TableSession::configure;
 
 QByteArray const ComboItems = "{Item 3100{{name \"a\"}{text \"Alpha\"}}{}}{Item 3101{{name \"b\"}{text \"Beta\"}}{}}";
 
-struct CellSession : TableSession::Session {
+struct CellFieldSession : TableSession::Session {
     using TableSession::Session::Session;
     static TableRuntime::Options input(int columns)
     {
@@ -73,10 +73,10 @@ private slots:
     // renames and loses entries with the runtime.
     void tableColumnItemsReachCellsAndEditor()
     {
-        TableRuntime::Options options = CellSession::input(2);
+        TableRuntime::Options options = CellFieldSession::input(2);
         options.decorations[1] = "{ComboBox 3001{{width \"8\"}}{" + ComboItems + "}}";
         options.columnValues[1] = QStringLiteral("b");
-        CellSession s(options);
+        CellFieldSession s(options);
         QVERIFY(s.start());
         QCOMPARE(s.shown(1, 1), QStringLiteral("Beta"));
         QVERIFY(s.moveTo(1));
@@ -172,9 +172,9 @@ private slots:
     // open editor it becomes the cell's value.
     void pastedTextTakesTheEditorsRules()
     {
-        TableRuntime::Options options = CellSession::input(2);
+        TableRuntime::Options options = CellFieldSession::input(2);
         options.decorations[1] = "{Edit 3001{{width \"8\"}{maxLength \"3\"}}{}}";
-        CellSession s(options);
+        CellFieldSession s(options);
         QVERIFY(s.start());
         QVERIFY(s.moveTo(1));
         auto* const edit = qobject_cast<QLineEdit*>(s.editor(1));
@@ -191,7 +191,7 @@ private slots:
     // field moves on.
     void editorPasteContinuesATablePaste()
     {
-        CellSession s(CellSession::input(3));
+        CellFieldSession s(CellFieldSession::input(3));
         QVERIFY(s.start());
         auto* const edit = qobject_cast<WLineEdit*>(s.editor(0));
         QVERIFY(edit);
@@ -220,7 +220,7 @@ private slots:
     // editor; text from elsewhere is.
     void dragFromTheOwnTableIsRefused()
     {
-        CellSession s(CellSession::input(2));
+        CellFieldSession s(CellFieldSession::input(2));
         QVERIFY(s.start());
         QWidget* const edit = s.editor(0);
         QVERIFY(edit);
@@ -229,7 +229,9 @@ private slots:
         auto const enter = [&] {
             QDragEnterEvent event(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             event.ignore();
-            QApplication::sendEvent(edit, &event);
+            // To the editor alone: Qt hands a refused drag on to the table
+            // view under it, which has its own rules.
+            static_cast<QObject*>(edit)->event(&event);
             return event.isAccepted();
         };
         QVERIFY(enter());
@@ -243,7 +245,7 @@ private slots:
     // the editor from its cell before the widget goes.
     void deletedEditorLeavesItsCell()
     {
-        CellSession s(CellSession::input(2));
+        CellFieldSession s(CellFieldSession::input(2));
         QVERIFY(s.start());
         QPointer<QWidget> const edit = s.editor(0);
         QVERIFY(edit);
