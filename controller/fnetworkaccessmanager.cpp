@@ -6,7 +6,7 @@
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/sharedcookiejar.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "view/widget/wwebcontainer.h"
+#include "view/widget/webcontainer.h"
 
 #include <QDir>
 #include <QNetworkCookie>
@@ -25,7 +25,7 @@ bool ownStackInUse()
 
 // ---- FNetworkAccessManager ------------------------------------------------------------
 
-FNetworkAccessManager::FNetworkAccessManager(View* view, WWebContainer* container, QObject* parent)
+FNetworkAccessManager::FNetworkAccessManager(View* view, WebContainer* container, QObject* parent)
     : QNetworkAccessManager(parent)
     , m_view(view)
     , m_container(container)
@@ -69,8 +69,8 @@ bool FNetworkAccessManager::isAllowed(QUrl const& url) const
     // The runtime's transferred files are never pages, wherever the
     // location lies.
     QString const cache = QUrl::fromLocalFile(ConnectionSettings::fileTransferCacheLocation()).toString();
-    return WWebContainer::isInsideLocation(url, m_view->getWebComponentPath())
-        && !WWebContainer::isInsideLocation(url, cache);
+    return WebContainer::isInsideLocation(url, m_view->getWebComponentPath())
+        && !WebContainer::isInsideLocation(url, cache);
 }
 
 QNetworkReply* FNetworkAccessManager::createRequest(Operation operation, QNetworkRequest const& request,
@@ -105,7 +105,7 @@ QNetworkReply* FNetworkAccessManager::createRequest(Operation operation, QNetwor
 
 // ---- FNetworkReply ----------------------------------------------------------------------
 
-FNetworkReply::FNetworkReply(WWebContainer* container, View* view, QObject* parent)
+FNetworkReply::FNetworkReply(WebContainer* container, View* view, QObject* parent)
     : QNetworkReply(parent)
     , m_view(view)
     , m_container(container)

@@ -8,7 +8,7 @@
 #include <QPointer>
 
 class View;
-class WWebContainer;
+class WebContainer;
 
 // The network access of one web page. It decides what the page may load
 // (http, https, qrc, data, and local files only inside the web components
@@ -17,7 +17,7 @@ class WWebContainer;
 class FNetworkAccessManager : public QNetworkAccessManager {
     Q_OBJECT
 public:
-    FNetworkAccessManager(View* view, WWebContainer* container, QObject* parent);
+    FNetworkAccessManager(View* view, WebContainer* container, QObject* parent);
 
     // Takes the program's jar without owning it, and takes the next one
     // when the monitor replaces it.
@@ -36,14 +36,14 @@ private:
     void writeLog(int level, QString const& text) const;
 
     View* m_view;
-    QPointer<WWebContainer> m_container;
+    QPointer<WebContainer> m_container;
 };
 
 // One page request answered through FHttp, read by the page engine.
 class FNetworkReply : public QNetworkReply {
     Q_OBJECT
 public:
-    FNetworkReply(WWebContainer* container, View* view, QObject* parent);
+    FNetworkReply(WebContainer* container, View* view, QObject* parent);
     ~FNetworkReply() override;
 
     // Starts the exchange.
@@ -69,7 +69,7 @@ private:
     void finish();
 
     View* m_view;
-    QPointer<WWebContainer> m_container;
+    QPointer<WebContainer> m_container;
     FHttp* m_http = nullptr;
     QByteArray m_body;
     FHttpRequestHeader m_header;

@@ -16,6 +16,7 @@
 #include "view/tables/tableprivate.h"
 #include "view/tables/tableprivatematrix.h"
 #include "view/tables/wheaderview.h"
+#include "view/widget/webcontainer.h"
 #include "view/widget/wlineedit.h"
 #include "view/widget/wtextedit.h"
 
@@ -27,7 +28,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
-#include <QWebSettings>
 #include <QWidget>
 
 #include <cstdlib>
@@ -460,7 +460,7 @@ void QA::doCheckMD5()
 
 void QA::doClearWebkitCache()
 {
-    QWebSettings::clearMemoryCaches();
+    WebContainer::clearCaches(false);
     startResult(Success);
     addReturnString(0, false, QStringLiteral("0"));
     endResult();

@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 targets=()
 if [ "${1:-}" = "--programs" ]; then
   shift
-  targets=(--target zel tessaly)
+  targets=(--target zel zel_web tessaly)
 fi
 
 bash "$ZEL_SRC/scripts/install-deps.sh"

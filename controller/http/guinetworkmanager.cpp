@@ -125,7 +125,10 @@ void AbstractGUINetworkThreader::on_singleShot()
     }
     LoginBoxRequester served = m_LoginBoxRequesters.takeFirst();
     NetworkAuthentication& authentication = served.m_NetworkAuthentication;
-    loginBoxRequested(served.m_HTTPShortcut, &authentication);
+    if (repeatsScriptedLogin(served))
+        authentication.m_State = NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED;
+    else
+        loginBoxRequested(served.m_HTTPShortcut, &authentication);
     authentication.m_Schemes |= NetworkAuthentication::AuthenticationScheme(served.m_AuthenticationScheme);
     sendLoginBoxClosed(served, authentication);
 
@@ -151,6 +154,23 @@ void AbstractGUINetworkThreader::on_singleShot()
     if (!m_LoginBoxRequesters.isEmpty())
         QTimer::singleShot(0, this, &AbstractGUINetworkThreader::on_singleShot);
     m_Busy = false;
+}
+
+// A script can only send back what the box shows: asked again for the same
+// request, it would repeat the refused login for ever, so the box is
+// cancelled instead.
+bool AbstractGUINetworkThreader::repeatsScriptedLogin(const LoginBoxRequester& requester)
+{
+    if (!QuestionBox::answersByScript())
+        return false;
+    const bool repeated =
+        m_ScriptedWorker == requester.m_NetworkWorker && m_ScriptedGeneration == requester.m_RequestGeneration;
+    m_ScriptedWorker = requester.m_NetworkWorker;
+    m_ScriptedGeneration = requester.m_RequestGeneration;
+    if (repeated)
+        Diagnostics::log(LogMessage::Error, LogMessage::Important,
+                         tr("The login was refused and the answers are scripted: login cancelled."));
+    return repeated;
 }
 
 // ---- GUINetworkManager --------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslError>
 #include <QSslKey>
@@ -64,9 +65,13 @@ protected slots:
 
 private:
     static void sendLoginBoxClosed(const LoginBoxRequester& requester, const NetworkAuthentication& authentication);
+    bool repeatsScriptedLogin(const LoginBoxRequester& requester);
 
     QList<LoginBoxRequester> m_LoginBoxRequesters;
     bool m_Busy = false;
+    // The request whose login box a script answered last.
+    QPointer<NetworkWorker> m_ScriptedWorker;
+    quint64 m_ScriptedGeneration = 0;
 };
 
 // The relay of the worker pool: it lives in the GUI thread from its

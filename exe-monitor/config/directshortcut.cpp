@@ -43,7 +43,21 @@ DirectShortcut::DirectShortcut()
     , m_TerminalStrings(getDefaultTerminalStrings(SSH2))
     , m_TerminalEncoding(g_LocalEncoding)
 {
-    m_KvlttyConfig.load(KVLTTY_CONFIG, SettingsDiff());
+}
+
+void DirectShortcut::setTerminalSettingsDiff(const SettingsDiff& entries)
+{
+    m_KvlttyEntries = entries;
+    m_KvlttyConfigBuilt = false;
+}
+
+KvlttyConfig& DirectShortcut::loadedKvlttyConfig() const
+{
+    if (!m_KvlttyConfigBuilt) {
+        m_KvlttyConfig.load(KVLTTY_CONFIG, m_KvlttyEntries);
+        m_KvlttyConfigBuilt = true;
+    }
+    return m_KvlttyConfig;
 }
 
 DirectShortcut::DirectShortcut(const QString& name, bool storedInSettings, const QString& configurationPath)
@@ -142,7 +156,7 @@ void DirectShortcut::load(const ShortcutStore& store, const QString& key)
         store.getShortcutRecords(key, TERMINALSETTINGS_TAG, TERMINALSETTING_TAG);
     for (const ShortcutStore::AttributeMap& entry : entries)
         differences.append(qMakePair(entry.value(KEY_ATTRIBUTE), entry.value(VALUE_ATTRIBUTE)));
-    m_KvlttyConfig.load(KVLTTY_CONFIG, differences);
+    setTerminalSettingsDiff(differences);
 }
 
 void DirectShortcut::serializeAttributes(ShortcutStore& store, const QString& key) const
@@ -171,14 +185,14 @@ void DirectShortcut::serializeAttributes(ShortcutStore& store, const QString& ke
         rules.append(rule.toAttributes());
     store.setShortcutRecords(key, TerminalString::TERMINALSTRINGS_TAG, TerminalString::TERMINALSTRING_TAG, rules);
     QList<ShortcutStore::AttributeMap> entries;
-    for (const auto& entry : m_KvlttyConfig.diff())
+    for (const auto& entry : getTerminalSettingsDiff())
         entries.append({{KEY_ATTRIBUTE, entry.first}, {VALUE_ATTRIBUTE, entry.second}});
     store.setShortcutRecords(key, TERMINALSETTINGS_TAG, TERMINALSETTING_TAG, entries);
 }
 
 bool DirectShortcut::writeTempSession(const QString& name, QString* error) const
 {
-    return m_KvlttyConfig.writeTempSession(name.toLocal8Bit().constData(), error);
+    return loadedKvlttyConfig().writeTempSession(name.toLocal8Bit().constData(), error);
 }
 
 void DirectShortcut::removeTempSession(const QString& name)

@@ -84,11 +84,13 @@ public:
     const QString& getTerminalEncoding() const { return m_TerminalEncoding; }
     void setTerminalEncoding(const QString& encoding) { m_TerminalEncoding = encoding; }
     // The terminal settings; a copy of the shortcut has a store of its own.
-    KvlttyConfig& kvlttyConfig() { return m_KvlttyConfig; }
-    const KvlttyConfig& kvlttyConfig() const { return m_KvlttyConfig; }
-    SettingsDiff getTerminalSettingsDiff() const { return m_KvlttyConfig.diff(); }
+    // They are built from the base session when first asked for: a
+    // configuration of many shortcuts loads without building any.
+    KvlttyConfig& kvlttyConfig() { return loadedKvlttyConfig(); }
+    const KvlttyConfig& kvlttyConfig() const { return loadedKvlttyConfig(); }
+    SettingsDiff getTerminalSettingsDiff() const { return loadedKvlttyConfig().diff(); }
     // Rebuilds the terminal settings from the base session and entries.
-    void setTerminalSettingsDiff(const SettingsDiff& entries) { m_KvlttyConfig.load(KVLTTY_CONFIG, entries); }
+    void setTerminalSettingsDiff(const SettingsDiff& entries);
     // Writes the settings as kvltty's session `name` (KVLTTY_TMP_SESSION and
     // a suffix of the launch), just before kvltty starts; false (and logged,
     // the reason in error) when the file cannot be created.
@@ -122,7 +124,12 @@ private:
     QString m_HostName;
     QString m_HostCommand;
     QString m_TerminalEncoding;
-    KvlttyConfig m_KvlttyConfig;
+    KvlttyConfig& loadedKvlttyConfig() const;
+
+    // Built from m_KvlttyEntries on first use.
+    mutable KvlttyConfig m_KvlttyConfig;
+    mutable bool m_KvlttyConfigBuilt = false;
+    SettingsDiff m_KvlttyEntries;
 };
 
 #endif

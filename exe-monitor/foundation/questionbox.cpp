@@ -122,6 +122,12 @@ int QuestionBox::execDialog(QDialog* dialog)
     return dialog->exec();
 }
 
+bool QuestionBox::answersByScript()
+{
+    Asker* asker = installedAsker();
+    return asker && asker->answersByScript();
+}
+
 QString QuestionBox::runtimeMessageTitle(const QString& type, const QString& number)
 {
     return QCoreApplication::translate("QuestionBox", "Runtime system %1 message (%2)").arg(type, number);

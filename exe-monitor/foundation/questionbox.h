@@ -57,6 +57,8 @@ public:
         // Runs a dialog modally and answers its result code; the monitor's
         // queue answers it under a scripted run. By default a plain run.
         virtual int execDialog(QDialog* dialog);
+        // Whether a script, not a person, answers (a scripted run).
+        virtual bool answersByScript() const { return false; }
     };
 
     static void ask(const Question& question, QObject* context, const Answer& answer);
@@ -65,6 +67,9 @@ public:
     // Every modal dialog of the program runs through here (GUI thread), so
     // that it queues with the boxes and a scripted run answers it too.
     static int execDialog(QDialog* dialog);
+    // Whether the answers come from a script: a dialog then comes back with
+    // what it showed, nobody types anything.
+    static bool answersByScript();
     // The title of a runtime message's box.
     static QString runtimeMessageTitle(const QString& type, const QString& number);
 

@@ -281,6 +281,11 @@ int MessageBoxManager::showMessage(const QString& title, const QString& text, QW
     return result;
 }
 
+bool MessageBoxManager::answersByScript() const
+{
+    return !scriptedAnswer().isEmpty();
+}
+
 int MessageBoxManager::execDialog(QDialog* dialog)
 {
     const QString automatic = scriptedAnswer();

@@ -100,6 +100,7 @@ public:
     // error; a message box of the caller's own buttons is answered like any
     // box, its own buttons by their texts ("Merge").
     int execDialog(QDialog* dialog) override;
+    bool answersByScript() const override;
 
     void ask(const QuestionBox::Question& question, QObject* context, const QuestionBox::Answer& answer) override;
     void showRuntimeMessage(const QString& type, const QString& number, const QString& text) override;

@@ -9,7 +9,7 @@
 // monitor reloads and every window shows the applied values again.
 
 #include "exe-monitor/window/zel.h"
-#include "view/widget/wwebcontainer.h"
+#include "view/widget/webcontainer.h"
 
 #include "controller/http/cachemanager.h"
 #include "controller/http/proxymanager.h"
@@ -465,7 +465,7 @@ void ZEL::on_m_WebComponentCacheClearPushButton_clicked()
     Monitor* monitor = Monitor::getInstance();
     monitor->setCookieJar(new QNetworkCookieJar(monitor));
     ProxyManager::clearSystemProxyCache();
-    WWebContainer::clearCaches();
+    WebContainer::clearCaches(true);
 }
 
 void ZEL::on_m_CacheUseCheckBox_stateChanged(int state)

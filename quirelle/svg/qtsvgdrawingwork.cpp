@@ -44,7 +44,10 @@ bool QtSvgDrawingWork::admit(double work)
 {
     if (m_exhausted)
         return false;
-    // NaN or a huge figure from a degenerate transform counts as everything.
+    // A negative extent (down to minus infinity) draws nothing; NaN or a
+    // huge figure from a degenerate transform counts as everything.
+    if (work < 0)
+        work = 0;
     if (!(work <= double(m_budget - m_spent))) {
         m_exhausted = true;
         m_spent = m_budget;

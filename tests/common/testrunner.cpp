@@ -11,6 +11,7 @@ namespace {
 struct Entry {
     const char* name;
     std::function<QObject*()> factory;
+    bool child;
 };
 QVector<Entry>& registry()
 {
@@ -19,9 +20,9 @@ QVector<Entry>& registry()
 }
 }
 
-int TestRunner::registerTest(const char* name, std::function<QObject*()> factory)
+int TestRunner::registerTest(const char* name, std::function<QObject*()> factory, bool child)
 {
-    registry().append({name, std::move(factory)});
+    registry().append({name, std::move(factory), child});
     return registry().size();
 }
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     if (only.isEmpty()) {
         int failed = 0;
         for (const Entry& e : registry()) {
+            if (e.child)
+                continue;
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QCoreApplication::applicationFilePath(),

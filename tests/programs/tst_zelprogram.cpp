@@ -227,6 +227,39 @@ private slots:
         QCOMPARE(zel.exitCode(), 0);
     }
 
+    // The page engine's libraries cost start-up time on every run: zel
+    // maps them with its first web page, not before.
+    void pageEngineLoadsWithTheFirstPage()
+    {
+        const int port = MonitorTestEnv::freePort();
+        ZelProcess zel(newHome(), {"-n", "-A", "0", "-p", QString::number(port)}, QStringLiteral("Yes"));
+        QCOMPARE(zel.listeningPort(), port);
+        auto mapped = [&zel](const char* library) {
+            QFile maps(QStringLiteral("/proc/%1/maps").arg(zel.process().processId()));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+        };
+        QVERIFY(!mapped("libQt5WebKit"));
+        QVERIFY(!mapped("libzel_web.so"));
+
+        TcpRuntime runtime;
+        QVERIFY(runtime.connect(port));
+        QVERIFY(runtime.handshake().startsWith("meta Client{"));
+        runtime.send("om 1{{an -1 UserInterface 0{{name \"web\"}{currentWindow \"10\"}}{"
+                     "{Window 10{{name \"w\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{"
+                     "{FormField 14{{name \"page\"}{colName \"page\"}{value \"\"}}"
+                     "{{WebComponent 15{{componentType \"probe\"}{width \"20\"}{height \"5\"}}{}}}}"
+                     "}}}}}}}}}\n");
+        // The answer to a later order: the window was built before it.
+        runtime.send(GetEnvOrder);
+        quint8 type = 0;
+        QByteArray body;
+        QVERIFY2(runtime.read(type, body), zel.err().constData());
+        QTRY_VERIFY2(mapped("libzel_web.so") && mapped("libQt5WebKit"), zel.err().constData());
+        QVERIFY2(!zel.err().contains("web page module"), zel.err().constData());
+        zel.terminate();
+        QCOMPARE(zel.exitCode(), 0);
+    }
+
     void refusedRuntimeGetsNoAnswer()
     {
         const int port = MonitorTestEnv::freePort();

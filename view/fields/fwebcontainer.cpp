@@ -11,8 +11,7 @@
 #include "view/tree/schema/auiitems.h"
 
 #include <QEventLoop>
-#include <QWebFrame>
-#include <QWebView>
+#include <QLabel>
 
 FWebContainer::FWebContainer(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration,
                              QWidget* parent, WebContainerMode mode, QString const& address)
@@ -24,7 +23,14 @@ FWebContainer::FWebContainer(View* view, Shared<FormElement> const& holder, Shar
     if (mode == ComponentMode)
         m_bridge = new JScriptReceiver(this);
     QString const name = holder ? holder->getExplicitName() : decoration->getExplicitName();
-    auto* const widget = new WWebContainer(this, parent, name, mode, m_bridge);
+    QString error;
+    WebContainer* const widget = WebContainer::create(this, parent, name, mode, m_bridge, &error);
+    if (!widget) {
+        // The field stays, saying why it shows no page.
+        writeLog(LogMessage::Error, error);
+        setWidget(new QLabel(error, parent));
+        return;
+    }
     m_webWidget = widget;
     setWidget(widget);
     fixSize();
@@ -75,7 +81,7 @@ void FWebContainer::updateAttribute(char const* name, QString const& value)
 {
     if (name == NAttr::Value || name == NAttr::Image) {
         if (m_mode == UrlMode) {
-            if (m_webWidget && value != m_webWidget->webView()->url().toString())
+            if (m_webWidget && value != m_webWidget->url().toString())
                 m_webWidget->load(value);
             return;
         }
@@ -178,8 +184,7 @@ void FWebContainer::setFocus()
 {
     if (m_webWidget) {
         m_webWidget->setFocus(Qt::ShortcutFocusReason);
-        m_webWidget->webView()->setFocus(Qt::ShortcutFocusReason);
-        m_webWidget->webView()->page()->currentFrame()->setFocus();
+        m_webWidget->focusPage();
         m_webWidget->transmitSetFocus();
     }
     endFocusWaits();
@@ -247,7 +252,7 @@ QString FWebContainer::componentLocation() const
     return getView() ? getView()->getWebComponentPath() : QString();
 }
 
-QNetworkAccessManager* FWebContainer::createNetworkAccessManager(WWebContainer* container, QObject* parent)
+QNetworkAccessManager* FWebContainer::createNetworkAccessManager(WebContainer* container, QObject* parent)
 {
     return new FNetworkAccessManager(getView(), container, parent);
 }

@@ -3,7 +3,7 @@
 
 #include "view/fields/fwidget.h"
 #include "view/widget/webcontainerhost.h"
-#include "view/widget/wwebcontainer.h"
+#include "view/widget/webcontainer.h"
 
 #include <QList>
 #include <QPointer>
@@ -22,7 +22,7 @@ public:
                   QWidget* parent, WebContainerMode mode, QString const& address);
     ~FWebContainer() override;
 
-    WWebContainer* webWidget() const { return m_webWidget; }
+    WebContainer* webWidget() const { return m_webWidget; }
     WebContainerMode getMode() const { return m_mode; }
     QString const& getValue() const { return m_value; }
     bool isComponentReady() const { return m_componentReady; }
@@ -49,7 +49,7 @@ public:
     QString stretch() const override;
     bool narrowMinimum() const override { return m_mode == ComponentMode; }
     QString componentLocation() const override;
-    QNetworkAccessManager* createNetworkAccessManager(WWebContainer* container, QObject* parent) override;
+    QNetworkAccessManager* createNetworkAccessManager(WebContainer* container, QObject* parent) override;
     QUrl proxyFor(QUrl const& url) const override;
     void writeLog(int level, QString const& text) const override;
     bool checkCtrlRightClick(QWidget* widget, QMouseEvent* event) override;
@@ -70,7 +70,7 @@ private:
     QString m_value;
     QString m_address;
     QString m_qaData;
-    QPointer<WWebContainer> m_webWidget;
+    QPointer<WebContainer> m_webWidget;
     QPointer<JScriptReceiver> m_bridge;
     bool m_queued = false;
     bool m_propertiesPending = false;

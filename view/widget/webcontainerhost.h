@@ -10,7 +10,7 @@ class QNetworkAccessManager;
 class QObject;
 class QUrl;
 class QWidget;
-class WWebContainer;
+class WebContainer;
 
 // What the web container and its script bridge ask of their adapter beyond
 // FieldHost: the node's stretch, where component pages live, the page's
@@ -32,7 +32,7 @@ public:
     virtual QString componentLocation() const = 0;
     // A new network access manager for the container's page, parented to
     // `parent`.
-    virtual QNetworkAccessManager* createNetworkAccessManager(WWebContainer* container, QObject* parent) = 0;
+    virtual QNetworkAccessManager* createNetworkAccessManager(WebContainer* container, QObject* parent) = 0;
     // The monitor's proxy for the address; an invalid URL for none.
     virtual QUrl proxyFor(QUrl const& url) const = 0;
     // A line of the session's log, of the web container's type.

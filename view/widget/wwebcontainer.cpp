@@ -55,24 +55,27 @@ ReadyStep const ReadySteps[] = {
     {"[Internal] * Bind gICAPI.onProperty() function", "gICAPI.propertyChanged.connect(gICAPI.onProperty);"},
 };
 
-int defaultPort(QString const& scheme)
-{
-    return scheme == QLatin1String("https") ? 443 : 80;
-}
-
-// The real folder of a local path: symbolic links resolved where the path
-// exists, dot segments removed otherwise.
-QString realPath(QString const& path)
-{
-    QString const canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
-}
-
 QSize referenceMinimum()
 {
     static QSize const size = QScrollArea().minimumSizeHint();
     return size;
 }
+
+WebContainer* createContainer(WebContainerHost* host, QWidget* parent, QString const& name,
+                              WebContainerHost::WebContainerMode mode, JScriptReceiver* bridge)
+{
+    return new WWebContainer(host, parent, name, mode, bridge);
+}
+
+void clearEngineCaches(bool icons)
+{
+    QWebSettings::clearMemoryCaches();
+    if (icons)
+        QWebSettings::clearIconDatabase();
+}
+
+// Runs when the module is loaded, or at start where a program links it in.
+int const registered = WebContainer::registerModule({&createContainer, &clearEngineCaches});
 
 } // namespace
 
@@ -99,8 +102,7 @@ void WWebPage::javaScriptConsoleMessage(QString const& message, int lineNumber, 
 
 WWebContainer::WWebContainer(WebContainerHost* host, QWidget* parent, QString const& name,
                              WebContainerHost::WebContainerMode mode, JScriptReceiver* bridge)
-    : QFrame(parent)
-    , SizeFixable(this)
+    : WebContainer(parent)
     , m_host(host)
     , m_bridge(mode == WebContainerHost::ComponentMode ? bridge : nullptr)
     , m_mode(mode)
@@ -204,31 +206,15 @@ WWebPage* WWebContainer::webPage() const
     return qobject_cast<WWebPage*>(m_view->page());
 }
 
-bool WWebContainer::isInsideLocation(QUrl const& url, QString const& location)
+QUrl WWebContainer::url() const
 {
-    QUrl const base(location);
-    if (base.isLocalFile()) {
-        if (!url.isLocalFile())
-            return false;
-        QString folder = realPath(base.toLocalFile());
-        if (!folder.endsWith(QLatin1Char('/')))
-            folder += QLatin1Char('/');
-        return realPath(url.toLocalFile()).startsWith(folder);
-    }
-    QString const scheme = base.scheme().toLower();
-    if (scheme.isEmpty() || url.scheme().toLower() != scheme || url.host().toLower() != base.host().toLower()
-        || url.port(defaultPort(scheme)) != base.port(defaultPort(scheme)))
-        return false;
-    QString folder = QDir::cleanPath(base.adjusted(QUrl::NormalizePathSegments).path());
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return QDir::cleanPath(url.adjusted(QUrl::NormalizePathSegments).path()).startsWith(folder);
+    return m_view->url();
 }
 
-void WWebContainer::clearCaches()
+void WWebContainer::focusPage()
 {
-    QWebSettings::clearMemoryCaches();
-    QWebSettings::clearIconDatabase();
+    m_view->setFocus(Qt::ShortcutFocusReason);
+    m_view->page()->currentFrame()->setFocus();
 }
 
 void WWebContainer::load(QString const& address)
@@ -561,41 +547,6 @@ bool WWebContainer::QAVScrollBarVisible() const
 {
     QWebFrame* frame = m_view && m_view->page() ? m_view->page()->mainFrame() : nullptr;
     return frame && frame->scrollBarGeometry(Qt::Vertical).isValid();
-}
-
-// ---- JScriptReceiver --------------------------------------------------------------------
-
-JScriptReceiver::JScriptReceiver(WebContainerHost* host)
-    : m_host(host)
-{
-}
-
-bool JScriptReceiver::SetData(QString const& value)
-{
-    if (m_container)
-        m_container->writeLog(TraceLevel, QStringLiteral("[API] gICAPI.SetData(%1) has been called")
-                                              .arg(m_container->shownValue(value)));
-    return m_host && m_host->dataChanged(value);
-}
-
-bool JScriptReceiver::SetFocus()
-{
-    if (m_container)
-        m_container->writeLog(TraceLevel, QStringLiteral("[API] gICAPI.SetFocus() has been called"));
-    return m_host && m_host->needFocus();
-}
-
-bool JScriptReceiver::Action(QString const& name)
-{
-    if (m_container)
-        m_container->writeLog(TraceLevel, QStringLiteral("[API] gICAPI.Action(%1) has been called").arg(name));
-    return m_host && m_host->execAction(name);
-}
-
-void JScriptReceiver::qa_SetData(QString const& text)
-{
-    if (m_host)
-        m_host->setQAData(text);
 }
 
 #include "moc_wwebcontainer.cpp"

@@ -1,10 +1,8 @@
 #ifndef ZEL_WWEBCONTAINER_H
 #define ZEL_WWEBCONTAINER_H
 
-#include "view/widget/sizefixable.h"
-#include "view/widget/webcontainerhost.h"
+#include "view/widget/webcontainer.h"
 
-#include <QFrame>
 #include <QHash>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -12,13 +10,13 @@
 #include <QUrl>
 #include <QWebPage>
 
-class JScriptReceiver;
 class QLabel;
 class QNetworkReply;
 class QProgressBar;
 class QPushButton;
 class QWebFrame;
 class QWebView;
+class WWebContainer;
 
 // The page of a web container. Its network access manager comes from the
 // adapter (the session's HTTP stack and the program's cookie jar); the
@@ -40,8 +38,8 @@ private:
 // field's value, under a title bar with Back, Forward and a progress bar; in
 // component mode a web component page that talks to the field through the
 // script object "gICAPI", published only while the page lies inside the
-// web components location (docs/webcomponents.md).
-class WWebContainer : public QFrame, public SizeFixable {
+// web components location (docs/webcomponents.md). The module zel_web.
+class WWebContainer : public WebContainer {
     Q_OBJECT
     Q_PROPERTY(QString QAData READ QAData)
     Q_PROPERTY(bool QAHScrollBarVisible READ QAHScrollBarVisible)
@@ -53,7 +51,9 @@ public:
                   WebContainerHost::WebContainerMode mode, JScriptReceiver* bridge);
     ~WWebContainer() override;
 
-    WebContainerHost::WebContainerMode mode() const { return m_mode; }
+    WebContainerHost::WebContainerMode mode() const override { return m_mode; }
+    QUrl url() const override;
+    void focusPage() override;
     QWebView* webView() const { return m_view; }
     WWebPage* webPage() const;
     QLabel* titleLabel() const { return m_title; }
@@ -61,21 +61,16 @@ public:
     QPushButton* forwardButton() const { return m_forward; }
     QProgressBar* progressBar() const { return m_progress; }
 
-    // Loads an address; one with a scheme goes through
-    // QUrl::fromUserInput, one without is used as parsed.
-    void load(QString const& url);
-    // Client-to-page calls of the bridge; nothing without one.
-    void setValue(QString const& value);
-    void setFProperty(QString const& json);
-    void transmitSetFocus();
-    void transmitFocusOut();
-    // The error of the last failed page request, shown by the error page.
-    void setError(QString const& text);
-    void writeLog(int level, QString const& text) const;
-    // A value as the log shows it: masked for a password field.
-    QString shownValue(QString const& value) const;
-    void setVerticalScrollBarPolicy(Qt::ScrollBarPolicy policy);
-    void setHorizontalScrollBarPolicy(Qt::ScrollBarPolicy policy);
+    void load(QString const& url) override;
+    void setValue(QString const& value) override;
+    void setFProperty(QString const& json) override;
+    void transmitSetFocus() override;
+    void transmitFocusOut() override;
+    void setError(QString const& text) override;
+    void writeLog(int level, QString const& text) const override;
+    QString shownValue(QString const& value) const override;
+    void setVerticalScrollBarPolicy(Qt::ScrollBarPolicy policy) override;
+    void setHorizontalScrollBarPolicy(Qt::ScrollBarPolicy policy) override;
     // Publishes the bridge when the page lies inside the web components
     // location; a page elsewhere gets none.
     void populateJavaScriptWindowObject();
@@ -86,14 +81,6 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-    // Whether the address lies inside the location: a local file under the
-    // location's folder, or, for an http(s) location, the same scheme,
-    // host, port and a path under the location's.
-    static bool isInsideLocation(QUrl const& url, QString const& location);
-    // Empties the page engine's memory caches and its icon database (the
-    // monitor's "clear web component cache").
-    static void clearCaches();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,32 +119,6 @@ private:
     bool m_windowObjectPopulated = false;
     bool m_loadFinished = false;
     bool m_loadOk = false;
-};
-
-// The script object "gICAPI" of a component page. The page calls SetData,
-// SetFocus and Action; the client calls the page's onData, onProperty and
-// onFocus through the signals, which the ready sequence binds.
-class JScriptReceiver : public QObject {
-    Q_OBJECT
-public:
-    explicit JScriptReceiver(WebContainerHost* host);
-
-    void setContainer(WWebContainer* container) { m_container = container; }
-
-signals:
-    void dataChanged(QString const& value);
-    void focusChanged(bool focus);
-    void propertyChanged(QString const& json);
-
-public slots:
-    bool SetData(QString const& value);
-    bool SetFocus();
-    bool Action(QString const& name);
-    void qa_SetData(QString const& text);
-
-private:
-    WebContainerHostPointer m_host;
-    QPointer<WWebContainer> m_container;
 };
 
 #endif

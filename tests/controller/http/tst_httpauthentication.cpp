@@ -6,6 +6,7 @@
 #include "controller/http/networkworker.h"
 #include "controller/http/urlkeys.h"
 #include "exe-monitor/config/passwordsmanager.h"
+#include "exe-monitor/foundation/questionbox.h"
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
@@ -303,6 +304,29 @@ private slots:
             url, NetworkAuthentication::AUTHENTICATION_SCHEME_BASIC, NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED));
         QCOMPARE(int(client.get(m_Base + "/basic/cancelled/page").error), 1008);
         QCOMPARE(peerLog().size(), 0);
+    }
+
+    // A script answers the login box with what it shows, so a refused login
+    // would be sent again for ever: the second box of one request is
+    // cancelled without being shown.
+    void scriptedLoginIsNotRepeated()
+    {
+        struct ScriptedAsker : QuestionBox::Asker {
+            ScriptedAsker() { QuestionBox::setAsker(this); }
+            ~ScriptedAsker() override { QuestionBox::setAsker(nullptr); }
+            void ask(const QuestionBox::Question&, QObject*, const QuestionBox::Answer&) override {}
+            void showRuntimeMessage(const QString&, const QString&, const QString&) override {}
+            int execDialog(QDialog*) override { return ++shown, QDialog::Accepted; }
+            bool answersByScript() const override { return true; }
+            int shown = 0;
+        } script;
+        const QString url = m_Base + "/basic/scripted";
+        PasswordsManager::getInstance()->setPassword("alice" + UrlKeys::urlToHostKey(QUrl(url)),
+                                                     QStringLiteral("wrong"), false);
+        HttpClient client(shortcutFor("alice"));
+        const int error = int(client.get(url, HttpHeaderData(), 10000).error);
+        QCOMPARE(error, 1008);
+        QCOMPARE(script.shown, 1);
     }
 };
 

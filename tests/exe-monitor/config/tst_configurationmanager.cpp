@@ -6,16 +6,17 @@
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/config/shortcutfile.h"
 #include "tests/exe-monitor/config/shortcutfixtures.h"
+#include "tests/support/permissionchecks.h"
 #include "tests/common/testrunner.h"
 #include "exe-monitor/config/xmlfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using ShortcutList = std::vector<std::unique_ptr<Shortcut>>;
 
@@ -355,14 +356,14 @@ private slots:
 
     void readOnlyFolderIsNotWritable()
     {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("etc"))));
         QFile::setPermissions(path(QStringLiteral("etc")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        obeyPermissionBits();
         manager()->reInitialize(m_Config);
         bool writable = manager()->isWritable();
         bool written = manager()->serialize();
         QFile::setPermissions(path(QStringLiteral("etc")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (::geteuid() == 0)
-            QSKIP("root may write anywhere");
         QVERIFY(!writable);
         QVERIFY(!written);
     }

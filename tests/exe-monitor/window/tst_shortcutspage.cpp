@@ -9,6 +9,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/exe-monitor/window/pageanswers.h"
 #include "tests/exe-monitor/window/windowfixture.h"
+#include "tests/support/permissionchecks.h"
 
 #include <QAction>
 #include <QDir>
@@ -21,7 +22,6 @@
 
 #include <memory>
 
-#include <unistd.h>
 
 namespace {
 
@@ -468,14 +468,13 @@ private slots:
     {
         QFETCH(QString, target);
         QFETCH(bool, readOnly);
-        if (readOnly && ::geteuid() == 0)
-            QSKIP("root may write anywhere");
         WindowEnvironment environment;
         storeShortcuts(environment, {{"A", "a"}});
         QDir(environment.path("")).mkpath("locked");
         QDir(environment.path("")).mkpath("backup.zel");
         const QString path = environment.path(readOnly ? "locked/" + target : target);
         if (readOnly) {
+            obeyPermissionBits();
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vnr version=\"2\"/>\n");

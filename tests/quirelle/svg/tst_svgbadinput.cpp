@@ -202,6 +202,10 @@ private slots:
             << doc("<defs>" + tenfoldUses(tallZigzag(20, 15000, "g0", "fill='none' stroke='red' stroke-width='40'"), 3) +
                    "</defs><use xlink:href='#g3'/>")
             << true << -1;
+        QTest::newRow("a shape of minus infinite height costs nothing")
+            << doc("<rect width='80' height='-1e30880' fill='black'/>" + tenfoldUses(longPath(20, "g0"), 3) +
+                   "<use xlink:href='#g3'/>")
+            << false << -1;
         QTest::newRow("a thousand uses of a short path are drawn whole")
             << doc("<defs>" + tenfoldUses(longPath(20, "g0"), 3) + "</defs><use xlink:href='#g3'/>") << false << 1000;
     }

@@ -963,7 +963,7 @@ private slots:
 
 };
 
-ZEL_TEST(TestWLineEditDrags);
+ZEL_TEST_CHILD(TestWLineEditDrags);
 
 class TestWLineEditOnX11 : public QObject {
     Q_OBJECT

@@ -360,7 +360,7 @@ private slots:
     }
 };
 
-ZEL_TEST(TestNWindowMaximized);
+ZEL_TEST_CHILD(TestNWindowMaximized);
 
 // The same windows on an X server of the test's own with a window manager,
 // which has the last word on placement, activation and maximizing.

@@ -98,5 +98,5 @@ private slots:
 };
 
 ZEL_TEST(TestX11MainWindow);
-ZEL_TEST(TestX11MainWindowOnDisplay);
+ZEL_TEST_CHILD(TestX11MainWindowOnDisplay);
 #include "tst_x11mainwindow.moc"
