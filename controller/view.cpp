@@ -336,6 +336,7 @@ void View::updateGraphicalView()
         m_currentNode->updateCursor();
     }
     checkUpdateWindowGeometries();
+    updateDefaultButtons();
     checkVisibleId();
     m_actionManager->updateActionViews();
     refreshActionPanels();
@@ -394,6 +395,31 @@ void View::checkVisibleId()
         if (field && field->getOwnForm() == form)
             form->ensureChildVisible(m_currentNode, field);
         form->resetCheckVisibleId();
+    }
+}
+
+QWidget* View::getFocusWidget() const
+{
+    if (m_parentDeleted)
+        return nullptr;
+    Shared<Node> node = m_currentNode;
+    if (!node)
+        node = m_mainNode;
+    QWidget* widget = node ? node->getMainWidget() : nullptr;
+    return widget && widget->focusProxy() ? widget->focusProxy() : widget;
+}
+
+// A button that took or left the focus during the update may have changed
+// which push button is the default one of each window's form.
+void View::updateDefaultButtons()
+{
+    if (!m_mainNode)
+        return;
+    for (Shared<Node> const& child : m_mainNode->getChildren()) {
+        auto* const window = dynamic_cast<NWindow*>(child.node());
+        Shared<Node> const form = window ? window->getCurrentForm() : Shared<Node>();
+        if (form && form->getTag() == NName::NodeForm)
+            Shared<NForm>(form)->updateDefaultButtons();
     }
 }
 

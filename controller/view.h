@@ -152,6 +152,10 @@ public:
     NodeSelection* getNodeSelection();
     // The session's current window; null when none or being destroyed.
     Shared<NWindow> getCurrentWindowNode() const;
+    // The widget that is to hold the keyboard focus for the current node
+    // (else the root): the widget's focus proxy when it has one; null once
+    // the program's parent went.
+    QWidget* getFocusWidget() const;
     // The menu choice performed last, until the end of the next render pass
     // or until it leaves the tree: a pop-up dismissed meanwhile is not
     // "closed".
@@ -192,6 +196,8 @@ public:
     // Every window whose layout lost a widget lets its current form lay its
     // scroll view out again.
     void checkUpdateWindowGeometries();
+    // Each window's form sets its default push button again.
+    void updateDefaultButtons();
 
     // Set while the QA automation runs; raiseError reaches it only then.
     bool isQAActive() const { return m_qaActive; }

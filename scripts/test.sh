@@ -33,7 +33,10 @@ if [ -n "$sanitize" ]; then
 fi
 export QT_QPA_PLATFORM=offscreen
 status=0
-ctest --test-dir "$ZEL_BUILD" --output-on-failure -j "$ZEL_JOBS" || status=$?
+# Most of the suite's time is waiting (runtime answers, timers, servers):
+# its longest classes use a twentieth of their time on the processor. Three
+# tests per core keep the cores busy while they wait.
+ctest --test-dir "$ZEL_BUILD" --output-on-failure -j "$((ZEL_JOBS * 3))" || status=$?
 done_at=$(date +%s)
 
 if [ -n "$sanitize" ] && [ -n "$(ls -A "$reports")" ]; then

@@ -73,6 +73,16 @@ QMessageBox* errorBox()
 // The error box runs its own event loop, so the test watches it from a
 // timer: what it showed, how long, and (unless told not to) closes it at
 // once so that no test waits the box's 4 s.
+// The window's stand-in for a field: like a field it keeps the keys it
+// gets, Tab included, so none goes on to the window's actions.
+class KeyTakingTarget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+};
+
 class BoxWatcher : public QObject {
 public:
     explicit BoxWatcher(bool autoClose = true)
@@ -117,7 +127,7 @@ struct Session {
     {
         runtime.order(Program);
         QTRY_VERIFY(window() && window()->isVisible());
-        target = new QWidget(window());
+        target = new KeyTakingTarget(window());
         target->setObjectName(QStringLiteral("keys"));
         target->setFocusPolicy(Qt::StrongFocus);
         target->show();

@@ -55,10 +55,13 @@ bool HttpServers::listening(QProcess* process, int port)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 15000) {
-        if (waitForPort(port, 200))
-            return true;
-        if (process->state() == QProcess::NotRunning)
+        // A port picked as free may be taken by a test running beside this
+        // one: it counts only while our server runs.
+        const bool answered = waitForPort(port, 200);
+        if (process->state() == QProcess::NotRunning || process->waitForFinished(0))
             return false;
+        if (answered)
+            return true;
     }
     return false;
 }

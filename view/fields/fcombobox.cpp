@@ -7,6 +7,7 @@
 #include "controller/timermanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/tables/nscrollarea.h"
 #include "view/tables/pasteintable.h"
 #include "view/tree/names.h"
 #include "view/widget/wcolor.h"
@@ -583,8 +584,20 @@ bool FComboBox::mousePress(QMouseEvent* event)
 bool FComboBox::wheel(QEvent* event)
 {
     FormElement* holder = getFormElement().data();
-    if (!holder || holder->getTag() != NName::NodeFormField)
+    if (!holder)
         return FWidget::eventFilter(comboBox(), event);
+    QString const dialogType = holder->getDialogType();
+    if (holder->getTag() != NName::NodeFormField) {
+        // A cell: the screen array scrolls, unless its input keeps the
+        // field's own rules.
+        return dialogType == NEnum::InputArray && FWidget::eventFilter(comboBox(), event);
+    }
+    if (dialogType == NEnum::DisplayArray) {
+        // A field of a displayed screen record scrolls the record.
+        if (Shared<NScrollArea> const area = NScrollArea::findScrollArea(Shared<Node>(holder)))
+            area->eventFilterFromEx(comboBox(), event);
+        return true;
+    }
     return !holder->isCurrentNode();
 }
 

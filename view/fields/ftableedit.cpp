@@ -229,6 +229,86 @@ QString FTableEdit::font() const
     return item ? item->getFont().toString() : QString();
 }
 
+int FTableEdit::x() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getRect().x() : 0;
+}
+
+int FTableEdit::y() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getRect().y() : 0;
+}
+
+int FTableEdit::width() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getRect().width() : 0;
+}
+
+int FTableEdit::height() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getRect().height() : 0;
+}
+
+QString FTableEdit::fontUsedInPaint() const
+{
+    WTableItem const* const item = cellItem();
+    return item && item->getLastPaintedRect().isValid() ? item->getLastPaintedFont().toString() : QString();
+}
+
+QString FTableEdit::realBackground() const
+{
+    WTableItem const* const item = cellItem();
+    return item && item->getLastPaintedBackground().isValid() ? item->getLastPaintedBackground().name() : QString();
+}
+
+int FTableEdit::treeItemId() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getTreeItemId() : -1;
+}
+
+int FTableEdit::treeExpanded() const
+{
+    WTableItem const* const item = cellItem();
+    return item ? item->getTreeExpanded() : -1;
+}
+
+QString FTableEdit::lastPaintedText() const
+{
+    WTableItem const* const item = cellItem();
+    return item && item->getLastPaintedRect().isValid() ? item->getLastPaintedText() : QString();
+}
+
+int FTableEdit::lastPainted(int (QRect::*side)() const) const
+{
+    WTableItem const* const item = cellItem();
+    return item && item->getLastPaintedRect().isValid() ? (item->getLastPaintedRect().*side)() : -1;
+}
+
+int FTableEdit::lastPaintedX() const
+{
+    return lastPainted(&QRect::x);
+}
+
+int FTableEdit::lastPaintedY() const
+{
+    return lastPainted(&QRect::y);
+}
+
+int FTableEdit::lastPaintedWidth() const
+{
+    return lastPainted(&QRect::width);
+}
+
+int FTableEdit::lastPaintedHeight() const
+{
+    return lastPainted(&QRect::height);
+}
+
 int FTableEdit::paintCount() const
 {
     WTableItem const* const item = cellItem();

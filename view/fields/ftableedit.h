@@ -22,12 +22,25 @@ class FTableEdit : public FWidget {
     Q_PROPERTY(QString toolTip READ toolTip)
     Q_PROPERTY(int row READ row)
     Q_PROPERTY(int col READ col)
+    Q_PROPERTY(int x READ x)
+    Q_PROPERTY(int y READ y)
+    Q_PROPERTY(int width READ width)
+    Q_PROPERTY(int height READ height)
     Q_PROPERTY(int alignment READ alignment)
     Q_PROPERTY(QString font READ font)
+    Q_PROPERTY(QString fontUsedInPaint READ fontUsedInPaint)
+    Q_PROPERTY(QString realBackground READ realBackground)
     Q_PROPERTY(int paintCount READ paintCount)
     Q_PROPERTY(int valueId READ valueId)
     Q_PROPERTY(QString imageName READ imageName)
+    Q_PROPERTY(int treeItemId READ treeItemId)
+    Q_PROPERTY(int treeExpanded READ treeExpanded)
     Q_PROPERTY(bool isSelectedInModel READ isSelectedInModel)
+    Q_PROPERTY(QString lastPaintedText READ lastPaintedText)
+    Q_PROPERTY(int lastPaintedX READ lastPaintedX)
+    Q_PROPERTY(int lastPaintedY READ lastPaintedY)
+    Q_PROPERTY(int lastPaintedWidth READ lastPaintedWidth)
+    Q_PROPERTY(int lastPaintedHeight READ lastPaintedHeight)
     Q_PROPERTY(int viewportY READ viewportY)
 public:
     // The index of the value in its container is not needed: the value
@@ -65,17 +78,35 @@ public:
     QString toolTip() const;
     int row() const;
     int col() const;
+    // The cell's rectangle in the view's viewport.
+    int x() const;
+    int y() const;
+    int width() const;
+    int height() const;
     int alignment() const;
     QString font() const;
+    // What the cell was last painted with; -1 and null strings before its
+    // first paint.
+    QString fontUsedInPaint() const;
+    QString realBackground() const;
     int paintCount() const;
     int valueId() const;
     QString imageName() const;
+    int treeItemId() const;
+    int treeExpanded() const;
     bool isSelectedInModel() const;
+    QString lastPaintedText() const;
+    int lastPaintedX() const;
+    int lastPaintedY() const;
+    int lastPaintedWidth() const;
+    int lastPaintedHeight() const;
     int viewportY() const;
 
 private:
     // The cell's item; null while its row is outside the buffered window.
     WTableItem* cellItem() const;
+    // A side of the last painted rectangle; -1 without item or paint.
+    int lastPainted(int (QRect::*side)() const) const;
     void applyCellFont(WTableItem* item) const;
 
     int m_column;

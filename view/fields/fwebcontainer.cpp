@@ -50,8 +50,7 @@ FWebContainer::~FWebContainer()
 {
     if (m_queued && getView())
         getView()->removeWebComponentToUpdate(this);
-    if (m_focusLoop)
-        m_focusLoop->exit();
+    endFocusWaits();
     if (m_bridge)
         m_bridge->deleteLater();
     // A page script may be running under this widget (SetFocus waits in a
@@ -161,13 +160,24 @@ bool FWebContainer::needFocus()
     getFormElement()->sendFocusRequest(-1);
     QPointer<FWebContainer> const self(this);
     QEventLoop loop;
-    m_focusLoop = &loop;
+    m_focusLoops.append(&loop);
     loop.exec();
     // The field may have gone while the loop ran: nothing of it is touched.
     if (!self)
         return false;
-    m_focusLoop = nullptr;
+    m_focusLoops.removeOne(&loop);
     return isCurrentField();
+}
+
+bool FWebContainer::endFocusWaits()
+{
+    if (m_focusLoops.isEmpty())
+        return false;
+    // An outer loop ends once the calls inside it have returned.
+    for (QEventLoop* const loop : qAsConst(m_focusLoops))
+        loop->exit();
+    m_focusLoops.clear();
+    return true;
 }
 
 void FWebContainer::setFocus()
@@ -177,19 +187,13 @@ void FWebContainer::setFocus()
         m_webWidget->focusPage();
         m_webWidget->transmitSetFocus();
     }
-    if (m_focusLoop) {
-        m_focusLoop->exit();
-        m_focusLoop = nullptr;
-    }
+    endFocusWaits();
 }
 
 void FWebContainer::focusOut()
 {
-    if (m_focusLoop) {
-        m_focusLoop->exit();
-        m_focusLoop = nullptr;
+    if (endFocusWaits())
         return;
-    }
     if (m_webWidget)
         m_webWidget->transmitFocusOut();
 }

@@ -5,6 +5,7 @@
 #include "view/widget/webcontainerhost.h"
 #include "view/widget/webcontainer.h"
 
+#include <QList>
 #include <QPointer>
 
 class QEventLoop;
@@ -75,9 +76,13 @@ private:
     bool m_propertiesPending = false;
     bool m_valuePending = false;
     bool m_componentReady = false;
-    // The page's SetFocus waits in this loop (on the caller's stack, so
-    // that the adapter may go while it runs); null when none runs.
-    QEventLoop* m_focusLoop = nullptr;
+    // Ends every SetFocus of the page that waits; true when one waited.
+    bool endFocusWaits();
+
+    // The page's SetFocus calls that wait, innermost last: a page may call
+    // it again before the first call returned. The loops live on the
+    // callers' stacks, so that the adapter may go while they run.
+    QList<QEventLoop*> m_focusLoops;
 };
 
 #endif

@@ -10,10 +10,12 @@
 #include "view/actions/nlocalaction.h"
 #include "view/fields/nformfield.h"
 #include "view/forms/nvalue.h"
+#include "view/tables/pasteintable.h"
 #include "view/tables/valuecontainernode.h"
 #include "view/tree/names.h"
 #include "view/tree/schema/auivalues.h"
 #include "view/tree/styleattributes.h"
+#include "view/tree/stylemanager.h"
 #include "view/widget/sizefixable.h"
 #include "view/widget/wcolor.h"
 #include "view/windows/nuserinterface.h"
@@ -152,6 +154,20 @@ int FWidget::pixelHeight() const
 bool FWidget::offerKey(QKeyEvent* event)
 {
     return m_view && m_view->getControllerUI()->checkForActionKey(event);
+}
+
+bool FWidget::isDraggedFromOwnTable() const
+{
+    return m_formElement && m_formElement->isDraggedFromMyTable();
+}
+
+bool FWidget::continueTablePaste()
+{
+    PasteInTable* const paste = m_view ? m_view->pasteInTable() : nullptr;
+    if (!paste || !paste->isUnderWay())
+        return false;
+    paste->pasteNextCell();
+    return true;
 }
 
 QMenu* FWidget::createContextMenu(QWidget* parent)
@@ -585,6 +601,12 @@ void FWidget::applyColor(WColor const& fg, WColor const& bg)
     if (!m_formElement) {
         m_flags.reverse = false;
     } else {
+        if (!fg.isValid() && !bg.isValid() && m_formElement->isInWTableView() && isCurrentField()) {
+            // The table paints the current cell itself.
+            if (tableHighlightsCurrentCell())
+                return;
+            m_flags.reverse = false;
+        }
         if (m_flags.selected && selectionColors(fg, bg))
             return;
         auto const* const value = dynamic_cast<AuiValue const*>(m_formElement.node());
@@ -616,6 +638,19 @@ void FWidget::applyColor(WColor const& fg, WColor const& bg)
     if (!rbg.isValid() && bg.isValid())
         rbg = bg;
     doApplyColor(rfg, rbg);
+}
+
+// Both highlights set by some style and not turned off for this field.
+bool FWidget::tableHighlightsCurrentCell() const
+{
+    if (!m_view)
+        return false;
+    StyleManager const& styles = m_view->getStyleManager();
+    for (SA_Name const name : {SA_highlightCurrentCell, SA_highlightCurrentRow}) {
+        if (styles.attributeCount(name) < 1 || Utilities::isSANoLike(m_formElement->getStyleProperty(name, nullptr)))
+            return false;
+    }
+    return true;
 }
 
 // The current row of a display array; true when the colours were applied.
@@ -664,6 +699,7 @@ void FWidget::doApplyColor(WColor const& fg, WColor const& bg) const
     if (!widget)
         return;
     bool const active = m_flags.activeState == Active;
+    bool const inTable = m_formElement && m_formElement->isInWTableView();
     if (!(m_flags.selected && m_flags.activeState != Inactive)) {
         QPalette palette = mustUnsetPalette() ? QPalette() : QApplication::palette(widget);
         // Disabled fields are not greyed.
@@ -673,15 +709,23 @@ void FWidget::doApplyColor(WColor const& fg, WColor const& bg) const
         if (m_formElement && !m_formElement->hasTransparentBackground() && parent
             && parent->palette().brush(parent->backgroundRole()).color().alpha() == 0)
             Utilities::resetBackgroundColor(widget);
+        if (inTable && m_editor)
+            m_editor->setPalette(QPalette());
     }
-    if (bg.isValid())
+    if (bg.isValid()) {
         setWidgetBackground(bg);
+    } else if (inTable && widget->parentWidget()) {
+        // A cell editor without colour of its own shows the table's.
+        QPalette::ColorGroup const group = widget->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        QWidget const* const parent = widget->parentWidget();
+        setWidgetBackground(WColor(parent->palette().color(group, parent->backgroundRole())));
+    }
     if (WLineEdit* const editor = m_editor) {
         Utilities::setWidgetForeground(editor, fg);
         QPalette palette = editor->palette();
         QPalette::ColorRole const role = editor->backgroundRole();
         QBrush const current = palette.brush(role);
-        if (current.texture().isNull() && current.textureImage().isNull()) {
+        if (current.texture().isNull() && current.textureImage().isNull() && (bg.isValid() || !inTable)) {
             QColor const color = bg.isValid()
                 ? QColor(bg)
                 : QApplication::palette().color(active ? QPalette::Active : QPalette::Disabled, role);

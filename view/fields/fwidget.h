@@ -134,8 +134,6 @@ public:
     virtual void setAccessiblePropertiesImplementation(QString const& name, QString const& description);
     // Re-applies the value holder's value on the next turn of the event loop.
     void scheduleResetValue();
-    // A key press to an accelerator action; true when consumed.
-    bool checkAccel(QEvent* event);
     // Style selector state bits of the field.
     int getBasicSelectorState() const;
     // Whether the field is not editable.
@@ -163,6 +161,8 @@ public:
     void askForValueValidation(bool withCursor) override;
     void checkSendFocusRequest(int cursor) override;
     bool offerKey(QKeyEvent* event) override;
+    bool isDraggedFromOwnTable() const override;
+    bool continueTablePaste() override;
     bool mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget const* widget) override;
     bool doContextMenuInTable(QContextMenuEvent const* event, QMenu* menu) override;
     QMenu* createContextMenu(QWidget* parent) override;
@@ -244,6 +244,8 @@ private:
     void performFieldMove(QString const& name);
     void updateEditorAttribute(char const* name, QString const& value);
     bool selectionColors(WColor const& fg, WColor const& bg);
+    // The table paints the current cell: its style sets both highlights.
+    bool tableHighlightsCurrentCell() const;
 
     struct Flags {
         bool readOnly : 1;

@@ -4,6 +4,7 @@
 #include "exe-monitor/foundation/globals.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/ndialog.h"
+#include "view/tables/nscrollarea.h"
 #include "view/tree/stylemanager.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
@@ -126,7 +127,13 @@ int NFormField::getAUIPosY() const { return m_decoration ? m_decoration->getAUIP
 void NFormField::setFocus()
 {
     FormElement::setFocus();
-    if (getAUIDialogType() != NEnum::DisplayArray || !m_fWidget)
+    QString const type = getAUIDialogType();
+    if (type != NEnum::DisplayArray && type != NEnum::InputArray)
+        return;
+    // A field of a screen record brings the record's scroll bar up.
+    if (Shared<NScrollArea> const area = NScrollArea::findScrollArea(Shared<Node>(this)))
+        area->forceShow();
+    if (type != NEnum::DisplayArray || !m_fWidget)
         return;
     // The Windows style draws no current row of its own.
     QWidget* const widget = m_fWidget->getWidget();

@@ -4,6 +4,7 @@
 #include "view/tree/schema/auifields.h"
 
 class NFormField;
+class ValueContainerNode;
 
 // One entry of a list decoration (ComboBox, RadioGroup) or a value-to-text
 // mapping of a Label. It builds no widget: it tells the field that owns the
@@ -20,9 +21,10 @@ public:
     void destroy() override;
 
 private:
-    // The FormField that owns the list; null under a table column or screen
-    // array, whose cells' lists come with the tables.
+    // The FormField that owns the list, or the table column or screen array
+    // whose cells show it; null for a Label's mapping elsewhere.
     NFormField* formFieldOwner() const;
+    ValueContainerNode* containerOwner() const;
 
     bool m_ownerHadWidget;
 };

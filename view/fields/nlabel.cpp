@@ -1,6 +1,8 @@
 #include "view/fields/nlabel.h"
 
 #include "view/fields/flabel.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/valuecontainernode.h"
 
 namespace {
 
@@ -115,11 +117,11 @@ void NLabel::applyBackground(QPixmap const& image, bool flag)
         AuiLabel::applyBackground(image, flag);
 }
 
-// The cells of a screen array or table column are painted by their container.
+// The cells of a table column, and of a screen array shown as a table, are
+// painted by their view.
 bool NLabel::hasTransparentBackground() const
 {
-    Node* const parent = getParent().node();
-    return !parent || (parent->getTag() != NName::NodeMatrix && parent->getTag() != NName::NodeTableColumn);
+    return !checkInWTableView(Shared<ValueContainerNode>(dynamic_cast<ValueContainerNode*>(getParent().node())));
 }
 
 FWidget* NLabel::renderOneElement(Shared<FormElement> const& holder, QWidget* parent)

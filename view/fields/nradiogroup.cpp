@@ -1,6 +1,8 @@
 #include "view/fields/nradiogroup.h"
 
 #include "view/fields/fradiogroup.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/valuecontainernode.h"
 #include "view/tree/names.h"
 
 NRadioGroup::NRadioGroup(View* view, Shared<Node> const& parent, int id) : AuiRadioGroup(view, parent, id)
@@ -13,8 +15,8 @@ NRadioGroup::NRadioGroup(View* view, Shared<Node> const& parent, int id) : AuiRa
 
 bool NRadioGroup::hasTransparentBackground() const
 {
-    Node* const parent = getParent().node();
-    return !parent || parent->getTag() != NName::NodeTableColumn;
+    // Painted by the view where the cells show in a table view.
+    return !checkInWTableView(Shared<ValueContainerNode>(dynamic_cast<ValueContainerNode*>(getParent().node())));
 }
 
 FWidget* NRadioGroup::renderOneElement(Shared<FormElement> const& holder, QWidget* parent)

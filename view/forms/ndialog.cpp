@@ -1,12 +1,20 @@
 #include "view/forms/ndialog.h"
 
+#include "controller/timermanager.h"
 #include "controller/view.h"
+#include "view/actions/actionmanager.h"
 #include "view/actions/actionframe.h"
 #include "view/actions/localactionmanager.h"
 #include "view/forms/ndialoginfo.h"
 #include "view/forms/nform.h"
 #include "view/tree/stylemanager.h"
 #include "view/windows/nwindow.h"
+
+#include <QTimerEvent>
+
+namespace {
+QString const QA_DIALOG_READY = QStringLiteral("qa_dialog_ready");
+}
 
 NDialog::NDialog(View* view, Shared<Node> const& parent, int id)
     : AuiDialog(view, parent, id)
@@ -19,13 +27,15 @@ NDialog::~NDialog() = default;
 
 void NDialog::init()
 {
-    // Nothing is shown yet: the window's form is its first one not hidden
-    // by the runtime.
+    // Nothing is shown yet: the window's form is its last one not hidden by
+    // the runtime.
     Shared<NWindow> const window = getOwnWindow();
     if (!window)
         return;
-    for (Shared<Node> const& child : window->getChildren()) {
-        if (child->getTag() == NName::NodeForm && !child->getAUIHidden()) {
+    QList<Shared<Node>> const& children = window->getChildren();
+    for (int i = children.size() - 1; i >= 0; --i) {
+        Shared<Node> const& child = children.at(i);
+        if (child->getTag() == NName::NodeForm && child->getAUIHidden() != 1) {
             Shared<NForm>(child)->appendLocalActions(Shared<Node>(this));
             return;
         }
@@ -34,6 +44,9 @@ void NDialog::init()
 
 void NDialog::destroy()
 {
+    if (getView() && getView()->getTimerManager())
+        getView()->getTimerManager()->killTimer(m_readyTimer, __FILE__, __LINE__);
+    QObject::disconnect(this, nullptr, nullptr, nullptr);
     m_dialogInfo.reset();
     // The panel it lent its actions to is the window's: it stays.
     setMainWidget(nullptr);
@@ -80,6 +93,57 @@ void NDialog::createWidget()
         updateAttribute(NAttr::Active, AuiText::ofBool(getAUIActive()));
 }
 
+QFont NDialog::getDefaultFont() const
+{
+    Shared<NWindow> const window = getOwnWindow();
+    if (window && window->testFlag(NWindow::Traditional) && m_mainWidget)
+        return m_mainWidget->font();
+    return AuiDialog::getDefaultFont();
+}
+
+// ---- QA readiness -----------------------------------------------------------------
+
+void NDialog::afterChildrenCreation()
+{
+    View* const view = getView();
+    if (!view || !view->isQAActive() || !view->getTimerManager())
+        return;
+    for (Shared<Node> const& child : getChildren()) {
+        if (child->getAUIName() == QA_DIALOG_READY) {
+            m_qaActionId = child->getId();
+            view->getTimerManager()->killTimer(m_readyTimer, __FILE__, __LINE__);
+            m_readyTimer = view->getTimerManager()->doWhenIdle(this, __FILE__, __LINE__);
+            return;
+        }
+    }
+}
+
+void NDialog::timerEvent(QTimerEvent* event)
+{
+    if (m_readyTimer && event->timerId() == m_readyTimer)
+        checkReady();
+    else
+        QObject::timerEvent(event);
+}
+
+void NDialog::checkReady()
+{
+    View* const view = getView();
+    TimerManager* const timers = view->getTimerManager();
+    timers->killTimer(m_readyTimer, __FILE__, __LINE__);
+    Shared<Node> const action = view->getNode(m_qaActionId);
+    if (!action || action->getTag() != NName::NodeAction || action->getAUIName() != QA_DIALOG_READY)
+        return;
+    if (action->getAUIActive() && getAUIActive() && view->isToplevelReadyForQA(Shared<Node>(this))) {
+        view->getActionManager()->clickOnActionView(action, QString());
+        return;
+    }
+    if (++m_readyRetries >= ReadyChecks)
+        view->raiseError(QStringLiteral("qa_dialog_ready timeout"));
+    else
+        m_readyTimer = timers->startTimer(this, ReadyRetryDelay, __FILE__, __LINE__);
+}
+
 bool NDialog::isFieldOnChange(int fieldId)
 {
     auto const cached = m_onChangeCache.constFind(fieldId);
@@ -94,3 +158,5 @@ bool NDialog::isFieldOnChange(int fieldId)
     m_onChangeCache.insert(fieldId, onChange);
     return onChange;
 }
+
+#include "moc_ndialog.cpp"

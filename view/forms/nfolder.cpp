@@ -5,8 +5,11 @@
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/actions/actionmanager.h"
+#include "view/actions/actionnode.h"
 #include "view/fields/formelement.h"
 #include "view/forms/npage.h"
+#include "view/tables/ntable.h"
 #include "view/tables/valuecontainernode.h"
 #include "view/widget/wtabwidget.h"
 #include "view/windows/nuserinterface.h"
@@ -16,6 +19,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTimer>
 #include <QTimerEvent>
 
 namespace {
@@ -352,9 +356,20 @@ void NFolder::currentChanged(QWidget* pageWidget, bool isCurrent)
         m_busy = false;
         return;
     }
+    for (Shared<Node> const& node : page->getChildrenList(NName::NodeTable, true)) {
+        if (auto* const table = dynamic_cast<NTable*>(node.node()))
+            table->scheduleResize();
+    }
     Shared<Node> const current = currentNode();
-    if (!isCurrent && current)
+    if (Shared<ActionNode> const action = pageAction(page)) {
+        // The runtime learns where the user stands, then gets the page's
+        // action.
+        if (current)
+            keepPosition(current);
+        QTimer::singleShot(100, action.data(), &ActionNode::perform);
+    } else if (!isCurrent && current) {
         leavePage(current, page, pageWidget);
+    }
     emit checkVisibility(pageWidget);
     page->forceShowPage(true);
     m_busy = false;
@@ -404,6 +419,32 @@ void NFolder::leavePage(Shared<Node> const& current, Shared<NPage> const& page, 
         return;
     }
     enterPage(current, focusable);
+}
+
+// The action named by the page, when the page shows and the action and its
+// parent are active; null otherwise.
+Shared<ActionNode> NFolder::pageAction(Shared<NPage> const& page) const
+{
+    View* const view = getView();
+    if (!view || !page->isAUIActionUsed() || page->getAUIHidden() != 0)
+        return Shared<ActionNode>();
+    Shared<ActionNode> const action
+        = view->getActionManager()->getActionNodeByNameAndWindow(page->getActionName(), page->getOwnWindow());
+    Shared<Node> const& parent = action ? action->getParent() : Shared<Node>();
+    if (!action || !action->getAUIActive() || !parent || !parent->getAUIActive())
+        return Shared<ActionNode>();
+    return action;
+}
+
+void NFolder::keepPosition(Shared<Node> const& current)
+{
+    char const* const tag = current->getTag();
+    if (tag == NName::NodeFormField) {
+        current->setFocus();
+        sendFocusRequest(current.node());
+    } else {
+        repeatPosition(current.node());
+    }
 }
 
 void NFolder::stayInPage(Shared<Node> const& current)

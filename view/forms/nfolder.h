@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+class ActionNode;
 class NPage;
 class QTabBar;
 class WTabWidget;
@@ -77,6 +78,10 @@ private:
     Shared<Node> currentNode() const;
     // A user's change of page that moves the focus out of the current node.
     void leavePage(Shared<Node> const& current, Shared<NPage> const& page, QWidget* pageWidget);
+    Shared<ActionNode> pageAction(Shared<NPage> const& page) const;
+    // Before a page's action: the current node's place goes to the runtime
+    // again.
+    void keepPosition(Shared<Node> const& current);
     void stayInPage(Shared<Node> const& current);
     void enterPage(Shared<Node> const& current, Shared<Node> const& focusable);
     void insertTab(Shared<NPage> const& page);

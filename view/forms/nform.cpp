@@ -5,6 +5,9 @@
 #include "controller/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/tables/tableprivate.h"
+#include "view/tables/ntable.h"
+#include "view/tables/nmatrix.h"
 #include "view/actions/localactionmanager.h"
 #include "view/actions/nactiondefaultlist.h"
 #include "view/forms/nformprivate.h"
@@ -400,14 +403,41 @@ void NForm::removeNodeForLocalActions(Shared<Node> const& node)
         m_localActionNodes.remove(name);
 }
 
+namespace {
+
+// The editor open in the current cell; null when none is.
+QWidget* currentCellWidget(TablePrivate* table)
+{
+    auto* const view = dynamic_cast<TablePrivateItemView*>(table);
+    return view ? view->indexWidget(view->getCurrentIndex()) : nullptr;
+}
+
+} // namespace
+
 void NForm::ensureChildVisible(Shared<Node> const& reference, Shared<Node> const& node)
 {
     if (!node || !node->getMainWidget())
         return;
     if (reference == node && node->getDialogType() == sDisplayArray)
         return;
-    if (m_scrollView)
-        m_scrollView->ensureChildVisible(node->getMainWidget());
+    // A screen array or table shows the cell being edited, not the whole
+    // array.
+    QWidget* target = node->getMainWidget();
+    if (auto* const matrix = dynamic_cast<NMatrix*>(node.node())) {
+        TablePrivate* const table = matrix->getTablePrivate();
+        if (matrix->isEx()) {
+            if (table && table->getWidget())
+                target = table->getWidget();
+        } else if (node->getDialogType() != sDisplayArray && table) {
+            target = currentCellWidget(table);
+        }
+    } else if (auto* const table = dynamic_cast<NTable*>(node.node())) {
+        if (node->getDialogType() != sDisplayArray)
+            target = currentCellWidget(table->getPrivate());
+    }
+    // No editor open in the current cell: nothing to show.
+    if (m_scrollView && target)
+        m_scrollView->ensureChildVisible(target);
 }
 
 void NForm::updateGeometry()

@@ -1,6 +1,7 @@
 #include "view/forms/ngridprivate.h"
 
 #include "exe-monitor/foundation/utilities.h"
+#include "view/tables/nmatrix.h"
 #include "view/forms/ngrid.h"
 #include "view/widget/wcolor.h"
 #include "view/windows/compatwgrid.h"
@@ -72,13 +73,14 @@ void NGridPrivateCompat::grid(Shared<Node> const& child, QWidget* widget, bool a
     double const cellWidth = cells->getCellWidth();
     double const cellHeight = cells->getCellHeight();
     char const* const tag = child->getTag();
+    auto const* const matrix = dynamic_cast<NMatrix const*>(child.node());
     if (tag == NName::NodeHLine) {
         widget->setFixedSize(lineSize(child->getAdjustedWidth(), cellWidth, cellHeight));
         if (auto* frame = qobject_cast<QFrame*>(widget))
             frame->setFrameStyle(QFrame::HLine | QFrame::Plain);
-    } else if (tag == NName::NodeScrollArea || tag == NName::NodeMatrix) {
-        // Extended matrices come with the matrix class; every matrix is a
-        // plain one until then.
+    } else if (tag == NName::NodeScrollArea
+               || (tag == NName::NodeMatrix && !(matrix && matrix->isEx()))) {
+        // An extended matrix's cells are fields of their own.
         widget->setFixedHeight(int(cellHeight) * child->getAUIGridHeight() - 2);
     }
     cells->addCompatWidget(widget, child->getAUIPosX(), child->getAUIPosY(), child);

@@ -1,6 +1,7 @@
 #include "view/forms/npage.h"
 
 #include "controller/view.h"
+#include "view/actions/actionmanager.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/forms/nfolder.h"
 #include "view/widget/wcolor.h"
@@ -42,8 +43,16 @@ void NPage::createWidget()
     if (folder)
         folder->registerChild(Shared<Node>(this));
     m_grid->setEnabled(true);
-    // The page's action view and its image come with the action and picture
-    // services.
+    // A page with an action follows the action's state like any view of it.
+    if (isAUIActionUsed() && getView())
+        getView()->getActionManager()->addActionView(Shared<Node>(this));
+}
+
+void NPage::destroy()
+{
+    if (isAUIActionUsed() && getView())
+        getView()->getActionManager()->removeActionView(Shared<Node>(this));
+    AuiPage::destroy();
 }
 
 void NPage::updateAttribute(char const* name, QString const& value)

@@ -17,6 +17,9 @@ class NPage : public AuiPage {
 public:
     NPage(View* view, Shared<Node> const& parent, int id);
 
+    // A page with an action is one of the action's views while it lives.
+    void destroy() override;
+
     void updateAttribute(char const* name, QString const& value) override;
     QString getActionName() const override;
     int getAdjustedWidth() const override { return largestChildWidth(); }

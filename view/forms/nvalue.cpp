@@ -8,6 +8,9 @@
 #include "view/tables/valuecontainernode.h"
 #include "view/tree/schema/auicontainers.h"
 #include "view/tree/viewlogging.h"
+#include "view/widget/wlineedit.h"
+
+#include <QEvent>
 
 namespace {
 
@@ -173,12 +176,52 @@ void NValue::setPixmap(QPixmap const& pixmap, QString const& name, bool backgrou
         m_fWidget->setPixmap(pixmap, name, false, type);
 }
 
+// Watches the widget of a cell's editor: when other code schedules it for
+// deletion, the cell lets go of the editor before the widget goes. It is the
+// widget's child, so it goes with the widget.
+class NValue::TableEditorListener : public QObject {
+public:
+    TableEditorListener(Shared<NValue> const& value, QWidget* widget)
+        : QObject(widget)
+        , m_value(value)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        FWidget* const editor = m_value ? m_value->getTableEditor() : nullptr;
+        if (event->type() == QEvent::DeferredDelete && editor && editor->getWidget() == object)
+            m_value->dropTableEditor();
+        return false;
+    }
+
+private:
+    Shared<NValue> m_value;
+};
+
 void NValue::setTableEditor(FWidget* editor)
 {
     if (m_tableEditor == editor)
         return;
     releaseTableEditor();
     m_tableEditor = editor;
+    if (!editor)
+        return;
+    // The decoration's attributes (length limit, picture, ...) reach the
+    // new editor through the cell.
+    if (m_decoration)
+        m_decoration->updateFWidget(Shared<FormElement>(this));
+    updateStyle(nullptr);
+    editor->updateAlignment();
+    if (QWidget* const widget = editor->getWidget())
+        new TableEditorListener(Shared<NValue>(this), widget);
+}
+
+void NValue::dropTableEditor()
+{
+    FWidget* const editor = m_tableEditor;
+    m_tableEditor = nullptr;
+    delete editor;
 }
 
 void NValue::releaseTableEditor()
@@ -189,6 +232,81 @@ void NValue::releaseTableEditor()
         return;
     editor->deleteWidget();
     delete editor;
+}
+
+void NValue::updateCursor() const
+{
+    if (m_tableEditor)
+        m_tableEditor->updateCursor();
+    else if (m_fWidget)
+        m_fWidget->updateCursor();
+}
+
+void NValue::applyStyle(int* state)
+{
+    if (m_mainWidget) {
+        Node::applyStyle(state);
+        return;
+    }
+    if (QWidget* const editor = m_tableEditor ? m_tableEditor->getWidget() : nullptr)
+        applyStyleTo(editor, state);
+}
+
+void NValue::showWidget()
+{
+    if (!m_mainWidget)
+        return;
+    Node::showWidget();
+    if (m_container)
+        m_container->addGraphicalChild(Shared<Node>(this));
+}
+
+void NValue::hideWidget()
+{
+    if (!m_mainWidget)
+        return;
+    Node::hideWidget();
+    if (m_container)
+        m_container->removeGraphicalChild(Shared<Node>(this));
+}
+
+void NValue::invokeContextMenu()
+{
+    if (Shared<Node> const main = getMainContainer())
+        main->invokeContextMenu();
+}
+
+void NValue::addItem(Shared<Node> const& item) const
+{
+    if (m_fWidget)
+        m_fWidget->addItem(item);
+    if (m_tableEditor)
+        m_tableEditor->addItem(item);
+    if (m_fWidget)
+        m_fWidget->scheduleResetValue();
+}
+
+void NValue::removeItem(Shared<Node> const& item) const
+{
+    // The cells go with their container.
+    if (m_container && m_container->flags().destroying)
+        return;
+    if (m_fWidget)
+        m_fWidget->removeItem(item);
+    if (m_tableEditor)
+        m_tableEditor->removeItem(item);
+    if (m_fWidget)
+        m_fWidget->scheduleResetValue();
+}
+
+void NValue::updateItem(Shared<Node> const& item, char const* name, QString const& value) const
+{
+    if (m_fWidget)
+        m_fWidget->updateItem(item, name, value);
+    if (m_tableEditor)
+        m_tableEditor->updateItem(item, name, value);
+    if (m_fWidget && name == NAttr::Text)
+        m_fWidget->scheduleResetValue();
 }
 
 void NValue::afterUpdateDone()
@@ -386,7 +504,9 @@ void NValue::setFocus()
 
 bool NValue::isCurrentNode() const
 {
-    if (m_inWTableView || !m_container)
+    if (m_inWTableView)
+        return m_hasFocus;
+    if (!m_container)
         return FormElement::isCurrentNode();
     auto const* const matrix = dynamic_cast<NMatrix const*>(m_container.data());
     return matrix && matrix->isCurrentNode() && matrix->getFocusedValue().data() == this;
@@ -401,7 +521,8 @@ void NValue::sendFocusRequest(int cursor)
         // The end of the text is the length of the adapter's line edit,
         // unknown (-1) for a cell without one.
         cursor = 0;
-        cursor2 = -1;
+        QLineEdit const* const edit = m_fWidget ? m_fWidget->getEditor() : nullptr;
+        cursor2 = edit ? edit->text().length() : -1;
     }
     if (m_container)
         m_container->sendFocusRequest(Shared<NValue>(this), cursor, cursor2);
@@ -409,7 +530,15 @@ void NValue::sendFocusRequest(int cursor)
 
 void NValue::pasteData(QString const& text)
 {
-    updateAttribute(NAttr::Value, text);
+    if (WLineEdit* const edit = m_tableEditor ? m_tableEditor->getEditor() : nullptr) {
+        // A pasted cell replaces the cell's text, as a value would. The
+        // editor's own selectAll waits for its field to be the runtime's
+        // focus, which a cell never is (the table is).
+        edit->QLineEdit::selectAll();
+        edit->paste(text);
+    } else {
+        updateAttribute(NAttr::Value, text);
+    }
 }
 
 bool NValue::isPastable() const

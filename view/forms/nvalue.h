@@ -67,13 +67,18 @@ public:
     // own (a screen array's separate cell) also gives that field the focus.
     void setFocus() override;
     // A separate cell is the current field while its screen array is the
-    // current node and the cell holds the array's focus.
+    // current node and the cell holds the array's focus; a cell in a table
+    // view while its table has put the focus on it (the runtime's focus
+    // stays on the table).
     bool isCurrentNode() const override;
     bool hasFocusFlag() const { return m_hasFocus; }
     // Becomes the View's pending-focus record, then the container tells the
-    // runtime. A cursor of -1 asks for the whole text (0 to its end).
+    // runtime. A cursor of -1 asks for the whole text: 0 to the length of
+    // the line edit, or -1 without one.
     void sendFocusRequest(int cursor) override;
-    // Pasted text takes the attribute road of a runtime value.
+    // Pasted text replaces the text of the open line edit through its paste
+    // (its picture and length limit apply); without one it takes the
+    // attribute road of a runtime value.
     void pasteData(QString const& text);
     // The clipboard actions act on the cell's editor, else on its adapter
     // (which has nothing to copy in a table view).
@@ -90,13 +95,34 @@ public:
     // ---- Table editor ---------------------------------------------------------
     // The adapter that edits this cell in a table view, beside the cell
     // adapter (getFWidget); it belongs to the cell from now on and replaces
-    // (deletes) an earlier one.
+    // (deletes) an earlier one. The cell restyles itself for it, and lets
+    // go of it when other code deletes its widget.
     void setTableEditor(FWidget* editor);
     FWidget* getTableEditor() const { return m_tableEditor; }
     // Deletes the editor's adapter and its widget.
     void releaseTableEditor();
     // The cell adapter shows the cell's new state, then an open editor.
     void afterUpdateDone() override;
+    // The open editor's cursor, else the cell adapter's.
+    void updateCursor() const override;
+    // A cell with a widget of its own styles it; a table cell its open
+    // editor.
+    void applyStyle(int* state) override;
+    // A separate cell's widget joins (leaves) its screen array as it shows
+    // (hides).
+    void showWidget() override;
+    void hideWidget() override;
+    // The menu belongs to the table or screen array.
+    void invokeContextMenu() override;
+
+    // ---- Items of list decorations ---------------------------------------------
+    // An entry of the container's ComboBox or RadioGroup came, went or
+    // changed: the cell adapter and the open editor follow, and the cell
+    // shows its value again once the list settled.
+    void addItem(Shared<Node> const& item) const;
+    void removeItem(Shared<Node> const& item) const;
+    void updateItem(Shared<Node> const& item, char const* name, QString const& value) const;
+
     Shared<ValueContainerNode> const& getContainer() const { return m_container; }
     int getRow() const { return m_row; }
     // The cell's place in its value list: the page row it shows now. It
@@ -114,6 +140,10 @@ public:
     QString getExplicitName() const;
 
 private:
+    class TableEditorListener;
+    // The editor's widget is being deleted by other code: the adapter goes,
+    // the widget is left to its deletion.
+    void dropTableEditor();
     void createSeparateWidget();
     // Whether the cell adapter may take input: in an input only the cell
     // of the current row of an active column.

@@ -32,6 +32,8 @@ WScrollView::WScrollView(View* view, Shared<Node> const& form, WMainWindow* main
         connect(bar, &QScrollBar::rangeChanged, this, &WScrollView::updateScroll);
     }
     QScrollArea::resizeEvent(nullptr);
+    if (m_mainWindow)
+        m_mainWindow->installEventFilter(this);
 }
 
 WScrollView::~WScrollView()
@@ -123,6 +125,32 @@ void WScrollView::dialogAttached()
         timers->killTimer(m_dialogTimer, __FILE__, __LINE__);
         m_dialogTimer = timers->startTimer(this, 400, __FILE__, __LINE__);
     }
+}
+
+// The first show of a window with action panels, before any dialog came to
+// it: the view asks for the room its form wants, as far as the screen has it,
+// so the panels do not squeeze the form.
+bool WScrollView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && m_form && m_mainWindow && m_adaptMinSize)
+        raiseMinimumSizeOnFirstShow(watched);
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void WScrollView::raiseMinimumSizeOnFirstShow(QObject* watched)
+{
+    auto* const window = dynamic_cast<NWindow*>(m_form->getParent().node());
+    if (!window || watched != window->getMainWidget() || window->testFlag(NWindow::DialogAttached))
+        return;
+    if (!m_view || m_view->getCurrentWindowNode().node() != window)
+        return;
+    if (!window->getDialogActionFrame() && !window->getMenuActionFrame())
+        return;
+    QSize const hint = sizeHint();
+    if (m_mainWindow->width() < m_mainWindow->getMaxWidth() && hint.width() < m_mainWindow->getMaxWidth())
+        QScrollArea::setMinimumWidth(hint.width());
+    if (m_mainWindow->height() < m_mainWindow->getMaxHeight() && hint.height() < m_mainWindow->getMaxHeight())
+        QScrollArea::setMinimumHeight(hint.height());
 }
 
 void WScrollView::timerEvent(QTimerEvent* event)

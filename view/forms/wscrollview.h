@@ -40,6 +40,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The main window's first show may raise the view's own minimum size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void updateScroll();
@@ -52,6 +54,7 @@ protected:
 
 private:
     void relayout();
+    void raiseMinimumSizeOnFirstShow(QObject* watched);
     QSize computeMinimumSizeHint() const;
 
     QWidget* m_child = nullptr;

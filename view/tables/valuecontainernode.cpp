@@ -95,6 +95,43 @@ Shared<NValue> ValueContainerNode::createFakeValue()
     return m_probeValue;
 }
 
+namespace {
+
+// The cells of a value list; a copy, as a cell may change the list.
+QList<NValue*> cellsOf(Shared<Node> const& list)
+{
+    QList<NValue*> cells;
+    if (!list)
+        return cells;
+    for (Shared<Node> const& child : list->getChildren()) {
+        if (auto* const cell = dynamic_cast<NValue*>(child.node()))
+            cells.append(cell);
+    }
+    return cells;
+}
+
+} // namespace
+
+void ValueContainerNode::addItem(Shared<Node> const& item) const
+{
+    for (NValue* const cell : cellsOf(m_valueList))
+        cell->addItem(item);
+}
+
+void ValueContainerNode::removeItem(Shared<Node> const& item) const
+{
+    if (flags().destroying)
+        return;
+    for (NValue* const cell : cellsOf(m_valueList))
+        cell->removeItem(item);
+}
+
+void ValueContainerNode::updateItem(Shared<Node> const& item, char const* name, QString const& value) const
+{
+    for (NValue* const cell : cellsOf(m_valueList))
+        cell->updateItem(item, name, value);
+}
+
 bool ValueContainerNode::doOnChange()
 {
     Shared<NWindow> const window = getOwnWindow();

@@ -59,6 +59,11 @@ public:
     // It replaces (and destroys) an earlier probe.
     Shared<NValue> createFakeValue();
     Shared<NValue> const& getProbeValue() const { return m_probeValue; }
+    // An entry of the decoration's list came, went or changed: every cell
+    // follows. Removals are dropped while the container itself goes.
+    void addItem(Shared<Node> const& item) const;
+    void removeItem(Shared<Node> const& item) const;
+    void updateItem(Shared<Node> const& item, char const* name, QString const& value) const;
     // Whether the runtime wants a change event for this field at once: the
     // answer of its window's current Dialog; false without window or dialog.
     bool doOnChange();

@@ -132,10 +132,30 @@ void WItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
         return;
     painter->save();
     item->countPaint();
+    notePaint(item, o, index, item->getText());
     if (item->isDecorationPixmap() && !item->getPixmap().isNull())
         paintCellPixmap(painter, o, item->getPixmap());
     drawDisplay(painter, o, o.rect, item->getText());
     painter->restore();
+}
+
+void WItemDelegate::notePaint(WTableItem* item, QStyleOptionViewItem const& option, QModelIndex const& index,
+                              QString const& text)
+{
+    // As QItemDelegate::drawBackground fills it; the viewport's base where
+    // it fills nothing.
+    QColor background = option.palette.color(QPalette::Base);
+    if (option.showDecorationSelected && (option.state & QStyle::State_Selected)) {
+        QPalette::ColorGroup const group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (option.state & QStyle::State_Active)                              ? QPalette::Normal
+                                                                                 : QPalette::Inactive;
+        background = option.palette.color(group, QPalette::Highlight);
+    } else {
+        QVariant const brush = index.data(Qt::BackgroundRole);
+        if (brush.canConvert<QBrush>())
+            background = brush.value<QBrush>().color();
+    }
+    item->notePaint(option.rect, text, option.font, background);
 }
 
 void WItemDelegate::paintCellPixmap(QPainter* painter, QStyleOptionViewItem& option, QPixmap const& pixmap) const
@@ -180,7 +200,6 @@ QWidget* WItemDelegate::createEditor(QWidget* parent, QStyleOptionViewItem const
                                    .arg(widget ? QLatin1String(widget->metaObject()->className())
                                                : QLatin1String("(object is NULL)")));
     }
-    decoration->updateFWidget(Shared<FormElement>(value));
     Shared<Node> const column = decoration->getParent();
     QString const dialogType = column ? column->getDialogType() : QString();
     adapter->updateAttribute(NAttr::DialogType, dialogType);

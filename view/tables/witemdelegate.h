@@ -69,6 +69,10 @@ public:
     static void resetCurrentEditorIndex();
 
 protected:
+    // Records on the item what was painted: rectangle, text, font and the
+    // background that drawBackground filled.
+    static void notePaint(WTableItem* item, QStyleOptionViewItem const& option, QModelIndex const& index,
+                          QString const& text);
     // Null once the strategy is gone.
     TablePrivateItemView* getStrategy() const { return m_strategy; }
     // The field's keys are the field's: commit and close on Tab, Return or

@@ -28,8 +28,13 @@ QSize WItemDelegateForTree::sizeHint(QStyleOptionViewItem const& option, QModelI
 void WItemDelegateForTree::paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const
 {
     auto const* const model = qobject_cast<WTableModel const*>(index.model());
-    if (WTableItem* const item = model ? model->getItem(index) : nullptr)
+    if (WTableItem* const item = model ? model->getItem(index) : nullptr) {
         item->countPaint();
+        QVariant const background = index.data(Qt::BackgroundRole);
+        item->notePaint(option.rect, index.data(Qt::DisplayRole).toString(), option.font,
+                        background.canConvert<QBrush>() ? background.value<QBrush>().color()
+                                                        : option.palette.color(QPalette::Base));
+    }
     QStyledItemDelegate::paint(painter, option, index);
 }
 

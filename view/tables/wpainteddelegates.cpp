@@ -401,6 +401,7 @@ void WCheckBoxDelegate::paint(QPainter* painter, QStyleOptionViewItem const& opt
     auto* const stamp = qobject_cast<QAbstractButton*>(getPaintWidgetWidget());
     if (!stamp)
         return;
+    notePaint(item, o, index, stamp->text());
     QFont const font = cellFont(index);
     stamp->setFont(font);
     bool const hasText = !stamp->text().isEmpty();

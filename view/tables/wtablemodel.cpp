@@ -1,5 +1,7 @@
 #include "view/tables/wtablemodel.h"
 
+#include <QAbstractItemView>
+
 #include "exe-monitor/foundation/utilities.h"
 #include "view/fields/decoration.h"
 #include "view/forms/nvalue.h"
@@ -108,6 +110,23 @@ void WTableItem::update()
         return;
     emitDataChanged();
     m_updatePending = false;
+}
+
+void WTableItem::notePaint(QRect const& rect, QString const& text, QFont const& font, QColor const& background)
+{
+    m_lastPaintedRect = rect;
+    m_lastPaintedText = text;
+    m_lastPaintedFont = font;
+    m_lastPaintedBackground = background;
+}
+
+QRect WTableItem::getRect() const
+{
+    auto const* const view = m_strategy ? qobject_cast<QAbstractItemView const*>(m_strategy->getWidget()) : nullptr;
+    WTableModel const* const model = m_strategy ? m_strategy->getModel() : nullptr;
+    if (!view || !model)
+        return QRect();
+    return view->visualRect(model->indexForVMRow(m_row, m_column));
 }
 
 bool WTableItem::emitDataChanged()

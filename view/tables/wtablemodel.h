@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -66,6 +67,17 @@ public:
     bool isUpdatePending() const { return m_updatePending; }
     int getPaintCount() const { return m_paintCount; }
     void countPaint() { ++m_paintCount; }
+    // What a delegate painted last, for the QA module: the cell's rectangle
+    // in the viewport, its text, font and background colour.
+    void notePaint(QRect const& rect, QString const& text, QFont const& font, QColor const& background);
+    // Invalid until the first paint.
+    QRect const& getLastPaintedRect() const { return m_lastPaintedRect; }
+    QString const& getLastPaintedText() const { return m_lastPaintedText; }
+    QFont const& getLastPaintedFont() const { return m_lastPaintedFont; }
+    QColor const& getLastPaintedBackground() const { return m_lastPaintedBackground; }
+    // The cell's rectangle in the view's viewport now; empty when the view
+    // does not show it.
+    QRect getRect() const;
     // A cell of the summary line: painted by the strip, never one of the
     // model's rows.
     void setSummaryItem(bool on) { m_summaryItem = on; }
@@ -87,6 +99,9 @@ public:
     // Whether the cell's row shows expanded in a tree view (1) or collapsed
     // (0); -1 for a plain table's cell.
     virtual int getTreeExpanded() const { return -1; }
+    // The id of the TreeItem node of the cell's row; -1 for a plain table's
+    // cell.
+    virtual int getTreeItemId() const { return -1; }
     // The character index under x pixels from the cell's left edge.
     int getCursorPosition(int x) const;
 
@@ -113,6 +128,10 @@ private:
     WColor m_foreground;
     int m_valueId = -1;
     int m_paintCount = 0;
+    QRect m_lastPaintedRect;
+    QString m_lastPaintedText;
+    QFont m_lastPaintedFont;
+    QColor m_lastPaintedBackground;
     bool m_dirty = true;
     bool m_updatePending = false;
     bool m_refreshing = false;

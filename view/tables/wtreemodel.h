@@ -20,7 +20,7 @@ public:
 
     bool emitDataChanged() override;
     void setTreeItemNode(Shared<NTreeItem> const& item);
-    int getTreeItemId() const;
+    int getTreeItemId() const override;
     void setValueNode(Shared<NValue> const& value);
     Shared<NValue> const& getValueNode() const { return m_valueNode; }
     int getValueId() const;

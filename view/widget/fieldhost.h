@@ -99,6 +99,13 @@ public:
     // the runtime's focus.
     virtual bool isReplayingContextMenu() const = 0;
 
+    // ---- Table cells ------------------------------------------------------
+    // A drag under way started in the table that holds the field: its rows
+    // are no drop for its own cells.
+    virtual bool isDraggedFromOwnTable() const { return false; }
+    // Pastes the next cell of a table paste under way; false when none is.
+    virtual bool continueTablePaste() { return false; }
+
     // ---- WComboBox ---------------------------------------------------------
     // A style attribute of the field ("comboboxCompleter", ...); empty when
     // no style sets it.

@@ -421,6 +421,10 @@ void WLineEdit::setReadOnly(bool readOnly)
 
 void WLineEdit::paste()
 {
+    // A paste of several table cells goes on instead of the clipboard.
+    FieldHost* const host = m_host.get();
+    if (host && host->continueTablePaste())
+        return;
     paste(QApplication::clipboard()->text());
 }
 
@@ -813,7 +817,7 @@ void WLineEdit::dragEnterEvent(QDragEnterEvent* event)
     FieldHost* host = m_host.get();
     QMimeData const* data = event->mimeData();
     bool const textual = data && (data->hasFormat(QStringLiteral("text/plain")) || data->hasFormat(QStringLiteral("text/uri-list")));
-    if (isReadOnly() || !host || !host->isActive() || !textual) {
+    if (isReadOnly() || !host || !host->isActive() || !textual || host->isDraggedFromOwnTable()) {
         event->ignore();
         return;
     }

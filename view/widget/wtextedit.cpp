@@ -489,7 +489,7 @@ void WTextEdit::dragEnterEvent(QDragEnterEvent* event)
 {
     TextEditHost* const host = m_host.get();
     QMimeData const* const data = event->mimeData();
-    if (!host || isReadOnly() || !host->fieldHost()->isActive()
+    if (!host || isReadOnly() || !host->fieldHost()->isActive() || host->fieldHost()->isDraggedFromOwnTable()
         || !(data->hasFormat(QStringLiteral("text/plain")) || data->hasFormat(QStringLiteral("text/uri-list")))) {
         event->ignore();
         return;

@@ -1,7 +1,15 @@
 #include "view/windows/compatwgrid.h"
 
 #include "exe-monitor/foundation/globals.h"
+#include "view/fields/formelement.h"
+#include "view/fields/fwidget.h"
+#include "view/tables/wtableview.h"
 #include "view/tree/names.h"
+#include "view/widget/wbuttonedit.h"
+#include "view/widget/wcombobox.h"
+#include "view/widget/wdateedit.h"
+#include "view/widget/wlabel.h"
+#include "view/widget/wlineedit.h"
 #include "view/windows/statusbar.h"
 #include "view/windows/wmessagebox.h"
 
@@ -74,23 +82,77 @@ CompatWGrid::CompatWGrid(QWidget* parent, QString const& name, QString const& /*
     installEventFilter(this);
 }
 
+namespace {
+
+// The line edit whose frame sets a field's offsets: the widget itself, or
+// the editor of a form field's or a cell's adapter.
+WLineEdit* frameLineEdit(QWidget* widget, Shared<Node> const& node)
+{
+    if (auto* const edit = qobject_cast<WLineEdit*>(widget))
+        return edit;
+    if (!node || (node->getTag() != NName::NodeFormField && node->getTag() != NName::NodeValue))
+        return nullptr;
+    auto const* const holder = dynamic_cast<FormElement const*>(node.node());
+    FWidget* const adapter = holder ? holder->getFWidget() : nullptr;
+    return adapter ? adapter->getEditor() : nullptr;
+}
+
+// A widget that frames a line edit of its own (a button edit, a date edit,
+// a combo box, or a frame around a line edit).
+bool isFrameWidget(QWidget const* widget)
+{
+    if (!widget)
+        return false;
+    if (qobject_cast<WButtonEdit const*>(widget) || qobject_cast<WDateEdit const*>(widget)
+        || qobject_cast<WComboBox const*>(widget))
+        return true;
+    return qobject_cast<QFrame const*>(widget) && widget->findChild<WLineEdit*>();
+}
+
+// The offsets of a framed line edit: its text stands where a character
+// screen writes.
+QPoint framedLineEditOffsets(WLineEdit const* edit)
+{
+    int const frame = edit ? edit->frameWidth() : 0;
+    return QPoint(frame + 2, frame + 1);
+}
+
+} // namespace
+
 QPoint CompatWGrid::calculatesRealCoordinates(QWidget* widget, int col, int row, Shared<Node> const& node) const
 {
-    int xOff = 0;
-    int yOff = 0;
+    WLineEdit* const edit = frameLineEdit(widget, node);
+    bool const label = qobject_cast<WLabel*>(widget) != nullptr;
+    bool const framing = !label && isFrameWidget(widget);
     bool const scrollArea = node && node->getTag() == NName::NodeScrollArea;
-    // The offsets of the field widgets (line edits, combo boxes, tables and
-    // the widgets framing a line edit) come with their classes.
-    if (auto const* frame = qobject_cast<QFrame const*>(widget)) {
-        xOff = frame->frameWidth();
-        yOff = frame->frameWidth();
+    QPoint offset;
+    if (edit) {
+        if (edit->hasFrame())
+            offset = framedLineEditOffsets(edit);
+    } else if (qobject_cast<WComboBox*>(widget)) {
+        offset = QPoint(7, 5);
+    } else if (qobject_cast<WTableView*>(widget)) {
+        offset = QPoint(3, 2);
+    } else if (auto const* frame = qobject_cast<QFrame const*>(widget)) {
+        offset = QPoint(frame->frameWidth(), frame->frameWidth());
+    } else if (framing) {
+        offset = framedLineEditOffsets(widget->findChild<WLineEdit*>());
     } else if (scrollArea) {
         // The bar of a screen array stands right of its cells.
-        xOff = -int(node->getAUIGridWidth() * m_cellWidth + m_cellWidth * 3 / 4);
-        yOff = 2;
+        offset = QPoint(-int(node->getAUIGridWidth() * m_cellWidth + m_cellWidth * 3 / 4), 2);
     }
-    int x = roundCell(col * m_cellWidth) - xOff;
-    int y = int(row * m_cellHeight - yOff + s_yOff);
+    // A one-line field is as high as a line edit of the screen.
+    if (widget && !label && node && (edit || framing) && node->getAdjustedHeight() == 1) {
+        if (qobject_cast<WComboBox*>(widget)) {
+            widget->setMaximumHeight(m_lineEditHeight + 8);
+            widget->resize(widget->sizeHint().width(), m_lineEditHeight + 7);
+        } else {
+            widget->setMaximumHeight(m_lineEditHeight);
+            widget->resize(widget->sizeHint().width(), m_lineEditHeight);
+        }
+    }
+    int x = roundCell(col * m_cellWidth) - offset.x();
+    int y = int(row * m_cellHeight - offset.y() + s_yOff);
     if (y == 0)
         y = frameWidth();
     if (scrollArea && widget && widget->parentWidget()) {

@@ -1,5 +1,6 @@
 #include "view/windows/nuserinterface.h"
 
+#include "view/actions/actionmanager.h"
 #include "view/actions/localactionmanager.h"
 #include "view/actions/nidleaction.h"
 #include "view/actions/nlocalaction.h"
@@ -29,9 +30,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
@@ -527,6 +531,12 @@ void NUserInterface::afterChildrenCreation()
     if (isAUIRuntimeStatusUsed())
         initializeAUIRuntimeStatus();
     afterUpdateDone();
+    if (QWidget* focus = view->getFocusWidget()) {
+        QWidget* top = focus->window();
+        top->raise();
+        if (top->isVisible())
+            top->activateWindow();
+    }
 }
 
 // ---- Showing and focus -------------------------------------------------------------
@@ -731,9 +741,17 @@ bool NUserInterface::eventFilter(QObject* watched, QEvent* event)
             }
         }
         return false;
+    case QEvent::KeyPress:
+        return view && view->getControllerUI()
+            && view->getControllerUI()->checkForActionKey(static_cast<QKeyEvent*>(event));
     case QEvent::Close:
-        // The runtime decides.
+        // The runtime decides: it gets the root's close action.
+        if (view && view->getControllerUI())
+            view->getControllerUI()->closeWindow(Shared<Node>(this));
         event->ignore();
+        return true;
+    case QEvent::ContextMenu:
+        showActionsMenu(mainWindow, static_cast<QContextMenuEvent*>(event));
         return true;
     case QEvent::WindowActivate:
         if (view && view->getProgramType() == View::ContainerProgram && !view->isBeingDeleted()
@@ -744,6 +762,22 @@ bool NUserInterface::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+// The program's actions, at the pointer or, asked by the keyboard, near the
+// window's corner.
+void NUserInterface::showActionsMenu(WMainWindow* mainWindow, QContextMenuEvent* event)
+{
+    View* view = getView();
+    if (!view)
+        return;
+    auto* menu = new QMenu(mainWindow);
+    view->getActionManager()->appendMenuWithActions(menu);
+    QPoint const at = event->reason() == QContextMenuEvent::Keyboard ? mainWindow->mapToGlobal(QPoint(10, 10))
+                                                                       : event->globalPos();
+    if (!menu->isEmpty())
+        menu->exec(at);
+    delete menu;
 }
 
 void NUserInterface::onMainWindowActivated()

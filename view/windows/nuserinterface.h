@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTime>
 
+class QContextMenuEvent;
 class CompatWGrid;
 class StatusBar;
 class StatusLabel;
@@ -151,6 +152,7 @@ private:
     QWidget* waitingWindow(NUserInterface const* app) const;
     bool settingsAllowed() const;
     void onMainWindowActivated();
+    void showActionsMenu(WMainWindow* mainWindow, QContextMenuEvent* event);
     void killModalCheckTimer();
 
     View* m_containerView = nullptr;

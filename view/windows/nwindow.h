@@ -153,6 +153,11 @@ protected:
 private:
     bool handleActivation();
     bool handleClose(QEvent* event);
+    bool handleKeyPress(QObject* watched, QEvent* event);
+    bool handleContextMenu(QContextMenuEvent* event);
+    // Hands the menu event to a field widget that shows its own menu; false
+    // when the widget is none of those.
+    bool contextMenuEvent(QContextMenuEvent* event, QWidget* widget) const;
     void handleEnter();
     void handleLeave();
     void handleWindowStateChange(QEvent* event);

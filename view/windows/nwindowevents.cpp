@@ -6,6 +6,7 @@
 #include "controller/timermanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/actions/actionmanager.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindowprivate.h"
 #include "view/windows/showscheduler.h"
@@ -13,6 +14,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -56,6 +60,10 @@ bool NWindow::eventFilter(QObject* watched, QEvent* event)
         return handleActivation();
     case QEvent::Close:
         return handleClose(event);
+    case QEvent::KeyPress:
+        return handleKeyPress(watched, event);
+    case QEvent::ContextMenu:
+        return handleContextMenu(static_cast<QContextMenuEvent*>(event));
     case QEvent::Enter:
         handleEnter();
         return false;
@@ -120,10 +128,92 @@ bool NWindow::handleActivation()
     return false;
 }
 
+// The runtime decides: the window's "close" action goes to it, and the
+// window goes only when the runtime removes it.
 bool NWindow::handleClose(QEvent* event)
 {
-    // The runtime removes the window.
+    View* view = getView();
+    if (view && view->getControllerUI() && isEnabled()
+        && !Utilities::isSANoLike(getStyleProperty(SA_windowOptionClose, nullptr)))
+        view->getControllerUI()->closeWindow(Shared<Node>(this));
     event->ignore();
+    return true;
+}
+
+// A key that reaches the window itself (no field holds the focus, or the
+// field let it through) may be an action's; a screen array that has the
+// runtime's focus takes every other key.
+bool NWindow::handleKeyPress(QObject* watched, QEvent* event)
+{
+    View* view = getView();
+    if (!view || !view->getControllerUI())
+        return false;
+    if (view->getControllerUI()->checkForActionKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    Shared<Node> focus = view->getCurrentNode();
+    if (!focus)
+        focus = view->getMainNode();
+    if (focus && focus->getTag() == NName::NodeMatrix) {
+        if (auto* matrix = dynamic_cast<QObject*>(focus.node()))
+            matrix->eventFilter(watched, event);
+        return true;
+    }
+    return false;
+}
+
+bool NWindow::contextMenuEvent(QContextMenuEvent* event, QWidget* widget) const
+{
+    if (!widget)
+        return false;
+    // A rich text opens its own menu.
+    if (widget->inherits("WTextEdit"))
+        return true;
+    QWidget* target = nullptr;
+    for (char const* name : {"WCheckBox", "WComboBox", "WImageScrollView", "WLabel", "WLineEdit", "WProgressBar",
+                             "WRadioButton", "WSlider"}) {
+        if (widget->inherits(name))
+            target = widget;
+    }
+    QWidget* const spin = widget->parentWidget();
+    if (!target && spin && (spin->inherits("WSpinEdit") || spin->inherits("WTimeEdit")))
+        target = spin;
+    if (!target)
+        return false;
+    // The event the widget passes on comes back here: once is enough.
+    static bool s_forwarding = false;
+    if (!s_forwarding) {
+        s_forwarding = true;
+        QContextMenuEvent forwarded(event->reason(), target->mapFromGlobal(event->globalPos()), event->globalPos(),
+                                    event->modifiers());
+        QApplication::sendEvent(target, &forwarded);
+        s_forwarding = false;
+    }
+    return true;
+}
+
+// A field widget under the mouse shows its own menu; elsewhere the window
+// offers the program's actions.
+bool NWindow::handleContextMenu(QContextMenuEvent* event)
+{
+    QWidget* const window = m_mainWidget;
+    View* view = getView();
+    if (!window || !view)
+        return false;
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        QWidget* under = QApplication::widgetAt(event->globalPos());
+        if (under && under != window && contextMenuEvent(event, under))
+            return true;
+    }
+    auto* menu = new QMenu(window);
+    view->getActionManager()->appendMenuWithActions(menu);
+    // Named after the filling, which names every menu of actions alike.
+    menu->setObjectName(QStringLiteral("default_contextmenu"));
+    applyLookAndFeelTo(menu, nullptr, window->style());
+    QPoint const at = event->reason() == QContextMenuEvent::Keyboard ? window->mapToGlobal(QPoint(10, 10))
+                                                                       : event->globalPos();
+    if (!menu->isEmpty())
+        menu->exec(at);
+    delete menu;
     return true;
 }
 

@@ -665,8 +665,21 @@ void WMainWindow::loadToolbarSettings(WToolBar* toolBar, bool& sameArea)
     QVariant const text = settings->getValue(key + QLatin1String("/usesTextLabel"), 0, &found);
     if (found && toolBar->node())
         toolBar->node()->enableText(toolBar, text.toInt() != 0);
-    if (sameArea && settings->getValue(key + QLatin1String("/vuzDockArea")).toString() != toolBar->dockAreaName())
+    if (sameArea && storedDockArea(key) != toolBar->dockAreaName())
         sameArea = false;
+}
+
+// Settings written by earlier versions of the client keep the area under
+// "vuzDockArea"; it is read when the current key is missing and the next save
+// writes the current one.
+QString WMainWindow::storedDockArea(QString const& key)
+{
+    SettingsManager* settings = SettingsManager::getInstance();
+    bool found = false;
+    QVariant const area = settings->getValue(key + QLatin1String("/ktbDockArea"), QVariant(), &found);
+    if (found)
+        return area.toString();
+    return settings->getValue(key + QLatin1String("/vuzDockArea")).toString();
 }
 
 void WMainWindow::removeWToolBar(WToolBar* toolBar)
@@ -689,7 +702,7 @@ void WMainWindow::saveWindowSettings(QString const& prefix)
             QString const key = prefix + QLatin1String("toolBars/") + toolBar->objectName();
             settings->setValue(key + QLatin1String("/usesTextLabel"),
                                toolBar->isTextShown() ? QStringLiteral("1") : QStringLiteral("0"));
-            settings->setValue(key + QLatin1String("/vuzDockArea"), toolBar->dockAreaName());
+            settings->setValue(key + QLatin1String("/ktbDockArea"), toolBar->dockAreaName());
         }
     }
 }

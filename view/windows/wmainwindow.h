@@ -140,6 +140,8 @@ public:
     // The saved text setting of the tool bar; `sameArea` is cleared when the
     // tool bar was saved in another area.
     void loadToolbarSettings(WToolBar* toolBar, bool& sameArea);
+    // The dock area a tool bar was saved in, under its key.
+    static QString storedDockArea(QString const& key);
     void removeWToolBar(WToolBar* toolBar);
     QList<WToolBar*> toolBarsIn(Qt::ToolBarArea area) const { return m_toolBars.value(area); }
 

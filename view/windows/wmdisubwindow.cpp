@@ -1,14 +1,17 @@
 #include "view/windows/wmdisubwindow.h"
 
+#include "controller/controllerui.h"
 #include "controller/view.h"
 #include "view/tree/node.h"
 #include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
 #include "view/windows/wmainwindow.h"
 #include "view/windows/wworkspace.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 
@@ -75,10 +78,13 @@ bool WMdiSubWindow::on_HardCopyTriggered(bool)
     return true;
 }
 
-// The program's key actions come with the action manager; until then Ctrl+W
-// closes, which asks the runtime.
+// An action bound to CONTROL-W runs instead of the close.
 void WMdiSubWindow::on_CTRL_W_Triggered()
 {
+    View* view = m_node ? m_node->getView() : nullptr;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier, QStringLiteral("CTRL+W"));
+    if (view && view->getControllerUI() && view->getControllerUI()->checkForActionKey(&key))
+        return;
     close();
 }
 
@@ -92,11 +98,17 @@ void WMdiSubWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-// The window stays until the runtime removes it; the close request reaches
-// the runtime with the actions.
+// The sub-window never closes itself: the runtime gets the window's close
+// action and removes the window.
 void WMdiSubWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+    auto const* window = dynamic_cast<NWindow const*>(m_node.node());
+    if (!m_node || (window && !window->isEnabled()))
+        return;
+    View* view = m_node->getView();
+    if (view && view->getControllerUI() && m_node->getStyleProperty(SA_windowOptionClose, nullptr) != QLatin1String("no"))
+        view->getControllerUI()->closeWindow(m_node);
 }
 
 void WMdiSubWindow::focusInEvent(QFocusEvent* event)

@@ -1,5 +1,6 @@
 #include "view/windows/wtabbedmdi.h"
 
+#include "controller/controllerui.h"
 #include "controller/timermanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -190,10 +191,17 @@ void WTabbedMdi::closeTabClicked(bool)
         sendCloseWindow(m_nodes.value(index));
 }
 
-// The close request reaches the runtime with the window's close action; the
+// The close request reaches the runtime as the window's close action; the
 // page stays until the runtime removes the window.
-void WTabbedMdi::sendCloseWindow(Shared<Node> const&)
+void WTabbedMdi::sendCloseWindow(Shared<Node> const& node)
 {
+    View* view = node ? node->getView() : nullptr;
+    if (!view || !view->getControllerUI())
+        return;
+    if (node->getTag() == NName::NodeWindow)
+        view->getControllerUI()->closeWindow(node);
+    else if (node->getTag() == NName::NodeUserInterface)
+        view->getControllerUI()->closeWindow(Shared<Node>(view->getCurrentWindowNode()));
 }
 
 void WTabbedMdi::restartPlacementTimer()

@@ -381,6 +381,18 @@ private slots:
         QCOMPARE(int(session.button(51, 1)->toolButtonStyle()), buttonStyle);
     }
 
+    // Settings written by earlier versions keep the area under "vuzDockArea":
+    // it is read while the current key is missing.
+    void theOldDockAreaKeyIsReadOnce()
+    {
+        SettingsManager* settings = SettingsManager::getInstance();
+        QString const key = QStringLiteral("Application/app/Windows/old/toolBars/bar");
+        settings->setValue(key + QStringLiteral("/vuzDockArea"), QStringLiteral("left"));
+        QCOMPARE(WMainWindow::storedDockArea(key), QStringLiteral("left"));
+        settings->setValue(key + QStringLiteral("/ktbDockArea"), QStringLiteral("top"));
+        QCOMPARE(WMainWindow::storedDockArea(key), QStringLiteral("top"));
+    }
+
     void theTextSettingIsSavedPerToolBarAndComesBack()
     {
         QString const prefix = QStringLiteral("Application/app/Windows/w1/toolBars/w1_Window_ToolBar_name_nav/");
@@ -392,7 +404,8 @@ private slots:
         }
         SettingsManager* settings = SettingsManager::getInstance();
         QCOMPARE(settings->getValue(prefix + QStringLiteral("usesTextLabel")).toString(), QStringLiteral("0"));
-        QCOMPARE(settings->getValue(prefix + QStringLiteral("vuzDockArea")).toString(), QStringLiteral("top"));
+        QCOMPARE(settings->getValue(prefix + QStringLiteral("ktbDockArea")).toString(), QStringLiteral("top"));
+        QVERIFY(!settings->getValue(prefix + QStringLiteral("vuzDockArea")).isValid());
         ToolBarSession again(item(51, QStringLiteral("save")), window(1, QStringLiteral("w1")));
         QVERIFY(!again.toolBar(1)->isTextShown());
         QCOMPARE(again.button(51, 1)->toolButtonStyle(), Qt::ToolButtonIconOnly);

@@ -234,6 +234,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_who"))->text(), QStringLiteral("still"), PageTimeout);
     }
 
+    // The page calls SetFocus again while its first call waits: both calls
+    // end once the runtime gave the field the focus.
+    void nestedFocusCallsBothEnd()
+    {
+        ComponentSession c("probe");
+        EndToEnd::RuntimeSession& s = c.s;
+        WWebContainer* page = c.page;
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(calls(page).startsWith(QLatin1String("ready")), PageTimeout);
+        QTimer::singleShot(1500, [&] { s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n"); });
+        evaluate(page, QStringLiteral("askFocus(); askFocus()"));
+        QTRY_COMPARE_WITH_TIMEOUT(calls(page).count(QStringLiteral("SetFocus true")), 2, PageTimeout);
+    }
+
     // What a component page may load: its own folder, not the folder above,
     // not the runtime's files; a type that is no plain name loads nothing.
     void loadRules()

@@ -1,4 +1,5 @@
 #include "tests/common/testrunner.h"
+#include "tests/view/rootfixture.h"
 #include "tests/view/treefixture.h"
 #include "view/forms/ndialog.h"
 #include "view/forms/ndialoginfo.h"
@@ -6,6 +7,8 @@
 #include "view/tree/schema/auiactions.h"
 #include "view/windows/nwindow.h"
 
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 // Dialog nodes (which window takes input, which fields want change events),
@@ -204,5 +207,65 @@ private slots:
     }
 };
 
+// Under QA automation a dialog presses its "qa_dialog_ready" action once
+// its window is on screen: first when the session is idle, then every
+// 500 ms; the eleventh failed check is reported.
+class TestDialogReadiness : public QObject {
+    Q_OBJECT
+
+    struct ReadySession : ProgramSession {
+        QSignalSpy errors{&view, &View::qaError};
+        ReadySession(bool qa, QString const& active)
+        {
+            view.setQAActive(qa);
+            connection.m_canSend = true;
+            ok = parse(QStringLiteral("{an 0 UserInterface 0 {{name \"app\"}{currentWindow \"1\"}} "
+                                      "{{Window 1 {{name \"w\"}} {{Form 5 {{name \"f\"}} {}}"
+                                      "{Dialog 60 {{active \"1\"}} {{Action 61 {{name \"accept\"}{active \"1\"}} {}}"
+                                      "{Action 62 {{name \"qa_dialog_ready\"}{active \"%1\"}} {}}}}}}}}")
+                           .arg(active));
+            view.updateGraphicalView();
+        }
+        QString sent() const { return connection.m_sent.join(QString()); }
+        bool ok = false;
+    };
+
+private slots:
+    void pressedOnceTheWindowShows()
+    {
+        ReadySession session(true, QStringLiteral("1"));
+        QVERIFY(session.ok);
+        QTRY_COMPARE_WITH_TIMEOUT(session.sent(), QStringLiteral("{ActionEvent 0{{idRef \"62\"}{fieldIdRef \"62\"}}{}}"), 3000);
+        QVERIFY(session.node(1)->getMainWidget()->isVisible());
+        QTest::qWait(600);
+        QCOMPARE(session.sent(), QStringLiteral("{ActionEvent 0{{idRef \"62\"}{fieldIdRef \"62\"}}{}}"));
+        QCOMPARE(session.errors.count(), 0);
+    }
+
+    void withoutQANothingIsPressed()
+    {
+        ReadySession session(false, QStringLiteral("1"));
+        QVERIFY(session.ok);
+        QTest::qWait(700);
+        QCOMPARE(session.sent(), QString());
+    }
+
+    void elevenFailedChecksAreReported()
+    {
+        ReadySession session(true, QStringLiteral("0"));
+        QVERIFY(session.ok);
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_COMPARE_WITH_TIMEOUT(session.errors.count(), 1, 9000);
+        // The idle check and ten more, 500 ms apart.
+        QVERIFY2(clock.elapsed() >= 4500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(session.errors.first().first().toString(), QStringLiteral("qa_dialog_ready timeout"));
+        QTest::qWait(700);
+        QCOMPARE(session.errors.count(), 1);
+        QCOMPARE(session.sent(), QString());
+    }
+};
+
 ZEL_TEST(TestDialogs);
+ZEL_TEST(TestDialogReadiness);
 #include "tst_dialogs.moc"

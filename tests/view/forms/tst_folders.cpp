@@ -332,6 +332,45 @@ private slots:
         QCOMPARE(s.sent(), QString());
     }
 
+    // A page with an action: a click on its tab, also on the current one,
+    // repeats where the runtime's focus stands and performs the action 100 ms
+    // later; an inactive action leaves the page change as without one.
+    void pageActionOnTabClick_data()
+    {
+        QTest::addColumn<QString>("actionActive");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("expected");
+        QString const action = QStringLiteral("{ActionEvent 0{{idRef \"61\"}}{}}");
+        QTest::newRow("other tab") << "1" << 1 << action;
+        QTest::newRow("current tab") << "1" << 0 << action;
+        QTest::newRow("inactive action") << "0" << 1 << "{ConfigureEvent 0{{idRef \"0\"}{focus \"42\"}}{}}";
+    }
+    void pageActionOnTabClick()
+    {
+        QFETCH(QString, actionActive);
+        QFETCH(int, tab);
+        QFETCH(QString, expected);
+        FolderSession s(folder(page(31, "{text \"One\"}{action \"seeone\"}", "{Button 41 {{tabIndex \"1\"}} {}}")
+                               + page(32, "{text \"Two\"}{action \"seetwo\"}", "{Button 42 {{tabIndex \"1\"}} {}}")));
+        QVERIFY(s.parse(QStringLiteral("an 1 Dialog 60 {{active \"1\"}} {{Action 61 {{name \"seetwo\"}{active \"%1\"}} {}}"
+                                       "{Action 62 {{name \"seeone\"}{active \"%1\"}} {}}}")
+                            .arg(actionActive)));
+        s.update("{focus \"41\"}");
+        QVERIFY(s.waitReady());
+        s.connection.m_batches.clear();
+        if (tab == 0)
+            expected.replace(QLatin1String("61"), QLatin1String("62"));
+
+        s.clickTab(tab);
+        QCOMPARE(s.tabs()->currentIndex(), tab);
+        if (actionActive == QLatin1String("1")) {
+            // Nothing before the 100 ms.
+            QCOMPARE(s.connection.m_batches.join(QString()).contains(QLatin1String("ActionEvent")), false);
+            QTest::qWait(150);
+        }
+        QCOMPARE(s.sent(), expected);
+    }
+
     void pressesInAWindowThatIsNotCurrentChangeNothing()
     {
         FolderSession s(folder(page(31, "{text \"One\"}", "{Button 41 {{tabIndex \"1\"}} {}}")

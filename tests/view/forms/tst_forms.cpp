@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTest>
 
 namespace {
@@ -186,6 +187,51 @@ private slots:
         QCOMPARE(program.as<NForm>(5)->getScrollView()->adaptMinSize(), adapts);
     }
 
+    // The first show of the current window with an action panel and no
+    // dialog yet: the form's view asks for its whole size hint, so the panel
+    // does not squeeze the form; otherwise its own minimum size stays 0.
+    void firstShowRaisesTheMinimumSize_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("formScroll");
+        QTest::addColumn<bool>("raised");
+        QTest::newRow("panel") << "right" << false << QString() << true;
+        QTest::newRow("no panel") << "none" << false << QString() << false;
+        QTest::newRow("a dialog came first") << "right" << true << QString() << false;
+        QTest::newRow("form scroll off") << "right" << false << "none" << false;
+    }
+    void firstShowRaisesTheMinimumSize()
+    {
+        QFETCH(QString, panel);
+        QFETCH(bool, dialog);
+        QFETCH(QString, formScroll);
+        QFETCH(bool, raised);
+        QList<QStringList> rows{{QStringLiteral("Window"), QStringLiteral("actionPanelPosition"), panel},
+                                {QStringLiteral("Window"), QStringLiteral("ringMenuPosition"), panel}};
+        if (!formScroll.isNull())
+            rows.append({QStringLiteral("Window"), QStringLiteral("formScroll"), formScroll});
+        FormProgram program(form(5, QStringLiteral("{name \"f\"}"), QStringLiteral("{Grid 20 {} {}}")),
+                            QStringLiteral("{currentWindow \"1\"}"), styleList(rows));
+        QVERIFY(program.ok);
+        QCOMPARE(bool(program.window()->getDialogActionFrame()), panel != QLatin1String("none"));
+        QCOMPARE(bool(program.window()->getMenuActionFrame()), panel != QLatin1String("none"));
+        if (dialog)
+            program.window()->prepareUpdateActivation(true);
+        WScrollView* scrollView = program.as<NForm>(5)->getScrollView();
+        QWidget* window = program.window()->getMainWidget();
+        window->resize(200, 100);
+        QSize const hint = scrollView->sizeHint();
+        QVERIFY(hint.isValid() && !hint.isEmpty());
+        QCOMPARE(scrollView->minimumSize(), QSize(0, 0));
+
+        QShowEvent show;
+        QApplication::sendEvent(window, &show);
+        QCOMPARE(scrollView->minimumSize(), raised ? hint : QSize(0, 0));
+        // The floors of the minimum size hint are not touched.
+        QVERIFY(scrollView->minimumSizeHint().width() >= 50);
+    }
+
     // The traditional form grid is as large as its window in cells: the
     // width rounded after the multiplication, the cell height truncated
     // before it.
@@ -333,6 +379,12 @@ private slots:
             form->setCurrentDefaultButton(&gone);
         }
         form->updateDefaultButtons(); // a deleted button is skipped
+        QVERIFY(b.isDefault());
+
+        // Qt takes the flag away when another push button takes the focus;
+        // the next graphical update gives it back.
+        b.setDefault(false);
+        program.session.view.updateGraphicalView();
         QVERIFY(b.isDefault());
     }
 

@@ -185,6 +185,47 @@ private slots:
         QVERIFY(!screen->isPointInArea(program.node(21), QPoint(1, 1)));
     }
 
+    // A plain screen array is one widget as high as its lines; an extended
+    // one draws into the screen itself, whose height it must leave alone.
+    void traditionalArrayHeights_data()
+    {
+        QTest::addColumn<int>("stepY");
+        QTest::newRow("plain") << 1;
+        QTest::newRow("extended") << 2;
+    }
+    void traditionalArrayHeights()
+    {
+        QFETCH(int, stepY);
+        QString const matrix
+            = QStringLiteral("{Matrix 30 {{name \"m\"}{screenRecord \"sr\"}{pageSize \"3\"}{size \"3\"}"
+                             "{offset \"0\"}{currentRow \"0\"}{dialogType \"InputArray\"}{active \"1\"}"
+                             "{stepY \"%1\"}{posX \"1\"}{posY \"1\"}{gridWidth \"10\"}{gridHeight \"3\"}} "
+                             "{{Edit 31 {{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}} {}}"
+                             "{ValueList 32 {} {{Value 33 {} {}}{Value 34 {} {}}{Value 35 {} {}}}}}}")
+                  .arg(stepY);
+        FormProgram program(QStringLiteral("{Form 5 {{name \"f\"}} {{Screen 20 {} {%1}}}}").arg(matrix),
+                            QStringLiteral("{uiMode \"traditional\"}"), QString(),
+                            QStringLiteral("{width \"40\"}{height \"10\"}"));
+        QVERIFY(program.ok);
+        auto* grid = qobject_cast<CompatWGrid*>(program.node(20)->getMainWidget());
+        QVERIFY(grid);
+        QWidget* array = program.node(30)->getMainWidget();
+        QVERIFY(array);
+        if (stepY == 1) {
+            QVERIFY(array != grid);
+            QCOMPARE(array->height(), 3 * grid->getCellHeightInt() - 2);
+        } else {
+            QCOMPARE(array, static_cast<QWidget*>(grid));
+            QCOMPARE(grid->maximumHeight(), QWIDGETSIZE_MAX);
+            QCOMPARE(grid->height(), program.node(5)->getMainWidget()->minimumSize().height());
+        }
+        // Whatever widget the screen is asked to place for the array.
+        auto* probe = new QWidget(grid);
+        probe->resize(50, 7);
+        program.as<NGrid>(20)->grid(program.node(30), probe, true);
+        QCOMPARE(probe->height(), stepY == 1 ? 3 * grid->getCellHeightInt() - 2 : 7);
+    }
+
     // Sizes in pixels of the traditional cells: widths truncated after the
     // multiplication, the cell height before it.
     void traditionalCellArithmetic()

@@ -62,7 +62,7 @@ struct Session {
             return false;
         runtime.send(array.program());
         window = EndToEnd::activeWindow(QStringLiteral("Array window"));
-        if (!window || !node() || (!cell(0) && !table()))
+        if (!window || !node() || (!cellWidget(0) && !table()))
             return false;
         for (QString batch = events(500); !batch.isEmpty(); batch = events(300))
             answer(batch);
@@ -86,12 +86,17 @@ struct Session {
                           dynamic_cast<NScrollArea*>(view->getNode(MatrixRuntime::ScrollAreaId).node()))
                     : Shared<NScrollArea>();
     }
-    // The field widget of a page row.
-    QLineEdit* cell(int pageRow) const
+    // The field widget of a page row, whatever its kind.
+    QWidget* cellWidget(int pageRow) const
     {
         Shared<NMatrix> const matrix = node();
         Shared<NValue> const value = matrix ? matrix->getValue(pageRow) : Shared<NValue>();
-        QWidget* const widget = value ? value->getMainWidget() : nullptr;
+        return value ? value->getMainWidget() : nullptr;
+    }
+    // The line edit of a page row's field.
+    QLineEdit* cell(int pageRow) const
+    {
+        QWidget* const widget = cellWidget(pageRow);
         if (!widget)
             return nullptr;
         if (auto* const edit = qobject_cast<QLineEdit*>(widget))

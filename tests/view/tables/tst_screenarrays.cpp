@@ -3,6 +3,8 @@
 #include "tests/view/tables/arraysession.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -149,6 +151,77 @@ private slots:
         s.send(s.array.update(MatrixRuntime::MatrixId, "{offset \"" + QByteArray::number(offset) + "\"}"));
         s.wheel(0, notches);
         QCOMPARE(s.events(expected.isEmpty() ? 800 : 3000), expected);
+    }
+
+    // The wheel over a combo-box row of an array shown as fields scrolls the
+    // array in a display array; in an input array the combo box that holds
+    // the keyboard focus keeps it for its own list.
+    void wheelOverComboBoxRows_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<bool>("scrollArea");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("display array") << QByteArray("DisplayArray") << false << false << true;
+        QTest::newRow("display array, scroll area") << QByteArray("DisplayArray") << true << false << true;
+        QTest::newRow("input array") << QByteArray("InputArray") << false << false << true;
+        QTest::newRow("input array, focused box") << QByteArray("InputArray") << false << true << false;
+    }
+    void wheelOverComboBoxRows()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(bool, scrollArea);
+        QFETCH(bool, focused);
+        QFETCH(bool, scrolls);
+        MatrixRuntime::Options options = withArea(scrollArea);
+        options.dialogType = dialogType;
+        options.decoration = "{ComboBox 101{{width \"8\"}}{{Item 110{{name \"a\"}{text \"Alpha\"}}{}}"
+                             "{Item 111{{name \"b\"}{text \"Beta\"}}{}}}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const row = s.cellWidget(focused ? 0 : 2);
+        auto* const box = row ? (qobject_cast<QComboBox*>(row) ? qobject_cast<QComboBox*>(row) : row->findChild<QComboBox*>()) : nullptr;
+        QVERIFY(box);
+        if (focused) {
+            box->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+        }
+        QPoint const at = box->rect().center();
+        QWheelEvent event(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &event);
+        int const asked = scrollArea ? MatrixRuntime::ScrollAreaId : MatrixRuntime::MatrixId;
+        QString const batch = s.events(scrolls ? 3000 : 800);
+        if (scrolls)
+            QVERIFY2(batch.endsWith(offsetEvent(asked, 3)), qPrintable(batch));
+        else
+            QVERIFY2(!batch.contains(QLatin1String("offset")), qPrintable(batch));
+    }
+
+    // The wheel over a combo box of a field of a displayed screen record
+    // scrolls the record through its scroll area, current field or not.
+    void wheelOverARecordFieldsComboBoxScrollsTheRecord()
+    {
+        MatrixRuntime::Options options = withArea(true);
+        options.dialogType = "DisplayArray";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        s.send(s.array.order("{an 12 FormField 30{{name \"sr.c\"}{screenRecord \"sr\"}{dialogType \"DisplayArray\"}"
+                             "{active \"1\"}{tabIndex \"2\"}}{{ComboBox 31{{width \"8\"}{posX \"14\"}{posY \"1\"}}"
+                             "{{Item 32{{name \"a\"}{text \"Alpha\"}}{}}}}}}"));
+        QVERIFY(s.session());
+        Shared<Node> const field = s.session()->getNode(30);
+        QVERIFY(field && field->getMainWidget());
+        auto* box = qobject_cast<QComboBox*>(field->getMainWidget());
+        if (!box)
+            box = field->getMainWidget()->findChild<QComboBox*>();
+        QVERIFY(box);
+        QPoint const at = box->rect().center();
+        QWheelEvent event(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &event);
+        QString const batch = s.events();
+        QVERIFY2(batch.endsWith(offsetEvent(MatrixRuntime::ScrollAreaId, 3)), qPrintable(batch));
     }
 
     // In a modern window the bar floats right of the record's cells, shows

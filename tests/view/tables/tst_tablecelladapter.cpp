@@ -162,11 +162,28 @@ private slots:
         QCOMPARE(cell->property("viewportY").toInt(), s.view->viewport()->y());
         QVERIFY(cell->property("paintCount").toInt() >= 0);
 
+        // Position now and what the last paint showed.
+        QRect const rect = s.view->visualRect(s.model()->indexForVMRow(2, 2));
+        QCOMPARE(QRect(cell->property("x").toInt(), cell->property("y").toInt(), cell->property("width").toInt(),
+                       cell->property("height").toInt()),
+                 rect);
+        s.view->viewport()->repaint();
+        QCOMPARE(cell->property("lastPaintedText").toString(), s.model()->getItem(2, 2)->getText());
+        QCOMPARE(QRect(cell->property("lastPaintedX").toInt(), cell->property("lastPaintedY").toInt(),
+                       cell->property("lastPaintedWidth").toInt(), cell->property("lastPaintedHeight").toInt()),
+                 rect);
+        QVERIFY(!cell->property("fontUsedInPaint").toString().isEmpty());
+        QCOMPARE(cell->property("treeItemId").toInt(), -1);
+        QCOMPARE(cell->property("treeExpanded").toInt(), -1);
+
         cell->doApplyColor(WColor(QStringLiteral("red")), WColor(QStringLiteral("blue")));
         QCOMPARE(cell->property("paletteForegroundColor").toString(), QStringLiteral("#ff0000"));
         QCOMPARE(cell->property("paletteBackgroundColor").toString(), QStringLiteral("#0000ff"));
         QCOMPARE(s.model()->data(s.model()->indexForVMRow(2, 2), Qt::ForegroundRole).value<QColor>(),
                  QColor(Qt::red));
+        s.view->clearSelection();
+        s.view->viewport()->repaint();
+        QCOMPARE(cell->property("realBackground").toString(), QStringLiteral("#0000ff"));
         QCOMPARE(cell->property("font").toString(), s.model()->getItem(2, 2)->getFont().toString());
 
         QItemSelectionModel* const selection = s.node()->getPrivate()->getSelectionModel();
@@ -407,11 +424,13 @@ private slots:
             cell->setFont();
             cell->afterUpdateDone();
             QVERIFY(!cell->getTableItemDebug());
-            for (char const* name : {"paletteBackgroundColor", "paletteForegroundColor", "text", "toolTip", "font"})
+            for (char const* name : {"paletteBackgroundColor", "paletteForegroundColor", "text", "toolTip", "font",
+                                     "fontUsedInPaint", "realBackground", "lastPaintedText"})
                 QVERIFY2(cell->property(name).toString().isNull(), name);
-            for (char const* name : {"row", "col", "alignment"})
+            for (char const* name : {"row", "col", "x", "y", "width", "height", "alignment"})
                 QVERIFY2(cell->property(name).toInt() == 0, name);
-            for (char const* name : {"paintCount", "valueId"})
+            for (char const* name : {"paintCount", "valueId", "treeItemId", "treeExpanded", "lastPaintedX",
+                                     "lastPaintedY", "lastPaintedWidth", "lastPaintedHeight"})
                 QVERIFY2(cell->property(name).toInt() == -1, name);
             QVERIFY(!cell->property("isSelectedInModel").toBool());
         }

@@ -1,4 +1,9 @@
 #include "tests/common/testrunner.h"
+#include "tests/view/rootfixture.h"
+#include "tests/view/widget/fakefieldhost.h"
+#include "view/widget/wcombobox.h"
+#include "view/widget/wlabel.h"
+#include "view/widget/wlineedit.h"
 #include "view/windows/compatwgrid.h"
 
 #include <QApplication>
@@ -84,6 +89,82 @@ private slots:
         flush->setFrameStyle(QFrame::Box | QFrame::Plain);
         flush->setLineWidth(yOff);
         QCOMPARE(grid.calculatesRealCoordinates(flush, 0, 0, Shared<Node>()).y(), 3);
+    }
+
+    // A field's text stands where the character screen writes: each kind
+    // of field widget is moved by its own frame allowance.
+    void fieldWidgetsHaveTheirOwnOffsets_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("framed line edit") << "edit" << QPoint(-1, -1);
+        QTest::newRow("line edit without frame") << "flat" << QPoint(0, 0);
+        QTest::newRow("combo box") << "combo" << QPoint(7, 5);
+        QTest::newRow("plain widget") << "plain" << QPoint(0, 0);
+    }
+    void fieldWidgetsHaveTheirOwnOffsets()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QPoint, offset);
+        CompatWGrid grid(nullptr, QStringLiteral("f"));
+        FakeFieldHost host;
+        QWidget* widget = nullptr;
+        if (kind == QLatin1String("edit") || kind == QLatin1String("flat")) {
+            auto* edit = new WLineEdit(&grid, QStringLiteral("e"), &host);
+            edit->resize(120, 30);
+            edit->setFrame(kind == QLatin1String("edit"));
+            // A framed line edit: its frame plus two across, plus one down.
+            if (offset == QPoint(-1, -1))
+                offset = QPoint(edit->frameWidth() + 2, edit->frameWidth() + 1);
+            widget = edit;
+        } else if (kind == QLatin1String("combo")) {
+            widget = new WComboBox(&grid, QStringLiteral("c"), &host);
+        } else {
+            widget = new QWidget(&grid);
+        }
+        double const dx = grid.getCellWidth();
+        double const dy = grid.getCellHeight();
+        QPoint const p = grid.calculatesRealCoordinates(widget, 6, 2, Shared<Node>());
+        QCOMPARE(p, QPoint(int(std::lround(6 * dx)) - offset.x(),
+                           int(2 * dy - offset.y() + CompatWGrid::getTextOffset())));
+    }
+
+    // A one-line field is exactly as high as a line of the screen; a combo
+    // box keeps room for its arrow; labels and taller fields keep theirs.
+    void oneLineFieldsTakeTheLineHeight()
+    {
+        ProgramSession session;
+        QVERIFY(session.parse(QStringLiteral("{an 0 UserInterface 0 {} {{Label 4 {{gridHeight \"1\"}} {}}"
+                                             "{Label 5 {{gridHeight \"3\"}} {}}}}")));
+        Shared<Node> const oneLine = session.node(4);
+        Shared<Node> const threeLines = session.node(5);
+        QCOMPARE(oneLine->getAdjustedHeight(), 1);
+        QCOMPARE(threeLines->getAdjustedHeight(), 3);
+        CompatWGrid grid(nullptr, QStringLiteral("f"));
+        int const line = grid.getLineEditHeight();
+        FakeFieldHost host;
+
+        auto* edit = new WLineEdit(&grid, QStringLiteral("e"), &host);
+        edit->resize(80, line + 20);
+        grid.addCompatWidget(edit, 1, 1, oneLine);
+        QCOMPARE(edit->height(), line);
+        QCOMPARE(edit->maximumHeight(), line);
+        QCOMPARE(edit->width(), edit->sizeHint().width());
+
+        auto* combo = new WComboBox(&grid, QStringLiteral("c"), &host);
+        grid.addCompatWidget(combo, 1, 2, oneLine);
+        QCOMPARE(combo->height(), line + 7);
+        QCOMPARE(combo->maximumHeight(), line + 8);
+
+        auto* tall = new WLineEdit(&grid, QStringLiteral("t"), &host);
+        tall->resize(80, line + 20);
+        grid.addCompatWidget(tall, 1, 3, threeLines);
+        QCOMPARE(tall->height(), line + 20);
+
+        auto* label = new WLabel(&grid, QStringLiteral("l"), static_cast<FieldHost*>(&host));
+        label->resize(80, line + 20);
+        grid.addCompatWidget(label, 1, 4, oneLine);
+        QCOMPARE(label->height(), line + 20);
     }
 
     void generalPlacementLeavesWidgetsWhereTheyAre()

@@ -15,6 +15,10 @@
 #include "view/windows/wworkspace.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -38,6 +42,32 @@ QTemporaryDir& settingsFolder()
 // A connection on which the runtime waits for input.
 struct WaitingConnection : FakeConnection {
     bool canSend() const override { return true; }
+    // The event batches the runtime gets.
+    void sendEvents(QString const& records, QString const&) override { sent << records; }
+    QStringList sent;
+};
+
+// The menus shown while it lives, as "name:entry|entry", each closed at
+// once so that a modal menu returns.
+class MenuWatcher : public QObject {
+public:
+    MenuWatcher() { qApp->installEventFilter(this); }
+    ~MenuWatcher() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu && event->type() == QEvent::Show) {
+            QStringList entries;
+            for (QAction* action : menu->actions())
+                entries << action->text();
+            shown << menu->objectName() + QLatin1Char(':') + entries.join(QLatin1Char('|'));
+            QTimer::singleShot(0, menu, &QMenu::close);
+        }
+        return false;
+    }
 };
 
 struct WindowSession {
@@ -133,17 +163,83 @@ private slots:
         QVERIFY(!rootWidget || !rootWidget->isVisible());
     }
 
-    // The runtime owns the windows: a close click is swallowed and the
+    // The runtime owns the windows: a close click asks it with the window's
+    // "close" action when the window takes input and may close, and the
     // window stays until the runtime removes it.
+    void closeIsSwallowed_data()
+    {
+        QTest::addColumn<QString>("dialogActive");
+        QTest::addColumn<QString>("optionClose");
+        QTest::addColumn<QString>("sent");
+        QString const close = QStringLiteral("{ActionEvent 0{{idRef \"21\"}}{}}");
+        QTest::newRow("active") << "1" << QString() << close;
+        QTest::newRow("close yes") << "1" << "yes" << close;
+        QTest::newRow("inactive dialog") << "0" << QString() << QString();
+        QTest::newRow("close no") << "1" << "no" << QString();
+        QTest::newRow("close none") << "1" << "none" << QString();
+    }
     void closeIsSwallowed()
     {
+        QFETCH(QString, dialogActive);
+        QFETCH(QString, optionClose);
+        QString const styles = optionClose.isNull()
+            ? QString()
+            : style(5, QStringLiteral("Window"), {QStringLiteral("windowOptionClose=") + optionClose});
         WindowSession session(window(1, QStringLiteral("w1"), QString(),
-                                     QStringLiteral("{Dialog 2 {{active \"1\"}} {}}")));
+                                     QStringLiteral("{Dialog 20 {{active \"%1\"}} "
+                                                    "{{Action 21 {{name \"close\"}{active \"1\"}} {}}}}")
+                                         .arg(dialogActive)),
+                              styles);
         QVERIFY(session.ok);
+        session.view.updateGraphicalView();
         QCloseEvent close;
         QApplication::sendEvent(session.widget(1), &close);
         QVERIFY(!close.isAccepted());
+        session.view.getControllerUI()->flush();
+        QTEST(session.connection.sent.join(QString()), "sent");
         QVERIFY(session.window(1)->getMainWidget());
+    }
+
+    // A key that reaches the window goes to the actions first.
+    void keyOfTheWindowIsAnAction()
+    {
+        WindowSession session(window(1, QStringLiteral("w1"), QString(),
+                                     QStringLiteral("{Dialog 20 {{active \"1\"}} {{Action 21 {{name \"save\"}"
+                                                    "{acceleratorName \"F5\"}{active \"1\"}} {}}}}")),
+                              QString(), QStringLiteral("{name \"app\"}{currentWindow \"1\"}"));
+        QVERIFY(session.ok);
+        session.view.updateGraphicalView();
+        QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        QVERIFY(session.window(1)->eventFilter(session.widget(1), &f5));
+        QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
+        QVERIFY(!session.window(1)->eventFilter(session.widget(1), &f6));
+        session.view.getControllerUI()->flush();
+        QCOMPARE(session.connection.sent.join(QString()), QStringLiteral("{ActionEvent 0{{idRef \"21\"}}{}}"));
+    }
+
+    // A context menu asked on the window outside a field offers the
+    // program's actions; a program without actions shows none.
+    void contextMenuOfTheActions_data()
+    {
+        QTest::addColumn<QString>("actions");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("actions")
+            << "{Action 21 {{name \"save\"}{text \"Save\"}{contextMenu \"yes\"}{active \"1\"}} {}}" << true;
+        QTest::newRow("none") << "" << false;
+    }
+    void contextMenuOfTheActions()
+    {
+        QFETCH(QString, actions);
+        QFETCH(bool, shown);
+        WindowSession session(window(1, QStringLiteral("w1"), QString(),
+                                     QStringLiteral("{Dialog 20 {{active \"1\"}} {%1}}").arg(actions)),
+                              QString(), QStringLiteral("{name \"app\"}{currentWindow \"1\"}"));
+        QVERIFY(session.ok);
+        session.view.updateGraphicalView();
+        MenuWatcher shownMenus;
+        QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(10, 10), session.widget(1)->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(session.window(1)->eventFilter(session.widget(1), &ask));
+        QCOMPARE(shownMenus.shown, shown ? QStringList{QStringLiteral("default_contextmenu:Save")} : QStringList());
     }
 
     // A user's activation of a window that accepts input asks the runtime

@@ -1,3 +1,4 @@
+#include "controller/controllerui.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/rootfixture.h"
 #include "view/windows/wmainwindow.h"
@@ -112,7 +113,15 @@ private slots:
         area->updateWindowText(first, QStringLiteral("Renamed"));
         QCOMPARE(area->tabText(0), pad + QStringLiteral("Renamed") + pad);
         if (corner) {
+            // The page's window asks the runtime with its close action.
+            QVERIFY(tabbed.parse(QStringLiteral("{an 10 Dialog 12 {{active \"1\"}} "
+                                                "{{Action 13 {{name \"close\"}{active \"1\"}} {}}}}")));
+            tabbed.view.updateGraphicalView();
+            tabbed.connection.m_canSend = true;
+            tabbed.connection.m_sent.clear();
             area->closeButton()->click();
+            tabbed.view.getControllerUI()->flush();
+            QCOMPARE(tabbed.connection.m_sent.join(QString()), QStringLiteral("{ActionEvent 0{{idRef \"13\"}}{}}"));
             QCOMPARE(area->count(), 2);
         }
         // Removing pages: an unknown node changes nothing; the last one

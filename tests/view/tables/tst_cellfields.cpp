@@ -1,0 +1,266 @@
+#include "controller/cfeaui.h"
+#include "controller/view.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/matrixruntime.h"
+#include "tests/support/tableruntime.h"
+#include "tests/view/tables/arraysession.h"
+#include "tests/view/tables/tablesession.h"
+#include "view/fields/fwidget.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/ntable.h"
+#include "view/tables/pasteintable.h"
+#include "view/tables/wtablemodel.h"
+#include "view/tables/wtableview.h"
+#include "view/widget/wcombobox.h"
+#include "view/widget/wlineedit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QTest>
+
+// The field adapters of table and screen-array cells against a scripted
+// runtime on 127.0.0.1: list entries the runtime adds, renames and removes
+// under a column's or an array's decoration reach every cell and an open
+// cell editor; the open editor takes pasted text, continues a table paste
+// and refuses drags out of its own table; an editor deleted by other code
+// leaves its cell.
+
+namespace {
+
+using TableSession::configure;
+
+QByteArray const ComboItems = "{Item 3100{{name \"a\"}{text \"Alpha\"}}{}}{Item 3101{{name \"b\"}{text \"Beta\"}}{}}";
+
+struct CellFieldSession : TableSession::Session {
+    using TableSession::Session::Session;
+    static TableRuntime::Options input(int columns)
+    {
+        TableRuntime::Options options;
+        options.dialogType = "InputArray";
+        options.columns = columns;
+        options.rows = 50;
+        options.dialog = true;
+        return options;
+    }
+    QWidget* editor(int column) const { return view->indexWidget(model()->index(0, column)); }
+    bool moveTo(int column)
+    {
+        answer(configure(QStringLiteral("{currentColumn \"%1\"}").arg(column)));
+        return QTest::qWaitFor([&]() { return editor(column) != nullptr; }, 3000);
+    }
+    Shared<NValue> value(int pageRow, int column) const { return node()->getValue(pageRow, column); }
+};
+
+QStringList entries(QComboBox const* box)
+{
+    QStringList texts;
+    for (int i = 0; box && i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+} // namespace
+
+class TestCellItems : public QObject {
+    Q_OBJECT
+private slots:
+    // A table column of combo boxes: the cells show the entry text of
+    // their value and follow a renamed entry; the open editor's list gains,
+    // renames and loses entries with the runtime.
+    void tableColumnItemsReachCellsAndEditor()
+    {
+        TableRuntime::Options options = CellFieldSession::input(2);
+        options.decorations[1] = "{ComboBox 3001{{width \"8\"}}{" + ComboItems + "}}";
+        options.columnValues[1] = QStringLiteral("b");
+        CellFieldSession s(options);
+        QVERIFY(s.start());
+        QCOMPARE(s.shown(1, 1), QStringLiteral("Beta"));
+        QVERIFY(s.moveTo(1));
+        auto* const box = qobject_cast<QComboBox*>(s.editor(1));
+        QVERIFY(box);
+        QVERIFY2(!entries(box).contains(QStringLiteral("Gamma")), qPrintable(entries(box).join(',')));
+
+        s.send(s.table.order("{an 3001 Item 3102{{name \"c\"}{text \"Gamma\"}}{}}"));
+        QVERIFY2(entries(box).contains(QStringLiteral("Gamma")), qPrintable(entries(box).join(',')));
+
+        s.send(s.table.order("{un 3101{{text \"Bravo\"}}}"));
+        QVERIFY2(entries(box).contains(QStringLiteral("Bravo")), qPrintable(entries(box).join(',')));
+        QTRY_COMPARE(s.shown(1, 1), QStringLiteral("Bravo"));
+
+        s.send(s.table.order("{rn 3100}"));
+        QVERIFY2(!entries(box).contains(QStringLiteral("Alpha")), qPrintable(entries(box).join(',')));
+        QCOMPARE(s.events(500), QString());
+    }
+
+    // A screen array that shows each row as a combo box of its own: every
+    // row's list follows the runtime's entries.
+    void separateArrayItemsReachEveryRow()
+    {
+        MatrixRuntime::Options options;
+        options.decoration = "{ComboBox 101{{width \"8\"}}{{Item 110{{name \"a\"}{text \"Alpha\"}}{}}"
+                             "{Item 111{{name \"b\"}{text \"Beta\"}}{}}}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        auto const boxes = [&s] {
+            QList<QComboBox*> list;
+            for (int row = 0; row < s.array.pageSizeShown(); ++row) {
+                Shared<NValue> const value = s.node()->getValue(row);
+                QWidget* const widget = value ? value->getMainWidget() : nullptr;
+                auto* box = qobject_cast<QComboBox*>(widget);
+                list << (box ? box : (widget ? widget->findChild<QComboBox*>() : nullptr));
+            }
+            return list;
+        };
+        QList<QComboBox*> const rows = boxes();
+        QCOMPARE(rows.size(), 5);
+        for (QComboBox* box : rows)
+            QVERIFY(box);
+
+        s.send(s.array.order("{an 101 Item 112{{name \"c\"}{text \"Gamma\"}}{}}{un 110{{text \"First\"}}}{rn 111}"));
+        for (QComboBox* box : rows) {
+            QStringList const texts = entries(box);
+            QVERIFY2(texts.contains(QStringLiteral("Gamma")) && texts.contains(QStringLiteral("First"))
+                         && !texts.contains(QStringLiteral("Alpha")) && !texts.contains(QStringLiteral("Beta")),
+                     qPrintable(texts.join(',')));
+        }
+    }
+
+    // Labels and radio groups of a screen array are transparent where the
+    // array shows its rows as fields, painted by the view where it shows
+    // them as a table, and never in a table column.
+    void transparentBackgroundFollowsTheArrayMode_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<int>("stepY");
+        QTest::addColumn<bool>("transparent");
+        QByteArray const label = "{Label 101{{width \"8\"}}{}}";
+        QByteArray const radio = "{RadioGroup 101{{width \"8\"}}{{Item 110{{name \"a\"}{text \"A\"}}{}}}}";
+        QTest::newRow("label, fields") << label << 2 << true;
+        QTest::newRow("label, table") << label << 1 << false;
+        QTest::newRow("radio, fields") << radio << 2 << true;
+        QTest::newRow("radio, table") << radio << 1 << false;
+    }
+    void transparentBackgroundFollowsTheArrayMode()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(int, stepY);
+        QFETCH(bool, transparent);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        options.stepY = stepY;
+        options.dialogType = "DisplayArray";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        Shared<NValue> const value = s.node()->getValue(0);
+        QVERIFY(value && value->getDecoration());
+        QCOMPARE(value->getDecoration()->hasTransparentBackground(), transparent);
+        QCOMPARE(value->hasTransparentBackground(), transparent);
+    }
+};
+
+class TestCellEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QApplication::clipboard()->clear(); }
+
+    // Text pasted into a cell whose line edit is open replaces its text
+    // through the line edit's paste, whose length limit applies; without an
+    // open editor it becomes the cell's value.
+    void pastedTextTakesTheEditorsRules()
+    {
+        TableRuntime::Options options = CellFieldSession::input(2);
+        options.decorations[1] = "{Edit 3001{{width \"8\"}{maxLength \"3\"}}{}}";
+        CellFieldSession s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.moveTo(1));
+        auto* const edit = qobject_cast<QLineEdit*>(s.editor(1));
+        QVERIFY(edit);
+        s.value(0, 1)->pasteData(QStringLiteral("abcdef"));
+        QCOMPARE(edit->text(), QStringLiteral("abc"));
+
+        s.value(2, 1)->pasteData(QStringLiteral("other"));
+        QCOMPARE(s.shown(2, 1), QStringLiteral("other"));
+    }
+
+    // The line edit's paste continues a table paste under way instead of
+    // pasting the clipboard: the next cell goes into the field and the
+    // field moves on.
+    void editorPasteContinuesATablePaste()
+    {
+        CellFieldSession s(CellFieldSession::input(3));
+        QVERIFY(s.start());
+        auto* const edit = qobject_cast<WLineEdit*>(s.editor(0));
+        QVERIFY(edit);
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        PasteInTable* const paste = s.session()->getPasteInTable();
+        paste->setData(s.node(), QStringLiteral("x\ty"));
+        edit->selectAll();
+        edit->paste();
+        QCOMPARE(edit->text(), QStringLiteral("x"));
+        QString const sent = s.events();
+        QVERIFY2(sent.contains(QLatin1String("{keyName \"Tab\"}")), qPrintable(sent));
+        QVERIFY(paste->isUnderWay());
+        s.answer(sent);
+        QVERIFY(!paste->isUnderWay());
+
+        // Without a paste under way the clipboard is pasted.
+        auto* const next = qobject_cast<WLineEdit*>(s.editor(1));
+        QVERIFY(next);
+        QCOMPARE(next->text(), QStringLiteral("y"));
+        next->selectAll();
+        next->paste();
+        QCOMPARE(next->text(), QStringLiteral("clip"));
+    }
+
+    // A drag that started in the field's own table is no drop for its cell
+    // editor; text from elsewhere is.
+    void dragFromTheOwnTableIsRefused()
+    {
+        CellFieldSession s(CellFieldSession::input(2));
+        QVERIFY(s.start());
+        QWidget* const edit = s.editor(0);
+        QVERIFY(edit);
+        QMimeData data;
+        data.setText(QStringLiteral("row"));
+        auto const enter = [&] {
+            QDragEnterEvent event(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            event.ignore();
+            // To the editor alone: Qt hands a refused drag on to the table
+            // view under it, which has its own rules.
+            static_cast<QObject*>(edit)->event(&event);
+            return event.isAccepted();
+        };
+        QVERIFY(enter());
+        s.session()->setDragNode(s.node());
+        QVERIFY(!enter());
+        s.session()->setDragNode(Shared<Node>());
+        QVERIFY(enter());
+    }
+
+    // Other code that schedules the editor's widget for deletion releases
+    // the editor from its cell before the widget goes.
+    void deletedEditorLeavesItsCell()
+    {
+        CellFieldSession s(CellFieldSession::input(2));
+        QVERIFY(s.start());
+        QPointer<QWidget> const edit = s.editor(0);
+        QVERIFY(edit);
+        Shared<NValue> const value = s.value(0, 0);
+        QVERIFY(value->getTableEditor());
+        edit->deleteLater();
+        QTRY_VERIFY(!edit);
+        QVERIFY(!value->getTableEditor());
+        // The cell still takes the runtime's values.
+        s.send(s.table.update(TableRuntime::valueId(0, 0), "{value \"later\"}"));
+        QCOMPARE(s.shown(0, 0), QStringLiteral("later"));
+    }
+};
+
+ZEL_TEST(TestCellItems);
+ZEL_TEST(TestCellEditor);
+
+#include "tst_cellfields.moc"
