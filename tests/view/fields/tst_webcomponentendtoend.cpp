@@ -296,6 +296,10 @@ class TestWebPagesFromServer : public QObject {
 private slots:
     void initTestCase()
     {
+        // A chooser accepted as proposed saves into the working folder: the
+        // test's own, never the build tree, where a file left behind would
+        // change the next run.
+        QVERIFY(QDir::setCurrent(m_Dir.path()));
         REQUIRE_SERVER(m_Servers, m_Servers.startNginx());
         m_Www = m_Servers.folder() + QStringLiteral("/www");
         writeFile(m_Www + QStringLiteral("/web/page.html"),
