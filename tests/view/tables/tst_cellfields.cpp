@@ -3,8 +3,8 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/matrixruntime.h"
 #include "tests/support/tableruntime.h"
+#include "tests/view/tables/cellsession.h"
 #include "tests/view/tables/arraysession.h"
-#include "tests/view/tables/tablesession.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/ntable.h"
@@ -35,25 +35,6 @@ using TableSession::configure;
 
 QByteArray const ComboItems = "{Item 3100{{name \"a\"}{text \"Alpha\"}}{}}{Item 3101{{name \"b\"}{text \"Beta\"}}{}}";
 
-struct CellFieldSession : TableSession::Session {
-    using TableSession::Session::Session;
-    static TableRuntime::Options input(int columns)
-    {
-        TableRuntime::Options options;
-        options.dialogType = "InputArray";
-        options.columns = columns;
-        options.rows = 50;
-        options.dialog = true;
-        return options;
-    }
-    QWidget* editor(int column) const { return view->indexWidget(model()->index(0, column)); }
-    bool moveTo(int column)
-    {
-        answer(configure(QStringLiteral("{currentColumn \"%1\"}").arg(column)));
-        return QTest::qWaitFor([&]() { return editor(column) != nullptr; }, 3000);
-    }
-    Shared<NValue> value(int pageRow, int column) const { return node()->getValue(pageRow, column); }
-};
 
 QStringList entries(QComboBox const* box)
 {
@@ -73,10 +54,10 @@ private slots:
     // renames and loses entries with the runtime.
     void tableColumnItemsReachCellsAndEditor()
     {
-        TableRuntime::Options options = CellFieldSession::input(2);
+        TableRuntime::Options options = CellSession::input(2);
         options.decorations[1] = "{ComboBox 3001{{width \"8\"}}{" + ComboItems + "}}";
         options.columnValues[1] = QStringLiteral("b");
-        CellFieldSession s(options);
+        CellSession s(options);
         QVERIFY(s.start());
         QCOMPARE(s.shown(1, 1), QStringLiteral("Beta"));
         QVERIFY(s.moveTo(1));
@@ -172,9 +153,9 @@ private slots:
     // open editor it becomes the cell's value.
     void pastedTextTakesTheEditorsRules()
     {
-        TableRuntime::Options options = CellFieldSession::input(2);
+        TableRuntime::Options options = CellSession::input(2);
         options.decorations[1] = "{Edit 3001{{width \"8\"}{maxLength \"3\"}}{}}";
-        CellFieldSession s(options);
+        CellSession s(options);
         QVERIFY(s.start());
         QVERIFY(s.moveTo(1));
         auto* const edit = qobject_cast<QLineEdit*>(s.editor(1));
@@ -191,7 +172,7 @@ private slots:
     // field moves on.
     void editorPasteContinuesATablePaste()
     {
-        CellFieldSession s(CellFieldSession::input(3));
+        CellSession s(CellSession::input(3));
         QVERIFY(s.start());
         auto* const edit = qobject_cast<WLineEdit*>(s.editor(0));
         QVERIFY(edit);
@@ -220,7 +201,7 @@ private slots:
     // editor; text from elsewhere is.
     void dragFromTheOwnTableIsRefused()
     {
-        CellFieldSession s(CellFieldSession::input(2));
+        CellSession s(CellSession::input(2));
         QVERIFY(s.start());
         QWidget* const edit = s.editor(0);
         QVERIFY(edit);
@@ -245,7 +226,7 @@ private slots:
     // the editor from its cell before the widget goes.
     void deletedEditorLeavesItsCell()
     {
-        CellFieldSession s(CellFieldSession::input(2));
+        CellSession s(CellSession::input(2));
         QVERIFY(s.start());
         QPointer<QWidget> const edit = s.editor(0);
         QVERIFY(edit);

@@ -2,8 +2,8 @@
 #include "controller/view.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
+#include "tests/view/tables/cellsession.h"
 #include "tests/support/tcpruntime.h"
-#include "tests/view/tables/tablesession.h"
 #include "tests/view/windows/endtoend.h"
 #include "view/tables/ntable.h"
 #include "view/tables/pasteintable.h"
@@ -39,26 +39,6 @@ QString valueEvent(int column, QString const& value)
 
 QString const Tab = QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}");
 
-struct CellSession : TableSession::Session {
-    using TableSession::Session::Session;
-    static TableRuntime::Options input(int columns)
-    {
-        TableRuntime::Options options;
-        options.dialogType = "InputArray";
-        options.columns = columns;
-        options.rows = 50;
-        options.dialog = true;
-        return options;
-    }
-    QWidget* editor(int column) const { return view->indexWidget(model()->index(0, column)); }
-    // The runtime makes a cell of the first row current.
-    bool moveTo(int column)
-    {
-        answer(configure(QStringLiteral("{currentColumn \"%1\"}").arg(column)));
-        return QTest::qWaitFor([&]() { return editor(column) != nullptr; }, 3000);
-    }
-    PasteInTable* paste() const { return session()->pasteInTable(); }
-};
 
 } // namespace
 
