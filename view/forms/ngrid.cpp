@@ -113,7 +113,7 @@ void NGrid::removeGraphicalChild(Shared<Node> const& child)
         QWidget* const field = child->getMainWidget();
         if (field && layout->indexOf(field) >= 0) {
             // The whole row goes, so that no empty row keeps its spacing;
-            // the label goes with it, a new one comes with the next row.
+            // the label goes with it; the next row brings its own.
             QFormLayout::TakeRowResult const row = layout->takeRow(field);
             if (QWidget* label = row.labelItem ? row.labelItem->widget() : nullptr) {
                 label->hide();

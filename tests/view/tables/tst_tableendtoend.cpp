@@ -35,6 +35,24 @@ using TableSession::pageSizeEvent;
 
 using TableSession::Session;
 
+// Keeps the entries of the first pop-up menu that opens, then closes it.
+struct MenuCatcher {
+    MenuCatcher()
+    {
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !entries.isEmpty())
+                return;
+            for (QAction* action : menu->actions())
+                entries << action->text();
+            menu->close();
+        });
+        closer.start(50);
+    }
+    QStringList entries;
+    QTimer closer;
+};
+
 } // namespace
 
 class TestTableEndToEnd : public QObject {
@@ -438,17 +456,8 @@ private slots:
         QString const request = s.events();
         QCOMPARE(request, configure(QStringLiteral("{currentRow \"3\"}")));
 
-        QStringList entries;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&entries] {
-            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !entries.isEmpty())
-                return;
-            for (QAction* action : menu->actions())
-                entries << action->text();
-            menu->close();
-        });
-        closer.start(50);
+        MenuCatcher catcher;
+        QStringList const& entries = catcher.entries;
         s.answer(request);
         QTRY_VERIFY(entries.contains(QStringLiteral("Copy Row")));
         QCOMPARE(s.view->getCurrentRow(), 3);
@@ -524,17 +533,8 @@ private slots:
         auto* const editor = qobject_cast<WLineEdit*>(s.view->indexWidget(s.model()->index(0, 0)));
         QVERIFY(editor);
         QVERIFY(EndToEnd::waitForFocus(editor));
-        QStringList entries;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&entries] {
-            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !entries.isEmpty())
-                return;
-            for (QAction* action : menu->actions())
-                entries << action->text();
-            menu->close();
-        });
-        closer.start(50);
+        MenuCatcher catcher;
+        QStringList const& entries = catcher.entries;
         QPoint const at = editor->rect().center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
         QApplication::sendEvent(editor, &event);
