@@ -305,7 +305,7 @@ bool GUINetworkManager::loadPemCertificate(const HTTPShortcut& shortcut, Certifi
         if (!key.isNull())
             break;
         const QList<unsigned long> errors = OpenSSLWrapper::getErrors();
-        if (!errors.isEmpty() && !OpenSSLWrapper::isBadDecrypt(errors)) {
+        if (!errors.isEmpty() && !OpenSSLWrapper::isWrongPassPhrase(pem, errors)) {
             OpenSSLWrapper::errorsMessageBox(
                 title, named(tr("No valid certificate key found in the file \"%1\" or password is invalid."), keyFile),
                 errors);

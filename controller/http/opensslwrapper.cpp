@@ -71,8 +71,10 @@ bool OpenSSLWrapper::loadLegacyProvider()
     return providers.legacy && providers.base;
 }
 
-bool OpenSSLWrapper::isBadDecrypt(const QList<unsigned long>& errors)
+bool OpenSSLWrapper::isWrongPassPhrase(const QByteArray& pem, const QList<unsigned long>& errors)
 {
+    if (pem.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----") || pem.contains("Proc-Type: 4,ENCRYPTED"))
+        return true;
     for (unsigned long code : errors) {
         const int library = ERR_GET_LIB(code);
         const int reason = ERR_GET_REASON(code);

@@ -18,9 +18,11 @@ public:
     // Empties the calling thread's OpenSSL error queue, oldest code first.
     static QList<unsigned long> getErrors();
     static bool errorsContainsReason(const QList<unsigned long>& errors, int reason);
-    // Whether the errors say that a pass phrase did not decrypt: OpenSSL 3
-    // reports it from its PEM reader or, for PKCS#8 keys, its providers.
-    static bool isBadDecrypt(const QList<unsigned long>& errors);
+    // Whether reading the PEM key failed because of its pass phrase: OpenSSL 3
+    // says "bad decrypt" from its PEM reader or, for PKCS#8 keys, its
+    // providers; but a wrong phrase of an encrypted key passes the padding
+    // check about once in 256 tries and then fails as a malformed key.
+    static bool isWrongPassPhrase(const QByteArray& pem, const QList<unsigned long>& errors);
     // A PEM private key of any algorithm; null when it cannot be read with
     // the pass phrase (the reasons are left in the error queue).
     static QSslKey readPrivateKey(const QByteArray& pem, const QByteArray& passPhrase);

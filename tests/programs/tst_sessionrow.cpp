@@ -18,11 +18,19 @@ private:
     int m_homeCount = 0;
     QString newHome() { return m_homes.filePath(QString::number(++m_homeCount)); }
 
-    // A runtime connected to zel that has sent its user interface.
+    // A runtime connected to zel that has sent its user interface. zel
+    // answers the front-end call that follows it only once it has taken the
+    // interface, so the session is an application from then on, however
+    // loaded the machine.
     static bool startApplication(TcpRuntime& runtime, int port)
     {
-        return runtime.connect(port) && runtime.handshake().startsWith("meta Client{") && runtime.hasCodec()
-            && (runtime.send(UserInterfaceOrder), true);
+        if (!runtime.connect(port) || !runtime.handshake().startsWith("meta Client{") || !runtime.hasCodec())
+            return false;
+        runtime.send(UserInterfaceOrder);
+        runtime.send(GetEnvOrder);
+        quint8 type = 0;
+        QByteArray body;
+        return runtime.read(type, body) && type == 1;
     }
 
 private slots:
@@ -34,8 +42,6 @@ private slots:
         QCOMPARE(zel.listeningPort(), port);
         TcpRuntime runtime;
         QVERIFY(startApplication(runtime, port));
-        // Let the order reach the session before the signal comes.
-        QTest::qWait(500);
         zel.terminate();
         quint8 type = 0;
         QByteArray body;
@@ -57,7 +63,6 @@ private slots:
             TcpRuntime second;
             QVERIFY(startApplication(first, port));
             QVERIFY(startApplication(second, port));
-            QTest::qWait(500);
             first.close();
             QVERIFY(first.closed());
             QTest::qWait(1000);

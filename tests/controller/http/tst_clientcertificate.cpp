@@ -1,4 +1,5 @@
 #include "controller/http/networkauthentication.h"
+#include "controller/http/opensslwrapper.h"
 #include "controller/http/pkcs12context.h"
 #include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/config/httpshortcut.h"
@@ -109,6 +110,27 @@ private:
 
     bool openssl(const QString& arguments) { return m_Servers.openssl(arguments.split(QLatin1Char(' '))); }
 
+    // A wrong password whose decryption of the key happens to end in valid
+    // padding, so that OpenSSL reports a malformed key, not a bad decrypt.
+    QString luckyWrongPassword()
+    {
+        QFile file(path(QStringLiteral("client-enc.key")));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        const QByteArray pem = file.readAll();
+        for (int i = 0; i < 20000; ++i) {
+            const QByteArray candidate = "wrong" + QByteArray::number(i);
+            OpenSSLWrapper::getErrors();
+            if (!OpenSSLWrapper::readPrivateKey(pem, candidate).isNull())
+                continue;
+            const QList<unsigned long> errors = OpenSSLWrapper::getErrors();
+            // Read as an unencrypted key's errors: no "bad decrypt" among them.
+            if (!errors.isEmpty() && !OpenSSLWrapper::isWrongPassPhrase(QByteArray(), errors))
+                return QString::fromLatin1(candidate);
+        }
+        return QString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -200,6 +222,10 @@ private slots:
         const QString asPem = "PEM certificate error: No valid certificate found in the file \"CERT\".";
         QTest::newRow("PEM, three wrong") << "client.pem" << "client-enc.key" << QStringList{"a", "b", "c"}
                                           << three(pem, "KEY");
+        const QString lucky = luckyWrongPassword();
+        QVERIFY(!lucky.isEmpty());
+        QTest::newRow("PEM, wrong but decrypts") << "client.pem" << "client-enc.key" << QStringList{lucky, lucky, lucky}
+                                                 << three(pem, "KEY");
         QTest::newRow("PKCS#12, three wrong") << "client.p12" << "" << QStringList{"a", "b", "c"}
                                               << three(p12, "CERT") + QStringList{asPem};
         QTest::newRow("PEM, cancel") << "client.pem" << "client-enc.key" << QStringList{QString()} << QStringList();
