@@ -2,6 +2,7 @@
 #define ZEL_MODALANSWER_H
 
 #include <QApplication>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -34,6 +35,28 @@ void answerModalDialog(const std::function<void(Dialog*)>& answer)
     });
     poll->start(20);
 }
+
+// While it lives, the dialogs that run through the queue wait for the test
+// to answer them as a user: the test environment's scripted answer, which
+// accepts such a dialog as it opens, is off.
+class UserAnswers {
+public:
+    UserAnswers()
+        : m_scripted(qgetenv("ZEL_MESSAGEBOX_ANSWER"))
+    {
+        qunsetenv("ZEL_MESSAGEBOX_ANSWER");
+    }
+    ~UserAnswers()
+    {
+        if (!m_scripted.isEmpty())
+            qputenv("ZEL_MESSAGEBOX_ANSWER", m_scripted);
+    }
+    UserAnswers(UserAnswers const&) = delete;
+    UserAnswers& operator=(UserAnswers const&) = delete;
+
+private:
+    QByteArray const m_scripted;
+};
 
 // Chooses a file in an open chooser as a user would, by typing its path:
 // selectFile leaves a focused name field alone while the folder's model

@@ -7,6 +7,7 @@
 
 #include "controller/controllerui.h"
 #include "controller/view.h"
+#include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/tables/columnlisttoolboxmanager.h"
 #include "view/tables/ntablecolumn.h"
@@ -164,14 +165,15 @@ void NTable::manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent cons
 void NTable::manageColumnListToolBox(QPoint const& position)
 {
     // Owned by the table's widget: the runtime may remove the table while
-    // the chooser runs, and the chooser goes with it.
+    // the chooser runs, and the chooser goes with it. Through the one dialog
+    // queue, as every modal dialog of the program.
     QPointer<ColumnListToolboxManager> const dialog = new ColumnListToolboxManager(Shared<NTable>(this));
     dialog->setAnchor(position);
     if (QWidget* const mainWidget = getMainWidget())
         applyLookAndFeelTo(dialog, nullptr, mainWidget->style());
     dialog->setFocus();
     QPointer<NTable> const alive(this);
-    int const result = dialog->exec();
+    int const result = QuestionBox::execDialog(dialog);
     std::unique_ptr<ColumnListToolboxManager> const done(dialog.data());
     if (!dialog || result != QDialog::Accepted || !alive || !m_private || flags().destroying)
         return;

@@ -464,6 +464,14 @@ QList<WFrozenSubTableView*> WFrozenTableView::getParts() const
     return parts;
 }
 
+QList<QTableView*> WFrozenTableView::rowSharingViews()
+{
+    QList<QTableView*> views{this};
+    for (WFrozenSubTableView* const part : getParts())
+        views << part;
+    return views;
+}
+
 int WFrozenTableView::partFlag(Part part, int left, int center, int right)
 {
     return part == Left ? left : part == Right ? right : center;

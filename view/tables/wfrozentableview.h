@@ -128,6 +128,7 @@ public:
     int getRightBoundary() const { return m_rightBoundary; }
     WFrozenSubTableView* getPart(Part part) const;
     QList<WFrozenSubTableView*> getParts() const;
+    QList<QTableView*> rowSharingViews() override;
     WFrozenHeaderView* getFrozenHeader() const { return m_frozenHeader; }
 
     // ---- Operations on every view of the table ----------------------------------------

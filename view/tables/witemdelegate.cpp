@@ -139,6 +139,14 @@ void WItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
     painter->restore();
 }
 
+QColor WItemDelegate::getSelectedColor(QStyleOptionViewItem const& option)
+{
+    QPalette::ColorGroup const group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+        : (option.state & QStyle::State_Active)                              ? QPalette::Normal
+                                                                             : QPalette::Inactive;
+    return option.palette.color(group, QPalette::Highlight);
+}
+
 void WItemDelegate::notePaint(WTableItem* item, QStyleOptionViewItem const& option, QModelIndex const& index,
                               QString const& text)
 {
@@ -146,10 +154,7 @@ void WItemDelegate::notePaint(WTableItem* item, QStyleOptionViewItem const& opti
     // it fills nothing.
     QColor background = option.palette.color(QPalette::Base);
     if (option.showDecorationSelected && (option.state & QStyle::State_Selected)) {
-        QPalette::ColorGroup const group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
-            : (option.state & QStyle::State_Active)                              ? QPalette::Normal
-                                                                                 : QPalette::Inactive;
-        background = option.palette.color(group, QPalette::Highlight);
+        background = getSelectedColor(option);
     } else {
         QVariant const brush = index.data(Qt::BackgroundRole);
         if (brush.canConvert<QBrush>())

@@ -3,6 +3,7 @@
 
 #include "view/tree/shared.h"
 
+#include <QColor>
 #include <QItemDelegate>
 #include <QPersistentModelIndex>
 
@@ -67,6 +68,9 @@ public:
     // leaves edit mode.
     static QPersistentModelIndex currentEditorIndex();
     static void resetCurrentEditorIndex();
+    // The background of a selected cell painted with these options: the
+    // highlight of the options' colour group.
+    static QColor getSelectedColor(QStyleOptionViewItem const& option);
 
 protected:
     // Records on the item what was painted: rectangle, text, font and the

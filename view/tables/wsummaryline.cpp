@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -346,6 +347,34 @@ int WTableView::sizeHintForColumn(int column) const
     auto const* const table = dynamic_cast<NTable const*>(m_table.data());
     WSummaryLine const* const line = table ? table->getSummaryLine() : nullptr;
     return line ? qMax(cells, line->getSummaryWidthForColumn(column)) : cells;
+}
+
+void WTableView::checkHiddenSections()
+{
+    NTable* const t = table();
+    if (m_destroyed || !t || !m_strategy || !t->hasSummaryLine() || m_strategy->isMatrix())
+        return;
+    int const offset = t->getAUIOffset();
+    int const pageSize = t->getAUIPageSize();
+    int const size = t->getSize();
+    int const height = verticalHeader()->defaultSectionSize();
+    int const count = model()->rowCount();
+    for (QTableView* const view : rowSharingViews()) {
+        QHeaderView* const rows = view->verticalHeader();
+        for (int row = offset; row < size && row <= offset + pageSize; ++row) {
+            int const r = windowRow(row);
+            if (r < 0 || r >= count)
+                continue;
+            rows->showSection(r);
+            if (rows->sectionSize(r) != height)
+                rows->resizeSection(r, height);
+        }
+        // The rows past the table's end would show under the summary line.
+        if (size <= offset + pageSize) {
+            for (int r = qMax(0, windowRow(size)); r < count; ++r)
+                rows->hideSection(r);
+        }
+    }
 }
 
 #include "moc_wsummaryline.cpp"

@@ -25,6 +25,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionViewItem>
 #include <QWheelEvent>
 
 NoPaintScrollBar::NoPaintScrollBar(QWidget* parent)
@@ -184,6 +186,7 @@ void WTableView::scrollToVMOffset(int offset)
     int const hValue = shown->value();
     bool const keepHorizontal = t->isScrollPending() || m_userHScroll != -1;
     QModelIndex const index = m_strategy->getModel()->indexForVMRow(offset, qMin(column, model()->columnCount() - 1));
+    checkHiddenSections();
     if (index.isValid()) {
         privateScrollTo(index, PositionAtTop);
         if (keepHorizontal && shown->value() != hValue)
@@ -423,6 +426,7 @@ void WTableView::updateRow(int row)
 
 void WTableView::updatePending()
 {
+    checkHiddenSections();
     viewport()->update();
 }
 
@@ -438,19 +442,22 @@ void WTableView::getRowColCursor(QPoint const& pos, QModelIndex const& index, in
 
 // ---- Mouse and keys ------------------------------------------------------------------
 
+int WTableView::lastShownColumn() const
+{
+    for (int visual = horizontalHeader()->count() - 1; visual >= 0; --visual) {
+        int const logical = horizontalHeader()->logicalIndex(visual);
+        if (!isColumnHidden(logical))
+            return logical;
+    }
+    return -1;
+}
+
 QModelIndex WTableView::cellAt(QPoint pos) const
 {
     QModelIndex index = indexAt(pos);
     NTable* const t = table();
     if (!index.isValid() && t && t->getDialogType() == NEnum::DisplayArray) {
-        int last = -1;
-        for (int visual = horizontalHeader()->count() - 1; visual >= 0; --visual) {
-            int const logical = horizontalHeader()->logicalIndex(visual);
-            if (!isColumnHidden(logical)) {
-                last = logical;
-                break;
-            }
-        }
+        int const last = lastShownColumn();
         if (last >= 0)
             index = indexAt(QPoint(columnViewportPosition(last) + 1, pos.y()));
     }
@@ -739,52 +746,105 @@ void WTableView::paintEvent(QPaintEvent* event)
         return;
     m_painting = true;
     QTableView::paintEvent(event);
-    if (!horizontalScrollBar()->isVisible())
+    if (mustPaintRightHandSide())
         paintRightHandSide(event);
+    // Last: the rectangle runs along the strip too.
+    paintFocusRect();
     m_painting = false;
 }
 
+bool WTableView::mustPaintRightHandSide() const
+{
+    return !horizontalScrollBar()->isVisible();
+}
+
+void WTableView::paintFocusRect()
+{
+    if (!m_strategy || !m_strategy->isMultiRowSelection() || !hasFocus())
+        return;
+    QModelIndex const current = m_strategy->getCurrentIndex();
+    if (!current.isValid())
+        return;
+    QRect const rect = getRectAroundRow(m_strategy->getModel()->getVMRow(current));
+    if (rect.isEmpty())
+        return;
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect;
+    option.state |= QStyle::State_Item | QStyle::State_KeyboardFocusChange;
+    bool const selected = selectionModel() && selectionModel()->isRowSelected(current.row(), QModelIndex());
+    QPalette::ColorGroup const group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    option.backgroundColor = palette().color(group, selected ? QPalette::Highlight : QPalette::Window);
+    QPainter painter(viewport());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
 // The room right of the last column belongs to each row: it takes the row's
-// selection or background, not the view's.
+// selection or background, not the view's. Under a summary line only the
+// table's rows have it.
 void WTableView::paintRightHandSide(QPaintEvent* event)
 {
     NTable* const t = table();
     if (!t || !m_strategy)
         return;
-    int last = -1;
-    for (int visual = horizontalHeader()->count() - 1; visual >= 0; --visual) {
-        int const logical = horizontalHeader()->logicalIndex(visual);
-        if (!isColumnHidden(logical)) {
-            last = logical;
-            break;
-        }
-    }
+    int const last = lastShownColumn();
     if (last < 0)
         return;
-    int const left = columnViewportPosition(last) + columnWidth(last);
-    if (left >= viewport()->width())
-        return;
+    int const offset = t->getAUIOffset();
+    int count = t->getAUIBufferSize();
+    if (t->hasSummaryLine() && !m_strategy->isMatrix() && t->getSize() < count)
+        count = t->getSize();
     QPainter painter(viewport());
+    bool const grid = showGrid();
+    QColor const gridColor = grid ? getGridColor(this, this) : QColor();
     WTableModel* const model = m_strategy->getModel();
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QRect const strip(left, rowViewportPosition(r), viewport()->width() - left, rowHeight(r));
+    for (int row = offset; row < offset + count; ++row) {
+        QModelIndex const index = model->indexForVMRow(row, last);
+        if (!index.isValid())
+            continue;
+        QRect const strip = getRightHandRect(index, viewport(), this);
         if (!strip.intersects(event->rect()))
             continue;
-        QModelIndex const index = model->index(r, last);
-        QColor color;
-        if (Shared<NValue> const value = model->getValueNode(index))
-            color = WColor(value->getStyleProperty(SA_backgroundColor, nullptr));
-        if (selectionModel() && selectionModel()->isRowSelected(r, QModelIndex()))
-            color = palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
-        WTableItem* const item = model->getItem(index);
-        if (!color.isValid() && item && !item->isRowActive())
-            color = WTableItem::ms_WindowColor;
-        if (!color.isValid())
-            color = palette().color(viewport()->backgroundRole());
-        painter.fillRect(strip, color);
-        if (showGrid()) {
-            painter.setPen(palette().color(QPalette::Mid));
-            painter.drawLine(strip.left(), strip.bottom(), strip.right() + 1, strip.bottom());
+        painter.fillRect(strip, rightHandColor(index));
+        if (grid) {
+            painter.setPen(gridColor);
+            painter.drawLine(strip.left(), strip.bottom() + 1, strip.right() + 1, strip.bottom() + 1);
+        }
+    }
+}
+
+// In this order: the selection, the row's own background style, the colour
+// of a row that is not active, the view's background.
+QColor WTableView::rightHandColor(QModelIndex const& index) const
+{
+    WTableModel* const model = m_strategy->getModel();
+    if (selectionModel() && selectionModel()->isRowSelected(index.row(), QModelIndex())) {
+        QStyleOptionViewItem option = viewOptions();
+        option.state |= QStyle::State_Selected;
+        return WItemDelegate::getSelectedColor(option);
+    }
+    QColor color;
+    if (Shared<NValue> const value = model->getValueNode(index))
+        color = WColor(value->getStyleProperty(SA_backgroundColor, nullptr));
+    WTableItem const* const item = model->getItem(index);
+    if (!color.isValid() && item && !item->isRowActive())
+        color = WTableItem::ms_WindowColor;
+    if (!color.isValid())
+        color = palette().color(viewport()->backgroundRole());
+    return color;
+}
+
+// Qt repaints the selected cells only; the strips of their rows follow.
+void WTableView::selectionChanged(QItemSelection const& selected, QItemSelection const& deselected)
+{
+    QTableView::selectionChanged(selected, deselected);
+    if (!m_strategy || !mustPaintRightHandSide())
+        return;
+    int const last = lastShownColumn();
+    for (QItemSelection const* const selection : {&selected, &deselected}) {
+        for (QModelIndex const& index : selection->indexes()) {
+            if (index.column() == last)
+                viewport()->update(getRightHandRect(index, viewport(), this).adjusted(0, 0, 1, 1));
         }
     }
 }

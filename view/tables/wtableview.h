@@ -5,7 +5,10 @@
 #include "view/tree/shared.h"
 #include "view/widget/wscrollbar.h"
 
+#include <QColor>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QList>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScrollBar>
@@ -121,6 +124,9 @@ public:
     QSize minimumSizeHint() const override;
     // Wide enough for the column's aggregate value too.
     int sizeHintForColumn(int column) const override;
+    // A table with a summary line shows the page's rows up to its size, at
+    // the default height, and hides the rows of its window past the size.
+    void checkHiddenSections();
     // The horizontal bar the user sees and moves.
     virtual QScrollBar* shownHorizontalScrollBar() const { return horizontalScrollBar(); }
     // Whether the table keeps the key instead of it acting as an
@@ -198,7 +204,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void selectionChanged(QItemSelection const& selected, QItemSelection const& deselected) override;
     void updateGeometries() override;
+    // The views that show this view's rows side by side and hide the same
+    // rows: this one, and the parts of a table with frozen columns.
+    virtual QList<QTableView*> rowSharingViews() { return {this}; }
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -213,8 +223,17 @@ private:
     static bool isDragRunning(QWidget const* editor);
     NTable* table() const;
     QModelIndex cellAt(QPoint pos) const;
+    // The last column this view's own header shows; -1 when none.
+    int lastShownColumn() const;
     void placeVirtualScrollBar();
     void paintRightHandSide(QPaintEvent* event);
+    // The strip right of the last column is painted: no horizontal bar
+    // scrolls the columns.
+    bool mustPaintRightHandSide() const;
+    QColor rightHandColor(QModelIndex const& index) const;
+    // The rectangle around the current row of a focused display array with
+    // several selectable rows.
+    void paintFocusRect();
 
     TablePrivateTableView* m_strategy;
     QPointer<WScrollBar> m_virtualBar;

@@ -263,7 +263,6 @@ private slots:
             {"nmenuchoices.cpp", "box", "view layer"},
             {"statusbar.cpp", "box", "view layer"},
             {"wmessagebox.cpp", "QDialog::", "view layer"},
-            {"ntablesort.cpp", "dialog", "view layer"},
         };
         static const QRegularExpression call(QStringLiteral("(?:(\\w+)\\s*(?:\\.|->)|(\\w+::)|\\b)exec\\(\\)"));
         static const QRegularExpression declaration(QStringLiteral("\\bint\\s+(\\w+::)?exec\\(\\)"));

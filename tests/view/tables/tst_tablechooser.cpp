@@ -1,5 +1,6 @@
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/modalanswer.h"
 #include "tests/view/tables/tablesession.h"
 #include "view/tables/columnlisttoolboxmanager.h"
 
@@ -66,6 +67,7 @@ private slots:
         QRect placed;
         bool visible = false;
         bool keyIgnored = true;
+        UserAnswers const user;
         QTimer::singleShot(800, [&] {
             auto* const dialog = qobject_cast<ColumnListToolboxManager*>(QApplication::activePopupWidget());
             if (!dialog)

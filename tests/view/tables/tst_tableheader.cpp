@@ -2,6 +2,7 @@
 #include "controller/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/modalanswer.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
 #include "view/tables/columnlisttoolboxmanager.h"
@@ -351,6 +352,7 @@ private slots:
 
         QStringList listed;
         bool accepted = false;
+        UserAnswers const user;
         QTimer::singleShot(800, [&] {
             auto* const dialog = qobject_cast<ColumnListToolboxManager*>(QApplication::activePopupWidget());
             if (!dialog)

@@ -1,4 +1,5 @@
 #include "tests/common/testrunner.h"
+#include "tests/support/modalanswer.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
 #include "view/tables/columnlisttoolboxmanager.h"
@@ -103,6 +104,7 @@ private slots:
         Session s(options);
         QVERIFY(s.start());
         bool removed = false;
+        UserAnswers const user;
         removeWhileOpen(s, removal, &removed);
         QPointer<WTableView> const view = s.view;
         if (loop == QLatin1String("header menu"))

@@ -1,10 +1,18 @@
 #include "tests/common/testrunner.h"
+#include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
+#include "view/tables/abstractitemview.h"
 #include "view/tables/ntablecolumn.h"
+#include "view/tables/witemdelegate.h"
 #include "view/tables/wsummaryline.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
 
 // The summary line and the table's colours as the real session shows them:
 // a scripted runtime on 127.0.0.1 sends the aggregates and the styles, the
@@ -88,6 +96,49 @@ struct SummarySession : Session {
     }
     // Where the page's first row shows a column's cell.
     QRect cell(int column) const { return view->visualRect(model()->index(0, column)); }
+};
+
+// Records the focus rectangles a widget draws and draws each as a one-pixel
+// magenta outline, so that a grabbed image shows where it went.
+class FocusRectRecorder : public QProxyStyle {
+public:
+    struct Drawn {
+        QRect rect;
+        QStyle::State state;
+        QColor background;
+    };
+    void drawPrimitive(PrimitiveElement element, QStyleOption const* option, QPainter* painter,
+                       QWidget const* widget) const override
+    {
+        auto const* focus = qstyleoption_cast<QStyleOptionFocusRect const*>(option);
+        if (element != PE_FrameFocusRect || !focus) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        drawn.append({focus->rect, focus->state, focus->backgroundColor});
+        painter->save();
+        painter->setPen(Qt::magenta);
+        painter->drawRect(focus->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+    mutable QList<Drawn> drawn;
+};
+
+// The strip right of the last column of a page row, as the viewport shows it.
+struct StripSession : SummarySession {
+    using SummarySession::SummarySession;
+    int stripLeft() const { return view->columnViewportPosition(1) + view->columnWidth(1) + 1; }
+    QRect row(int qtRow) const { return view->visualRect(model()->index(qtRow, 1)); }
+    QColor strip(QImage const& image, int qtRow) const { return image.pixelColor(stripLeft() + 10, row(qtRow).center().y()); }
+    QImage viewport() const { return view->viewport()->grab().toImage(); }
+    // Room for more rows and right of the columns; the client's new page
+    // size answered.
+    void widen()
+    {
+        window->resize(window->width() + 300, window->height() + 200);
+        QTRY_VERIFY(view->viewport()->width() > stripLeft() + 100);
+        settle();
+    }
 };
 
 } // namespace
@@ -344,7 +395,213 @@ private slots:
     }
 };
 
+// The rows and the room right of the columns as a table paints them: rows
+// past the table's end hidden under a summary line, the strip right of the
+// last column in the row's colours, the focus rectangle of a display array
+// with several selectable rows.
+class TestTableRowPainting : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+
+    void rowsPastTheSizeUnderASummaryLine_data()
+    {
+        QTest::addColumn<QByteArray>("tableAttributes");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("summary line") << QByteArray("{aggregateText \"Total:\"}") << true;
+        QTest::newRow("none: empty rows stay") << QByteArray() << false;
+    }
+
+    // With a summary line the page shows the table's rows at the default
+    // height and hides the rest of its window, which a runtime that deleted
+    // rows keeps: nothing of them shows under the line (no old text, no
+    // grid line of an empty row). A larger size shows them again.
+    void rowsPastTheSizeUnderASummaryLine()
+    {
+        QFETCH(QByteArray, tableAttributes);
+        QFETCH(bool, hidden);
+        TableRuntime::Options options = twoColumns("InputArray", 50);
+        options.tableAttributes = tableAttributes;
+        StripSession s(options);
+        QVERIFY(s.start());
+        s.widen();
+        int const count = s.model()->rowCount();
+        QVERIFY2(count > 5, "the page holds more rows than the table will");
+        s.send(s.table.tableUpdate("{size \"3\"}"));
+        s.settle();
+        QCOMPARE(s.node()->getSize(), 3);
+        QCOMPARE(s.model()->rowCount(), count);
+        int const height = s.view->verticalHeader()->defaultSectionSize();
+        for (int r = 0; r < count; ++r) {
+            QCOMPARE(s.view->isRowHidden(r), hidden && r >= 3);
+            if (!s.view->isRowHidden(r))
+                QCOMPARE(s.view->rowHeight(r), height);
+        }
+        if (hidden) {
+            WSummaryLine* const line = s.line();
+            QTRY_VERIFY(line && line->isVisible());
+            // Below the line: the viewport's base, no grid line of a row.
+            QImage const image = s.viewport();
+            int const x = s.view->columnViewportPosition(1) - 1;
+            int const below = line->geometry().bottom() - s.view->viewport()->y() + 2;
+            QVERIFY(below < image.height() - 10);
+            QColor const base = s.view->palette().color(QPalette::Base);
+            for (int y = below; y < image.height(); ++y)
+                QCOMPARE(image.pixelColor(x, y), base);
+        }
+        s.send(s.table.tableUpdate("{size \"5\"}"));
+        s.settle();
+        for (int r = 0; r < count; ++r)
+            QCOMPARE(s.view->isRowHidden(r), hidden && r >= 5);
+    }
+
+    void rightHandStrip_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<QByteArray>("styles");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("the view's background") << QByteArray("DisplayArray") << QByteArray() << "base";
+        QTest::newRow("the row's background style")
+            << QByteArray("DisplayArray") << TableRuntime::style("Edit", {{"backgroundColor", "#00c000"}}, 910)
+            << "#00c000";
+        QTest::newRow("a row that is not active") << QByteArray("Input") << QByteArray() << "inactive";
+        QTest::newRow("grid: the grid colour below") << QByteArray("InputArray") << QByteArray() << "base";
+    }
+
+    // The strip right of the last column shows the selection of the
+    // current row and, for the other rows, their background style, else
+    // the colour of rows that are not active, else the view's background;
+    // with the grid a line in the grid colour closes each strip.
+    void rightHandStrip()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(QByteArray, styles);
+        QFETCH(QString, other);
+        TableRuntime::Options options;
+        options.columns = 2;
+        options.rows = 50;
+        options.dialogType = dialogType;
+        options.styles = styles;
+        StripSession s(options);
+        QVERIFY(s.start());
+        s.widen();
+        QVERIFY2(s.stripLeft() + 20 < s.view->viewport()->width(), "room right of the columns");
+        QVERIFY(!s.view->horizontalScrollBar()->isVisible());
+        s.view->viewport()->update();
+        QImage const image = s.viewport();
+        QColor expected = other == QLatin1String("base")       ? s.view->palette().color(QPalette::Base)
+                          : other == QLatin1String("inactive") ? QColor(WTableItem::ms_WindowColor)
+                                                               : QColor(other);
+        QCOMPARE(s.strip(image, 2), expected);
+        if (dialogType == "DisplayArray") {
+            QVERIFY(s.view->selectionModel()->isRowSelected(0, QModelIndex()));
+            QStyleOptionViewItem option;
+            option.initFrom(s.view);
+            option.state |= QStyle::State_Selected;
+            QCOMPARE(s.strip(image, 0), WItemDelegate::getSelectedColor(option));
+        }
+        if (s.view->showGrid()) {
+            QColor const grid = AbstractItemView::getGridColor(s.view, s.view);
+            QCOMPARE(image.pixelColor(s.stripLeft() + 10, s.row(2).bottom() + 1), grid);
+        }
+    }
+
+    // A selection that moves repaints the strips of the rows it leaves and
+    // reaches.
+    void stripFollowsTheSelection()
+    {
+        TableRuntime::Options options;
+        options.columns = 2;
+        options.rows = 50;
+        StripSession s(options);
+        QVERIFY(s.start());
+        s.widen();
+        QColor const base = s.view->palette().color(QPalette::Base);
+        QImage before = s.viewport();
+        QColor const selected = s.strip(before, 0);
+        QVERIFY(selected != base);
+        QCOMPARE(s.strip(before, 3), base);
+        QTest::mouseClick(s.view->viewport(), Qt::LeftButton, {}, s.cellPoint(3, 0));
+        s.answer(s.events());
+        s.settle();
+        QTRY_VERIFY(s.view->selectionModel()->isRowSelected(3, QModelIndex()));
+        QImage const after = s.viewport();
+        QCOMPARE(s.strip(after, 3), selected);
+        QCOMPARE(s.strip(after, 0), base);
+    }
+
+    void focusRectangle_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<bool>("multiRow");
+        QTest::addColumn<bool>("focus");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("several selectable rows, focused") << QByteArray("DisplayArray") << true << true << true;
+        QTest::newRow("several selectable rows, no focus") << QByteArray("DisplayArray") << true << false << false;
+        QTest::newRow("one selectable row") << QByteArray("DisplayArray") << false << true << false;
+        QTest::newRow("input array") << QByteArray("InputArray") << true << true << false;
+    }
+
+    // A focused display array with several selectable rows draws the
+    // style's focus rectangle around its current row; other tables draw
+    // none around a row.
+    void focusRectangle()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(bool, multiRow);
+        QFETCH(bool, focus);
+        QFETCH(bool, drawn);
+        TableRuntime::Options options;
+        options.columns = 2;
+        options.rows = 50;
+        options.dialogType = dialogType;
+        options.multiRowSelection = multiRow;
+        StripSession s(options);
+        QVERIFY(s.start());
+        s.widen();
+        auto* const recorder = new FocusRectRecorder;
+        recorder->setParent(s.view);
+        s.view->setStyle(recorder);
+        if (focus) {
+            s.view->setFocus();
+            QTRY_VERIFY(s.view->hasFocus());
+        } else {
+            s.view->clearFocus();
+            QTRY_VERIFY(!s.view->hasFocus());
+        }
+        s.view->viewport()->update();
+        QImage const image = s.viewport();
+        QRect const around = s.view->getRectAroundRow(s.node()->getAUICurrentRow());
+        QVERIFY(!around.isEmpty());
+        QList<FocusRectRecorder::Drawn> rows;
+        for (FocusRectRecorder::Drawn const& d : recorder->drawn) {
+            if (d.rect == around)
+                rows << d;
+        }
+        bool const magentaAtLeft = image.pixelColor(around.left(), around.center().y()) == QColor(Qt::magenta);
+        QCOMPARE(magentaAtLeft, drawn);
+        if (!drawn) {
+            QVERIFY(rows.isEmpty());
+            return;
+        }
+        QVERIFY(!rows.isEmpty());
+        QVERIFY(rows.last().state & QStyle::State_Item);
+        QVERIFY(rows.last().state & QStyle::State_KeyboardFocusChange);
+        // The row's selection, else the window colour, behind the rectangle.
+        int const qtRow = s.model()->indexForVMRow(s.node()->getAUICurrentRow(), 0).row();
+        bool const selected = s.view->selectionModel()->isRowSelected(qtRow, QModelIndex());
+        QCOMPARE(rows.last().background,
+                 s.view->palette().color(QPalette::Active, selected ? QPalette::Highlight : QPalette::Window));
+        // Along the cells and the strip right of them.
+        for (int const x : {s.view->columnViewportPosition(0) + 5, s.stripLeft() + 10}) {
+            for (int const y : {around.top(), around.bottom()})
+                QCOMPARE(image.pixelColor(x, y), QColor(Qt::magenta));
+        }
+    }
+};
+
 ZEL_TEST(TestTableSummaryLine);
+ZEL_TEST(TestTableRowPainting);
 ZEL_TEST(TestTableColours);
 
 #include "tst_tablesummary.moc"
