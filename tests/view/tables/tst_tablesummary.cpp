@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 
@@ -131,6 +132,15 @@ struct StripSession : SummarySession {
     QRect row(int qtRow) const { return view->visualRect(model()->index(qtRow, 1)); }
     QColor strip(QImage const& image, int qtRow) const { return image.pixelColor(stripLeft() + 10, row(qtRow).center().y()); }
     QImage viewport() const { return view->viewport()->grab().toImage(); }
+    // The viewport as the screen shows it: only what was repainted changed.
+    QImage shown() const
+    {
+        QWidget* const top = view->window();
+        QPoint const at = view->viewport()->mapTo(top, QPoint(0, 0));
+        QSize const size = view->viewport()->size();
+        QPixmap const screen = top->screen()->grabWindow(top->winId(), at.x(), at.y(), size.width(), size.height());
+        return screen.toImage().convertToFormat(QImage::Format_RGB32);
+    }
     // Room for more rows and right of the columns; the client's new page
     // size answered.
     void widen()
@@ -507,7 +517,8 @@ private slots:
     }
 
     // A selection that moves repaints the strips of the rows it leaves and
-    // reaches.
+    // reaches: what the window shows (its backing store, not a fresh
+    // rendering) follows.
     void stripFollowsTheSelection()
     {
         TableRuntime::Options options;
@@ -517,7 +528,7 @@ private slots:
         QVERIFY(s.start());
         s.widen();
         QColor const base = s.view->palette().color(QPalette::Base);
-        QImage before = s.viewport();
+        QImage const before = s.shown();
         QColor const selected = s.strip(before, 0);
         QVERIFY(selected != base);
         QCOMPARE(s.strip(before, 3), base);
@@ -525,9 +536,8 @@ private slots:
         s.answer(s.events());
         s.settle();
         QTRY_VERIFY(s.view->selectionModel()->isRowSelected(3, QModelIndex()));
-        QImage const after = s.viewport();
-        QCOMPARE(s.strip(after, 3), selected);
-        QCOMPARE(s.strip(after, 0), base);
+        QTRY_COMPARE(s.strip(s.shown(), 3), selected);
+        QCOMPARE(s.strip(s.shown(), 0), base);
     }
 
     void focusRectangle_data()
