@@ -1,14 +1,23 @@
+#include "exe-monitor/foundation/diagnostics.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/modalanswer.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
 #include "view/tables/columnlisttoolboxmanager.h"
+#include "view/tools/modeltreeviewer.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -18,36 +27,62 @@ using namespace TableSession;
 
 namespace {
 
-// The window (10) that holds the table, and the table (100).
+// The window (10) that holds the table, the table (100) and the field (20)
+// beside it.
 QByteArray const WindowRemoval = "{rn 10}";
 QByteArray const TableRemoval = "{rn 100}";
+QByteArray const FieldRemoval = "{rn 20}";
 
-// Once a menu or a modal dialog shows, the runtime sends `removal`; when
-// the table's view went, whatever of that loop is still open is closed, as
-// the user would close it.
-void removeWhileOpen(Session& s, QByteArray const& removal, bool* removed)
+// The node whose removal the test waits for.
+int removedId(QByteArray const& removal)
+{
+    return removal == FieldRemoval ? TableRuntime::FieldId : TableRuntime::TableId;
+}
+
+// The open menu or modal dialog of the loop.
+QWidget* openLoop()
+{
+    QWidget* const open = QApplication::activePopupWidget();
+    return open ? open : QApplication::activeModalWidget();
+}
+
+// The question box the queue shows, once it shows.
+QWidget* openQuestion()
+{
+    for (QWidget* const widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// Once `find` sees the loop open, the runtime sends `removal`; when the
+// removed node went (and the table's view with the table), the loop ends as
+// `finish` ends it (as the user would close it, by default).
+void removeWhileOpen(Session& s, QByteArray const& removal, bool* removed,
+                     std::function<QWidget*()> const& find = openLoop,
+                     std::function<void(QWidget*)> const& finish = [](QWidget* loop) { loop->close(); })
 {
     auto* const poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, &s, removal, removed] {
-        QWidget* open = QApplication::activePopupWidget();
-        if (!open)
-            open = QApplication::activeModalWidget();
+    int const gone = removedId(removal);
+    QObject::connect(poll, &QTimer::timeout, [poll, &s, removal, removed, find, finish, gone] {
+        QWidget* const open = find();
         if (!open)
             return;
         poll->stop();
         poll->deleteLater();
         QPointer<QWidget> const loop = open;
-        QPointer<WTableView> const view = s.view;
+        QPointer<WTableView> const view = removal == FieldRemoval ? nullptr : s.view;
         s.runtime.send(s.table.order(removal));
         auto* const wait = new QTimer;
-        QObject::connect(wait, &QTimer::timeout, [wait, loop, view, removed] {
-            if (view)
+        QObject::connect(wait, &QTimer::timeout, [wait, loop, view, removed, finish, gone, &s] {
+            if (view || (s.session() && s.session()->getNode(gone)))
                 return;
             wait->stop();
             wait->deleteLater();
             *removed = true;
             if (loop)
-                loop->close();
+                finish(loop);
         });
         wait->start(20);
     });
@@ -116,6 +151,69 @@ private slots:
         QTRY_VERIFY(removed);
         QVERIFY(!view);
         QVERIFY(!s.node());
+        QVERIFY(answersNextBatch(s));
+    }
+
+    void removedUnderATreeExport_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QByteArray>("removal");
+        for (bool const overwrite : {false, true}) {
+            QString const loop = overwrite ? QStringLiteral("overwrite question") : QStringLiteral("file chooser");
+            QTest::newRow(qPrintable(loop + QStringLiteral(", table"))) << overwrite << TableRemoval;
+            QTest::newRow(qPrintable(loop + QStringLiteral(", field"))) << overwrite << FieldRemoval;
+            QTest::newRow(qPrintable(loop + QStringLiteral(", window"))) << overwrite << WindowRemoval;
+        }
+    }
+    // The tree viewer exports the node (the table, or the field) to a
+    // file: its chooser, or the question whether to overwrite the file
+    // chosen, is open while the runtime removes the node or its window. The
+    // user goes on (chooses the file, says Yes); the session goes on.
+    void removedUnderATreeExport()
+    {
+        QFETCH(bool, overwrite);
+        QFETCH(QByteArray, removal);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QString const path = folder.filePath(QStringLiteral("export.kqm"));
+        if (overwrite) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old\n");
+        }
+        TableRuntime::Options options;
+        options.columns = 4;
+        options.rows = 50;
+        options.fieldFirst = true;
+        Session s(options);
+        QVERIFY(s.start());
+        bool const debug = Diagnostics::isDebug();
+        Diagnostics::setDebug(true);
+        s.session()->showModelTreeView(removedId(removal));
+        QPointer<ModelTreeViewer> const viewer = s.session()->getModelTreeViewer();
+        QVERIFY(viewer);
+        QCOMPARE(viewer->currentNode()->getId(), removedId(removal));
+        bool removed = false;
+        UserAnswers const user;
+        if (overwrite) {
+            answerModalDialog<QFileDialog>([path](QFileDialog* dialog) { chooseFile(dialog, path); });
+            removeWhileOpen(s, removal, &removed, openQuestion,
+                            [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+        } else {
+            removeWhileOpen(s, removal, &removed, openLoop,
+                            [path](QWidget* dialog) { chooseFile(qobject_cast<QFileDialog*>(dialog), path); });
+        }
+        for (QAction* const action : viewer->findChildren<QAction*>()) {
+            if (action->shortcut() == QKeySequence(Qt::CTRL + Qt::Key_I))
+                action->trigger();
+        }
+        Diagnostics::setDebug(debug);
+        QTRY_VERIFY(removed);
+        QVERIFY(!s.session()->getNode(removedId(removal)));
+        // The node the user chose is written as it was.
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readLine().startsWith(removal == FieldRemoval ? "<FormField " : "<Table "));
         QVERIFY(answersNextBatch(s));
     }
 };
