@@ -14,14 +14,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+
+#include <memory>
 
 namespace {
 
@@ -552,6 +556,45 @@ private slots:
         s.find(12);
         QCOMPARE(Session::childLabels(s.tree()->currentIndex()),
                  QStringList({"FormField", "FormField", "Canvas", "FormField"}));
+    }
+
+    void viewClosesUnderItsMenu_data()
+    {
+        QTest::addColumn<bool>("checkLines");
+        QTest::newRow("tree menu") << false;
+        QTest::newRow("check lines of the attributes") << true;
+    }
+    // The runtime ends the program while one of the viewer's menus is open:
+    // the menu goes with the viewer and nothing of either is touched after
+    // the menu's loop.
+    void viewClosesUnderItsMenu()
+    {
+        QFETCH(bool, checkLines);
+        Session s;
+        std::unique_ptr<CallingRuntime> recorder;
+        if (checkLines) {
+            recorder = std::make_unique<CallingRuntime>(false, "{procId \"rec\"}");
+            QCOMPARE(recorder->call("qa", "rc_record", {"1"}), CallingRuntime::status(0));
+            recorder->order(QByteArray());
+            QVERIFY(QA::isRecording());
+        }
+        s.view()->showModelTreeView(20);
+        s.makeAttributeCurrent(QStringLiteral("value"));
+        QPointer<ModelTreeViewer> viewer = s.viewer();
+        QPointer<QMenu> menu;
+        s.runtime.session()->setEndOnRemoveNodeZero(true);
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+            s.runtime.order("{rn 0}");
+            QTRY_VERIFY(!viewer);
+        });
+        QWidget* const target = checkLines ? s.attributes()->viewport() : s.tree()->viewport();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &click);
+        QVERIFY(!viewer);
+        QVERIFY(!menu);
+        if (recorder)
+            QCOMPARE(recorder->call("qa", "rc_record", {"0"}), CallingRuntime::status(0));
     }
 
     // The runtime ends the program while the viewer (and its find question)
