@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -146,6 +147,19 @@ struct Session {
     {
         answerModalDialog<QFileDialog>([path](QFileDialog* dialog) { chooseFile(dialog, path); });
         QTest::keyClick(tree(), Qt::Key_I, Qt::ControlModifier);
+    }
+
+    // Once the loop the test opens next shows (`shown`), the runtime ends
+    // the program; the viewer goes with the tree.
+    void endProgramOnceShown(std::function<bool()> const& shown)
+    {
+        QPointer<ModelTreeViewer> const gone = viewer();
+        runtime.session()->setEndOnRemoveNodeZero(true);
+        QTimer::singleShot(0, [this, gone, shown] {
+            QTRY_VERIFY(shown());
+            runtime.order("{rn 0}");
+            QTRY_VERIFY(!gone);
+        });
     }
 
     RecordingSink log;
@@ -580,14 +594,9 @@ private slots:
         }
         s.view()->showModelTreeView(20);
         s.makeAttributeCurrent(QStringLiteral("value"));
-        QPointer<ModelTreeViewer> viewer = s.viewer();
+        QPointer<ModelTreeViewer> const viewer = s.viewer();
         QPointer<QMenu> menu;
-        s.runtime.session()->setEndOnRemoveNodeZero(true);
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-            s.runtime.order("{rn 0}");
-            QTRY_VERIFY(!viewer);
-        });
+        s.endProgramOnceShown([&menu] { return bool(menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); });
         QWidget* const target = checkLines ? s.attributes()->viewport() : s.tree()->viewport();
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(target, &click);
@@ -605,14 +614,10 @@ private slots:
         s.view()->showModelTreeView(21);
         s.viewer()->move(40, 30);
         QPoint const position = s.viewer()->pos();
-        QPointer<ModelTreeViewer> viewer = s.viewer();
+        QPointer<ModelTreeViewer> const viewer = s.viewer();
         QPointer<QInputDialog> question;
-        s.runtime.session()->setEndOnRemoveNodeZero(true);
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()));
-            s.runtime.order("{rn 0}");
-            QTRY_VERIFY(!viewer);
-        });
+        s.endProgramOnceShown(
+            [&question] { return bool(question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())); });
         QTest::keyClick(s.tree(), Qt::Key_F, Qt::ControlModifier);
         QVERIFY(!viewer);
         QVERIFY(!question);

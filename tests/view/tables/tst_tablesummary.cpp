@@ -125,6 +125,16 @@ public:
     mutable QList<Drawn> drawn;
 };
 
+// Two columns of 50 rows: room right of them once the window is widened.
+TableRuntime::Options narrowColumns(QByteArray const& dialogType)
+{
+    TableRuntime::Options options;
+    options.columns = 2;
+    options.rows = 50;
+    options.dialogType = dialogType;
+    return options;
+}
+
 // The strip right of the last column of a page row, as the viewport shows it.
 struct StripSession : SummarySession {
     using SummarySession::SummarySession;
@@ -148,6 +158,14 @@ struct StripSession : SummarySession {
         window->resize(window->width() + 300, window->height() + 200);
         QTRY_VERIFY(view->viewport()->width() > stripLeft() + 100);
         settle();
+    }
+    // Shows the table in the widened window.
+    bool startWide()
+    {
+        if (!start())
+            return false;
+        widen();
+        return true;
     }
 };
 
@@ -433,8 +451,7 @@ private slots:
         TableRuntime::Options options = twoColumns("InputArray", 50);
         options.tableAttributes = tableAttributes;
         StripSession s(options);
-        QVERIFY(s.start());
-        s.widen();
+        QVERIFY(s.startWide());
         int const count = s.model()->rowCount();
         QVERIFY2(count > 5, "the page holds more rows than the table will");
         s.send(s.table.tableUpdate("{size \"3\"}"));
@@ -487,14 +504,10 @@ private slots:
         QFETCH(QByteArray, dialogType);
         QFETCH(QByteArray, styles);
         QFETCH(QString, other);
-        TableRuntime::Options options;
-        options.columns = 2;
-        options.rows = 50;
-        options.dialogType = dialogType;
+        TableRuntime::Options options = narrowColumns(dialogType);
         options.styles = styles;
         StripSession s(options);
-        QVERIFY(s.start());
-        s.widen();
+        QVERIFY(s.startWide());
         QVERIFY2(s.stripLeft() + 20 < s.view->viewport()->width(), "room right of the columns");
         QVERIFY(!s.view->horizontalScrollBar()->isVisible());
         s.view->viewport()->update();
@@ -521,12 +534,8 @@ private slots:
     // rendering) follows.
     void stripFollowsTheSelection()
     {
-        TableRuntime::Options options;
-        options.columns = 2;
-        options.rows = 50;
-        StripSession s(options);
-        QVERIFY(s.start());
-        s.widen();
+        StripSession s(narrowColumns("DisplayArray"));
+        QVERIFY(s.startWide());
         QColor const base = s.view->palette().color(QPalette::Base);
         QImage const before = s.shown();
         QColor const selected = s.strip(before, 0);
@@ -561,14 +570,10 @@ private slots:
         QFETCH(bool, multiRow);
         QFETCH(bool, focus);
         QFETCH(bool, drawn);
-        TableRuntime::Options options;
-        options.columns = 2;
-        options.rows = 50;
-        options.dialogType = dialogType;
+        TableRuntime::Options options = narrowColumns(dialogType);
         options.multiRowSelection = multiRow;
         StripSession s(options);
-        QVERIFY(s.start());
-        s.widen();
+        QVERIFY(s.startWide());
         auto* const recorder = new FocusRectRecorder;
         recorder->setParent(s.view);
         s.view->setStyle(recorder);
