@@ -26,6 +26,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QLayout>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -215,6 +217,78 @@ private slots:
         QVERIFY(!session.window(1)->eventFilter(session.widget(1), &f6));
         session.view.getControllerUI()->flush();
         QCOMPARE(session.connection.sent.join(QString()), QStringLiteral("{ActionEvent 0{{idRef \"21\"}}{}}"));
+    }
+
+    // A key of no action that reaches the window while a screen array has
+    // the runtime's focus is the array's: a display array sends a letter to
+    // the runtime, an array without current row swallows it. With the focus
+    // on a field, the window lets the key through.
+    void keyOfTheWindowGoesToTheFocusedMatrix_data()
+    {
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<int>("currentRow");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("display array") << 4 << 1 << true << "{KeyEvent 0{{keyName \"x\"}}{}}";
+        QTest::newRow("no current row") << 4 << -1 << true << "";
+        QTest::newRow("a field") << 6 << 1 << false << "";
+    }
+    void keyOfTheWindowGoesToTheFocusedMatrix()
+    {
+        QFETCH(int, focus);
+        QFETCH(int, currentRow);
+        WindowSession session(
+            window(1, QStringLiteral("w1"), QString(),
+                   QStringLiteral("{Form 2 {} {{Grid 3 {} {{Matrix 4 {{dialogType \"DisplayArray\"}{active \"1\"}"
+                                  "{currentRow \"%1\"}{offset \"0\"}{pageSize \"3\"}{size \"5\"}} "
+                                  "{{Edit 5 {{width \"5\"}} {}}}}"
+                                  "{FormField 6 {{active \"1\"}{dialogType \"Input\"}} {{Edit 7 {{width \"5\"}} {}}}}}}}}"
+                                  "{Dialog 20 {{active \"1\"}} {}}")
+                       .arg(currentRow)),
+            QString(), QStringLiteral("{name \"app\"}{currentWindow \"1\"}{focus \"%1\"}").arg(focus));
+        QVERIFY(session.ok);
+        session.view.updateGraphicalView();
+        QCOMPARE(session.view.getCurrentNode().node(), session.node(focus).node());
+        QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QTEST(session.window(1)->eventFilter(session.widget(1), &x), "taken");
+        session.view.getControllerUI()->flush();
+        QTEST(session.connection.sent.join(QString()), "sent");
+    }
+
+    // Around the form, half the layout spacing on each side an action panel
+    // docks on, the style's own margin on the others.
+    void formMarginsByThePanelSides_data()
+    {
+        QTest::addColumn<QString>("actionPanel");
+        QTest::addColumn<QString>("ringMenu");
+        QTest::addColumn<QString>("halved"); // sides as l, t, r, b
+        QTest::newRow("left and right") << "left" << "right" << "lr";
+        QTest::newRow("both on top") << "top" << "top" << "t";
+        QTest::newRow("bottom") << "bottom" << "none" << "b";
+        QTest::newRow("no panel") << "none" << "none" << "";
+    }
+    void formMarginsByThePanelSides()
+    {
+        QFETCH(QString, actionPanel);
+        QFETCH(QString, ringMenu);
+        QFETCH(QString, halved);
+        WindowSession session(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")),
+                              style(10, QStringLiteral("Window"),
+                                    {QStringLiteral("actionPanelPosition=") + actionPanel,
+                                     QStringLiteral("ringMenuPosition=") + ringMenu}));
+        QVERIFY(session.ok);
+        QWidget* central = session.widget(1)->centralWidget();
+        QVERIFY(central && central->layout());
+        QStyle* style = central->style();
+        int const h = style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, central) / 2;
+        int const v = style->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, central) / 2;
+        auto side = [&](char name, int half, QStyle::PixelMetric own) {
+            return halved.contains(QLatin1Char(name)) ? half : style->pixelMetric(own, nullptr, central);
+        };
+        QMargins const expected(side('l', h, QStyle::PM_LayoutLeftMargin), side('t', v, QStyle::PM_LayoutTopMargin),
+                                side('r', h, QStyle::PM_LayoutRightMargin),
+                                side('b', v, QStyle::PM_LayoutBottomMargin));
+        QCOMPARE(central->layout()->contentsMargins(), expected);
     }
 
     // A context menu asked on the window outside a field offers the
