@@ -5,6 +5,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/privatedisplay.h"
 #include "tests/view/treefixture.h"
+#include "view/forms/wscrollview.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
 #include "view/windows/nwindowprivate.h"
@@ -68,6 +69,22 @@ protected:
             shown << menu->objectName() + QLatin1Char(':') + entries.join(QLatin1Char('|'));
             QTimer::singleShot(0, menu, &QMenu::close);
         }
+        return false;
+    }
+};
+
+// The Hide events each widget gets while it lives.
+class HideCounter : public QObject {
+public:
+    HideCounter() { qApp->installEventFilter(this); }
+    ~HideCounter() override { qApp->removeEventFilter(this); }
+    QHash<QObject*, int> perWidget;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType())
+            ++perWidget[watched];
         return false;
     }
 };
@@ -163,6 +180,46 @@ private slots:
         QTRY_VERIFY(session.widget(1)->isVisible());
         QWidget* rootWidget = session.view.getMainNode()->getMainWidget();
         QVERIFY(!rootWidget || !rootWidget->isVisible());
+    }
+
+    // A form larger than the screen (deeply nested groups) opens its window
+    // within the screen's available area, the form scrolling inside; the
+    // window never shows at the form's full size.
+    void largeFormOpensWithinTheScreen()
+    {
+        QString groups = QStringLiteral("{Label 99 {{text \"inside\"}} {}}");
+        for (int level = 59; level >= 0; --level)
+            groups = QStringLiteral("{Group %1 {{name \"g%1\"}{text \"Level %1\"}} {%2}}").arg(100 + level).arg(groups);
+        WindowSession session(window(1, QStringLiteral("w1"), QString(),
+                                     QStringLiteral("{Form 2 {{name \"f\"}} {%1}}").arg(groups)));
+        QVERIFY(session.ok);
+        WMainWindow* widget = session.widget(1);
+        QTRY_VERIFY(widget->isVisible());
+        QVERIFY2(widget->width() <= widget->getMaxWidth() && widget->height() <= widget->getMaxHeight(),
+                 qPrintable(QStringLiteral("%1x%2").arg(widget->width()).arg(widget->height())));
+        auto* scroll = widget->findChild<WScrollView*>();
+        QVERIFY(scroll && scroll->widget());
+        QVERIFY(scroll->widget()->height() > scroll->viewport()->height());
+    }
+
+    // Removing a shown window of nested groups hides each of its widgets
+    // once: hiding every level again walked the whole subtree below it.
+    void removalHidesEachWidgetOnce()
+    {
+        QString groups = QStringLiteral("{Label 99 {{text \"inside\"}} {}}");
+        for (int level = 19; level >= 0; --level)
+            groups = QStringLiteral("{Group %1 {{name \"g%1\"}{text \"Level %1\"}} {%2}}").arg(100 + level).arg(groups);
+        WindowSession session(window(1, QStringLiteral("w1"), QString(),
+                                     QStringLiteral("{Form 2 {{name \"f\"}} {%1}}").arg(groups)));
+        QVERIFY(session.ok);
+        QTRY_VERIFY(session.widget(1)->isVisible());
+        HideCounter hides;
+        QVERIFY(session.parse(QStringLiteral("om 1 {{rn 1}}\n")));
+        QVERIFY(!hides.perWidget.isEmpty());
+        int most = 0;
+        for (int count : qAsConst(hides.perWidget))
+            most = qMax(most, count);
+        QCOMPARE(most, 1);
     }
 
     // The runtime owns the windows: a close click asks it with the window's
