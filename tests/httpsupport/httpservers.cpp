@@ -1,10 +1,10 @@
 #include "tests/httpsupport/httpservers.h"
+#include "tests/common/testports.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
-#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -32,20 +32,7 @@ HttpServers::~HttpServers()
 
 int HttpServers::freePort()
 {
-    // A port is free only until someone binds it: one that this process
-    // already handed out (to a server not yet listening) is never handed
-    // out again, or two servers of one configuration would share it.
-    static QSet<int> handedOut;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        const int port = server.serverPort();
-        if (port && !handedOut.contains(port)) {
-            handedOut.insert(port);
-            return port;
-        }
-    }
-    return 0;
+    return TestPorts::freePort();
 }
 
 bool HttpServers::waitForPort(int port, int msecs)

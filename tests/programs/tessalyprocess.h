@@ -4,6 +4,7 @@
 // The built tessaly program as a process, and a client of its command
 // interpreter: commands go to standard input, answers end with "$\n".
 
+#include "tests/common/testports.h"
 #include "tests/common/testutil.h"
 
 #include <QByteArray>
@@ -16,13 +17,7 @@ class TessalyProcess {
 public:
     static QString program() { return TestUtil::binaryDir() + QStringLiteral("/bin/tessaly"); }
 
-    // A port that nothing listens on just now.
-    static int freePort()
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        return server.serverPort();
-    }
+    static int freePort() { return TestPorts::freePort(); }
 
     explicit TessalyProcess(const QStringList& arguments, const QString& workDir = QString(),
                             const QString& executable = program(),

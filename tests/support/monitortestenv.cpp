@@ -1,4 +1,5 @@
 #include "tests/support/monitortestenv.h"
+#include "tests/common/testports.h"
 
 #include "exe-monitor/monitor/monitor.h"
 #include "tests/common/testutil.h"
@@ -61,20 +62,8 @@ QProcessEnvironment MonitorTestEnv::programEnvironment(const QString& home, cons
 
 int MonitorTestEnv::freePort()
 {
-    // High ports, away from 6400 and from what other tests may use.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QTcpServer first, second;
-        if (!first.listen(QHostAddress::Any, 0))
-            continue;
-        const int port = first.serverPort();
-        if (port >= 65530)
-            continue;
-        // The next ports must be free too, so a move to the next port is seen.
-        QTcpServer next1, next2;
-        if (next1.listen(QHostAddress::Any, quint16(port + 1)) && next2.listen(QHostAddress::Any, quint16(port + 2)))
-            return port;
-    }
-    return 0;
+    // The next two ports are free too, so that a move to the next port is seen.
+    return TestPorts::freePort(2);
 }
 
 MonitorTestEnv::ViewerErrors::ViewerErrors()
