@@ -66,6 +66,23 @@ private slots:
         QCOMPARE(s.shown(), rows(0, 5));
     }
 
+    // The wheel over an image row scrolls the array like any other row.
+    void wheelOverImageRows()
+    {
+        MatrixRuntime::Options options;
+        options.dialogType = "DisplayArray";
+        options.decoration = "{Image 101{{width \"8\"}{height \"1\"}}{}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const image = s.cellWidget(2);
+        QVERIFY(image);
+        QPoint const at = image->rect().center();
+        QWheelEvent event(at, image->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QVERIFY(QApplication::sendEvent(image, &event));
+        QCOMPARE(s.events(), offsetEvent(MatrixRuntime::MatrixId, 3));
+    }
+
     void wheelAsksOnlyForOffset_data()
     {
         QTest::addColumn<bool>("scrollArea");
