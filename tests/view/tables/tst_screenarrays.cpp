@@ -76,10 +76,7 @@ private slots:
         QVERIFY(s.start());
         QWidget* const image = s.cellWidget(2);
         QVERIFY(image);
-        QPoint const at = image->rect().center();
-        QWheelEvent event(at, image->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QVERIFY(QApplication::sendEvent(image, &event));
+        QVERIFY(ArraySession::Session::wheelOn(image, -1));
         QCOMPARE(s.events(), offsetEvent(MatrixRuntime::MatrixId, 3));
     }
 
