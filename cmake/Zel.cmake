@@ -29,6 +29,32 @@ function(zel_compile_alone)
   endforeach()
 endfunction()
 
+# zel_cached_moc()
+# Called once, after every target is defined: each target's moc runs through
+# cmake/moccache.py, which keeps moc's results in ZEL_MOC_CACHE (set by
+# scripts/env.sh) for every clone, as ccache keeps the compiler's.
+function(zel_cached_moc)
+  # The system's interpreter first: a version manager's shim costs a start
+  # of its own per header.
+  find_program(ZEL_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(ZEL_PYTHON3 python3)
+  if(NOT ZEL_PYTHON3)
+    return()
+  endif()
+  get_target_property(_moc Qt5::moc IMPORTED_LOCATION)
+  set(_wrapper "${CMAKE_BINARY_DIR}/moc-cached")
+  file(CONFIGURE OUTPUT "${_wrapper}" CONTENT
+    "#!/bin/sh\nexec \"${ZEL_PYTHON3}\" \"${CMAKE_SOURCE_DIR}/cmake/moccache.py\" \"${_moc}\" \"${CMAKE_SOURCE_DIR}\" \"${CMAKE_BINARY_DIR}\" \"$@\"\n")
+  file(CHMOD "${_wrapper}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  zel_targets_below("${CMAKE_SOURCE_DIR}" _targets)
+  foreach(t IN LISTS _targets)
+    get_target_property(_automoc ${t} AUTOMOC)
+    if(_automoc)
+      set_target_properties(${t} PROPERTIES AUTOMOC_EXECUTABLE "${_wrapper}")
+    endif()
+  endforeach()
+endfunction()
+
 # zel_test_timeout(<variable>)
 # The sanitized build runs several times slower (as do the waits of the
 # tests, see TestUtil::waitMs): its tests get four times the time.

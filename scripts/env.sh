@@ -14,6 +14,8 @@ export CCACHE_COMPILERCHECK=content
 # time there), and hash the precompiled header once, not per file.
 export CCACHE_DEPEND=true
 export CCACHE_INODECACHE=true
+# moc's results, kept beside the compiler's by cmake/moccache.py.
+export ZEL_MOC_CACHE="${ZEL_MOC_CACHE:-$CCACHE_DIR-moc}"
 ZEL_JOBS="${ZEL_JOBS:-$(nproc)}"
 
 # Leak and undefined-behaviour settings of the sanitized test run and the

@@ -515,7 +515,11 @@ void Node::destroyNodeInternal()
     delete m_stretchingChildrenY;
     m_stretchingChildrenY = nullptr;
     m_flags.tearDown = true;
-    if (m_mainWidget)
+    // A widget that a torn-down ancestor's hide already took off screen is
+    // not hidden again: each hide walks the whole widget subtree below it,
+    // so that removing a deep nesting cost the cube of its depth.
+    bool const hiddenWithParent = m_parent && m_parent->m_flags.tearDown && m_mainWidget && !m_mainWidget->isVisible();
+    if (m_mainWidget && !hiddenWithParent)
         m_mainWidget->setVisible(false);
 
     Shared<Node> const self(this);

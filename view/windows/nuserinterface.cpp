@@ -41,6 +41,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -1091,9 +1092,10 @@ void NUserInterface::createCompatModeWidget()
 
     QWidget* central = mainWindow->centralWidget();
     delete central->layout();
-    auto* layout = new QGridLayout(central);
+    // A box layout, as around a form's scroll view (see NWindowPrivateModern).
+    auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scrollView, 0, 0);
+    layout->addWidget(scrollView);
 
     int columns = getAUIWidth().toInt();
     if (columns == 0)
@@ -1107,7 +1109,7 @@ void NUserInterface::createCompatModeWidget()
     scrollView->setChild(formGrid);
     scrollView->setWidgetResizable(true);
 
-    // Start menu, action frames and tool bars come with the actions.
+    // The start menu follows with the View's pending menus of the new owners.
     createActionFrames(mainWindow);
     view->createToolBars(Shared<Node>(this));
     if (wantsStatusBar)

@@ -1,6 +1,7 @@
 #include "view/windows/nwindowprivatemodern.h"
 
 #include "controller/view.h"
+#include "view/actions/actionframe.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/forms/wscrollview.h"
@@ -16,11 +17,11 @@
 #include "view/windows/wworkspace.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -327,11 +328,28 @@ void NWindowPrivateModern::setCurrentForm(QWidget* formWidget)
     }
     widget->setCentralWidget(central);
     formWidget->setParent(central);
-    auto* layout = new QGridLayout(central);
-    layout->addWidget(formWidget, 0, 0);
-    // The sides the action panels dock on come with the panels.
+    // A box layout: the scroll view's first minimum size hint asks the
+    // window's own hint from within this layout's computation, and a grid
+    // layout would keep the inner, unbounded answer (the whole form) as the
+    // window's minimum, so that a large form opened the window at its full
+    // size and painted all of it.
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(formWidget);
+    // Half the layout spacing on each side an action panel docks on; the
+    // style's margin on the others.
+    auto occupied = [window](Qt::DockWidgetArea area) {
+        for (ActionFrame const* frame : {window->getDialogActionFrame(), window->getMenuActionFrame()}) {
+            if (frame && frame->getDockWidgetArea() == area)
+                return true;
+        }
+        return false;
+    };
+    int const h = central->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, central) / 2;
+    int const v = central->style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, central) / 2;
     Utilities::adjustLayoutMargin(layout, window->getSpacingStyle() == sMinimal ? sMinimal : QStringLiteral("system"),
-                                  -1, -1, -1, -1);
+                                  occupied(Qt::LeftDockWidgetArea) ? h : -1, occupied(Qt::TopDockWidgetArea) ? v : -1,
+                                  occupied(Qt::RightDockWidgetArea) ? h : -1,
+                                  occupied(Qt::BottomDockWidgetArea) ? v : -1);
     formWidget->show();
 
     if (!focusBefore || QApplication::focusWidget() != focusBefore) {

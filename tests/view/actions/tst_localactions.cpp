@@ -170,6 +170,26 @@ private slots:
         QVERIFY(!p.action(QStringLiteral("nextrow")));
     }
 
+    // A window with several forms gives a new dialog the row actions of the
+    // tables of its last form not hidden by the runtime, and of no other.
+    void dialogTakesTheLastVisibleForm()
+    {
+        BuilderOverride tables{QStringLiteral("Table"), &RowNode<AuiTable>::build};
+        auto form = [](int id, QString const& tabName, QString const& attributes) {
+            return QStringLiteral("{Form %1 {{name \"f%1\"}%3} {{Grid %2 {} {{Table %4 {{tabName \"%5\"}} {}}}}}}")
+                .arg(id).arg(id + 1).arg(attributes).arg(id + 2).arg(tabName);
+        };
+        FormProgram program(form(10, QStringLiteral("first"), QString()) + form(20, QStringLiteral("second"), QString())
+                            + form(30, QStringLiteral("third"), QStringLiteral("{hidden \"1\"}"))
+                            + QStringLiteral("{Dialog 5 {{active \"1\"}} {}}"));
+        QVERIFY(program.ok);
+        LocalActionManager* manager = program.session.view.getLocalActionManager();
+        QVERIFY(manager->getAction(QStringLiteral("second.nextrow")));
+        QCOMPARE(manager->getAction(QStringLiteral("second.nextrow"))->getParent().node(), program.node(5).node());
+        QVERIFY(!manager->getAction(QStringLiteral("first.nextrow")));
+        QVERIFY(!manager->getAction(QStringLiteral("third.nextrow")));
+    }
+
     // The row actions' states from the table's dialog type, activity, row
     // and size (r, n), and "selectall" from a received multi-row selection.
     void rowRules_data()

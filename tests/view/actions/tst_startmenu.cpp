@@ -345,6 +345,20 @@ private slots:
         QCOMPARE(session.view.getStartMenu().node(), session.node(3).node());
     }
 
+    // The screen of a traditional program gets the start menu its style
+    // asks for, as a window does.
+    void traditionalScreen()
+    {
+        ProgramSession session;
+        QVERIFY(session.start(QStringLiteral("{name \"app\"}{uiMode \"traditional\"}"),
+                              QStringLiteral("{StyleList 2 {} {{Style 90 {{name \"Window.main\"}} "
+                                             "{{StyleAttribute 91 {{name \"startMenuPosition\"}{value \"menu\"}} {}}}}}}")
+                                  + Menus));
+        auto* screen = qobject_cast<WMainWindow*>(session.root()->getMainWidget());
+        QVERIFY(screen);
+        QCOMPARE(texts(screen->menuBar()->actions()), (QStringList{"&File", "F&ind", "&F"}));
+    }
+
     // The start menu goes: every window drops its form.
     void removalClearsEveryForm()
     {

@@ -106,7 +106,9 @@ private slots:
     void cleanup() { closePopups(); }
 
     // Typed letters search the entries; "," waits 150 ms, beyond a 100 ms
-    // timeout but within the default 400 ms.
+    // timeout but within the default 400 ms. Letters that must fall within
+    // one search get a timeout of 2 s: a loaded machine can hold two typed
+    // keys more than 100 ms apart.
     void keyboardSearch_data()
     {
         QTest::addColumn<QString>("start");
@@ -114,11 +116,11 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("selected");
         QTest::newRow("first letter") << "" << "100" << "b" << "Banana";
-        QTest::newRow("search grows within the timeout") << "" << "100" << "bl" << "Blueberry";
+        QTest::newRow("search grows within the timeout") << "" << "2000" << "bl" << "Blueberry";
         QTest::newRow("new search after the current item") << "" << "100" << "b,b" << "Blueberry";
         QTest::newRow("new searches wrap around") << "" << "100" << "b,b,b" << "Banana";
-        QTest::newRow("ignores case") << "" << "100" << "BL" << "Blueberry";
-        QTest::newRow("unmatched search restarts with the key") << "" << "100" << "bc" << "Cherry";
+        QTest::newRow("ignores case") << "" << "2000" << "BL" << "Blueberry";
+        QTest::newRow("unmatched search restarts with the key") << "" << "2000" << "bc" << "Cherry";
         QTest::newRow("no match keeps the item") << "" << "100" << "x" << "Apple";
         QTest::newRow("restart at the first item") << "first" << "100" << "b,b" << "Banana";
         QTest::newRow("a timeout that is not a number is 400 ms") << "" << "abc" << "b,l" << "Blueberry";

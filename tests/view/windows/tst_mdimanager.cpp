@@ -1,7 +1,9 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/rootfixture.h"
+#include "tests/view/windows/xsession.h"
 #include "view/windows/mdimanager.h"
 
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -101,6 +103,39 @@ private slots:
         QCOMPARE(MDIManager::getInstance()->getChildCount(QStringLiteral("box")), 0);
         // The borrowed main window stays with the container.
         QVERIFY(container.root()->getMainWidget());
+    }
+
+    // A child program that starts while its container's window is on screen
+    // behind another window brings the container's window to the front and
+    // activates it (its interface's focus widget is in that window); the
+    // window manager of a real X display decides.
+    void childProgramRaisesItsContainer()
+    {
+        for (char const* program : {"Xvfb", "openbox"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(program))));
+        }
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestMDIManager")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        ProgramSession container;
+        QVERIFY(container.start(QStringLiteral("{type \"container\"}{name \"box\"}")));
+        QWidget* window = container.root()->getMainWidget();
+        QVERIFY(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("other"));
+        other.resize(300, 200);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(other.isActiveWindow(), 10000);
+
+        ProgramSession child;
+        QVERIFY(child.start(QStringLiteral("{type \"child\"}{container \"box\"}")));
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 10000);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/privatedisplay.h"
 #include "tests/view/treefixture.h"
+#include "view/forms/wscrollview.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
 #include "view/windows/nwindowprivate.h"
@@ -26,6 +27,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QLayout>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -66,6 +69,22 @@ protected:
             shown << menu->objectName() + QLatin1Char(':') + entries.join(QLatin1Char('|'));
             QTimer::singleShot(0, menu, &QMenu::close);
         }
+        return false;
+    }
+};
+
+// The Hide events each widget gets while it lives.
+class HideCounter : public QObject {
+public:
+    HideCounter() { qApp->installEventFilter(this); }
+    ~HideCounter() override { qApp->removeEventFilter(this); }
+    QHash<QObject*, int> perWidget;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType())
+            ++perWidget[watched];
         return false;
     }
 };
@@ -163,6 +182,46 @@ private slots:
         QVERIFY(!rootWidget || !rootWidget->isVisible());
     }
 
+    // A form larger than the screen (deeply nested groups) opens its window
+    // within the screen's available area, the form scrolling inside; the
+    // window never shows at the form's full size.
+    void largeFormOpensWithinTheScreen()
+    {
+        QString groups = QStringLiteral("{Label 99 {{text \"inside\"}} {}}");
+        for (int level = 59; level >= 0; --level)
+            groups = QStringLiteral("{Group %1 {{name \"g%1\"}{text \"Level %1\"}} {%2}}").arg(100 + level).arg(groups);
+        WindowSession session(window(1, QStringLiteral("w1"), QString(),
+                                     QStringLiteral("{Form 2 {{name \"f\"}} {%1}}").arg(groups)));
+        QVERIFY(session.ok);
+        WMainWindow* widget = session.widget(1);
+        QTRY_VERIFY(widget->isVisible());
+        QVERIFY2(widget->width() <= widget->getMaxWidth() && widget->height() <= widget->getMaxHeight(),
+                 qPrintable(QStringLiteral("%1x%2").arg(widget->width()).arg(widget->height())));
+        auto* scroll = widget->findChild<WScrollView*>();
+        QVERIFY(scroll && scroll->widget());
+        QVERIFY(scroll->widget()->height() > scroll->viewport()->height());
+    }
+
+    // Removing a shown window of nested groups hides each of its widgets
+    // once: hiding every level again walked the whole subtree below it.
+    void removalHidesEachWidgetOnce()
+    {
+        QString groups = QStringLiteral("{Label 99 {{text \"inside\"}} {}}");
+        for (int level = 19; level >= 0; --level)
+            groups = QStringLiteral("{Group %1 {{name \"g%1\"}{text \"Level %1\"}} {%2}}").arg(100 + level).arg(groups);
+        WindowSession session(window(1, QStringLiteral("w1"), QString(),
+                                     QStringLiteral("{Form 2 {{name \"f\"}} {%1}}").arg(groups)));
+        QVERIFY(session.ok);
+        QTRY_VERIFY(session.widget(1)->isVisible());
+        HideCounter hides;
+        QVERIFY(session.parse(QStringLiteral("om 1 {{rn 1}}\n")));
+        QVERIFY(!hides.perWidget.isEmpty());
+        int most = 0;
+        for (int count : qAsConst(hides.perWidget))
+            most = qMax(most, count);
+        QCOMPARE(most, 1);
+    }
+
     // The runtime owns the windows: a close click asks it with the window's
     // "close" action when the window takes input and may close, and the
     // window stays until the runtime removes it.
@@ -215,6 +274,78 @@ private slots:
         QVERIFY(!session.window(1)->eventFilter(session.widget(1), &f6));
         session.view.getControllerUI()->flush();
         QCOMPARE(session.connection.sent.join(QString()), QStringLiteral("{ActionEvent 0{{idRef \"21\"}}{}}"));
+    }
+
+    // A key of no action that reaches the window while a screen array has
+    // the runtime's focus is the array's: a display array sends a letter to
+    // the runtime, an array without current row swallows it. With the focus
+    // on a field, the window lets the key through.
+    void keyOfTheWindowGoesToTheFocusedMatrix_data()
+    {
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<int>("currentRow");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("display array") << 4 << 1 << true << "{KeyEvent 0{{keyName \"x\"}}{}}";
+        QTest::newRow("no current row") << 4 << -1 << true << "";
+        QTest::newRow("a field") << 6 << 1 << false << "";
+    }
+    void keyOfTheWindowGoesToTheFocusedMatrix()
+    {
+        QFETCH(int, focus);
+        QFETCH(int, currentRow);
+        WindowSession session(
+            window(1, QStringLiteral("w1"), QString(),
+                   QStringLiteral("{Form 2 {} {{Grid 3 {} {{Matrix 4 {{dialogType \"DisplayArray\"}{active \"1\"}"
+                                  "{currentRow \"%1\"}{offset \"0\"}{pageSize \"3\"}{size \"5\"}} "
+                                  "{{Edit 5 {{width \"5\"}} {}}}}"
+                                  "{FormField 6 {{active \"1\"}{dialogType \"Input\"}} {{Edit 7 {{width \"5\"}} {}}}}}}}}"
+                                  "{Dialog 20 {{active \"1\"}} {}}")
+                       .arg(currentRow)),
+            QString(), QStringLiteral("{name \"app\"}{currentWindow \"1\"}{focus \"%1\"}").arg(focus));
+        QVERIFY(session.ok);
+        session.view.updateGraphicalView();
+        QCOMPARE(session.view.getCurrentNode().node(), session.node(focus).node());
+        QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QTEST(session.window(1)->eventFilter(session.widget(1), &x), "taken");
+        session.view.getControllerUI()->flush();
+        QTEST(session.connection.sent.join(QString()), "sent");
+    }
+
+    // Around the form, half the layout spacing on each side an action panel
+    // docks on, the style's own margin on the others.
+    void formMarginsByThePanelSides_data()
+    {
+        QTest::addColumn<QString>("actionPanel");
+        QTest::addColumn<QString>("ringMenu");
+        QTest::addColumn<QString>("halved"); // sides as l, t, r, b
+        QTest::newRow("left and right") << "left" << "right" << "lr";
+        QTest::newRow("both on top") << "top" << "top" << "t";
+        QTest::newRow("bottom") << "bottom" << "none" << "b";
+        QTest::newRow("no panel") << "none" << "none" << "";
+    }
+    void formMarginsByThePanelSides()
+    {
+        QFETCH(QString, actionPanel);
+        QFETCH(QString, ringMenu);
+        QFETCH(QString, halved);
+        WindowSession session(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")),
+                              style(10, QStringLiteral("Window"),
+                                    {QStringLiteral("actionPanelPosition=") + actionPanel,
+                                     QStringLiteral("ringMenuPosition=") + ringMenu}));
+        QVERIFY(session.ok);
+        QWidget* central = session.widget(1)->centralWidget();
+        QVERIFY(central && central->layout());
+        QStyle* style = central->style();
+        int const h = style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, central) / 2;
+        int const v = style->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, central) / 2;
+        auto side = [&](char name, int half, QStyle::PixelMetric own) {
+            return halved.contains(QLatin1Char(name)) ? half : style->pixelMetric(own, nullptr, central);
+        };
+        QMargins const expected(side('l', h, QStyle::PM_LayoutLeftMargin), side('t', v, QStyle::PM_LayoutTopMargin),
+                                side('r', h, QStyle::PM_LayoutRightMargin),
+                                side('b', v, QStyle::PM_LayoutBottomMargin));
+        QCOMPARE(central->layout()->contentsMargins(), expected);
     }
 
     // A context menu asked on the window outside a field offers the
