@@ -14,8 +14,9 @@ class TablePrivate;
 // the field widget types), children of a value holder (FormField, Matrix,
 // TableColumn). It owns no widget: the value holder keeps the adapter that
 // renderOneElement makes, and the decoration forwards its attribute changes,
-// styles and colours to the holder. Table cells (renderTableItem, item
-// delegates) come with the table views.
+// styles and colours to the holder. A table cell's adapter comes from
+// renderTableItem; the column's item delegate is chosen by the table view
+// for the decoration's tag (view/tables/tabledelegates.cpp).
 class Decoration : public Node {
 public:
     Decoration(View* view, Shared<Node> const& parent, int id, char const* tag);

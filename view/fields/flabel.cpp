@@ -116,7 +116,8 @@ bool FLabel::eventFilter(QObject* watched, QEvent* event)
     if (holder->checkCtrlRightClick(widget, mouse))
         return true;
     // A screen-array cell shown as a widget of its own asks for the focus;
-    // the cells of table views come with the tables.
+    // over a table view's cell the label ignores the press (WLabel), so
+    // that it reaches the view under it.
     auto* const cell = dynamic_cast<NValue*>(holder.node());
     if (cell && !cell->isInWTableView() && cell->getContainer()
         && cell->getContainer()->getTag() == NName::NodeMatrix)

@@ -73,7 +73,7 @@ bool FSlider::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-        return filterFieldClick(event);
+        return filterFieldClick(event, CurrentCellSuffices);
     case QEvent::MouseButtonRelease:
         return isReadOnlyFlag();
     case QEvent::KeyPress: {

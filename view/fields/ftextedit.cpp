@@ -6,6 +6,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionnode.h"
 #include "view/actions/localactionmanager.h"
+#include "view/tables/wtablemodel.h"
 #include "view/tree/schema/auifields.h"
 #include "view/widget/fhunspell.h"
 #include "view/widget/wcolor.h"
@@ -50,6 +51,7 @@ FTextEdit::FTextEdit(View* view, Shared<FormElement> const& holder, Shared<Decor
     if (isInTableView()) {
         frame->setFrameStyle(QFrame::NoFrame);
         edit->setFrameStyle(QFrame::NoFrame);
+        initTablePrivate(holder);
     }
     edit->installEventFilter(this);
     edit->viewport()->installEventFilter(this);
@@ -263,11 +265,15 @@ bool FTextEdit::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::FocusIn:
         setInsertMode(!getView() || getView()->isInsertMode());
+        // Coming back from another window repaints nothing.
+        if (m_windowActive)
+            repaintCellItem();
         m_windowActive = true;
         if (m_container)
             m_container->enableToolBox(!isReadOnly());
         return false;
     case QEvent::FocusOut:
+        repaintCellItem();
         if (m_container) {
             m_container->enableToolBox(false);
             m_container->updateREToolBox();
@@ -435,9 +441,22 @@ void FTextEdit::applyLookAndFeel(QStyle* style)
     Utilities::setWidgetStyle(m_textEdit->verticalScrollBar(), style);
 }
 
-// Table cells take their colours with the table views.
+void FTextEdit::repaintCellItem() const
+{
+    if (!isInTableView())
+        return;
+    if (WTableItem* const item = getWTableItemFromWTable(getTablePrivate(), -1, false))
+        item->update();
+}
+
+// A table cell's colours are its item's: the delegate paints them.
 void FTextEdit::doApplyColor(WColor const& fg, WColor const& bg) const
 {
+    if (isInTableView()) {
+        if (WTableItem* const item = getWTableItemFromWTable(getTablePrivate(), -1, false))
+            item->setPalette(fg, bg);
+        return;
+    }
     FWidget::doApplyColor(fg, bg);
     if (bg.isValid() || !m_textEdit)
         return;

@@ -79,6 +79,8 @@ public:
     void setReadOnly(bool readOnly) override;
     void focusOut() override;
     void doApplyColor(WColor const& fg, WColor const& bg) const override;
+    // The table item of the cell being edited repaints (focus changes).
+    void repaintCellItem() const;
     void applyBackground(QPixmap const& pixmap, bool flag) const override;
     void applyLookAndFeel(QStyle* style) override;
     void updateCursor() const override;

@@ -10,6 +10,8 @@
 #include "view/actions/nlocalaction.h"
 #include "view/fields/nformfield.h"
 #include "view/forms/nvalue.h"
+#include "view/tables/nmatrix.h"
+#include "view/tables/ntable.h"
 #include "view/tables/pasteintable.h"
 #include "view/tables/valuecontainernode.h"
 #include "view/tree/names.h"
@@ -215,8 +217,7 @@ void FWidget::sendValue(QString const& value) const
     m_view->getControllerUI()->sendAttribute(m_formElement, NAttr::Value, value, false);
 }
 
-// The cells of a screen array or a table column come with the table views.
-bool FWidget::filterFieldClick(QEvent* event)
+bool FWidget::filterFieldClick(QEvent* event, ArrayFocusRule rule)
 {
     Node* const holder = m_formElement.node();
     if (!holder)
@@ -224,12 +225,30 @@ bool FWidget::filterFieldClick(QEvent* event)
     if (event->type() != QEvent::Wheel
         && holder->checkCtrlRightClick(holder->getMainWidget(), static_cast<QMouseEvent*>(event)))
         return true;
-    if (m_flags.activeState != Active) {
-        if (m_view) {
-            Node* const focus = m_view->getCurrentNode() ? m_view->getCurrentNode().node() : m_view->getMainNode().node();
-            if (focus)
-                focus->setFocus();
+    Node* const focus = !m_view ? nullptr
+                                : (m_view->getCurrentNode() ? m_view->getCurrentNode().node() : m_view->getMainNode().node());
+    Node* const container = m_decoration->getParent().node();
+    if (auto* const matrix = dynamic_cast<NMatrix*>(container)) {
+        bool current = matrix->getFocusedValue().node() == holder;
+        if (rule == ArrayMustHaveFocus)
+            current = current && focus == matrix;
+        if (!current)
+            m_formElement->sendFocusRequest(-1);
+        return m_flags.readOnly;
+    }
+    if (hasTag(container, NName::NodeTableColumn)) {
+        if (container->getDialogType() == NEnum::DisplayArray) {
+            m_formElement->sendFocusRequest(-1);
+            return true;
         }
+        auto* const table = dynamic_cast<NTable*>(container->getParent().node());
+        if (!table || table->getCurrentCellValue().node() != holder)
+            m_formElement->sendFocusRequest(-1);
+        return m_flags.readOnly;
+    }
+    if (m_flags.activeState != Active) {
+        if (focus)
+            focus->setFocus();
         return true;
     }
     if (isCurrentField())

@@ -227,12 +227,19 @@ protected:
     Shared<ActionNode> touchAction() const;
     // Reports a value of the field (not the editor's text) to the runtime.
     void sendValue(QString const& value) const;
+    // Whether a press on a screen-array cell that is the array's current
+    // one still asks for the focus while the array is not the View's focus
+    // node (spin and time edits), or never (sliders).
+    enum ArrayFocusRule { ArrayMustHaveFocus, CurrentCellSuffices };
     // A press, double click or wheel on a spin, time or slider field; true
-    // when the event is consumed. An inactive field gives the keyboard
-    // focus back to the current node (the root without one); an active one
-    // that is not current asks the runtime for the focus and lets the
-    // event through; the current one consumes it when read-only.
-    bool filterFieldClick(QEvent* event);
+    // when the event is consumed. A screen-array or table cell that is not
+    // the current one asks for the focus (a display-array column consumes
+    // the press), and consumes the event when read-only. An inactive field
+    // gives the keyboard focus back to the current node (the root without
+    // one); an active one that is not current asks the runtime for the
+    // focus and lets the event through; the current one consumes it when
+    // read-only.
+    bool filterFieldClick(QEvent* event, ArrayFocusRule rule = ArrayMustHaveFocus);
     // The pixels of a "width" or "height" given as "<n>px": the number
     // before the first "px" (0 when it is none); -1 without "px".
     static int pixelsOf(QString const& size);

@@ -278,7 +278,9 @@ void NMatrix::updateAttribute(char const* name, QString const& received)
             return;
         }
         if (name == NAttr::Width) {
-            m_private->setColumnWidth(0, cellPixelWidth(value.toInt()));
+            // A new width of the decoration is measured again.
+            forgetCellSize();
+            m_private->setColumnWidth(0, getColumnPixelWidth(value.toInt()));
             m_private->invalidateCachedSize();
             return;
         }
@@ -1010,21 +1012,7 @@ int NMatrix::getAdjustedHeight() const
 
 int NMatrix::getMinimumRowHeight() const
 {
-    Node* const decoration = getDecoration().node();
-    QFontMetrics const metrics(m_mainWidget ? m_mainWidget->font() : (decoration ? decoration->getFont() : QFont()));
-    int height = metrics.height() + 6;
-    if (decoration)
-        height = qMax(height, decoration->getPixelHeight(metrics, 1));
-    return qMax(10, height);
-}
-
-int NMatrix::cellPixelWidth(int length) const
-{
-    Node* const decoration = getDecoration().node();
-    if (!decoration)
-        return 0;
-    QFontMetrics const metrics(m_mainWidget ? m_mainWidget->font() : decoration->getFont());
-    return decoration->getPixelWidth(metrics, qMax(1, length)) + 4;
+    return qMax(10, AuiMatrix::getMinimumRowHeight());
 }
 
 int NMatrix::getMatrixPixelHeight() const
@@ -1035,9 +1023,8 @@ int NMatrix::getMatrixPixelHeight() const
 
 int NMatrix::getMatrixPixelWidth() const
 {
-    Node* const decoration = getDecoration().node();
     int const frame = m_private && m_private->getFrameWidth() >= 1 ? 2 : 0;
-    return cellPixelWidth(decoration ? decoration->getAdjustedWidth() : 1) + frame;
+    return qMax(0, const_cast<NMatrix*>(this)->getColumnPixelWidth(0)) + frame;
 }
 
 #include "moc_nmatrix.cpp"

@@ -81,7 +81,7 @@ public:
     int getAdjustedWidth() const override;
     int getAdjustedHeight() const override;
     // The height a row needs for the decoration's kind of cell; at least 10.
-    int getMinimumRowHeight() const;
+    int getMinimumRowHeight() const override;
     // "pageSize" rows, plus the table widget's frame.
     int getMatrixPixelHeight() const;
     // The width of the decoration's cell, plus the table widget's frame.
@@ -150,7 +150,6 @@ private:
     void reapplyDecorationLook();
     void applyTableColor(WColor const& text, WColor const& background);
     void resizeRows();
-    int cellPixelWidth(int length) const;
     void sendCurrentRow(int row, bool force);
     void sendOffset(int offset);
     bool wheel(QObject* object, QEvent* event);

@@ -66,30 +66,9 @@ void NTableColumn::createWidget()
     flags().hidden = m_hiddenByUser || getAUIHidden() == 1;
     m_initialTabIndex = getAUITabIndex();
     m_initialHidden = getAUIHidden();
-    m_cellPixelWidth = computeCellPixelWidth();
+    initCellSize();
     m_preferredWidth = -1;
     strategy->setRowsHeight(getMinimumRowHeight());
-}
-
-int NTableColumn::computeCellPixelWidth() const
-{
-    Node* const decoration = getDecoration().node();
-    if (!decoration)
-        return -1;
-    QWidget* const widget = m_table ? m_table->getMainWidget() : nullptr;
-    QFontMetrics const metrics(widget ? widget->font() : decoration->getFont());
-    return decoration->getPixelWidth(metrics, qMax(1, decoration->getAdjustedWidth())) + 4;
-}
-
-int NTableColumn::getMinimumRowHeight() const
-{
-    Node* const decoration = getDecoration().node();
-    QWidget* const widget = m_table ? m_table->getMainWidget() : nullptr;
-    QFontMetrics const metrics(widget ? widget->font() : (decoration ? decoration->getFont() : QFont()));
-    int height = metrics.height() + 6;
-    if (decoration)
-        height = qMax(height, decoration->getPixelHeight(metrics, 1));
-    return height;
 }
 
 int NTableColumn::getPreferredWidth() const
@@ -98,10 +77,8 @@ int NTableColumn::getPreferredWidth() const
         return m_preferredWidth;
     if (m_userPixelWidth >= 1)
         m_preferredWidth = m_userPixelWidth;
-    else if (m_cellPixelWidth >= 1)
-        m_preferredWidth = m_cellPixelWidth;
     else
-        m_preferredWidth = qMax(1, computeCellPixelWidth());
+        m_preferredWidth = qMax(1, const_cast<NTableColumn*>(this)->getColumnPixelWidth(0));
     return m_preferredWidth;
 }
 
@@ -127,7 +104,7 @@ void NTableColumn::updateAttribute(char const* name, QString const& value)
     if (name == NAttr::Text) {
         m_titleChanged = true;
     } else if (name == NAttr::Width) {
-        m_cellPixelWidth = computeCellPixelWidth();
+        forgetCellSize();
         m_preferredWidth = -1;
         if (strategy)
             strategy->invalidateCachedSize();

@@ -36,8 +36,6 @@ public:
     int getPreferredWidth() const;
     // A width the user gave the column in the header.
     void setUserPixelWidth(int width);
-    // The height a row needs for this column's cells.
-    int getMinimumRowHeight() const;
     int getInitialTabIndex() const { return m_initialTabIndex; }
     int getAUIBufferSize() const override;
 
@@ -52,11 +50,9 @@ public:
 
 private:
     QString settingsKey() const;
-    int computeCellPixelWidth() const;
     void applyUnsizable(QString const& value);
 
     int m_colIndex = -1;
-    int m_cellPixelWidth = -1;
     int m_userPixelWidth = -1;
     mutable int m_preferredWidth = -1;
     int m_initialTabIndex = 0;

@@ -320,7 +320,7 @@ void NTableColumn::saveSettings() const
 
 void NTableColumn::reset()
 {
-    if (!m_table || !m_table->getMainWidget() || m_cellPixelWidth < 1)
+    if (!m_table || !m_table->getMainWidget() || getColumnPixelWidth(0) < 1)
         return;
     m_userPixelWidth = -1;
     m_preferredWidth = -1;

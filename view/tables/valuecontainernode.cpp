@@ -5,10 +5,16 @@
 #include "view/fields/fwidget.h"
 #include "view/forms/ndialog.h"
 #include "view/forms/nvalue.h"
+#include "view/windows/compatwgrid.h"
 #include "view/windows/nwindow.h"
+
+#include <QApplication>
+#include <QStyle>
 
 namespace {
 const int kProbeId = -5000;
+// No cell row is lower, however small its widget.
+const int kRowHeightFloor = 7;
 }
 
 ValueContainerNode::ValueContainerNode(View* view, Shared<Node> const& parent, int id, char const* tag)
@@ -16,7 +22,10 @@ ValueContainerNode::ValueContainerNode(View* view, Shared<Node> const& parent, i
 {
 }
 
-ValueContainerNode::~ValueContainerNode() = default;
+ValueContainerNode::~ValueContainerNode()
+{
+    dropImageProbe();
+}
 
 void ValueContainerNode::registerChild(Shared<Node> const& child)
 {
@@ -32,6 +41,8 @@ void ValueContainerNode::destroy()
 {
     m_valueList.reset();
     m_decoration.reset();
+    // A picture that still comes finds no probe to size.
+    dropImageProbe();
     if (m_probeValue) {
         m_probeValue->destroyNode();
         m_probeValue.reset();
@@ -156,4 +167,100 @@ FWidget* ValueContainerNode::createValueWidget(Shared<NValue> const& value)
     if (adapter)
         adapter->updateAttribute(NAttr::NumAlign, QString::number(getAUINumAlign() ? 1 : 0));
     return adapter;
+}
+
+// ---- Measuring the cells ---------------------------------------------------------------
+
+void ValueContainerNode::dropImageProbe()
+{
+    if (!m_imageProbe)
+        return;
+    m_imageProbe->deleteWidget();
+    delete m_imageProbe;
+    m_imageProbe = nullptr;
+}
+
+QSize ValueContainerNode::measuredSize(FWidget* adapter) const
+{
+    QSize const hint = adapter->getWidget()->sizeHint();
+    return QSize(qMax(adapter->pixelWidth(), hint.width()), qMax(adapter->pixelHeight(), hint.height()));
+}
+
+void ValueContainerNode::initCellSize()
+{
+    if (m_cellWidth >= 0 && m_minimumRowHeight >= 0)
+        return;
+    auto* const decoration = dynamic_cast<Decoration*>(m_decoration.node());
+    if (!decoration)
+        return;
+    Shared<NValue> probe = getValue(0);
+    if (!probe)
+        probe = m_probeValue ? m_probeValue : createFakeValue();
+    FWidget* const adapter = decoration->renderOneElement(Shared<FormElement>(probe), nullptr);
+    if (!adapter)
+        return;
+    QWidget* const widget = adapter->getWidget();
+    Node* const parent = getParent().node();
+    bool const image = decoration->getTag() == NName::NodeImage
+                       || (decoration->hasAUIImage() && decoration->isAUIImageUsed() && !decoration->getAUIImage().isEmpty());
+    if (widget && parent)
+        parent->applyStyleTo(widget, nullptr);
+    if (!image && widget)
+        probe->updateFont(widget, -1);
+    QSize const size = widget ? measuredSize(adapter) : QSize(0, 0);
+    m_cellWidth = size.width();
+    // An image cell leaves room around its picture.
+    m_minimumRowHeight = image && widget ? size.height() + 10 : size.height();
+    if (image) {
+        dropImageProbe();
+        m_imageProbe = adapter;
+        if (getView())
+            getView()->getPixmap(Shared<Node>(this), decoration->getAUIImage(), usesImageCache(), true, false);
+    } else {
+        adapter->deleteWidget();
+        delete adapter;
+    }
+    // A character-cell window gives every row the height of its lines.
+    Shared<NWindow> const window = getOwnWindow();
+    if (window && window->testFlag(NWindow::Traditional)) {
+        if (auto const* const cells = qobject_cast<CompatWGrid const*>(window->getGrid()))
+            m_minimumRowHeight = int(cells->getCellHeight());
+    }
+}
+
+int ValueContainerNode::getColumnPixelWidth(int)
+{
+    initCellSize();
+    return m_cellWidth;
+}
+
+int ValueContainerNode::getMinimumRowHeight() const
+{
+    const_cast<ValueContainerNode*>(this)->initCellSize();
+    return qMax(kRowHeightFloor, m_minimumRowHeight);
+}
+
+void ValueContainerNode::forgetCellSize()
+{
+    m_cellWidth = -1;
+    m_minimumRowHeight = -1;
+}
+
+void ValueContainerNode::setPixmap(QPixmap const& pixmap, QString const& name, bool background, pixmapType type)
+{
+    if (background || !m_imageProbe) {
+        Node::setPixmap(pixmap, name, background, type);
+        return;
+    }
+    m_imageProbe->setPixmap(pixmap, name, false, type);
+    if (m_imageProbe->getWidget()) {
+        QSize const size = measuredSize(m_imageProbe);
+        int const grip = QApplication::style()->pixelMetric(QStyle::PM_HeaderGripMargin);
+        m_cellWidth = size.width() + 2 * grip;
+        m_minimumRowHeight = size.height() + 3;
+    }
+    // The placeholder shows while the file travels; the final picture
+    // measures once more.
+    if (type != PlaceholderPixmap)
+        dropImageProbe();
 }

@@ -12,8 +12,8 @@ class TablePrivate;
 // children are the cells of the buffered rows, and one widget-type child,
 // the decoration, that renders every cell. The base keeps both links, hands
 // out the row numbers of new cells and makes the probe cell that measures
-// them, and tells whether a value change goes to the runtime at once. The
-// cell widgets and their measuring are added with the field adapters.
+// them, measures the cells once, and tells whether a value change goes to
+// the runtime at once.
 class ValueContainerNode : public Node {
 public:
     ValueContainerNode(View* view, Shared<Node> const& parent, int id, char const* tag);
@@ -36,6 +36,9 @@ public:
     // Tells the runtime that the cell wants the focus; the Matrix and
     // TableColumn node classes do, the base does nothing.
     virtual void sendFocusRequest(Shared<NValue> const& value, int cursor, int cursor2);
+    // The height a row needs for one cell, from the measurement; never
+    // below 7.
+    virtual int getMinimumRowHeight() const;
     // The container's column in its view. The Matrix and TableColumn node
     // classes give it; -1 (no column) until then, so that the schema classes
     // can be built on their own.
@@ -59,6 +62,18 @@ public:
     // It replaces (and destroys) an earlier probe.
     Shared<NValue> createFakeValue();
     Shared<NValue> const& getProbeValue() const { return m_probeValue; }
+    // Measures the cells once on a widget of the decoration that is never
+    // shown: the first cell's (or the probe's) adapter made without parent,
+    // styled and sized like a cell. Image cells measure again when their
+    // picture arrives (setPixmap).
+    void initCellSize();
+    // The width of a cell in pixels; the argument is not used.
+    int getColumnPixelWidth(int width);
+    // The decoration's width changed: the next size asked measures again.
+    void forgetCellSize();
+    // The picture an image measurement asked for resizes the cells;
+    // everything else is the node's.
+    void setPixmap(QPixmap const& pixmap, QString const& name, bool background, pixmapType type) override;
     // An entry of the decoration's list came, went or changed: every cell
     // follows. Removals are dropped while the container itself goes.
     void addItem(Shared<Node> const& item) const;
@@ -69,10 +84,20 @@ public:
     bool doOnChange();
 
 private:
+    // Deletes the image probe and its widget.
+    void dropImageProbe();
+    // The sizes of a measured adapter: its cached pixel sizes against its
+    // widget's size hint.
+    QSize measuredSize(FWidget* adapter) const;
+
+    int m_cellWidth = -1;
+    int m_minimumRowHeight = -1;
     Shared<Node> m_valueList;
     Shared<NValue> m_probeValue;
     Shared<Node> m_decoration;
     int m_nextRow = 0;
+    // The adapter kept while an image cell's picture is awaited; owned.
+    FWidget* m_imageProbe = nullptr;
 };
 
 #endif

@@ -3,10 +3,14 @@
 #include "controller/timermanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/fields/fwidget.h"
 #include "view/forms/boxcontainer.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/nmatrix.h"
 #include "view/tree/names.h"
 #include "view/widget/wbasegrid.h"
 #include "view/widget/wboxlayout.h"
+#include "view/widget/wlineedit.h"
 
 #include <QTimerEvent>
 #include <QWidget>
@@ -15,15 +19,22 @@ namespace {
 int const blinkInterval = 200;
 int const lastTick = 8;
 
-bool isCellOrContainer(Node const* node)
+bool isContainer(Node const* node)
 {
-    auto const is = [](char const* tag) {
-        return tag == NName::NodeMatrix || tag == NName::NodeValueList || tag == NName::NodeTableColumn
-            || tag == NName::NodeTable || tag == NName::NodeValue;
-    };
-    Node const* parent = node->getParent().node();
-    return is(node->getTag()) || (parent && (parent->getTag() == NName::NodeMatrix
-                                             || parent->getTag() == NName::NodeTableColumn));
+    return node && (node->getTag() == NName::NodeMatrix || node->getTag() == NName::NodeTableColumn);
+}
+
+// A Matrix shown as fields of its own rather than in a table view.
+bool isSeparateMatrix(Node const* node)
+{
+    auto const* const matrix = dynamic_cast<NMatrix const*>(node);
+    return matrix && matrix->isEx();
+}
+
+// The adapter a cell shows through: its editor while one is open.
+FWidget* cellAdapter(NValue const* cell)
+{
+    return cell->getTableEditor() ? cell->getTableEditor() : cell->getFWidget();
 }
 } // namespace
 
@@ -95,32 +106,85 @@ void NodeSelection::toggleZ(Shared<Node> const& node)
 
 void NodeSelection::addBlinkNode(Shared<Node> const& node)
 {
-    // Cells and their tables show through their cell adapters and table
-    // items; they make no record here.
-    if (!isCellOrContainer(node.node())) {
-        QWidget* widget = node->getMainWidget();
-        Shared<Node> const& parent = node->getParent();
+    // Cells and their containers blink through their cells: a decoration
+    // stands for its container, a container for its value list.
+    Shared<Node> shown = node;
+    char const* tag = shown->getTag();
+    bool const cells = tag == NName::NodeValueList || isContainer(shown.node()) || isContainer(shown->getParent().node());
+    if (cells && !isContainer(shown.node()) && tag != NName::NodeValueList)
+        shown = shown->getParent();
+    if (isContainer(shown.node()) && static_cast<ValueContainerNode*>(shown.node())->getValueList())
+        shown = static_cast<ValueContainerNode*>(shown.node())->getValueList();
+    tag = shown->getTag();
+    if (tag == NName::NodeValueList) {
+        checkValueListNode(shown.node(), node);
+    } else if (tag == NName::NodeTable) {
+        checkTableNode(shown.node(), node);
+    } else if (tag == NName::NodeValue) {
+        checkValueNode(Shared<NValue>(dynamic_cast<NValue*>(shown.node())), node);
+    } else {
+        QWidget* widget = shown->getMainWidget();
+        Shared<Node> const& parent = shown->getParent();
         if (!widget && parent && parent->getTag() == NName::NodeFormField)
             widget = parent->getMainWidget();
         if (widget) {
             WBaseGrid* grid = nullptr;
             WBoxLayout* box = nullptr;
-            char const* tag = node->getTag();
             if (tag == NName::NodeGroup || tag == NName::NodeGrid || tag == NName::NodeScrollGrid)
-                grid = node->getGrid();
-            else if (auto* boxNode = dynamic_cast<BoxContainer*>(node.node()))
+                grid = shown->getGrid();
+            else if (auto* boxNode = dynamic_cast<BoxContainer*>(shown.node()))
                 box = boxNode->getBoxLayout();
             if (grid)
                 grid->doDebugOn();
             if (box)
                 box->doDebugOn();
-            NodeBlink* record = addBlinkWidget(widget, node, node);
+            NodeBlink* record = addBlinkWidget(widget, shown, node);
             record->grid = grid;
             record->box = box;
         }
     }
     if (!m_blinkList.isEmpty())
         restartTimer();
+}
+
+void NodeSelection::checkTableNode(Node* table, Shared<Node> const& selected)
+{
+    for (Shared<Node> const& child : table->getChildren()) {
+        if (child->getTag() != NName::NodeTableColumn)
+            break;
+        checkValueListNode(static_cast<ValueContainerNode*>(child.node())->getValueList().node(), selected);
+    }
+}
+
+void NodeSelection::checkValueListNode(Node* list, Shared<Node> const& selected)
+{
+    if (!list)
+        return;
+    // A copy: blinking a cell changes no list, but a record may outlive it.
+    QList<Shared<Node>> const children = list->getChildren();
+    for (Shared<Node> const& child : children) {
+        if (child->getTag() == NName::NodeValue)
+            checkValueNode(Shared<NValue>(dynamic_cast<NValue*>(child.node())), selected);
+    }
+}
+
+void NodeSelection::checkValueNode(Shared<NValue> const& cell, Shared<Node> const& selected)
+{
+    if (!cell)
+        return;
+    Node const* const container = cell->getContainer().node();
+    if (isSeparateMatrix(container)) {
+        FWidget* const adapter = cell->getFWidget();
+        if (adapter && adapter->getWidget())
+            addBlinkWidget(adapter->getWidget(), Shared<Node>(cell), selected);
+        return;
+    }
+    FWidget* const adapter = cellAdapter(cell.data());
+    if (!adapter || !isContainer(container))
+        return;
+    QWidget* const widget = adapter->getEditor() ? static_cast<QWidget*>(adapter->getEditor()) : adapter->getWidget();
+    if (widget)
+        addBlinkWidget(widget, Shared<Node>(cell), selected);
 }
 
 NodeBlink* NodeSelection::addBlinkWidget(QWidget* widget, Shared<Node> const& node, Shared<Node> const& selected)
@@ -130,11 +194,15 @@ NodeBlink* NodeSelection::addBlinkWidget(QWidget* widget, Shared<Node> const& no
     record->selectedNode = selected;
     record->node = node;
     if (node->getTag() == NName::NodeFormField || node->getTag() == NName::NodeValue) {
-        // A field's widget is only enabled meanwhile.
+        // A field's widget is only enabled meanwhile; its line edit (a
+        // cell's editor's, while one is open) blinks.
         record->fieldWidget = widget;
         record->savedFieldEnabled = widget->isEnabled();
         widget->setEnabled(true);
-        widget = nullptr;
+        auto* const cell = dynamic_cast<NValue*>(node.node());
+        auto* const holder = dynamic_cast<FormElement*>(node.node());
+        FWidget* const adapter = cell ? cellAdapter(cell) : (holder ? holder->getFWidget() : nullptr);
+        widget = adapter ? adapter->getEditor() : nullptr;
     }
     if (widget) {
         record->widget = widget;

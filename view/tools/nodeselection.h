@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QPointer>
 
+class NValue;
 class View;
 class WBaseGrid;
 class WBoxLayout;
@@ -53,6 +54,12 @@ protected:
 
 private:
     void addBlinkNode(Shared<Node> const& node);
+    // The cells of a table's leading columns, of a value list, or one cell:
+    // those shown by a widget (a separate screen array's fields, a table's
+    // open cell editor) blink; painted cells do not.
+    void checkTableNode(Node* table, Shared<Node> const& selected);
+    void checkValueListNode(Node* list, Shared<Node> const& selected);
+    void checkValueNode(Shared<NValue> const& cell, Shared<Node> const& selected);
     NodeBlink* addBlinkWidget(QWidget* widget, Shared<Node> const& node, Shared<Node> const& selected);
     // Drops the records of the pair, or with a null node every record of
     // the selected node; putBack restores them first.

@@ -156,13 +156,14 @@ struct Session {
     }
     // One notch of the mouse wheel over a cell (down for a negative
     // `notches`), as the window system delivers it.
-    void wheel(int pageRow, int notches)
+    void wheel(int pageRow, int notches) { wheelOn(cell(pageRow), notches); }
+    // The same over any widget; true when the widget took the event.
+    static bool wheelOn(QWidget* target, int notches)
     {
-        QLineEdit* const target = cell(pageRow);
         QPoint const at = target->rect().center();
         QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(target, &event);
+        return QApplication::sendEvent(target, &event);
     }
     ~Session()
     {

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QWheelEvent>
 #include <QPointer>
+#include <QAbstractSpinBox>
+#include <QSlider>
 #include <QTest>
 
 namespace {
@@ -62,6 +64,20 @@ private slots:
         for (int i = 0; i < 5; ++i)
             QVERIFY(s.cell(i)->isVisible());
         QCOMPARE(s.shown(), rows(0, 5));
+    }
+
+    // The wheel over an image row scrolls the array like any other row.
+    void wheelOverImageRows()
+    {
+        MatrixRuntime::Options options;
+        options.dialogType = "DisplayArray";
+        options.decoration = "{Image 101{{width \"8\"}{height \"1\"}}{}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const image = s.cellWidget(2);
+        QVERIFY(image);
+        QVERIFY(ArraySession::Session::wheelOn(image, -1));
+        QCOMPARE(s.events(), offsetEvent(MatrixRuntime::MatrixId, 3));
     }
 
     void wheelAsksOnlyForOffset_data()
@@ -305,6 +321,47 @@ private slots:
 class TestScreenArrayInput : public QObject {
     Q_OBJECT
 private slots:
+    // A press on a spin, time or slider cell that is not the current one
+    // asks for its row, though the cell is inactive; on the current cell it
+    // asks for nothing.
+    void pressOnSpinTimeAndSliderCells_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::newRow("spin") << QByteArray("{SpinEdit 101{{width \"6\"}}{}}");
+        QTest::newRow("time") << QByteArray("{TimeEdit 101{{width \"8\"}}{}}");
+        QTest::newRow("slider") << QByteArray("{Slider 101{{width \"8\"}{valueMax \"10\"}}{}}");
+    }
+    void pressOnSpinTimeAndSliderCells()
+    {
+        QFETCH(QByteArray, decoration);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        auto pressRow = [&s](int row) {
+            QWidget* target = s.cellWidget(row);
+            if (target && !qobject_cast<QAbstractSpinBox*>(target) && !qobject_cast<QSlider*>(target)) {
+                QWidget* const inner = target->findChild<QAbstractSpinBox*>();
+                target = inner ? inner : target->findChild<QSlider*>();
+            }
+            if (!target)
+                return false;
+            QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+            QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+            return true;
+        };
+        QVERIFY(pressRow(2));
+        QString const batch = s.events();
+        QVERIFY2(batch.contains(QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{currentRow \"2\"}")
+                                      .arg(MatrixRuntime::MatrixId)),
+                 qPrintable(batch));
+        s.answer(batch);
+        QTRY_VERIFY(s.node()->getFocusedValue() == s.node()->getValue(2));
+        QVERIFY(pressRow(2));
+        QString const again = s.events(800);
+        QVERIFY2(!again.contains(QLatin1String("currentRow")), qPrintable(again));
+    }
+
     void clickAndTypeReachTheRuntime()
     {
         ArraySession::Session s;

@@ -7,6 +7,7 @@
 #include "tests/view/windows/endtoend.h"
 #include "view/fields/decoration.h"
 #include "view/fields/ftableedit.h"
+#include "view/fields/ftextedit.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
@@ -359,6 +360,31 @@ private slots:
         QImage const cleared = s.view->viewport()->grab().toImage();
         QVERIFY(cleared.pixelColor(inPicture) != QColor(Qt::red));
         QCOMPARE(s.events(300), QString());
+    }
+
+    // A text-edit cell's editor leaves its colours to the cell's table item,
+    // which the delegate paints; its own palette stays as it was.
+    void textEditEditorColoursTheItem()
+    {
+        TableRuntime::Options options;
+        options.dialogType = "InputArray";
+        options.columns = 2;
+        options.rows = 20;
+        options.decorations[0] = "{TextEdit 3000{{width \"12\"}{height \"1\"}}{}}";
+        TableSession::Session s(options);
+        QVERIFY(s.start());
+        QTRY_VERIFY(s.node()->getValue(0, 0)->getTableEditor());
+        FWidget* const adapter = s.node()->getValue(0, 0)->getTableEditor();
+        QVERIFY(qobject_cast<FTextEdit*>(adapter));
+        QWidget* const editor = adapter->getWidget();
+        QVERIFY(editor);
+        QPalette const before = editor->palette();
+        adapter->applyColor(WColor(Qt::red), WColor(Qt::yellow));
+        WTableItem* const item = s.model()->getItem(s.node()->getAUIOffset(), 0);
+        QVERIFY(item);
+        QCOMPARE(QColor(item->getBackgroundColor()), QColor(Qt::yellow));
+        QCOMPARE(QColor(item->getForegroundColor()), QColor(Qt::red));
+        QCOMPARE(editor->palette().color(QPalette::Window), before.color(QPalette::Window));
     }
 
     // The menu of a cell's editor in an input array is the table's: the

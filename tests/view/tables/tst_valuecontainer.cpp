@@ -3,6 +3,11 @@
 #include "view/forms/nvalue.h"
 #include "view/tables/valuecontainernode.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPixmap>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The containers of values (Matrix, TableColumn), their value lists and
@@ -308,6 +313,80 @@ private slots:
         // A cell outside a window has no name.
         QVERIFY(t.order(QStringLiteral("{an 0 Grid 20 {} {{Matrix 21 {} {{ValueList 22 {} {%1}}}}}}").arg(values({23}))));
         QVERIFY(t.cell(23)->getExplicitName().isNull());
+    }
+
+    // The cells are measured once, on an unshown widget of the decoration
+    // made for the first cell or, while the list is empty, for the probe:
+    // each character more of the decoration's width makes the cell wider by
+    // a digit of the widget's font, and a row is as high as a line of it.
+    void cellMeasuring()
+    {
+        Tree t;
+        QVERIFY(t.order(QStringLiteral("{an 0 Table 1 {} {{TableColumn 2 {} {{Label 3 {{width \"10\"}} {}}"
+                                       "{ValueList 4 {} {}}}}{TableColumn 5 {} {{Label 6 {{width \"30\"}} {}}"
+                                       "{ValueList 7 {} {%1}}}}}}").arg(values({10}))));
+        Shared<ValueContainerNode> narrow = t.container(2);
+        Shared<ValueContainerNode> wide = t.container(5);
+        int const narrowWidth = narrow->getColumnPixelWidth(0);
+        QVERIFY(narrow->getProbeValue()); // no cell yet
+        int const wideWidth = wide->getColumnPixelWidth(0);
+        QVERIFY(!wide->getProbeValue()); // its first cell stood in
+        QFontMetrics const metrics(QApplication::font());
+        QVERIFY2(qAbs(wideWidth - narrowWidth - metrics.horizontalAdvance(QString(20, QLatin1Char('0')))) <= 1,
+                 qPrintable(QStringLiteral("%1 %2").arg(narrowWidth).arg(wideWidth)));
+        QVERIFY(narrowWidth >= metrics.horizontalAdvance(QString(10, QLatin1Char('0'))));
+        QVERIFY(narrow->getMinimumRowHeight() >= metrics.lineSpacing());
+
+        // Once measured, a cell that comes changes nothing, and no widget
+        // is left behind.
+        Shared<NValue> const probe = narrow->getProbeValue();
+        QVERIFY(t.order(QStringLiteral("{an 4 Value 20 {{value \"%1\"}} {}}").arg(QString(60, QLatin1Char('W')))));
+        QCOMPARE(narrow->getColumnPixelWidth(0), narrowWidth);
+        QVERIFY(narrow->getProbeValue() == probe);
+        QVERIFY(QApplication::topLevelWidgets().isEmpty() || !QApplication::topLevelWidgets().last()->isVisible());
+
+        // A new width of the decoration is measured again.
+        narrow->forgetCellSize();
+        t.node(3)->setAttribute(NAttr::Width, QStringLiteral("30"));
+        QVERIFY(qAbs(narrow->getColumnPixelWidth(0) - wideWidth) <= 1);
+    }
+
+    // No row is lower than 7 pixels, also when the decoration gives no
+    // widget to measure; a screen array's rows are at least 10 high.
+    void rowHeightFloor()
+    {
+        Tree t;
+        QVERIFY(t.order(QStringLiteral("{an 0 Table 1 {} {{TableColumn 2 {} {{Edit 3 {} {}}{ValueList 4 {} {}}}}}}"
+                                       "{an 0 Grid 5 {} {{Matrix 6 {} {{Edit 7 {} {}}{ValueList 8 {} {}}}}}}")));
+        QCOMPARE(t.container(2)->getMinimumRowHeight(), 7);
+        QCOMPARE(t.container(2)->getColumnPixelWidth(0), -1);
+        QCOMPARE(t.container(6)->getMinimumRowHeight(), 10);
+    }
+
+    // An image cell is measured on the picture it shows, with room for the
+    // header's grip; the final picture ends the probe, so that later
+    // pictures are the container's own and change no size.
+    void imageMeasuring()
+    {
+        QTemporaryDir folder;
+        QString const file = folder.filePath(QStringLiteral("cell.png"));
+        QPixmap local(200, 80);
+        local.fill(Qt::red);
+        QVERIFY(local.save(file));
+        Tree t;
+        QVERIFY(t.order(QStringLiteral("{an 0 Table 1 {} {{TableColumn 2 {} {{Image 3 {{image \"%1\"}} {}}"
+                                       "{ValueList 4 {} {}}}}}}").arg(file)));
+        int const grip = QApplication::style()->pixelMetric(QStyle::PM_HeaderGripMargin);
+        Shared<ValueContainerNode> c = t.container(2);
+        int const width = c->getColumnPixelWidth(0);
+        int const height = c->getMinimumRowHeight();
+        QVERIFY2(width >= 200 + 2 * grip && width < 260, qPrintable(QString::number(width)));
+        QVERIFY2(height >= 83 && height < 120, qPrintable(QString::number(height)));
+        QPixmap larger(300, 150);
+        larger.fill(Qt::blue);
+        c->setPixmap(larger, file, false, Node::FinalPixmap);
+        QCOMPARE(c->getColumnPixelWidth(0), width);
+        QCOMPARE(c->getMinimumRowHeight(), height);
     }
 };
 

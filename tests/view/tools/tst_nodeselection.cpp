@@ -5,6 +5,7 @@
 #include "view/widget/wboxlayout.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimerEvent>
 
@@ -93,6 +94,48 @@ private slots:
             phases += layout->isDebugOn() ? QLatin1Char('+') : QLatin1Char('-');
         QCOMPARE(phases, QStringLiteral("-+-+-+-+-"));
         QVERIFY(session.widget(23)->findChildren<QFrame*>().isEmpty());
+    }
+
+    // A form field blinks through its line edit; a screen array shown as
+    // fields blinks every cell's line edit when its decoration is chosen.
+    // Disabled fields are enabled while the records are made and disabled
+    // again when they are put back.
+    void fieldsAndArrayCells()
+    {
+        FormSession session(QStringLiteral(
+            "{FormField 30 {} {{Edit 31 {{width \"8\"}} {}}}}"
+            "{Matrix 40 {{pageSize \"2\"}{stepY \"2\"}{bufferSize \"2\"}{size \"2\"}} {{Edit 41 {{width \"8\"}} {}}"
+            "{ValueList 42 {} {{Value 43 {{value \"a\"}} {}}{Value 44 {{value \"b\"}} {}}}}}}"));
+        QVERIFY(session.ok);
+        auto lineEdit = [&session](int id) {
+            QWidget* const widget = session.node(id)->getMainWidget();
+            auto* const edit = qobject_cast<QLineEdit*>(widget);
+            return edit ? edit : (widget ? widget->findChild<QLineEdit*>() : nullptr);
+        };
+        QList<QLineEdit*> const edits{lineEdit(30), lineEdit(43), lineEdit(44)};
+        for (QLineEdit* edit : edits) {
+            QVERIFY(edit);
+            edit->setEnabled(false);
+        }
+        NodeSelection* const selection = session.view.getNodeSelection();
+        selection->setSelection({session.node(30), session.node(41)});
+        QCOMPARE(selection->getBlinkList().size(), 3);
+        for (QLineEdit* edit : edits)
+            QVERIFY(edit->isEnabled());
+        int const id = selection->getTimerId();
+        QVERIFY(id);
+        QString phases;
+        for (int tick = 0; tick < 9 && selection->getTimerId(); ++tick) {
+            QTimerEvent event(selection->getTimerId());
+            QCoreApplication::sendEvent(selection, &event);
+            QString phase;
+            for (QLineEdit* edit : edits)
+                phase += isRed(edit) ? QLatin1Char('+') : QLatin1Char('-');
+            phases += phase + QLatin1Char(' ');
+        }
+        QCOMPARE(phases, QStringLiteral("--- +++ --- +++ --- +++ --- +++ --- "));
+        for (QLineEdit* edit : edits)
+            QVERIFY(!edit->isEnabled());
     }
 
     // Deselecting in a highlighted phase puts the widget back at once; a
