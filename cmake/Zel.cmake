@@ -9,9 +9,11 @@
 # target with other options (visibility, optimisation) could not reuse it.
 # Files of a batch share one scope, so a file-local name (an anonymous
 # namespace, a static function) must be unique in its folder. -DZEL_UNITY=OFF
-# builds each file alone.
-set(CMAKE_UNITY_BUILD ${ZEL_UNITY})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+# builds each file alone. The batches are written by zel_unity_batches, not
+# by CMake's own unity build: CMake includes each file by its absolute path,
+# so a clone in another folder missed every batch in the shared compiler
+# cache; ours name the files relative to the source folder.
+set(ZEL_UNITY_BATCH_SIZE 8)
 
 # Test programs test behaviour, not speed: they compile without
 # optimisation, which halves their code generation; the product keeps its
@@ -24,6 +26,84 @@ set(ZEL_TEST_COMPILE_OPTIONS -O0)
 function(zel_compile_alone)
   foreach(f IN LISTS ARGN)
     set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
+# zel_test_timeout(<variable>)
+# The sanitized build runs several times slower (as do the waits of the
+# tests, see TestUtil::waitMs): its tests get four times the time.
+function(zel_test_timeout var)
+  if(ZEL_SANITIZE)
+    math(EXPR _t "${${var}} * 4")
+    set(${var} ${_t} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# zel_unity_batches()
+# Called once, after every target is defined: each target's C++ sources of
+# the source tree (not generated, not compiled alone) go, in their order, into
+# batches of ZEL_UNITY_BATCH_SIZE files written under <build>/unity/<target>/.
+# A batch includes its files by their path below the source folder, found
+# through the source folder on the include path, so neither the batch nor
+# __FILE__ in it depends on where the clone lies.
+function(zel_unity_batches)
+  if(NOT ZEL_UNITY)
+    return()
+  endif()
+  zel_targets_below("${CMAKE_SOURCE_DIR}" _targets)
+  foreach(t IN LISTS _targets)
+    get_target_property(_type ${t} TYPE)
+    if(NOT _type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(_dir ${t} SOURCE_DIR)
+    get_target_property(_sources ${t} SOURCES)
+    set(_members)
+    foreach(s IN LISTS _sources)
+      if(s MATCHES "\\$<" OR NOT s MATCHES "\\.cpp$")
+        continue()
+      endif()
+      get_filename_component(_abs "${s}" ABSOLUTE BASE_DIR "${_dir}")
+      string(FIND "${_abs}" "${CMAKE_BINARY_DIR}/" _in_build)
+      string(FIND "${_abs}" "${CMAKE_SOURCE_DIR}/" _in_source)
+      if(NOT _in_build EQUAL -1 OR NOT _in_source EQUAL 0)
+        continue()
+      endif()
+      get_source_file_property(_alone "${_abs}" TARGET_DIRECTORY ${t} SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(_generated "${_abs}" TARGET_DIRECTORY ${t} GENERATED)
+      if(NOT _alone AND NOT _generated)
+        list(APPEND _members "${_abs}")
+      endif()
+    endforeach()
+    list(LENGTH _members _count)
+    if(_count LESS 2)
+      continue()
+    endif()
+    set(_batch 0)
+    set(_content "")
+    set(_inBatch 0)
+    set(_batches)
+    foreach(m IN LISTS _members)
+      file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}" "${m}")
+      string(APPEND _content "#include \"${_rel}\"\n")
+      math(EXPR _inBatch "${_inBatch} + 1")
+      if(_inBatch EQUAL ZEL_UNITY_BATCH_SIZE)
+        set(_file "${CMAKE_BINARY_DIR}/unity/${t}/batch_${_batch}.cpp")
+        file(CONFIGURE OUTPUT "${_file}" CONTENT "${_content}")
+        list(APPEND _batches "${_file}")
+        math(EXPR _batch "${_batch} + 1")
+        set(_content "")
+        set(_inBatch 0)
+      endif()
+    endforeach()
+    if(_inBatch GREATER 0)
+      set(_file "${CMAKE_BINARY_DIR}/unity/${t}/batch_${_batch}.cpp")
+      file(CONFIGURE OUTPUT "${_file}" CONTENT "${_content}")
+      list(APPEND _batches "${_file}")
+    endif()
+    set_source_files_properties(${_members} TARGET_DIRECTORY ${t} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${t} PRIVATE ${_batches})
+    target_include_directories(${t} PRIVATE "${CMAKE_SOURCE_DIR}")
   endforeach()
 endfunction()
 
@@ -144,6 +224,7 @@ function(zel_test_area)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  zel_test_timeout(A_TIMEOUT)
 
   set(_classes)
   foreach(f IN LISTS _all)

@@ -16,6 +16,16 @@ inline QString sourceDir() { return QString::fromLocal8Bit(qgetenv("ZEL_TEST_SOU
 inline QString binaryDir() { return QString::fromLocal8Bit(qgetenv("ZEL_TEST_BINARY_DIR")); }
 inline QString fixture(const QString& rel) { return QDir(sourceDir()).filePath(QStringLiteral("tests/") + rel); }
 
+// A wait of the tests in milliseconds, stretched in the sanitized build:
+// there the programs under test, and the ones they start, run several
+// times slower.
+#ifdef ZEL_SANITIZED_BUILD
+constexpr int TimeScale = 5;
+#else
+constexpr int TimeScale = 1;
+#endif
+constexpr int waitMs(int milliseconds) { return milliseconds * TimeScale; }
+
 // The first of the programs that is not installed (on the PATH or in the
 // system folders), or an empty text.
 inline QString absentProgram(const QStringList& programs)

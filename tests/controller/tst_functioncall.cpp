@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmapCache>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -443,6 +444,18 @@ private slots:
         QCOMPARE(runtime.call("standard", "mdicontainerexists", {"other"}), R::values(0, {R::integer(1, 0)}));
         QCOMPARE(runtime.call("standard", "mdichildcount", {"main"}), R::values(0, {R::integer(1, 1)}));
         QCOMPARE(runtime.call("standard", "mdichildcount", {"none"}), R::values(0, {R::integer(1, 0)}));
+        // The orphan's container does not exist: the user is told.
+        auto errorBox = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box && box->isVisible() && box->windowTitle() == QStringLiteral("MDI Error"))
+                    return box;
+            }
+            return static_cast<QMessageBox*>(nullptr);
+        };
+        QTRY_VERIFY(errorBox());
+        QCOMPARE(errorBox()->text(), QStringLiteral("The container 'other' doesn't exist"));
+        errorBox()->close();
     }
 
     void debuggerModule()

@@ -2,6 +2,7 @@
 #include "controller/qaeventplayer.h"
 #include "exe-monitor/foundation/qaeventpairs.h"
 #include "tests/common/testrunner.h"
+#include "tests/common/testutil.h"
 #include "tests/controller/qatestprogram.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "view/windows/nuserinterface.h"
@@ -135,7 +136,7 @@ struct Session {
         recorder = new InputRecorder(target);
         QCOMPARE(runtime.call("qa", "startQA"), R::status(0));
         // The client gives the runtime's field the focus after a call.
-        QTest::qWait(100);
+        QTest::qWait(TestUtil::waitMs(100));
         focusTarget();
     }
     ~Session() { delete recorder; }

@@ -32,13 +32,13 @@ public:
             m_process.setWorkingDirectory(workDir);
         m_process.setProcessEnvironment(environment);
         m_process.start(executable, arguments);
-        m_process.waitForStarted(5000);
+        m_process.waitForStarted(TestUtil::waitMs(5000));
     }
     ~TessalyProcess()
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished(5000);
+            m_process.waitForFinished(TestUtil::waitMs(5000));
         }
         TestUtil::keepSanitizerReport(m_process.program(), allErrors());
     }
@@ -48,7 +48,7 @@ public:
     // Waits for the end; -1 when the program still runs.
     int exitCode(int timeout = 10000)
     {
-        if (!m_process.waitForFinished(timeout))
+        if (!m_process.waitForFinished(TestUtil::waitMs(timeout)))
             return -1;
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
     }
@@ -145,7 +145,7 @@ private:
         timer.start();
         m_buffer += m_process.readAllStandardOutput();
         while (!done()) {
-            if (timer.elapsed() > timeout)
+            if (timer.elapsed() > TestUtil::waitMs(timeout))
                 return false;
             if (!m_process.waitForReadyRead(100) && m_process.state() == QProcess::NotRunning) {
                 m_buffer += m_process.readAllStandardOutput();

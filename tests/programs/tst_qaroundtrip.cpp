@@ -98,7 +98,7 @@ private slots:
         if (pacing.isEmpty()) {
             QCOMPARE(replay.exitCode(30000), 0);
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(sentBatches(again).size() >= recorded.size(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(sentBatches(again).size() >= recorded.size(), TestUtil::waitMs(30000));
             replay.terminate();
             QCOMPARE(replay.exitCode(), 0);
         }

@@ -29,7 +29,7 @@ bool waitFor(F condition, int timeout)
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
-        if (clock.elapsed() > timeout)
+        if (clock.elapsed() > TestUtil::waitMs(timeout))
             return false;
         QTest::qWait(20);
     }

@@ -254,7 +254,7 @@ private slots:
         quint8 type = 0;
         QByteArray body;
         QVERIFY2(runtime.read(type, body), zel.err().constData());
-        QTRY_VERIFY2(mapped("libzel_web.so") && mapped("libQt5WebKit"), zel.err().constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(mapped("libzel_web.so") && mapped("libQt5WebKit"), zel.err().constData(), TestUtil::waitMs(5000));
         QVERIFY2(!zel.err().contains("web page module"), zel.err().constData());
         zel.terminate();
         QCOMPARE(zel.exitCode(), 0);
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(runtime.connect(port));
         const QByteArray reply = runtime.handshake();
         QVERIFY2(reply.startsWith("meta Client{") == accepted, reply.constData());
-        QTRY_VERIFY2(zel.err().contains("message box \"Incoming connection\""), zel.err().constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(zel.err().contains("message box \"Incoming connection\""), zel.err().constData(), TestUtil::waitMs(5000));
         if (!accepted)
             QVERIFY(runtime.closed());
     }

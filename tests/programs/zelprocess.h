@@ -28,13 +28,13 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(home);
         m_process.start(executable.isEmpty() ? program() : executable, arguments);
-        m_process.waitForStarted(5000);
+        m_process.waitForStarted(TestUtil::waitMs(5000));
     }
     ~ZelProcess()
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished(5000);
+            m_process.waitForFinished(TestUtil::waitMs(5000));
         }
         TestUtil::keepSanitizerReport(program(), err());
     }
@@ -45,7 +45,7 @@ public:
     // The exit status as the shell sees it (0..255); -1 while it runs.
     int exitCode(int timeout = 15000)
     {
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(timeout))
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(TestUtil::waitMs(timeout)))
             return -1;
         return m_process.exitStatus() == QProcess::NormalExit ? (m_process.exitCode() & 0xff) : -2;
     }
@@ -90,7 +90,7 @@ private:
             read();
             if (condition())
                 return true;
-            if (clock.elapsed() > timeout)
+            if (clock.elapsed() > TestUtil::waitMs(timeout))
                 return false;
             if (m_process.state() == QProcess::NotRunning) {
                 read();

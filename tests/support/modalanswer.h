@@ -17,7 +17,9 @@
 template <class Dialog>
 void answerModalDialog(const std::function<void(Dialog*)>& answer)
 {
-    auto* poll = new QTimer;
+    // Owned by the application: a dialog that never shows leaves no timer
+    // behind when the test program ends.
+    auto* poll = new QTimer(qApp);
     auto waited = std::make_shared<QElapsedTimer>();
     waited->start();
     QObject::connect(poll, &QTimer::timeout, [poll, waited, answer] {

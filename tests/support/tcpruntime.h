@@ -4,6 +4,7 @@
 // A runtime that reaches the client over TCP: the hello, the answer line,
 // then framed messages through an independent codec.
 
+#include "tests/common/testutil.h"
 #include "tests/support/runtimecodec.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ public:
     bool connect(int port)
     {
         m_socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-        return m_socket.waitForConnected(5000);
+        return m_socket.waitForConnected(TestUtil::waitMs(5000));
     }
     // The hello names an interface version (110 is the client's own) and
     // the runtime's version.
@@ -64,7 +65,7 @@ private:
             m_inbox += m_socket.readAll();
             if (condition())
                 return true;
-            if (clock.elapsed() > timeout || m_socket.state() == QAbstractSocket::UnconnectedState) {
+            if (clock.elapsed() > TestUtil::waitMs(timeout) || m_socket.state() == QAbstractSocket::UnconnectedState) {
                 m_inbox += m_socket.readAll();
                 return condition();
             }

@@ -6,6 +6,7 @@
 #include "exe-monitor/foundation/questionbox.h"
 #include "tests/support/monitortestenv.h"
 #include "tests/common/testrunner.h"
+#include "tests/common/testutil.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>
@@ -269,7 +270,7 @@ private slots:
         static const QRegularExpression declaration(QStringLiteral("\\bint\\s+(\\w+::)?exec\\(\\)"));
         QStringList found;
         for (const char* folder : {"exe-monitor", "controller", "terminalconf", "view"}) {
-            QDirIterator it(QStringLiteral(ZEL_SOURCE_DIR "/") + QLatin1String(folder), {"*.cpp", "*.h"}, QDir::Files,
+            QDirIterator it(TestUtil::sourceDir() + QLatin1Char('/') + QLatin1String(folder), {"*.cpp", "*.h"}, QDir::Files,
                             QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 QFile file(it.next());

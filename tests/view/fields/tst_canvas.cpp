@@ -6,7 +6,6 @@
 #include "view/widget/wcanvasview.h"
 #include "view/widget/wcolor.h"
 
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
@@ -251,16 +250,14 @@ private slots:
         }
         QCOMPARE(c.shape(5)->animation()->state(), QAbstractAnimation::Running);
         QVERIFY(target.left() < 100);
-        // On its way it passes places between the two.
-        bool between = false;
-        QElapsedTimer clock;
-        clock.start();
-        while (c.shape(5)->animation()->state() == QAbstractAnimation::Running && clock.elapsed() < 5000) {
-            QTest::qWait(10);
-            double const left = item->boundingRect().left();
-            between = between || (left > 20 && left < 690);
-        }
-        QVERIFY(between);
+        // On its way it passes places between the two: looked at half-way
+        // through, not by sampling the clock, which a loaded machine can
+        // stall past the whole glide.
+        QAbstractAnimation* const glide = c.shape(5)->animation();
+        glide->setCurrentTime(glide->duration() / 2);
+        double const halfWay = item->boundingRect().left();
+        QVERIFY2(halfWay > 20 && halfWay < 690, qPrintable(QString::number(halfWay)));
+        QTRY_COMPARE(glide->state(), QAbstractAnimation::Stopped);
         QVERIFY(item->boundingRect().left() >= 699);
     }
 
