@@ -78,6 +78,11 @@ public:
     static void setWidgetBackgroundGradient(QWidget* widget, const QGradient& gradient, QPalette* palette = nullptr);
     static void resetPalette(QWidget* widget);
     static void resetBackgroundColor(QWidget* widget);
+    // The brushes the three above set, put into a palette (a valid colour),
+    // for a caller that sets the widget's palette once.
+    static void putBackground(QPalette& palette, const QWidget* widget, const QColor& color);
+    static void putForeground(QPalette& palette, const QWidget* widget, const QColor& color);
+    static void putResetBackground(QPalette& palette, const QWidget* widget);
     static void resetPaletteBase(QWidget* widget);
 
     // Events, layouts and styles.

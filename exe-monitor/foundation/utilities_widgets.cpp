@@ -134,7 +134,7 @@ void Utilities::setWidgetBackground(QWidget* widget, const QColor& color, QPalet
     }
     QPalette p = startingPalette(widget, palette);
     widget->setAutoFillBackground(color.alpha() != 0);
-    setBackgroundBrushes(p, widget, QPalette::All, QBrush(color, Qt::SolidPattern));
+    putBackground(p, widget, color);
     if (apply)
         widget->setPalette(p);
 }
@@ -144,9 +144,19 @@ void Utilities::setWidgetForeground(QWidget* widget, const QColor& color, QPalet
     if (!color.isValid())
         return;
     QPalette p = startingPalette(widget, palette);
-    setForegroundBrushes(p, widget, QPalette::All, QBrush(color, Qt::SolidPattern));
+    putForeground(p, widget, color);
     if (apply)
         widget->setPalette(p);
+}
+
+void Utilities::putBackground(QPalette& palette, const QWidget* widget, const QColor& color)
+{
+    setBackgroundBrushes(palette, widget, QPalette::All, QBrush(color, Qt::SolidPattern));
+}
+
+void Utilities::putForeground(QPalette& palette, const QWidget* widget, const QColor& color)
+{
+    setForegroundBrushes(palette, widget, QPalette::All, QBrush(color, Qt::SolidPattern));
 }
 
 void Utilities::setWidgetForeAndBack(QWidget* widget, const QColor& foreground, const QColor& background,
@@ -195,13 +205,18 @@ void Utilities::resetPalette(QWidget* widget)
 void Utilities::resetBackgroundColor(QWidget* widget)
 {
     QPalette p = widget->palette();
+    putResetBackground(p, widget);
+    widget->setPalette(p);
+}
+
+void Utilities::putResetBackground(QPalette& palette, const QWidget* widget)
+{
     const QPalette application = QApplication::palette(widget);
     const QPalette::ColorRole roles[] = {widget->backgroundRole(), QPalette::Base, QPalette::Window};
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         for (QPalette::ColorRole role : roles)
-            p.setBrush(group, role, QBrush(application.brush(group, role).color(), Qt::SolidPattern));
+            palette.setBrush(group, role, QBrush(application.brush(group, role).color(), Qt::SolidPattern));
     }
-    widget->setPalette(p);
 }
 
 void Utilities::resetPaletteBase(QWidget* widget)

@@ -712,11 +712,94 @@ void FWidget::applyColorOverForm(WColor const& fg, WColor const& bg) const
         FWidget::doApplyColor(fg, bg.isValid() ? bg : WColor(QColor(Qt::transparent)));
 }
 
+bool FWidget::AppliedColors::operator==(AppliedColors const& other) const
+{
+    return fg == other.fg && bg == other.bg && state == other.state && parent == other.parent
+        && parentPalette == other.parentPalette && applicationPalette == other.applicationPalette
+        && classPalette == other.classPalette && widgetPalette == other.widgetPalette
+        && editorPalette == other.editorPalette;
+}
+
+// Everything doApplyColor reads, with the palettes it would start from.
+FWidget::AppliedColors FWidget::colorInputs(WColor const& fg, WColor const& bg) const
+{
+    AppliedColors inputs;
+    inputs.fg = fg;
+    inputs.bg = bg;
+    QWidget const* const widget = m_widget;
+    bool const transparent = m_formElement && m_formElement->hasTransparentBackground();
+    bool const inTable = m_formElement && m_formElement->isInWTableView();
+    inputs.state = m_flags.selected | m_flags.activeState << 1 | m_flags.reverse << 3 | transparent << 4
+        | inTable << 5 | widget->isEnabled() << 6 | mustUnsetPalette() << 7 | widget->backgroundRole() << 8
+        | m_editor->backgroundRole() << 16;
+    inputs.parent = widget->parentWidget();
+    inputs.parentPalette = inputs.parent ? inputs.parent->palette().cacheKey() : 0;
+    inputs.applicationPalette = QApplication::palette().cacheKey();
+    inputs.classPalette = QApplication::palette(widget).cacheKey();
+    inputs.widgetPalette = widget->palette().cacheKey();
+    inputs.editorPalette = m_editor->palette().cacheKey();
+    return inputs;
+}
+
 void FWidget::doApplyColor(WColor const& fg, WColor const& bg) const
 {
     QWidget* const widget = m_widget;
     if (!widget)
         return;
+    // Only a line-edit field's writes all stay on its widget and editor,
+    // whose palettes the inputs hold.
+    AppliedColors inputs;
+    if (m_editor) {
+        inputs = colorInputs(fg, bg);
+        if (inputs == m_appliedColors)
+            return;
+    }
+    bool const inTable = m_formElement && m_formElement->isInWTableView();
+    bool const unselected = !(m_flags.selected && m_flags.activeState != Inactive);
+    QWidget const* const parent = widget->parentWidget();
+    bool const overTransparent = m_formElement && !m_formElement->hasTransparentBackground() && parent
+        && parent->palette().brush(parent->backgroundRole()).color().alpha() == 0;
+    if (unselected && overTransparent && !inTable && widget == m_editor) {
+        applyOwnLineEditColors(fg, bg);
+    } else {
+        applyColorSteps(fg, bg, unselected && overTransparent);
+    }
+    if (m_editor) {
+        inputs.widgetPalette = widget->palette().cacheKey();
+        inputs.editorPalette = m_editor->palette().cacheKey();
+        m_appliedColors = inputs;
+    }
+}
+
+// The palette of applyColorSteps built in one piece and set once, for the
+// most common field of a form: a line edit, its own widget, on a
+// transparent grid. Resetting the background makes its role solid in every
+// group, so there is no texture to keep.
+void FWidget::applyOwnLineEditColors(WColor const& fg, WColor const& bg) const
+{
+    QWidget* const widget = m_widget;
+    QPalette palette = mustUnsetPalette() ? QPalette() : QApplication::palette(widget);
+    palette.setBrush(QPalette::Disabled, QPalette::Text, palette.brush(QPalette::Inactive, QPalette::Text));
+    Utilities::putResetBackground(palette, widget);
+    if (bg.isValid()) {
+        widget->setAutoFillBackground(bg.alpha() != 0);
+        Utilities::putBackground(palette, widget, bg);
+    }
+    if (fg.isValid())
+        Utilities::putForeground(palette, widget, fg);
+    bool const active = m_flags.activeState == Active;
+    QPalette::ColorRole const role = widget->backgroundRole();
+    palette.setBrush(QPalette::All, role,
+                     bg.isValid() ? QColor(bg)
+                                  : QApplication::palette().color(active ? QPalette::Active : QPalette::Disabled, role));
+    if (role == QPalette::Base && !active && !m_flags.reverse && (!bg.isValid() || bg == QColor(0xc0, 0xc0, 0xc0)))
+        palette.setBrush(QPalette::All, QPalette::Base, Qt::transparent);
+    widget->setPalette(palette);
+}
+
+void FWidget::applyColorSteps(WColor const& fg, WColor const& bg, bool resetBackground) const
+{
+    QWidget* const widget = m_widget;
     bool const active = m_flags.activeState == Active;
     bool const inTable = m_formElement && m_formElement->isInWTableView();
     if (!(m_flags.selected && m_flags.activeState != Inactive)) {
@@ -724,9 +807,7 @@ void FWidget::doApplyColor(WColor const& fg, WColor const& bg) const
         // Disabled fields are not greyed.
         palette.setBrush(QPalette::Disabled, QPalette::Text, palette.brush(QPalette::Inactive, QPalette::Text));
         widget->setPalette(palette);
-        QWidget const* const parent = widget->parentWidget();
-        if (m_formElement && !m_formElement->hasTransparentBackground() && parent
-            && parent->palette().brush(parent->backgroundRole()).color().alpha() == 0)
+        if (resetBackground)
             Utilities::resetBackgroundColor(widget);
         if (inTable && m_editor)
             m_editor->setPalette(QPalette());

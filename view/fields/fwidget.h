@@ -5,6 +5,7 @@
 #include "view/fields/formelement.h"
 #include "view/tree/node.h"
 #include "view/widget/fieldhost.h"
+#include "view/widget/wcolor.h"
 #include "view/widget/wlineedit.h"
 
 #include <QList>
@@ -251,6 +252,23 @@ private:
     void performFieldMove(QString const& name);
     void updateEditorAttribute(char const* name, QString const& value);
     bool selectionColors(WColor const& fg, WColor const& bg);
+    // What one colour application of a line-edit field read, and the
+    // palettes it left (QPalette::cacheKey).
+    struct AppliedColors {
+        WColor fg;
+        WColor bg;
+        unsigned state = ~0u;
+        QWidget const* parent = nullptr;
+        qint64 parentPalette = 0;
+        qint64 applicationPalette = 0;
+        qint64 classPalette = 0;
+        qint64 widgetPalette = 0;
+        qint64 editorPalette = 0;
+        bool operator==(AppliedColors const& other) const;
+    };
+    AppliedColors colorInputs(WColor const& fg, WColor const& bg) const;
+    void applyOwnLineEditColors(WColor const& fg, WColor const& bg) const;
+    void applyColorSteps(WColor const& fg, WColor const& bg, bool resetBackground) const;
     // The table paints the current cell: its style sets both highlights.
     bool tableHighlightsCurrentCell() const;
 
@@ -279,6 +297,10 @@ private:
     mutable int m_cachedPixelHeight = -1;
     Flags m_flags;
     int m_resetTimer = 0;
+    // A form applies a field's style twice while it is built (before and
+    // after its state is known): the same inputs over palettes nobody
+    // touched since give the same palettes, so the second time is skipped.
+    mutable AppliedColors m_appliedColors;
     // The strategy outlives its cells' adapters: it deletes its widget, the
     // parent of every cell adapter, first.
     TablePrivate* m_tablePrivate = nullptr;

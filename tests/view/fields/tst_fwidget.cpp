@@ -127,6 +127,46 @@ void apply(FWidget* adapter, QStringList const& pairs)
     adapter->afterUpdateDone();
 }
 
+// The colour decision of a colourDecision_data row, the form's palette
+// set first when given.
+void checkColourDecision(QPalette const* formPalette = nullptr)
+{
+    QFETCH(QStringList, pairs);
+    QFETCH(QStringList, field);
+    QFETCH(QColor, fg);
+    QFETCH(QColor, bg);
+    QFETCH(bool, active);
+    QFETCH(bool, selected);
+    QFETCH(QColor, text);
+    QFETCH(QColor, base);
+    Fields f;
+    Field const target = f.add(10);
+    for (QString const& pair : pairs) {
+        int const eq = pair.indexOf(QLatin1Char('='));
+        QString const name = pair.left(eq);
+        target.decoration->setAttribute(NAttr::fromQStringRef(QStringRef(&name)), pair.mid(eq + 1));
+    }
+    for (QString const& pair : field) {
+        int const eq = pair.indexOf(QLatin1Char('='));
+        QString const name = pair.left(eq);
+        target.node->setAttribute(NAttr::fromQStringRef(QStringRef(&name)), pair.mid(eq + 1));
+    }
+    if (formPalette)
+        f.window.setPalette(*formPalette);
+    target.adapter->setActive(active);
+    target.adapter->setSelected(selected);
+    target.adapter->applyColor(WColor(fg), WColor(bg));
+    QPalette const palette = target.edit()->palette();
+    for (QPalette::ColorGroup const group : {QPalette::Active, QPalette::Inactive}) {
+        QCOMPARE(palette.color(group, QPalette::Text), text);
+        QCOMPARE(palette.color(group, QPalette::Base), base);
+    }
+    if (!selected) {
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::Text), text);
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::Base), base);
+    }
+}
+
 QString editorState(FWidget const* adapter)
 {
     WLineEdit const* const edit = adapter->getEditor();
@@ -313,34 +353,43 @@ private slots:
                                               << QColor() << QColor() << true << true
                                               << QColor(WColor::translateForeColor("blue")) << appBase;
     }
-    void colourDecision()
+    void colourDecision() { checkColourDecision(); }
+    // A field on a transparent grid (most fields of a form) gets its
+    // palette in one piece: the same colours.
+    void colourDecisionOverTransparentForm_data() { colourDecision_data(); }
+    void colourDecisionOverTransparentForm()
     {
-        QFETCH(QStringList, pairs);
-        QFETCH(QStringList, field);
-        QFETCH(QColor, fg);
-        QFETCH(QColor, bg);
-        QFETCH(bool, active);
-        QFETCH(bool, selected);
-        QFETCH(QColor, text);
-        QFETCH(QColor, base);
+        QPalette transparent = QApplication::palette();
+        transparent.setBrush(QPalette::All, QPalette::Window, Qt::transparent);
+        checkColourDecision(&transparent);
+    }
+    // Colours applied again with nothing changed are kept; a palette set
+    // by someone else in between, or a new application palette, is not
+    // taken for the applied one.
+    void coloursAppliedAgainAfterPaletteChanges()
+    {
         Fields f;
         Field const target = f.add(10);
-        for (QString const& pair : pairs) {
-            int const eq = pair.indexOf(QLatin1Char('='));
-            QString const name = pair.left(eq);
-            target.decoration->setAttribute(NAttr::fromQStringRef(QStringRef(&name)), pair.mid(eq + 1));
-        }
-        for (QString const& pair : field) {
-            int const eq = pair.indexOf(QLatin1Char('='));
-            QString const name = pair.left(eq);
-            target.node->setAttribute(NAttr::fromQStringRef(QStringRef(&name)), pair.mid(eq + 1));
-        }
-        target.adapter->setActive(active);
-        target.adapter->setSelected(selected);
-        target.adapter->applyColor(WColor(fg), WColor(bg));
-        QPalette const palette = target.edit()->palette();
-        QCOMPARE(palette.color(QPalette::Active, QPalette::Text), text);
-        QCOMPARE(palette.color(QPalette::Active, QPalette::Base), base);
+        QColor const red(Qt::red);
+        auto text = [&target] { return target.edit()->palette().color(QPalette::Active, QPalette::Text); };
+        target.adapter->applyColor(WColor(red), WColor());
+        QCOMPARE(text(), red);
+        target.adapter->applyColor(WColor(red), WColor());
+        QCOMPARE(text(), red);
+        QPalette other;
+        other.setColor(QPalette::Text, Qt::green);
+        target.edit()->setPalette(other);
+        target.adapter->applyColor(WColor(red), WColor());
+        QCOMPARE(text(), red);
+
+        QPalette const saved = QApplication::palette();
+        QPalette changed = saved;
+        changed.setColor(QPalette::Base, QColor(0x10, 0x20, 0x30));
+        QApplication::setPalette(changed);
+        target.adapter->applyColor(WColor(red), WColor());
+        QColor const base = target.edit()->palette().color(QPalette::Active, QPalette::Base);
+        QApplication::setPalette(saved);
+        QCOMPARE(base, QColor(0x10, 0x20, 0x30));
     }
 
     // The style's colours reach the editor once per order, also after a
