@@ -72,8 +72,9 @@ QMessageBox* errorBox()
 }
 
 // The error box runs its own event loop, so the test watches it from a
-// timer: what it showed, how long, and (unless told not to) closes it at
-// once so that no test waits the box's 4 s.
+// timer: what it showed and (unless told not to) closes it at once so that
+// no test waits the box's 4 s. How long it stayed open is taken from its
+// Show and Hide events, not from the timer, which a loaded machine delays.
 // The window's stand-in for a field: like a field it keeps the keys it
 // gets, Tab included, so none goes on to the window's actions.
 class KeyTakingTarget : public QWidget {
@@ -91,6 +92,7 @@ public:
     {
         clock.start();
         startTimer(20);
+        qApp->installEventFilter(this);
     }
     bool autoClose;
     QStringList shown;
@@ -100,11 +102,19 @@ public:
     std::function<void()> whenOpen;
 
 protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            && object->objectName() == QLatin1String("_QAEventPlayerError")) {
+            (event->type() == QEvent::Show ? m_shownAt : m_hiddenAt) = clock.elapsed();
+        }
+        return false;
+    }
     void timerEvent(QTimerEvent*) override
     {
         QMessageBox* box = errorBox();
         if (box && openedAt < 0) {
-            openedAt = clock.elapsed();
+            openedAt = m_shownAt >= 0 ? m_shownAt : clock.elapsed();
             closedAt = -1;
             shown << box->text();
             title = box->windowTitle();
@@ -113,12 +123,14 @@ protected:
             else if (autoClose)
                 QAEventPlayer::instance()->closeErrorBox();
         } else if (!box && openedAt >= 0 && closedAt < 0) {
-            closedAt = clock.elapsed();
+            closedAt = m_hiddenAt >= openedAt ? m_hiddenAt : clock.elapsed();
         }
     }
 
 private:
     QElapsedTimer clock;
+    qint64 m_shownAt = -1;
+    qint64 m_hiddenAt = -1;
 };
 
 // A session running the program under QA, with a widget "keys" of its
