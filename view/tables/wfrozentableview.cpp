@@ -66,22 +66,35 @@ QString partName(WFrozenTableView::Part part)
     return QStringLiteral("CENTER");
 }
 
-// Raises the widgets, children of one parent, lowest first. A raise that
-// changes the order repaints the widget's whole area (a part with its
-// header and bars), and the geometry update runs after every page change:
-// widgets that already lie on top in that order stay as they are.
+// Brings the widgets, children of one parent, over all their siblings,
+// lowest first. A change of order repaints the area of each widget moved
+// (a part with its header and bars), and the geometry update runs after
+// every page change: widgets already in that order stay where they are,
+// and siblings that came over them (the scroll area lays out and raises
+// its own bar containers) go back under the lowest one, which repaints
+// only their own area.
 void stackOnTop(QWidget* parent, QVector<QWidget*> const& widgets)
 {
-    QVector<QWidget*> top;
-    QObjectList const& children = parent->children();
-    for (auto it = children.crbegin(); it != children.crend() && top.size() < widgets.size(); ++it) {
-        if ((*it)->isWidgetType())
-            top.prepend(static_cast<QWidget*>(*it));
-    }
-    if (top == widgets)
+    if (widgets.isEmpty())
         return;
-    for (QWidget* const widget : widgets)
-        widget->raise();
+    QVector<QWidget*> order;
+    QVector<QWidget*> intruders;
+    for (QObject* const child : parent->children()) {
+        auto* const widget = child->isWidgetType() ? static_cast<QWidget*>(child) : nullptr;
+        if (!widget)
+            continue;
+        if (widgets.contains(widget))
+            order << widget;
+        else if (!order.isEmpty())
+            intruders << widget;
+    }
+    if (order != widgets) {
+        for (QWidget* const widget : widgets)
+            widget->raise();
+        return;
+    }
+    for (QWidget* const widget : intruders)
+        widget->stackUnder(widgets.first());
 }
 
 } // namespace
