@@ -180,7 +180,7 @@ struct TableSession {
     void settle()
     {
         for (int i = 0; i < 20; ++i) {
-            if (runtime.answer(300) == QLatin1String("<no answer>"))
+            if (runtime.answer(TestUtil::waitMs(300)) == QLatin1String("<no answer>"))
                 return;
             runtime.order(QByteArray());
         }

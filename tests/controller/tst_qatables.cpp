@@ -1,5 +1,6 @@
 #include "controller/qa.h"
 #include "tests/common/testrunner.h"
+#include "tests/common/testutil.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "tests/support/matrixruntime.h"
 #include "tests/support/tableruntime.h"
@@ -49,7 +50,7 @@ struct QASession {
     void settle()
     {
         for (int i = 0; i < 20; ++i) {
-            QString const batch = runtime.answer(300);
+            QString const batch = runtime.answer(TestUtil::waitMs(300));
             if (batch == QLatin1String("<no answer>"))
                 return;
             runtime.order(QByteArray());

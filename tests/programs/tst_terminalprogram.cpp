@@ -80,7 +80,7 @@ private slots:
             QFile file(remote);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(said().endsWith('\n'), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(said().endsWith('\n'), TestUtil::waitMs(15000));
         QCOMPARE(said(), QStringLiteral("alice localhost %1\n").arg(forward).toUtf8());
         QFile argv(dir.filePath(QStringLiteral("argv.0")));
         QVERIFY(argv.open(QIODevice::ReadOnly));

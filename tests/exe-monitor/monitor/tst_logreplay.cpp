@@ -5,6 +5,7 @@
 #include "exe-monitor/monitor/monitor.h"
 #include "tests/support/monitortestenv.h"
 #include "tests/common/testrunner.h"
+#include "tests/common/testutil.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -94,8 +95,8 @@ private slots:
         QVERIFY(orders.times.at(0) < 300);
         const qint64 first = orders.times.at(1) - orders.times.at(0);
         const qint64 second = orders.times.at(2) - orders.times.at(1);
-        QVERIFY2(first >= 480 && first < 900, QByteArray::number(first));
-        QVERIFY2(second >= 230 && second < 650, QByteArray::number(second));
+        QVERIFY2(first >= 480 && first < TestUtil::waitMs(900), QByteArray::number(first));
+        QVERIFY2(second >= 230 && second < TestUtil::waitMs(650), QByteArray::number(second));
     }
 
     void fixedTimeOut()

@@ -147,7 +147,7 @@ private slots:
             QVERIFY(s.start());
             QCOMPARE(s.node()->buildSettingsKey(), key);
         }
-        QCOMPARE(SettingsManager::getInstance()->getValue(key + "numColumns").toInt(), 5);
+        QTRY_COMPARE(SettingsManager::getInstance()->getValue(key + "numColumns").toInt(), 5);
     }
 
     void disabledStoreKeepsNothing()

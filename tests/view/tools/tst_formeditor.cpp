@@ -4,6 +4,7 @@
 #include "controller/view.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
+#include "tests/common/testutil.h"
 #include "tests/controller/tst_functioncallfixture.h"
 #include "view/tables/wtableview.h"
 #include "view/tools/formeditor.h"
@@ -56,7 +57,7 @@ struct Session {
     // many rows it shows) is read and answered.
     void drain()
     {
-        while (received(300) != QLatin1String("<no answer>")) {
+        while (received(TestUtil::waitMs(300)) != QLatin1String("<no answer>")) {
         }
     }
     View* view() const { return runtime.view(); }

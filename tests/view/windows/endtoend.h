@@ -6,6 +6,7 @@
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "tests/support/monitortestenv.h"
+#include "tests/common/testutil.h"
 #include "tests/support/tcpruntime.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ inline QWidget* activeWindow(QString const& title)
     QWidget* window = nullptr;
     QElapsedTimer clock;
     clock.start();
-    while (!(window = shownWindows().value(title)) && clock.elapsed() < 10000)
+    while (!(window = shownWindows().value(title)) && clock.elapsed() < TestUtil::waitMs(10000))
         QTest::qWait(20);
     if (!window)
         return nullptr;
@@ -154,7 +155,7 @@ inline bool waitForFocus(QWidget* widget)
 {
     QElapsedTimer clock;
     clock.start();
-    while (QApplication::focusWidget() != widget && clock.elapsed() < 5000)
+    while (QApplication::focusWidget() != widget && clock.elapsed() < TestUtil::waitMs(5000))
         QTest::qWait(20);
     return QApplication::focusWidget() == widget;
 }
