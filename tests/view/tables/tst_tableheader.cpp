@@ -76,7 +76,8 @@ private slots:
             s.settle();
         }
         SettingsManager* const settings = SettingsManager::getInstance();
-        QCOMPARE(settings->getValue(key + "numColumns").toInt(), 5);
+        // The table writes its settings as its session tears it down.
+        QTRY_COMPARE(settings->getValue(key + "numColumns").toInt(), 5);
         QCOMPARE(settings->getValue(key + "KTB_pageSize").toInt(), 10);
         QCOMPARE(settings->getValue(key + "sortColName").toString(), QStringLiteral("c4"));
         QCOMPARE(settings->getValue(key + "2/visible").toBool(), false);
