@@ -50,7 +50,7 @@ class Folders:
         return text
 
     def local(self, text):
-        for path, mark in sorted(self.pairs, key=lambda p: p[1]):
+        for path, mark in self.pairs:
             text = text.replace(mark, path)
         return text
 

@@ -31,11 +31,11 @@ inline int ephemeralLow()
     return low > 12000 ? low : 32768;
 }
 
+// Servers of the tests listen on 127.0.0.1 or on every address.
 inline bool bindable(int port)
 {
-    QTcpServer any;
-    QTcpServer local;
-    return any.listen(QHostAddress::Any, quint16(port)) && (any.close(), local.listen(QHostAddress::LocalHost, quint16(port)));
+    QTcpServer server;
+    return server.listen(QHostAddress::Any, quint16(port));
 }
 
 // Claims the port for this process; false when a living process has it.

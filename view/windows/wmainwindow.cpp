@@ -713,7 +713,8 @@ void WMainWindow::saveWindowSettings(QString const& prefix)
 void WMainWindow::loadWindowSettings(QString const& prefix)
 {
     m_settingsPrefix = prefix;
-    // The root and the window both ask when a window comes with its program.
+    // Both the root and the window ask for it when a program opens with its
+    // window: the first restore counts.
     if (testFlag(StateRestored))
         return;
     bool sameAreas = true;
