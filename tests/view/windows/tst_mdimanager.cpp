@@ -111,7 +111,7 @@ private slots:
     // window manager of a real X display decides.
     void childProgramRaisesItsContainer()
     {
-        for (char const* program : {"Xvfb", "openbox"}) {
+        for (char const* program : {"Xvfb", "openbox", "xdotool"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(program))));
         }
@@ -130,7 +130,10 @@ private slots:
         other.resize(300, 200);
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
-        other.activateWindow();
+        // As a user's click would: the window manager may refuse a program's
+        // own request to take the focus from its other window.
+        XSession::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                           QString::number(other.winId())});
         QTRY_VERIFY_WITH_TIMEOUT(other.isActiveWindow(), 10000);
 
         ProgramSession child;
