@@ -162,7 +162,7 @@ void AbstractNetworker::on_getFinishedPrivate(QHostAddress host, QUrl redirected
                                               HttpHeaderData inputHeaderData, QByteArray inputBodyData,
                                               AbstractNetworker::NetworkError networkError)
 {
-    disconnect(this, SIGNAL(abort(AbstractNetworker*)), nullptr, nullptr);
+    disconnect(this, &AbstractNetworker::abort, nullptr, nullptr);
     on_getFinished(host, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError);
 }
 
@@ -170,7 +170,7 @@ void AbstractNetworker::on_postFinishedPrivate(QHostAddress host, QUrl redirecte
                                                HttpHeaderData inputHeaderData, QByteArray inputBodyData,
                                                AbstractNetworker::NetworkError networkError)
 {
-    disconnect(this, SIGNAL(abort(AbstractNetworker*)), nullptr, nullptr);
+    disconnect(this, &AbstractNetworker::abort, nullptr, nullptr);
     on_postFinished(host, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError);
 }
 

@@ -601,8 +601,12 @@ void NetworkWorker::emit_releaseRequested()
     if (m_State == WORKER_STATE_RELEASED || m_State == WORKER_STATE_DELETED)
         return;
     setState(WORKER_STATE_RELEASED);
-    if (m_GUINetworkThreader)
+    // The relay holds nothing of a worker that asked no box since its last
+    // release: no event for it, which would wake the GUI thread per request.
+    if (m_GUINetworkThreader && m_LoginBoxAsked) {
+        m_LoginBoxAsked = false;
         emit loginBoxCancelled(this);
+    }
     // The release is queued to the pool first, so the pool files this
     // thread idle before the result can bring the next request.
     QMutexLocker lock(m_NetworkWorkerThread->relayMutex());

@@ -348,6 +348,7 @@ private:
     AuthenticationCapsule m_ProxyAuthenticationCapsule;
     bool m_AuthenticationDispatch = false; // a challenge is being handled
     bool m_ProxyUrlCredentialsUsed = false;
+    bool m_LoginBoxAsked = false;          // the relay may hold a box request of this worker
     QHostAddress m_LocalAddress;
     int m_KeepAliveTimeout = -1;
     z_stream m_InflateStream;

@@ -621,6 +621,7 @@ void NetworkWorker::emit_loginBoxRequested(NetworkAuthentication::Authentication
     if (HttpTrace::enabled(255))
         writeTrace("emit_loginBoxRequested", __LINE__, QStringLiteral("LOGIN BOX REQUESTED"));
     capsule->m_LoginBoxPending = true;
+    m_LoginBoxAsked = true;
     emit loginBoxRequested(this, long(scheme), m_NetworkWorkerThread->httpShortcut(), asked, proxy,
                            m_RequestGeneration.load());
 }

@@ -85,19 +85,33 @@ void NetworkWorkerThread::connectNetworker()
     AbstractNetworker* networker = m_Networker.data();
     {
         QMutexLocker lock(&m_RelayMutex);
-        disconnect(this, &NetworkWorkerThread::getFinished, nullptr, nullptr);
-        disconnect(this, &NetworkWorkerThread::postFinished, nullptr, nullptr);
-        disconnect(this, &NetworkWorkerThread::writeLog, nullptr, nullptr);
+        // The networker that asks again over its kept connection finds its
+        // result and log connections in place: making them anew, by
+        // signature, cost more than the rest of the pool's part of a request.
+        const bool kept = networker && networker == m_ConnectedNetworker && m_GetConnection && m_PostConnection
+            && m_LogConnection;
+        if (!kept) {
+            disconnect(this, &NetworkWorkerThread::getFinished, nullptr, nullptr);
+            disconnect(this, &NetworkWorkerThread::postFinished, nullptr, nullptr);
+            disconnect(this, &NetworkWorkerThread::writeLog, nullptr, nullptr);
+            m_ConnectedNetworker = nullptr;
+        }
+        m_RelayOpen = networker != nullptr;
         if (networker) {
-            connect(this, SIGNAL(getFinished(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
-                    networker, SLOT(on_getFinishedPrivate(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
-                    Qt::QueuedConnection);
-            connect(this, SIGNAL(postFinished(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
-                    networker, SLOT(on_postFinishedPrivate(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
-                    Qt::QueuedConnection);
+            if (!kept) {
+                m_GetConnection = connect(this, SIGNAL(getFinished(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
+                        networker, SLOT(on_getFinishedPrivate(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
+                        Qt::QueuedConnection);
+                m_PostConnection = connect(this, SIGNAL(postFinished(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
+                        networker, SLOT(on_postFinishedPrivate(QHostAddress,QUrl,int,HttpHeaderData,QByteArray,AbstractNetworker::NetworkError)),
+                        Qt::QueuedConnection);
+                m_LogConnection = connect(this, &NetworkWorkerThread::writeLog, networker,
+                                          &AbstractNetworker::writeLog, Qt::QueuedConnection);
+                m_ConnectedNetworker = networker;
+            }
+            // The networker cuts this one at each result of its own.
             disconnect(networker, &AbstractNetworker::abort, nullptr, nullptr);
             connect(networker, &AbstractNetworker::abort, this, &NetworkWorkerThread::abort, Qt::BlockingQueuedConnection);
-            connect(this, &NetworkWorkerThread::writeLog, networker, &AbstractNetworker::writeLog, Qt::QueuedConnection);
             return;
         }
     }
@@ -175,13 +189,16 @@ void NetworkWorkerThread::relayResult(bool post, const QHostAddress& peerAddress
     static const char getText[] = "getFinished( peerAddress, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError )";
     static const char postText[] = "postFinished( peerAddress, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError )";
     traceEmission(function, __LINE__, post ? postText : getText, false);
-    if (post)
-        emit postFinished(peerAddress, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError);
-    else
-        emit getFinished(peerAddress, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError);
+    // A request's result reaches its networker once; the next reset opens
+    // the relay again.
+    if (m_RelayOpen) {
+        m_RelayOpen = false;
+        if (post)
+            emit postFinished(peerAddress, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError);
+        else
+            emit getFinished(peerAddress, redirectedUrl, statusCode, inputHeaderData, inputBodyData, networkError);
+    }
     traceEmission(function, __LINE__, post ? postText : getText, true);
-    disconnect(this, &NetworkWorkerThread::getFinished, nullptr, nullptr);
-    disconnect(this, &NetworkWorkerThread::postFinished, nullptr, nullptr);
 }
 
 void NetworkWorkerThread::on_getFinished(const QHostAddress& peerAddress, const QUrl& redirectedUrl, int statusCode,

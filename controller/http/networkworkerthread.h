@@ -124,6 +124,12 @@ private:
     // thread relays, the pool's thread reconnects.
     QRecursiveMutex m_RelayMutex;
     QList<PendingResult> m_PendingResults;
+    // The networker whose result and log connections are made (compared,
+    // never followed), those connections, and whether the request in hand
+    // has a result to relay still.
+    const AbstractNetworker* m_ConnectedNetworker = nullptr;
+    QMetaObject::Connection m_GetConnection, m_PostConnection, m_LogConnection;
+    bool m_RelayOpen = false;
 };
 
 #endif
