@@ -29,6 +29,18 @@ public:
     QList<NetworkError> errors;
 };
 
+// Counts the queued calls that reach an object.
+class QueuedCallCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 // size bytes counting 0..250 over and over, as the raw peer's pattern.
 QByteArray pattern(int size)
 {
@@ -274,7 +286,35 @@ private slots:
         QVERIFY(!before.isEmpty() && before != after);
     }
 
-    // A stalled body is resent like a missing answer.
+    // Networkers taking turns on one kept connection: each answer reaches
+    // the networker that asked, once; and exchanges that ask no login box
+    // send nothing to the GUI thread's relay.
+    void keptConnectionChangesHands()
+    {
+        peerLog();
+        LimitedNetworker a, b;
+        QObject* relay = NetworkManager::getInstance()->getGUINetworkThreader();
+        QueuedCallCounter toRelay;
+        relay->installEventFilter(&toRelay);
+        for (LimitedNetworker* asking : {&a, &a, &b, &a, &b, &b}) {
+            const int before = asking->bodies.size();
+            asking->get(QUrl(m_Base + "/hello"));
+            QTRY_COMPARE(asking->bodies.size(), before + 1);
+        }
+        // A second delivery of any result would arrive meanwhile.
+        QTest::qWait(200);
+        relay->removeEventFilter(&toRelay);
+        QCOMPARE(toRelay.count, 0);
+        for (const LimitedNetworker* n : {&a, &b}) {
+            QCOMPARE(n->bodies, QList<QByteArray>({"hello", "hello", "hello"}));
+            QCOMPARE(n->errors, QVector<AbstractNetworker::NetworkError>(3, AbstractNetworker::NO_ERROR).toList());
+        }
+        const QStringList log = peerLog().filter("/hello");
+        QCOMPARE(log.size(), 6);
+        for (const QString& line : log)
+            QCOMPARE(line.section(' ', 0, 0), log.first().section(' ', 0, 0));
+    }
+
     // FHttp keeps the answer's cookie and sends it back, also after an answer
     // without one; it is busy until the answer, and tells the content type
     // before requestFinished and done.
@@ -306,6 +346,7 @@ private slots:
         QCOMPARE(order, QStringList() << "finished 1" << "done 1");
     }
 
+    // A stalled body is resent like a missing answer.
     void stalledBodyIsResent()
     {
         HttpClient client;
