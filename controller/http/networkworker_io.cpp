@@ -418,25 +418,30 @@ bool NetworkWorker::readInputHeaderOrFooter()
     const qint64 available = m_Socket.bytesAvailable();
     if (available <= 0)
         return true;
-    // Beyond the limit the header is refused anyway: the body that follows
-    // it in the socket's buffer is not copied to look for its end.
-    const QByteArray peeked = m_Socket.peek(qMin<qint64>(available, MAX_HEADER_SIZE + 4));
     const int oldSize = m_InputHeaderBuffer.size();
-    int take = -1;
-    for (int i = 0; i < peeked.size(); ++i) {
-        if (peeked.at(i) != '\n')
-            continue;
-        auto at = [&](int back) -> char {
-            const int index = i - back;
-            if (index >= 0)
-                return peeked.at(index);
-            const int old = oldSize + index;
-            return old >= 0 ? m_InputHeaderBuffer.at(old) : '\0';
-        };
-        if (at(1) == '\n' || (at(1) == '\r' && at(2) == '\n')) {
-            take = i + 1;
-            break;
+    // Where the empty line ends in the peeked bytes, -1 when it is not there.
+    auto headEnd = [&](const QByteArray& peeked) {
+        for (int i = peeked.indexOf('\n'); i >= 0; i = peeked.indexOf('\n', i + 1)) {
+            auto at = [&](int back) -> char {
+                const int index = i - back;
+                if (index >= 0)
+                    return peeked.at(index);
+                const int old = oldSize + index;
+                return old >= 0 ? m_InputHeaderBuffer.at(old) : '\0';
+            };
+            if (at(1) == '\n' || (at(1) == '\r' && at(2) == '\n'))
+                return i + 1;
         }
+        return -1;
+    };
+    // A head mostly ends within its first KiBs: the body behind it in the
+    // socket's buffer is only copied to look for the end when it is not
+    // there, and never beyond the limit, past which the head is refused.
+    QByteArray peeked = m_Socket.peek(qMin<qint64>(available, 4096));
+    int take = headEnd(peeked);
+    if (take < 0 && available > peeked.size()) {
+        peeked = m_Socket.peek(qMin<qint64>(available, MAX_HEADER_SIZE + 4));
+        take = headEnd(peeked);
     }
     const int limitStart = m_TrailerStart >= 0 ? m_TrailerStart : 0;
     const qint64 wouldHold = oldSize - limitStart + (take >= 0 ? take : peeked.size());
