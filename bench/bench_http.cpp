@@ -7,8 +7,8 @@
 //  3. one 128 MiB file from nginx on a kept connection, alternating FHttp and
 //     a reused curl easy handle, 5 times each: throughput, and the peak of
 //     resident memory over the body's size during each side's requests.
-// Prints requests per second, times and the ratios, the context switches of
-// the process's threads per small request on each side; the load average too.
+// Prints requests per second, times and the ratios, the wake-ups of the
+// process's threads per small request on each side; the load average too.
 #include "controller/http/fhttp.h"
 #include "controller/http/networkauthentication.h"
 #include "tests/httpsupport/httpclient.h"
@@ -52,9 +52,10 @@ double curlRound(CURL* curl, const QByteArray& url, int count)
     return clock.nsecsElapsed() / 1e9;
 }
 
-// The context switches of all the process's threads so far: each wake-up of
-// a sleeping thread is one.
-qint64 contextSwitches()
+// The wake-ups of all the process's threads so far: each time a thread slept
+// (a voluntary context switch) it had to be woken. Switches forced by the
+// machine's load are left out.
+qint64 wakeUps()
 {
     qint64 total = 0;
     const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -63,7 +64,7 @@ qint64 contextSwitches()
         if (!status.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+            if (line.startsWith("voluntary_ctxt_switches:"))
                 total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
     }
     return total;
@@ -86,11 +87,11 @@ void requests(HttpServers& servers, const char* name, const QString& path)
     HttpClient client;
     CURL* curl = curl_easy_init();
     double ours = 0, theirs = 0;
-    qint64 ourSwitches = 0, theirSwitches = 0;
+    qint64 ourWakeUps = 0, theirWakeUps = 0;
     for (int done = 0; done < total; done += round) {
-        const qint64 start = contextSwitches();
+        const qint64 start = wakeUps();
         const double a = fhttpRound(client, url, round);
-        const qint64 middle = contextSwitches();
+        const qint64 middle = wakeUps();
         const double b = curlRound(curl, url.toLatin1(), round);
         if (a < 0 || b < 0) {
             std::printf("%s: a request failed\n", name);
@@ -98,13 +99,13 @@ void requests(HttpServers& servers, const char* name, const QString& path)
         }
         ours += a;
         theirs += b;
-        ourSwitches += middle - start;
-        theirSwitches += contextSwitches() - middle;
+        ourWakeUps += middle - start;
+        theirWakeUps += wakeUps() - middle;
     }
     curl_easy_cleanup(curl);
-    std::printf("%-8s FHttp %8.0f req/s   libcurl %8.0f req/s   ratio %.2f   context switches per request %.1f / %.1f\n",
-                name, total / ours, total / theirs, theirs / ours, double(ourSwitches) / total,
-                double(theirSwitches) / total);
+    std::printf("%-8s FHttp %8.0f req/s   libcurl %8.0f req/s   ratio %.2f   wake-ups per request %.1f / %.1f\n",
+                name, total / ours, total / theirs, theirs / ours, double(ourWakeUps) / total,
+                double(theirWakeUps) / total);
 }
 
 void gzipBody()
