@@ -241,6 +241,27 @@ private slots:
         QCOMPARE(margins.right(), 1);
     }
 
+    // What each level of a nesting of groups costs must not grow with the
+    // depth: the font of a group's widgets once named its family again for
+    // every level above it, so that the font cache held a font per level.
+    void deepGroupsKeepTheFontOfTheTop()
+    {
+        QString nested = button(999, 0, 0);
+        int const depth = 60;
+        for (int level = depth - 1; level >= 0; --level)
+            nested = group(100 + level, "", nested);
+        GroupSession s(nested);
+        QFont const top = s.group(100)->getFrame()->getGroupBox()->font();
+        for (int level : {1, depth / 2, depth - 1}) {
+            WGroupFrame* frame = s.group(100 + level)->getFrame();
+            for (QWidget* widget : {static_cast<QWidget*>(frame), static_cast<QWidget*>(frame->getGroupBox())}) {
+                QCOMPARE(widget->font().families(), top.families());
+                QCOMPARE(widget->font().family(), top.family());
+            }
+        }
+        QVERIFY(top.families().size() <= 2);
+    }
+
     void borderStyle_data()
     {
         QTest::addColumn<QString>("border");
