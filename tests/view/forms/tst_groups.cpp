@@ -262,6 +262,40 @@ private slots:
         QVERIFY(top.families().size() <= 2);
     }
 
+    // Every event to a widget of a deep nesting walks up to its window (Qt's
+    // gesture filter, style options): the events per level, up to the
+    // shown window, must not grow with the depth.
+    void deepGroupsTakeAsManyEventsPerLevel()
+    {
+        struct EventCount : QObject {
+            int count = 0;
+            bool eventFilter(QObject* object, QEvent*) override
+            {
+                count += object->isWidgetType();
+                return false;
+            }
+        };
+        double perLevel[2];
+        int const depths[2] = {50, 200};
+        for (int i : {0, 1}) {
+            QString nested = button(999, 0, 0);
+            for (int level = depths[i] - 1; level >= 0; --level)
+                nested = group(100 + level, "", nested);
+            EventCount events;
+            qApp->installEventFilter(&events);
+            {
+                GroupSession s(nested);
+                s.node(1)->getMainWidget()->window()->show();
+                QCoreApplication::processEvents();
+                qApp->removeEventFilter(&events);
+            }
+            perLevel[i] = double(events.count) / depths[i];
+        }
+        QVERIFY2(perLevel[1] <= perLevel[0] * 1.1, qPrintable(QStringLiteral("%1 events per level at 50 levels, %2 at 200")
+                                                                   .arg(perLevel[0])
+                                                                   .arg(perLevel[1])));
+    }
+
     void borderStyle_data()
     {
         QTest::addColumn<QString>("border");
