@@ -267,6 +267,13 @@ void Node::updateFont(QWidget* widget, int state)
     font.setUnderline(f.underline());
     font.setStrikeOut(f.strikeOut());
     font.setKerning(f.kerning());
+    // Families left open would be the parent's with this family put first,
+    // one more entry at each level of a nesting (and a font of its own for
+    // the font cache at each level).
+    QStringList families = f.families();
+    families.prepend(f.family());
+    families.removeDuplicates();
+    font.setFamilies(families);
     widget->setFont(font);
 }
 

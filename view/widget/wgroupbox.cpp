@@ -73,6 +73,24 @@ QString WGroupBox::paletteBackgroundColor() const
     return palette().color(backgroundRole()).name();
 }
 
+// QGroupBox fills a style option, walking up to the window several times, for
+// every event it gets, though only shortcuts, hovering and keys use it: in a
+// deep nesting of groups each event would cost as much as the depth.
+bool WGroupBox::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Shortcut:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::HoverLeave:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return QGroupBox::event(event);
+    default:
+        return QWidget::event(event);
+    }
+}
+
 void WGroupBox::paintEvent(QPaintEvent*)
 {
     QStyleOptionGroupBox option;

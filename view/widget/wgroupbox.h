@@ -35,6 +35,7 @@ public:
     QString titleForegroundColor() const { return m_drawnTitleColor.name(); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -241,6 +241,61 @@ private slots:
         QCOMPARE(margins.right(), 1);
     }
 
+    // What each level of a nesting of groups costs must not grow with the
+    // depth: the font of a group's widgets once named its family again for
+    // every level above it, so that the font cache held a font per level.
+    void deepGroupsKeepTheFontOfTheTop()
+    {
+        QString nested = button(999, 0, 0);
+        int const depth = 60;
+        for (int level = depth - 1; level >= 0; --level)
+            nested = group(100 + level, "", nested);
+        GroupSession s(nested);
+        QFont const top = s.group(100)->getFrame()->getGroupBox()->font();
+        for (int level : {1, depth / 2, depth - 1}) {
+            WGroupFrame* frame = s.group(100 + level)->getFrame();
+            for (QWidget* widget : {static_cast<QWidget*>(frame), static_cast<QWidget*>(frame->getGroupBox())}) {
+                QCOMPARE(widget->font().families(), top.families());
+                QCOMPARE(widget->font().family(), top.family());
+            }
+        }
+        QVERIFY(top.families().size() <= 2);
+    }
+
+    // Every event to a widget of a deep nesting walks up to its window (Qt's
+    // gesture filter, style options): the events per level, up to the
+    // shown window, must not grow with the depth.
+    void deepGroupsTakeAsManyEventsPerLevel()
+    {
+        struct EventCount : QObject {
+            int count = 0;
+            bool eventFilter(QObject* object, QEvent*) override
+            {
+                count += object->isWidgetType();
+                return false;
+            }
+        };
+        double perLevel[2];
+        int const depths[2] = {50, 200};
+        for (int i : {0, 1}) {
+            QString nested = button(999, 0, 0);
+            for (int level = depths[i] - 1; level >= 0; --level)
+                nested = group(100 + level, "", nested);
+            EventCount events;
+            qApp->installEventFilter(&events);
+            {
+                GroupSession s(nested);
+                s.node(1)->getMainWidget()->window()->show();
+                QCoreApplication::processEvents();
+                qApp->removeEventFilter(&events);
+            }
+            perLevel[i] = double(events.count) / depths[i];
+        }
+        QVERIFY2(perLevel[1] <= perLevel[0] * 1.1, qPrintable(QStringLiteral("%1 events per level at 50 levels, %2 at 200")
+                                                                   .arg(perLevel[0])
+                                                                   .arg(perLevel[1])));
+    }
+
     void borderStyle_data()
     {
         QTest::addColumn<QString>("border");
