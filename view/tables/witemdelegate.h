@@ -73,6 +73,9 @@ public:
     static QColor getSelectedColor(QStyleOptionViewItem const& option);
 
 protected:
+    // The item view's options for a cell; a marked cell shows its mark
+    // colours, not the selection's.
+    QStyleOptionViewItem cellOptions(QModelIndex const& index, QStyleOptionViewItem const& option) const;
     // Records on the item what was painted: rectangle, text, font and the
     // background that drawBackground filled.
     static void notePaint(WTableItem* item, QStyleOptionViewItem const& option, QModelIndex const& index,

@@ -159,7 +159,7 @@ bool WPaintedItemDelegate::beginPaint(QPainter* painter, QStyleOptionViewItem co
 QStyleOptionViewItem WPaintedItemDelegate::updatePaintOption(QStyleOptionViewItem const& option,
                                                              QModelIndex const& index) const
 {
-    QStyleOptionViewItem o = setOptions(index, option);
+    QStyleOptionViewItem o = cellOptions(index, option);
     QPersistentModelIndex const editing = currentEditorIndex();
     TablePrivateItemView* const strategy = getStrategy();
     if (editing.isValid() && strategy) {
