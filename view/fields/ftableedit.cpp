@@ -3,6 +3,7 @@
 #include "controller/pixmapfactory.h"
 #include "controller/view.h"
 #include "view/fields/decoration.h"
+#include "view/fields/ripconfig.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/wtablemodel.h"
@@ -74,6 +75,10 @@ void FTableEdit::setWTableItemValue(WTableItem* item, QString const& value) cons
         QString const on = decoration->getAttribute(NAttr::ValueChecked);
         QString const off = decoration->getAttribute(NAttr::ValueUnchecked);
         item->setCheckState(value == on ? Qt::Checked : value == off ? Qt::Unchecked : Qt::PartiallyChecked);
+    } else if (decoration && decoration->getTag() == NName::NodeRipCHECK) {
+        // Two states only: anything but the checked word is unchecked.
+        QString const on = RipConfig::checkWords(decoration->getAttribute(NAttr::Config)).checked;
+        item->setCheckState(value == on ? Qt::Checked : Qt::Unchecked);
     }
     if (decoration && decoration->getAUIIsPassword()) {
         QWidget const* const widget = getTablePrivate() ? getTablePrivate()->getWidget() : nullptr;

@@ -39,6 +39,13 @@ public:
     // there, the view's own way, outside Qt's edit triggers.
     virtual bool isEditableInDisplayArray() const { return false; }
     virtual bool hasEditorOnMouseOver() const { return false; }
+    // A press on the cell that its field would not answer: the view then
+    // does nothing with it.
+    virtual bool refusesPress(QModelIndex const& index) const
+    {
+        Q_UNUSED(index)
+        return false;
+    }
 
     Shared<Decoration> getDecoration(int column) const;
     Shared<NValue> getValueNode(QModelIndex const& index) const;

@@ -6,6 +6,7 @@
 #include "view/fields/flabel.h"
 #include "view/fields/fripbmp.h"
 #include "view/fields/fripbutton.h"
+#include "view/fields/ripconfig.h"
 #include "view/fields/ftextedit.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nvalue.h"
@@ -441,6 +442,13 @@ void WCheckBoxDelegate::paint(QPainter* painter, QStyleOptionViewItem const& opt
     painter->drawPixmap(QRectF(rect), pixmap, QRectF(pixmap.rect()));
 }
 
+bool WCheckBoxDelegate::refusesPress(QModelIndex const& index) const
+{
+    Shared<Decoration> const decoration = getDecoration(-1);
+    return decoration && decoration->getTag() == NName::NodeRipCHECK
+        && RipConfig::isRowBeyondTable(getValueNode(index).node());
+}
+
 void WCheckBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
 {
     auto* const box = qobject_cast<QCheckBox*>(editor);
@@ -450,7 +458,15 @@ void WCheckBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index)
         QSignalBlocker const blocker(box);
         box->setCheckState(Qt::CheckState(state.toInt()));
     }
-    postMousePressEventFromView(editor);
+    // The click that asked for the cell toggles the box once the runtime
+    // made it current, as a field replays it (the release went to the view
+    // long ago): once, as the editor takes its data again on changes.
+    Shared<NValue> const value = getValueNode(index);
+    View* const view = value ? value->getView() : nullptr;
+    if (box && view && view->getClickedField().node() == value.node() && view->getClickKind() == 1) {
+        view->setClickedField(Shared<Node>(), 0);
+        box->animateClick(0);
+    }
 }
 
 void WCheckBoxDelegate::updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option,

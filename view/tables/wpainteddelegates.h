@@ -107,9 +107,11 @@ public:
     bool highlightCurrentCell() const override { return styleHighlightsCurrentCell(); }
     // A display array's box only answers the mouse once it is an editor.
     bool canHaveMouseOver(bool displayArray) const override { return !displayArray; }
+    // A character-mode box answers no press on a row past the table's data.
+    bool refusesPress(QModelIndex const& index) const override;
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
     // The model's check state, then the click that opened the editor, so
-    // that the first click toggles the box.
+    // that the first click on the box toggles it.
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
     void updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option,
                               QModelIndex const& index) const override;
