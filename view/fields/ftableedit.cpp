@@ -80,6 +80,9 @@ void FTableEdit::setWTableItemValue(WTableItem* item, QString const& value) cons
         QString const on = RipConfig::checkWords(decoration->getAttribute(NAttr::Config)).checked;
         item->setCheckState(value == on ? Qt::Checked : Qt::Unchecked);
     }
+    // A bitmap button's cell shows the picture its value names.
+    if (decoration && decoration->getTag() == NName::NodeRipBMP)
+        setWTableItemImage(value);
     if (decoration && decoration->getAUIIsPassword()) {
         QWidget const* const widget = getTablePrivate() ? getTablePrivate()->getWidget() : nullptr;
         QStyle const* const style = widget ? widget->style() : nullptr;

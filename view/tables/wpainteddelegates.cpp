@@ -616,8 +616,12 @@ void WRipBMPDelegate::paint(QPainter* painter, QStyleOptionViewItem const& optio
     if (!button)
         return;
     button->setFixedSize(o.rect.size());
-    if (!item->getImage().isNull())
-        button->setIcon(QIcon(QPixmap::fromImage(item->getImage())));
+    // The paint widget serves every row: each cell gives it its own picture.
+    QPixmap const picture =
+        item->isDecorationPixmap() ? item->getPixmap() : QPixmap::fromImage(item->getImage());
+    button->setIcon(QIcon(picture));
+    if (!picture.isNull())
+        button->setIconSize(picture.size());
     updateHighlightColor(o, index, button);
     copyWidget(button, painter, o);
 }

@@ -386,6 +386,31 @@ private slots:
         s.settle();
         QVERIFY(!column->isMeasuringPicture());
     }
+
+    // A character-mode bitmap button's cell shows the picture its value
+    // names, each row its own, and a new value its new picture.
+    void bitmapButtonCellsShowTheirValuesPicture()
+    {
+        TableRuntime::Options options;
+        options.rows = 50;
+        options.columns = 2;
+        options.decorations.insert(0, "{RipBMP 3000{{width \"10\"}{config \"none.png go\"}}{}}");
+        PictureSession s(options);
+        QVERIFY(s.open());
+        s.answer(s.events());
+        s.settle();
+        auto shows = [&s](int row, QColor const& colour) {
+            QRect const cell = s.view->visualRect(s.model()->index(row, 0));
+            s.view->viewport()->repaint();
+            return !areaOf(s.view->viewport()->grab(cell).toImage(), colour).isEmpty();
+        };
+        for (int row : {0, 1})
+            QVERIFY2(s.serveUntil([&] { return shows(row, rowColour(row)); }), qPrintable(QString::number(row)));
+        QVERIFY(!shows(0, rowColour(1)));
+        s.setCellValue(0, TableRuntime::cellText(1, 0).toUtf8());
+        QVERIFY(s.serveUntil([&] { return shows(0, rowColour(1)); }));
+        QVERIFY(!shows(0, rowColour(0)));
+    }
 };
 
 ZEL_TEST(TestTablePictures);
