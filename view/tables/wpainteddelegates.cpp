@@ -368,6 +368,16 @@ bool WPaintedItemDelegate::styleHighlightsCurrentCell() const
     return !Utilities::isSANoLike(value);
 }
 
+void WPaintedItemDelegate::replayClick(QAbstractButton* button, QModelIndex const& index) const
+{
+    Shared<NValue> const value = getValueNode(index);
+    View* const view = value ? value->getView() : nullptr;
+    if (button && view && view->getClickedField().node() == value.node() && view->getClickKind() == 1) {
+        view->setClickedField(Shared<Node>(), 0);
+        button->animateClick(0);
+    }
+}
+
 // ---- Check boxes ------------------------------------------------------------------------
 
 WCheckBoxDelegate::WCheckBoxDelegate(TablePrivateItemView* strategy, int column)
@@ -458,15 +468,7 @@ void WCheckBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index)
         QSignalBlocker const blocker(box);
         box->setCheckState(Qt::CheckState(state.toInt()));
     }
-    // The click that asked for the cell toggles the box once the runtime
-    // made it current, as a field replays it (the release went to the view
-    // long ago): once, as the editor takes its data again on changes.
-    Shared<NValue> const value = getValueNode(index);
-    View* const view = value ? value->getView() : nullptr;
-    if (box && view && view->getClickedField().node() == value.node() && view->getClickKind() == 1) {
-        view->setClickedField(Shared<Node>(), 0);
-        box->animateClick(0);
-    }
+    replayClick(box, index);
 }
 
 void WCheckBoxDelegate::updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option,
@@ -626,9 +628,9 @@ void WRipBMPDelegate::paint(QPainter* painter, QStyleOptionViewItem const& optio
     copyWidget(button, painter, o);
 }
 
-void WRipBMPDelegate::setEditorData(QWidget* editor, QModelIndex const&) const
+void WRipBMPDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
 {
-    postMousePressEventFromView(editor);
+    replayClick(qobject_cast<QAbstractButton*>(editor), index);
 }
 
 void WRipBMPDelegate::setModelData(QWidget*, QAbstractItemModel*, QModelIndex const&) const
@@ -671,7 +673,7 @@ void WRipButtonDelegate::setEditorData(QWidget* editor, QModelIndex const& index
 {
     if (auto* const button = qobject_cast<WPushButton*>(editor))
         button->setText(index.data(Qt::EditRole).toString());
-    postMousePressEventFromView(editor);
+    replayClick(qobject_cast<QAbstractButton*>(editor), index);
 }
 
 void WRipButtonDelegate::setModelData(QWidget*, QAbstractItemModel*, QModelIndex const&) const

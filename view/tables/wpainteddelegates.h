@@ -90,6 +90,11 @@ protected:
     // names "highlightCurrentCell", and then unless the table's style says
     // no.
     bool styleHighlightsCurrentCell() const;
+    // The click that asked the runtime for the cell clicks the button the
+    // cell opened once the runtime made it current, as a field replays it
+    // (the release went to the view long ago). Once: the editor takes its
+    // data again on changes.
+    void replayClick(QAbstractButton* button, QModelIndex const& index) const;
 
 private:
     int m_paintedColumn;

@@ -165,6 +165,31 @@ private slots:
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentColumn \"%1\"}").arg(int(Rip))), qPrintable(asked));
     }
+
+    // A click on a character-mode button cell performs the action its
+    // "config" names, once the runtime made the cell current.
+    void buttonCellsPerformTheirAction_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::newRow("RipBUTTON") << QByteArray("{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}");
+        QTest::newRow("RipBMP") << QByteArray("{RipBMP 3001{{width \"6\"}{config \"none.png go\"}}{}}");
+    }
+    void buttonCellsPerformTheirAction()
+    {
+        QFETCH(QByteArray, decoration);
+        TableRuntime::Options options = checkTable("InputArray", 50);
+        options.decorations[Check] = decoration;
+        options.columnValues[Check] = QStringLiteral("Send");
+        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+        CheckSession s(options);
+        QVERIFY(s.start());
+        s.press(2, Check);
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+        s.answer(asked);
+        QString const performed = s.events();
+        QVERIFY2(performed.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), qPrintable(performed));
+    }
 };
 
 ZEL_TEST(TestCheckCells);
