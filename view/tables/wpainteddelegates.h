@@ -115,8 +115,8 @@ public:
     // A character-mode box answers no press on a row past the table's data.
     bool refusesPress(QModelIndex const& index) const override;
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
-    // The model's check state, then the click that opened the editor, so
-    // that the first click on the box toggles it.
+    // The model's check state, then the click that asked for the cell, so
+    // that the first click toggles the box.
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
     void updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option,
                               QModelIndex const& index) const override;

@@ -8,10 +8,10 @@
 #include "view/forms/boxcontainer.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/nmatrix.h"
+#include "view/tables/wtablemodel.h"
 #include "view/tree/names.h"
 #include "view/widget/wbasegrid.h"
 #include "view/widget/wboxlayout.h"
-#include "view/tables/wtablemodel.h"
 #include "view/widget/wlabel.h"
 #include "view/widget/wlineedit.h"
 
