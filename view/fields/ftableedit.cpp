@@ -114,8 +114,11 @@ void FTableEdit::setWTableItemImageInt(QString const& name)
         return;
     }
     m_requestedName = name;
+    // A bitmap button's pictures are cached only when its style says so.
+    bool const bitmap = getDecoration() && getDecoration()->getTag() == NName::NodeRipBMP;
     if (view && value)
-        view->getPixmap(Shared<Node>(value), name, value->usesImageCache(), false, false);
+        view->getPixmap(Shared<Node>(value), name,
+                        bitmap ? cacheImageIfStyle(Shared<Node>(value)) : value->usesImageCache(), false, false);
 }
 
 void FTableEdit::setPixmap(QPixmap const& pixmap, QString const& name, bool, Node::pixmapType)
