@@ -85,6 +85,9 @@ bool FRipCHECK::mousePress(WCheckBox* box, QMouseEvent* event)
         return true;
     if (!box->isEnabled() || !RipConfig::inCurrentWindow(*this))
         return true;
+    // An empty row below the table's data does not react.
+    if (RipConfig::isRowBeyondTable(holder.node()))
+        return true;
     if (isCurrentField())
         return isReadOnly();
     // The box toggles once the runtime made the field current (setFocus).

@@ -3,6 +3,7 @@
 #include "controller/pixmapfactory.h"
 #include "controller/view.h"
 #include "view/fields/decoration.h"
+#include "view/fields/ripconfig.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/wtablemodel.h"
@@ -74,7 +75,14 @@ void FTableEdit::setWTableItemValue(WTableItem* item, QString const& value) cons
         QString const on = decoration->getAttribute(NAttr::ValueChecked);
         QString const off = decoration->getAttribute(NAttr::ValueUnchecked);
         item->setCheckState(value == on ? Qt::Checked : value == off ? Qt::Unchecked : Qt::PartiallyChecked);
+    } else if (decoration && decoration->getTag() == NName::NodeRipCHECK) {
+        // Two states only: anything but the checked word is unchecked.
+        QString const on = RipConfig::checkWords(decoration->getAttribute(NAttr::Config)).checked;
+        item->setCheckState(value == on ? Qt::Checked : Qt::Unchecked);
     }
+    // A bitmap button's cell shows the picture its value names.
+    if (decoration && decoration->getTag() == NName::NodeRipBMP)
+        setWTableItemImage(value);
     if (decoration && decoration->getAUIIsPassword()) {
         QWidget const* const widget = getTablePrivate() ? getTablePrivate()->getWidget() : nullptr;
         QStyle const* const style = widget ? widget->style() : nullptr;
@@ -106,8 +114,11 @@ void FTableEdit::setWTableItemImageInt(QString const& name)
         return;
     }
     m_requestedName = name;
+    // A bitmap button's pictures are cached only when its style says so.
+    bool const bitmap = getDecoration() && getDecoration()->getTag() == NName::NodeRipBMP;
     if (view && value)
-        view->getPixmap(Shared<Node>(value), name, value->usesImageCache(), false, false);
+        view->getPixmap(Shared<Node>(value), name,
+                        bitmap ? cacheImageIfStyle(Shared<Node>(value)) : value->usesImageCache(), false, false);
 }
 
 void FTableEdit::setPixmap(QPixmap const& pixmap, QString const& name, bool, Node::pixmapType)

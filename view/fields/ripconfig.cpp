@@ -4,6 +4,8 @@
 #include "view/actions/actionmanager.h"
 #include "view/actions/actionnode.h"
 #include "view/fields/fwidget.h"
+#include "view/forms/nvalue.h"
+#include "view/tree/names.h"
 #include "view/windows/nwindow.h"
 
 #include <QWidget>
@@ -109,6 +111,19 @@ void requestFocus(FWidget& adapter)
     if (View* const view = adapter.getView())
         view->setClickedField(Shared<Node>(holder.node()), 1);
     holder->sendFocusRequest(-1);
+}
+
+bool isRowBeyondTable(Node const* holder)
+{
+    auto const* const cell = dynamic_cast<NValue const*>(holder);
+    Node const* const container = cell ? cell->getContainer().node() : nullptr;
+    Shared<Node> const table = container ? container->getParent() : Shared<Node>();
+    if (!table || table->getTag() != NName::NodeTable)
+        return false;
+    int const row = cell->getPageRow() + table->getAUIOffset();
+    Shared<Node> const main = cell->getMainContainer();
+    int const limit = main && main->getDialogType() == NEnum::Construct ? 1 : table->getAUISize();
+    return row >= limit;
 }
 
 } // namespace RipConfig

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class FWidget;
+class Node;
 class QWidget;
 
 // What the Rip fields of traditional screens have in common: the words of
@@ -63,6 +64,11 @@ bool isKeyField(FWidget const& adapter);
 // field (click kind 1) and asks the runtime for the focus with cursor -1.
 // The caller decides whether the click wants it.
 void requestFocus(FWidget& adapter);
+
+// A RipCHECK cell of a table answers presses only on the table's rows: a
+// row at or past its "size" (counted from its "offset"), or in construct
+// mode past the first row, does not react. False for any other holder.
+bool isRowBeyondTable(Node const* holder);
 
 } // namespace RipConfig
 

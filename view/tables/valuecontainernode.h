@@ -71,6 +71,8 @@ public:
     int getColumnPixelWidth(int width);
     // The decoration's width changed: the next size asked measures again.
     void forgetCellSize();
+    // An image cell's measurement waits for its final picture.
+    bool isMeasuringPicture() const { return m_imageProbe != nullptr; }
     // The picture an image measurement asked for resizes the cells;
     // everything else is the node's.
     void setPixmap(QPixmap const& pixmap, QString const& name, bool background, pixmapType type) override;

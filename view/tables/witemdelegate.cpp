@@ -117,7 +117,7 @@ void WItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
 {
     if (cannotPaint(index))
         return;
-    QStyleOptionViewItem o = setOptions(index, option);
+    QStyleOptionViewItem o = cellOptions(index, option);
     QPersistentModelIndex const editing = currentEditorIndex();
     if (editing.isValid() && m_strategy) {
         QWidget* const editor = m_strategy->indexWidget(editing);
@@ -137,6 +137,16 @@ void WItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
         paintCellPixmap(painter, o, item->getPixmap());
     drawDisplay(painter, o, o.rect, item->getText());
     painter->restore();
+}
+
+QStyleOptionViewItem WItemDelegate::cellOptions(QModelIndex const& index, QStyleOptionViewItem const& option) const
+{
+    QStyleOptionViewItem o = setOptions(index, option);
+    WTableModel const* const model = qobject_cast<WTableModel const*>(index.model());
+    WTableItem const* const item = model ? model->getItem(index) : nullptr;
+    if (item && item->isMarked())
+        o.state &= ~QStyle::State_Selected;
+    return o;
 }
 
 QColor WItemDelegate::getSelectedColor(QStyleOptionViewItem const& option)

@@ -39,6 +39,13 @@ public:
     // there, the view's own way, outside Qt's edit triggers.
     virtual bool isEditableInDisplayArray() const { return false; }
     virtual bool hasEditorOnMouseOver() const { return false; }
+    // A press on the cell that its field would not answer: the view then
+    // does nothing with it.
+    virtual bool refusesPress(QModelIndex const& index) const
+    {
+        Q_UNUSED(index)
+        return false;
+    }
 
     Shared<Decoration> getDecoration(int column) const;
     Shared<NValue> getValueNode(QModelIndex const& index) const;
@@ -73,6 +80,9 @@ public:
     static QColor getSelectedColor(QStyleOptionViewItem const& option);
 
 protected:
+    // The item view's options for a cell; a marked cell shows its mark
+    // colours, not the selection's.
+    QStyleOptionViewItem cellOptions(QModelIndex const& index, QStyleOptionViewItem const& option) const;
     // Records on the item what was painted: rectangle, text, font and the
     // background that drawBackground filled.
     static void notePaint(WTableItem* item, QStyleOptionViewItem const& option, QModelIndex const& index,

@@ -8,6 +8,7 @@
 #include "view/fields/fripbutton.h"
 #include "view/fields/ftextedit.h"
 #include "view/fields/fwidget.h"
+#include "view/fields/ripconfig.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/abstractitemview.h"
 #include "view/tables/ntable.h"
@@ -159,7 +160,7 @@ bool WPaintedItemDelegate::beginPaint(QPainter* painter, QStyleOptionViewItem co
 QStyleOptionViewItem WPaintedItemDelegate::updatePaintOption(QStyleOptionViewItem const& option,
                                                              QModelIndex const& index) const
 {
-    QStyleOptionViewItem o = setOptions(index, option);
+    QStyleOptionViewItem o = cellOptions(index, option);
     QPersistentModelIndex const editing = currentEditorIndex();
     TablePrivateItemView* const strategy = getStrategy();
     if (editing.isValid() && strategy) {
@@ -367,6 +368,16 @@ bool WPaintedItemDelegate::styleHighlightsCurrentCell() const
     return !Utilities::isSANoLike(value);
 }
 
+void WPaintedItemDelegate::replayClick(QAbstractButton* button, QModelIndex const& index) const
+{
+    Shared<NValue> const value = getValueNode(index);
+    View* const view = value ? value->getView() : nullptr;
+    if (button && view && view->getClickedField().node() == value.node() && view->getClickKind() == 1) {
+        view->setClickedField(Shared<Node>(), 0);
+        button->animateClick(0);
+    }
+}
+
 // ---- Check boxes ------------------------------------------------------------------------
 
 WCheckBoxDelegate::WCheckBoxDelegate(TablePrivateItemView* strategy, int column)
@@ -441,6 +452,13 @@ void WCheckBoxDelegate::paint(QPainter* painter, QStyleOptionViewItem const& opt
     painter->drawPixmap(QRectF(rect), pixmap, QRectF(pixmap.rect()));
 }
 
+bool WCheckBoxDelegate::refusesPress(QModelIndex const& index) const
+{
+    Shared<Decoration> const decoration = getDecoration(-1);
+    return decoration && decoration->getTag() == NName::NodeRipCHECK
+        && RipConfig::isRowBeyondTable(getValueNode(index).node());
+}
+
 void WCheckBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
 {
     auto* const box = qobject_cast<QCheckBox*>(editor);
@@ -450,7 +468,7 @@ void WCheckBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index)
         QSignalBlocker const blocker(box);
         box->setCheckState(Qt::CheckState(state.toInt()));
     }
-    postMousePressEventFromView(editor);
+    replayClick(box, index);
 }
 
 void WCheckBoxDelegate::updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option,
@@ -600,15 +618,19 @@ void WRipBMPDelegate::paint(QPainter* painter, QStyleOptionViewItem const& optio
     if (!button)
         return;
     button->setFixedSize(o.rect.size());
-    if (!item->getImage().isNull())
-        button->setIcon(QIcon(QPixmap::fromImage(item->getImage())));
+    // The paint widget serves every row: each cell gives it its own picture.
+    QPixmap const picture =
+        item->isDecorationPixmap() ? item->getPixmap() : QPixmap::fromImage(item->getImage());
+    button->setIcon(QIcon(picture));
+    if (!picture.isNull())
+        button->setIconSize(picture.size());
     updateHighlightColor(o, index, button);
     copyWidget(button, painter, o);
 }
 
-void WRipBMPDelegate::setEditorData(QWidget* editor, QModelIndex const&) const
+void WRipBMPDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
 {
-    postMousePressEventFromView(editor);
+    replayClick(qobject_cast<QAbstractButton*>(editor), index);
 }
 
 void WRipBMPDelegate::setModelData(QWidget*, QAbstractItemModel*, QModelIndex const&) const
@@ -651,7 +673,7 @@ void WRipButtonDelegate::setEditorData(QWidget* editor, QModelIndex const& index
 {
     if (auto* const button = qobject_cast<WPushButton*>(editor))
         button->setText(index.data(Qt::EditRole).toString());
-    postMousePressEventFromView(editor);
+    replayClick(qobject_cast<QAbstractButton*>(editor), index);
 }
 
 void WRipButtonDelegate::setModelData(QWidget*, QAbstractItemModel*, QModelIndex const&) const

@@ -90,6 +90,11 @@ protected:
     // names "highlightCurrentCell", and then unless the table's style says
     // no.
     bool styleHighlightsCurrentCell() const;
+    // The click that asked the runtime for the cell clicks the button the
+    // cell opened once the runtime made it current, as a field replays it
+    // (the release went to the view long ago). Once: the editor takes its
+    // data again on changes.
+    void replayClick(QAbstractButton* button, QModelIndex const& index) const;
 
 private:
     int m_paintedColumn;
@@ -107,8 +112,10 @@ public:
     bool highlightCurrentCell() const override { return styleHighlightsCurrentCell(); }
     // A display array's box only answers the mouse once it is an editor.
     bool canHaveMouseOver(bool displayArray) const override { return !displayArray; }
+    // A character-mode box answers no press on a row past the table's data.
+    bool refusesPress(QModelIndex const& index) const override;
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
-    // The model's check state, then the click that opened the editor, so
+    // The model's check state, then the click that asked for the cell, so
     // that the first click toggles the box.
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
     void updateEditorGeometry(QWidget* editor, QStyleOptionViewItem const& option,

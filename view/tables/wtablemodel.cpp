@@ -66,6 +66,17 @@ void WTableItem::setPalette(WColor const& foreground, WColor const& background)
     m_updatePending = true;
 }
 
+QColor const WTableItem::MarkBackground(Qt::red);
+QColor const WTableItem::MarkForeground(Qt::yellow);
+
+void WTableItem::setMarked(bool on)
+{
+    if (on == m_marked)
+        return;
+    m_marked = on;
+    m_updatePending = true;
+}
+
 void WTableItem::setCheckState(int state)
 {
     if (m_checkState.isValid() && m_checkState.toInt() == state)
@@ -101,7 +112,11 @@ void WTableItem::setPixmap(QPixmap const& pixmap, QString const& name)
 
 void WTableItem::setValueNode(Shared<NValue> const& value)
 {
-    m_valueId = value ? value->getId() : -1;
+    int const id = value ? value->getId() : -1;
+    // A mark belongs to the cell it was set for.
+    if (id != m_valueId)
+        setMarked(false);
+    m_valueId = id;
 }
 
 void WTableItem::update()
@@ -358,9 +373,9 @@ QVariant WTableModel::data(QModelIndex const& index, int role) const
     case Qt::TextAlignmentRole:
         return int(item->getAlignment());
     case Qt::BackgroundRole:
-        return QColor(item->getBackgroundColor());
+        return item->isMarked() ? WTableItem::MarkBackground : QColor(item->getBackgroundColor());
     case Qt::ForegroundRole:
-        return QColor(item->getForegroundColor());
+        return item->isMarked() ? WTableItem::MarkForeground : QColor(item->getForegroundColor());
     case Qt::CheckStateRole:
         return item->getCheckState();
     default:

@@ -82,6 +82,13 @@ public:
     // model's rows.
     void setSummaryItem(bool on) { m_summaryItem = on; }
     bool isSummaryItem() const { return m_summaryItem; }
+    // The blinking mark of a selected node: while set the cell paints in
+    // the mark colours, over its own colours and the selection's, and
+    // nothing the cell holds changes.
+    void setMarked(bool on);
+    bool isMarked() const { return m_marked; }
+    static QColor const MarkBackground;
+    static QColor const MarkForeground;
 
     // Repaints the cell when it changed since the last update.
     void update();
@@ -137,6 +144,7 @@ private:
     bool m_refreshing = false;
     bool m_decorationIsPixmap = false;
     bool m_summaryItem = false;
+    bool m_marked = false;
 };
 
 // The item model of a table view. The runtime holds every row; the model

@@ -504,6 +504,8 @@ void WTableView::mousePressEvent(QMouseEvent* event)
             selectionModel()->setCurrentIndex(savedCurrent, QItemSelectionModel::NoUpdate);
     };
     auto* const delegate = qobject_cast<WItemDelegate*>(m_strategy->itemDelegateForColumn(index.column()));
+    if (delegate && delegate->refusesPress(index))
+        return;
     if (t->getDialogType() == NEnum::DisplayArray && delegate && delegate->isEditableInDisplayArray()) {
         openCurrentDisplayEditor(event, index);
         return;

@@ -3,13 +3,16 @@
 #include "controller/timermanager.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/fields/decoration.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/boxcontainer.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/nmatrix.h"
+#include "view/tables/wtablemodel.h"
 #include "view/tree/names.h"
 #include "view/widget/wbasegrid.h"
 #include "view/widget/wboxlayout.h"
+#include "view/widget/wlabel.h"
 #include "view/widget/wlineedit.h"
 
 #include <QTimerEvent>
@@ -35,6 +38,23 @@ bool isSeparateMatrix(Node const* node)
 FWidget* cellAdapter(NValue const* cell)
 {
     return cell->getTableEditor() ? cell->getTableEditor() : cell->getFWidget();
+}
+
+bool hasDecoration(NValue const* cell, char const* tag)
+{
+    Decoration const* const decoration = cell->getDecoration().data();
+    return decoration && decoration->getTag() == tag;
+}
+
+// The item of a cell that a table view paints: no widget shows it, and an
+// image cell's picture is not marked.
+WTableItem* paintedItem(NValue const* cell)
+{
+    FWidget* const adapter = cellAdapter(cell);
+    if (!adapter || adapter->getEditor() || adapter->getWidget() || !cell->isInWTableView()
+        || hasDecoration(cell, NName::NodeImage))
+        return nullptr;
+    return adapter->getTableItemDebug();
 }
 } // namespace
 
@@ -183,7 +203,7 @@ void NodeSelection::checkValueNode(Shared<NValue> const& cell, Shared<Node> cons
     if (!adapter || !isContainer(container))
         return;
     QWidget* const widget = adapter->getEditor() ? static_cast<QWidget*>(adapter->getEditor()) : adapter->getWidget();
-    if (widget)
+    if (widget || paintedItem(cell.data()))
         addBlinkWidget(widget, Shared<Node>(cell), selected);
 }
 
@@ -195,14 +215,21 @@ NodeBlink* NodeSelection::addBlinkWidget(QWidget* widget, Shared<Node> const& no
     record->node = node;
     if (node->getTag() == NName::NodeFormField || node->getTag() == NName::NodeValue) {
         // A field's widget is only enabled meanwhile; its line edit (a
-        // cell's editor's, while one is open) blinks.
-        record->fieldWidget = widget;
-        record->savedFieldEnabled = widget->isEnabled();
-        widget->setEnabled(true);
+        // cell's editor's, while one is open) blinks. A cell without one
+        // blinks itself: its item's mark, or its label's blink colour.
         auto* const cell = dynamic_cast<NValue*>(node.node());
         auto* const holder = dynamic_cast<FormElement*>(node.node());
         FWidget* const adapter = cell ? cellAdapter(cell) : (holder ? holder->getFWidget() : nullptr);
+        if (widget) {
+            record->fieldWidget = widget;
+            record->savedFieldEnabled = widget->isEnabled();
+            widget->setEnabled(true);
+        }
         widget = adapter ? adapter->getEditor() : nullptr;
+        if (cell && !widget) {
+            record->value = Shared<NValue>(cell);
+            setValueBlink(cell, true);
+        }
     }
     if (widget) {
         record->widget = widget;
@@ -252,6 +279,8 @@ void NodeSelection::setBlink(NodeBlink* record, bool on)
             widget->setEnabled(record->savedEnabled);
         }
     }
+    if (record->value)
+        setValueBlink(record->value.data(), on);
     if (record->fieldWidget && !on)
         record->fieldWidget->setEnabled(record->savedFieldEnabled);
     if (record->grid) {
@@ -264,6 +293,22 @@ void NodeSelection::setBlink(NodeBlink* record, bool on)
             record->box->doDebugOn();
         else
             record->box->doDebugOff();
+    }
+}
+
+void NodeSelection::setValueBlink(NValue* cell, bool on)
+{
+    if (isSeparateMatrix(cell->getContainer().node())) {
+        FWidget* const adapter = cell->getFWidget();
+        if (hasDecoration(cell, NName::NodeLabel) && adapter)
+            if (auto* const label = qobject_cast<WLabel*>(adapter->getWidget()))
+                label->setBlink(on);
+        return;
+    }
+    // The item is looked up each time: the runtime may move the window.
+    if (WTableItem* const item = paintedItem(cell)) {
+        item->setMarked(on);
+        item->update();
     }
 }
 

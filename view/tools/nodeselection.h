@@ -21,6 +21,9 @@ struct NodeBlink {
     QPointer<WBoxLayout> box;      // a box whose debug frames blink
     Shared<Node> selectedNode;
     Shared<Node> node; // what shows the selected node
+    // A cell shown without a widget of its own: a painted table cell
+    // (its item takes the mark) or a separate screen array's label.
+    Shared<NValue> value;
     bool savedAutoFill = false;
     QPalette savedPalette;
     bool savedEnabled = true;
@@ -55,8 +58,8 @@ protected:
 private:
     void addBlinkNode(Shared<Node> const& node);
     // The cells of a table's leading columns, of a value list, or one cell:
-    // those shown by a widget (a separate screen array's fields, a table's
-    // open cell editor) blink; painted cells do not.
+    // a cell's widget (a separate screen array's field, a table's open cell
+    // editor) blinks red, a painted table cell through its item's mark.
     void checkTableNode(Node* table, Shared<Node> const& selected);
     void checkValueListNode(Node* list, Shared<Node> const& selected);
     void checkValueNode(Shared<NValue> const& cell, Shared<Node> const& selected);
@@ -66,6 +69,7 @@ private:
     void removeFromBlinkList(Shared<Node> const& selected, Shared<Node> const& node, bool putBack);
     void clearBlinkList();
     void setBlink(NodeBlink* record, bool on);
+    void setValueBlink(NValue* cell, bool on);
     void restartTimer();
     void stopTimer();
 

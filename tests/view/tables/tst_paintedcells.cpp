@@ -2,6 +2,9 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/tablesession.h"
 #include "view/tables/wpainteddelegates.h"
+#include "view/forms/nvalue.h"
+#include "view/tools/nodeselection.h"
+#include "view/tree/names.h"
 #include "view/widget/wlabel.h"
 #include "view/widget/wtextedit.h"
 #include "view/widget/wtexteditwithsearch.h"
@@ -19,6 +22,7 @@
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimerEvent>
 
 #include <functional>
 
@@ -515,6 +519,72 @@ private slots:
         // view's own rows).
         QVERIFY2(check->cachedPixmapCount() < WPaintedItemDelegate::MaxCachedPixmaps / 4,
                  qPrintable(QString::number(check->cachedPixmapCount())));
+    }
+
+    // A painted cell of a selected node blinks in the mark colours, also on
+    // the selected row of a display array, and only its own cell repaints;
+    // what the cell holds (its colours, its "reverse" and "color") is
+    // untouched, and after the ninth tick it paints as before. A selected
+    // table marks the cells of its columns.
+    void selectedPaintedCellsBlink()
+    {
+        PaintedSession s(paintedTable("DisplayArray"));
+        QVERIFY(s.start());
+        NodeSelection* const selection = s.session()->getNodeSelection();
+        auto tick = [&]() {
+            int const id = selection->getTimerId();
+            if (!id)
+                return false;
+            QTimerEvent event(id);
+            QCoreApplication::sendEvent(selection, &event);
+            QCoreApplication::processEvents();
+            return true;
+        };
+        auto background = [&](int row, int column) {
+            s.view->viewport()->repaint();
+            return s.model()->getItem(s.cell(row, column))->getLastPaintedBackground();
+        };
+        QColor const selectedBefore = background(0, Check);
+        QColor const plainBefore = background(1, Check);
+        QVERIFY(selectedBefore != plainBefore);
+        Shared<Node> const cell(s.node()->getValue(1, Check).node());
+        QVERIFY(cell);
+
+        selection->setNodeSelection(cell, true);
+        QCOMPARE(selection->getBlinkList().size(), 1);
+        WTableItem* const item = s.model()->getItem(s.cell(1, Check));
+        WTableItem* const neighbour = s.model()->getItem(s.cell(1, Text));
+        QVERIFY(item->isMarked());
+        QString phases;
+        int neighbourPaints = neighbour->getPaintCount();
+        int cellPaints = item->getPaintCount();
+        while (tick()) {
+            QCoreApplication::processEvents();
+            phases += item->isMarked() ? QLatin1Char('+') : QLatin1Char('-');
+            QVERIFY(item->getPaintCount() > cellPaints);
+            cellPaints = item->getPaintCount();
+        }
+        QCOMPARE(phases, QStringLiteral("-+-+-+-+-"));
+        QCOMPARE(neighbour->getPaintCount(), neighbourPaints);
+        QVERIFY(!s.node()->getValue(1, Check)->isAUIReverseUsed());
+        QVERIFY(!s.node()->getValue(1, Check)->isAUIColorUsed());
+        QCOMPARE(background(1, Check), plainBefore);
+
+        // The whole table: every column's cells, the selected row's too.
+        selection->setSelection({Shared<Node>(s.node())});
+        QVERIFY(selection->getBlinkList().size() >= 2 * Columns);
+        QVERIFY(tick()); // off
+        QVERIFY(tick()); // on
+        for (int column : {int(Text), int(Check), int(CheckText)}) {
+            QCOMPARE(background(0, column), WTableItem::MarkBackground);
+            QCOMPARE(background(1, column), WTableItem::MarkBackground);
+            QCOMPARE(s.cell(1, column).data(Qt::ForegroundRole).value<QColor>(), WTableItem::MarkForeground);
+        }
+        while (tick()) {
+        }
+        QCOMPARE(background(0, Check), selectedBefore);
+        QCOMPARE(background(1, Check), plainBefore);
+        selection->clearSelection();
     }
 
     // The current check-box cell of an input edits with the real check box,

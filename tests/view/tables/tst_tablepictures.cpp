@@ -4,6 +4,8 @@
 #include "tests/support/runtimefiletransfer.h"
 #include "tests/view/tables/tablesession.h"
 #include "view/fields/fimage.h"
+#include "view/tables/ntablecolumn.h"
+#include "view/tables/valuecontainernode.h"
 #include "view/tables/wpictureflow.h"
 
 #include <QElapsedTimer>
@@ -339,6 +341,75 @@ private slots:
         QRect cell;
         QVERIFY(s.serveUntil([&] { return shownIn(1, &cell).isEmpty(); }));
         QVERIFY(!shownIn(0, &cell).isEmpty());
+    }
+
+    // An Image column measures its cells on the column's own picture: the
+    // placeholder shown while the runtime sends the file sizes them first
+    // and keeps the measurement open; the picture sizes them again (its
+    // size, the header grip margin on both sides, 3 pixels more in height)
+    // and ends it.
+    void imageColumnMeasuresOnItsPicture()
+    {
+        TableRuntime::Options options;
+        options.rows = 5;
+        options.columns = 2;
+        options.decorations.insert(0, "{Image 3000{{width \"4\"}{image \"probe.png\"}}{}}");
+        PictureSession s(options);
+        s.files.insert("probe.png", PngFixtures::small(90, 70, Qt::blue));
+        s.hold = true;
+        QVERIFY(s.open());
+        QVERIFY(s.serveUntil([&] { return s.held.contains("probe.png"); }));
+        auto* const column = static_cast<ValueContainerNode*>(s.node()->getColumn(0).node());
+        QVERIFY(column->isMeasuringPicture());
+        int const grip = QApplication::style()->pixelMetric(QStyle::PM_HeaderGripMargin);
+        int const placeholderWidth = column->getColumnPixelWidth(0);
+        int const placeholderHeight = column->getMinimumRowHeight();
+        QVERIFY2(placeholderWidth < 90 + 2 * grip && placeholderHeight < 70 + 3,
+                 qPrintable(QStringLiteral("%1x%2").arg(placeholderWidth).arg(placeholderHeight)));
+
+        s.hold = false;
+        RuntimeFileTransfer::sendFile(s.runtime, s.held.take("probe.png"), s.files.value("probe.png"), "probe.png");
+        QVERIFY(s.serveUntil([&] { return !column->isMeasuringPicture(); }));
+        // Both measured the same way: the placeholder (12 x 10) and the
+        // picture (90 x 70) take the same frame around them.
+        int const frameX = column->getColumnPixelWidth(0) - 2 * grip - 90;
+        int const frameY = column->getMinimumRowHeight() - 3 - 70;
+        QVERIFY(frameX >= 0 && frameY >= 0);
+        QCOMPARE(placeholderWidth - 2 * grip - 12, frameX);
+        QCOMPARE(placeholderHeight - 3 - 10, frameY);
+        // The cells' own pictures, held meanwhile, come too.
+        for (auto held = s.held.cbegin(); held != s.held.cend(); ++held)
+            if (s.files.contains(held.key()))
+                RuntimeFileTransfer::sendFile(s.runtime, held.value(), s.files.value(held.key()), held.key());
+        s.held.clear();
+        s.answer(s.events());
+        s.settle();
+        QVERIFY(!column->isMeasuringPicture());
+    }
+
+    // A character-mode bitmap button's cell shows the picture its value
+    // names, each row its own, and a new value its new picture.
+    void bitmapButtonCellsShowTheirValuesPicture()
+    {
+        TableRuntime::Options options;
+        options.rows = 50;
+        options.columns = 2;
+        options.decorations.insert(0, "{RipBMP 3000{{width \"10\"}{config \"none.png go\"}}{}}");
+        PictureSession s(options);
+        QVERIFY(s.open());
+        s.answer(s.events());
+        s.settle();
+        auto shows = [&s](int row, QColor const& colour) {
+            QRect const cell = s.view->visualRect(s.model()->index(row, 0));
+            s.view->viewport()->repaint();
+            return !areaOf(s.view->viewport()->grab(cell).toImage(), colour).isEmpty();
+        };
+        for (int row : {0, 1})
+            QVERIFY2(s.serveUntil([&] { return shows(row, rowColour(row)); }), qPrintable(QString::number(row)));
+        QVERIFY(!shows(0, rowColour(1)));
+        s.setCellValue(0, TableRuntime::cellText(1, 0).toUtf8());
+        QVERIFY(s.serveUntil([&] { return shows(0, rowColour(1)); }));
+        QVERIFY(!shows(0, rowColour(0)));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "view/forms/boxcontainer.h"
 #include "view/tools/nodeselection.h"
 #include "view/widget/wboxlayout.h"
+#include "view/widget/wlabel.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -136,6 +137,39 @@ private slots:
         QCOMPARE(phases, QStringLiteral("--- +++ --- +++ --- +++ --- +++ --- "));
         for (QLineEdit* edit : edits)
             QVERIFY(!edit->isEnabled());
+    }
+
+    // A separate screen array's label cells blink in the label's blink
+    // colour and keep their own background after.
+    void arrayLabelsBlink()
+    {
+        FormSession session(QStringLiteral(
+            "{Matrix 50 {{pageSize \"2\"}{stepY \"2\"}{bufferSize \"2\"}{size \"2\"}} {{Label 51 {{width \"8\"}} {}}"
+            "{ValueList 52 {} {{Value 53 {{value \"a\"}} {}}{Value 54 {{value \"b\"}} {}}}}}}"));
+        QVERIFY(session.ok);
+        QList<WLabel*> labels;
+        for (int id : {53, 54}) {
+            auto* const label = qobject_cast<WLabel*>(session.node(id)->getMainWidget());
+            QVERIFY(label);
+            labels << label;
+        }
+        QColor const before = labels.first()->palette().color(labels.first()->backgroundRole());
+        NodeSelection* const selection = session.view.getNodeSelection();
+        selection->setNodeSelection(session.node(51), true);
+        QCOMPARE(selection->getBlinkList().size(), 2);
+        QString phases;
+        while (int const id = selection->getTimerId()) {
+            QTimerEvent event(id);
+            QCoreApplication::sendEvent(selection, &event);
+            for (WLabel* label : labels)
+                phases += label->isBlink()
+                        && label->palette().color(label->backgroundRole()) == WLabel::BlinkColor
+                    ? QLatin1Char('+')
+                    : QLatin1Char('-');
+            phases += QLatin1Char(' ');
+        }
+        QCOMPARE(phases, QStringLiteral("-- ++ -- ++ -- ++ -- ++ -- "));
+        QCOMPARE(labels.first()->palette().color(labels.first()->backgroundRole()), before);
     }
 
     // Deselecting in a highlighted phase puts the widget back at once; a

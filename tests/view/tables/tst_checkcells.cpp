@@ -1,0 +1,196 @@
+#include "tests/common/testrunner.h"
+#include "tests/view/tables/tablesession.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+// The painted check-box cells of the CheckBox and character-mode RipCHECK
+// kinds against a scripted runtime on 127.0.0.1: what they show, how a
+// click and Space toggle them through the field the cell opens, and the
+// rows a RipCHECK cell does not answer.
+
+namespace {
+
+using TableSession::configure;
+
+enum CheckColumn { Text, Check, Rip, CheckColumns };
+
+TableRuntime::Options checkTable(QByteArray const& dialogType, int rows)
+{
+    TableRuntime::Options options;
+    options.dialogType = dialogType;
+    options.columns = CheckColumns;
+    options.rows = rows;
+    options.dialog = dialogType != "DisplayArray";
+    options.decorations[Check] = "{CheckBox 3001{{width \"6\"}{valueChecked \"on\"}{valueUnchecked \"off\"}}{}}";
+    options.decorations[Rip] = "{RipCHECK 3002{{width \"6\"}{config \"Y N {Paid}\"}}{}}";
+    options.columnValues[Check] = QStringLiteral("off");
+    options.columnValues[Rip] = QStringLiteral("N");
+    return options;
+}
+
+struct CheckSession : TableSession::Session {
+    using TableSession::Session::Session;
+
+    QModelIndex cell(int qtRow, int column) const { return model()->index(qtRow, column); }
+    int state(int qtRow, int column) const { return cell(qtRow, column).data(Qt::CheckStateRole).toInt(); }
+    void press(int qtRow, int column)
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell(qtRow, column)).center());
+    }
+    // The value the cell's field sends when the runtime asks for it.
+    QString sentValue(int pageRow, int column)
+    {
+        node()->askForValueValidation(false);
+        QString const sent = events();
+        QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"")
+                                   .arg(TableRuntime::valueId(column, pageRow));
+        int const at = sent.indexOf(prefix);
+        if (at < 0)
+            return QStringLiteral("<none in %1>").arg(sent);
+        int const start = at + prefix.size();
+        answer(sent);
+        return sent.mid(start, sent.indexOf(QLatin1Char('"'), start) - start);
+    }
+};
+
+} // namespace
+
+class TestCheckCells : public QObject {
+    Q_OBJECT
+private slots:
+    // A RipCHECK cell paints checked for its first word only: the second
+    // word and any other value paint unchecked (it has no third state).
+    void ripCheckCellsShowTheirWord_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("state");
+        QTest::newRow("checked word") << QStringLiteral("Y") << int(Qt::Checked);
+        QTest::newRow("unchecked word") << QStringLiteral("N") << int(Qt::Unchecked);
+        QTest::newRow("another value") << QStringLiteral("x") << int(Qt::Unchecked);
+        QTest::newRow("special value") << QStringLiteral("!") << int(Qt::Unchecked);
+    }
+    void ripCheckCellsShowTheirWord()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, state);
+        TableRuntime::Options options = checkTable("DisplayArray", 50);
+        options.columnValues[Rip] = value;
+        CheckSession s(options);
+        QVERIFY(s.start());
+        QCOMPARE(s.state(1, Rip), state);
+        QByteArray const flipped = state == Qt::Checked ? "N" : "Y";
+        s.send(s.table.update(TableRuntime::valueId(Rip, 1), "{value \"" + flipped + "\"}"));
+        QTRY_COMPARE(s.state(1, Rip), int(state == Qt::Checked ? Qt::Unchecked : Qt::Checked));
+    }
+
+    // A click on the painted box of a cell that is not current asks the
+    // runtime for the cell; once it is current the click toggles the box
+    // the cell opened, once, and Space toggles it again, each to the state
+    // the field goes to (a nullable CheckBox passes through its null
+    // state, a RipCHECK has two).
+    void clickAndSpaceToggle_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QString>("clickedValue");
+        QTest::addColumn<int>("spaced");
+        QTest::addColumn<QString>("spacedValue");
+        QTest::newRow("CheckBox") << int(Check) << int(Qt::PartiallyChecked) << QString() << int(Qt::Checked)
+                                  << QStringLiteral("on");
+        QTest::newRow("RipCHECK") << int(Rip) << int(Qt::Checked) << QStringLiteral("Y") << int(Qt::Unchecked)
+                                  << QStringLiteral("N");
+    }
+    void clickAndSpaceToggle()
+    {
+        QFETCH(int, column);
+        QFETCH(int, clicked);
+        QFETCH(QString, clickedValue);
+        QFETCH(int, spaced);
+        QFETCH(QString, spacedValue);
+        CheckSession s(checkTable("InputArray", 50));
+        QVERIFY(s.start());
+        QCOMPARE(s.state(2, column), int(Qt::Unchecked));
+        s.press(2, column);
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+        s.answer(asked);
+        QWidget* editor = nullptr;
+        QVERIFY(QTest::qWaitFor([&]() { return (editor = s.view->indexWidget(s.cell(2, column))) != nullptr; },
+                                3000));
+        auto* const box = qobject_cast<QCheckBox*>(editor);
+        QVERIFY(box);
+        QTRY_COMPARE(int(box->checkState()), clicked);
+        QTest::qWait(200);
+        QCOMPARE(int(box->checkState()), clicked);
+        QCOMPARE(s.sentValue(2, column), clickedValue);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        QCOMPARE(int(box->checkState()), spaced);
+        QCOMPARE(s.sentValue(2, column), spacedValue);
+    }
+
+    // A RipCHECK cell on a row at or past the table's size (the runtime
+    // shrank it under its window), or past the first row in construct
+    // mode, does not react to a press: nothing goes to the runtime. The
+    // rows of the data, and a CheckBox cell on the same row, still ask for
+    // the cell.
+    void ripCheckAnswersOnlyTheTablesRows_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("lastRow"); // the last row that reacts
+        QTest::newRow("input") << QByteArray("InputArray") << 2 << 1;
+        QTest::newRow("construct") << QByteArray("Construct") << 10 << 0;
+    }
+    void ripCheckAnswersOnlyTheTablesRows()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(int, size);
+        QFETCH(int, lastRow);
+        CheckSession s(checkTable(dialogType, 10));
+        QVERIFY(s.start());
+        if (size < 10)
+            s.send(s.table.tableUpdate("{size \"" + QByteArray::number(size) + "\"}"));
+        QVERIFY(s.model()->rowCount() > lastRow + 1);
+        s.press(lastRow + 1, Rip);
+        QCOMPARE(s.events(500), QString());
+        QVERIFY(!s.view->indexWidget(s.cell(lastRow + 1, Rip)));
+        s.press(lastRow + 1, Check);
+        QString const other = s.events();
+        QVERIFY2(other.contains(QStringLiteral("{currentColumn \"%1\"}").arg(int(Check))), qPrintable(other));
+        s.answer(other);
+        s.settle();
+        s.press(lastRow, Rip);
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentColumn \"%1\"}").arg(int(Rip))), qPrintable(asked));
+    }
+
+    // A click on a character-mode button cell performs the action its
+    // "config" names, once the runtime made the cell current.
+    void buttonCellsPerformTheirAction_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::newRow("RipBUTTON") << QByteArray("{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}");
+        QTest::newRow("RipBMP") << QByteArray("{RipBMP 3001{{width \"6\"}{config \"none.png go\"}}{}}");
+    }
+    void buttonCellsPerformTheirAction()
+    {
+        QFETCH(QByteArray, decoration);
+        TableRuntime::Options options = checkTable("InputArray", 50);
+        options.decorations[Check] = decoration;
+        options.columnValues[Check] = QStringLiteral("Send");
+        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+        CheckSession s(options);
+        QVERIFY(s.start());
+        s.press(2, Check);
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+        s.answer(asked);
+        QString const performed = s.events();
+        QVERIFY2(performed.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), qPrintable(performed));
+    }
+};
+
+ZEL_TEST(TestCheckCells);
+#include "tst_checkcells.moc"
