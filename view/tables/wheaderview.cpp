@@ -155,6 +155,18 @@ QSize WHeaderView::sectionSizeFromContents(int logicalIndex) const
     return size;
 }
 
+void WHeaderView::dataChanged(QModelIndex const& topLeft, QModelIndex const& bottomRight, QVector<int> const& roles)
+{
+    if (orientation() == Qt::Horizontal && !stretchLastSection()) {
+        bool followsCells = false;
+        for (int section = 0; section < count() && !followsCells; ++section)
+            followsCells = sectionResizeMode(section) == ResizeToContents || sectionResizeMode(section) == Stretch;
+        if (!followsCells)
+            return;
+    }
+    QHeaderView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void WHeaderView::on_HorizontalHeaderSectionResized(int section, int, int newSize)
 {
     if (!m_table)
