@@ -157,13 +157,8 @@ QSize WHeaderView::sectionSizeFromContents(int logicalIndex) const
 
 void WHeaderView::dataChanged(QModelIndex const& topLeft, QModelIndex const& bottomRight, QVector<int> const& roles)
 {
-    if (orientation() == Qt::Horizontal && !stretchLastSection()) {
-        bool followsCells = false;
-        for (int section = 0; section < count() && !followsCells; ++section)
-            followsCells = sectionResizeMode(section) == ResizeToContents || sectionResizeMode(section) == Stretch;
-        if (!followsCells)
-            return;
-    }
+    if (orientation() == Qt::Horizontal)
+        return;
     QHeaderView::dataChanged(topLeft, bottomRight, roles);
 }
 

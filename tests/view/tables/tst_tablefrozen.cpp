@@ -224,7 +224,8 @@ private slots:
         }
     }
 
-    // A page change repaints each part's cells once, with the batch: no
+    // A page change repaints each part's cells once, with the batch (whose
+    // changed cells reach the views together): no
     // part lays its rows out again from a timer afterwards (which would
     // repaint it whole a second time), and the whole table's own cells
     // under the parts are not repainted.
@@ -237,8 +238,17 @@ private slots:
         QTest::qWait(200);
         for (int offset : {40, 80}) {
             PaintTally tally(view);
+            QSignalSpy cells(s.model(), &QAbstractItemModel::dataChanged);
             s.send(s.table.answer(configure(QStringLiteral("{offset \"%1\"}").arg(offset))));
             QCOMPARE(s.node()->getAUIOffset(), offset);
+            // The page's cells reach the four views in one signal (a cell
+            // refreshed later on its own, as those of the row below the page
+            // are, still goes alone), not in one signal per cell.
+            QVERIFY(!cells.isEmpty());
+            QCOMPARE(cells.first().at(0).toModelIndex(), s.model()->index(0, 0));
+            QCOMPARE(cells.first().at(1).toModelIndex(),
+                     s.model()->index(s.model()->rowCount() - 1, s.model()->columnCount() - 1));
+            QVERIFY(cells.count() <= 1 + s.model()->columnCount());
             for (WFrozenSubTableView* const part : view->getParts())
                 QCOMPARE(tally.paints.value(PaintTally::nameOf(part->viewport())), 1);
             QCOMPARE(tally.paints.value(PaintTally::nameOf(view->viewport())), 0);
