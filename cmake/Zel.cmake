@@ -243,6 +243,14 @@ function(zel_test_area)
     set(A_TIMEOUT 300)
   endif()
   zel_test_timeout(A_TIMEOUT)
+  # QtTest ends a function after five minutes; the sanitized build's slower
+  # functions get nine tenths of their class's time, so that QtTest, not
+  # CTest, ends a hung one and prints where it hangs.
+  set(_fn_timeout)
+  if(ZEL_SANITIZE)
+    math(EXPR _fn "${A_TIMEOUT} * 900")
+    set(_fn_timeout "QTEST_FUNCTION_TIMEOUT=${_fn};")
+  endif()
 
   set(_classes)
   foreach(f IN LISTS _all)
@@ -261,7 +269,7 @@ function(zel_test_area)
   foreach(c IN LISTS _classes)
     add_test(NAME ${A_NAME}.${c} COMMAND tst_${A_NAME} -only ${c})
     set_tests_properties(${A_NAME}.${c} PROPERTIES TIMEOUT ${A_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEL_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};${A_ENV}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEL_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};${_fn_timeout}${A_ENV}")
     if(A_LABELS)
       set_tests_properties(${A_NAME}.${c} PROPERTIES LABELS "${A_LABELS}")
     endif()

@@ -8,6 +8,7 @@
 #include "tests/controller/tst_functioncallfixture.h"
 #include "view/widget/wcombobox.h"
 #include "view/windows/nuserinterface.h"
+#include "view/windows/showscheduler.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,9 @@ struct Session {
         runtime.order(Program);
         QTRY_VERIFY(edit("w_FormField_b"));
         QTRY_VERIFY(edit("w_FormField_b")->isVisible());
+        // The current field takes its focus again once the window is shown,
+        // which would undo a write to it made before.
+        QTRY_VERIFY(runtime.view()->getShowScheduler().isReadyWithTimers());
     }
     QA* qa() const { return runtime.session()->getQA(); }
     QWidget* window() const { return runtime.view()->getNode(10)->getMainWidget(); }

@@ -396,7 +396,9 @@ private slots:
                          .isEmpty(),
                      qPrintable(sent));
         }
-        QCOMPARE(settings->getValue(key + QStringLiteral("leftFrozenColumns")).toInt(), 3);
+        // The table writes its settings when its last holder lets it go,
+        // which can come after its session ended.
+        QTRY_COMPARE(settings->getValue(key + QStringLiteral("leftFrozenColumns")).toInt(), 3);
         QCOMPARE(settings->getValue(key + QStringLiteral("rightFrozenColumns")).toInt(), 1);
         {
             Session s(frozenOptions(0, 0));
@@ -413,6 +415,7 @@ private slots:
             QVERIFY(entries.contains(QStringLiteral("Right Frozen[ ](off)")));
             QTRY_VERIFY(view->getParts().isEmpty());
         }
+        QTRY_COMPARE(settings->getValue(key + QStringLiteral("leftFrozenColumns"), -1).toInt(), 0);
         {
             Session s(frozenOptions(0, 0));
             QVERIFY(s.start());

@@ -151,7 +151,7 @@ private slots:
             QTRY_VERIFY(s.view->isColumnHidden(3));
             s.settle();
         }
-        QCOMPARE(settings->getValue(key + "3/visible").toBool(), false);
+        QTRY_COMPARE(settings->getValue(key + "3/visible").toBool(), false);
 
         {
             // Another page size: the program changed, the user's choice goes.
