@@ -498,6 +498,16 @@ void NTable::afterUpdateDone()
 
 void NTable::refreshCells()
 {
+    WTableModel* const model = m_private ? m_private->getModel() : nullptr;
+    if (model)
+        model->beginCellBatch();
+    refreshBufferedCells();
+    if (model)
+        model->endCellBatch();
+}
+
+void NTable::refreshBufferedCells()
+{
     int const count = getAUIBufferSize();
     for (Shared<Node> const& child : getChildren()) {
         if (child->getTag() != NName::NodeTableColumn)

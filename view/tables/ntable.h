@@ -214,7 +214,10 @@ private:
     QString clampReceived(char const* name, QString const& value) const;
     bool isCurrentTable() const;
     Shared<Node> currentNode() const;
+    // Refreshes every buffered cell; the cells that changed are announced
+    // to the views once, together.
     void refreshCells();
+    void refreshBufferedCells();
     QList<Shared<NTableColumn>> tableColumns() const;
 
     std::unique_ptr<TablePrivate> m_private;

@@ -200,6 +200,11 @@ void TablePrivateFrozenTableView::updatePending()
     if (WFrozenTableView* const view = getFrozenView()) {
         if (WFrozenHeaderView* const header = view->getFrozenHeader())
             header->synchronizeSortIndicator();
+        // The parts show the cells the whole view repaints after a batch.
+        for (WFrozenSubTableView* const part : view->getParts()) {
+            part->layOutPendingRows();
+            part->viewport()->update();
+        }
     }
 }
 

@@ -53,6 +53,9 @@ private:
     int m_saved;
 };
 
+// Where a centre part without room goes.
+QPoint const kCenterAway(-10000, -10000);
+
 QString partName(WFrozenTableView::Part part)
 {
     switch (part) {
@@ -539,6 +542,7 @@ void WFrozenTableView::freeze(int left, int right)
             m_rightCorner->hide();
         m_frozenHeader->synchronizeSubHeaders(nullptr, nullptr, nullptr);
         horizontalScrollBar()->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        viewport()->setUpdatesEnabled(true);
         viewport()->update();
         m_frozenHeader->update();
         if (m_frozenStrategy)
@@ -568,7 +572,13 @@ void WFrozenTableView::freeze(int left, int right)
     if (m_frozenStrategy)
         m_frozenStrategy->setupTables();
     followVerticalScroll(verticalScrollBar()->value());
-    viewport()->update();
+    // The parts cover the whole table's cells, which it no longer paints:
+    // a repaint it asks for (every change of rows, the current cell or the
+    // selection reaches it as it reaches each part) would repaint the parts
+    // over it a second time.
+    viewport()->setUpdatesEnabled(false);
+    for (WFrozenSubTableView* const part : getParts())
+        part->viewport()->update();
     reopenEditor(editing, editorFocused, typed);
 }
 
@@ -897,7 +907,6 @@ void WFrozenTableView::updateFrozenGeometry()
     int const rx = getRightX();
     int x = x0;
     int lw = 0;
-    QVector<QWidget*> stack;
     for (WFrozenSubTableView* const part : getParts()) {
         // Every part shows its rows from the same y as the whole table.
         if (!header->isHidden())
@@ -906,7 +915,6 @@ void WFrozenTableView::updateFrozenGeometry()
     if (m_left) {
         lw = getLeftFrozenWidth();
         m_left->setGeometry(x0, f, lw, h);
-        stack << m_left;
         x = x0 + lw;
     }
     int rightStart = 0;
@@ -926,11 +934,10 @@ void WFrozenTableView::updateFrozenGeometry()
         // A narrow centre leaves the right part wider, up to the edge.
         rightWidth = rx - r <= x + c ? r : rx - (x + c);
         m_right->setGeometry(rightStart, f, rightWidth, h);
-        stack << m_right;
     }
     if (c < 1) {
         // Out of sight rather than hidden, so that it keeps its layout.
-        m_center->move(-10000, -10000);
+        m_center->move(kCenterAway);
     } else {
         QScrollBar* const bar = horizontalScrollBar();
         if (!bar->isVisible()) {
@@ -945,12 +952,28 @@ void WFrozenTableView::updateFrozenGeometry()
             m_leftCorner->setVisible(!m_left.isNull());
             m_rightCorner->setGeometry(rightStart, y, rightWidth, bar->height());
             m_rightCorner->setVisible(!m_right.isNull());
-            stack << m_leftCorner << m_rightCorner;
         }
         m_center->setGeometry(x, f, c, h);
-        stack << m_center;
         m_center->show();
     }
+    restack();
+}
+
+void WFrozenTableView::restack()
+{
+    if (!m_center)
+        return;
+    QVector<QWidget*> stack;
+    if (m_left)
+        stack << m_left;
+    if (m_right)
+        stack << m_right;
+    // A centre without room lies out of sight, and so do its corners.
+    bool const centerShown = m_center->pos() != kCenterAway;
+    if (centerShown && m_leftCorner && horizontalScrollBar()->isVisible())
+        stack << m_leftCorner << m_rightCorner;
+    if (centerShown)
+        stack << m_center;
     if (auto* const line = findChild<WSummaryLine*>(QString(), Qt::FindDirectChildrenOnly))
         stack << line;
     if (WScrollBar* const bar = getVirtualScrollBar())
@@ -1186,6 +1209,9 @@ void WFrozenTableView::updateGeometries()
     WTableView::updateGeometries();
     if (m_center) {
         viewport()->lower();
+        // The scroll area has just raised its own bars over the parts: they
+        // go back under at once, so that the page's one repaint covers them.
+        restack();
         m_geometryTimer.start();
     }
 }

@@ -32,6 +32,10 @@ public:
     // Whether the column shows in this part's viewport, by this part's own
     // header.
     bool columnVisibleInViewport(int column) const override;
+    // Lays out the rows a change of the model left to Qt's 0 ms timer now,
+    // so that the page's one repaint shows them: the timer's layout would
+    // repaint the whole part once more.
+    void layOutPendingRows() { executeDelayedItemsLayout(); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -209,6 +213,9 @@ private:
     // it; answers its cell when it was.
     QModelIndex closeEditorOnParts(bool& focused, TypedText& typed);
     void reopenEditor(QModelIndex const& index, bool focused, TypedText const& typed);
+    // Stacks the parts, corners, summary line, virtual bar and drop bars
+    // over the whole table's own widgets, in that order.
+    void restack();
     bool m_following = false;
     static int partFlag(Part part, int left, int center, int right);
 

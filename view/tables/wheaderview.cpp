@@ -155,6 +155,13 @@ QSize WHeaderView::sectionSizeFromContents(int logicalIndex) const
     return size;
 }
 
+void WHeaderView::dataChanged(QModelIndex const& topLeft, QModelIndex const& bottomRight, QVector<int> const& roles)
+{
+    if (orientation() == Qt::Horizontal)
+        return;
+    QHeaderView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void WHeaderView::on_HorizontalHeaderSectionResized(int section, int, int newSize)
 {
     if (!m_table)

@@ -50,6 +50,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QSize sectionSizeFromContents(int logicalIndex) const override;
+    // A change of the cells' data changes no section of a horizontal header:
+    // its texts are the header data, which has its own signal, and a
+    // column's width is the runtime's or the user's, never its cells'
+    // (no section is sized to its contents). Qt's handling would forget the
+    // header's size hint, and every page of rows would measure every
+    // section's title again.
+    void dataChanged(QModelIndex const& topLeft, QModelIndex const& bottomRight,
+                     QVector<int> const& roles = QVector<int>()) override;
 
 private slots:
     void on_HorizontalHeaderSectionResized(int section, int oldSize, int newSize);

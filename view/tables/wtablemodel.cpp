@@ -533,7 +533,25 @@ QMimeData* WTableModel::mimeData(QModelIndexList const& indexes) const
 
 void WTableModel::emitDataChanged(QModelIndex const& index)
 {
+    if (m_batchDepth > 0 && !index.parent().isValid()) {
+        m_batchCells |= QRect(index.column(), index.row(), 1, 1);
+        return;
+    }
     emit dataChanged(index, index);
+}
+
+void WTableModel::endCellBatch()
+{
+    if (m_batchDepth == 0 || --m_batchDepth > 0)
+        return;
+    QRect const cells = m_batchCells;
+    m_batchCells = QRect();
+    // Rows may have gone meanwhile: the rectangle keeps to what is left.
+    int const bottom = qMin(cells.bottom(), rowCount() - 1);
+    int const right = qMin(cells.right(), columnCount() - 1);
+    if (cells.isEmpty() || bottom < cells.top() || right < cells.left())
+        return;
+    emit dataChanged(index(cells.top(), cells.left()), index(bottom, right));
 }
 
 // ---- Row window ------------------------------------------------------------------------

@@ -218,6 +218,13 @@ public:
     // none and leaves the cached item alone.
     WTableItem* findItem(int row, int column) const;
     void emitDataChanged(QModelIndex const& index);
+    // Between these, the changes of cells of top-level rows are gathered
+    // and announced once, over the rectangle that holds them: a refresh of
+    // every buffered cell would otherwise signal each cell to every view
+    // and header of the table (four views with frozen columns). Nested
+    // batches end with the outermost.
+    void beginCellBatch() { ++m_batchDepth; }
+    void endCellBatch();
 
     // ---- A drag started from the table ----------------------------------------
     // While a drag runs, the drag's data is the table's own (the runtime's
@@ -254,6 +261,8 @@ private:
     bool m_dragActive = false;
     bool m_rowsRemovedDuringDrag = false;
     bool m_selectionSuspended = false;
+    int m_batchDepth = 0;
+    QRect m_batchCells;
 };
 
 #endif

@@ -222,7 +222,8 @@ bool WTreeModel::hasChildren(QModelIndex const& parent) const
         return false;
     // What the runtime says, whether or not the children were sent: the
     // expander shows and a click on it asks for them.
-    return static_cast<NTreeItem*>(node)->getAUIHasChildren() || rowCount(parent) > 0;
+    auto* const item = static_cast<NTreeItem*>(node);
+    return item->getAUIHasChildren() || childCount(node) > 0 || item->hasPlaceholder();
 }
 
 Qt::ItemFlags WTreeModel::flags(QModelIndex const& index) const
@@ -517,6 +518,22 @@ int WTreeModel::rowOf(Node* item) const
     Node* const parent = item ? item->getParent().node() : nullptr;
     if (!parent || !isListed(item))
         return -1;
+    if (m_hidden.isEmpty() && !s_refusedItems) {
+        // Every child is listed: its row is its position.
+        QList<Shared<Node>> const& children = parent->getChildren();
+        if (item != m_rowHintItem || m_rowHintRow < 0 || m_rowHintRow >= children.size()
+            || children.at(m_rowHintRow).node() != item) {
+            m_rowHintRow = -1;
+            for (int i = 0; i < children.size(); ++i) {
+                if (children.at(i).node() == item) {
+                    m_rowHintRow = i;
+                    break;
+                }
+            }
+            m_rowHintItem = item;
+        }
+        return m_rowHintRow;
+    }
     int row = 0;
     for (Shared<Node> const& child : parent->getChildren()) {
         if (child.node() == item)

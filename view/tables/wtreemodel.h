@@ -141,6 +141,10 @@ private:
     int rowOf(Node* item) const;
 
     TablePrivateTreeView* m_treeStrategy;
+    // The last row found for an item: the views ask for the parent of each
+    // child in turn, the same item many times over. Checked before use.
+    mutable Node* m_rowHintItem = nullptr;
+    mutable int m_rowHintRow = -1;
     QVector<Shared<NTreeItem>> m_pageMap;
     Shared<NTreeInfo> m_treeInfo;
     QVector<Node*> m_hidden;

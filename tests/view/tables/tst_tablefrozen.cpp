@@ -14,6 +14,7 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
@@ -90,6 +91,40 @@ QString pick(QString const& text)
 {
     return text;
 }
+
+// Counts the paints of the widgets under a root, by object name (the
+// parent's name before it). The window's pending repaint is done before
+// any of these widgets takes a timer event, as when the page's paint comes
+// before Qt's 0 ms timers: a timer that repaints shows as a second paint.
+class PaintTally : public QObject {
+public:
+    explicit PaintTally(QWidget* root)
+        : m_root(root)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintTally() override { qApp->removeEventFilter(this); }
+    QMap<QString, int> paints;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_root || !watched->isWidgetType()
+            || (watched != m_root && !m_root->isAncestorOf(static_cast<QWidget*>(watched))))
+            return false;
+        if (event->type() == QEvent::Paint)
+            ++paints[nameOf(watched)];
+        else if (event->type() == QEvent::Timer)
+            QCoreApplication::sendPostedEvents(m_root->window(), QEvent::UpdateRequest);
+        return false;
+    }
+    static QString nameOf(QObject const* object)
+    {
+        QObject const* const parent = object->parent();
+        return (parent ? parent->objectName() + QLatin1Char('/') : QString()) + object->objectName();
+    }
+
+private:
+    QPointer<QWidget> m_root;
+};
 
 } // namespace
 
@@ -186,6 +221,37 @@ private slots:
                 QCOMPARE(top.data().toString(), TableRuntime::cellText(offset, column));
                 QCOMPARE(part->verticalScrollBar()->value(), view->verticalScrollBar()->value());
             }
+        }
+    }
+
+    // A page change repaints each part's cells once, with the batch (whose
+    // changed cells reach the views together): no
+    // part lays its rows out again from a timer afterwards (which would
+    // repaint it whole a second time), and the whole table's own cells
+    // under the parts are not repainted.
+    void pageChangeRepaintsEachPartOnce()
+    {
+        Session s(frozenOptions(1, 1));
+        QVERIFY(s.start());
+        WFrozenTableView* const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        QTest::qWait(200);
+        for (int offset : {40, 80}) {
+            PaintTally tally(view);
+            QSignalSpy cells(s.model(), &QAbstractItemModel::dataChanged);
+            s.send(s.table.answer(configure(QStringLiteral("{offset \"%1\"}").arg(offset))));
+            QCOMPARE(s.node()->getAUIOffset(), offset);
+            // The page's cells reach the four views in one signal (a cell
+            // refreshed later on its own, as those of the row below the page
+            // are, still goes alone), not in one signal per cell.
+            QVERIFY(!cells.isEmpty());
+            QCOMPARE(cells.first().at(0).toModelIndex(), s.model()->index(0, 0));
+            QCOMPARE(cells.first().at(1).toModelIndex(),
+                     s.model()->index(s.model()->rowCount() - 1, s.model()->columnCount() - 1));
+            QVERIFY(cells.count() <= 1 + s.model()->columnCount());
+            for (WFrozenSubTableView* const part : view->getParts())
+                QCOMPARE(tally.paints.value(PaintTally::nameOf(part->viewport())), 1);
+            QCOMPARE(tally.paints.value(PaintTally::nameOf(view->viewport())), 0);
         }
     }
 

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,11 +44,49 @@ QString pick(QString const& text)
     return text;
 }
 
+// A table header that counts how often it measures a section's title.
+class MeasuringHeader : public WHeaderView {
+public:
+    MeasuringHeader() : WHeaderView(nullptr, Shared<NTable>()) {}
+    mutable int measured = 0;
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        ++measured;
+        return WHeaderView::sectionSizeFromContents(logicalIndex);
+    }
+};
+
 } // namespace
 
 class TestTableHeader : public QObject {
     Q_OBJECT
 private slots:
+    // The header measures its titles once: a change of the cells' data
+    // (every page of rows) leaves its size as it was, a change of a title
+    // measures again.
+    void cellChangesKeepTheHeaderSize()
+    {
+        QStandardItemModel model(4, 3);
+        for (int column = 0; column < 3; ++column)
+            model.setHeaderData(column, Qt::Horizontal, QStringLiteral("Title %1").arg(column));
+        QTableView view;
+        auto* const header = new MeasuringHeader;
+        view.setHorizontalHeader(header);
+        view.setModel(&model);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QSize const size = header->sizeHint();
+        header->measured = 0;
+        model.setData(model.index(1, 1), QStringLiteral("a longer text than before"));
+        QCOMPARE(header->sizeHint(), size);
+        QCOMPARE(header->measured, 0);
+        model.setHeaderData(2, Qt::Horizontal, QStringLiteral("Another title"));
+        header->sizeHint();
+        QVERIFY(header->measured > 0);
+    }
+
     // Each test starts with an empty, enabled settings store (the program
     // keeps it in a folder of its own).
     void init() { resetSettings(); }
