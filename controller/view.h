@@ -66,6 +66,12 @@ public:
     // ---- Id map ------------------------------------------------------------
     // The node registered under the id; null when none.
     Shared<Node> getNode(int id) const { return m_idMap.value(id); }
+    // The same without taking a reference, for lookups made per model index.
+    Node* findNode(int id) const
+    {
+        auto const found = m_idMap.constFind(id);
+        return found == m_idMap.cend() ? nullptr : found->node();
+    }
     bool containsNode(int id) const { return m_idMap.contains(id); }
     int nodeCount() const { return m_idMap.size(); }
     // Registers the node under its id, replacing (and releasing) an older

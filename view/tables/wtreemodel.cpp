@@ -121,7 +121,7 @@ Node* WTreeModel::nodeOfId(qintptr id) const
     if (id < 0 || id > std::numeric_limits<int>::max())
         return nullptr;
     View* const view = getView();
-    return view ? view->getNode(int(id)).node() : nullptr;
+    return view ? view->findNode(int(id)) : nullptr;
 }
 
 Node* WTreeModel::parentNodeOf(QModelIndex const& parent) const
@@ -132,11 +132,6 @@ Node* WTreeModel::parentNodeOf(QModelIndex const& parent) const
     return isTreeItem(node) ? node : nullptr;
 }
 
-bool WTreeModel::isPlaceholder(QModelIndex const& index) const
-{
-    return index.isValid() && qintptr(index.internalId()) <= -2;
-}
-
 QModelIndex WTreeModel::placeholderIndex(int parentId, int column) const
 {
     return createIndex(0, column, quintptr(placeholderId(parentId)));
@@ -144,7 +139,10 @@ QModelIndex WTreeModel::placeholderIndex(int parentId, int column) const
 
 QModelIndex WTreeModel::index(int row, int column, QModelIndex const& parent) const
 {
-    if (!hasIndex(row, column, parent))
+    // The views ask for every row at each layout: the bounds are checked
+    // on the parent found once (what hasIndex would do through rowCount).
+    if (row < 0 || column < 0 || column >= columnCount() || !m_treeInfo || isPlaceholder(parent)
+        || (parent.isValid() && parent.column() > 0))
         return QModelIndex();
     Node* const node = parentNodeOf(parent);
     if (!node)
@@ -165,10 +163,14 @@ QModelIndex WTreeModel::parent(QModelIndex const& index) const
         Node* const item = nodeOfId(parentOfPlaceholder(id));
         return isTreeItem(item) ? getIndexForNTreeItem(Shared<NTreeItem>(Shared<Node>(item)), 0) : QModelIndex();
     }
+    // Asked for every persistent index at each removal of rows: no
+    // references are taken on the way.
     Node* const node = nodeOfId(id);
-    if (!isTreeItem(node))
+    Node* const parent = isTreeItem(node) ? node->getParent().node() : nullptr;
+    if (!isTreeItem(parent) || !m_treeInfo || columnCount() <= 0)
         return QModelIndex();
-    return getParentIndex(Shared<NTreeItem>(Shared<Node>(node)));
+    int const row = rowOf(parent);
+    return row < 0 ? QModelIndex() : createIndex(row, 0, quintptr(parent->getId()));
 }
 
 QModelIndex WTreeModel::getParentIndex(Shared<NTreeItem> const& item) const

@@ -85,7 +85,7 @@ public:
     WTableItem* getItem(int row, int column) const override;
     WTableItem* getItem(QModelIndex const& index) const override;
     Shared<NTreeItem> getNextItem(Shared<NTreeItem> const& item) const;
-    bool isPlaceholder(QModelIndex const& index) const;
+    bool isPlaceholder(QModelIndex const& index) const { return index.isValid() && qintptr(index.internalId()) <= -2; }
 
     // ---- Structure, announced by the items ---------------------------------------------
     bool appendNode(Shared<NTreeItem> const& item, bool signal, int position);
