@@ -99,6 +99,36 @@ private slots:
         QCOMPARE(s.model()->index(0, 0, s.top(2)).data().toString(), QStringLiteral("t2.0c0"));
     }
 
+    // The model checks the bounds of index() itself: every row, column and
+    // parent outside the tree as the views see it gives no index, and a
+    // child's parent is its item's first cell.
+    void indexesStayWithinTheTree()
+    {
+        TreeSession::Session s;
+        QVERIFY(s.start());
+        QTest::mouseClick(s.view->viewport(), Qt::LeftButton, {}, s.expanderOf(s.top(2)));
+        s.answer(s.events());
+        QTRY_VERIFY(s.view->isExpanded(s.top(2)));
+        WTreeModel* const model = s.model();
+        int const shown = model->rowCount(s.top(2));
+        QVERIFY(shown >= 2);
+        QModelIndex const last = model->index(shown - 1, 1, s.top(2));
+        QVERIFY(last.isValid());
+        QCOMPARE(last.data().toString(), QStringLiteral("t2.%1c1").arg(shown - 1));
+        QCOMPARE(last.parent(), s.top(2));
+        QVERIFY(!s.top(2).parent().isValid());
+        struct Case {
+            int row, column;
+            QModelIndex parent;
+        };
+        for (Case const& c : {Case{1000, 0, {}}, Case{-1, 0, {}}, Case{0, 2, {}}, Case{0, -1, {}},
+                              Case{shown, 0, s.top(2)}, Case{0, 0, s.top(2, 1)}, Case{0, 0, s.top(0)},
+                              Case{0, 0, last}}) {
+            QVERIFY2(!model->index(c.row, c.column, c.parent).isValid(),
+                     qPrintable(QStringLiteral("%1,%2 under %3").arg(c.row).arg(c.column).arg(c.parent.row())));
+        }
+    }
+
     // A click on a row asks for it as the current row; the view follows
     // only the runtime's answer.
     void clickOnRowRequestsCurrentRow()
