@@ -129,13 +129,12 @@ void NodeSelection::addBlinkNode(Shared<Node> const& node)
     // Cells and their containers blink through their cells: a decoration
     // stands for its container, a container for its value list.
     Shared<Node> shown = node;
-    char const* tag = shown->getTag();
-    bool const cells = tag == NName::NodeValueList || isContainer(shown.node()) || isContainer(shown->getParent().node());
-    if (cells && !isContainer(shown.node()) && tag != NName::NodeValueList)
+    if (!isContainer(shown.node()) && shown->getTag() != NName::NodeValueList
+        && isContainer(shown->getParent().node()))
         shown = shown->getParent();
     if (isContainer(shown.node()) && static_cast<ValueContainerNode*>(shown.node())->getValueList())
         shown = static_cast<ValueContainerNode*>(shown.node())->getValueList();
-    tag = shown->getTag();
+    char const* const tag = shown->getTag();
     if (tag == NName::NodeValueList) {
         checkValueListNode(shown.node(), node);
     } else if (tag == NName::NodeTable) {

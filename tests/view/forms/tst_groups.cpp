@@ -55,6 +55,15 @@ QString button(int id, int x, int y)
     return QStringLiteral("{Button %1 {{posX \"%2\"}{posY \"%3\"}} {}}").arg(id).arg(x).arg(y);
 }
 
+// `depth` groups (ids 100 on), each inside the one before, a button innermost.
+QString nestedGroups(int depth)
+{
+    QString nested = button(999, 0, 0);
+    for (int level = depth - 1; level >= 0; --level)
+        nested = group(100 + level, "", nested);
+    return nested;
+}
+
 // The fixed spacers of a grid layout, as "row,col:width x height".
 QStringList fixedSpacers(QGridLayout* layout)
 {
@@ -246,11 +255,8 @@ private slots:
     // every level above it, so that the font cache held a font per level.
     void deepGroupsKeepTheFontOfTheTop()
     {
-        QString nested = button(999, 0, 0);
         int const depth = 60;
-        for (int level = depth - 1; level >= 0; --level)
-            nested = group(100 + level, "", nested);
-        GroupSession s(nested);
+        GroupSession s(nestedGroups(depth));
         QFont const top = s.group(100)->getFrame()->getGroupBox()->font();
         for (int level : {1, depth / 2, depth - 1}) {
             WGroupFrame* frame = s.group(100 + level)->getFrame();
@@ -278,9 +284,7 @@ private slots:
         double perLevel[2];
         int const depths[2] = {50, 200};
         for (int i : {0, 1}) {
-            QString nested = button(999, 0, 0);
-            for (int level = depths[i] - 1; level >= 0; --level)
-                nested = group(100 + level, "", nested);
+            QString const nested = nestedGroups(depths[i]);
             EventCount events;
             qApp->installEventFilter(&events);
             {

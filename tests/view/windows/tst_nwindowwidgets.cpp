@@ -42,6 +42,15 @@ QTemporaryDir& settingsFolder()
 
 // A program with windows: the root, its styles and the windows, rendered
 // as the runtime's first order would render them.
+// A form of `levels` groups, each inside the one before, a label innermost.
+QString nestedGroupsForm(int levels)
+{
+    QString groups = QStringLiteral("{Label 99 {{text \"inside\"}} {}}");
+    for (int level = levels - 1; level >= 0; --level)
+        groups = QStringLiteral("{Group %1 {{name \"g%1\"}{text \"Level %1\"}} {%2}}").arg(100 + level).arg(groups);
+    return QStringLiteral("{Form 2 {{name \"f\"}} {%1}}").arg(groups);
+}
+
 // A connection on which the runtime waits for input.
 struct WaitingConnection : FakeConnection {
     bool canSend() const override { return true; }
@@ -187,11 +196,7 @@ private slots:
     // window never shows at the form's full size.
     void largeFormOpensWithinTheScreen()
     {
-        QString groups = QStringLiteral("{Label 99 {{text \"inside\"}} {}}");
-        for (int level = 59; level >= 0; --level)
-            groups = QStringLiteral("{Group %1 {{name \"g%1\"}{text \"Level %1\"}} {%2}}").arg(100 + level).arg(groups);
-        WindowSession session(window(1, QStringLiteral("w1"), QString(),
-                                     QStringLiteral("{Form 2 {{name \"f\"}} {%1}}").arg(groups)));
+        WindowSession session(window(1, QStringLiteral("w1"), QString(), nestedGroupsForm(60)));
         QVERIFY(session.ok);
         WMainWindow* widget = session.widget(1);
         QTRY_VERIFY(widget->isVisible());
@@ -206,11 +211,7 @@ private slots:
     // once: hiding every level again walked the whole subtree below it.
     void removalHidesEachWidgetOnce()
     {
-        QString groups = QStringLiteral("{Label 99 {{text \"inside\"}} {}}");
-        for (int level = 19; level >= 0; --level)
-            groups = QStringLiteral("{Group %1 {{name \"g%1\"}{text \"Level %1\"}} {%2}}").arg(100 + level).arg(groups);
-        WindowSession session(window(1, QStringLiteral("w1"), QString(),
-                                     QStringLiteral("{Form 2 {{name \"f\"}} {%1}}").arg(groups)));
+        WindowSession session(window(1, QStringLiteral("w1"), QString(), nestedGroupsForm(20)));
         QVERIFY(session.ok);
         QTRY_VERIFY(session.widget(1)->isVisible());
         HideCounter hides;
