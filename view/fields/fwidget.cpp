@@ -30,6 +30,7 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -58,6 +59,44 @@ bool isDisplayOnlyDecoration(Node const* decoration)
 bool isTrue(Node const* node, char const* name)
 {
     return node && node->getAttribute(name) == QLatin1String("1");
+}
+
+// What a decoration's pixel width depends on: its kind, the font, the width
+// in characters and its sample text.
+struct PixelWidthKey {
+    QFont font;
+    char const* tag;
+    int length;
+    QString sample;
+    bool operator==(PixelWidthKey const& other) const
+    {
+        return tag == other.tag && length == other.length && sample == other.sample && font == other.font;
+    }
+};
+
+uint qHash(PixelWidthKey const& key, uint seed = 0)
+{
+    return ::qHash(key.font, seed) ^ ::qHash(key.length, seed) ^ ::qHash(key.sample, seed)
+        ^ ::qHash(quintptr(key.tag), seed);
+}
+
+// Measuring a sample text shapes it anew each time, which cost a fifth of
+// what a line edit field adds to a form; a form's fields share a few fonts
+// and widths, so each is measured once for the process.
+int measuredPixelWidth(Decoration const* decoration, QFont const& font)
+{
+    static QHash<PixelWidthKey, int> widths;
+    int const length = decoration->getAdjustedWidth();
+    bool const sampled = decoration->hasAUISample() && decoration->isAUISampleUsed();
+    PixelWidthKey key{font, decoration->getTag(), length, sampled ? decoration->getAUISample() : QString()};
+    auto it = widths.constFind(key);
+    if (it != widths.constEnd())
+        return it.value();
+    if (widths.size() >= 1024)
+        widths.clear();
+    int const width = decoration->getPixelWidth(QFontMetrics(font), length);
+    widths.insert(std::move(key), width);
+    return width;
 }
 
 } // namespace
@@ -488,6 +527,12 @@ void FWidget::setSelected(bool selected)
         m_editor->deselect();
 }
 
+void FWidget::styleApplied()
+{
+    m_flags.stateChanged = false;
+    m_flags.colorChanged = false;
+}
+
 bool FWidget::isReadOnly() const
 {
     if (isDisplayOnlyDecoration(m_decoration.node()))
@@ -879,8 +924,8 @@ int FWidget::getFrameWidth() const
 
 int FWidget::getPixelWidth() const
 {
-    QFontMetrics const metrics(m_widget ? m_widget->font() : m_decoration->getFont());
-    int const width = m_decoration->getPixelWidth(metrics, m_decoration->getAdjustedWidth()) + 2 * getFrameWidth();
+    QFont const font = m_widget ? m_widget->font() : m_decoration->getFont();
+    int const width = measuredPixelWidth(m_decoration.data(), font) + 2 * getFrameWidth();
     return isInTableView() ? width + 1 : width;
 }
 

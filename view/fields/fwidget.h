@@ -77,6 +77,9 @@ public:
     virtual void setReadOnly(bool readOnly);
     // Current row of a display array.
     virtual void setSelected(bool selected);
+    // The holder's whole style was just applied in the adapter's current
+    // state: the state and colour changes recorded so far are done.
+    void styleApplied();
     virtual void setFocus();
     virtual bool hasFocus() const;
     virtual void focusOut();

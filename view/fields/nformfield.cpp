@@ -93,7 +93,7 @@ void NFormField::afterUpdateDone()
     if (!m_fWidget)
         return;
     if (m_selectionPending) {
-        bool const selected = getAUIActive() && getAUIDialogType() == NEnum::DisplayArray;
+        bool const selected = isSelectedRow();
         m_fWidget->setSelected(selected);
         m_selectionPending = false;
         if (!selected)
@@ -106,7 +106,18 @@ void NFormField::afterChildrenCreation()
 {
     initializeAUIValue();
     FormElement::afterChildrenCreation();
+    // The creation pass styled the widget once its state was set: unless
+    // the field becomes the selected row, nothing calls for the style again.
+    if (m_fWidget && m_mainWidget && !isSelectedRow() && !m_fWidget->isSelected()) {
+        m_selectionPending = false;
+        m_fWidget->styleApplied();
+    }
     afterUpdateDone();
+}
+
+bool NFormField::isSelectedRow() const
+{
+    return getAUIActive() && getAUIDialogType() == NEnum::DisplayArray;
 }
 
 void NFormField::updateCurrentRow()

@@ -68,6 +68,8 @@ public:
 
 private:
     void deleteFocusFrame();
+    // The current row of an active display array.
+    bool isSelectedRow() const;
 
     bool m_selectionPending = false;
     QFocusFrame* m_focusFrame = nullptr;

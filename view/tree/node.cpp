@@ -4,6 +4,7 @@
 #include "controller/controllerui.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
+#include "view/tree/widgetshow.h"
 #include "view/windows/nwindow.h"
 
 #include <QWidget>
@@ -174,7 +175,7 @@ void Node::hideNode()
 void Node::showWidget()
 {
     if (m_mainWidget)
-        m_mainWidget->setVisible(true);
+        showWithParent(m_mainWidget);
 }
 
 void Node::hideWidget()

@@ -5,8 +5,11 @@
 #include "view/fields/nformfield.h"
 #include "view/fields/nlabel.h"
 #include "view/forms/nhline.h"
+#include "view/tree/parser.h"
 #include "view/tree/schema/auifields.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -331,6 +334,62 @@ private slots:
         f.edit(field)->setText(QStringLiteral("typed"));
         field->focusOut();
         QCOMPARE(f.edit(field)->text(), QStringLiteral("runtime"));
+    }
+
+    // The creation pass styles a field once its state is set: the style of
+    // its state, or the selection's colours for the current row of a
+    // display array.
+    void styledInItsStateAtCreation_data()
+    {
+        QTest::addColumn<QStringList>("attributes");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("base");
+        QPalette const application = QApplication::palette();
+        QTest::newRow("active input") << QStringList{"active=1", "dialogType=Input"} << QColor(0x12, 0x34, 0x56)
+                                      << QColor(0xab, 0xcd, 0xef);
+        QTest::newRow("inactive input") << QStringList{"active=0", "dialogType=Input"} << QColor(0x65, 0x43, 0x21)
+                                        << QColor(0xfe, 0xdc, 0xba);
+        QTest::newRow("current row") << QStringList{"active=1", "dialogType=DisplayArray"}
+                                     << application.color(QPalette::Active, QPalette::HighlightedText)
+                                     << application.color(QPalette::Active, QPalette::Highlight);
+    }
+    void styledInItsStateAtCreation()
+    {
+        QFETCH(QStringList, attributes);
+        QFETCH(QColor, text);
+        QFETCH(QColor, base);
+        Fields f;
+        Parser parser(&f.connection, &f.view);
+        QVERIFY(parser.parse(QStringLiteral(
+            "om 1 {{an 0 StyleList 2 {} {"
+            "{Style 3 {{name \"Edit:active\"}} {{StyleAttribute 4 {{name \"textColor\"}{value \"#123456\"}} {}}"
+            "{StyleAttribute 5 {{name \"backgroundColor\"}{value \"#abcdef\"}} {}}}}"
+            "{Style 6 {{name \"Edit:inactive\"}} {{StyleAttribute 7 {{name \"textColor\"}{value \"#654321\"}} {}}"
+            "{StyleAttribute 8 {{name \"backgroundColor\"}{value \"#fedcba\"}} {}}}}}}}\n")));
+        Shared<NFormField> const field = f.field(10, "Edit", attributes);
+        f.render(field);
+        QPalette const palette = f.edit(field)->palette();
+        QCOMPARE(palette.color(QPalette::Active, QPalette::Text), text);
+        QCOMPARE(palette.color(QPalette::Active, QPalette::Base), base);
+    }
+
+    // A field's width is measured in the font its widget has now.
+    void widthFollowsTheFont()
+    {
+        Fields f;
+        Shared<NFormField> const field = f.field(10, "Edit", {"active=1"});
+        f.render(field);
+        FWidget* const adapter = field->getFWidget();
+        QWidget* const edit = adapter->getWidget();
+        Shared<Decoration> const& decoration = field->getDecoration();
+        int const length = decoration->getAdjustedWidth();
+        int const frames = adapter->getPixelWidth() - decoration->getPixelWidth(edit->fontMetrics(), length);
+        QFont large = edit->font();
+        large.setPointSizeF(large.pointSizeF() * 3);
+        edit->setFont(large);
+        int const width = decoration->getPixelWidth(QFontMetrics(large), length);
+        QVERIFY(width > 0);
+        QCOMPARE(adapter->getPixelWidth(), width + frames);
     }
 
     void debugValueMasksPasswords()
