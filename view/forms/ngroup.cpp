@@ -2,7 +2,6 @@
 
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "view/tree/widgetshow.h"
 #include "view/widget/wgroupbox.h"
 #include "view/windows/nwindow.h"
 
@@ -151,9 +150,9 @@ void NGroup::showWidget()
     // Also inside the show pass: a frame made in a window already on screen
     // does not follow its parent's visibility.
     if (m_frame)
-        showWithParent(m_frame);
+        m_frame->show();
     if (!m_childrenInParentGrid && m_mainWidget)
-        showWithParent(m_mainWidget);
+        m_mainWidget->show();
 }
 
 void NGroup::hideWidget()

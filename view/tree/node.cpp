@@ -4,7 +4,6 @@
 #include "controller/controllerui.h"
 #include "controller/view.h"
 #include "exe-monitor/foundation/globals.h"
-#include "view/tree/widgetshow.h"
 #include "view/windows/nwindow.h"
 
 #include <QWidget>
@@ -175,7 +174,7 @@ void Node::hideNode()
 void Node::showWidget()
 {
     if (m_mainWidget)
-        showWithParent(m_mainWidget);
+        m_mainWidget->setVisible(true);
 }
 
 void Node::hideWidget()

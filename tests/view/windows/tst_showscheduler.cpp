@@ -3,12 +3,9 @@
 #include "view/windows/nuserinterface.h"
 #include "view/windows/showscheduler.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QHash>
-#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -47,25 +44,6 @@ public:
 private:
     int m_timer = 0;
     bool m_running = true;
-};
-
-// Counts the Polish and ShowToParent events each line edit receives.
-class EditShowEvents : public QObject {
-public:
-    EditShowEvents() { qApp->installEventFilter(this); }
-    ~EditShowEvents() override { qApp->removeEventFilter(this); }
-    QHash<QObject const*, int> polished;
-    QHash<QObject const*, int> shownToParent;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::Polish && qobject_cast<QLineEdit*>(object))
-            ++polished[object];
-        else if (event->type() == QEvent::ShowToParent && qobject_cast<QLineEdit*>(object))
-            ++shownToParent[object];
-        return false;
-    }
 };
 
 // A container program, whose root shows its main window through the
@@ -215,37 +193,6 @@ private slots:
             QVERIFY2(elapsed < 700, qPrintable(QString::number(elapsed)));
         else
             QVERIFY2(elapsed >= 780, qPrintable(QString::number(elapsed)));
-        QTRY_VERIFY(s.view.getShowScheduler().isReadyWithTimers());
-    }
-
-    // The fields of a window built off screen are polished and shown once,
-    // with their window; a field made in a form already on screen is shown
-    // at once.
-    void fieldsShowWithTheirWindow()
-    {
-        EditShowEvents events;
-        TimedStyleSession s;
-        QVERIFY(s.order(QStringLiteral("{an 0 Window 1 {{name \"w\"}} {{Form 2 {{name \"f\"}} {{Grid 3 {} {"
-                               "{FormField 4 {{active \"1\"}{value \"a\"}} {{Edit 5 {{gridWidth \"5\"}} {}}}}"
-                               "}}}}}}")));
-        s.view.updateGraphicalView();
-        QWidget* const window = s.node(1)->getMainWidget();
-        auto* const edit = qobject_cast<QLineEdit*>(s.node(4)->getMainWidget());
-        QVERIFY(window && edit);
-        QVERIFY(!window->isVisible());
-        QVERIFY(!edit->isHidden());
-        QCOMPARE(events.polished.value(edit), 0);
-        QCOMPARE(events.shownToParent.value(edit), 0);
-
-        QTRY_VERIFY(window->isVisible());
-        QVERIFY(edit->isVisible());
-        QCOMPARE(events.polished.value(edit), 1);
-        QCOMPARE(events.shownToParent.value(edit), 1);
-
-        QVERIFY(s.order(QStringLiteral("{an 3 FormField 6 {{active \"1\"}} {{Edit 7 {{posY \"1\"}{gridWidth \"5\"}} {}}}}")));
-        s.view.updateGraphicalView();
-        QWidget* const added = s.node(6)->getMainWidget();
-        QVERIFY(added && added->isVisible());
         QTRY_VERIFY(s.view.getShowScheduler().isReadyWithTimers());
     }
 
