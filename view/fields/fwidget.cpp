@@ -80,9 +80,9 @@ uint qHash(PixelWidthKey const& key, uint seed = 0)
         ^ ::qHash(quintptr(key.tag), seed);
 }
 
-// Measuring a sample text shapes it anew each time, which cost a fifth of
-// what a line edit field adds to a form; a form's fields share a few fonts
-// and widths, so each is measured once for the process.
+// Measuring a sample text shapes it anew each time (about 7 % of what a
+// line edit field cost to build); a form's fields share a few fonts and
+// widths, so each is measured once for the process.
 int measuredPixelWidth(Decoration const* decoration, QFont const& font)
 {
     static QHash<PixelWidthKey, int> widths;
