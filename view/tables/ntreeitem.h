@@ -33,6 +33,9 @@ public:
     // Hostile rows are taken as -1 and logged.
     void setAttributeIntern(char const* name, QString const& value) override;
     void afterUpdateDone() override;
+    // A row of the tree is no widget of the window's layout: its removal
+    // leaves the window's geometry alone.
+    void checkRemovedOrHidden() override {}
 
     // Asks the model to insert this item at a position among its parent's
     // children (-1: where it is).

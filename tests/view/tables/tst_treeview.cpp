@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -299,6 +300,54 @@ private slots:
         for (Shared<Node> const& top : info->getChildren())
             items += 1 + top->getChildren().size();
         QVERIFY2(items <= 1000 + s.tree.bufferSize(), qPrintable(QString::number(items)));
+    }
+
+    // A page of a million rows moves the bars by less than a pixel and
+    // changes no widget of the window's layout: the page change repaints
+    // neither bar and lays out nothing of the window around the tree.
+    void pageChangeLeavesBarsAndWindowAlone()
+    {
+        TreeRuntime::Options options;
+        for (int t = 0; t < 1000; ++t)
+            options.expanded.insert(t);
+        TreeSession::Session s(options);
+        QVERIFY(s.start());
+        WScrollBar* const bar = s.view->getVirtualScrollBar();
+        QVERIFY(bar);
+        // A page off the top, where the next pages move the handle by less
+        // than a pixel.
+        int const page = s.tree.pageSize();
+        bar->setValue(page);
+        s.answer(s.events());
+        QTRY_COMPARE(s.line(0), s.tree.cellText(page, 0));
+
+        class Watch : public QObject {
+        public:
+            QStringList barPaints;
+            int windowLayouts = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint && qobject_cast<QScrollBar*>(watched))
+                    barPaints << QString::fromLatin1(watched->metaObject()->className());
+                if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()
+                    && static_cast<QWidget*>(watched)->isWindow())
+                    ++windowLayouts;
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        for (int n = 2; n <= 4; ++n) {
+            int const offset = n * page;
+            bar->setValue(offset);
+            s.answer(s.events());
+            QTRY_COMPARE(s.line(0), s.tree.cellText(offset, 0));
+            QCOMPARE(s.line(1), s.tree.cellText(offset + 1, 0));
+        }
+        QTest::qWait(100);
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.barPaints, QStringList());
+        QCOMPARE(watch.windowLayouts, 0);
+        QCOMPARE(bar->value(), 4 * page);
     }
 };
 
