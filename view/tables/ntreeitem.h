@@ -46,9 +46,11 @@ public:
     Shared<NValue> getValueNode(int column) const;
     bool hasTableItems() const { return !m_cells.empty(); }
     void freeTableItems();
-    // Binds the cells to the Values of the item's page row and repaints
-    // those whose content changed (all when dirty).
-    void updateTableItems(int row, bool dirty);
+    // Binds the cells to the Values of the item's page row, refills them
+    // (unless the table just did) and repaints those whose content changed
+    // (all when dirty, unless the views were told of them since their row
+    // changed).
+    void updateTableItems(bool dirty, bool refill);
 
     // The parent TreeItem; null for a top-level item.
     Shared<NTreeItem> getTreeItemParent() const;

@@ -349,6 +349,39 @@ private slots:
         QCOMPARE(watch.windowLayouts, 0);
         QCOMPARE(bar->value(), 4 * page);
     }
+
+    // A page change refills and announces each cell of the page once: the
+    // table's refill of the buffered cells serves the tree's refresh.
+    void pageChangeAnnouncesEachCellOnce()
+    {
+        TreeRuntime::Options options;
+        for (int t = 0; t < 1000; ++t)
+            options.expanded.insert(t);
+        TreeSession::Session s(options);
+        QVERIFY(s.start());
+        WScrollBar* const bar = s.view->getVirtualScrollBar();
+        int const page = s.tree.pageSize();
+        bar->setValue(page);
+        s.answer(s.events());
+        QTRY_COMPARE(s.line(0), s.tree.cellText(page, 0));
+        QSignalSpy changed(s.model(), &QAbstractItemModel::dataChanged);
+        bar->setValue(2 * page);
+        s.answer(s.events());
+        QTRY_COMPARE(s.line(0), s.tree.cellText(2 * page, 0));
+        QMap<QString, int> counts;
+        for (QList<QVariant> const& signal : changed) {
+            QModelIndex const from = signal.at(0).value<QModelIndex>();
+            QModelIndex const to = signal.at(1).value<QModelIndex>();
+            for (int r = from.row(); r <= to.row(); ++r)
+                for (int c = from.column(); c <= to.column(); ++c)
+                    counts[QStringLiteral("%1:%2").arg(s.model()->getRowInTable(from.sibling(r, c))).arg(c)]++;
+        }
+        QCOMPARE(counts.size(), 2 * s.tree.bufferSize());
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(it.key()));
+        QCOMPARE(s.rowIndex(2 * page, 1).data().toString(), s.tree.cellText(2 * page, 1));
+        QCOMPARE(s.line(page - 1, 1), s.tree.cellText(3 * page - 1, 1));
+    }
 };
 
 class TestTreeModelRules : public QObject {
