@@ -19,6 +19,7 @@ WGroupBox::WGroupBox(QWidget* parent, QString const& name, QString const& spacin
     else
         Utilities::adjustLayoutMargin(layout, QStringLiteral("system"), -1, 3, -1, -1);
     setObjectName(name);
+    setAttribute(Qt::WA_ContentsMarginsRespectsSafeArea, false);
     updateMargins(title());
 }
 
@@ -61,6 +62,22 @@ void WGroupBox::updateMargins(QString const& title)
             m_titleShift = -1;
         }
     }
+}
+
+// The shift of an untitled box is half a line of its font, also of a font
+// that arrives after the box was made (its group joins a styled parent).
+void WGroupBox::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() != QEvent::FontChange || m_titleShift == -1)
+        return;
+    int const height = fontMetrics().height();
+    int const shift = height / 2;
+    int const remainder = height % 2;
+    shiftTop(parentWidget() ? parentWidget()->layout() : nullptr, shift - m_titleShift);
+    shiftTop(layout(), shift + remainder - m_titleShift - m_titleShiftRemainder);
+    m_titleShift = shift;
+    m_titleShiftRemainder = remainder;
 }
 
 QString WGroupBox::paletteForegroundColor() const
