@@ -2,6 +2,7 @@
 
 #include "exe-monitor/foundation/utilities.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -62,6 +63,30 @@ void WGroupBox::updateMargins(QString const& title)
             m_titleShift = -1;
         }
     }
+}
+
+// QGroupBox measures its title and border, filling a style option (walks up
+// to the window and to the root), each time a layout asks for its minimum
+// size; in a deep nesting of groups every layout pass asks every box. The
+// measure is kept while the title, the font, the style and the flatness
+// stay; the layout's part is asked each time (the layout caches it).
+QSize WGroupBox::minimumSizeHint() const
+{
+    if (isCheckable())
+        return QGroupBox::minimumSizeHint();
+    TitleHint& hint = m_titleHint;
+    QString const shown = title();
+    if (!hint.size.isValid() || hint.title != shown || hint.font != font() || hint.style != style()
+        || hint.flat != isFlat()) {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        QFontMetrics const metrics = fontMetrics();
+        QSize const text(metrics.horizontalAdvance(shown) + metrics.horizontalAdvance(QLatin1Char(' ')),
+                         metrics.height());
+        hint = TitleHint{style()->sizeFromContents(QStyle::CT_GroupBox, &option, text, this), shown, font(),
+                         style(), isFlat()};
+    }
+    return hint.size.expandedTo(QWidget::minimumSizeHint());
 }
 
 // The shift of an untitled box is half a line of its font, also of a font

@@ -4,6 +4,7 @@
 #include "view/widget/wcolor.h"
 #include "view/widget/wgrid.h"
 
+#include <QFont>
 #include <QGroupBox>
 
 // The titled border of a group. Its title never carries a keyboard
@@ -30,6 +31,8 @@ public:
     // Half a line while an untitled box is shifted; -1 when it is not.
     int titleShift() const { return m_titleShift; }
 
+    QSize minimumSizeHint() const override;
+
     QString paletteForegroundColor() const;
     QString paletteBackgroundColor() const;
     QString titleForegroundColor() const { return m_drawnTitleColor.name(); }
@@ -40,6 +43,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // QGroupBox's own part of the minimum size (title and border) and what
+    // it was measured for.
+    struct TitleHint {
+        QSize size;
+        QString title;
+        QFont font;
+        QStyle const* style = nullptr;
+        bool flat = false;
+    };
+    mutable TitleHint m_titleHint;
     int m_titleShift = -1;
     int m_titleShiftRemainder = 0;
     WColor m_titleColor;
