@@ -28,8 +28,18 @@ void WGroupBox::setTitle(QString const& title)
 {
     QString shown = title;
     shown.replace(QLatin1Char('&'), QLatin1String("&&"));
-    QGroupBox::setTitle(shown);
+    setTitleMeasured(shown);
     updateMargins(shown);
+}
+
+// QGroupBox measures its contents margins for a new title (and for the
+// same title not at all).
+void WGroupBox::setTitleMeasured(QString const& title)
+{
+    if (title == QGroupBox::title())
+        return;
+    QGroupBox::setTitle(title);
+    m_marginsLook = look();
 }
 
 namespace {
@@ -49,7 +59,7 @@ void WGroupBox::updateMargins(QString const& title)
     QLayout* frameLayout = parentWidget() ? parentWidget()->layout() : nullptr;
     if (alignment & Qt::AlignTop) {
         if (title.isEmpty())
-            QGroupBox::setTitle(QStringLiteral(" "));
+            setTitleMeasured(QStringLiteral(" "));
     } else if (alignment & Qt::AlignVCenter) {
         if (title.isEmpty() && m_titleShift == -1) {
             int const height = fontMetrics().height();
@@ -74,26 +84,35 @@ QSize WGroupBox::minimumSizeHint() const
 {
     if (isCheckable())
         return QGroupBox::minimumSizeHint();
-    TitleHint& hint = m_titleHint;
-    QString const shown = title();
-    if (!hint.size.isValid() || hint.title != shown || hint.font != font() || hint.style != style()
-        || hint.flat != isFlat()) {
+    Look const now = look();
+    if (!m_titleHint.isValid() || !(m_hintLook == now)) {
         QStyleOptionGroupBox option;
         initStyleOption(&option);
         QFontMetrics const metrics = fontMetrics();
-        QSize const text(metrics.horizontalAdvance(shown) + metrics.horizontalAdvance(QLatin1Char(' ')),
+        QSize const text(metrics.horizontalAdvance(now.title) + metrics.horizontalAdvance(QLatin1Char(' ')),
                          metrics.height());
-        hint = TitleHint{style()->sizeFromContents(QStyle::CT_GroupBox, &option, text, this), shown, font(),
-                         style(), isFlat()};
+        m_titleHint = style()->sizeFromContents(QStyle::CT_GroupBox, &option, text, this);
+        m_hintLook = now;
     }
-    return hint.size.expandedTo(QWidget::minimumSizeHint());
+    return m_titleHint.expandedTo(QWidget::minimumSizeHint());
 }
 
 // The shift of an untitled box is half a line of its font, also of a font
 // that arrives after the box was made (its group joins a styled parent).
 void WGroupBox::changeEvent(QEvent* event)
 {
-    QGroupBox::changeEvent(event);
+    bool const remeasure = event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange;
+    // QGroupBox measures its contents margins again on each font or style
+    // change, filling a style option; a change that leaves the look as it
+    // was measured (a group's font set to the one it inherits) has nothing
+    // to measure.
+    if (remeasure && m_marginsLook == look()) {
+        QWidget::changeEvent(event);
+    } else {
+        QGroupBox::changeEvent(event);
+        if (remeasure)
+            m_marginsLook = look();
+    }
     if (event->type() != QEvent::FontChange || m_titleShift == -1)
         return;
     int const height = fontMetrics().height();

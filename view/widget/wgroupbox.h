@@ -43,16 +43,25 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // QGroupBox's own part of the minimum size (title and border) and what
-    // it was measured for.
-    struct TitleHint {
-        QSize size;
+    // What QGroupBox measures its title and border from (its minimum size,
+    // its contents margins): the same title, font, style and flatness give
+    // the same measures.
+    struct Look {
         QString title;
         QFont font;
         QStyle const* style = nullptr;
         bool flat = false;
+        bool operator==(Look const& other) const
+        {
+            return title == other.title && font == other.font && style == other.style && flat == other.flat;
+        }
     };
-    mutable TitleHint m_titleHint;
+    Look look() const { return Look{title(), font(), style(), isFlat()}; }
+    void setTitleMeasured(QString const& title);
+
+    mutable Look m_hintLook;
+    mutable QSize m_titleHint;
+    Look m_marginsLook;
     int m_titleShift = -1;
     int m_titleShiftRemainder = 0;
     WColor m_titleColor;
