@@ -162,6 +162,13 @@ void WHeaderView::dataChanged(QModelIndex const& topLeft, QModelIndex const& bot
     QHeaderView::dataChanged(topLeft, bottomRight, roles);
 }
 
+void WHeaderView::selectionChanged(QItemSelection const& selected, QItemSelection const& deselected)
+{
+    if (orientation() == Qt::Horizontal && !highlightSections())
+        return;
+    QHeaderView::selectionChanged(selected, deselected);
+}
+
 void WHeaderView::on_HorizontalHeaderSectionResized(int section, int, int newSize)
 {
     if (!m_table)

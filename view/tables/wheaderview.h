@@ -58,6 +58,11 @@ protected:
     // section's title again.
     void dataChanged(QModelIndex const& topLeft, QModelIndex const& bottomRight,
                      QVector<int> const& roles = QVector<int>()) override;
+    // Without highlighted sections a horizontal header shows nothing of
+    // the selection (the runtime's rows): Qt would repaint every section a
+    // selected row crosses, so each page of rows (whose current row moves)
+    // would repaint the whole header.
+    void selectionChanged(QItemSelection const& selected, QItemSelection const& deselected) override;
 
 private slots:
     void on_HorizontalHeaderSectionResized(int section, int oldSize, int newSize);
