@@ -311,7 +311,11 @@ void NTable::updateAttribute(char const* name, QString const& received)
         m_rowCountChanged = true;
     } else if (name == NAttr::PageSize) {
         int const n = value.toInt();
-        if (view) {
+        // The same page size again (the runtime repeats it in its answers)
+        // leaves the bar as the last synchronisation set it, which may
+        // take a row off for a partly shown last one: setting it here and
+        // back after the batch would repaint the bar at every page.
+        if (view && !(isAUIPageSizeUsed() && n == getAUIPageSize())) {
             if (getAUISize() < n && getAUIOffset() == 0) {
                 view->setScrollMaxValue(0);
             } else {

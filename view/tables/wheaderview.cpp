@@ -169,6 +169,13 @@ void WHeaderView::selectionChanged(QItemSelection const& selected, QItemSelectio
     QHeaderView::selectionChanged(selected, deselected);
 }
 
+void WHeaderView::currentChanged(QModelIndex const& current, QModelIndex const& previous)
+{
+    if (orientation() == Qt::Horizontal && !highlightSections())
+        return;
+    QHeaderView::currentChanged(current, previous);
+}
+
 void WHeaderView::on_HorizontalHeaderSectionResized(int section, int, int newSize)
 {
     if (!m_table)

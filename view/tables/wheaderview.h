@@ -59,10 +59,11 @@ protected:
     void dataChanged(QModelIndex const& topLeft, QModelIndex const& bottomRight,
                      QVector<int> const& roles = QVector<int>()) override;
     // Without highlighted sections a horizontal header shows nothing of
-    // the selection (the runtime's rows): Qt would repaint every section a
-    // selected row crosses, so each page of rows (whose current row moves)
-    // would repaint the whole header.
+    // the selection or the current cell (the runtime's): Qt would repaint
+    // every section a selected row crosses and the current cell's, so each
+    // page of rows (whose current row moves) would repaint the header.
     void selectionChanged(QItemSelection const& selected, QItemSelection const& deselected) override;
+    void currentChanged(QModelIndex const& current, QModelIndex const& previous) override;
 
 private slots:
     void on_HorizontalHeaderSectionResized(int section, int oldSize, int newSize);

@@ -1,12 +1,14 @@
 #include "view/widget/wscrollbar.h"
 
+#include <QStyle>
+#include <QStyleOptionSlider>
+
 WScrollBar::WScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
 
 void WScrollBar::sliderChange(SliderChange change)
 {
     if (m_restoring || testAttribute(Qt::WA_Disabled))
         return;
-    QScrollBar::sliderChange(change);
     if (change == SliderRangeChange) {
         if (m_changeAllowed) {
             m_minimum = minimum();
@@ -25,6 +27,27 @@ void WScrollBar::sliderChange(SliderChange change)
             m_restoring = false;
         }
     }
+    // Qt repaints the bar at every change.
+    if (!m_painted || isSliderDown() || !(currentLook() == m_paintedLook))
+        QScrollBar::sliderChange(change);
+}
+
+WScrollBar::Look WScrollBar::currentLook() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    Look look;
+    look.handle = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    look.atMinimum = value() == minimum();
+    look.atMaximum = value() == maximum();
+    return look;
+}
+
+void WScrollBar::paintEvent(QPaintEvent* event)
+{
+    m_paintedLook = currentLook();
+    m_painted = true;
+    QScrollBar::paintEvent(event);
 }
 
 #include "moc_wscrollbar.cpp"

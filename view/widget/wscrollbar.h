@@ -8,7 +8,10 @@
 // owner makes its changes inside an OwnerChange; any other range or page
 // step (the scroll area the bar belongs to setting its own) is undone at
 // once. A disabled bar takes every change without a word, not even a
-// repaint.
+// repaint. A change of value, range or page step repaints the bar only
+// when it shows differently: a table's bar over a million rows moves its
+// handle by less than a pixel per page of rows, and a batch may set the
+// page step and put it back.
 class WScrollBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -31,8 +34,25 @@ public:
 
 protected:
     void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What a value changes in the bar's look: where the handle lies and
+    // whether the value is at either end (the arrows' enabled state).
+    struct Look {
+        QRect handle;
+        bool atMinimum = false;
+        bool atMaximum = false;
+        bool operator==(Look const& other) const
+        {
+            return handle == other.handle && atMinimum == other.atMinimum && atMaximum == other.atMaximum;
+        }
+    };
+    Look currentLook() const;
+
+    // The look of the last paint; none before the first.
+    Look m_paintedLook;
+    bool m_painted = false;
     bool m_changeAllowed = false;
     bool m_restoring = false;
     int m_pageStep = 0;
