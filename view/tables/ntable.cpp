@@ -225,6 +225,8 @@ void NTable::getNodeStretch(StretchPolicy& x, StretchPolicy& y)
 
 void NTable::updateAttribute(char const* name, QString const& received)
 {
+    if (View* const v = getView())
+        m_updatedInBatch = m_updatedInBatch || v->isUpdating();
     QString const value = clampReceived(name, received);
     TablePrivate* const view = m_private.get();
     if (name == NAttr::CurrentRow) {
@@ -412,6 +414,7 @@ void NTable::updateComplete()
 
 void NTable::afterUpdateDone()
 {
+    m_updatedInBatch = false;
     if (!m_private)
         return;
     QString const type = getDialogType();
