@@ -84,11 +84,12 @@ void AbstractGUINetworkThreader::sendLoginBoxClosed(const LoginBoxRequester& req
 void AbstractGUINetworkThreader::on_loginBoxRequested(NetworkWorker* networkWorker, long authenticationScheme,
                                                       const HTTPShortcut& httpShortcut,
                                                       const NetworkAuthentication& networkAuthentication,
-                                                      bool proxyAuthentication, quint64 requestGeneration)
+                                                      bool proxyAuthentication, quint64 requestGeneration,
+                                                      quint64 cacheGeneration)
 {
     networkWorker->addOwner(this);
     m_LoginBoxRequesters.append({authenticationScheme, networkWorker, httpShortcut, networkAuthentication,
-                                 proxyAuthentication, requestGeneration});
+                                 proxyAuthentication, requestGeneration, cacheGeneration});
     on_singleShot();
 }
 
@@ -123,7 +124,22 @@ void AbstractGUINetworkThreader::on_singleShot()
         m_Busy = false;
         return;
     }
-    LoginBoxRequester served = m_LoginBoxRequesters.takeFirst();
+    const LoginBoxRequester served = m_LoginBoxRequesters.takeFirst();
+    NetworkAuthenticationCache* cache = served.m_NetworkWorker->authenticationCache();
+    // A request sent before another box's answer reached the cache, and
+    // received after it, is answered as the waiting ones were.
+    if (!cache || cache->generation() <= served.m_CacheGeneration || !answerFromCache(served, cache))
+        serveWithBox(served, cache);
+    served.m_NetworkWorker->removeOwner(this);
+    if (!m_LoginBoxRequesters.isEmpty())
+        QTimer::singleShot(0, this, &AbstractGUINetworkThreader::on_singleShot);
+    m_Busy = false;
+}
+
+// Shows the box and shares an accepted answer with the waiting requests of
+// the same cache.
+void AbstractGUINetworkThreader::serveWithBox(LoginBoxRequester served, NetworkAuthenticationCache* cache)
+{
     NetworkAuthentication& authentication = served.m_NetworkAuthentication;
     if (repeatsScriptedLogin(served))
         authentication.m_State = NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED;
@@ -131,29 +147,30 @@ void AbstractGUINetworkThreader::on_singleShot()
         loginBoxRequested(served.m_HTTPShortcut, &authentication);
     authentication.m_Schemes |= NetworkAuthentication::AuthenticationScheme(served.m_AuthenticationScheme);
     sendLoginBoxClosed(served, authentication);
-
-    NetworkAuthenticationCache* cache = served.m_NetworkWorker->authenticationCache();
-    if (authentication.m_State != NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED && cache) {
-        cache->insertNetworkAuthentication(authentication);
-        for (int i = m_LoginBoxRequesters.size() - 1; i >= 0; --i) {
-            const LoginBoxRequester& waiting = m_LoginBoxRequesters.at(i);
-            if (waiting.m_NetworkWorker->authenticationCache() != cache)
-                continue;
-            NetworkAuthentication copy = waiting.m_NetworkAuthentication;
-            const NetworkAuthentication found = cache->findNetworkAuthentication(copy.m_Url);
-            if (!found.m_Schemes || found.m_Url.userName().isEmpty() || found.m_Url.password().isNull())
-                continue;
-            copy.m_Url.setUserInfo(found.m_Url.userInfo());
-            copy.m_PasswordKey = found.m_Url.userName() + UrlKeys::urlToHostKey(waiting.m_NetworkAuthentication.m_Url);
-            sendLoginBoxClosed(waiting, copy);
-            waiting.m_NetworkWorker->removeOwner(this);
-            m_LoginBoxRequesters.removeAt(i);
-        }
+    if (authentication.m_State == NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED || !cache)
+        return;
+    cache->insertNetworkAuthentication(authentication);
+    for (int i = m_LoginBoxRequesters.size() - 1; i >= 0; --i) {
+        const LoginBoxRequester& waiting = m_LoginBoxRequesters.at(i);
+        if (waiting.m_NetworkWorker->authenticationCache() != cache || !answerFromCache(waiting, cache))
+            continue;
+        waiting.m_NetworkWorker->removeOwner(this);
+        m_LoginBoxRequesters.removeAt(i);
     }
-    served.m_NetworkWorker->removeOwner(this);
-    if (!m_LoginBoxRequesters.isEmpty())
-        QTimer::singleShot(0, this, &AbstractGUINetworkThreader::on_singleShot);
-    m_Busy = false;
+}
+
+// The cache's credentials for the request's URL, sent as the box's answer;
+// false when it holds none.
+bool AbstractGUINetworkThreader::answerFromCache(const LoginBoxRequester& requester, NetworkAuthenticationCache* cache)
+{
+    NetworkAuthentication copy = requester.m_NetworkAuthentication;
+    const NetworkAuthentication found = cache->findNetworkAuthentication(copy.m_Url);
+    if (!found.m_Schemes || found.m_Url.userName().isEmpty() || found.m_Url.password().isNull())
+        return false;
+    copy.m_Url.setUserInfo(found.m_Url.userInfo());
+    copy.m_PasswordKey = found.m_Url.userName() + UrlKeys::urlToHostKey(requester.m_NetworkAuthentication.m_Url);
+    sendLoginBoxClosed(requester, copy);
+    return true;
 }
 
 // A script can only send back what the box shows: asked again for the same

@@ -30,7 +30,8 @@ class AbstractGUINetworkThreader : public QObject {
     Q_OBJECT
 public:
     // One queued login-box request. The generation is the worker's request
-    // number when it asked: an answer for an older request is dropped.
+    // number when it asked: an answer for an older request is dropped. The
+    // cache generation is its cache's when the worker last looked into it.
     struct LoginBoxRequester {
         long m_AuthenticationScheme = 0;
         NetworkWorker* m_NetworkWorker = nullptr;
@@ -38,6 +39,7 @@ public:
         NetworkAuthentication m_NetworkAuthentication;
         bool m_ProxyAuthentication = false;
         quint64 m_RequestGeneration = 0;
+        quint64 m_CacheGeneration = 0;
     };
 
     explicit AbstractGUINetworkThreader(QObject* parent = nullptr);
@@ -59,12 +61,14 @@ protected slots:
                                               NetworkAuthenticationCache* networkAuthenticationCache) = 0;
     void on_loginBoxRequested(NetworkWorker* networkWorker, long authenticationScheme,
                               const HTTPShortcut& httpShortcut, const NetworkAuthentication& networkAuthentication,
-                              bool proxyAuthentication, quint64 requestGeneration);
+                              bool proxyAuthentication, quint64 requestGeneration, quint64 cacheGeneration);
     void on_loginBoxCancelled(NetworkWorker* networkWorker);
     void on_singleShot();
 
 private:
     static void sendLoginBoxClosed(const LoginBoxRequester& requester, const NetworkAuthentication& authentication);
+    static bool answerFromCache(const LoginBoxRequester& requester, NetworkAuthenticationCache* cache);
+    void serveWithBox(LoginBoxRequester served, NetworkAuthenticationCache* cache);
     bool repeatsScriptedLogin(const LoginBoxRequester& requester);
 
     QList<LoginBoxRequester> m_LoginBoxRequesters;

@@ -195,6 +195,13 @@ void NetworkAuthenticationCache::insertNetworkAuthentication(const NetworkAuthen
 {
     QMutexLocker lock(&m_NetworkAuthenticationsMutex);
     insert(authentication);
+    ++m_Generation;
+}
+
+quint64 NetworkAuthenticationCache::generation()
+{
+    QMutexLocker lock(&m_NetworkAuthenticationsMutex);
+    return m_Generation;
 }
 
 NetworkAuthentication NetworkAuthenticationCache::findNetworkAuthentication(const QUrl& url)

@@ -87,6 +87,9 @@ public:
     // prefix of the URL's host and port, or an empty authentication.
     void insertNetworkAuthentication(const NetworkAuthentication& authentication);
     NetworkAuthentication findNetworkAuthentication(const QUrl& url);
+    // Counts the insertions: a reader that saw one count and finds a higher
+    // one later knows that credentials arrived meanwhile.
+    quint64 generation();
 
     // Hosts whose certificate the user trusted: peer name (or address) and
     // the Base64 SHA-1 of the certificate.
@@ -116,6 +119,7 @@ private:
     QMutex m_NetworkAuthenticationsMutex;
     QMutex m_AuthorizedHostsMutex;
     int m_DeathCountDownTimerId = 0;
+    quint64 m_Generation = 0;
 };
 
 #endif

@@ -150,9 +150,9 @@ NetworkWorker::NetworkWorker(NetworkWorkerThread* thread)
     m_GUINetworkThreader = thread->guiNetworkThreader();
     if (m_GUINetworkThreader) {
         connect(this,
-                SIGNAL(loginBoxRequested(NetworkWorker*,long,HTTPShortcut,NetworkAuthentication,bool,quint64)),
+                SIGNAL(loginBoxRequested(NetworkWorker*,long,HTTPShortcut,NetworkAuthentication,bool,quint64,quint64)),
                 m_GUINetworkThreader,
-                SLOT(on_loginBoxRequested(NetworkWorker*,long,HTTPShortcut,NetworkAuthentication,bool,quint64)),
+                SLOT(on_loginBoxRequested(NetworkWorker*,long,HTTPShortcut,NetworkAuthentication,bool,quint64,quint64)),
                 Qt::QueuedConnection);
         connect(this, SIGNAL(loginBoxCancelled(NetworkWorker*)), m_GUINetworkThreader,
                 SLOT(on_loginBoxCancelled(NetworkWorker*)), Qt::QueuedConnection);
@@ -241,6 +241,12 @@ NetworkAuthenticationCache* NetworkWorker::authenticationCache() const
     return m_NetworkWorkerThread->authenticationCache();
 }
 
+quint64 NetworkWorker::cacheGeneration() const
+{
+    NetworkAuthenticationCache* cache = authenticationCache();
+    return cache ? cache->generation() : 0;
+}
+
 // ---- login boxes ----------------------------------------------------------------
 
 // A login box for the request in hand, outside a challenge's handling.
@@ -248,7 +254,8 @@ void NetworkWorker::requestLoginBox(long scheme, bool proxy)
 {
     killTimers();
     setState(proxy ? WORKER_STATE_PROXY_AUTHENTICATE : WORKER_STATE_AUTHENTICATE);
-    const AuthenticationCapsule& capsule = proxy ? m_ProxyAuthenticationCapsule : m_AuthenticationCapsule;
+    AuthenticationCapsule& capsule = proxy ? m_ProxyAuthenticationCapsule : m_AuthenticationCapsule;
+    capsule.m_CacheGeneration = cacheGeneration();
     NetworkAuthentication asked = capsule.m_Authentication;
     if (asked.m_Url.isEmpty())
         asked.m_Url = capsule.m_Url;

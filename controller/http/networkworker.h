@@ -121,6 +121,9 @@ public:
         bool m_LoginBoxPending = false;
         // Cached credentials were refused during this request.
         bool m_CacheRefused = false;
+        // The cache's generation before the challenge in hand looked at it:
+        // credentials inserted later were not tried.
+        quint64 m_CacheGeneration = 0;
     };
     using Schemes = NetworkAuthentication::AuthenticationSchemes;
 
@@ -144,6 +147,7 @@ public:
     // Read by the GUI-thread relay while the worker runs.
     WorkerState state() const { return m_State.load(); }
     NetworkAuthenticationCache* authenticationCache() const;
+    quint64 cacheGeneration() const;
     // The number of the request in hand; every new request or retry counts one.
     quint64 requestGeneration() const { return m_RequestGeneration.load(); }
 
@@ -192,7 +196,7 @@ signals:
     void messageInSystray(const QString& title, const QString& message);
     void loginBoxRequested(NetworkWorker* networkWorker, long authenticationScheme,
                            const HTTPShortcut& httpShortcut, const NetworkAuthentication& networkAuthentication,
-                           bool proxyAuthentication, quint64 requestGeneration);
+                           bool proxyAuthentication, quint64 requestGeneration, quint64 cacheGeneration);
     void loginBoxCancelled(NetworkWorker* networkWorker);
     void sslAuthorizationRequested(QSslSocket* socket, const QSsLErrorList& errors,
                                    NetworkAuthenticationCache* networkAuthenticationCache);

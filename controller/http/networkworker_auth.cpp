@@ -189,6 +189,7 @@ void NetworkWorker::manageChallenge(int status)
     const bool proxy = status == 407;
     AuthenticationCapsule* capsule = proxy ? &m_ProxyAuthenticationCapsule : &m_AuthenticationCapsule;
     capsule->m_Challenged = true;
+    capsule->m_CacheGeneration = cacheGeneration();
     setState(proxy ? WORKER_STATE_PROXY_AUTHENTICATE : WORKER_STATE_AUTHENTICATE);
     // The server's challenge passed the proxy: the proxy's credentials hold
     // and go with the next attempt too.
@@ -623,7 +624,7 @@ void NetworkWorker::emit_loginBoxRequested(NetworkAuthentication::Authentication
     capsule->m_LoginBoxPending = true;
     m_LoginBoxAsked = true;
     emit loginBoxRequested(this, long(scheme), m_NetworkWorkerThread->httpShortcut(), asked, proxy,
-                           m_RequestGeneration.load());
+                           m_RequestGeneration.load(), capsule->m_CacheGeneration);
 }
 
 void NetworkWorker::on_loginBoxClosed(long scheme, const NetworkAuthentication& authentication, bool proxy,

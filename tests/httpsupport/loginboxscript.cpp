@@ -21,6 +21,8 @@ void LoginBoxScript::poll()
     box->setProperty("answered", true);
     titles << box->windowTitle();
     const Answer answer = m_Answers.isEmpty() ? cancel() : m_Answers.takeFirst();
+    if (answer.before)
+        answer.before();
     if (!answer.accept) {
         box->m_CancelPushButton->click();
         return;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 // Answers the login boxes that open while it lives, offscreen, one entry of
 // its script each: the user name and password typed (and the save box
 // ticked), or Cancel. Boxes beyond the script are cancelled.
@@ -17,10 +19,12 @@ public:
         QString user;
         QString password;
         bool save = false;
+        // Runs in the box's own event loop before the answer is typed.
+        std::function<void()> before;
     };
     static Answer type(const QString& user, const QString& password, bool save = false)
     {
-        return {true, user, password, save};
+        return {true, user, password, save, {}};
     }
     static Answer cancel() { return {}; }
 

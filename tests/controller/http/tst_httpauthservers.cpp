@@ -8,9 +8,11 @@
 #include "tests/httpsupport/httpservers.h"
 #include "tests/httpsupport/loginboxscript.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTest>
+#include <QThread>
 
 namespace {
 const QString CREDENTIALS = QStringLiteral("alice:wonder%20land@");
@@ -89,6 +91,35 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(firstDone.count() == 1 && secondDone.count() == 1, 20000);
         QCOMPARE(int(first.http()->m_NetworkError), 1000);
+        QCOMPARE(int(second.http()->m_NetworkError), 1000);
+        QCOMPARE(boxes.titles.size(), 1);
+    }
+
+    // A request challenged while the box is open, whose box request reaches
+    // the GUI thread only after the box's answer went into the cache (the
+    // box holds that thread until the challenge was surely handled): it
+    // takes the cached answer, no second box.
+    void requestAskingAfterTheAnswerTakesIt()
+    {
+        HttpClient first;
+        HttpClient second(HTTPShortcut(), first.cache());
+        QSignalSpy secondDone(second.http(), &FHttp::requestFinished);
+        const QString late = QStringLiteral("/basic/sub/b.txt?late");
+        LoginBoxScript::Answer answer = LoginBoxScript::type(QStringLiteral("alice"), QStringLiteral("wonder land"));
+        answer.before = [&] {
+            FHttpRequestHeader header;
+            header.m_Method = QStringLiteral("GET");
+            header.m_Url = QUrl(at(m_Servers.apachePort(), late));
+            second.http()->request(header, QByteArray(), true, true);
+            QElapsedTimer clock;
+            clock.start();
+            while (m_Servers.apacheAccessLog().filter(" " + late + " ").isEmpty() && clock.elapsed() < 10000)
+                QThread::msleep(20);
+            QThread::msleep(500);
+        };
+        LoginBoxScript boxes({answer});
+        QCOMPARE(int(first.get(at(m_Servers.apachePort(), QStringLiteral("/basic/a.txt?early"))).error), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(secondDone.count(), 1, 20000);
         QCOMPARE(int(second.http()->m_NetworkError), 1000);
         QCOMPARE(boxes.titles.size(), 1);
     }
