@@ -509,8 +509,10 @@ void NTable::refreshCells()
     if (model)
         model->beginCellBatch();
     refreshBufferedCells();
-    if (model)
+    if (model) {
         model->endCellBatch();
+        model->bufferedCellsRefilled();
+    }
 }
 
 void NTable::refreshBufferedCells()

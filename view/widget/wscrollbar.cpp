@@ -1,5 +1,7 @@
 #include "view/widget/wscrollbar.h"
 
+#include <QPaintEvent>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -40,13 +42,16 @@ WScrollBar::Look WScrollBar::currentLook() const
     look.handle = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
     look.atMinimum = value() == minimum();
     look.atMaximum = value() == maximum();
+    look.empty = minimum() == maximum();
     return look;
 }
 
 void WScrollBar::paintEvent(QPaintEvent* event)
 {
-    m_paintedLook = currentLook();
-    m_painted = true;
+    // Only a paint of the whole bar leaves it showing one look.
+    m_painted = QRegion(rect()).subtracted(event->region()).isEmpty();
+    if (m_painted)
+        m_paintedLook = currentLook();
     QScrollBar::paintEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #ifndef ZEL_WSCROLLBAR_H
 #define ZEL_WSCROLLBAR_H
 
+#include <QRect>
 #include <QScrollBar>
 
 // A scroll bar whose range and page step only its owner changes: a table's
@@ -37,15 +38,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // What a value changes in the bar's look: where the handle lies and
-    // whether the value is at either end (the arrows' enabled state).
+    // What a paint shows of the value, range and page step: the handle's
+    // place, and whether the value sits at either end (the arrows there are
+    // disabled) or the range is empty.
     struct Look {
         QRect handle;
         bool atMinimum = false;
         bool atMaximum = false;
+        bool empty = false;
         bool operator==(Look const& other) const
         {
-            return handle == other.handle && atMinimum == other.atMinimum && atMaximum == other.atMaximum;
+            return handle == other.handle && atMinimum == other.atMinimum && atMaximum == other.atMaximum
+                && empty == other.empty;
         }
     };
     Look currentLook() const;

@@ -12,6 +12,9 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QVector>
+
+#include <functional>
 
 namespace {
 
@@ -271,6 +274,56 @@ private slots:
         counter.paints = 0;
         bar.setValue(2);
         QTRY_VERIFY(counter.paints > 0);
+    }
+
+    // A bar over a million rows moves by less than a pixel per page: a
+    // change repaints the bar only when the handle or an end changes.
+    void repaintsOnlyWhatItShowsChanges()
+    {
+        class PaintCounter : public QObject {
+        public:
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        WScrollBar bar(Qt::Vertical, nullptr);
+        bar.resize(16, 200);
+        {
+            WScrollBar::OwnerChange const owner(&bar);
+            bar.setRange(0, 1000000);
+            bar.setPageStep(6);
+        }
+        bar.setValue(500000);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QApplication::processEvents();
+        bar.installEventFilter(&counter);
+
+        struct Change {
+            char const* what;
+            std::function<void()> apply;
+            bool repaints;
+        };
+        QVector<Change> const changes{
+            {"a page on", [&] { bar.setValue(500006); }, false},
+            {"a page step one less", [&] { WScrollBar::OwnerChange const owner(&bar); bar.setPageStep(5); }, false},
+            {"six rows more", [&] { WScrollBar::OwnerChange const owner(&bar); bar.setRange(0, 1000006); }, false},
+            {"the middle to the top", [&] { bar.setValue(0); }, true},
+            {"one row down from the top", [&] { bar.setValue(1); }, true},
+            {"to the end", [&] { bar.setValue(1000006); }, true},
+            {"a range of ten rows", [&] { WScrollBar::OwnerChange const owner(&bar); bar.setRange(0, 10); }, true},
+            {"one row up in ten", [&] { bar.setValue(9); }, true},
+        };
+        for (Change const& change : changes) {
+            counter.paints = 0;
+            change.apply();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            QVERIFY2((counter.paints > 0) == change.repaints, change.what);
+        }
     }
 
     // A new value, range or page step repaints the bar only when its
