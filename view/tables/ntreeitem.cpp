@@ -278,7 +278,7 @@ void NTreeItem::freeTableItems()
     m_cells.clear();
 }
 
-void NTreeItem::updateTableItems(int, bool dirty)
+void NTreeItem::updateTableItems(bool dirty, bool refill)
 {
     if (!m_cells.empty() && !test(CellsStale) && !dirty)
         return;
@@ -303,6 +303,7 @@ void NTreeItem::updateTableItems(int, bool dirty)
         WTreeItem* const cell = m_cells.at(i);
         int const column = int(i);
         bool force = dirty;
+        bool changed = false;
         Shared<NValue> value = cell->getValueNode();
         if (value && value->getPageRow() != row) {
             Shared<NValue> const fresh = m_table ? m_table->getValue(row, column) : Shared<NValue>();
@@ -325,11 +326,12 @@ void NTreeItem::updateTableItems(int, bool dirty)
         if (image.startsWith(QLatin1String("file:")))
             image = image.mid(5);
         if (image != value->getAUIImage() || cell->getShownValue() != value->getAUIValue())
-            force = true;
+            changed = true;
         // The table puts the Value's text, alignment and state into the cell
         // the same way for every kind of table.
-        m_table->refreshCell(row, column);
-        if (force)
+        if (refill)
+            m_table->refreshCell(row, column);
+        if (changed || (force && !cell->isAnnounced()))
             cell->emitDataChanged();
     }
     set(Dirty, false);

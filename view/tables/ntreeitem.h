@@ -33,6 +33,9 @@ public:
     // Hostile rows are taken as -1 and logged.
     void setAttributeIntern(char const* name, QString const& value) override;
     void afterUpdateDone() override;
+    // A row of the tree is no widget of the window's layout: its removal
+    // leaves the window's geometry alone.
+    void checkRemovedOrHidden() override {}
 
     // Asks the model to insert this item at a position among its parent's
     // children (-1: where it is).
@@ -43,9 +46,11 @@ public:
     Shared<NValue> getValueNode(int column) const;
     bool hasTableItems() const { return !m_cells.empty(); }
     void freeTableItems();
-    // Binds the cells to the Values of the item's page row and repaints
-    // those whose content changed (all when dirty).
-    void updateTableItems(int row, bool dirty);
+    // Binds the cells to the Values of the item's page row, refills them
+    // (unless the table just did) and repaints those whose content changed
+    // (all when dirty, unless the views were told of them since their row
+    // changed).
+    void updateTableItems(bool dirty, bool refill);
 
     // The parent TreeItem; null for a top-level item.
     Shared<NTreeItem> getTreeItemParent() const;

@@ -52,7 +52,8 @@ public:
     // nothing.
     void setImage(QImage const& image, QString const& name);
     void setPixmap(QPixmap const& pixmap, QString const& name);
-    void setValueNode(Shared<NValue> const& value);
+    // Binds the cell to the Value that fills it.
+    virtual void setValueNode(Shared<NValue> const& value);
     // The Value's own text, before the column formats it for showing.
     QString const& getValueText() const { return m_valueText; }
     void setValueText(QString const& text) { m_valueText = text; }
@@ -225,6 +226,8 @@ public:
     // batches end with the outermost.
     void beginCellBatch() { ++m_batchDepth; }
     void endCellBatch();
+    // The table refilled every buffered cell from its Value just now.
+    virtual void bufferedCellsRefilled() {}
 
     // ---- A drag started from the table ----------------------------------------
     // While a drag runs, the drag's data is the table's own (the runtime's

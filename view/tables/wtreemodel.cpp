@@ -62,6 +62,7 @@ bool WTreeItem::emitDataChanged()
     model->emitDataChanged(index);
     if (m_valueNode)
         m_shownValue = m_valueNode->getAUIValue();
+    m_announced = true;
     return true;
 }
 
@@ -620,6 +621,8 @@ void WTreeModel::timerEvent(QTimerEvent* event)
 
 void WTreeModel::updatePending()
 {
+    bool const refilled = m_cellsRefilled;
+    m_cellsRefilled = false;
     if (!m_refreshTimer)
         return;
     NTable* const table = m_treeStrategy ? m_treeStrategy->getTable().data() : nullptr;
@@ -627,7 +630,7 @@ void WTreeModel::updatePending()
     if (view && view->getTimerManager())
         view->getTimerManager()->killTimer(m_refreshTimer, __FILE__, __LINE__);
     m_refreshTimer = 0;
-    doExpand();
+    doExpand(refilled);
 }
 
 WTreeView* WTreeModel::treeView() const
@@ -635,7 +638,7 @@ WTreeView* WTreeModel::treeView() const
     return m_treeStrategy ? m_treeStrategy->getTreeView() : nullptr;
 }
 
-void WTreeModel::doExpand()
+void WTreeModel::doExpand(bool cellsRefilled)
 {
     WTreeView* const view = treeView();
     NTable* const table = m_treeStrategy ? m_treeStrategy->getTable().data() : nullptr;
@@ -678,7 +681,7 @@ void WTreeModel::doExpand()
             } else if (index.isValid()) {
                 view->collapse(index);
             }
-            item->updateTableItems(r, changed);
+            item->updateTableItems(changed, !cellsRefilled);
             if (multi && index.isValid())
                 m_treeStrategy->setActualSelection(index, table->isRowSelected(r));
         }

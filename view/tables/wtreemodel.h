@@ -21,14 +21,21 @@ public:
     bool emitDataChanged() override;
     void setTreeItemNode(Shared<NTreeItem> const& item);
     int getTreeItemId() const override;
-    void setValueNode(Shared<NValue> const& value);
+    void setValueNode(Shared<NValue> const& value) override;
     Shared<NValue> const& getValueNode() const { return m_valueNode; }
     int getValueId() const;
     // Whether the view shows the item expanded; -1 when it cannot tell.
     int getTreeExpanded() const override;
 
     bool isBlocked() const { return m_blocked; }
-    void setBlocked(bool blocked) { m_blocked = blocked; }
+    void setBlocked(bool blocked)
+    {
+        m_blocked = blocked;
+        m_announced = m_announced && !blocked;
+    }
+    // Whether the views were told of the cell since it was made or its row
+    // last changed; a change of its content tells them again.
+    bool isAnnounced() const { return m_announced; }
     QString const& getShownValue() const { return m_shownValue; }
     QString const& getImageName() const { return m_imageName; }
 
@@ -40,6 +47,7 @@ private:
     QString m_shownValue;
     QString m_imageName;
     bool m_blocked = false;
+    bool m_announced = false;
 };
 
 // The item model of a tree table. It holds no copy of the tree: an index
@@ -111,7 +119,10 @@ public:
     // ---- Deferred refresh -----------------------------------------------------------------
     void invalidate();
     void updatePending();
-    void doExpand();
+    // The table's refill of the buffered cells serves the refresh that
+    // follows it in the same batch: the refresh binds and repaints the
+    // cells without refilling them a second time.
+    void bufferedCellsRefilled() override { m_cellsRefilled = true; }
     bool isRefreshPending() const { return m_refreshTimer != 0; }
     int getRealExpandedForQA(Shared<NTreeItem> const& item) const;
 
@@ -153,6 +164,9 @@ private:
     int m_rowHeight = 0;
     bool m_structureChanged = false;
     bool m_pageMapChanged = false;
+    bool m_cellsRefilled = false;
+
+    void doExpand(bool cellsRefilled);
 };
 
 #endif

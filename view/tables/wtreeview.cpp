@@ -42,6 +42,11 @@ void TreeViewNoPaintScrollBar::paintEvent(QPaintEvent*)
     // The virtual bar over it shows the runtime's rows.
 }
 
+void TreeViewNoPaintScrollBar::sliderChange(SliderChange)
+{
+    // Qt's own handling only repaints the bar.
+}
+
 // ---- WTreeView: construction ------------------------------------------------------------------
 
 WTreeView::WTreeView(QWidget* parent, TablePrivateTreeView* strategy)

@@ -15,6 +15,8 @@ class WTreeModel;
 
 // The tree view's own vertical bar: it keeps the item layout of a scrolled
 // view and paints nothing; the virtual bar over the runtime's rows lies on it.
+// Its moves repaint nothing either: a repaint of its place would repaint
+// the virtual bar and the background under both on every page.
 class TreeViewNoPaintScrollBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -22,6 +24,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void sliderChange(SliderChange change) override;
 };
 
 // The viewport of a tree view, under a name of its own.

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -299,6 +300,87 @@ private slots:
         for (Shared<Node> const& top : info->getChildren())
             items += 1 + top->getChildren().size();
         QVERIFY2(items <= 1000 + s.tree.bufferSize(), qPrintable(QString::number(items)));
+    }
+
+    // A page of a million rows moves the bars by less than a pixel and
+    // changes no widget of the window's layout: the page change repaints
+    // neither bar and lays out nothing of the window around the tree.
+    void pageChangeLeavesBarsAndWindowAlone()
+    {
+        TreeRuntime::Options options;
+        for (int t = 0; t < 1000; ++t)
+            options.expanded.insert(t);
+        TreeSession::Session s(options);
+        QVERIFY(s.start());
+        WScrollBar* const bar = s.view->getVirtualScrollBar();
+        QVERIFY(bar);
+        // A page off the top, where the next pages move the handle by less
+        // than a pixel.
+        int const page = s.tree.pageSize();
+        bar->setValue(page);
+        s.answer(s.events());
+        QTRY_COMPARE(s.line(0), s.tree.cellText(page, 0));
+
+        class Watch : public QObject {
+        public:
+            QStringList barPaints;
+            int windowLayouts = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint && qobject_cast<QScrollBar*>(watched))
+                    barPaints << QString::fromLatin1(watched->metaObject()->className());
+                if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()
+                    && static_cast<QWidget*>(watched)->isWindow())
+                    ++windowLayouts;
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        for (int n = 2; n <= 4; ++n) {
+            int const offset = n * page;
+            bar->setValue(offset);
+            s.answer(s.events());
+            QTRY_COMPARE(s.line(0), s.tree.cellText(offset, 0));
+            QCOMPARE(s.line(1), s.tree.cellText(offset + 1, 0));
+        }
+        QTest::qWait(100);
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.barPaints, QStringList());
+        QCOMPARE(watch.windowLayouts, 0);
+        QCOMPARE(bar->value(), 4 * page);
+    }
+
+    // A page change refills and announces each cell of the page once: the
+    // table's refill of the buffered cells serves the tree's refresh.
+    void pageChangeAnnouncesEachCellOnce()
+    {
+        TreeRuntime::Options options;
+        for (int t = 0; t < 1000; ++t)
+            options.expanded.insert(t);
+        TreeSession::Session s(options);
+        QVERIFY(s.start());
+        WScrollBar* const bar = s.view->getVirtualScrollBar();
+        int const page = s.tree.pageSize();
+        bar->setValue(page);
+        s.answer(s.events());
+        QTRY_COMPARE(s.line(0), s.tree.cellText(page, 0));
+        QSignalSpy changed(s.model(), &QAbstractItemModel::dataChanged);
+        bar->setValue(2 * page);
+        s.answer(s.events());
+        QTRY_COMPARE(s.line(0), s.tree.cellText(2 * page, 0));
+        QMap<QString, int> counts;
+        for (QList<QVariant> const& signal : changed) {
+            QModelIndex const from = signal.at(0).value<QModelIndex>();
+            QModelIndex const to = signal.at(1).value<QModelIndex>();
+            for (int r = from.row(); r <= to.row(); ++r)
+                for (int c = from.column(); c <= to.column(); ++c)
+                    counts[QStringLiteral("%1:%2").arg(s.model()->getRowInTable(from.sibling(r, c))).arg(c)]++;
+        }
+        QCOMPARE(counts.size(), 2 * s.tree.bufferSize());
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(it.key()));
+        QCOMPARE(s.rowIndex(2 * page, 1).data().toString(), s.tree.cellText(2 * page, 1));
+        QCOMPARE(s.line(page - 1, 1), s.tree.cellText(3 * page - 1, 1));
     }
 };
 

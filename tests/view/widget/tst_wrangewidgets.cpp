@@ -12,6 +12,9 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QVector>
+
+#include <functional>
 
 namespace {
 
@@ -270,6 +273,120 @@ private slots:
         QApplication::processEvents();
         counter.paints = 0;
         bar.setValue(2);
+        QTRY_VERIFY(counter.paints > 0);
+    }
+
+    // A bar over a million rows moves by less than a pixel per page: a
+    // change repaints the bar only when the handle or an end changes.
+    void repaintsOnlyWhatItShowsChanges()
+    {
+        class PaintCounter : public QObject {
+        public:
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        WScrollBar bar(Qt::Vertical, nullptr);
+        bar.resize(16, 200);
+        {
+            WScrollBar::OwnerChange const owner(&bar);
+            bar.setRange(0, 1000000);
+            bar.setPageStep(6);
+        }
+        bar.setValue(500000);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QApplication::processEvents();
+        bar.installEventFilter(&counter);
+
+        struct Change {
+            char const* what;
+            std::function<void()> apply;
+            bool repaints;
+        };
+        QVector<Change> const changes{
+            {"a page on", [&] { bar.setValue(500006); }, false},
+            {"a page step one less", [&] { WScrollBar::OwnerChange const owner(&bar); bar.setPageStep(5); }, false},
+            {"six rows more", [&] { WScrollBar::OwnerChange const owner(&bar); bar.setRange(0, 1000006); }, false},
+            {"the middle to the top", [&] { bar.setValue(0); }, true},
+            {"one row down from the top", [&] { bar.setValue(1); }, true},
+            {"to the end", [&] { bar.setValue(1000006); }, true},
+            {"a range of ten rows", [&] { WScrollBar::OwnerChange const owner(&bar); bar.setRange(0, 10); }, true},
+            {"one row up in ten", [&] { bar.setValue(9); }, true},
+        };
+        for (Change const& change : changes) {
+            counter.paints = 0;
+            change.apply();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            QVERIFY2((counter.paints > 0) == change.repaints, change.what);
+        }
+    }
+
+    // A new value, range or page step repaints the bar only when its
+    // handle moves or the value reaches or leaves an end: over a million
+    // rows a page of rows moves the handle by less than a pixel.
+    void changeRepaintsOnlyWhenTheLookChanges_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("pageSteps");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<bool>("repaints");
+        QList<int> const same{9};
+        QTest::newRow("less than a pixel") << 500000 << 500009 << same << 1000000 << false;
+        QTest::newRow("a tenth of the range") << 500000 << 600000 << same << 1000000 << true;
+        QTest::newRow("to the end, handle unmoved") << 999999 << 1000000 << same << 1000000 << true;
+        QTest::newRow("from the start, handle unmoved") << 0 << 1 << same << 1000000 << true;
+        QTest::newRow("page step set again") << 40 << 40 << QList<int>{9} << 1000000 << false;
+        QTest::newRow("page step, a handle of twice the size")
+            << 40 << 40 << QList<int>{1000000} << 1000000 << true;
+        QTest::newRow("range halved") << 400000 << 400000 << same << 500000 << true;
+    }
+    void changeRepaintsOnlyWhenTheLookChanges()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, pageSteps);
+        QFETCH(int, maximum);
+        QFETCH(bool, repaints);
+        class PaintCounter : public QObject {
+        public:
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        WScrollBar bar(Qt::Vertical, nullptr);
+        {
+            WScrollBar::OwnerChange const owner(&bar);
+            bar.setRange(0, 1000000);
+            bar.setPageStep(9);
+        }
+        bar.setValue(from);
+        bar.resize(16, 260);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QApplication::processEvents();
+        bar.installEventFilter(&counter);
+        {
+            WScrollBar::OwnerChange const owner(&bar);
+            for (int step : pageSteps)
+                bar.setPageStep(step);
+            bar.setMaximum(maximum);
+        }
+        bar.setValue(to);
+        QCOMPARE(bar.value(), to);
+        QTest::qWait(50);
+        QCOMPARE(counter.paints > 0, repaints);
+        // Whatever else repaints it shows the value it has.
+        counter.paints = 0;
+        bar.update();
         QTRY_VERIFY(counter.paints > 0);
     }
 
