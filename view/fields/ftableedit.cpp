@@ -5,6 +5,7 @@
 #include "view/fields/decoration.h"
 #include "view/fields/ripconfig.h"
 #include "view/forms/nvalue.h"
+#include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/wtablemodel.h"
 #include "view/tree/names.h"
@@ -48,6 +49,12 @@ WTableItem* FTableEdit::cellItem() const
 void FTableEdit::updateAttribute(char const* name, QString const& value)
 {
     if (name == NAttr::Value) {
+        // A batch that moved the rows fills every cell after it: filling
+        // this one now too would compute its text, style and alignment
+        // twice per page.
+        NTable* const table = getTablePrivate() ? getTablePrivate()->getTable().data() : nullptr;
+        if (table && table->refillsCellsAfterBatch())
+            return;
         if (WTableItem* const item = cellItem())
             setWTableItemValue(item, value);
     } else if (name == NAttr::Justify || name == NAttr::NumAlign) {

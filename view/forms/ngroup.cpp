@@ -44,21 +44,34 @@ void NGroup::createWidget()
         && (parent->getTag() == NName::NodeGroup || parent->getTag() == NName::NodeGrid);
     Shared<NWindow> const window = getOwnWindow();
     QString const name = getExplicitName();
-    m_frame = new WGroupFrame(parent ? parent->getMainWidget() : nullptr, name,
-                              window ? window->getSpacingStyle() : QString());
+    // The frame, its box and the group's grid are put together and titled
+    // before the frame joins its parent: much of what Qt does for a new widget walks
+    // up to the window, and in a deep nesting of groups that walk is as long
+    // as the depth; a lone frame keeps it three widgets short.
+    m_frame = new WGroupFrame(nullptr, name, window ? window->getSpacingStyle() : QString());
     m_mainWidget = m_frame;
     if (parent)
         parent->registerChild(Shared<Node>(this));
+    if (!m_childrenInParentGrid) {
+        WGroupBox* box = m_frame->getGroupBox();
+        WBaseGrid* grid = createGrid(box, name + QStringLiteral("_WIDGET"), name + QStringLiteral("_GridLayout"));
+        box->layout()->addWidget(grid);
+    }
+    updateAttribute(NAttr::Text, getAUIText());
+    if (QWidget* parentWidget = parent ? parent->getMainWidget() : nullptr) {
+        m_frame->setParent(parentWidget);
+        // The role the frame would inherit, set on it: Qt looks a widget's
+        // background role up the chain of parents to the first one that has
+        // its own, and the box and grid ask for theirs at every palette and
+        // opacity update.
+        m_frame->setBackgroundRole(parentWidget->backgroundRole());
+    }
     if (m_childrenInParentGrid) {
         m_mainWidget = parent->getMainWidget();
         setGrid(getParentGrid());
     } else {
-        WGroupBox* box = m_frame->getGroupBox();
-        WBaseGrid* grid = createGrid(box, name + QStringLiteral("_WIDGET"), name + QStringLiteral("_GridLayout"));
-        m_mainWidget = grid;
-        box->layout()->addWidget(grid);
+        m_mainWidget = getGrid();
     }
-    updateAttribute(NAttr::Text, getAUIText());
 }
 
 QList<QWidget*> NGroup::getWidgetList() const

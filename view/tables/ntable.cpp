@@ -225,6 +225,8 @@ void NTable::getNodeStretch(StretchPolicy& x, StretchPolicy& y)
 
 void NTable::updateAttribute(char const* name, QString const& received)
 {
+    if (View* const v = getView())
+        m_updatedInBatch = m_updatedInBatch || v->isUpdating();
     QString const value = clampReceived(name, received);
     TablePrivate* const view = m_private.get();
     if (name == NAttr::CurrentRow) {
@@ -311,7 +313,11 @@ void NTable::updateAttribute(char const* name, QString const& received)
         m_rowCountChanged = true;
     } else if (name == NAttr::PageSize) {
         int const n = value.toInt();
-        if (view) {
+        // The same page size again (the runtime repeats it in its answers)
+        // leaves the bar as the last synchronisation set it, which may
+        // take a row off for a partly shown last one: setting it here and
+        // back after the batch would repaint the bar at every page.
+        if (view && !(isAUIPageSizeUsed() && n == getAUIPageSize())) {
             if (getAUISize() < n && getAUIOffset() == 0) {
                 view->setScrollMaxValue(0);
             } else {
@@ -408,6 +414,7 @@ void NTable::updateComplete()
 
 void NTable::afterUpdateDone()
 {
+    m_updatedInBatch = false;
     if (!m_private)
         return;
     QString const type = getDialogType();

@@ -71,6 +71,10 @@ public:
     // Has the cell's adapter refill the cell's item from its Value, then
     // repaints the item.
     void refreshCell(int pageRow, int column);
+    // True while the runtime's batch that is being applied changed this
+    // table's rows: after it every buffered cell is filled from its Value
+    // (refreshCells), so a Value's new text need not reach its cell before.
+    bool refillsCellsAfterBatch() const { return m_updatedInBatch && m_rowsChanged && m_private; }
 
     // ---- Requests ---------------------------------------------------------------
     void sendOffset(int offset);
@@ -245,6 +249,9 @@ private:
     mutable PagingBounds m_pagingBounds;
     bool m_showCurrentRowRequested = false;
     bool m_rowsChanged = false;
+    // The batch being applied updates the table itself: its afterUpdateDone
+    // follows the batch.
+    bool m_updatedInBatch = false;
     bool m_sortChanged = false;
     bool m_rebuildRequested = false;
     bool m_activateColumns = false;

@@ -69,14 +69,13 @@ QString partName(WFrozenTableView::Part part)
     return QStringLiteral("CENTER");
 }
 
-// Brings the widgets, children of one parent, over all their siblings,
-// lowest first. A change of order repaints the area of each widget moved
-// (a part with its header and bars), and the geometry update runs after
-// every page change: widgets already in that order stay where they are,
-// and siblings that came over them (the scroll area lays out and raises
-// its own bar containers) go back under the lowest one, which repaints
-// only their own area.
-void stackOnTop(QWidget* parent, QVector<QWidget*> const& widgets)
+// Brings the widgets, children of one parent, over all their siblings but
+// those left alone, lowest first. A change of order repaints the area of
+// each widget moved (a part with its header and bars), and the geometry
+// update runs after every page change: widgets already in that order stay
+// where they are, and siblings that came over them go back under the
+// lowest one, which repaints only their own area.
+void stackOnTop(QWidget* parent, QVector<QWidget*> const& widgets, QVector<QWidget*> const& leftAlone)
 {
     if (widgets.isEmpty())
         return;
@@ -84,7 +83,7 @@ void stackOnTop(QWidget* parent, QVector<QWidget*> const& widgets)
     QVector<QWidget*> intruders;
     for (QObject* const child : parent->children()) {
         auto* const widget = child->isWidgetType() ? static_cast<QWidget*>(child) : nullptr;
-        if (!widget)
+        if (!widget || leftAlone.contains(widget))
             continue;
         if (widgets.contains(widget))
             order << widget;
@@ -440,6 +439,7 @@ WFrozenTableView::WFrozenTableView(TablePrivateFrozenTableView* strategy, QWidge
         moveEditorToItsView();
     });
     connect(&m_geometryTimer, &QTimer::timeout, this, &WFrozenTableView::updateFrozenGeometry);
+    horizontalScrollBar()->installEventFilter(this);
     // The parts show the rows the whole table shows.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &WFrozenTableView::followVerticalScroll);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
@@ -542,6 +542,7 @@ void WFrozenTableView::freeze(int left, int right)
             m_rightCorner->hide();
         m_frozenHeader->synchronizeSubHeaders(nullptr, nullptr, nullptr);
         horizontalScrollBar()->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        setOwnBarsQuiet(false);
         viewport()->setUpdatesEnabled(true);
         viewport()->update();
         m_frozenHeader->update();
@@ -561,6 +562,7 @@ void WFrozenTableView::freeze(int left, int right)
     }
     // The centre part's own bar is the one the user sees and drags.
     horizontalScrollBar()->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    setOwnBarsQuiet(true);
     m_frozenHeader->synchronizeSubHeaders(m_left ? m_left->subHeader() : nullptr,
                                           m_right ? m_right->subHeader() : nullptr, m_center->subHeader());
     for (WFrozenSubTableView* const part : getParts())
@@ -983,7 +985,34 @@ void WFrozenTableView::restack()
         if (bar->isVisible())
             stack << bar;
     }
-    stackOnTop(this, stack);
+    stackOnTop(this, stack, ownBarContainers());
+}
+
+QVector<QWidget*> WFrozenTableView::ownBarContainers() const
+{
+    QVector<QWidget*> containers;
+    for (QScrollBar* const bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        QWidget* const container = bar ? bar->parentWidget() : nullptr;
+        if (container && container != this)
+            containers << container;
+    }
+    return containers;
+}
+
+void WFrozenTableView::setOwnBarsQuiet(bool quiet)
+{
+    for (QWidget* const container : ownBarContainers()) {
+        container->setUpdatesEnabled(!quiet);
+        container->setAttribute(Qt::WA_TransparentForMouseEvents, quiet);
+    }
+}
+
+bool WFrozenTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The centre part's bar is the one shown; this one may lie over it.
+    if (event->type() == QEvent::Paint && m_center && watched == horizontalScrollBar())
+        return true;
+    return WTableView::eventFilter(watched, event);
 }
 
 void WFrozenTableView::setSubPalettes()
@@ -1209,9 +1238,6 @@ void WFrozenTableView::updateGeometries()
     WTableView::updateGeometries();
     if (m_center) {
         viewport()->lower();
-        // The scroll area has just raised its own bars over the parts: they
-        // go back under at once, so that the page's one repaint covers them.
-        restack();
         m_geometryTimer.start();
     }
 }

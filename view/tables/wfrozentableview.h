@@ -189,6 +189,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     WFrozenSubTableView* createSubTable(Part part);
@@ -216,6 +217,14 @@ private:
     // Stacks the parts, corners, summary line, virtual bar and drop bars
     // over the whole table's own widgets, in that order.
     void restack();
+    // The scroll area's own bar containers: Qt raises them over the parts
+    // at every layout of the whole view (every page of rows). While parts
+    // exist they stay there, quiet: no repaint asked for (raising them
+    // asks for none), no mouse event taken, and the horizontal bar paints
+    // nothing (the vertical one never does); stacking them back under the
+    // parts would repaint their strips and all under them at every page.
+    QVector<QWidget*> ownBarContainers() const;
+    void setOwnBarsQuiet(bool quiet);
     bool m_following = false;
     static int partFlag(Part part, int left, int center, int right);
 

@@ -162,6 +162,20 @@ void WHeaderView::dataChanged(QModelIndex const& topLeft, QModelIndex const& bot
     QHeaderView::dataChanged(topLeft, bottomRight, roles);
 }
 
+void WHeaderView::selectionChanged(QItemSelection const& selected, QItemSelection const& deselected)
+{
+    if (orientation() == Qt::Horizontal && !highlightSections())
+        return;
+    QHeaderView::selectionChanged(selected, deselected);
+}
+
+void WHeaderView::currentChanged(QModelIndex const& current, QModelIndex const& previous)
+{
+    if (orientation() == Qt::Horizontal && !highlightSections())
+        return;
+    QHeaderView::currentChanged(current, previous);
+}
+
 void WHeaderView::on_HorizontalHeaderSectionResized(int section, int, int newSize)
 {
     if (!m_table)

@@ -58,6 +58,12 @@ protected:
     // section's title again.
     void dataChanged(QModelIndex const& topLeft, QModelIndex const& bottomRight,
                      QVector<int> const& roles = QVector<int>()) override;
+    // Without highlighted sections a horizontal header shows nothing of
+    // the selection or the current cell (the runtime's): Qt would repaint
+    // every section a selected row crosses and the current cell's, so each
+    // page of rows (whose current row moves) would repaint the header.
+    void selectionChanged(QItemSelection const& selected, QItemSelection const& deselected) override;
+    void currentChanged(QModelIndex const& current, QModelIndex const& previous) override;
 
 private slots:
     void on_HorizontalHeaderSectionResized(int section, int oldSize, int newSize);

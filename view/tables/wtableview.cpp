@@ -143,7 +143,19 @@ void WTableView::placeVirtualScrollBar()
     if (container && container != this)
         geometry.moveTopLeft(container->mapTo(this, geometry.topLeft()));
     m_virtualBar->setGeometry(geometry);
-    m_virtualBar->raise();
+    // Over the siblings that would take its mouse events (the scroll area
+    // raises its own bar container at every layout); a raise repaints the
+    // bar, so siblings that take none stay where they are.
+    QObjectList const& siblings = children();
+    for (int i = siblings.indexOf(m_virtualBar) + 1; i < siblings.size(); ++i) {
+        QObject* const object = siblings.at(i);
+        auto* const sibling = object->isWidgetType() ? static_cast<QWidget*>(object) : nullptr;
+        if (sibling && sibling->isVisible() && !sibling->testAttribute(Qt::WA_TransparentForMouseEvents)
+            && sibling->geometry().intersects(geometry)) {
+            m_virtualBar->raise();
+            return;
+        }
+    }
 }
 
 // ---- Virtual scrolling -------------------------------------------------------------

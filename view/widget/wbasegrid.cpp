@@ -1,10 +1,26 @@
 #include "view/widget/wbasegrid.h"
 
 #include <QColor>
+#include <QEvent>
 
 WBaseGrid::WBaseGrid(QWidget* parent)
     : QFrame(parent)
 {
+    // Contents margins would otherwise ask the window for its safe area (a
+    // walk up the chain of parents at every layout pass); no desktop window
+    // has one.
+    setAttribute(Qt::WA_ContentsMarginsRespectsSafeArea, false);
+}
+
+// QFrame measures its frame again when it gets a parent and when it is
+// polished, filling style options that walk up to the window and the root;
+// a grid without a frame shape has nothing to measure, and in a deep
+// nesting each of those walks is as long as the depth.
+bool WBaseGrid::event(QEvent* event)
+{
+    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Polish) && frameShape() == NoFrame)
+        return QWidget::event(event);
+    return QFrame::event(event);
 }
 
 QString WBaseGrid::paletteForegroundColor() const

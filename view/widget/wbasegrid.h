@@ -80,6 +80,7 @@ public:
     bool markersRaised() const { return m_flags & MarkersRaised; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

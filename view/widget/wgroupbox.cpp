@@ -2,6 +2,7 @@
 
 #include "exe-monitor/foundation/utilities.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -19,6 +20,7 @@ WGroupBox::WGroupBox(QWidget* parent, QString const& name, QString const& spacin
     else
         Utilities::adjustLayoutMargin(layout, QStringLiteral("system"), -1, 3, -1, -1);
     setObjectName(name);
+    setAttribute(Qt::WA_ContentsMarginsRespectsSafeArea, false);
     updateMargins(title());
 }
 
@@ -26,8 +28,18 @@ void WGroupBox::setTitle(QString const& title)
 {
     QString shown = title;
     shown.replace(QLatin1Char('&'), QLatin1String("&&"));
-    QGroupBox::setTitle(shown);
+    setTitleMeasured(shown);
     updateMargins(shown);
+}
+
+// QGroupBox measures its contents margins for a new title (and for the
+// same title not at all).
+void WGroupBox::setTitleMeasured(QString const& title)
+{
+    if (title == QGroupBox::title())
+        return;
+    QGroupBox::setTitle(title);
+    m_marginsLook = look();
 }
 
 namespace {
@@ -47,7 +59,7 @@ void WGroupBox::updateMargins(QString const& title)
     QLayout* frameLayout = parentWidget() ? parentWidget()->layout() : nullptr;
     if (alignment & Qt::AlignTop) {
         if (title.isEmpty())
-            QGroupBox::setTitle(QStringLiteral(" "));
+            setTitleMeasured(QStringLiteral(" "));
     } else if (alignment & Qt::AlignVCenter) {
         if (title.isEmpty() && m_titleShift == -1) {
             int const height = fontMetrics().height();
@@ -61,6 +73,55 @@ void WGroupBox::updateMargins(QString const& title)
             m_titleShift = -1;
         }
     }
+}
+
+// QGroupBox measures its title and border, filling a style option (walks up
+// to the window and to the root), each time a layout asks for its minimum
+// size; in a deep nesting of groups every layout pass asks every box. The
+// measure is kept while the title, the font, the style and the flatness
+// stay; the layout's part is asked each time (the layout caches it).
+QSize WGroupBox::minimumSizeHint() const
+{
+    if (isCheckable())
+        return QGroupBox::minimumSizeHint();
+    Look const now = look();
+    if (!m_titleHint.isValid() || !(m_hintLook == now)) {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        QFontMetrics const metrics = fontMetrics();
+        QSize const text(metrics.horizontalAdvance(now.title) + metrics.horizontalAdvance(QLatin1Char(' ')),
+                         metrics.height());
+        m_titleHint = style()->sizeFromContents(QStyle::CT_GroupBox, &option, text, this);
+        m_hintLook = now;
+    }
+    return m_titleHint.expandedTo(QWidget::minimumSizeHint());
+}
+
+// The shift of an untitled box is half a line of its font, also of a font
+// that arrives after the box was made (its group joins a styled parent).
+void WGroupBox::changeEvent(QEvent* event)
+{
+    bool const remeasure = event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange;
+    // QGroupBox measures its contents margins again on each font or style
+    // change, filling a style option; a change that leaves the look as it
+    // was measured (a group's font set to the one it inherits) has nothing
+    // to measure.
+    if (remeasure && m_marginsLook == look()) {
+        QWidget::changeEvent(event);
+    } else {
+        QGroupBox::changeEvent(event);
+        if (remeasure)
+            m_marginsLook = look();
+    }
+    if (event->type() != QEvent::FontChange || m_titleShift == -1)
+        return;
+    int const height = fontMetrics().height();
+    int const shift = height / 2;
+    int const remainder = height % 2;
+    shiftTop(parentWidget() ? parentWidget()->layout() : nullptr, shift - m_titleShift);
+    shiftTop(layout(), shift + remainder - m_titleShift - m_titleShiftRemainder);
+    m_titleShift = shift;
+    m_titleShiftRemainder = remainder;
 }
 
 QString WGroupBox::paletteForegroundColor() const

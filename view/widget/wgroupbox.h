@@ -4,6 +4,7 @@
 #include "view/widget/wcolor.h"
 #include "view/widget/wgrid.h"
 
+#include <QFont>
 #include <QGroupBox>
 
 // The titled border of a group. Its title never carries a keyboard
@@ -30,15 +31,37 @@ public:
     // Half a line while an untitled box is shifted; -1 when it is not.
     int titleShift() const { return m_titleShift; }
 
+    QSize minimumSizeHint() const override;
+
     QString paletteForegroundColor() const;
     QString paletteBackgroundColor() const;
     QString titleForegroundColor() const { return m_drawnTitleColor.name(); }
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What QGroupBox measures its title and border from (its minimum size,
+    // its contents margins): the same title, font, style and flatness give
+    // the same measures.
+    struct Look {
+        QString title;
+        QFont font;
+        QStyle const* style = nullptr;
+        bool flat = false;
+        bool operator==(Look const& other) const
+        {
+            return title == other.title && font == other.font && style == other.style && flat == other.flat;
+        }
+    };
+    Look look() const { return Look{title(), font(), style(), isFlat()}; }
+    void setTitleMeasured(QString const& title);
+
+    mutable Look m_hintLook;
+    mutable QSize m_titleHint;
+    Look m_marginsLook;
     int m_titleShift = -1;
     int m_titleShiftRemainder = 0;
     WColor m_titleColor;

@@ -11,8 +11,6 @@ void WScrollBar::sliderChange(SliderChange change)
 {
     if (m_restoring || testAttribute(Qt::WA_Disabled))
         return;
-    if (!m_painted || !(currentLook() == m_paintedLook))
-        QScrollBar::sliderChange(change);
     if (change == SliderRangeChange) {
         if (m_changeAllowed) {
             m_minimum = minimum();
@@ -31,6 +29,9 @@ void WScrollBar::sliderChange(SliderChange change)
             m_restoring = false;
         }
     }
+    // Qt repaints the bar at every change.
+    if (!m_painted || isSliderDown() || !(currentLook() == m_paintedLook))
+        QScrollBar::sliderChange(change);
 }
 
 WScrollBar::Look WScrollBar::currentLook() const

@@ -10,8 +10,9 @@
 // step (the scroll area the bar belongs to setting its own) is undone at
 // once. A disabled bar takes every change without a word, not even a
 // repaint. A change of value, range or page step repaints the bar only
-// when it changes what the bar shows (a bar over a million rows moves by
-// less than a pixel per page).
+// when it shows differently: a table's bar over a million rows moves its
+// handle by less than a pixel per page of rows, and a batch may set the
+// page step and put it back.
 class WScrollBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ private:
     };
     Look currentLook() const;
 
+    // The look of the last paint; none before the first.
     Look m_paintedLook;
     bool m_painted = false;
     bool m_changeAllowed = false;

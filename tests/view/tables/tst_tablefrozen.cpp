@@ -228,7 +228,11 @@ private slots:
     // changed cells reach the views together): no
     // part lays its rows out again from a timer afterwards (which would
     // repaint it whole a second time), and the whole table's own cells
-    // under the parts are not repainted.
+    // under the parts are not repainted. Nothing else of the table
+    // repaints but the virtual bar (with the whole view under it): not the
+    // headers, which show nothing of the selection that moved with the
+    // page, nor the bar strips under the parts, which the whole view's
+    // layout raises at every page.
     void pageChangeRepaintsEachPartOnce()
     {
         Session s(frozenOptions(1, 1));
@@ -249,9 +253,14 @@ private slots:
             QCOMPARE(cells.first().at(1).toModelIndex(),
                      s.model()->index(s.model()->rowCount() - 1, s.model()->columnCount() - 1));
             QVERIFY(cells.count() <= 1 + s.model()->columnCount());
-            for (WFrozenSubTableView* const part : view->getParts())
+            QStringList shown{PaintTally::nameOf(view), PaintTally::nameOf(s.bar())};
+            for (WFrozenSubTableView* const part : view->getParts()) {
                 QCOMPARE(tally.paints.value(PaintTally::nameOf(part->viewport())), 1);
+                shown << PaintTally::nameOf(part->viewport());
+            }
             QCOMPARE(tally.paints.value(PaintTally::nameOf(view->viewport())), 0);
+            for (auto it = tally.paints.cbegin(); it != tally.paints.cend(); ++it)
+                QVERIFY2(shown.contains(it.key()), qPrintable(it.key()));
         }
     }
 

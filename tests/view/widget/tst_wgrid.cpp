@@ -132,6 +132,25 @@ private slots:
         QCOMPARE(grid.getGridLayout()->rowStretch(6), 255);
     }
 
+    // A grid without a frame shape skips Qt's frame measuring when it gets a
+    // parent or is polished; one with a frame shape is measured as ever.
+    void frameMeasuredOnlyWithAShape()
+    {
+        QWidget window;
+        WGrid2 bare(nullptr, QStringLiteral("bare"), QStringLiteral("l1"));
+        WGrid2 framed(nullptr, QStringLiteral("framed"), QStringLiteral("l2"));
+        framed.setFrameStyle(QFrame::Box | QFrame::Plain);
+        framed.setLineWidth(1);
+        bare.setParent(&window);
+        framed.setParent(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(bare.frameWidth(), 0);
+        QCOMPARE(bare.contentsMargins(), QMargins());
+        QCOMPARE(framed.frameWidth(), 1);
+        QCOMPARE(framed.contentsMargins(), QMargins(1, 1, 1, 1));
+    }
+
     void debugMarkers()
     {
         QWidget window;

@@ -2,10 +2,14 @@
 #include "view/widget/wgroupbox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QImage>
 #include <QLayout>
 #include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -90,6 +94,64 @@ private slots:
         QCOMPARE(box->titleShift(), -1);
         QCOMPARE(top(&frame), 0);
         QCOMPARE(top(box), 3);
+    }
+
+    // The shift is half a line of the box's font, also of a font the box
+    // inherits once it is made (its group joins a styled parent).
+    void titleShiftFollowsTheFont()
+    {
+        QApplication::setStyle(new TitleAlignmentStyle(Qt::AlignVCenter));
+        WGroupFrame frame(nullptr, QStringLiteral("g"), QStringLiteral("compact"));
+        WGroupBox* box = frame.getGroupBox();
+        QFont large = frame.font();
+        large.setPointSize(large.pointSize() * 3);
+        frame.setFont(large);
+        int const height = QFontMetrics(large).height();
+        QVERIFY(height != QFontMetrics(QApplication::font()).height());
+        QCOMPARE(box->titleShift(), height / 2);
+        QCOMPARE(top(&frame), height / 2);
+        QCOMPARE(top(box), 3 + height / 2 + height % 2);
+
+        box->setTitle(QStringLiteral("Name"));
+        QCOMPARE(top(&frame), 0);
+        QCOMPARE(top(box), 3);
+    }
+
+    // The box keeps the measures of its title and border between layout
+    // passes; they must still follow every change of title, font, style and
+    // flatness, as a plain QGroupBox's do.
+    void measuresFollowTheLook()
+    {
+        QApplication::setStyle(new TitleAlignmentStyle(Qt::AlignTop));
+        WGroupBox box(nullptr, QStringLiteral("g"), QStringLiteral("minimal"));
+        QGroupBox plain;
+        auto* layout = new QVBoxLayout(&plain);
+        layout->setContentsMargins(box.layout()->contentsMargins());
+        auto same = [&](char const* step) {
+            QCOMPARE(box.title(), plain.title());
+            QVERIFY2(box.minimumSizeHint() == plain.minimumSizeHint(), step);
+            QVERIFY2(box.contentsMargins() == plain.contentsMargins(), step);
+        };
+        plain.setTitle(QStringLiteral(" "));
+        same("untitled");
+        box.setTitle(QStringLiteral("A title much wider than the empty box"));
+        plain.setTitle(box.title());
+        same("titled");
+        QFont large = box.font();
+        large.setPointSize(large.pointSize() * 2);
+        box.setFont(large);
+        plain.setFont(large);
+        same("larger font");
+        box.setFont(large);
+        same("the same font again");
+        box.setFlat(true);
+        plain.setFlat(true);
+        same("flat");
+        QStyle* other = QStyleFactory::create(QStringLiteral("Windows"));
+        box.setStyle(other);
+        plain.setStyle(other);
+        same("another style");
+        delete other;
     }
 
     // A title above the frame: an untitled box keeps a blank title line.

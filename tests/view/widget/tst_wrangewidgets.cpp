@@ -326,6 +326,70 @@ private slots:
         }
     }
 
+    // A new value, range or page step repaints the bar only when its
+    // handle moves or the value reaches or leaves an end: over a million
+    // rows a page of rows moves the handle by less than a pixel.
+    void changeRepaintsOnlyWhenTheLookChanges_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<int>>("pageSteps");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<bool>("repaints");
+        QList<int> const same{9};
+        QTest::newRow("less than a pixel") << 500000 << 500009 << same << 1000000 << false;
+        QTest::newRow("a tenth of the range") << 500000 << 600000 << same << 1000000 << true;
+        QTest::newRow("to the end, handle unmoved") << 999999 << 1000000 << same << 1000000 << true;
+        QTest::newRow("from the start, handle unmoved") << 0 << 1 << same << 1000000 << true;
+        QTest::newRow("page step set again") << 40 << 40 << QList<int>{9} << 1000000 << false;
+        QTest::newRow("page step, a handle of twice the size")
+            << 40 << 40 << QList<int>{1000000} << 1000000 << true;
+        QTest::newRow("range halved") << 400000 << 400000 << same << 500000 << true;
+    }
+    void changeRepaintsOnlyWhenTheLookChanges()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, pageSteps);
+        QFETCH(int, maximum);
+        QFETCH(bool, repaints);
+        class PaintCounter : public QObject {
+        public:
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        WScrollBar bar(Qt::Vertical, nullptr);
+        {
+            WScrollBar::OwnerChange const owner(&bar);
+            bar.setRange(0, 1000000);
+            bar.setPageStep(9);
+        }
+        bar.setValue(from);
+        bar.resize(16, 260);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QApplication::processEvents();
+        bar.installEventFilter(&counter);
+        {
+            WScrollBar::OwnerChange const owner(&bar);
+            for (int step : pageSteps)
+                bar.setPageStep(step);
+            bar.setMaximum(maximum);
+        }
+        bar.setValue(to);
+        QCOMPARE(bar.value(), to);
+        QTest::qWait(50);
+        QCOMPARE(counter.paints > 0, repaints);
+        // Whatever else repaints it shows the value it has.
+        counter.paints = 0;
+        bar.update();
+        QTRY_VERIFY(counter.paints > 0);
+    }
+
     void fadeShowsAndHides()
     {
         QWidget parent;
