@@ -75,6 +75,15 @@ public:
             : -1;
     }
 
+    // As settledPaint, but a resize that changed nothing (the window's
+    // minimum size may hold it where it is) counts as settled too.
+    bool settledOrUnchanged()
+    {
+        return waitFor([this] {
+            return (m_settledPaint >= 0 || m_lastGeometry == 0) && now() - m_lastGeometry > kQuietNs;
+        });
+    }
+
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
@@ -120,9 +129,10 @@ struct Run {
 // to their settled paints, -1 when one never settled.
 double relayout(PaintWatch& watch, QWidget* window)
 {
+    // Not counted: it only brings both windows to the same start.
     watch.start();
     window->resize(kLarge);
-    if (watch.settledPaint() < 0)
+    if (!watch.settledOrUnchanged())
         return -1;
     double total = 0;
     for (QSize const& size : {kSmall, kLarge}) {
