@@ -27,6 +27,15 @@ using TreeSession::configure;
 using TreeSession::currentRowEvent;
 using TreeSession::expandedEvent;
 
+// A tree of a million rows: every one of its 1,000 top items expanded.
+TreeRuntime::Options allExpanded()
+{
+    TreeRuntime::Options options;
+    for (int t = 0; t < 1000; ++t)
+        options.expanded.insert(t);
+    return options;
+}
+
 } // namespace
 
 class TestTreeProtocol : public QObject {
@@ -270,10 +279,7 @@ private slots:
     // side holds the top-level items and one page of children.
     void scrollingAsksOnlyForTheOffset()
     {
-        TreeRuntime::Options options;
-        for (int t = 0; t < 1000; ++t)
-            options.expanded.insert(t);
-        TreeSession::Session s(options);
+        TreeSession::Session s(allExpanded());
         QVERIFY(s.start());
         QCOMPARE(s.tree.size(), 1001000);
         WScrollBar* const bar = s.view->getVirtualScrollBar();
@@ -307,10 +313,7 @@ private slots:
     // neither bar and lays out nothing of the window around the tree.
     void pageChangeLeavesBarsAndWindowAlone()
     {
-        TreeRuntime::Options options;
-        for (int t = 0; t < 1000; ++t)
-            options.expanded.insert(t);
-        TreeSession::Session s(options);
+        TreeSession::Session s(allExpanded());
         QVERIFY(s.start());
         WScrollBar* const bar = s.view->getVirtualScrollBar();
         QVERIFY(bar);
@@ -354,10 +357,7 @@ private slots:
     // table's refill of the buffered cells serves the tree's refresh.
     void pageChangeAnnouncesEachCellOnce()
     {
-        TreeRuntime::Options options;
-        for (int t = 0; t < 1000; ++t)
-            options.expanded.insert(t);
-        TreeSession::Session s(options);
+        TreeSession::Session s(allExpanded());
         QVERIFY(s.start());
         WScrollBar* const bar = s.view->getVirtualScrollBar();
         int const page = s.tree.pageSize();

@@ -18,6 +18,17 @@
 
 namespace {
 
+// Counts the paints of the widget it filters.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // A Slider or ProgressBar field's adapter as the test sets it; only its
 // width and menus matter to these widgets.
 class FakeRangeHost : public FakeFieldHost {
@@ -244,15 +255,7 @@ private slots:
     // Disabled, the bar reacts to nothing, its repaint included.
     void disabledBarIgnoresEveryChange()
     {
-        class PaintCounter : public QObject {
-        public:
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                paints += event->type() == QEvent::Paint;
-                return false;
-            }
-        } counter;
+        PaintCounter counter;
         WScrollBar bar(Qt::Horizontal, nullptr);
         {
             WScrollBar::OwnerChange const owner(&bar);
@@ -280,15 +283,7 @@ private slots:
     // change repaints the bar only when the handle or an end changes.
     void repaintsOnlyWhatItShowsChanges()
     {
-        class PaintCounter : public QObject {
-        public:
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                paints += event->type() == QEvent::Paint;
-                return false;
-            }
-        } counter;
+        PaintCounter counter;
         WScrollBar bar(Qt::Vertical, nullptr);
         bar.resize(16, 200);
         {
@@ -353,15 +348,7 @@ private slots:
         QFETCH(QList<int>, pageSteps);
         QFETCH(int, maximum);
         QFETCH(bool, repaints);
-        class PaintCounter : public QObject {
-        public:
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                paints += event->type() == QEvent::Paint;
-                return false;
-            }
-        } counter;
+        PaintCounter counter;
         WScrollBar bar(Qt::Vertical, nullptr);
         {
             WScrollBar::OwnerChange const owner(&bar);
