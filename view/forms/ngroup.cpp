@@ -45,9 +45,10 @@ void NGroup::createWidget()
     Shared<NWindow> const window = getOwnWindow();
     QString const name = getExplicitName();
     // The frame, its box and the group's grid are put together and titled
-    // before the frame joins its parent: much of what Qt does for a new widget walks
-    // up to the window, and in a deep nesting of groups that walk is as long
-    // as the depth; a lone frame keeps it three widgets short.
+    // before the frame joins its parent: much of what Qt does for a new
+    // widget walks up to the window, and in a deep nesting of groups that
+    // walk is as long as the depth; a lone frame keeps it three widgets
+    // short.
     m_frame = new WGroupFrame(nullptr, name, window ? window->getSpacingStyle() : QString());
     m_mainWidget = m_frame;
     if (parent)
