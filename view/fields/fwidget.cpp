@@ -61,23 +61,21 @@ bool isTrue(Node const* node, char const* name)
     return node && node->getAttribute(name) == QLatin1String("1");
 }
 
-// What a decoration's pixel width depends on: its kind, the font, the width
-// in characters and its sample text.
+// What a decoration's pixel width depends on: the font, the width in
+// characters and its sample text.
 struct PixelWidthKey {
     QFont font;
-    char const* tag;
     int length;
     QString sample;
     bool operator==(PixelWidthKey const& other) const
     {
-        return tag == other.tag && length == other.length && sample == other.sample && font == other.font;
+        return length == other.length && sample == other.sample && font == other.font;
     }
 };
 
 uint qHash(PixelWidthKey const& key, uint seed = 0)
 {
-    return ::qHash(key.font, seed) ^ ::qHash(key.length, seed) ^ ::qHash(key.sample, seed)
-        ^ ::qHash(quintptr(key.tag), seed);
+    return ::qHash(key.font, seed) ^ ::qHash(key.length, seed) ^ ::qHash(key.sample, seed);
 }
 
 // Measuring a sample text shapes it anew each time (about 7 % of what a
@@ -88,7 +86,7 @@ int measuredPixelWidth(Decoration const* decoration, QFont const& font)
     static QHash<PixelWidthKey, int> widths;
     int const length = decoration->getAdjustedWidth();
     bool const sampled = decoration->hasAUISample() && decoration->isAUISampleUsed();
-    PixelWidthKey key{font, decoration->getTag(), length, sampled ? decoration->getAUISample() : QString()};
+    PixelWidthKey key{font, length, sampled ? decoration->getAUISample() : QString()};
     auto it = widths.constFind(key);
     if (it != widths.constEnd())
         return it.value();
