@@ -2,6 +2,8 @@
 
 #include "view/tree/schema/auifields.h"
 #include "view/widget/wgrid2.h"
+#include "view/widget/wgroupbox.h"
+#include "view/widget/wlifteditem.h"
 
 #include <QScrollBar>
 #include <QSet>
@@ -154,7 +156,10 @@ void GriddedNode::grid(Shared<Node> const& child, QWidget* widget, bool add)
         return;
     }
     Qt::Alignment const alignment = tag == NName::NodeRipLABEL ? ripLabelAlignment(child.node()) : Qt::Alignment();
-    if (row == rowEnd && col == colEnd)
+    auto* const frame = qobject_cast<WGroupFrame*>(widget);
+    if (frame && frame->isLifted())
+        m_grid->addMultiCellItem(new WLiftedItem(frame, m_grid), row, rowEnd, col, colEnd, alignment);
+    else if (row == rowEnd && col == colEnd)
         m_grid->addWidget(widget, row, col, alignment);
     else
         m_grid->addMultiCellWidget(widget, row, rowEnd, col, colEnd, alignment);

@@ -59,8 +59,17 @@ void NGroup::createWidget()
         box->layout()->addWidget(grid);
     }
     updateAttribute(NAttr::Text, getAUIText());
+    auto* const parentGroup = parent ? dynamic_cast<NGroup*>(parent.node()) : nullptr;
+    bool const inParentsOwnGrid = parentGroup && !parentGroup->m_childrenInParentGrid;
+    if (parentGroup)
+        m_nesting = parentGroup->m_nesting + (inParentsOwnGrid ? 1 : 0);
     if (QWidget* parentWidget = parent ? parent->getMainWidget() : nullptr) {
-        m_frame->setParent(parentWidget);
+        if (inParentsOwnGrid && m_nesting > kFrameNestingDepth && parentGroup->m_frame) {
+            WGroupFrame* const hostFrame = parentGroup->m_frame;
+            m_frame->lift(hostFrame->isLifted() ? hostFrame->parentWidget() : parentWidget, parentWidget, hostFrame);
+        } else {
+            m_frame->setParent(parentWidget);
+        }
         // The role the frame would inherit, set on it: Qt looks a widget's
         // background role up the chain of parents to the first one that has
         // its own, and the box and grid ask for theirs at every palette and

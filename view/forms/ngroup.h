@@ -13,6 +13,11 @@ class QSpacerItem;
 // holds the group's own grid. With "gridChildrenInParent" inside a Grid or
 // another Group, the children go straight into the parent's grid; four fixed
 // spacers around their cells then keep room for the title and the border.
+//
+// Groups nested in one another deeper than kFrameNestingDepth lift their
+// frames into the grid of the group at that depth (WGroupFrame::lift): much
+// of what Qt does to a widget walks up its chain of parents, and a chain
+// three widgets longer per level made each level cost as much as the depth.
 class NGroup : public AuiGroup {
 public:
     NGroup(View* view, Shared<Node> const& parent, int id);
@@ -56,6 +61,8 @@ public:
     // edges; top and bottom stay (the grid calls it once its children exist).
     static void applyCompactMargins(Node* grid);
 
+    static int const kFrameNestingDepth = 8;
+
 private:
     // Runs `call` with the widget (the frame, the box) standing in as the
     // group's main widget.
@@ -65,6 +72,8 @@ private:
 
     QPointer<WGroupFrame> m_frame;
     bool m_childrenInParentGrid = false;
+    // Groups with their own grids around this one.
+    int m_nesting = 0;
     QSpacerItem* m_topSpacer = nullptr;
     QSpacerItem* m_bottomSpacer = nullptr;
     QSpacerItem* m_leftSpacer = nullptr;

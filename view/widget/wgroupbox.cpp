@@ -189,4 +189,43 @@ WGroupFrame::WGroupFrame(QWidget* parent, QString const& name, QString const& sp
     m_layout.addWidget(m_groupBox, 1, 1);
 }
 
+void WGroupFrame::lift(QWidget* parent, QWidget* hostGrid, WGroupFrame* hostFrame)
+{
+    setParent(parent);
+    m_hostGrid = hostGrid;
+    m_hostFrame = hostFrame;
+    if (hostFrame)
+        hostFrame->m_liftedFrames.append(this);
+}
+
+void WGroupFrame::setVisible(bool visible)
+{
+    m_shownAsked = visible;
+    applyVisibility();
+}
+
+void WGroupFrame::applyVisibility()
+{
+    m_shown = m_shownAsked && (!m_hostFrame || m_hostFrame->m_shown);
+    bool const changed = m_shown == isHidden();
+    WGrid::setVisible(m_shown);
+    // A child shown or hidden changes its parent's layout; the host's is the
+    // one that places a lifted frame.
+    if (changed && m_hostGrid && m_hostGrid->layout())
+        m_hostGrid->layout()->invalidate();
+    for (QPointer<WGroupFrame> const& lifted : qAsConst(m_liftedFrames)) {
+        if (lifted)
+            lifted->applyVisibility();
+    }
+}
+
+bool WGroupFrame::event(QEvent* event)
+{
+    // A child's new measures invalidate its parent's layout; the host's
+    // layout is where a lifted frame is measured.
+    if (event->type() == QEvent::LayoutRequest && m_hostGrid && m_hostGrid->layout())
+        m_hostGrid->layout()->invalidate();
+    return WGrid::event(event);
+}
+
 #include "moc_wgroupbox.cpp"

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QGroupBox>
+#include <QPointer>
 
 // The titled border of a group. Its title never carries a keyboard
 // mnemonic. An untitled box keeps the room of a title line: where the style
@@ -71,6 +72,12 @@ private:
 
 // The outer widget of a group: a grid holding the group box, which sits in
 // the parent's layout in the group's place.
+//
+// A frame may be lifted: a child of an ancestor of its host grid (the grid
+// of the enclosing group) instead of the host itself, placed in the host's
+// layout by a WLiftedItem. It then shows only while the frame of the
+// enclosing group shows, and a change of its measures reaches the host's
+// layout as a child's would.
 class WGroupFrame : public WGrid {
     Q_OBJECT
 public:
@@ -78,8 +85,28 @@ public:
 
     WGroupBox* getGroupBox() const { return m_groupBox; }
 
+    // Makes the frame a child of `parent` that sits in `hostGrid`'s layout,
+    // inside the enclosing group's frame `hostFrame`.
+    void lift(QWidget* parent, QWidget* hostGrid, WGroupFrame* hostFrame);
+    bool isLifted() const { return m_hostGrid; }
+    QWidget* hostGrid() const { return m_hostGrid; }
+
+    void setVisible(bool visible) override;
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // Shown when asked to be and the enclosing frame is; passes it on to
+    // the frames lifted out of this one.
+    void applyVisibility();
+
     WGroupBox* m_groupBox;
+    QPointer<QWidget> m_hostGrid;
+    QPointer<WGroupFrame> m_hostFrame;
+    QList<QPointer<WGroupFrame>> m_liftedFrames;
+    bool m_shownAsked = true;
+    bool m_shown = true;
 };
 
 #endif

@@ -64,6 +64,22 @@ QString nestedGroups(int depth)
     return nested;
 }
 
+// `depth` groups (ids 100 on), each holding a button (ids 500 on) and, on
+// the row below it, the next group.
+QString nestedGroupsWithFields(int depth)
+{
+    QString nested;
+    for (int level = depth - 1; level >= 0; --level)
+        nested = group(100 + level, level ? QStringLiteral("{posY \"1\"}") : QString(), button(500 + level, 0, 0) + nested);
+    return nested;
+}
+
+// The rectangle of a widget in its window's coordinates.
+QRect inWindow(QWidget* widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint()), widget->size());
+}
+
 // The fixed spacers of a grid layout, as "row,col:width x height".
 QStringList fixedSpacers(QGridLayout* layout)
 {
@@ -79,6 +95,39 @@ QStringList fixedSpacers(QGridLayout* layout)
     }
     spacers.sort();
     return spacers;
+}
+
+// What each level of a nesting of groups shows: the next level's frame lies
+// inside the level's grid, below the level's button, and each level sits as
+// far in and down from the one around it as the first does. Answers the
+// first level that does not, or nothing.
+QString nestingFault(GroupSession const& s, int depth)
+{
+    QPoint step;
+    for (int level = 0; level + 1 < depth; ++level) {
+        NGroup* outer = s.group(100 + level);
+        WGroupFrame* inner = s.group(100 + level + 1)->getFrame();
+        if (!inner->isVisible())
+            continue;
+        QRect const frame = inWindow(inner);
+        QWidget* field = s.node(500 + level)->getMainWidget();
+        QPoint const offset = frame.topLeft() - inWindow(outer->getFrame()).topLeft();
+        if (level == 0)
+            step = offset;
+        if (!inWindow(outer->getMainWidget()).contains(frame) || (field->isVisible() && frame.top() <= inWindow(field).bottom())
+            || (field->isVisible() == s.node(500)->getMainWidget()->isVisible() && offset != step))
+            return QStringLiteral("level %1").arg(level);
+    }
+    return QString();
+}
+
+// The number of widgets from a widget up to its window.
+int widgetDepth(QWidget* widget)
+{
+    int depth = 0;
+    for (; !widget->isWindow(); widget = widget->parentWidget())
+        ++depth;
+    return depth;
 }
 
 } // namespace
@@ -266,6 +315,108 @@ private slots:
             }
         }
         QVERIFY(top.families().size() <= 2);
+    }
+
+    // A deep nesting keeps its widgets a few levels deep, and still shows
+    // each level inside the one around it.
+    void deepGroupsSitInsideOneAnother()
+    {
+        int const depth = 4 * NGroup::kFrameNestingDepth;
+        GroupSession s(nestedGroupsWithFields(depth));
+        QWidget* window = s.node(1)->getMainWidget()->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(nestingFault(s, depth), QString());
+        QWidget* innermost = s.node(500 + depth - 1)->getMainWidget();
+        QVERIFY(innermost->isVisible());
+        QVERIFY(inWindow(s.group(100 + depth - 1)->getMainWidget()).contains(inWindow(innermost)));
+        int const limit = widgetDepth(s.node(500 + NGroup::kFrameNestingDepth)->getMainWidget()) + 3;
+        for (int level = NGroup::kFrameNestingDepth; level < depth; ++level)
+            QVERIFY(widgetDepth(s.node(500 + level)->getMainWidget()) <= limit);
+
+        // A row taken out above moves every level below it, lifted or not.
+        for (int level : {1, NGroup::kFrameNestingDepth + 3}) {
+            QRect const before = inWindow(innermost);
+            s.parse(QStringLiteral("un %1 {{hidden \"1\"}}").arg(500 + level));
+            QTRY_VERIFY(inWindow(innermost).top() < before.top());
+            QTRY_COMPARE(nestingFault(s, depth), QString());
+        }
+    }
+
+    // A lifted group's frame shows only while the groups around it show,
+    // and keeps its own "hidden".
+    void deepGroupsHideWithTheGroupAround()
+    {
+        int const depth = 2 * NGroup::kFrameNestingDepth + 6;
+        int const mid = NGroup::kFrameNestingDepth + 2;
+        GroupSession s(nestedGroupsWithFields(depth));
+        QWidget* window = s.node(1)->getMainWidget()->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto shownLevels = [&] {
+            int shown = 0;
+            while (shown < depth && s.group(100 + shown)->getFrame()->isVisible()
+                   && s.node(500 + shown)->getMainWidget()->isVisible())
+                ++shown;
+            for (int level = shown; level < depth; ++level) {
+                if (s.group(100 + level)->getFrame()->isVisible() || s.node(500 + level)->getMainWidget()->isVisible())
+                    return -1;
+            }
+            return shown;
+        };
+        QCOMPARE(shownLevels(), depth);
+        s.parse(QStringLiteral("un %1 {{hidden \"1\"}}").arg(100 + mid + 3));
+        QCOMPARE(shownLevels(), mid + 3);
+        s.parse(QStringLiteral("un %1 {{hidden \"1\"}}").arg(100 + mid));
+        QCOMPARE(shownLevels(), mid);
+        s.parse(QStringLiteral("un %1 {{hidden \"1\"}}").arg(100 + 2));
+        s.parse(QStringLiteral("un %1 {{hidden \"0\"}}").arg(100 + mid));
+        QCOMPARE(shownLevels(), 2);
+        s.parse(QStringLiteral("un %1 {{hidden \"0\"}}").arg(100 + 2));
+        QCOMPARE(shownLevels(), mid + 3);
+        s.parse(QStringLiteral("un %1 {{hidden \"0\"}}").arg(100 + mid + 3));
+        QCOMPARE(shownLevels(), depth);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(nestingFault(s, depth), QString());
+    }
+
+    // Removing a lifted group takes it out of the grid that placed it; the
+    // rest still lays out and paints.
+    void removingALiftedGroupLeavesItsHost()
+    {
+        int const depth = 2 * NGroup::kFrameNestingDepth;
+        int const mid = NGroup::kFrameNestingDepth + 3;
+        GroupSession s(nestedGroupsWithFields(depth));
+        QWidget* window = s.node(1)->getMainWidget()->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QGridLayout* host = s.grid(100 + mid - 1)->getGridLayout();
+        int const items = host->count();
+        QPointer<WGroupFrame> frame = s.group(100 + mid)->getFrame();
+        QVERIFY(frame->isLifted());
+        s.parse(QStringLiteral("rn %1").arg(100 + mid));
+        QVERIFY(!frame);
+        QCOMPARE(host->count(), items - 1);
+        window->repaint();
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(nestingFault(s, mid), QString());
+    }
+
+    // The parser's deepest nesting of groups shows, with the field innermost
+    // inside its group.
+    void deepestNestingShows()
+    {
+        int const depth = 990;
+        GroupSession s(nestedGroups(depth));
+        QWidget* window = s.node(1)->getMainWidget()->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCoreApplication::processEvents();
+        QWidget* innermost = s.node(999)->getMainWidget();
+        QVERIFY(innermost->isVisible());
+        QVERIFY(inWindow(s.group(100 + depth - 1)->getMainWidget()).contains(inWindow(innermost)));
+        QVERIFY(widgetDepth(innermost) < 3 * NGroup::kFrameNestingDepth + 20);
     }
 
     // Every event to a widget of a deep nesting walks up to its window (Qt's
