@@ -1,11 +1,15 @@
 #include "tests/common/testrunner.h"
+#include "view/widget/wgrid2.h"
 #include "view/widget/wgroupbox.h"
+#include "view/widget/wlifteditem.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
+#include <QGridLayout>
 #include <QLayout>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -186,6 +190,54 @@ private slots:
                 red = qRed(bare.pixel(x, y)) > 200 && qGreen(bare.pixel(x, y)) < 80;
         }
         QVERIFY(red);
+    }
+
+    // A lifted frame sits in its host grid's cell though its parent is an
+    // ancestor of the host; it follows the host when only the enclosing
+    // frame moves, shows only while that frame shows, and leaves the host's
+    // layout when it dies.
+    void liftedFrameFollowsItsHost()
+    {
+        QWidget layer;
+        layer.resize(500, 400);
+        WGroupFrame outer(&layer, QStringLiteral("outer"), QStringLiteral("compact"));
+        auto* host = new WGrid2(outer.getGroupBox(), QStringLiteral("outer_WIDGET"), QStringLiteral("outer_GridLayout"));
+        outer.getGroupBox()->layout()->addWidget(host);
+        outer.setGeometry(10, 10, 300, 200);
+        QPointer<WGroupFrame> inner = new WGroupFrame(nullptr, QStringLiteral("inner"), QStringLiteral("compact"));
+        inner->lift(&layer, host, &outer);
+        QVERIFY(inner->isLifted());
+        QCOMPARE(inner->parentWidget(), &layer);
+        auto* item = new WLiftedItem(inner, host);
+        host->addMultiCellItem(item, 0, 0, 0, 0);
+        layer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&layer));
+        auto cellInLayer = [&] {
+            QRect const cell = item->geometry();
+            return QRect(host->mapTo(&layer, cell.topLeft()), cell.size());
+        };
+        QTRY_VERIFY(inner->width() > 0);
+        QCOMPARE(inner->geometry(), cellInLayer());
+        QRect const before = inner->geometry();
+        outer.move(60, 40);
+        QCOMPARE(inner->geometry(), before.translated(50, 30));
+        QCOMPARE(inner->geometry(), cellInLayer());
+
+        outer.hide();
+        QVERIFY(!inner->isVisible());
+        inner->hide();
+        outer.show();
+        QVERIFY(!inner->isVisible());
+        inner->show();
+        QVERIFY(inner->isVisible());
+        outer.hide();
+        outer.show();
+        QVERIFY(inner->isVisible());
+
+        int const items = host->getGridLayout()->count();
+        delete inner;
+        QCOMPARE(host->getGridLayout()->count(), items - 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
