@@ -72,7 +72,11 @@ void BoxContainer::createBoxWidget(Qt::Orientation orientation, bool splitter)
                                   getFormSpacing(), name + QStringLiteral("_Layout"));
         m_mainWidget = widget;
     }
-    m_settingsKey = getKeyName() + QLatin1Char('_') + Utilities::settingsKeyElement(name);
+    // Only a splitter stores its sizes. The name holds every box name above
+    // it, so that a key per box cost memory with the square of a nesting's
+    // depth.
+    if (m_splitterMode)
+        m_settingsKey = getKeyName() + QLatin1Char('_') + Utilities::settingsKeyElement(name);
 }
 
 void BoxContainer::addGraphicalChild(Shared<Node> const& child)

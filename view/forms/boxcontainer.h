@@ -28,6 +28,7 @@ public:
 
     // "Forms/Splitters/<form>[.<tag>]/", each element escaped.
     QString getKeyName();
+    // Where a splitter keeps its sizes; empty for a box that is no splitter.
     QString const& getSettingsKey() const { return m_settingsKey; }
     bool isSplitterMode() const { return m_splitterMode; }
     bool hasSpacer() const { return m_hasSpacer; }
