@@ -59,13 +59,18 @@ void NGroup::createWidget()
         box->layout()->addWidget(grid);
     }
     updateAttribute(NAttr::Text, getAUIText());
-    auto* const parentGroup = parent ? dynamic_cast<NGroup*>(parent.node()) : nullptr;
-    bool const inParentsOwnGrid = parentGroup && !parentGroup->m_childrenInParentGrid;
-    if (parentGroup)
-        m_nesting = parentGroup->m_nesting + (inParentsOwnGrid ? 1 : 0);
+    // The group whose own grid takes the frame: the parent, or the group
+    // above a parent whose children go into its parent's grid.
+    NGroup* gridOwner = parent ? dynamic_cast<NGroup*>(parent.node()) : nullptr;
+    while (gridOwner && gridOwner->m_childrenInParentGrid)
+        gridOwner = dynamic_cast<NGroup*>(gridOwner->getParent().node());
+    if (gridOwner)
+        m_nesting = gridOwner->m_nesting + 1;
     if (QWidget* parentWidget = parent ? parent->getMainWidget() : nullptr) {
-        if (inParentsOwnGrid && m_nesting > kFrameNestingDepth && parentGroup->m_frame) {
-            WGroupFrame* const hostFrame = parentGroup->m_frame;
+        // A group whose children go into the parent's grid adds no level,
+        // and its frame must stay under those children.
+        if (!m_childrenInParentGrid && m_nesting > kFrameNestingDepth && gridOwner && gridOwner->m_frame) {
+            WGroupFrame* const hostFrame = gridOwner->m_frame;
             m_frame->lift(hostFrame->isLifted() ? hostFrame->parentWidget() : parentWidget, parentWidget, hostFrame);
         } else {
             m_frame->setParent(parentWidget);

@@ -72,7 +72,7 @@ private:
 
     QPointer<WGroupFrame> m_frame;
     bool m_childrenInParentGrid = false;
-    // Groups with their own grids around this one.
+    // Groups with their own grids around this one's frame.
     int m_nesting = 0;
     QSpacerItem* m_topSpacer = nullptr;
     QSpacerItem* m_bottomSpacer = nullptr;

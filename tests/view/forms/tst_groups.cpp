@@ -401,6 +401,60 @@ private slots:
         window->repaint();
         QCoreApplication::processEvents();
         QTRY_COMPARE(nestingFault(s, mid), QString());
+        QPointer<QWidget> layer = s.grid(100 + NGroup::kFrameNestingDepth);
+        s.parse(QStringLiteral("rn %1").arg(101));
+        QVERIFY(!layer);
+        QCoreApplication::processEvents();
+    }
+
+    // A group added to a shown deep nesting is lifted and shows inside its
+    // parent; one whose children go into the parent's grid stays in that
+    // grid, under its children.
+    void groupsAddedToADeepNesting()
+    {
+        int const depth = 2 * NGroup::kFrameNestingDepth;
+        int const deepest = 100 + depth - 1;
+        GroupSession s(nestedGroupsWithFields(depth));
+        QWidget* window = s.node(1)->getMainWidget()->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        s.parse(QStringLiteral("an %1 Group 900 {{posY \"2\"}} {%2}").arg(deepest).arg(button(901, 0, 0)));
+        WGroupFrame* late = s.group(900)->getFrame();
+        QVERIFY(late->isLifted());
+        QVERIFY(late->isVisible());
+        QVERIFY(s.node(901)->getMainWidget()->isVisible());
+        QTRY_VERIFY(inWindow(s.group(deepest)->getMainWidget()).contains(inWindow(late)));
+        QVERIFY(inWindow(late).top() > inWindow(s.node(500 + depth - 1)->getMainWidget()).bottom());
+
+        s.parse(QStringLiteral("an %1 Group 910 {{posY \"4\"}{gridChildrenInParent \"1\"}} {%2}")
+                    .arg(deepest)
+                    .arg(button(911, 0, 0)));
+        WGroupFrame* inParent = s.group(910)->getFrame();
+        QVERIFY(!inParent->isLifted());
+        QCOMPARE(inParent->parentWidget(), s.group(deepest)->getMainWidget());
+        QWidget* field = s.node(911)->getMainWidget();
+        QCOMPARE(field->parentWidget(), s.group(deepest)->getMainWidget());
+        QTRY_VERIFY(field->isVisible());
+        QCOMPARE(window->childAt(inWindow(field).center()), field);
+    }
+
+    // Groups whose children go into their parent's grid, every other level
+    // of a deep nesting, neither deepen the chain nor stop the lifting.
+    void deepNestingThroughParentGridGroups()
+    {
+        int const depth = 6 * NGroup::kFrameNestingDepth;
+        QString nested = button(999, 0, 0);
+        for (int level = depth - 1; level >= 0; --level)
+            nested = group(100 + level, level % 2 ? QStringLiteral("{gridChildrenInParent \"1\"}") : QString(), nested);
+        GroupSession s(nested);
+        QWidget* window = s.node(1)->getMainWidget()->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QWidget* innermost = s.node(999)->getMainWidget();
+        QVERIFY(innermost->isVisible());
+        QTRY_VERIFY(inWindow(s.group(100 + depth - 2)->getMainWidget()).contains(inWindow(innermost)));
+        QVERIFY(s.group(100 + depth - 2)->getFrame()->isLifted());
+        QVERIFY(widgetDepth(innermost) < 3 * NGroup::kFrameNestingDepth + 20);
     }
 
     // The parser's deepest nesting of groups shows, with the field innermost
