@@ -194,8 +194,10 @@ void WGroupFrame::lift(QWidget* parent, QWidget* hostGrid, WGroupFrame* hostFram
     setParent(parent);
     m_hostGrid = hostGrid;
     m_hostFrame = hostFrame;
-    if (hostFrame)
+    if (hostFrame) {
+        hostFrame->m_liftedFrames.removeAll(QPointer<WGroupFrame>());
         hostFrame->m_liftedFrames.append(this);
+    }
 }
 
 void WGroupFrame::setVisible(bool visible)

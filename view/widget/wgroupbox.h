@@ -89,7 +89,6 @@ public:
     // inside the enclosing group's frame `hostFrame`.
     void lift(QWidget* parent, QWidget* hostGrid, WGroupFrame* hostFrame);
     bool isLifted() const { return m_hostGrid; }
-    QWidget* hostGrid() const { return m_hostGrid; }
 
     void setVisible(bool visible) override;
 
