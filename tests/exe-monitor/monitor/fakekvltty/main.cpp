@@ -254,9 +254,18 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     g_Arguments = app.arguments().mid(1);
     g_Dir = qEnvironmentVariable("FAKE_KVLTTY_DIR");
-    while (!g_Dir.isEmpty() && QFile::exists(file(QStringLiteral("argv"))))
+    // The run's number is the first whose argv file this run creates: two
+    // runs started together must not both take a number that was free.
+    while (!g_Dir.isEmpty()) {
+        QFile claim(file(QStringLiteral("argv")));
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            claim.write(g_Arguments.join(QLatin1Char('\n')).toUtf8() + '\n');
+            break;
+        }
+        if (!claim.exists())
+            break;
         ++g_Run;
-    append(QStringLiteral("argv"), g_Arguments.join(QLatin1Char('\n')).toUtf8() + '\n');
+    }
 
     const QString scriptName = qEnvironmentVariable("FAKE_KVLTTY_SCRIPT");
     QFile scriptFile(scriptName + QLatin1Char('.') + QString::number(g_Run));
