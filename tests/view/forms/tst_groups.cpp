@@ -10,6 +10,8 @@
 #include <QSpacerItem>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace {
 
 bool const s_settingsRedirected = redirectSettings();
@@ -455,6 +457,59 @@ private slots:
         QTRY_VERIFY(inWindow(s.group(100 + depth - 2)->getMainWidget()).contains(inWindow(innermost)));
         QVERIFY(s.group(100 + depth - 2)->getFrame()->isLifted());
         QVERIFY(widgetDepth(innermost) < 3 * NGroup::kFrameNestingDepth + 20);
+    }
+
+    // A shown deep nesting stays whole through a long, fixed mix of orders
+    // and resizes: groups and fields hidden and shown, titles changed,
+    // groups added, lifted groups removed with what they hold.
+    void deepNestingThroughMixedOrders()
+    {
+        int const depth = 3 * NGroup::kFrameNestingDepth;
+        GroupSession s(nestedGroupsWithFields(depth));
+        QWidget* window = s.node(1)->getMainWidget()->window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        std::srand(1);
+        int alive = depth;
+        int nextId = 2000;
+        for (int step = 0; step < 300; ++step) {
+            int const level = std::rand() % alive;
+            switch (std::rand() % 6) {
+            case 0:
+                s.parse(QStringLiteral("un %1 {{hidden \"%2\"}}").arg(100 + level).arg(std::rand() % 2));
+                break;
+            case 1:
+                s.parse(QStringLiteral("un %1 {{hidden \"%2\"}}").arg(500 + level).arg(std::rand() % 2));
+                break;
+            case 2:
+                s.parse(QStringLiteral("un %1 {{text \"T%2\"}}").arg(100 + level).arg(std::rand()));
+                break;
+            case 3:
+                s.parse(QStringLiteral("an %1 Group %2 {{posY \"%3\"}} {%4}")
+                            .arg(100 + level)
+                            .arg(nextId)
+                            .arg(2 + std::rand() % 3)
+                            .arg(button(nextId + 1, 0, 0)));
+                nextId += 2;
+                break;
+            case 4:
+                if (level > NGroup::kFrameNestingDepth + 4 && std::rand() % 4 == 0) {
+                    s.parse(QStringLiteral("rn %1").arg(100 + level));
+                    alive = level;
+                }
+                break;
+            default:
+                window->resize(300 + std::rand() % 900, 300 + std::rand() % 900);
+            }
+            if (step % 10 == 0)
+                QCoreApplication::processEvents();
+        }
+        for (int level = 0; level < alive; ++level) {
+            s.parse(QStringLiteral("un %1 {{hidden \"0\"}}").arg(100 + level));
+            s.parse(QStringLiteral("un %1 {{hidden \"0\"}}").arg(500 + level));
+        }
+        QVERIFY(alive < depth);
+        QTRY_COMPARE(nestingFault(s, alive), QString());
     }
 
     // The parser's deepest nesting of groups shows, with the field innermost
