@@ -152,7 +152,9 @@ private slots:
         const int port = MonitorTestEnv::freePort();
         ZelProcess zel(newHome(), QStringList{"-n", "-p", QString::number(port)} + arguments);
         if (address == QLatin1String("none")) {
-            QTest::qWait(1500);
+            // Long enough for the program to have set up its SIGTERM handler
+            // (a signal before it ends the program as a crash would).
+            QTest::qWait(TestUtil::waitMs(1500));
             QVERIFY2(zel.isRunning(), zel.err().constData());
             QVERIFY(!zel.out().contains("INFO: listening"));
             QVERIFY(listeningAddress(port).isEmpty());
