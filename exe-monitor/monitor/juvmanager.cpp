@@ -239,7 +239,9 @@ void JUVManager::processStdOut()
     if (m_Order == ReportVersion) {
         m_Version = text;
         emit versionChanged(m_Version);
-    } else if (m_Order == ServeReports && text.startsWith(QLatin1String("INFO: listening"))) {
+    } else if (m_Order == ServeReports && !m_Announced && text.startsWith(QLatin1String("INFO: listening"))) {
+        // Not again when the port was seen listening first: every
+        // announcement serves the streams that wait.
         _writeLog(LogMessage::Important, QStringLiteral("Viewer is now ready (STD OUT...)"));
         announce();
     }

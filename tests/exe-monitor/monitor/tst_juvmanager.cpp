@@ -164,7 +164,26 @@ private slots:
         QVERIFY(JUVManager::isPortListening(port));
         QTest::qWait(JUVManager::ReadyDelay + 200);
         QCOMPARE(started.count(), 1);
-        QVERIFY(log.contains(QStringLiteral("Viewer is now ready")));
+        // Its line, or on a loaded machine its port seen first, announced it.
+        QVERIFY(log.contains(QStringLiteral("Viewer is now ready"))
+                || log.contains(QStringLiteral("Viewer did not announce itself")));
+    }
+
+    // A viewer seen listening before it says so is announced once: its
+    // line, when it comes, announces nothing more.
+    void viewerSayingItListensLateIsAnnouncedOnce()
+    {
+        ViewerDirectory viewer(QStringLiteral("late"));
+        JUVManager manager(viewer.path(), MonitorTestEnv::freePort());
+        LogLines log;
+        QSignalSpy started(&manager, &JUVManager::JUVStarted);
+        manager.startJUV();
+        QVERIFY(started.wait(TestUtil::waitMs(5000)));
+        QVERIFY(log.contains(QStringLiteral("Viewer did not announce itself")));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Report Viewer STDOUT: INFO: listening")),
+                                 TestUtil::waitMs(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(started.count(), 1);
     }
 
     // A viewer that listens without saying so is served once its port is

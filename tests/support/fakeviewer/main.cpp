@@ -5,6 +5,7 @@
 //            (exit 5 with "ERROR: listening on port N" when the port is taken)
 //   slow     the same after 1500 ms
 //   silent   listens and says nothing
+//   late     listens, and says so only 1500 ms later
 //   deaf     neither listens nor says anything
 //   noise    listens and writes another line first
 //   crash    says "fake viewer: aborting" on standard error and aborts
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
         say("ERROR: listening on port " + portText + "\n");
         return 5;
     }
+    if (mode == QLatin1String("late"))
+        QThread::msleep(1500);
     if (mode == QLatin1String("noise"))
         say("note: INFO: listening on port " + portText + "\n");
     else if (mode != QLatin1String("silent"))
