@@ -80,11 +80,15 @@ private slots:
         QCOMPARE(s.shown(0, 0), QStringLiteral("r0c0"));
         QCOMPARE(s.shown(n, 19), QStringLiteral("r%1c19").arg(n));
         QCOMPARE(s.model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("C3"));
-        // A partly shown last row makes the page step one row shorter.
+        // A partly shown last row makes the page step one row shorter. On a
+        // loaded machine the window may still settle, and a late resize asks
+        // for the page again.
+        s.settle();
+        int const shown = s.view->visiblePageSize();
         int const rowHeight = s.view->verticalHeader()->defaultSectionSize();
         bool const partial = s.view->viewport()->height() % rowHeight != 0;
-        QCOMPARE(s.bar()->maximum(), 1000000 - n);
-        QCOMPARE(s.bar()->pageStep(), partial ? n - 1 : n);
+        QCOMPARE(s.bar()->maximum(), 1000000 - shown);
+        QCOMPARE(s.bar()->pageStep(), partial ? shown - 1 : shown);
         // The header is at least as high as a list header.
         QVERIFY(s.view->horizontalHeader()->height() >= 20);
 

@@ -283,10 +283,9 @@ private slots:
         QTRY_VERIFY(!s.view->indexWidget(s.model()->index(3, 1)));
         QCOMPARE(s.view->indexWidget(second), editor2.data());
         editor2->checkDragEnded(0);
-        QTest::qWait(100);
+        QTRY_VERIFY(!s.view->getDragEditorIndex().isValid());
         QVERIFY(editor2);
         QCOMPARE(s.view->indexWidget(second), editor2.data());
-        QVERIFY(!s.view->getDragEditorIndex().isValid());
     }
 };
 
