@@ -40,6 +40,13 @@ struct GroupSession {
     Shared<Node> node(int id) const { return view.getNode(id); }
     NGroup* group(int id) const { return dynamic_cast<NGroup*>(node(id).node()); }
     WGrid2* grid(int id) const { return qobject_cast<WGrid2*>(node(id)->getGrid()); }
+    QWidget* window() const { return node(1)->getMainWidget()->window(); }
+    // Shows the window; false when it was not exposed.
+    bool show() const
+    {
+        window()->show();
+        return QTest::qWaitForWindowExposed(window());
+    }
 };
 
 QString inGrid(QString const& children)
@@ -265,9 +272,7 @@ private slots:
     void aGroupAddedToAShownFormIsVisible()
     {
         GroupSession s(inGrid(button(21, 0, 0)));
-        QWidget* window = s.node(20)->getMainWidget()->window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(s.show());
         s.parse(QStringLiteral("an 20 Group 50 {{posY \"1\"}{text \"Late\"}} {%1}").arg(button(51, 0, 0)));
         QVERIFY(s.group(50)->getFrame()->isVisible());
         QVERIFY(s.node(51)->getMainWidget()->isVisible());
@@ -325,9 +330,7 @@ private slots:
     {
         int const depth = 4 * NGroup::kFrameNestingDepth;
         GroupSession s(nestedGroupsWithFields(depth));
-        QWidget* window = s.node(1)->getMainWidget()->window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(s.show());
         QCoreApplication::processEvents();
         QTRY_COMPARE(nestingFault(s, depth), QString());
         QWidget* innermost = s.node(500 + depth - 1)->getMainWidget();
@@ -353,9 +356,7 @@ private slots:
         int const depth = 2 * NGroup::kFrameNestingDepth + 6;
         int const mid = NGroup::kFrameNestingDepth + 2;
         GroupSession s(nestedGroupsWithFields(depth));
-        QWidget* window = s.node(1)->getMainWidget()->window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(s.show());
         auto shownLevels = [&] {
             int shown = 0;
             while (shown < depth && s.group(100 + shown)->getFrame()->isVisible()
@@ -390,9 +391,8 @@ private slots:
         int const depth = 2 * NGroup::kFrameNestingDepth;
         int const mid = NGroup::kFrameNestingDepth + 3;
         GroupSession s(nestedGroupsWithFields(depth));
-        QWidget* window = s.node(1)->getMainWidget()->window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(s.show());
+        QWidget* window = s.window();
         QGridLayout* host = s.grid(100 + mid - 1)->getGridLayout();
         int const items = host->count();
         QPointer<WGroupFrame> frame = s.group(100 + mid)->getFrame();
@@ -417,9 +417,8 @@ private slots:
         int const depth = 2 * NGroup::kFrameNestingDepth;
         int const deepest = 100 + depth - 1;
         GroupSession s(nestedGroupsWithFields(depth));
-        QWidget* window = s.node(1)->getMainWidget()->window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(s.show());
+        QWidget* window = s.window();
         s.parse(QStringLiteral("an %1 Group 900 {{posY \"2\"}} {%2}").arg(deepest).arg(button(901, 0, 0)));
         WGroupFrame* late = s.group(900)->getFrame();
         QVERIFY(late->isLifted());
@@ -449,9 +448,7 @@ private slots:
         for (int level = depth - 1; level >= 0; --level)
             nested = group(100 + level, level % 2 ? QStringLiteral("{gridChildrenInParent \"1\"}") : QString(), nested);
         GroupSession s(nested);
-        QWidget* window = s.node(1)->getMainWidget()->window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(s.show());
         QWidget* innermost = s.node(999)->getMainWidget();
         QVERIFY(innermost->isVisible());
         QTRY_VERIFY(inWindow(s.group(100 + depth - 2)->getMainWidget()).contains(inWindow(innermost)));
@@ -466,9 +463,8 @@ private slots:
     {
         int const depth = 3 * NGroup::kFrameNestingDepth;
         GroupSession s(nestedGroupsWithFields(depth));
-        QWidget* window = s.node(1)->getMainWidget()->window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(s.show());
+        QWidget* window = s.window();
         std::srand(1);
         int alive = depth;
         int nextId = 2000;
@@ -518,9 +514,7 @@ private slots:
     {
         int const depth = 990;
         GroupSession s(nestedGroups(depth));
-        QWidget* window = s.node(1)->getMainWidget()->window();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(s.show());
         QCoreApplication::processEvents();
         QWidget* innermost = s.node(999)->getMainWidget();
         QVERIFY(innermost->isVisible());
@@ -549,7 +543,7 @@ private slots:
             qApp->installEventFilter(&events);
             {
                 GroupSession s(nested);
-                s.node(1)->getMainWidget()->window()->show();
+                s.window()->show();
                 QCoreApplication::processEvents();
                 qApp->removeEventFilter(&events);
             }
