@@ -211,10 +211,8 @@ void WGroupFrame::applyVisibility()
     m_shown = m_shownAsked && (!m_hostFrame || m_hostFrame->m_shown);
     bool const changed = m_shown == isHidden();
     WGrid::setVisible(m_shown);
-    // A child shown or hidden changes its parent's layout; the host's is the
-    // one that places a lifted frame.
-    if (changed && m_hostGrid && m_hostGrid->layout())
-        m_hostGrid->layout()->invalidate();
+    if (changed)
+        invalidateHostLayout();
     for (QPointer<WGroupFrame> const& lifted : qAsConst(m_liftedFrames)) {
         if (lifted)
             lifted->applyVisibility();
@@ -223,11 +221,17 @@ void WGroupFrame::applyVisibility()
 
 bool WGroupFrame::event(QEvent* event)
 {
-    // A child's new measures invalidate its parent's layout; the host's
-    // layout is where a lifted frame is measured.
-    if (event->type() == QEvent::LayoutRequest && m_hostGrid && m_hostGrid->layout())
-        m_hostGrid->layout()->invalidate();
+    if (event->type() == QEvent::LayoutRequest)
+        invalidateHostLayout();
     return WGrid::event(event);
+}
+
+// A child shown, hidden or measured anew invalidates its parent's layout;
+// the host's is the one that places a lifted frame.
+void WGroupFrame::invalidateHostLayout()
+{
+    if (m_hostGrid && m_hostGrid->layout())
+        m_hostGrid->layout()->invalidate();
 }
 
 #include "moc_wgroupbox.cpp"

@@ -99,6 +99,7 @@ private:
     // Shown when asked to be and the enclosing frame is; passes it on to
     // the frames lifted out of this one.
     void applyVisibility();
+    void invalidateHostLayout();
 
     WGroupBox* m_groupBox;
     QPointer<QWidget> m_hostGrid;
