@@ -270,9 +270,14 @@ void GUINetworkManager::on_clientCertificateRequested(NetworkWorker* networkWork
         }
         m_CertificateCache.erase(cached);
     }
-    if (PKCS12Context* context = PKCS12Context::createInstance(httpShortcut)) {
+    bool unusable = false;
+    if (PKCS12Context* context = PKCS12Context::createInstance(httpShortcut, &unusable)) {
         m_CertificateCache.insert(path, {QSslCertificate(), QSslKey(), context});
         emit_pkcs12CertificateLoaded(networkWorker, context);
+        return;
+    }
+    if (unusable) {
+        emit_abort(networkWorker);
         return;
     }
     CertificateCapsule capsule;
@@ -311,17 +316,18 @@ bool GUINetworkManager::loadPemCertificate(const HTTPShortcut& shortcut, Certifi
         return false;
     }
     const QByteArray pem = keyData.readAll();
-    OpenSSLWrapper::getErrors();
-    QSslKey key = OpenSSLWrapper::readPrivateKey(pem, QByteArray());
+    QList<unsigned long> errors;
+    QSslKey key = OpenSSLWrapper::readPrivateKey(pem, QByteArray(), &errors);
     const QString passwordKey = QString::fromLatin1(certificate.digest(QCryptographicHash::Sha1).toBase64());
     for (int tries = 3; key.isNull(); --tries) {
         const QString password = PKCS12Context::askPassword(shortcut, passwordKey);
         if (password.isNull())
             return false;
-        key = OpenSSLWrapper::readPrivateKey(pem, password.toLocal8Bit());
+        key = OpenSSLWrapper::readPrivateKey(pem, password.toLocal8Bit(), &errors);
         if (!key.isNull())
             break;
-        const QList<unsigned long> errors = OpenSSLWrapper::getErrors();
+        // Only a password that did not decrypt the key is forgotten: a key
+        // that cannot be read for another reason keeps the stored one.
         if (!errors.isEmpty() && !OpenSSLWrapper::isWrongPassPhrase(pem, errors)) {
             OpenSSLWrapper::errorsMessageBox(
                 title, named(tr("No valid certificate key found in the file \"%1\" or password is invalid."), keyFile),

@@ -332,6 +332,9 @@ void NetworkWorker::configureSocket()
         configuration.setProtocol(QSsl::SecureProtocols);
         configuration.setLocalCertificateChain({});
         configuration.setPrivateKey(QSslKey());
+        // A bundle's CA certificates are trusted for its own connections only.
+        if (m_PKCS12Context && !m_PKCS12Context->caCertificates().isEmpty())
+            configuration.setCaCertificates(PKCS12Context::defaultCaCertificates());
         m_Socket.setSslConfiguration(configuration);
         m_ClientCertificateFile.clear();
         m_PKCS12Context = nullptr;
@@ -388,7 +391,8 @@ void NetworkWorker::on_pemCertificateLoaded(const QSslCertificate& sslCertificat
 
 // The bundle's certificate, CA certificates and key go on the socket's
 // configuration before the handshake, Qt 5 giving no access to the TLS
-// context it creates.
+// context it creates. The CA certificates both complete the chain sent and
+// certify the server.
 void NetworkWorker::on_pkcs12CertificateLoaded(void* pkcs12Context)
 {
     setState(WORKER_STATE_SSL_PKCS12_LOADED);
@@ -397,6 +401,8 @@ void NetworkWorker::on_pkcs12CertificateLoaded(void* pkcs12Context)
     configuration.setLocalCertificateChain(QList<QSslCertificate>{m_PKCS12Context->certificate()}
                                            + m_PKCS12Context->caCertificates());
     configuration.setPrivateKey(m_PKCS12Context->privateKey());
+    if (!m_PKCS12Context->caCertificates().isEmpty())
+        configuration.setCaCertificates(m_PKCS12Context->trustedCaCertificates());
     m_Socket.setSslConfiguration(configuration);
     m_ClientCertificateFile = m_NetworkWorkerThread->httpShortcut().getCertificateFile();
     connectSocket();

@@ -9,6 +9,8 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12err.h>
+#include <openssl/proverr.h>
 #include <openssl/provider.h>
 #include <openssl/x509.h>
 
@@ -71,28 +73,77 @@ bool OpenSSLWrapper::loadLegacyProvider()
     return providers.legacy && providers.base;
 }
 
-bool OpenSSLWrapper::isWrongPassPhrase(const QByteArray& pem, const QList<unsigned long>& errors)
+namespace {
+// The cipher of the key is not there: OpenSSL's PEM reader then adds its
+// "bad decrypt" all the same.
+bool isCipherMissing(const QList<unsigned long>& errors)
 {
-    if (pem.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----") || pem.contains("Proc-Type: 4,ENCRYPTED"))
-        return true;
     for (unsigned long code : errors) {
-        const int library = ERR_GET_LIB(code);
-        const int reason = ERR_GET_REASON(code);
-        if ((library == ERR_LIB_PEM && reason == PEM_R_BAD_DECRYPT)
-            || ((library == ERR_LIB_PROV || library == ERR_LIB_EVP) && reason == EVP_R_BAD_DECRYPT))
+        if (ERR_GET_LIB(code) == ERR_LIB_EVP && ERR_GET_REASON(code) == ERR_R_UNSUPPORTED)
             return true;
     }
     return false;
 }
 
-QSslKey OpenSSLWrapper::readPrivateKey(const QByteArray& pem, const QByteArray& passPhrase)
+bool isDecryptionFailure(const QList<unsigned long>& errors)
+{
+    for (unsigned long code : errors) {
+        const int library = ERR_GET_LIB(code);
+        const int reason = ERR_GET_REASON(code);
+        if ((library == ERR_LIB_PEM && reason == PEM_R_BAD_DECRYPT)
+            || (library == ERR_LIB_PROV && reason == PROV_R_BAD_DECRYPT)
+            || (library == ERR_LIB_EVP && reason == EVP_R_BAD_DECRYPT)
+            || (library == ERR_LIB_PKCS12 && reason == PKCS12_R_PKCS12_CIPHERFINAL_ERROR))
+            return true;
+    }
+    return false;
+}
+
+bool isEncrypted(const QByteArray& pem)
+{
+    return pem.contains("-----BEGIN ENCRYPTED PRIVATE KEY-----") || pem.contains("Proc-Type: 4,ENCRYPTED");
+}
+
+EVP_PKEY* readKey(const QByteArray& pem, const QByteArray& passPhrase, QList<unsigned long>* errors)
 {
     BIO* bio = BIO_new_mem_buf(pem.constData(), pem.size());
     QByteArray phrase = passPhrase;
     EVP_PKEY* key = PEM_read_bio_PrivateKey(bio, nullptr, nullptr, phrase.data());
     BIO_free(bio);
+    *errors = OpenSSLWrapper::getErrors();
+    return key;
+}
+} // namespace
+
+bool OpenSSLWrapper::isWrongPassPhrase(const QByteArray& pem, const QList<unsigned long>& errors)
+{
+    if (isCipherMissing(errors))
+        return false;
+    if (isDecryptionFailure(errors))
+        return true;
+    // Decrypted with the wrong phrase, the key's bytes are no ASN.1.
+    if (!isEncrypted(pem))
+        return false;
+    for (unsigned long code : errors) {
+        if (ERR_GET_LIB(code) == ERR_LIB_ASN1)
+            return true;
+    }
+    return false;
+}
+
+QSslKey OpenSSLWrapper::readPrivateKey(const QByteArray& pem, const QByteArray& passPhrase,
+                                       QList<unsigned long>* errors)
+{
+    getErrors();
+    EVP_PKEY* key = readKey(pem, passPhrase, errors);
+    // A missing cipher says "unsupported", from the cipher's lookup or from
+    // the decoders (which say it of any key they cannot read, so that a
+    // malformed key is read twice, harmlessly).
+    if (!key && errorsContainsReason(*errors, ERR_R_UNSUPPORTED) && loadLegacyProvider())
+        key = readKey(pem, passPhrase, errors);
     if (!key)
         return QSslKey();
+    errors->clear();
     const QSslKey result = toQSslKey(key);
     EVP_PKEY_free(key);
     return result;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
+#include <QSslConfiguration>
 #include <QCheckBox>
 
 #include <openssl/evp.h>
@@ -104,8 +105,9 @@ quint32 PKCS12Context::getKeyfromHTTPShortcut(const HTTPShortcut& shortcut)
     return qHash(QFileInfo(shortcut.getCertificateFile()).canonicalFilePath());
 }
 
-PKCS12Context* PKCS12Context::createInstance(const HTTPShortcut& shortcut)
+PKCS12Context* PKCS12Context::createInstance(const HTTPShortcut& shortcut, bool* unusable)
 {
+    *unusable = false;
     const QString path = shortcut.getCertificateFile();
     const bool named = path.endsWith(QLatin1String("p12")) || path.endsWith(QLatin1String("pfx"));
     FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
@@ -170,7 +172,12 @@ PKCS12Context* PKCS12Context::createInstance(const HTTPShortcut& shortcut)
     auto* context = new PKCS12Context(bundle, parsed.key, parsed.certificate, parsed.ca);
     context->m_Key = getKeyfromHTTPShortcut(shortcut);
     const char* failure = nullptr;
-    if (!parsed.certificate || (context->m_QtCertificate = OpenSSLWrapper::toQSslCertificate(parsed.certificate)).isNull())
+    // OpenSSL takes as the bundle's certificate the one that matches its
+    // key and leaves the others among the CA certificates.
+    if (parsed.key && !parsed.certificate && sk_X509_num(parsed.ca) > 0)
+        failure = "The certificate and the private key from the PKCS12 file \"%1\" don't match.";
+    else if (!parsed.certificate
+             || (context->m_QtCertificate = OpenSSLWrapper::toQSslCertificate(parsed.certificate)).isNull())
         failure = "Cannot use certificate in the PKCS12 file \"%1\".";
     else if (!parsed.key || (context->m_QtPrivateKey = OpenSSLWrapper::toQSslKey(parsed.key)).isNull())
         failure = "Cannot use certificate key in the PKCS12 file \"%1\".";
@@ -180,11 +187,21 @@ PKCS12Context* PKCS12Context::createInstance(const HTTPShortcut& shortcut)
         OpenSSLWrapper::errorsMessageBox(title(" - PKCS12 certificate error"), withFile(failure, path),
                                          OpenSSLWrapper::getErrors());
         delete context;
+        *unusable = true;
         return nullptr;
     }
     for (int i = 0; parsed.ca && i < sk_X509_num(parsed.ca); ++i)
         context->m_QtCaCertificates << OpenSSLWrapper::toQSslCertificate(sk_X509_value(parsed.ca, i));
+    if (!context->m_QtCaCertificates.isEmpty())
+        context->m_QtTrustedCaCertificates = defaultCaCertificates() + context->m_QtCaCertificates;
     return context;
+}
+
+QList<QSslCertificate> PKCS12Context::defaultCaCertificates()
+{
+    // An empty default list is Qt's looking the system's roots up on demand.
+    const QList<QSslCertificate> configured = QSslConfiguration::defaultConfiguration().caCertificates();
+    return configured.isEmpty() ? QSslConfiguration::systemCaCertificates() : configured;
 }
 
 QString PKCS12Context::askPassword(const HTTPShortcut& shortcut, const QString& passwordKey)

@@ -24,7 +24,9 @@ public:
 
     // Null when the file is not a bundle, its password was not given, or it
     // failed to load; failures of a file named *p12 or *pfx are shown.
-    static PKCS12Context* createInstance(const HTTPShortcut& shortcut);
+    // `unusable` tells a bundle that was read but whose certificate or key
+    // cannot be used: that is shown, and the file is no PEM file either.
+    static PKCS12Context* createInstance(const HTTPShortcut& shortcut, bool* unusable);
     // The password to try: the run's password, a stored one, or asked.
     // Null when the user cancelled the box.
     static QString askPassword(const HTTPShortcut& shortcut, const QString& passwordKey);
@@ -35,6 +37,12 @@ public:
     const QSslCertificate& certificate() const { return m_QtCertificate; }
     const QSslKey& privateKey() const { return m_QtPrivateKey; }
     const QList<QSslCertificate>& caCertificates() const { return m_QtCaCertificates; }
+    // What a connection that presents the bundle trusts: the process's CA
+    // certificates and the bundle's.
+    const QList<QSslCertificate>& trustedCaCertificates() const { return m_QtTrustedCaCertificates; }
+    // The process's CA certificates as a list of their own: once a socket
+    // was given a list, Qt no longer looks the system's roots up on demand.
+    static QList<QSslCertificate> defaultCaCertificates();
 
 private:
     PKCS12Context(PKCS12* bundle, EVP_PKEY* privateKey, X509* certificate, STACK_OF(X509)* caCertificates);
@@ -47,6 +55,7 @@ private:
     QSslCertificate m_QtCertificate;
     QSslKey m_QtPrivateKey;
     QList<QSslCertificate> m_QtCaCertificates;
+    QList<QSslCertificate> m_QtTrustedCaCertificates;
 };
 
 #endif

@@ -153,17 +153,24 @@ bool HttpServers::makeCertificates()
     if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
              + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=zel test CA"}))
         return failed(QStringLiteral("openssl could not make the test CA"), {"openssl.out"});
-    struct Cert { const char* name; const char* cn; const char* san; const char* days; };
-    const Cert certs[] = {{"good", "localhost", "DNS:localhost,IP:127.0.0.1", "2"},
-                          {"expired", "localhost", "DNS:localhost,IP:127.0.0.1", "-1"},
-                          {"wrong", "wrong.example", "DNS:wrong.example", "2"}};
+    if (!openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+             + QStringList{"-keyout", "other-ca.key", "-out", "other-ca.pem", "-days", "2", "-subj",
+                           "/CN=zel other CA"}))
+        return failed(QStringLiteral("openssl could not make the other CA"), {"openssl.out"});
+    struct Cert { const char* name; const char* cn; const char* san; const char* days; const char* ca; };
+    const Cert certs[] = {{"good", "localhost", "DNS:localhost,IP:127.0.0.1", "2", "ca"},
+                          {"expired", "localhost", "DNS:localhost,IP:127.0.0.1", "-1", "ca"},
+                          {"wrong", "wrong.example", "DNS:wrong.example", "2", "ca"},
+                          {"other", "localhost", "DNS:localhost,IP:127.0.0.1", "2", "other-ca"}};
     for (const Cert& c : certs) {
         const QString name = QLatin1String(c.name);
+        const QString ca = QLatin1String(c.ca);
         write(name + ".ext", QByteArray("subjectAltName=") + c.san + "\n");
         if (!openssl(QStringList{QStringLiteral("req")} + ec
                  + QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj", QStringLiteral("/CN=") + c.cn})
-            || !openssl({"x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                     "-out", name + ".pem", "-days", QLatin1String(c.days), "-extfile", name + ".ext"}))
+            || !openssl({"x509", "-req", "-in", name + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
+                         "-CAcreateserial", "-out", name + ".pem", "-days", QLatin1String(c.days), "-extfile",
+                         name + ".ext"}))
             return failed(QStringLiteral("openssl could not make the certificate ") + name, {"openssl.out"});
         QFile::setPermissions(m_Dir.filePath(name + ".key"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     }
@@ -188,6 +195,7 @@ bool HttpServers::startNginx()
     m_TlsWrongNamePort = freePort();
     m_TlsSelfSignedPort = freePort();
     m_TlsClientCertPort = freePort();
+    m_TlsOtherCaPort = freePort();
     const QByteArray dir = m_Dir.path().toUtf8();
     write(QStringLiteral("www/small"), QByteArray(1024, 's'));
     write(QStringLiteral("www/big64k"), QByteArray(64 * 1024, 'b'));
@@ -240,10 +248,14 @@ bool HttpServers::startNginx()
         + "server { listen 127.0.0.1:" + port(m_TlsClientCertPort) + " ssl; ssl_certificate " + dir + "/good.pem; ssl_certificate_key " + dir + "/good.key;\n"
         + "  ssl_verify_client on; ssl_verify_depth 3; ssl_client_certificate " + dir + "/ca.pem; " + tls
         + "  location = /whoami { return 200 \"$ssl_client_s_dn\"; } }\n"
+        + "server { listen 127.0.0.1:" + port(m_TlsOtherCaPort) + " ssl; ssl_certificate " + dir + "/other.pem; ssl_certificate_key " + dir + "/other.key;\n"
+        + "  ssl_verify_client on; ssl_verify_depth 3; ssl_client_certificate " + dir + "/ca.pem; " + tls
+        + "  location = /whoami { return 200 \"$ssl_client_s_dn\"; } }\n"
         + "}\n";
     const QString path = write(QStringLiteral("nginx.conf"), conf);
     launch(QStringLiteral("nginx"), {QStringLiteral("-c"), path, QStringLiteral("-p"), m_Dir.path()});
-    return (waitForPort(m_NginxPort) && waitForPort(m_TlsPort) && waitForPort(m_TlsClientCertPort))
+    return (waitForPort(m_NginxPort) && waitForPort(m_TlsPort) && waitForPort(m_TlsClientCertPort)
+            && waitForPort(m_TlsOtherCaPort))
         || failed(QStringLiteral("nginx did not listen"), {"nginx.out", "nginx-error.log"});
 }
 

@@ -36,6 +36,9 @@ public:
     // Asks for a client certificate of the test CA ("ssl_verify_client on");
     // /whoami answers the subject of the certificate presented.
     int tlsClientCertPort() const { return m_TlsClientCertPort; }
+    // As tlsClientCertPort, but its own certificate comes from another CA,
+    // "other-ca.pem", which no test trusts of itself.
+    int tlsOtherCaPort() const { return m_TlsOtherCaPort; }
     QString caFile() const;
     // Runs the openssl command in the servers' folder (the test CA's files
     // "ca.pem" and "ca.key" are there).
@@ -111,6 +114,7 @@ private:
     int m_TlsWrongNamePort = 0;
     int m_TlsSelfSignedPort = 0;
     int m_TlsClientCertPort = 0;
+    int m_TlsOtherCaPort = 0;
     int m_SquidPort = 0;
     int m_AuthPort = 0;
     int m_ApachePort = 0;

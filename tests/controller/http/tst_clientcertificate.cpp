@@ -1,6 +1,7 @@
 #include "controller/http/networkauthentication.h"
 #include "controller/http/opensslwrapper.h"
 #include "controller/http/pkcs12context.h"
+#include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/config/loginbox.h"
@@ -120,10 +121,9 @@ private:
         const QByteArray pem = file.readAll();
         for (int i = 0; i < 20000; ++i) {
             const QByteArray candidate = "wrong" + QByteArray::number(i);
-            OpenSSLWrapper::getErrors();
-            if (!OpenSSLWrapper::readPrivateKey(pem, candidate).isNull())
+            QList<unsigned long> errors;
+            if (!OpenSSLWrapper::readPrivateKey(pem, candidate, &errors).isNull())
                 continue;
-            const QList<unsigned long> errors = OpenSSLWrapper::getErrors();
             // Read as an unencrypted key's errors: no "bad decrypt" among them.
             if (!errors.isEmpty() && !OpenSSLWrapper::isWrongPassPhrase(QByteArray(), errors))
                 return QString::fromLatin1(candidate);
@@ -160,6 +160,74 @@ private slots:
         QVERIFY(openssl("req -newkey rsa:2048 -nodes -keyout chained.key -out chained.csr -subj /CN=zel_chained"));
         QVERIFY(openssl("x509 -req -in chained.csr -out chained.pem -CA inter.pem -CAkey inter.key -CAcreateserial -days 2"));
         QVERIFY(openssl("pkcs12 -export -in chained.pem -inkey chained.key -certfile inter.pem -out chained.p12 -passout pass:secret"));
+        // The CA of the server on tlsOtherCaPort, known to this bundle only.
+        QVERIFY(openssl("pkcs12 -export -in client.pem -inkey client.key -certfile other-ca.pem -out otherca.p12 -passout pass:secret"));
+        // A key and a certificate that is not its own.
+        QVERIFY(openssl("pkcs12 -export -nocerts -inkey chained.key -certfile client.pem -out mismatch.p12 -passout pass:secret"));
+        // DES, as older tools encrypt keys: OpenSSL 3 has it in its legacy provider only.
+        QVERIFY(openssl("rsa -in client.key -des -traditional -passout pass:secret -out client-des.key "
+                        "-provider legacy -provider default"));
+        QFile des(path("client-des.key"));
+        QVERIFY(des.open(QIODevice::ReadOnly));
+        QFile unknown(path("client-unknown-cipher.key"));
+        QVERIFY(unknown.open(QIODevice::WriteOnly));
+        unknown.write(des.readAll().replace("DEK-Info: DES-CBC", "DEK-Info: NONE-CBC"));
+    }
+
+    // First, before any test loads OpenSSL's legacy provider into this
+    // process: a stored key password that is right for a legacy cipher is
+    // taken without a box, and one that was not refused by the key (its
+    // cipher unknown) is kept; only a password that did not decrypt the key
+    // is forgotten, and asked again.
+    void storedKeyPassword_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("storedAfter");
+        QTest::newRow("DES key, right password") << "client-des.key" << "secret" << "" << 1000 << QStringList()
+                                                 << "secret";
+        QTest::newRow("unknown cipher")
+            << "client-unknown-cipher.key" << "secret" << "" << 13
+            << QStringList{"PEM certificate error: No valid certificate key found in the file \"KEY\" or password is invalid."}
+            << "secret";
+        QTest::newRow("AES key, wrong password")
+            << "client-enc.key" << "wrong" << "secret" << 1000
+            << QStringList{"Invalid password: The password for the private certificate key file \"KEY\" is invalid. Please re-enter it."}
+            << "secret";
+    }
+
+    void storedKeyPassword()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(int, code);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, storedAfter);
+        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path("client.pem"));
+        QCOMPARE(certificates.size(), 1);
+        const QString passwordKey = QString::fromLatin1(certificates.first().digest(QCryptographicHash::Sha1).toBase64());
+        PasswordsManager* passwords = PasswordsManager::getInstance();
+        passwords->setPassword(passwordKey, stored, true);
+        BoxFiller filler;
+        if (!typed.isEmpty())
+            filler.passwords << typed;
+        MessageRecorder recorder;
+        const QString keyPath = fresh(key);
+        HTTPShortcut client = shortcut(fresh("client.pem"), keyPath);
+        client.setOption(AuthenticatedShortcut::KeepPassword, true);
+        client.setOption(AuthenticatedShortcut::AllowPersistentSave, true);
+        const Fetched result = whoami(client);
+        QCOMPARE(int(result.error), code);
+        QTRY_COMPARE(recorder.messages.size(), messages.size());
+        messages.replaceInStrings("KEY", keyPath);
+        QCOMPARE(recorder.messages, messages);
+        QCOMPARE(filler.shown, typed.isEmpty() ? 0 : 1);
+        QCOMPARE(passwords->getPassword(passwordKey, true), storedAfter);
+        passwords->removePassword(passwordKey, true);
     }
 
     void presentsTheCertificate_data()
@@ -196,15 +264,43 @@ private slots:
         QCOMPARE(filler.shown, boxes);
     }
 
+    // The CA certificates of a bundle certify the server too, for the
+    // connections that present that bundle only; nobody is asked to trust
+    // the server then. The worker that served the bundle serves the next
+    // request to the same server, with a bundle that lacks the CA.
+    void bundleCaCertifiesTheServer()
+    {
+        QStringList questions;
+        AuthorizedHostsManager::getInstance()->setAsker([&questions](const QString& text, QMessageBox::StandardButtons) {
+            questions << text;
+            return QMessageBox::No;
+        });
+        BoxFiller filler;
+        filler.passwords << "secret" << "secret";
+        MessageRecorder recorder;
+        const QString url = QStringLiteral("https://localhost:%1/whoami").arg(m_Servers.tlsOtherCaPort());
+        const Fetched trusted = HttpClient(shortcut(fresh("otherca.p12"))).get(url);
+        const Fetched untrusted = HttpClient(shortcut(fresh("client.p12"))).get(url);
+        AuthorizedHostsManager::getInstance()->setAsker(nullptr);
+        QCOMPARE(int(trusted.error), 1000);
+        QCOMPARE(trusted.body, QByteArray("CN=zel_client"));
+        QCOMPARE(int(untrusted.error), 13);
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(filler.shown, 2);
+        QCOMPARE(recorder.messages, QStringList());
+    }
+
     void withoutCertificateTheServerRefuses()
     {
         const Fetched result = whoami(HTTPShortcut());
         QVERIFY(result.error == 4000 || result.status == 400);
     }
 
-    // Three wrong passwords: asked to re-enter twice, then told it is over;
-    // a cancelled box ends the request without a message.
-    void wrongPasswordsAndCancel_data()
+    // What the user is told when no certificate can be given. Three wrong
+    // passwords: asked to re-enter twice, then told it is over; a cancelled
+    // box ends the request without a message; a bundle whose key is not its
+    // certificate's says so once.
+    void certificateNotGiven_data()
     {
         QTest::addColumn<QString>("certificate");
         QTest::addColumn<QString>("key");
@@ -230,9 +326,12 @@ private slots:
                                               << three(p12, "CERT") + QStringList{asPem};
         QTest::newRow("PEM, cancel") << "client.pem" << "client-enc.key" << QStringList{QString()} << QStringList();
         QTest::newRow("PKCS#12, cancel") << "client.p12" << "" << QStringList{QString()} << QStringList{asPem};
+        QTest::newRow("PKCS#12, key of another certificate")
+            << "mismatch.p12" << "" << QStringList{"secret"}
+            << QStringList{"PKCS12 certificate error: The certificate and the private key from the PKCS12 file \"CERT\" don't match."};
     }
 
-    void wrongPasswordsAndCancel()
+    void certificateNotGiven()
     {
         QFETCH(QString, certificate);
         QFETCH(QString, key);
