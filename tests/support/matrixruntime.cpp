@@ -50,7 +50,8 @@ QByteArray MatrixRuntime::program()
         : QByteArray();
     QByteArray const field = m_options.fieldFirst
         ? "{FormField " + QByteArray::number(FieldId)
-            + "{{name \"f.x\"}{value \"x\"}{tabIndex \"100\"}{active \"1\"}}"
+            + "{{name \"f.x\"}{value \"x\"}{tabIndex \"100\"}{active \"1\"}"
+            + (m_options.fieldInRecord ? "{screenRecord \"sr\"}{dialogType \"InputArray\"}" : "") + "}"
               "{{Edit 21{{width \"8\"}{posX \"1\"}{posY \""
             + QByteArray::number(m_options.pageSize * m_options.stepY + 2) + "\"}}{}}}}"
         : QByteArray();

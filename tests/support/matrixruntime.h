@@ -25,6 +25,9 @@ public:
         QByteArray dialogType = "InputArray";
         bool scrollArea = false;
         bool fieldFirst = false;
+        // The field 20 of fieldFirst belongs to the array's screen record
+        // (an input array's field beside the array).
+        bool fieldInRecord = false;
         int stepY = 2;
         // The decoration node 101 that renders each row; an Edit when empty.
         QByteArray decoration;

@@ -96,16 +96,20 @@ QByteArray TableRuntime::program()
         + (m_options.multiRowSelection ? "{multiRowSelection \"1\"}" : "")
         + m_options.tableAttributes
         + "{posY \"0\"}{gridWidth \"60\"}{gridHeight \"12\"}}{" + columns + "}}";
-    QByteArray const field = m_options.fieldFirst
+    QByteArray const field = m_options.fieldFirst || m_options.folder
         ? "{FormField " + QByteArray::number(FieldId) + "{{name \"f.x\"}{value \"x\"}{tabIndex \"100\"}{active \"1\"}}"
           "{{Edit 21{{width \"8\"}{posY \"13\"}}{}}}}"
         : QByteArray();
+    QByteArray const gridChildren = m_options.folder
+        ? "{Folder 13{{posY \"0\"}}{{Page 14{{text \"Table\"}}{" + table + "}}{Page 15{{text \"Field\"}}{" + field
+            + "}}}}"
+        : table + field;
     m_order = 1;
     return "om 1{{an -1 UserInterface 0{{name \"tables\"}{text \"Tables\"}{currentWindow \"10\"}{focus \""
         + QByteArray::number(m_options.fieldFirst ? FieldId : TableId) + "\"}{runtimeStatus \"interactive\"}}{"
         + (m_options.styles.isEmpty() ? QByteArray() : "{StyleList 900{}{" + m_options.styles + "}}")
-        + "{Window 10{{name \"w\"}{text \"Table window\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{" + table
-        + field + "}}}}" + (m_options.dialog ? "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}" + m_options.dialogChildren + "}}"
+        + "{Window 10{{name \"w\"}{text \"Table window\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{" + gridChildren
+        + "}}}}" + (m_options.dialog ? "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}" + m_options.dialogChildren + "}}"
                               : "") + "}}}}}\n";
 }
 

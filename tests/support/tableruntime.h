@@ -37,6 +37,9 @@ public:
         QByteArray tableAttributes;
         // A field 20 (its Edit 21) under the table holds the focus first.
         bool fieldFirst = false;
+        // The table lies on the first page (14) of a Folder 13, a field 20
+        // (its Edit 21) on the second (15).
+        bool folder = false;
         // The Style children of a StyleList (id 900) that the program
         // sends before its window, so that the table is made with them.
         QByteArray styles;

@@ -14,6 +14,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/modalanswer.h"
 #include "tests/exe-monitor/window/windowfixture.h"
+#include "view/widget/webcontainer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QPixmapCache>
 #include <QPrintDialog>
 #include <QProgressBar>
 #include <QSettings>
@@ -652,6 +656,52 @@ private slots:
         qputenv("ZEL_MESSAGEBOX_ANSWER", answer);
         QVERIFY(settings->isFormSettingsCleared());
         QVERIFY(!window.m_SettingsClearPushButton->isEnabled());
+    }
+
+    // Each Clear empties its own caches at once: the image cache the cached
+    // pictures on disk and in memory, the web component cache the page
+    // engine's caches with its icons and the cookies; neither touches the
+    // other's.
+    void clearEmptiesItsOwnCaches_data()
+    {
+        QTest::addColumn<bool>("web");
+        QTest::newRow("image cache") << false;
+        QTest::newRow("web component cache") << true;
+    }
+    void clearEmptiesItsOwnCaches()
+    {
+        QFETCH(bool, web);
+        // The page engine is a module of its own; the test's stands for it.
+        static QList<bool> engineClears;
+        engineClears.clear();
+        WebContainer::registerModule({[](WebContainerHost*, QWidget*, QString const&,
+                                         WebContainerHost::WebContainerMode, JScriptReceiver*) -> WebContainer* {
+                                          return nullptr;
+                                      },
+                                      [](bool icons) { engineClears << icons; }});
+        CacheManager* cache = CacheManager::getInstance();
+        cache->setEnabled(true);
+        const QString key = QStringLiteral("https://apps.example/pictures/clear.png");
+        cache->remove(key);
+        QVERIFY(cache->insert(key, QDateTime::currentDateTime(), "picture"));
+        QPixmap picture(4, 4);
+        picture.fill(Qt::red);
+        QVERIFY(QPixmapCache::insert(QStringLiteral("clear-test"), picture));
+        QNetworkCookieJar* const jar = m_Monitor->getCookieJar();
+        const QUrl site(QStringLiteral("http://apps.example/"));
+        QVERIFY(jar->setCookiesFromUrl({QNetworkCookie("session", "1")}, site));
+        ZEL window;
+        (web ? window.m_WebComponentCacheClearPushButton : window.m_CacheClearPushButton)->click();
+
+        QCOMPARE(cache->find(key).exists(), web);
+        QPixmap found;
+        QCOMPARE(QPixmapCache::find(QStringLiteral("clear-test"), &found), web);
+        QCOMPARE(engineClears, web ? QList<bool>{true} : QList<bool>());
+        QCOMPARE(m_Monitor->getCookieJar() == jar, !web);
+        QCOMPARE(m_Monitor->getCookieJar()->cookiesForUrl(site).isEmpty(), web);
+        QVERIFY(!window.m_OptionsApplyPushButton->isEnabled());
+        cache->remove(key);
+        QPixmapCache::remove(QStringLiteral("clear-test"));
     }
 
     // Two quick clicks give one acknowledgement bar, started again from 0.

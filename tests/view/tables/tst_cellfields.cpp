@@ -6,6 +6,8 @@
 #include "tests/view/tables/cellsession.h"
 #include "tests/view/tables/arraysession.h"
 #include "view/fields/fwidget.h"
+#include "view/forms/nform.h"
+#include "view/forms/wscrollview.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/ntable.h"
 #include "view/tables/pasteintable.h"
@@ -20,7 +22,10 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
+
+#include <memory>
 
 // The field adapters of table and screen-array cells against a scripted
 // runtime on 127.0.0.1: list entries the runtime adds, renames and removes
@@ -115,28 +120,44 @@ private slots:
     // them as a table, and never in a table column.
     void transparentBackgroundFollowsTheArrayMode_data()
     {
-        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<QByteArray>("tag");
+        QTest::addColumn<QByteArray>("children");
         QTest::addColumn<int>("stepY");
         QTest::addColumn<bool>("transparent");
-        QByteArray const label = "{Label 101{{width \"8\"}}{}}";
-        QByteArray const radio = "{RadioGroup 101{{width \"8\"}}{{Item 110{{name \"a\"}{text \"A\"}}{}}}}";
-        QTest::newRow("label, fields") << label << 2 << true;
-        QTest::newRow("label, table") << label << 1 << false;
-        QTest::newRow("radio, fields") << radio << 2 << true;
-        QTest::newRow("radio, table") << radio << 1 << false;
+        QByteArray const radioItems = "{Item 3110{{name \"a\"}{text \"A\"}}{}}";
+        QTest::newRow("label, fields") << QByteArray("Label") << QByteArray() << 2 << true;
+        QTest::newRow("label, table") << QByteArray("Label") << QByteArray() << 1 << false;
+        QTest::newRow("radio, fields") << QByteArray("RadioGroup") << radioItems << 2 << true;
+        QTest::newRow("radio, table") << QByteArray("RadioGroup") << radioItems << 1 << false;
+        // A step of 0: the decoration is a table column's.
+        QTest::newRow("label, table column") << QByteArray("Label") << QByteArray() << 0 << false;
+        QTest::newRow("radio, table column") << QByteArray("RadioGroup") << radioItems << 0 << false;
     }
     void transparentBackgroundFollowsTheArrayMode()
     {
-        QFETCH(QByteArray, decoration);
+        QFETCH(QByteArray, tag);
+        QFETCH(QByteArray, children);
         QFETCH(int, stepY);
         QFETCH(bool, transparent);
-        MatrixRuntime::Options options;
-        options.decoration = decoration;
-        options.stepY = stepY;
-        options.dialogType = "DisplayArray";
-        ArraySession::Session s(options);
-        QVERIFY(s.start());
-        Shared<NValue> const value = s.node()->getValue(0);
+        Shared<NValue> value;
+        std::unique_ptr<CellSession> table;
+        std::unique_ptr<ArraySession::Session> array;
+        if (stepY == 0) {
+            TableRuntime::Options options = CellSession::input(2);
+            options.dialogType = "DisplayArray";
+            options.decorations[0] = "{" + tag + " 3000{{width \"8\"}}{" + children + "}}";
+            table.reset(new CellSession(options));
+            QVERIFY(table->start());
+            value = table->value(0, 0);
+        } else {
+            MatrixRuntime::Options options;
+            options.decoration = "{" + tag + " 101{{width \"8\"}}{" + children + "}}";
+            options.stepY = stepY;
+            options.dialogType = "DisplayArray";
+            array.reset(new ArraySession::Session(options));
+            QVERIFY(array->start());
+            value = array->node()->getValue(0);
+        }
         QVERIFY(value && value->getDecoration());
         QCOMPARE(value->getDecoration()->hasTransparentBackground(), transparent);
         QCOMPARE(value->hasTransparentBackground(), transparent);
@@ -147,6 +168,123 @@ class TestCellEditor : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { QApplication::clipboard()->clear(); }
+
+    // The open editor of a cell without colours of its own shows the
+    // view's background (its disabled one while the editor is disabled)
+    // and inherits the rest of its palette from the view; a colour of its
+    // own wins. Where the styles have the table paint the current cell,
+    // the editor's colours stay as they were.
+    void cellEditorColours_data()
+    {
+        QTest::addColumn<QByteArray>("styles");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QString>("expected");
+        QByteArray const both = TableRuntime::style("Table", {{"highlightCurrentCell", "yes"},
+                                                              {"highlightCurrentRow", "yes"}});
+        QTest::newRow("the view's") << QByteArray() << true << QColor() << "view";
+        QTest::newRow("the view's, disabled") << QByteArray() << false << QColor() << "view disabled";
+        QTest::newRow("its own") << QByteArray() << true << QColor(Qt::yellow) << "own";
+        QTest::newRow("painted by the table") << both << true << QColor() << "untouched";
+        QTest::newRow("painted by the table, own colour") << both << true << QColor(Qt::yellow) << "own";
+        QTest::newRow("row highlight off")
+            << TableRuntime::style("Table", {{"highlightCurrentCell", "yes"}, {"highlightCurrentRow", "no"}})
+            << true << QColor() << "view";
+        QTest::newRow("cell highlight alone")
+            << TableRuntime::style("Table", {{"highlightCurrentCell", "yes"}}) << true << QColor() << "view";
+    }
+    void cellEditorColours()
+    {
+        QFETCH(QByteArray, styles);
+        QFETCH(bool, enabled);
+        QFETCH(QColor, background);
+        QFETCH(QString, expected);
+        TableRuntime::Options options = CellSession::input(2);
+        options.styles = styles;
+        CellSession s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.moveTo(1));
+        FWidget* const adapter = s.value(0, 1)->getTableEditor();
+        QVERIFY(adapter && adapter->getEditor());
+        WLineEdit* const editor = adapter->getEditor();
+        QWidget* const parent = editor->parentWidget();
+        QVERIFY(parent);
+        // The view paints another role than the editor's: the editor takes
+        // the colour the view shows, not the one it would inherit.
+        parent->setBackgroundRole(QPalette::Window);
+        QPalette viewPalette = parent->palette();
+        viewPalette.setColor(QPalette::All, editor->backgroundRole(), QColor(Qt::lightGray));
+        viewPalette.setColor(QPalette::Active, parent->backgroundRole(), QColor(Qt::magenta));
+        viewPalette.setColor(QPalette::Inactive, parent->backgroundRole(), QColor(Qt::magenta));
+        viewPalette.setColor(QPalette::Disabled, parent->backgroundRole(), QColor(Qt::darkCyan));
+        viewPalette.setColor(QPalette::Disabled, QPalette::Text, QColor(Qt::darkGreen));
+        parent->setPalette(viewPalette);
+        // What the editor shows before: a palette of its own.
+        QPalette own = editor->palette();
+        own.setColor(QPalette::All, editor->backgroundRole(), QColor(Qt::blue));
+        own.setColor(QPalette::Disabled, QPalette::Text, QColor(Qt::red));
+        editor->setPalette(own);
+        editor->setEnabled(enabled);
+
+        adapter->applyColor(WColor(), WColor(background));
+        QPalette::ColorGroup const group = enabled ? QPalette::Active : QPalette::Disabled;
+        QColor const shown = editor->palette().color(group, editor->backgroundRole());
+        QColor const disabledText = editor->palette().color(QPalette::Disabled, QPalette::Text);
+        if (expected == QLatin1String("untouched")) {
+            QCOMPARE(shown, QColor(Qt::blue));
+            QCOMPARE(disabledText, QColor(Qt::red));
+            return;
+        }
+        QColor const want = expected == QLatin1String("own") ? background
+            : expected == QLatin1String("view disabled")     ? QColor(Qt::darkCyan)
+                                                             : QColor(Qt::magenta);
+        QCOMPARE(shown, want);
+        // Everything else comes from the view again, its disabled text too.
+        QCOMPARE(disabledText, QColor(Qt::darkGreen));
+    }
+
+    // A table that takes the runtime's focus in a form too small for it:
+    // the form scrolls to the cell being edited in an input array, and
+    // leaves a display array where the user scrolled it.
+    void formScrollsToTheEditedCell_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::newRow("input array") << QByteArray("InputArray");
+        QTest::newRow("display array") << QByteArray("DisplayArray");
+    }
+    void formScrollsToTheEditedCell()
+    {
+        QFETCH(QByteArray, dialogType);
+        TableRuntime::Options options = CellSession::input(8);
+        options.dialogType = dialogType;
+        options.fieldFirst = true;
+        CellSession s(options);
+        QVERIFY(s.start());
+        // All columns side by side: the table is wider than the form's view.
+        s.view->setMinimumWidth(s.view->horizontalHeader()->length() + 2 * s.view->frameWidth() + 4);
+        s.window->resize(260, 160);
+        WScrollView* const scroll = s.node()->getOwnForm()->getScrollView();
+        QVERIFY(scroll);
+        QScrollBar* const across = scroll->horizontalScrollBar();
+        QTRY_VERIFY(across->maximum() > 0);
+        s.settle();
+        across->setValue(across->maximum());
+        int const userValue = across->value();
+
+        s.send(s.table.order("{un 100{{currentColumn \"7\"}}}{un 0{{focus \"100\"}}}"));
+        QTRY_COMPARE(s.session()->getCurrentNode()->getId(), TableRuntime::TableId);
+        if (dialogType == "DisplayArray") {
+            QCOMPARE(across->value(), userValue);
+            return;
+        }
+        QTRY_VERIFY(s.editor(7));
+        QWidget* const editor = s.editor(7);
+        QRect const shown(editor->mapTo(scroll->viewport(), QPoint()), editor->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 at %5").arg(shown.x()).arg(shown.y()).arg(shown.width())
+                                .arg(shown.height()).arg(across->value())));
+        QVERIFY(across->value() > 0);
+    }
 
     // Text pasted into a cell whose line edit is open replaces its text
     // through the line edit's paste, whose length limit applies; without an

@@ -261,6 +261,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 3000);
     }
 
+    // A field of the record that takes the focus brings the faded bar up
+    // again, as the array itself does.
+    void recordFieldTakingTheFocusShowsTheBar()
+    {
+        MatrixRuntime::Options options = withArea(true);
+        options.fieldFirst = true;
+        options.fieldInRecord = true;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        WScrollBar* const bar = s.area()->getScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 3000);
+        s.send(s.array.order("{un 0{{focus \"100\"}}}"));
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 3000);
+
+        s.send(s.array.order("{un 0{{focus \"20\"}}}"));
+        QCOMPARE(s.session()->getCurrentNode()->getId(), MatrixRuntime::FieldId);
+        QTRY_VERIFY(bar->isVisible());
+    }
+
     // The user's moves of the bar while the runtime has not answered: the
     // answer is shown, then the last position is asked for once.
     void barMovesWhileWaitingAskForTheLastOnce()

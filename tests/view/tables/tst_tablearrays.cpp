@@ -1,6 +1,8 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/arraysession.h"
+#include "view/forms/nform.h"
+#include "view/forms/wscrollview.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -292,6 +294,52 @@ private slots:
         // Smaller: the rows keep their height.
         view->resize(300, 5 * 30 + frame);
         QCOMPARE(view->verticalHeader()->defaultSectionSize(), 40);
+    }
+
+    // An array that takes the runtime's focus in a form too small for it:
+    // the form scrolls to the row being edited in an input array, and
+    // leaves a display array where the user scrolled it.
+    void formScrollsToTheEditedRow_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::newRow("input array") << QByteArray("InputArray");
+        QTest::newRow("display array") << QByteArray("DisplayArray");
+    }
+    void formScrollsToTheEditedRow()
+    {
+        QFETCH(QByteArray, dialogType);
+        MatrixRuntime::Options options = asTable(false, dialogType);
+        options.fieldFirst = true;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        WMatrix* const view = s.table();
+        // Rows taller than the form's view: the array alone fills it.
+        view->resize(view->width(), 5 * 60);
+        view->setMinimumHeight(5 * 60);
+        s.window->resize(s.window->width(), 150);
+        WScrollView* const scroll = s.node()->getOwnForm()->getScrollView();
+        QVERIFY(scroll);
+        QScrollBar* const down = scroll->verticalScrollBar();
+        QTRY_VERIFY(down->maximum() > 0);
+        for (QString batch = s.events(500); !batch.isEmpty(); batch = s.events(300))
+            s.answer(batch);
+        down->setValue(dialogType == "DisplayArray" ? down->maximum() : 0);
+        int const userValue = down->value();
+
+        s.send(s.array.order("{un 100{{currentRow \"4\"}}}{un 0{{focus \"100\"}}}"));
+        QTRY_COMPARE(s.session()->getCurrentNode()->getId(), MatrixRuntime::MatrixId);
+        if (dialogType == "DisplayArray") {
+            QCOMPARE(down->value(), userValue);
+            return;
+        }
+        QTRY_VERIFY(s.editor());
+        QWidget* const editor = s.editor();
+        QRect const shown(editor->mapTo(scroll->viewport(), QPoint()), editor->size());
+        QVERIFY2(shown.top() >= 0 && shown.bottom() < scroll->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 to %2 in %3 at %4")
+                                .arg(shown.top()).arg(shown.bottom()).arg(scroll->viewport()->height())
+                                .arg(down->value())));
+        QVERIFY(down->value() > 0);
     }
 
     // An input array that does not hold the focus edits no cell; a click on

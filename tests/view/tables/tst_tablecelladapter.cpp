@@ -15,11 +15,13 @@
 #include "view/tables/wtableview.h"
 #include "view/tree/names.h"
 #include "view/widget/wcolor.h"
+#include "view/widget/wtextedit.h"
 
 #include <QClipboard>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -385,6 +387,59 @@ private slots:
         QCOMPARE(QColor(item->getBackgroundColor()), QColor(Qt::yellow));
         QCOMPARE(QColor(item->getForegroundColor()), QColor(Qt::red));
         QCOMPARE(editor->palette().color(QPalette::Window), before.color(QPalette::Window));
+    }
+
+    // The item of a text-edit cell is repainted when its editor takes or
+    // loses the focus, not when the focus only comes back from another
+    // window.
+    void textEditEditorRepaintsItsItemOnFocus_data()
+    {
+        QTest::addColumn<QList<int>>("events");
+        QTest::addColumn<bool>("repainted");
+        QTest::newRow("focus in") << QList<int>{QEvent::FocusIn} << true;
+        QTest::newRow("focus out") << QList<int>{QEvent::FocusOut} << true;
+        QTest::newRow("back from another window") << QList<int>{QEvent::WindowDeactivate, QEvent::FocusIn} << false;
+        QTest::newRow("in again after that")
+            << QList<int>{QEvent::WindowDeactivate, QEvent::FocusIn, QEvent::FocusIn} << true;
+    }
+    void textEditEditorRepaintsItsItemOnFocus()
+    {
+        QFETCH(QList<int>, events);
+        QFETCH(bool, repainted);
+        TableRuntime::Options options;
+        options.dialogType = "InputArray";
+        options.columns = 2;
+        options.rows = 20;
+        options.decorations[0] = "{TextEdit 3000{{width \"12\"}{height \"1\"}}{}}";
+        TableSession::Session s(options);
+        QVERIFY(s.start());
+        QTRY_VERIFY(s.node()->getValue(0, 0)->getTableEditor());
+        QWidget* const frame = s.node()->getValue(0, 0)->getTableEditor()->getWidget();
+        QWidget* const editor = frame ? frame->findChild<WTextEdit*>() : nullptr;
+        QVERIFY(editor);
+        WTableItem* const item = s.model()->getItem(s.node()->getAUIOffset(), 0);
+        QVERIFY(item);
+        // A change the model has not shown yet.
+        item->setAlignment(item->getAlignment() ^ Qt::AlignRight);
+        QVERIFY(item->isUpdatePending());
+        QSignalSpy changed(s.model(), &QAbstractItemModel::dataChanged);
+        for (int const type : events) {
+            if (type == QEvent::WindowDeactivate) {
+                QEvent deactivate(QEvent::WindowDeactivate);
+                QApplication::sendEvent(editor, &deactivate);
+            } else {
+                // Each focus event finds the change not shown yet.
+                item->setAlignment(item->getAlignment() ^ Qt::AlignRight);
+                item->setAlignment(item->getAlignment() ^ Qt::AlignRight);
+                QFocusEvent focus(QEvent::Type(type), Qt::OtherFocusReason);
+                QApplication::sendEvent(editor, &focus);
+            }
+        }
+        QCOMPARE(!item->isUpdatePending(), repainted);
+        bool shown = false;
+        for (QList<QVariant> const& arguments : changed)
+            shown = shown || arguments.at(0).toModelIndex() == s.model()->index(0, 0);
+        QCOMPARE(shown, repainted);
     }
 
     // The menu of a cell's editor in an input array is the table's: the

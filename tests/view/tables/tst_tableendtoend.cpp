@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -99,6 +101,44 @@ private slots:
         QCOMPARE(s.model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Third"));
         s.runtime.send(s.table.update(TableRuntime::columnId(3), "{hidden \"0\"}"));
         QTRY_VERIFY(!s.view->isColumnHidden(3));
+    }
+
+    // A table on a folder page that comes to the front again fits its rows
+    // anew and asks for its page, though its size did not change while the
+    // page was behind.
+    void pageBroughtBackAsksForThePage()
+    {
+        TableRuntime::Options options;
+        options.folder = true;
+        options.columns = 3;
+        Session s(options);
+        QVERIFY(s.open());
+        QVERIFY(s.settlePageSize());
+        int const n = s.view->visiblePageSize();
+        QSize const size = s.view->size();
+        auto* const tabs = s.window->findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        QTRY_VERIFY(s.view->isVisible());
+
+        s.send(s.table.order("{un 0{{focus \"20\"}}}"));
+        QTRY_VERIFY(!s.view->isVisible());
+        s.settle();
+
+        QTabBar* const bar = tabs->tabBar();
+        // The folder takes clicks once it settled after its first show.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+                return s.view->isVisible();
+            }(),
+            5000);
+        QCOMPARE(s.view->size(), size);
+        QString all;
+        for (QString batch = s.events(); !batch.isEmpty(); batch = s.events(500)) {
+            all += batch;
+            s.answer(batch);
+        }
+        QVERIFY2(all.contains(pageSizeEvent(n)), qPrintable(all));
     }
 
     // Many resizes in one pass send the page size once, and forced: the

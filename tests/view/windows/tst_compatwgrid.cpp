@@ -1,6 +1,11 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/rootfixture.h"
+#include "tests/view/widget/buttonframehost.h"
 #include "tests/view/widget/fakefieldhost.h"
+#include "view/fields/fwidget.h"
+#include "view/fields/formelement.h"
+#include "view/tables/wtableview.h"
+#include "view/widget/wbuttonedit.h"
 #include "view/widget/wcombobox.h"
 #include "view/widget/wlabel.h"
 #include "view/widget/wlineedit.h"
@@ -129,6 +134,78 @@ private slots:
                            int(2 * dy - offset.y() + CompatWGrid::getTextOffset())));
     }
 
+    // In a traditional program each kind of widget stands where its text
+    // or its cells meet the character screen: a table by its own margin, a
+    // field with a button by the frame of the line edit its adapter edits
+    // in, a screen array's bar right of the record's cells, inside its
+    // grid.
+    void placedWidgetsKeepTheirOffsets_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("table view") << 10 << "table";
+        QTest::newRow("button edit") << 20 << "editor";
+        QTest::newRow("date edit") << 22 << "editor";
+        QTest::newRow("screen array bar") << 30 << "bar";
+        QTest::newRow("screen array bar at the edge") << 32 << "bar";
+    }
+    void placedWidgetsKeepTheirOffsets()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, kind);
+        ProgramSession session;
+        QString const table = QStringLiteral(
+            "{Table 10 {{posX \"2\"}{posY \"3\"}{gridWidth \"20\"}{gridHeight \"4\"}{pageSize \"3\"}"
+            "{size \"0\"}} {{TableColumn 11 {{colName \"c\"}} {{Edit 12 {{width \"6\"}} {}}"
+            "{ValueList 13 {} {}}}}}}");
+        QString const fields = QStringLiteral(
+            "{FormField 20 {{active \"1\"}} {{ButtonEdit 21 {{posX \"4\"}{posY \"9\"}{width \"8\"}"
+            "{gridHeight \"1\"}} {}}}}"
+            "{FormField 22 {{active \"1\"}} {{DateEdit 23 {{posX \"4\"}{posY \"11\"}{width \"10\"}"
+            "{gridHeight \"1\"}} {}}}}");
+        QString const bars = QStringLiteral(
+            "{ScrollArea 30 {{name \"a\"}{posX \"20\"}{posY \"13\"}{gridWidth \"10\"}{gridHeight \"4\"}"
+            "{pageSize \"4\"}{size \"10\"}} {}}"
+            "{ScrollArea 32 {{name \"b\"}{posX \"72\"}{posY \"13\"}{gridWidth \"10\"}{gridHeight \"4\"}"
+            "{pageSize \"4\"}{size \"10\"}} {}}");
+        QVERIFY(session.start(QStringLiteral("{uiMode \"traditional\"}"),
+                              QStringLiteral("{Window 1 {{name \"w1\"}{width \"80\"}{height \"20\"}} "
+                                             "{{Form 2 {{name \"f\"}} {{Screen 3 {} {%1%2%3}}}}}}")
+                                  .arg(table, fields, bars)));
+        Shared<Node> const node = session.node(id);
+        QVERIFY(node);
+        auto* const cells = qobject_cast<CompatWGrid*>(session.node(3)->getGrid());
+        QVERIFY(cells);
+        QWidget* const widget = node->getMainWidget();
+        QVERIFY(widget);
+        QCOMPARE(widget->parentWidget(), cells);
+        double const dx = cells->getCellWidth();
+        double const dy = cells->getCellHeight();
+        QPoint offset;
+        if (kind == QLatin1String("table")) {
+            QVERIFY(qobject_cast<WTableView*>(widget));
+            offset = QPoint(3, 2);
+        } else if (kind == QLatin1String("editor")) {
+            auto const* const holder = dynamic_cast<FormElement const*>(node.node());
+            WLineEdit const* const edit = holder && holder->getFWidget() ? holder->getFWidget()->getEditor() : nullptr;
+            QVERIFY(edit && edit != widget && widget->isAncestorOf(edit));
+            offset = edit->hasFrame() ? QPoint(edit->frameWidth() + 2, edit->frameWidth() + 1) : QPoint();
+            // Not what the frame around it would give.
+            auto const* const frame = qobject_cast<QFrame const*>(widget);
+            QVERIFY(frame && offset != QPoint(frame->frameWidth(), frame->frameWidth()));
+            // A one-line field is as high as a line edit of the screen.
+            QCOMPARE(widget->height(), cells->getLineEditHeight());
+        } else {
+            offset = QPoint(-int(node->getAUIGridWidth() * dx + dx * 3 / 4), 2);
+        }
+        QPoint expected(int(std::lround(node->getAUIPosX() * dx)) - offset.x(),
+                        int(node->getAUIPosY() * dy - offset.y() + CompatWGrid::getTextOffset()));
+        if (kind == QLatin1String("bar") && expected.x() + widget->width() > cells->width())
+            expected.setX(cells->width() - widget->width());
+        QCOMPARE(widget->pos(), expected);
+        QVERIFY(widget->geometry().right() < cells->width());
+    }
+
     // A one-line field is exactly as high as a line of the screen; a combo
     // box keeps room for its arrow; labels and taller fields keep theirs.
     void oneLineFieldsTakeTheLineHeight()
@@ -150,6 +227,14 @@ private slots:
         QCOMPARE(edit->height(), line);
         QCOMPARE(edit->maximumHeight(), line);
         QCOMPARE(edit->width(), edit->sizeHint().width());
+
+        // A widget that frames a line edit of its own, whoever edits in it.
+        ButtonFrameTestHost buttonHost;
+        auto* buttonEdit = new WButtonEdit(&grid, QStringLiteral("b"), &buttonHost);
+        buttonEdit->resize(80, line + 20);
+        grid.addCompatWidget(buttonEdit, 1, 5, oneLine);
+        QCOMPARE(buttonEdit->height(), line);
+        QCOMPARE(buttonEdit->maximumHeight(), line);
 
         auto* combo = new WComboBox(&grid, QStringLiteral("c"), &host);
         grid.addCompatWidget(combo, 1, 2, oneLine);

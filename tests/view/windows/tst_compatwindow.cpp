@@ -4,6 +4,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/rootfixture.h"
 #include "tests/view/treefixture.h"
+#include "view/forms/ndialog.h"
 #include "view/forms/wscrollview.h"
 #include "view/windows/compatwgrid.h"
 #include "view/windows/nuserinterface.h"
@@ -388,6 +389,38 @@ private slots:
         QCOMPARE(prompt.window()->getMode(), 0);
         QCOMPARE(traditional.node(2)->computeFont(base, 0).family(), monospace);
         QVERIFY(prompt.node(2)->computeFont(base, 0).family() != monospace);
+    }
+
+    // A dialog's actions take their font from the dialog: in a traditional
+    // window that of the panel that shows them, elsewhere what the dialog
+    // inherits from its window.
+    void dialogFontFollowsTheWindowMode_data()
+    {
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<bool>("panelFont");
+        QTest::newRow("traditional") << "w1" << true;
+        QTest::newRow("modern") << "Prompt" << false;
+    }
+    void dialogFontFollowsTheWindowMode()
+    {
+        QFETCH(QString, windowName);
+        QFETCH(bool, panelFont);
+        CompatSession session(QString(), QStringLiteral("{name \"%1\"}").arg(windowName),
+                              QStringLiteral("{Dialog 2 {{active \"1\"}} "
+                                             "{{Action 3 {{name \"accept\"}{active \"1\"}} {}}}}"));
+        QVERIFY(session.ok);
+        QCOMPARE(session.window()->getMode(), panelFont ? 1 : 0);
+        auto* const dialog = dynamic_cast<NDialog*>(session.node(2).node());
+        QVERIFY(dialog);
+        QWidget* const panel = dialog->getMainWidget();
+        QVERIFY(panel);
+        QFont font = panel->font();
+        font.setPointSize(font.pointSize() + 7);
+        font.setItalic(true);
+        panel->setFont(font);
+        QFont const inherited = dialog->Node::getDefaultFont();
+        QVERIFY(inherited != panel->font());
+        QCOMPARE(dialog->getDefaultFont(), panelFont ? panel->font() : inherited);
     }
 };
 
