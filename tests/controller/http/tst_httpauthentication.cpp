@@ -6,7 +6,6 @@
 #include "controller/http/networkworker.h"
 #include "controller/http/urlkeys.h"
 #include "exe-monitor/config/passwordsmanager.h"
-#include "exe-monitor/foundation/questionbox.h"
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
@@ -311,15 +310,7 @@ private slots:
     // cancelled without being shown.
     void scriptedLoginIsNotRepeated()
     {
-        struct ScriptedAsker : QuestionBox::Asker {
-            ScriptedAsker() { QuestionBox::setAsker(this); }
-            ~ScriptedAsker() override { QuestionBox::setAsker(nullptr); }
-            void ask(const QuestionBox::Question&, QObject*, const QuestionBox::Answer&) override {}
-            void showRuntimeMessage(const QString&, const QString&, const QString&) override {}
-            int execDialog(QDialog*) override { return ++shown, QDialog::Accepted; }
-            bool answersByScript() const override { return true; }
-            int shown = 0;
-        } script;
+        ScriptedAnswers script;
         const QString url = m_Base + "/basic/scripted";
         PasswordsManager::getInstance()->setPassword("alice" + UrlKeys::urlToHostKey(QUrl(url)),
                                                      QStringLiteral("wrong"), false);
