@@ -89,6 +89,10 @@ private slots:
                                                          << QByteArray("ok Basic");
         QTest::newRow("NTLMv2") << "/ntlm/a" << false << 1000 << QByteArray("ok NTLM");
         QTest::newRow("Negotiate alone") << "/negotiate" << false << 1006 << QByteArray("denied");
+        QTest::newRow("Digest stale nonce: the same login with the new nonce") << "/digest/stale/a" << false << 1000
+                                                                                << QByteArray("ok Digest");
+        QTest::newRow("Digest nonce stale again: refused, box cancelled") << "/digest/stale/always" << false << 1008
+                                                                          << QByteArray("denied");
         QTest::newRow("Digest algorithm unknown") << "/digest/unknown" << false << 1006 << QByteArray("denied");
         QTest::newRow("NTLM challenge unreadable") << "/ntlm/bad" << false << 1006 << QByteArray("denied");
         QTest::newRow("401 without challenge") << "/none" << false << 1006 << QByteArray("denied");
