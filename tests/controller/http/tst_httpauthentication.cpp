@@ -1,7 +1,7 @@
 // Whole authentication exchanges of the worker: against the scripted peer
-// (Basic, Digest SHA-256 and auth-int, several and malformed challenges,
-// NTLMv2), with the credential sources in their order, and the ends of a
-// request that cannot be authenticated.
+// (Basic, Digest SHA-256, auth-int and stale nonces, several and malformed
+// challenges, NTLMv2), with the credential sources in their order, and the
+// ends of a request that cannot be authenticated.
 #include "controller/http/httpsettings.h"
 #include "controller/http/networkworker.h"
 #include "controller/http/urlkeys.h"

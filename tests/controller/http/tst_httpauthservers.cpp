@@ -1,7 +1,8 @@
 // Authentication against real servers started on free loopback ports:
 // apache2 with mod_auth_basic and mod_auth_digest, a throw-away Kerberos
 // realm behind mod_auth_gssapi (and its NTLM through gss-ntlmssp), and squid
-// asking for proxy credentials.
+// asking for proxy credentials (or holding one request while another is
+// answered).
 #include "controller/http/guinetworkmanager.h"
 #include "controller/http/networkmanager.h"
 #include "controller/http/urlkeys.h"
