@@ -322,15 +322,19 @@ bool NetworkWorker::answerStaleNonce(Schemes offered, AuthenticationCapsule* cap
     parseDigestAuthenticateData(bestDigestChallenge(capsule->m_HeaderName, m_InputHeaderData), &fresh);
     if (!fresh.m_DigestStale || fresh.m_DigestRealm != capsule->m_Authentication.m_DigestRealm)
         return false;
+    const QByteArray authorization =
+        generateDigestAuthorization(fresh, requestMethod(), requestTarget(), requestBody());
+    if (authorization.isEmpty())
+        return false;
     capsule->m_StaleNonceAnswered = true;
     setAuthenticationState(capsule, state == WORKER_AUTHENTICATION_STATE_DIGEST_CACHE_SENT
                                         ? WORKER_AUTHENTICATION_STATE_DIGEST_CACHE_REQUESTED
                                         : WORKER_AUTHENTICATION_STATE_DIGEST_REQUESTED);
-    capsule->m_Authorization = generateDigestAuthorization(fresh, requestMethod(), requestTarget(), requestBody());
+    capsule->m_Authorization = authorization;
     capsule->m_Authentication = fresh;
     if (HttpTrace::enabled(255))
         writeTrace("answerStaleNonce", __LINE__, QStringLiteral("STALE NONCE: SENT AGAIN"));
-    return !capsule->m_Authorization.isEmpty();
+    return true;
 }
 
 // The credentials just sent were refused: they leave the cache, so that no
