@@ -33,6 +33,15 @@ bool isAuthenticating(NetworkWorker* worker)
     return state == NetworkWorker::WORKER_STATE_AUTHENTICATE || state == NetworkWorker::WORKER_STATE_PROXY_AUTHENTICATE;
 }
 
+// What a request asks a login for: the proxy or the server, and the realm
+// (a Digest realm, else the challenge's text).
+QString askedTarget(const AbstractGUINetworkThreader::LoginBoxRequester& requester)
+{
+    const NetworkAuthentication& asked = requester.m_NetworkAuthentication;
+    const QByteArray realm = asked.m_DigestRealm.isEmpty() ? asked.m_ChallengeText : asked.m_DigestRealm;
+    return QLatin1String(requester.m_ProxyAuthentication ? "proxy " : "server ") + QString::fromLatin1(realm);
+}
+
 } // namespace
 
 // ---- the login-box queue --------------------------------------------------------
@@ -141,53 +150,83 @@ void AbstractGUINetworkThreader::on_singleShot()
 void AbstractGUINetworkThreader::serveWithBox(LoginBoxRequester served, NetworkAuthenticationCache* cache)
 {
     NetworkAuthentication& authentication = served.m_NetworkAuthentication;
-    if (repeatsScriptedLogin(served))
+    if (repeatsScriptedLogin(served)) {
         authentication.m_State = NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED;
-    else
+    } else {
+        recordScriptedLogin(served);
         loginBoxRequested(served.m_HTTPShortcut, &authentication);
-    authentication.m_Schemes |= NetworkAuthentication::AuthenticationScheme(served.m_AuthenticationScheme);
-    sendLoginBoxClosed(served, authentication);
-    if (authentication.m_State == NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED || !cache)
-        return;
-    cache->insertNetworkAuthentication(authentication);
-    for (int i = m_LoginBoxRequesters.size() - 1; i >= 0; --i) {
-        const LoginBoxRequester& waiting = m_LoginBoxRequesters.at(i);
-        if (waiting.m_NetworkWorker->authenticationCache() != cache || !answerFromCache(waiting, cache))
-            continue;
-        waiting.m_NetworkWorker->removeOwner(this);
-        m_LoginBoxRequesters.removeAt(i);
     }
+    authentication.m_Schemes |= NetworkAuthentication::AuthenticationScheme(served.m_AuthenticationScheme);
+    // The answer goes into the cache and to the waiting requests before its
+    // own worker may send it: a refusal takes it out of the cache again, and
+    // must find every request served already.
+    if (authentication.m_State != NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED && cache) {
+        cache->insertNetworkAuthentication(authentication);
+        for (int i = m_LoginBoxRequesters.size() - 1; i >= 0; --i) {
+            const LoginBoxRequester& waiting = m_LoginBoxRequesters.at(i);
+            if (waiting.m_NetworkWorker->authenticationCache() != cache || !answerFromCache(waiting, cache))
+                continue;
+            waiting.m_NetworkWorker->removeOwner(this);
+            m_LoginBoxRequesters.removeAt(i);
+        }
+    }
+    sendLoginBoxClosed(served, authentication);
 }
 
 // The cache's credentials for the request's URL, sent as the box's answer;
-// false when it holds none.
+// false when it holds none, or when a script already answered the request's
+// question (its turn in the queue then cancels it).
 bool AbstractGUINetworkThreader::answerFromCache(const LoginBoxRequester& requester, NetworkAuthenticationCache* cache)
 {
+    if (QuestionBox::answersByScript() && wasAnsweredByScript(requester))
+        return false;
     NetworkAuthentication copy = requester.m_NetworkAuthentication;
     const NetworkAuthentication found = cache->findNetworkAuthentication(copy.m_Url);
     if (!found.m_Schemes || found.m_Url.userName().isEmpty() || found.m_Url.password().isNull())
         return false;
     copy.m_Url.setUserInfo(found.m_Url.userInfo());
     copy.m_PasswordKey = found.m_Url.userName() + UrlKeys::urlToHostKey(requester.m_NetworkAuthentication.m_Url);
+    recordScriptedLogin(requester);
     sendLoginBoxClosed(requester, copy);
     return true;
 }
 
-// A script can only send back what the box shows: asked again for the same
-// request, it would repeat the refused login for ever, so the box is
-// cancelled instead.
+// A script can only send back what the box shows: asked again for what it
+// already answered in the same request, it would repeat the refused login
+// for ever, so the box is cancelled instead. Each request is judged on its
+// own, and on what it asks: a proxy login and then the server's, or
+// another realm, is a new question.
 bool AbstractGUINetworkThreader::repeatsScriptedLogin(const LoginBoxRequester& requester)
 {
-    if (!QuestionBox::answersByScript())
+    if (!QuestionBox::answersByScript() || !wasAnsweredByScript(requester))
         return false;
-    const bool repeated =
-        m_ScriptedWorker == requester.m_NetworkWorker && m_ScriptedGeneration == requester.m_RequestGeneration;
-    m_ScriptedWorker = requester.m_NetworkWorker;
-    m_ScriptedGeneration = requester.m_RequestGeneration;
-    if (repeated)
-        Diagnostics::log(LogMessage::Error, LogMessage::Important,
-                         tr("The login was refused and the answers are scripted: login cancelled."));
-    return repeated;
+    Diagnostics::log(LogMessage::Error, LogMessage::Important,
+                     tr("The login was refused and the answers are scripted: login cancelled."));
+    return true;
+}
+
+void AbstractGUINetworkThreader::recordScriptedLogin(const LoginBoxRequester& requester)
+{
+    if (QuestionBox::answersByScript() && !wasAnsweredByScript(requester))
+        m_ScriptedLogins.append({requester.m_NetworkWorker, requester.m_RequestGeneration, askedTarget(requester)});
+}
+
+bool AbstractGUINetworkThreader::wasAnsweredByScript(const LoginBoxRequester& requester)
+{
+    const QString asked = askedTarget(requester);
+    bool answered = false;
+    for (int i = m_ScriptedLogins.size() - 1; i >= 0; --i) {
+        const ScriptedLogin& login = m_ScriptedLogins.at(i);
+        if (!login.m_NetworkWorker) {
+            m_ScriptedLogins.removeAt(i); // the worker is gone
+        } else if (login.m_NetworkWorker == requester.m_NetworkWorker) {
+            if (login.m_RequestGeneration != requester.m_RequestGeneration)
+                m_ScriptedLogins.removeAt(i); // an earlier request of the worker
+            else if (login.m_Asked == asked)
+                answered = true;
+        }
+    }
+    return answered;
 }
 
 // ---- GUINetworkManager --------------------------------------------------------------

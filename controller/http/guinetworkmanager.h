@@ -67,15 +67,24 @@ protected slots:
 
 private:
     static void sendLoginBoxClosed(const LoginBoxRequester& requester, const NetworkAuthentication& authentication);
-    static bool answerFromCache(const LoginBoxRequester& requester, NetworkAuthenticationCache* cache);
+    bool answerFromCache(const LoginBoxRequester& requester, NetworkAuthenticationCache* cache);
     void serveWithBox(LoginBoxRequester served, NetworkAuthenticationCache* cache);
     bool repeatsScriptedLogin(const LoginBoxRequester& requester);
+    void recordScriptedLogin(const LoginBoxRequester& requester);
+    bool wasAnsweredByScript(const LoginBoxRequester& requester);
+
+    // What a script confirmed, or the cache answered, for one request
+    // while the answers are scripted: the worker, its request generation
+    // and what was asked (proxy or server, realm).
+    struct ScriptedLogin {
+        QPointer<NetworkWorker> m_NetworkWorker;
+        quint64 m_RequestGeneration = 0;
+        QString m_Asked;
+    };
 
     QList<LoginBoxRequester> m_LoginBoxRequesters;
     bool m_Busy = false;
-    // The request whose login box a script answered last.
-    QPointer<NetworkWorker> m_ScriptedWorker;
-    quint64 m_ScriptedGeneration = 0;
+    QList<ScriptedLogin> m_ScriptedLogins;
 };
 
 // The relay of the worker pool: it lives in the GUI thread from its

@@ -198,6 +198,26 @@ void NetworkAuthenticationCache::insertNetworkAuthentication(const NetworkAuthen
     ++m_Generation;
 }
 
+void NetworkAuthenticationCache::removeRefusedAuthentication(const NetworkAuthentication& refused)
+{
+    const QString user = refused.m_Url.userName();
+    const QString password = refused.m_Url.password();
+    if (user.isEmpty() || password.isNull())
+        return;
+    QMutexLocker lock(&m_NetworkAuthenticationsMutex);
+    QUrl url(refused.m_Url);
+    QString path = url.path();
+    do {
+        url.setPath(path);
+        auto it = m_NetworkAuthentications.find(UrlKeys::urlToHostKey(url));
+        if (it != m_NetworkAuthentications.end()
+            && it->m_State != NetworkAuthentication::AUTHENTICATION_STATE_CANCELLED
+            && it->m_Url.userName() == user && it->m_Url.password() == password)
+            m_NetworkAuthentications.erase(it);
+        path = parentPath(path);
+    } while (!path.isNull());
+}
+
 quint64 NetworkAuthenticationCache::generation()
 {
     QMutexLocker lock(&m_NetworkAuthenticationsMutex);

@@ -87,6 +87,12 @@ public:
     // prefix of the URL's host and port, or an empty authentication.
     void insertNetworkAuthentication(const NetworkAuthentication& authentication);
     NetworkAuthentication findNetworkAuthentication(const QUrl& url);
+    // A login the server refused leaves every entry of its path and its
+    // parents that holds it: otherwise the entry of a request's own path
+    // would offer it again after the right login arrived for another path.
+    // Entries holding other credentials stay; the generation is unchanged,
+    // since nothing new arrived.
+    void removeRefusedAuthentication(const NetworkAuthentication& refused);
     // Counts the insertions: a reader that saw one count and finds a higher
     // one later knows that credentials arrived meanwhile.
     quint64 generation();

@@ -121,7 +121,9 @@ public:
         bool m_LoginBoxPending = false;
         // Cached credentials were refused during this request.
         bool m_CacheRefused = false;
-        // The cache's generation before the challenge in hand looked at it:
+        // A Digest "stale" challenge was answered with the same login.
+        bool m_StaleNonceAnswered = false;
+        // The cache's generation when the attempt in hand was written:
         // credentials inserted later were not tried.
         quint64 m_CacheGeneration = 0;
     };
@@ -284,6 +286,8 @@ private:
     void manageChallenge(int status);
     AbstractNetworker::NetworkError manageAuthentication(AuthenticationCapsule* capsule);
     void verifyAuthentication(AuthenticationCapsule* capsule);
+    bool answerStaleNonce(Schemes offered, AuthenticationCapsule* capsule);
+    void forgetRefusedLogin(AuthenticationCapsule* capsule);
     void rearmPassedCapsule(AuthenticationCapsule* capsule);
     void sendAgain();
     bool isRequestOpen() const;

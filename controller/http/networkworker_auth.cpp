@@ -42,6 +42,23 @@ bool isCacheState(int state)
         return false;
     }
 }
+
+// A challenge in these states answers the credentials just sent: the server
+// refused them (a Digest "stale" aside).
+bool credentialsSent(int state)
+{
+    switch (state) {
+    case W::WORKER_AUTHENTICATION_STATE_BASIC_DIALOG_SENT:
+    case W::WORKER_AUTHENTICATION_STATE_BASIC_CACHE_SENT:
+    case W::WORKER_AUTHENTICATION_STATE_DIGEST_DIALOG_SENT:
+    case W::WORKER_AUTHENTICATION_STATE_DIGEST_CACHE_SENT:
+    case W::WORKER_AUTHENTICATION_STATE_NTLM_TYPE3_DIALOG_SENT:
+    case W::WORKER_AUTHENTICATION_STATE_NTLM_TYPE3_CACHE_SENT:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 // ---- reset, pre-authentication, state advance ----------------------------------
@@ -58,6 +75,7 @@ void NetworkWorker::resetAuthentication()
         capsule->m_Challenged = false;
         capsule->m_LoginBoxPending = false;
         capsule->m_CacheRefused = false;
+        capsule->m_StaleNonceAnswered = false;
     }
 }
 
@@ -93,6 +111,8 @@ void NetworkWorker::finishAuthentication(AbstractNetworker::NetworkError error)
 bool NetworkWorker::preAuthenticate(AuthenticationCapsule* capsule)
 {
     const bool proxy = capsule == &m_ProxyAuthenticationCapsule;
+    // What the cache gets from here on, this attempt has not tried.
+    capsule->m_CacheGeneration = cacheGeneration();
     if ((proxy && !usesProxyCapsule()) || capsule->m_State != WORKER_AUTHENTICATION_STATE_UNAUTHENTICATED
         || !capsule->m_Authorization.isEmpty() || capsule->m_CacheRefused)
         return true;
@@ -189,7 +209,6 @@ void NetworkWorker::manageChallenge(int status)
     const bool proxy = status == 407;
     AuthenticationCapsule* capsule = proxy ? &m_ProxyAuthenticationCapsule : &m_AuthenticationCapsule;
     capsule->m_Challenged = true;
-    capsule->m_CacheGeneration = cacheGeneration();
     setState(proxy ? WORKER_STATE_PROXY_AUTHENTICATE : WORKER_STATE_AUTHENTICATE);
     // The server's challenge passed the proxy: the proxy's credentials hold
     // and go with the next attempt too.
@@ -234,6 +253,11 @@ AbstractNetworker::NetworkError NetworkWorker::manageAuthentication(Authenticati
     parseAuthenticateHeaderData(capsule, m_InputHeaderData, &offered, &challenge);
     if (!offered || (proxy && !usesProxyCapsule()))
         return unsupported;
+    if (credentialsSent(capsule->m_State)) {
+        if (answerStaleNonce(offered, capsule))
+            return AbstractNetworker::NO_ERROR;
+        forgetRefusedLogin(capsule);
+    }
     if (isCacheState(capsule->m_State)) {
         capsule->m_CacheRefused = true; // this request asks no more of the cache
         // Credentials sent ahead from the cache guessed the scheme: a
@@ -273,6 +297,62 @@ AbstractNetworker::NetworkError NetworkWorker::manageAuthentication(Authenticati
     default:
         return unsupported;
     }
+}
+
+// A Digest challenge marked "stale" after credentials were sent: only the
+// nonce had aged, the login holds and goes again with the new nonce,
+// without a box. Once per request: a server that calls every nonce stale
+// has refused the login.
+bool NetworkWorker::answerStaleNonce(Schemes offered, AuthenticationCapsule* capsule)
+{
+    const int state = capsule->m_State;
+    if (!(offered & A::AUTHENTICATION_SCHEME_DIGEST) || capsule->m_StaleNonceAnswered
+        || (state != WORKER_AUTHENTICATION_STATE_DIGEST_DIALOG_SENT
+            && state != WORKER_AUTHENTICATION_STATE_DIGEST_CACHE_SENT)
+        || !hasCredentials(capsule->m_Authentication))
+        return false;
+    NetworkAuthentication fresh(capsule->m_Authentication);
+    fresh.m_DigestRealm.clear();
+    fresh.m_DigestDomain.clear();
+    fresh.m_DigestNonce.clear();
+    fresh.m_DigestOpaque.clear();
+    fresh.m_DigestAlgorithm.clear();
+    fresh.m_DigestQop.clear();
+    fresh.m_DigestStale = false;
+    parseDigestAuthenticateData(bestDigestChallenge(capsule->m_HeaderName, m_InputHeaderData), &fresh);
+    if (!fresh.m_DigestStale || fresh.m_DigestRealm != capsule->m_Authentication.m_DigestRealm)
+        return false;
+    const QByteArray authorization =
+        generateDigestAuthorization(fresh, requestMethod(), requestTarget(), requestBody());
+    if (authorization.isEmpty())
+        return false;
+    capsule->m_StaleNonceAnswered = true;
+    setAuthenticationState(capsule, state == WORKER_AUTHENTICATION_STATE_DIGEST_CACHE_SENT
+                                        ? WORKER_AUTHENTICATION_STATE_DIGEST_CACHE_REQUESTED
+                                        : WORKER_AUTHENTICATION_STATE_DIGEST_REQUESTED);
+    capsule->m_Authorization = authorization;
+    capsule->m_Authentication = fresh;
+    if (HttpTrace::enabled(255))
+        writeTrace("answerStaleNonce", __LINE__, QStringLiteral("STALE NONCE: SENT AGAIN"));
+    return true;
+}
+
+// The credentials just sent were refused: they leave the cache, so that no
+// request of the connection is offered them again.
+void NetworkWorker::forgetRefusedLogin(AuthenticationCapsule* capsule)
+{
+    NetworkAuthenticationCache* cache = m_NetworkWorkerThread->authenticationCache();
+    if (!cache || !hasCredentials(capsule->m_Authentication))
+        return;
+    // Credentials found for a parent path answered for the URL asked.
+    NetworkAuthentication refused(capsule->m_Authentication);
+    refused.m_Url = capsule->m_Url;
+    refused.m_Url.setUserName(capsule->m_Authentication.m_Url.userName());
+    refused.m_Url.setPassword(capsule->m_Authentication.m_Url.password());
+    cache->removeRefusedAuthentication(refused);
+    if (HttpTrace::enabled(255))
+        writeTrace("forgetRefusedLogin", __LINE__,
+                   QLatin1String("REFUSED LOGIN FORGOTTEN[") + refused.m_Url.userName() + QLatin1Char(']'));
 }
 
 // A response that is no challenge of this target accepts what was sent.

@@ -171,6 +171,15 @@ def answer(path, method, target, body, auth, ntlm):
         if digest_ok(auth, method, target, body, "MD5", "auth-int"):
             return None
         return ['Digest realm="peer", qop="auth-int", nonce="%s"' % nonce]
+    if path.startswith("/digest/stale"):
+        # A right answer over a nonce of the first challenge ("old-") is
+        # called stale; over a newer one it passes, except on /digest/stale/always.
+        line = 'Digest realm="peer", qop="auth", nonce="%s"'
+        if not digest_ok(auth, method, target, body, "MD5", "auth"):
+            return [line % ("old-" + nonce)]
+        if params(auth[7:]).get("nonce", "").startswith("new-") and not path.startswith("/digest/stale/always"):
+            return None
+        return [(line + ", stale=true") % ("new-" + nonce)]
     if path.startswith("/digest/unknown"):
         return ['Digest realm="peer", qop="auth", algorithm=SHA-512-256, nonce="%s"' % nonce]
     if path.startswith("/digest/malformed"):

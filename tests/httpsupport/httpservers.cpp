@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <csignal>
 #include <unistd.h>
 
 HttpServers::HttpServers()
@@ -20,6 +21,7 @@ HttpServers::HttpServers()
 
 HttpServers::~HttpServers()
 {
+    holdSquid(false);
     for (QProcess* process : m_Processes) {
         process->terminate();
         if (!process->waitForFinished(3000)) {
@@ -308,9 +310,14 @@ bool HttpServers::startSquid(bool basicAuth)
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
                                   | QFile::ReadOther | QFile::WriteOther);
     QFile::setPermissions(m_Dir.path(), QFile::permissions(m_Dir.path()) | QFile::WriteOther | QFile::WriteGroup);
-    launch(QStringLiteral("squid"), {QStringLiteral("-N"), QStringLiteral("-f"), path});
+    m_Squid = launch(QStringLiteral("squid"), {QStringLiteral("-N"), QStringLiteral("-f"), path});
     return waitForPort(m_SquidPort, 30000)
         || failed(QStringLiteral("squid did not listen"), {"squid.out", "squid-cache.log"});
+}
+
+bool HttpServers::holdSquid(bool held)
+{
+    return m_Squid && m_Squid->processId() > 0 && ::kill(pid_t(m_Squid->processId()), held ? SIGSTOP : SIGCONT) == 0;
 }
 
 QStringList HttpServers::squidAccessLog() const

@@ -69,6 +69,9 @@ public:
     bool startSquid(bool basicAuth = false);
     int squidPort() const { return m_SquidPort; }
     QStringList squidAccessLog() const;
+    // Stops squid's process (SIGSTOP) or lets it go on (SIGCONT): the
+    // requests passing through it wait, connected, until it goes on.
+    bool holdSquid(bool held);
 
     bool startSocks();
     int socksPort() const { return m_SocksPort; }
@@ -116,6 +119,7 @@ private:
     int m_TlsClientCertPort = 0;
     int m_TlsOtherCaPort = 0;
     int m_SquidPort = 0;
+    QProcess* m_Squid = nullptr;
     int m_AuthPort = 0;
     int m_ApachePort = 0;
     int m_KdcPort = 0;

@@ -1,6 +1,8 @@
 #ifndef ZEL_TEST_LOGINBOXSCRIPT_H
 #define ZEL_TEST_LOGINBOXSCRIPT_H
 
+#include "exe-monitor/foundation/questionbox.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -37,6 +39,29 @@ private:
 
     QList<Answer> m_Answers;
     QTimer m_Timer;
+};
+
+// Answers the boxes as a run under ZEL_MESSAGEBOX_ANSWER does, while it
+// lives: every dialog is accepted as it stands, unseen. whileOpen runs in
+// place of the box's own event loop, with the count of boxes so far, before
+// the answer.
+class ScriptedAnswers : public QuestionBox::Asker {
+public:
+    ScriptedAnswers() { QuestionBox::setAsker(this); }
+    ~ScriptedAnswers() override { QuestionBox::setAsker(nullptr); }
+    void ask(const QuestionBox::Question&, QObject*, const QuestionBox::Answer&) override {}
+    void showRuntimeMessage(const QString&, const QString&, const QString&) override {}
+    int execDialog(QDialog*) override
+    {
+        ++shown;
+        if (whileOpen)
+            whileOpen(shown);
+        return QDialog::Accepted;
+    }
+    bool answersByScript() const override { return true; }
+
+    int shown = 0;
+    std::function<void(int box)> whileOpen;
 };
 
 #endif

@@ -1,12 +1,11 @@
 // Whole authentication exchanges of the worker: against the scripted peer
-// (Basic, Digest SHA-256 and auth-int, several and malformed challenges,
-// NTLMv2), with the credential sources in their order, and the ends of a
-// request that cannot be authenticated.
+// (Basic, Digest SHA-256, auth-int and stale nonces, several and malformed
+// challenges, NTLMv2), with the credential sources in their order, and the
+// ends of a request that cannot be authenticated.
 #include "controller/http/httpsettings.h"
 #include "controller/http/networkworker.h"
 #include "controller/http/urlkeys.h"
 #include "exe-monitor/config/passwordsmanager.h"
-#include "exe-monitor/foundation/questionbox.h"
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
@@ -90,6 +89,10 @@ private slots:
                                                          << QByteArray("ok Basic");
         QTest::newRow("NTLMv2") << "/ntlm/a" << false << 1000 << QByteArray("ok NTLM");
         QTest::newRow("Negotiate alone") << "/negotiate" << false << 1006 << QByteArray("denied");
+        QTest::newRow("Digest stale nonce: the same login with the new nonce") << "/digest/stale/a" << false << 1000
+                                                                                << QByteArray("ok Digest");
+        QTest::newRow("Digest nonce stale again: refused, box cancelled") << "/digest/stale/always" << false << 1008
+                                                                          << QByteArray("denied");
         QTest::newRow("Digest algorithm unknown") << "/digest/unknown" << false << 1006 << QByteArray("denied");
         QTest::newRow("NTLM challenge unreadable") << "/ntlm/bad" << false << 1006 << QByteArray("denied");
         QTest::newRow("401 without challenge") << "/none" << false << 1006 << QByteArray("denied");
@@ -311,15 +314,7 @@ private slots:
     // cancelled without being shown.
     void scriptedLoginIsNotRepeated()
     {
-        struct ScriptedAsker : QuestionBox::Asker {
-            ScriptedAsker() { QuestionBox::setAsker(this); }
-            ~ScriptedAsker() override { QuestionBox::setAsker(nullptr); }
-            void ask(const QuestionBox::Question&, QObject*, const QuestionBox::Answer&) override {}
-            void showRuntimeMessage(const QString&, const QString&, const QString&) override {}
-            int execDialog(QDialog*) override { return ++shown, QDialog::Accepted; }
-            bool answersByScript() const override { return true; }
-            int shown = 0;
-        } script;
+        ScriptedAnswers script;
         const QString url = m_Base + "/basic/scripted";
         PasswordsManager::getInstance()->setPassword("alice" + UrlKeys::urlToHostKey(QUrl(url)),
                                                      QStringLiteral("wrong"), false);

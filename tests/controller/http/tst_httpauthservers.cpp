@@ -1,7 +1,11 @@
 // Authentication against real servers started on free loopback ports:
 // apache2 with mod_auth_basic and mod_auth_digest, a throw-away Kerberos
 // realm behind mod_auth_gssapi (and its NTLM through gss-ntlmssp), and squid
-// asking for proxy credentials.
+// asking for proxy credentials (or holding one request while another is
+// answered).
+#include "controller/http/guinetworkmanager.h"
+#include "controller/http/networkmanager.h"
+#include "controller/http/urlkeys.h"
 #include "exe-monitor/config/passwordsmanager.h"
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"
@@ -9,6 +13,7 @@
 #include "tests/httpsupport/loginboxscript.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTest>
@@ -26,6 +31,35 @@ LoginBoxScript::Answer typed(const QString& password)
 QString at(int port, const QString& path, const QString& userInfo = QString())
 {
     return QLatin1String("http://") + userInfo + QLatin1String("127.0.0.1:") + QString::number(port) + path;
+}
+
+HTTPShortcut throughProxy(const QString& proxy, const QString& target)
+{
+    HTTPShortcut shortcut;
+    shortcut.setUrl(QUrl(target));
+    shortcut.setProxyType(HTTPShortcut::ProxyURL);
+    shortcut.setProxyURL(QUrl(proxy));
+    return shortcut;
+}
+
+// The login boxes the pool's relay holds, waiting for the one on screen.
+int queuedLoginBoxes()
+{
+    return NetworkManager::getInstance()->getGUINetworkThreader()->queuedLoginBoxCount();
+}
+
+void startGet(HttpClient* client, const QString& url)
+{
+    FHttpRequestHeader header;
+    header.m_Method = QStringLiteral("GET");
+    header.m_Url = QUrl(url);
+    client->http()->request(header, QByteArray(), true, true);
+}
+
+// The logins of alice for the request line that apache refused.
+int refusedLogins(const QStringList& accessLog, const QString& target)
+{
+    return accessLog.filter(QLatin1String("alice \"GET ") + target + QLatin1Char(' ')).filter(QLatin1String("\" 401")).size();
 }
 } // namespace
 
@@ -124,6 +158,110 @@ private slots:
         QCOMPARE(boxes.titles.size(), 1);
     }
 
+    // Two requests of one realm challenged together. The first box gets a
+    // wrong password, which the other request is given too; the second box,
+    // the other request's, gets the right one. The first request, held in
+    // squid meanwhile, is refused while the right login is typed or after
+    // it: it then gets the right login, not its own refused one again, and
+    // no third box appears.
+    void refusedLoginLeavesTheCache_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<bool>("refusedAfterTheAnswer");
+        QTest::newRow("Basic, refused while the right login is typed") << "basic" << false;
+        QTest::newRow("Basic, refused after the right login") << "basic" << true;
+        QTest::newRow("Digest, refused while the right login is typed") << "digest" << false;
+        QTest::newRow("Digest, refused after the right login") << "digest" << true;
+    }
+    void refusedLoginLeavesTheCache()
+    {
+        QFETCH(QString, area);
+        QFETCH(bool, refusedAfterTheAnswer);
+        if (!m_Servers.squidPort())
+            REQUIRE_SERVER(m_Servers, m_Servers.startSquid());
+        const auto resume = qScopeGuard([this] { m_Servers.holdSquid(false); });
+        const QString query = QLatin1String("?refused") + QString::number(refusedAfterTheAnswer);
+        const QString firstUrl = at(m_Servers.apachePort(), "/" + area + "/a.txt" + query);
+        const QString secondUrl = at(m_Servers.apachePort(), "/" + area + "/sub/b.txt" + query);
+        HttpClient first(throughProxy(at(m_Servers.squidPort(), QString()), firstUrl));
+        HttpClient second(HTTPShortcut(), first.cache());
+        QSignalSpy firstDone(first.http(), &FHttp::requestFinished);
+        QSignalSpy secondDone(second.http(), &FHttp::requestFinished);
+
+        // The first box is the first request's: the second waits behind it,
+        // and squid holds the first request's next attempt.
+        LoginBoxScript::Answer wrong = LoginBoxScript::type(QStringLiteral("alice"), QStringLiteral("wrong"));
+        wrong.before = [&] {
+            startGet(&second, secondUrl);
+            QVERIFY(QTest::qWaitFor([] { return queuedLoginBoxes() == 1; }, 20000));
+            QVERIFY(m_Servers.holdSquid(true));
+        };
+        // The second box is the second request's.
+        LoginBoxScript::Answer right = LoginBoxScript::type(QStringLiteral("alice"), QStringLiteral("wonder land"));
+        right.before = [&] {
+            if (refusedAfterTheAnswer)
+                return;
+            QVERIFY(m_Servers.holdSquid(false));
+            QVERIFY(QTest::qWaitFor([] { return queuedLoginBoxes() == 1; }, 20000));
+        };
+        LoginBoxScript boxes({wrong, right});
+        startGet(&first, firstUrl);
+        if (refusedAfterTheAnswer) {
+            QTRY_COMPARE_WITH_TIMEOUT(first.cache()->findNetworkAuthentication(QUrl(secondUrl)).m_Url.password(),
+                                      QStringLiteral("wonder land"), 20000);
+            QVERIFY(m_Servers.holdSquid(false));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(firstDone.count() == 1 && secondDone.count() == 1, 20000);
+        QCOMPARE(boxes.titles.size(), 2);
+        QCOMPARE(int(first.http()->m_NetworkError), 1000);
+        QCOMPARE(int(second.http()->m_NetworkError), 1000);
+    }
+
+    // Scripted answers confirm what a box shows. Two requests of one
+    // connection refused with the stored password: one box, whose answer
+    // the other request is given; refused again, neither asks anew. Each
+    // request sends the refused login twice (the store's, the answer), an
+    // account that locks after failed logins is not locked by a loop.
+    void scriptedRefusedLoginIsAnsweredOncePerRequest_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::newRow("Basic") << "basic";
+        QTest::newRow("Digest") << "digest";
+    }
+    void scriptedRefusedLoginIsAnsweredOncePerRequest()
+    {
+        QFETCH(QString, area);
+        const QStringList targets = {"/" + area + "/a.txt?locked", "/" + area + "/sub/b.txt?locked"};
+        PasswordsManager* passwords = PasswordsManager::getInstance();
+        const auto forget = qScopeGuard([passwords] { passwords->removeAllPasswordsAndUsers(); });
+        HTTPShortcut shortcut;
+        shortcut.setUserName(QStringLiteral("alice"));
+        for (const QString& target : targets)
+            passwords->setPassword("alice" + UrlKeys::urlToHostKey(QUrl(at(m_Servers.apachePort(), target))),
+                                   QStringLiteral("wrong"), false);
+        ScriptedAnswers script;
+        // The other request waits behind the first box.
+        script.whileOpen = [](int box) {
+            if (box == 1)
+                QVERIFY(QTest::qWaitFor([] { return queuedLoginBoxes() == 1; }, 20000));
+        };
+        HttpClient first(shortcut);
+        HttpClient second(shortcut, first.cache());
+        QSignalSpy firstDone(first.http(), &FHttp::requestFinished);
+        QSignalSpy secondDone(second.http(), &FHttp::requestFinished);
+        startGet(&first, at(m_Servers.apachePort(), targets.at(0)));
+        startGet(&second, at(m_Servers.apachePort(), targets.at(1)));
+        QTRY_VERIFY_WITH_TIMEOUT(firstDone.count() == 1 && secondDone.count() == 1, 20000);
+        QCOMPARE(int(first.http()->m_NetworkError), 1008);
+        QCOMPARE(int(second.http()->m_NetworkError), 1008);
+        QCOMPARE(script.shown, 1);
+        for (const QString& target : targets)
+            QTRY_COMPARE(refusedLogins(m_Servers.apacheAccessLog(), target), 2);
+        QCOMPARE(refusedLogins(m_Servers.apacheAccessLog(), targets.at(0))
+                     + refusedLogins(m_Servers.apacheAccessLog(), targets.at(1)),
+                 4);
+    }
+
     // The second path of the same connection gets the header at once: one
     // request, accepted, in the server's log.
     void preemptiveHeaderOnSecondPath_data()
@@ -208,15 +346,6 @@ class TestHttpAuthProxy : public QObject {
     Q_OBJECT
     HttpServers m_Servers;
 
-    static HTTPShortcut proxied(const QString& proxy, const QString& target)
-    {
-        HTTPShortcut shortcut;
-        shortcut.setUrl(QUrl(target));
-        shortcut.setProxyType(HTTPShortcut::ProxyURL);
-        shortcut.setProxyURL(QUrl(proxy));
-        return shortcut;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -245,7 +374,7 @@ private slots:
         QFETCH(QString, boxPassword);
         LoginBoxScript boxes({typed(boxPassword)});
         const QString target = at(m_Servers.nginxPort(), "/headers");
-        HttpClient client(proxied(at(m_Servers.squidPort(), QString(), userInfo), target));
+        HttpClient client(throughProxy(at(m_Servers.squidPort(), QString(), userInfo), target));
         const Fetched result = client.get(target);
         QTEST(int(result.error), "error");
         // The origin server never sees the proxy's credentials.
@@ -257,7 +386,7 @@ private slots:
     {
         const QString proxy = at(m_Servers.squidPort(), QString());
         const QString target = at(m_Servers.nginxPort(), "/headers");
-        HttpClient client(proxied(proxy, target));
+        HttpClient client(throughProxy(proxy, target));
         QUrl entry(proxy);
         entry.setUserName(QStringLiteral("alice"));
         entry.setPassword(QStringLiteral("x"));
@@ -268,15 +397,39 @@ private slots:
     }
 
     // The proxy asks first, then the server behind it: the proxy's
-    // credentials go again with the server's.
+    // credentials go again with the server's. Scripted answers confirm the
+    // stored logins in a box each: two questions of one request, neither
+    // a repeat.
+    void proxyThenServer_data()
+    {
+        QTest::addColumn<bool>("scripted");
+        QTest::newRow("credentials in the URLs") << false;
+        QTest::newRow("scripted answers, a box each") << true;
+    }
     void proxyThenServer()
     {
-        REQUIRE_SERVER(m_Servers, m_Servers.startApache());
-        const QString target = at(m_Servers.apachePort(), "/basic/a.txt", CREDENTIALS);
-        HttpClient client(proxied(at(m_Servers.squidPort(), QString(), CREDENTIALS), target));
+        QFETCH(bool, scripted);
+        if (!m_Servers.apachePort())
+            REQUIRE_SERVER(m_Servers, m_Servers.startApache());
+        const QString userInfo = scripted ? QString() : CREDENTIALS;
+        const QString proxy = at(m_Servers.squidPort(), QString(), userInfo);
+        const QString target = at(m_Servers.apachePort(), "/basic/a.txt", userInfo);
+        HTTPShortcut shortcut = throughProxy(proxy, target);
+        PasswordsManager* passwords = PasswordsManager::getInstance();
+        const auto forget = qScopeGuard([passwords] { passwords->removeAllPasswordsAndUsers(); });
+        if (scripted) {
+            shortcut.setUserName(QStringLiteral("alice"));
+            shortcut.setOption(AuthenticatedShortcut::AskPasswordAgain, true);
+            for (const QString& url : {proxy, target})
+                passwords->setPassword("alice" + UrlKeys::urlToHostKey(QUrl(url)), QStringLiteral("wonder land"),
+                                       false);
+        }
+        ScriptedAnswers script;
+        HttpClient client(shortcut);
         const Fetched result = client.get(target);
         QCOMPARE(int(result.error), 1000);
         QCOMPARE(result.body, QByteArray("page basic/a.txt"));
+        QCOMPARE(script.shown, scripted ? 2 : 0);
     }
 
     // Through a CONNECT tunnel the proxy URL's credentials answer the
@@ -284,7 +437,7 @@ private slots:
     void tunnelWithProxyUrlCredentials()
     {
         const QString secure = QStringLiteral("https://localhost:%1/method").arg(m_Servers.tlsPort());
-        HttpClient client(proxied(at(m_Servers.squidPort(), QString(), CREDENTIALS), secure));
+        HttpClient client(throughProxy(at(m_Servers.squidPort(), QString(), CREDENTIALS), secure));
         const Fetched result = client.get(secure);
         QCOMPARE(int(result.error), 1000);
         QCOMPARE(result.body, QByteArray("GET "));
