@@ -450,7 +450,7 @@ bool NetworkWorker::isSocketConnected() const
 
 void NetworkWorker::connectSocket()
 {
-    if (!m_ConnectionClose && wantsTls() == m_Socket.isEncrypted() && m_Socket.bytesAvailable() == 0) {
+    if (!m_ConnectionClose && wantsTls() == m_Socket.isEncrypted() && !isConnectionSpent()) {
         if (isSocketConnected()) {
             setState(WORKER_STATE_SOCKET_CONNECTED);
             sendRequest();
@@ -812,8 +812,8 @@ void NetworkWorker::emit_xxxFinished(AbstractNetworker::NetworkError error)
         writeTrace("emit_xxxFinished", __LINE__, QStringLiteral("FINISHED STEP 1"));
     killTimers();
     // Bytes beyond the answer are no answer to anything: such a connection
-    // is not reused.
-    if (m_ConnectionClose || m_Socket.bytesAvailable() > 0)
+    // is not reused, wherever the bytes wait.
+    if (m_ConnectionClose || isConnectionSpent())
         closeSocket();
     if (HttpTrace::enabled(256))
         writeTrace("emit_xxxFinished", __LINE__, QStringLiteral("FINISHED STEP 2"));

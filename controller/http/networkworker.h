@@ -242,6 +242,7 @@ private:
     bool isSocketConnected() const;
     void connectToHost();
     void closeSocket();
+    bool isConnectionSpent();
     bool wantsTls() const;
     QUrl resolveProxy() const;
     // Writing.

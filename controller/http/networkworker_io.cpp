@@ -236,6 +236,26 @@ qintptr NetworkWorker::plainDescriptor()
     return plain ? descriptor : -1;
 }
 
+// Whether the connection can carry no further request: bytes wait that no
+// request asked for, in any of its buffers (the socket's, the encrypted ones
+// not yet decoded, or the kernel's: a body read straight from the descriptor
+// stops at its length), or the peer has ended or broken it. One non-blocking
+// peek of one byte, cheap enough for every kept answer.
+bool NetworkWorker::isConnectionSpent()
+{
+    if (m_Socket.bytesAvailable() > 0 || m_Socket.encryptedBytesAvailable() > 0)
+        return true;
+    const qintptr descriptor = m_Socket.socketDescriptor();
+    if (descriptor < 0 || m_Socket.state() != QAbstractSocket::ConnectedState)
+        return false;
+    char byte;
+    ssize_t n;
+    do
+        n = ::recv(int(descriptor), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
 bool NetworkWorker::checkGZIPHeader(const QByteArray& data, int* lastIndex)
 {
     const int size = data.size();

@@ -8,8 +8,19 @@
 #include "tests/httpsupport/httpservers.h"
 #include "tests/httpsupport/idlethreader.h"
 
+#include <QDeadlineTimer>
+#include <QMutex>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+
+#include <atomic>
+#include <cerrno>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 // A networker that can ask for a connection limit.
@@ -49,6 +60,89 @@ QByteArray pattern(int size)
         bytes[i] = char(i % 251);
     return bytes;
 }
+
+// A peer that answers every request with "<connection> <path>", and /overlong
+// with 300,000 bytes under a Content-Length of 300,000 and a complete fake
+// answer behind them, all in one write. It writes on the descriptor, so that
+// a caller knows when the bytes went out and, by the send queue, when the
+// client's kernel has taken them all (or the client has dropped them).
+class CountingPeer : public QTcpServer {
+public:
+    static QByteArray fake() { return "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nfake"; }
+
+    CountingPeer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                const int number = ++m_Connections;
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, number] { serve(socket, number); });
+            }
+        });
+    }
+    ~CountingPeer() override
+    {
+        if (m_LastDescriptor >= 0)
+            ::close(int(m_LastDescriptor));
+    }
+    QUrl url(const QString& path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path)); }
+    // Writes on the connection of the last answer, or ends it, from any thread.
+    void writeAfterAnswer(const QByteArray& bytes) const { writeAll(m_LastDescriptor, bytes); }
+    void endAfterAnswer() const { ::shutdown(int(m_LastDescriptor.load()), SHUT_WR); }
+    // Whether every byte written, and the end, has been taken by the client's
+    // kernel, or the client has ended the connection (then nothing will be).
+    bool settled() const
+    {
+        const int descriptor = int(m_LastDescriptor.load());
+        int queued = -1;
+        pollfd ended{descriptor, POLLRDHUP, 0};
+        return m_Written
+            && ((::ioctl(descriptor, TIOCOUTQ, &queued) == 0 && queued == 0)
+                || (::poll(&ended, 1, 0) == 1 && (ended.revents & (POLLRDHUP | POLLHUP | POLLERR))));
+    }
+
+private:
+    void serve(QTcpSocket* socket, int number)
+    {
+        QByteArray& pending = m_Pending[socket];
+        pending += socket->readAll();
+        for (int end = pending.indexOf("\r\n\r\n"); end >= 0; end = pending.indexOf("\r\n\r\n")) {
+            const QByteArray path = pending.left(pending.indexOf('\r')).split(' ').value(1);
+            pending.remove(0, end + 4);
+            const QByteArray body = path == "/overlong" ? QByteArray(300000, 'o') : QByteArray::number(number) + ' ' + path;
+            QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+            if (path == "/overlong")
+                answer += fake();
+            // A descriptor of its own: the socket closes its one when the
+            // client drops the connection.
+            m_Written = false;
+            const qintptr previous = m_LastDescriptor.exchange(::dup(int(socket->socketDescriptor())));
+            if (previous >= 0)
+                ::close(int(previous));
+            writeAll(m_LastDescriptor, answer);
+            m_Written = true;
+        }
+    }
+    static void writeAll(qintptr descriptor, const QByteArray& bytes)
+    {
+        for (qint64 sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(int(descriptor), bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n >= 0) {
+                sent += n;
+            } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd writable{int(descriptor), POLLOUT, 0};
+                ::poll(&writable, 1, 10000);
+            } else if (errno != EINTR) {
+                return;
+            }
+        }
+    }
+
+    int m_Connections = 0;
+    QHash<QTcpSocket*, QByteArray> m_Pending;
+    std::atomic<qintptr> m_LastDescriptor{-1};
+    std::atomic<bool> m_Written{false};
+};
 
 // The pool's counts for a key, read in the pool's thread.
 int poolCount(const QString& key, int (NetworkManager::*count)(const QString&) const)
@@ -284,6 +378,76 @@ private slots:
         const QString before = log.filter("/unsolicited").value(0).section(' ', 0, 0);
         const QString after = log.filter("/hello").value(0).section(' ', 0, 0);
         QVERIFY(!before.isEmpty() && before != after);
+    }
+
+    // Bytes behind an answer, in whatever buffer they wait, are no answer to
+    // the next request, and a connection that the peer has ended carries
+    // none: the next request goes out on a new connection. The worst case is
+    // made certain: the next request reaches the worker before it looks at
+    // its socket again, once the client's kernel holds all the peer sent.
+    void leftoverBytesAnswerNoRequest_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<bool>("end");
+        QTest::newRow("a fake answer after a short answer") << "/short" << CountingPeer::fake() << false;
+        QTest::newRow("300,000 bytes and a fake answer in one write") << "/overlong" << QByteArray() << false;
+        QTest::newRow("the peer's end after its answer") << "/short" << QByteArray() << true;
+    }
+    void leftoverBytesAnswerNoRequest()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, after);
+        QFETCH(bool, end);
+        CountingPeer peer;
+        IdleThreader threader;
+        LimitedNetworker networker(&threader);
+        auto* thread = new NetworkWorkerThread(&threader, &networker, AbstractNetworkThreader::GET, peer.url("/first"),
+                                               HTTPShortcut(), QByteArray(), HttpHeaderData(),
+                                               AbstractNetworker::RequestParameter());
+        thread->MonitoredThread::start();
+        QTRY_COMPARE(networker.bodies, QList<QByteArray>{"1 /first"});
+        NetworkWorker* worker = thread->networkWorker();
+        QMutex lock;
+        QList<QByteArray> answers;
+        bool settled = true;
+        connect(worker, &NetworkWorker::getFinished,
+                [&, worker](QHostAddress, const QUrl& url, int, const HttpHeaderData&, const QByteArray& body,
+                            AbstractNetworker::NetworkError error) {
+                    {
+                        QMutexLocker locker(&lock);
+                        answers << (error == AbstractNetworker::NO_ERROR ? body.left(20) : "error");
+                    }
+                    if (url.path() != path)
+                        return;
+                    // In the worker's thread, before it returns to its loop.
+                    peer.writeAfterAnswer(after);
+                    if (end)
+                        peer.endAfterAnswer();
+                    QDeadlineTimer deadline(10000);
+                    while (!peer.settled() && !deadline.hasExpired())
+                        QThread::msleep(1);
+                    settled = peer.settled();
+                    const QUrl next = peer.url("/third");
+                    QMetaObject::invokeMethod(worker, [worker, next] {
+                        worker->on_m_NetworkWorkerThread_reseted(AbstractNetworkThreader::GET, next, HTTPShortcut(),
+                                                                 QByteArray(), HttpHeaderData(),
+                                                                 AbstractNetworker::RequestParameter(), false);
+                    }, Qt::QueuedConnection);
+                });
+        thread->reset(&networker, AbstractNetworkThreader::GET, peer.url(path), HTTPShortcut(), QByteArray(),
+                      HttpHeaderData(), AbstractNetworker::RequestParameter());
+        auto answered = [&] {
+            QMutexLocker locker(&lock);
+            return answers.size();
+        };
+        QTRY_COMPARE(answered(), 2);
+        thread->emitQuitRequested();
+        QVERIFY(thread->wait(5000));
+        delete thread;
+        QVERIFY(settled);
+        const QByteArray first = path == "/overlong" ? QByteArray(20, 'o') : "1 " + path.toLatin1();
+        QCOMPARE(answers, QList<QByteArray>({first, "2 /third"}));
     }
 
     // Networkers taking turns on one kept connection: each answer reaches

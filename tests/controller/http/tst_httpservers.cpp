@@ -54,17 +54,30 @@ private slots:
     }
     void init() { setRetries(QString()); }
 
+    // Plain and TLS alike: a series goes over one kept connection (nothing
+    // left behind an answer makes the client drop it).
+    void keepAliveReusesOneConnection_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("plain") << m_Plain << "/small?plain";
+        QTest::newRow("TLS") << url(m_Servers.tlsPort(), QString(), QStringLiteral("https"), QStringLiteral("localhost"))
+                             << "/small?tls";
+    }
     void keepAliveReusesOneConnection()
     {
+        QFETCH(QString, base);
+        QFETCH(QString, target);
         HttpClient client;
         for (int i = 0; i < 3; ++i) {
-            const Fetched result = client.get(m_Plain + "/small");
+            const Fetched result = client.get(base + target);
             QCOMPARE(int(result.error), 1000);
             QCOMPARE(result.body.size(), 1024);
         }
         // nginx logs a request after sending its answer, so the line can lag.
-        QTRY_COMPARE(m_Servers.nginxAccessLog().filter("GET /small").size(), 3);
-        const QStringList log = m_Servers.nginxAccessLog().filter("GET /small");
+        const QString request = "GET " + target + " ";
+        QTRY_COMPARE(m_Servers.nginxAccessLog().filter(request).size(), 3);
+        const QStringList log = m_Servers.nginxAccessLog().filter(request);
         QCOMPARE(log.at(0).section(' ', 0, 0), log.at(2).section(' ', 0, 0));
         QCOMPARE(log.at(2).section(' ', 1, 1), QStringLiteral("3"));
     }
