@@ -10,6 +10,8 @@
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
 
+#include "bench/benchonce.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -150,7 +152,7 @@ void BM_DeepGroups(benchmark::State& state)
     state.counters["zel_heap_kib_per_level"] = OffscreenBench::median(heap) * 1024 / depth;
 }
 
-BENCHMARK(BM_DeepGroups)->Arg(100)->Arg(300)->Arg(900)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeepGroups)->Arg(100)->Arg(300)->Arg(900)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 } // namespace
 

@@ -8,6 +8,8 @@
 #include "bench/offscreenbench.h"
 #include "controller/cfeaui.h"
 
+#include "bench/benchonce.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -103,7 +105,7 @@ void BM_TypingAgainstMaskedLineEdit(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_TypingAgainstMaskedLineEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TypingAgainstMaskedLineEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(5));
 
 } // namespace
 

@@ -14,6 +14,8 @@
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
 
+#include "bench/benchonce.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -243,7 +245,7 @@ void BM_FormAgainstUiLoader(benchmark::State& state)
                 loader.shown.width(), loader.shown.height());
 }
 
-BENCHMARK(BM_FormAgainstUiLoader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_FormAgainstUiLoader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(15));
 
 } // namespace
 

@@ -11,6 +11,8 @@
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "view/widget/wpushbutton.h"
 
+#include "bench/benchonce.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -200,7 +202,7 @@ void BM_PicturesAgainstPlainButtons(benchmark::State& state)
     reportAgainstQt(state, "pictures", zel, qt);
 }
 
-BENCHMARK(BM_PicturesAgainstPlainButtons)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PicturesAgainstPlainButtons)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(5));
 
 } // namespace
 

@@ -15,6 +15,8 @@
 #include "controller/timermanager.h"
 #include "controller/view.h"
 
+#include "bench/benchonce.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -235,7 +237,7 @@ void BM_PlayEventListAgainstQTest(benchmark::State& state)
     session.close();
 }
 
-BENCHMARK(BM_PlayEventListAgainstQTest)->Arg(100)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlayEventListAgainstQTest)->Arg(benchSize(100, 10))->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 } // namespace
 

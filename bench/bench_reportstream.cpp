@@ -17,6 +17,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "bench/benchonce.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -187,7 +189,7 @@ void arguments(benchmark::internal::Benchmark* b)
     for (int pages : {1000, 10000})
         for (int compressed : {0, 1})
             b->Args({pages, compressed});
-    b->ArgNames({"pages", "zlib"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    b->ArgNames({"pages", "zlib"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchIterations(3));
 }
 
 BENCHMARK(BM_ReportFromFile)->Apply(arguments);

@@ -14,6 +14,8 @@
 #include "view/widget/spellsyntaxhighlighter.h"
 #include "view/widget/wtextedit.h"
 
+#include "bench/benchonce.h"
+
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>
 
@@ -244,7 +246,7 @@ void BM_SpellMarksAgainstPlainHighlighter(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_SpellMarksAgainstPlainHighlighter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SpellMarksAgainstPlainHighlighter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(5));
 
 } // namespace
 

@@ -5,6 +5,8 @@
 // built by QUiLoader over a QStandardItemModel of those rows behind a
 // QSortFilterProxyModel, fitted, shown, painted and sorted the same way.
 // Also timed: the shortcuts' load from config.xml.
+#include "bench/benchonce.h"
+
 #include <benchmark/benchmark.h>
 
 #include "exe-monitor/config/configurationmanager.h"
@@ -188,7 +190,7 @@ void BM_WindowAgainstUiLoader(benchmark::State& state)
     state.counters["ratio"] = median(zelTotal) / median(peerTotal);
 }
 
-BENCHMARK(BM_WindowAgainstUiLoader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_WindowAgainstUiLoader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(20));
 
 void BM_ShortcutsLoad(benchmark::State& state)
 {
@@ -197,7 +199,7 @@ void BM_ShortcutsLoad(benchmark::State& state)
     state.counters["shortcuts"] = model()->rowCount();
 }
 
-BENCHMARK(BM_ShortcutsLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ShortcutsLoad)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(10));
 
 } // namespace
 

@@ -23,7 +23,8 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 start=$(date +%s)
-# The benchmarks are compiled (never run) so that they cannot rot.
+# The benchmarks are compiled, and run once at their smallest size by CTest
+# (label "bench"), so that they cannot rot.
 bash "$ZEL_SRC/scripts/build.sh" -DZEL_BUILD_BENCH=ON "${cmake_args[@]}"
 built=$(date +%s)
 
