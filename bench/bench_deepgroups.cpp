@@ -7,10 +7,9 @@
 // their ratio, and the heap the client's window holds once painted; the
 // client's time per node should stay flat as the depth grows.
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
-
-#include "bench/benchonce.h"
 
 #include <benchmark/benchmark.h>
 

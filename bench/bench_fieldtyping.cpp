@@ -4,11 +4,10 @@
 // same run, offscreen. Reports keys per second for both and the ratio of the
 // times per key (goal: at most 1.5).
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "bench/offscreenbench.h"
 #include "controller/cfeaui.h"
-
-#include "bench/benchonce.h"
 
 #include <benchmark/benchmark.h>
 

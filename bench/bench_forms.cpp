@@ -10,11 +10,10 @@
 // which splits building the widgets from showing and painting them.
 // The leaf kind is a parameter: --leaf=rectangle (default) or --leaf=label.
 
+#include "bench/benchonce.h"
 #include "bench/formgenerator.h"
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
-
-#include "bench/benchonce.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,10 +10,9 @@
 // against QSpinBox, TimeEdit against QTimeEdit, ButtonEdit against QLineEdit
 // with a QToolButton beside it. Runs on a private X server.
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
-
-#include "bench/benchonce.h"
 
 #include <benchmark/benchmark.h>
 

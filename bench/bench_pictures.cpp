@@ -6,12 +6,11 @@
 // same load; Qt's pixmap cache is emptied before each side. Runs on a
 // private X server.
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "view/widget/wpushbutton.h"
-
-#include "bench/benchonce.h"
 
 #include <benchmark/benchmark.h>
 

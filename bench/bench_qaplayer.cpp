@@ -8,14 +8,13 @@
 // the player's time per event at 5,000 events against 500 (goal: within
 // 20%).
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "bench/offscreenbench.h"
 #include "controller/cfeaui.h"
 #include "controller/controllerui.h"
 #include "controller/timermanager.h"
 #include "controller/view.h"
-
-#include "bench/benchonce.h"
 
 #include <benchmark/benchmark.h>
 

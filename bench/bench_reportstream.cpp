@@ -4,6 +4,7 @@
 // the first loaded page, and the heap the loading report takes: its peak and
 // what the loaded report keeps per page.
 
+#include "bench/benchonce.h"
 #include "tests/support/reportstreamgenerator.h"
 
 #include "quirelle/report/rwreport.h"
@@ -16,8 +17,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-
-#include "bench/benchonce.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,13 +8,12 @@
 // ratio (goal: at most 1.5), and the median and 99th percentile of a key
 // typed at the end of the text in each.
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "bench/offscreenbench.h"
 #include "controller/cfeaui.h"
 #include "view/widget/spellsyntaxhighlighter.h"
 #include "view/widget/wtextedit.h"
-
-#include "bench/benchonce.h"
 
 #include <benchmark/benchmark.h>
 #include <hunspell/hunspell.hxx>

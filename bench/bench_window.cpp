@@ -5,10 +5,9 @@
 // built by QUiLoader over a QStandardItemModel of those rows behind a
 // QSortFilterProxyModel, fitted, shown, painted and sorted the same way.
 // Also timed: the shortcuts' load from config.xml.
-#include "bench/benchonce.h"
-
 #include <benchmark/benchmark.h>
 
+#include "bench/benchonce.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/config/shortcut.h"
