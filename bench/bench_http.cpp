@@ -287,7 +287,7 @@ int main(int argc, char** argv)
     if (!servers.startNginx()) {
         // Run once under CTest, an absent peer skips it (SKIP_REGULAR_EXPRESSION).
         if (!servers.missing().isEmpty()) {
-            std::printf("skipped: needs %s\n", qPrintable(servers.missing()));
+            std::printf("%s skipped: needs %s\n", argv[0], qPrintable(servers.missing()));
             return 0;
         }
         std::printf("nginx did not start: %s\n", qPrintable(servers.failure()));
