@@ -8,6 +8,7 @@
 // then the loader, so both see the same load. Also reported: the client's
 // update cycle for one batch that changes the state of one action.
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
 
@@ -173,7 +174,7 @@ void BM_ActionsAgainstUiLoader(benchmark::State& state)
     state.counters["uiloader_widgets"] = loader.widgets;
 }
 
-BENCHMARK(BM_ActionsAgainstUiLoader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_ActionsAgainstUiLoader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(15));
 
 } // namespace
 

@@ -7,6 +7,7 @@
 // their ratio, and the heap the client's window holds once painted; the
 // client's time per node should stay flat as the depth grows.
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
 
@@ -150,7 +151,7 @@ void BM_DeepGroups(benchmark::State& state)
     state.counters["zel_heap_kib_per_level"] = OffscreenBench::median(heap) * 1024 / depth;
 }
 
-BENCHMARK(BM_DeepGroups)->Arg(100)->Arg(300)->Arg(900)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeepGroups)->Arg(100)->Arg(300)->Arg(900)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // same run, offscreen. Reports keys per second for both and the ratio of the
 // times per key (goal: at most 1.5).
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "bench/offscreenbench.h"
 #include "controller/cfeaui.h"
@@ -103,7 +104,7 @@ void BM_TypingAgainstMaskedLineEdit(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_TypingAgainstMaskedLineEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TypingAgainstMaskedLineEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(5));
 
 } // namespace
 

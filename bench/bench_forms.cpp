@@ -10,6 +10,7 @@
 // which splits building the widgets from showing and painting them.
 // The leaf kind is a parameter: --leaf=rectangle (default) or --leaf=label.
 
+#include "bench/benchonce.h"
 #include "bench/formgenerator.h"
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
@@ -243,7 +244,7 @@ void BM_FormAgainstUiLoader(benchmark::State& state)
                 loader.shown.width(), loader.shown.height());
 }
 
-BENCHMARK(BM_FormAgainstUiLoader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_FormAgainstUiLoader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(15));
 
 } // namespace
 

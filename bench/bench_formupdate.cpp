@@ -10,6 +10,7 @@
 // against QSpinBox, TimeEdit against QTimeEdit, ButtonEdit against QLineEdit
 // with a QToolButton beside it. Runs on a private X server.
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
 
@@ -53,7 +54,7 @@ int const kRadioItems = 3;
 int const kTimeoutMs = 60000;
 QString const kWindowName = QStringLiteral("update_Window");
 
-int const kFieldCount = 1000;
+int const kFieldCount = benchSize(1000, 100);
 
 QVector<Field> layOut(QVector<Kind> const& kinds);
 
@@ -62,7 +63,7 @@ QVector<Field> layOut(QVector<Kind> const& kinds);
 QVector<Field> mixedFields()
 {
     QVector<Kind> kinds;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < kFieldCount / 20; ++i) {
         for (int e = 0; e < 12; ++e)
             kinds << Edit;
         kinds << Label << Label << Label << CheckBox << CheckBox << ComboBox << ComboBox << RadioGroup;
@@ -397,23 +398,23 @@ void BM_FormUpdateOneKind(benchmark::State& state, Kind kind)
     runFormUpdate(state, fieldsOf(kind));
 }
 
-BENCHMARK(BM_FormUpdateAgainstPlainWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FormUpdateAgainstPlainWidgets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(20));
 BENCHMARK_CAPTURE(BM_FormUpdateOneKind, DateEdit, DateEdit)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(benchIterations(20));
 BENCHMARK_CAPTURE(BM_FormUpdateOneKind, SpinEdit, SpinEdit)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(benchIterations(20));
 BENCHMARK_CAPTURE(BM_FormUpdateOneKind, TimeEdit, TimeEdit)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(benchIterations(20));
 BENCHMARK_CAPTURE(BM_FormUpdateOneKind, ButtonEdit, ButtonEdit)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+    ->Iterations(benchIterations(20));
 
 } // namespace
 

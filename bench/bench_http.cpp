@@ -9,6 +9,7 @@
 //     resident memory over the body's size during each side's requests.
 // Prints requests per second, times and the ratios, the wake-ups of the
 // process's threads per small request on each side; the load average too.
+#include "bench/benchonce.h"
 #include "controller/http/fhttp.h"
 #include "controller/http/networkauthentication.h"
 #include "tests/httpsupport/httpclient.h"
@@ -80,9 +81,9 @@ double fhttpRound(HttpClient& client, const QString& url, int count)
     return clock.nsecsElapsed() / 1e9;
 }
 
-void requests(HttpServers& servers, const char* name, const QString& path)
+bool requests(HttpServers& servers, const char* name, const QString& path)
 {
-    const int total = 10000, round = 500;
+    const int total = benchSize(10000, 20), round = benchSize(500, 10);
     const QString url = QStringLiteral("http://127.0.0.1:%1%2").arg(servers.nginxPort()).arg(path);
     HttpClient client;
     CURL* curl = curl_easy_init();
@@ -95,7 +96,7 @@ void requests(HttpServers& servers, const char* name, const QString& path)
         const double b = curlRound(curl, url.toLatin1(), round);
         if (a < 0 || b < 0) {
             std::printf("%s: a request failed\n", name);
-            return;
+            return false;
         }
         ours += a;
         theirs += b;
@@ -106,14 +107,16 @@ void requests(HttpServers& servers, const char* name, const QString& path)
     std::printf("%-8s FHttp %8.0f req/s   libcurl %8.0f req/s   ratio %.2f   wake-ups per request %.1f / %.1f\n",
                 name, total / ours, total / theirs, theirs / ours, double(ourWakeUps) / total,
                 double(theirWakeUps) / total);
+    return true;
 }
 
-void gzipBody()
+bool gzipBody()
 {
     QByteArray text;
-    for (int i = 0; text.size() < 8 * 1024 * 1024; ++i)
+    const int size = benchSize(8, 1) * 1024 * 1024;
+    for (int i = 0; text.size() < size; ++i)
         text += "line " + QByteArray::number(i) + " of a report that compresses as reports do\n";
-    text.truncate(8 * 1024 * 1024);
+    text.truncate(size);
     QByteArray compressed(int(compressBound(uLong(text.size()))) + 64, Qt::Uninitialized);
     z_stream out{};
     deflateInit2(&out, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
@@ -143,13 +146,13 @@ void gzipBody()
     HttpClient client;
     const QString url = QStringLiteral("http://127.0.0.1:%1/gz").arg(server.serverPort());
     client.get(url); // connect once; measure on the kept connection
-    const int runs = 10;
+    const int runs = benchIterations(10);
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < runs; ++i)
         if (client.get(url).body.size() != text.size()) {
             std::printf("gzip: wrong body\n");
-            return;
+            return false;
         }
     const double ours = clock.nsecsElapsed() / 1e9 / runs;
     QByteArray inflated(text.size() + 1, Qt::Uninitialized);
@@ -170,6 +173,7 @@ void gzipBody()
     const double theirs = clock.nsecsElapsed() / 1e9 / runs;
     std::printf("gzip 8 MiB chunked: reading code %.1f ms (socket included)   zlib inflate %.1f ms   ratio %.2f\n",
                 ours * 1000, theirs * 1000, theirs / ours);
+    return true;
 }
 
 // The peak resident set since the last reset, in bytes.
@@ -201,9 +205,9 @@ void resetPeakResident()
         refs.write("5");
 }
 
-void largeBody(HttpServers& servers)
+bool largeBody(HttpServers& servers)
 {
-    const int size = 128 * 1024 * 1024;
+    const int size = benchSize(128, 4) * 1024 * 1024;
     {
         QFile file(servers.folder() + QStringLiteral("/www/big128m"));
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -232,10 +236,10 @@ void largeBody(HttpServers& servers)
     if (client.get(url, HttpHeaderData(), wait).body.size() != size || curl_easy_perform(curl) != CURLE_OK
         || curlBody.size() != size) {
         std::printf("128 MiB: a request failed\n");
-        return;
+        return false;
     }
     curlBody = QByteArray();
-    const int runs = 5;
+    const int runs = benchIterations(5);
     double ours = 0, theirs = 0;
     qint64 ourPeak = 0, theirPeak = 0;
     QElapsedTimer clock;
@@ -248,7 +252,7 @@ void largeBody(HttpServers& servers)
         if (fetched.error != AbstractNetworker::NO_ERROR || fetched.body.size() != size) {
             std::printf("128 MiB: FHttp failed (%d, %d bytes, finished %d)\n", int(fetched.error),
                         fetched.body.size(), int(fetched.finished));
-            return;
+            return false;
         }
         // libcurl holds nothing between requests: its peak counts from now.
         resetPeakResident();
@@ -261,7 +265,7 @@ void largeBody(HttpServers& servers)
         theirPeak = qMax(theirPeak, peakResident() - curlBase);
         if (code != CURLE_OK || curlBody.size() != size) {
             std::printf("128 MiB: libcurl failed\n");
-            return;
+            return false;
         }
         curlBody = QByteArray();
     }
@@ -269,6 +273,7 @@ void largeBody(HttpServers& servers)
     const double mb = double(size) * runs / (1024 * 1024);
     std::printf("128 MiB kept: FHttp %6.0f MB/s (peak %.2fx body)   libcurl %6.0f MB/s (peak %.2fx body)   ratio %.2f\n",
                 mb / ours, double(ourPeak) / size, mb / theirs, double(theirPeak) / size, theirs / ours);
+    return true;
 }
 
 } // namespace
@@ -280,16 +285,19 @@ int main(int argc, char** argv)
     curl_global_init(CURL_GLOBAL_DEFAULT);
     HttpServers servers;
     if (!servers.startNginx()) {
-        std::printf("needs %s\n", qPrintable(servers.missing()));
+        // Run once under CTest, an absent peer skips it (SKIP_REGULAR_EXPRESSION).
+        if (!servers.missing().isEmpty()) {
+            std::printf("%s skipped: needs %s\n", argv[0], qPrintable(servers.missing()));
+            return 0;
+        }
+        std::printf("nginx did not start: %s\n", qPrintable(servers.failure()));
         return 1;
     }
     QFile load(QStringLiteral("/proc/loadavg"));
     load.open(QIODevice::ReadOnly);
     std::printf("load average: %s", load.readAll().constData());
-    requests(servers, "1 KiB", QStringLiteral("/small"));
-    requests(servers, "64 KiB", QStringLiteral("/big64k"));
-    gzipBody();
-    largeBody(servers);
+    bool const ok = requests(servers, "1 KiB", QStringLiteral("/small"))
+        && requests(servers, "64 KiB", QStringLiteral("/big64k")) && gzipBody() && largeBody(servers);
     curl_global_cleanup();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // nodes, updates 100,000 attributes and removes the tree. The baseline reads
 // the same tree as an XML document with QXmlStreamReader (tokenising only).
 
+#include "bench/benchonce.h"
 #include "controller/auiconnection.h"
 #include "controller/view.h"
 #include "view/tree/parser.h"
@@ -115,10 +116,13 @@ void BM_OrdersBuildUpdateRemove(benchmark::State& state)
         auto t1 = std::chrono::steady_clock::now();
         parseAll(parser, s.update);
         auto t2 = std::chrono::steady_clock::now();
+        // The root keeps the nodes the client makes for it (its local
+        // actions); the window takes its form, grids and labels with it.
+        int const kept = view.nodeCount() - (2 + kGroups * (kLabelsPerGroup + 1));
         if (!parser.parse(s.remove))
             qFatal("remove failed");
         auto t3 = std::chrono::steady_clock::now();
-        if (view.nodeCount() != 1)
+        if (view.nodeCount() != kept || view.containsNode(1))
             qFatal("tree not removed");
         buildSeconds += std::chrono::duration<double>(t1 - t0).count();
         updateSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -133,7 +137,7 @@ void BM_OrdersBuildUpdateRemove(benchmark::State& state)
     state.counters["remove_nodes/s"] = nodes / (removeSeconds / n);
     state.counters["build_ms"] = buildSeconds / n * 1e3;
 }
-BENCHMARK(BM_OrdersBuildUpdateRemove)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OrdersBuildUpdateRemove)->Unit(benchmark::kMillisecond)->Apply(benchMinTime<2>);
 
 // Baseline: tokenising the same tree as XML.
 void BM_XmlTokenise(benchmark::State& state)
@@ -155,7 +159,7 @@ void BM_XmlTokenise(benchmark::State& state)
                                                    benchmark::Counter::kIsRate);
     benchmark::DoNotOptimize(tokens);
 }
-BENCHMARK(BM_XmlTokenise)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_XmlTokenise)->Unit(benchmark::kMillisecond)->Apply(benchMinTime<2>);
 
 } // namespace
 

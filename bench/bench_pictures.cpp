@@ -6,6 +6,7 @@
 // same load; Qt's pixmap cache is emptied before each side. Runs on a
 // private X server.
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "controller/cfeaui.h"
 #include "exe-monitor/foundation/connectionsettings.h"
@@ -200,7 +201,7 @@ void BM_PicturesAgainstPlainButtons(benchmark::State& state)
     reportAgainstQt(state, "pictures", zel, qt);
 }
 
-BENCHMARK(BM_PicturesAgainstPlainButtons)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PicturesAgainstPlainButtons)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(5));
 
 } // namespace
 

@@ -8,6 +8,7 @@
 // the player's time per event at 5,000 events against 500 (goal: within
 // 20%).
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "bench/offscreenbench.h"
 #include "controller/cfeaui.h"
@@ -235,7 +236,7 @@ void BM_PlayEventListAgainstQTest(benchmark::State& state)
     session.close();
 }
 
-BENCHMARK(BM_PlayEventListAgainstQTest)->Arg(100)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlayEventListAgainstQTest)->Arg(benchSize(100, 10))->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // the first loaded page, and the heap the loading report takes: its peak and
 // what the loaded report keeps per page.
 
+#include "bench/benchonce.h"
 #include "tests/support/reportstreamgenerator.h"
 
 #include "quirelle/report/rwreport.h"
@@ -187,7 +188,7 @@ void arguments(benchmark::internal::Benchmark* b)
     for (int pages : {1000, 10000})
         for (int compressed : {0, 1})
             b->Args({pages, compressed});
-    b->ArgNames({"pages", "zlib"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    b->ArgNames({"pages", "zlib"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(benchIterations(3));
 }
 
 BENCHMARK(BM_ReportFromFile)->Apply(arguments);

@@ -8,6 +8,7 @@
 // ratio (goal: at most 1.5), and the median and 99th percentile of a key
 // typed at the end of the text in each.
 
+#include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "bench/offscreenbench.h"
 #include "controller/cfeaui.h"
@@ -244,7 +245,7 @@ void BM_SpellMarksAgainstPlainHighlighter(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_SpellMarksAgainstPlainHighlighter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SpellMarksAgainstPlainHighlighter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(5));
 
 } // namespace
 

@@ -2,6 +2,8 @@
 // Widgets program that listens: a QApplication and a QTcpServer. Both run as
 // whole processes (offscreen), timed from the start to the line that says
 // they listen; the process is then killed.
+#include "bench/benchonce.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -85,7 +87,7 @@ void BM_ZelStartupAgainstFloor(benchmark::State& state)
     state.counters["ratio"] = median(zel) / median(floor);
 }
 
-BENCHMARK(BM_ZelStartupAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ZelStartupAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(30));
 
 // The floor: a Widgets application that listens and says so.
 int floorProgram(int argc, char** argv, quint16 port)

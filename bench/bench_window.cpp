@@ -7,6 +7,7 @@
 // Also timed: the shortcuts' load from config.xml.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchonce.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/config/shortcut.h"
@@ -188,7 +189,7 @@ void BM_WindowAgainstUiLoader(benchmark::State& state)
     state.counters["ratio"] = median(zelTotal) / median(peerTotal);
 }
 
-BENCHMARK(BM_WindowAgainstUiLoader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_WindowAgainstUiLoader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(20));
 
 void BM_ShortcutsLoad(benchmark::State& state)
 {
@@ -197,7 +198,7 @@ void BM_ShortcutsLoad(benchmark::State& state)
     state.counters["shortcuts"] = model()->rowCount();
 }
 
-BENCHMARK(BM_ShortcutsLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ShortcutsLoad)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(10));
 
 } // namespace
 

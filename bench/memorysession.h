@@ -8,6 +8,7 @@
 #include "bench/offscreenbench.h"
 #include "controller/sessiontransport.h"
 #include "exe-monitor/foundation/diagnostics.h"
+#include "tests/common/testutil.h"
 #include "tests/support/privatedisplay.h"
 
 #include <benchmark/benchmark.h>
@@ -182,9 +183,15 @@ inline int runBenchmarks(int argc, char** argv, char const* platform)
 // The same on a private X server.
 inline int runOnPrivateDisplay(int argc, char** argv)
 {
+    // Run once under CTest, an absent X server skips the benchmark.
+    QString const absent = TestUtil::absentProgram({QStringLiteral("Xvfb"), QStringLiteral("xdotool")});
+    if (!absent.isEmpty()) {
+        std::printf("%s skipped: needs %s\n", argv[0], qPrintable(absent));
+        return 0;
+    }
     PrivateDisplay display;
     if (!display.start()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+        std::fprintf(stderr, "Xvfb did not start: %s\n", qPrintable(display.failure()));
         return 1;
     }
     qputenv("DISPLAY", display.name().toLocal8Bit());

@@ -448,7 +448,9 @@ void View::renderNodes(bool showPass)
                 m_renderList.removeAt(i);
                 continue;
             }
-            if (!node->getMainWidget()) {
+            // A node that an ancestor of the same order drew already (its
+            // widget is made, or it has none of its own) is drawn once.
+            if (!node->getMainWidget() && !node->flags().widgetCreated) {
                 node->checkHiddenAndStretch(false, true);
                 node->updateGraphicalView();
             }

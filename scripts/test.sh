@@ -23,7 +23,8 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 
 start=$(date +%s)
-# The benchmarks are compiled (never run) so that they cannot rot.
+# The benchmarks are compiled, and run once at their smallest size by CTest
+# (label "bench"), so that they cannot rot.
 bash "$ZEL_SRC/scripts/build.sh" -DZEL_BUILD_BENCH=ON "${cmake_args[@]}"
 built=$(date +%s)
 
@@ -48,12 +49,13 @@ if [ -n "$sanitize" ] && [ -n "$(ls -A "$reports")" ]; then
 fi
 
 # A skip passes in CTest: list what the run did not run (QtTest's "SKIP"
-# lines of every test's output), so that a green run shows it.
+# lines of every test's output, a benchmark's "<program> skipped: needs"),
+# so that a green run shows it.
 report_skipped() {
   local log="$ZEL_BUILD/Testing/Temporary/LastTest.log"
   [ -f "$log" ] || return 0
   local skipped
-  skipped=$(grep -E '^SKIP +: ' "$log" | sed -E 's/^SKIP +: //' | sort -u || true)
+  skipped=$(grep -E '^SKIP +: | skipped: needs ' "$log" | sed -E 's/^SKIP +: //' | sort -u || true)
   if [ -n "$skipped" ]; then
     echo "=== skipped tests ($(printf '%s\n' "$skipped" | wc -l)):"
     printf '%s\n' "$skipped"

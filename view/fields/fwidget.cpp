@@ -62,20 +62,24 @@ bool isTrue(Node const* node, char const* name)
 }
 
 // What a decoration's pixel width depends on: the font, the width in
-// characters and its sample text.
+// characters, its sample text, and without a sample the decoration's kind
+// (its tag), whose default measures another text (a spin field digits, a
+// time field a time).
 struct PixelWidthKey {
     QFont font;
     int length;
     QString sample;
+    char const* kind;
     bool operator==(PixelWidthKey const& other) const
     {
-        return length == other.length && sample == other.sample && font == other.font;
+        return length == other.length && kind == other.kind && sample == other.sample && font == other.font;
     }
 };
 
 uint qHash(PixelWidthKey const& key, uint seed = 0)
 {
-    return ::qHash(key.font, seed) ^ ::qHash(key.length, seed) ^ ::qHash(key.sample, seed);
+    return ::qHash(key.font, seed) ^ ::qHash(key.length, seed) ^ ::qHash(key.sample, seed)
+        ^ ::qHash(static_cast<void const*>(key.kind), seed);
 }
 
 // Measuring a sample text shapes it anew each time (about 7 % of what a
@@ -85,8 +89,10 @@ int measuredPixelWidth(Decoration const* decoration, QFont const& font)
 {
     static QHash<PixelWidthKey, int> widths;
     int const length = decoration->getAdjustedWidth();
-    bool const sampled = decoration->hasAUISample() && decoration->isAUISampleUsed();
-    PixelWidthKey key{font, length, sampled ? decoration->getAUISample() : QString()};
+    bool const sampled = decoration->hasAUISample() && decoration->isAUISampleUsed()
+        && !decoration->getAUISample().isEmpty();
+    PixelWidthKey key{font, length, sampled ? decoration->getAUISample() : QString(),
+                      sampled ? nullptr : decoration->getTag()};
     auto it = widths.constFind(key);
     if (it != widths.constEnd())
         return it.value();

@@ -381,7 +381,7 @@ void NGroup::applyColor(WColor const& foreground, WColor const& background)
 {
     if (!m_frame)
         return;
-    Utilities::setWidgetForeAndBack(m_frame, foreground, background, QPalette::All);
+    m_frame->setColors(foreground, background);
     Utilities::setWidgetForeAndBack(m_frame->getGroupBox(), foreground, background, QPalette::All);
 }
 

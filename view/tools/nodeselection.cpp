@@ -6,6 +6,7 @@
 #include "view/fields/decoration.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/boxcontainer.h"
+#include "view/forms/ngroup.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/nmatrix.h"
 #include "view/tables/wtablemodel.h"
@@ -149,6 +150,11 @@ void NodeSelection::addBlinkNode(Shared<Node> const& node)
         if (widget) {
             WBaseGrid* grid = nullptr;
             WBoxLayout* box = nullptr;
+            // A group's main widget is its inner grid, or its parent's grid
+            // when its children lie there: the box around them shows the
+            // group.
+            if (auto* const group = dynamic_cast<NGroup*>(shown.node()); group && group->getFrame())
+                widget = group->getFrame()->getGroupBox();
             if (tag == NName::NodeGroup || tag == NName::NodeGrid || tag == NName::NodeScrollGrid)
                 grid = shown->getGrid();
             else if (auto* boxNode = dynamic_cast<BoxContainer*>(shown.node()))

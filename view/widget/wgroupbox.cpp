@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
@@ -198,6 +199,37 @@ void WGroupFrame::lift(QWidget* parent, QWidget* hostGrid, WGroupFrame* hostFram
         hostFrame->m_liftedFrames.removeAll(QPointer<WGroupFrame>());
         hostFrame->m_liftedFrames.append(this);
     }
+    if (hostGrid) {
+        hostGrid->installEventFilter(this);
+        m_ownPalette = palette();
+        followHostPalette();
+    }
+}
+
+void WGroupFrame::setColors(QColor const& foreground, QColor const& background)
+{
+    // A lifted frame's palette has every role set: the group's own roles
+    // start from what the group set before.
+    QPalette start = m_hostGrid ? m_ownPalette : palette();
+    Utilities::setWidgetForeAndBack(this, foreground, background, QPalette::All, &start);
+}
+
+void WGroupFrame::followHostPalette()
+{
+    if (!m_hostGrid)
+        return;
+    QPalette inherited = m_ownPalette.resolve(m_hostGrid->palette());
+    inherited.resolve((1u << QPalette::NColorRoles) - 1);
+    m_followedPalette = inherited;
+    QScopedValueRollback<bool> const following(m_followingHost, true);
+    setPalette(inherited);
+}
+
+bool WGroupFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_hostGrid && event->type() == QEvent::PaletteChange)
+        followHostPalette();
+    return WGrid::eventFilter(watched, event);
 }
 
 void WGroupFrame::setVisible(bool visible)
@@ -223,6 +255,15 @@ bool WGroupFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest)
         invalidateHostLayout();
+    // A palette set from outside (the group's colours, a reset) names the
+    // frame's own roles; a new background or foreground role sends the
+    // event too and leaves the palette as it was.
+    if (event->type() == QEvent::PaletteChange && m_hostGrid && !m_followingHost) {
+        QPalette const now = palette();
+        if (now.resolve() != m_followedPalette.resolve() || !(now == m_followedPalette))
+            m_ownPalette = now;
+        followHostPalette();
+    }
     return WGrid::event(event);
 }
 

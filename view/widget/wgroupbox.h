@@ -76,8 +76,10 @@ private:
 // A frame may be lifted: a child of an ancestor of its host grid (the grid
 // of the enclosing group) instead of the host itself, placed in the host's
 // layout by a WLiftedItem. It then shows only while the frame of the
-// enclosing group shows, and a change of its measures reaches the host's
-// layout as a child's would.
+// enclosing group shows, a change of its measures reaches the host's
+// layout as a child's would, and it takes the colours it does not set
+// itself from the host, as a child would (never from the widget it is a
+// child of).
 class WGroupFrame : public WGrid {
     Q_OBJECT
 public:
@@ -91,15 +93,21 @@ public:
     bool isLifted() const { return m_hostGrid; }
 
     void setVisible(bool visible) override;
+    // The group's own colours; an invalid colour is not set.
+    void setColors(QColor const& foreground, QColor const& background);
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Shown when asked to be and the enclosing frame is; passes it on to
     // the frames lifted out of this one.
     void applyVisibility();
     void invalidateHostLayout();
+    // A lifted frame's palette: its own roles over the host's palette, every
+    // role set so that the parent's never shows through.
+    void followHostPalette();
 
     WGroupBox* m_groupBox;
     QPointer<QWidget> m_hostGrid;
@@ -107,6 +115,11 @@ private:
     QList<QPointer<WGroupFrame>> m_liftedFrames;
     bool m_shownAsked = true;
     bool m_shown = true;
+    // A lifted frame's own roles (the palette's resolve mask) and colours.
+    QPalette m_ownPalette;
+    // The palette the frame last took from its host.
+    QPalette m_followedPalette;
+    bool m_followingHost = false;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "controller/controllerui.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/formfixture.h"
+#include "view/fields/decoration.h"
 #include "view/fields/formelement.h"
 #include "view/fields/fprogressbar.h"
 #include "view/fields/fslider.h"
@@ -197,6 +198,43 @@ private slots:
         NumberProgram spin(QStringLiteral("{SpinEdit 5 {{width \"6\"}} {}}"));
         auto* spinNode = dynamic_cast<NSpinEdit*>(spin.program.node(5).node());
         QCOMPARE(spinNode->getDefaultPixelWidth(metrics, 6), metrics.boundingRect(QStringLiteral("000000")).width());
+    }
+
+    // A field's width is measured once per process for what it depends on:
+    // an Edit and a spin or time field of the same width and font, built in
+    // either order, each measure their own text (digits, a time, "M"s).
+    void widthsWhateverKindCameFirst_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("width"); // one per row: the measures stay for the process
+        QTest::newRow("edit, then spin") << "Edit" << "SpinEdit" << 11;
+        QTest::newRow("spin, then edit") << "SpinEdit" << "Edit" << 12;
+        QTest::newRow("edit, then time") << "Edit" << "TimeEdit" << 13;
+        QTest::newRow("time, then edit") << "TimeEdit" << "Edit" << 14;
+        QTest::newRow("time, then spin") << "TimeEdit" << "SpinEdit" << 15;
+    }
+    void widthsWhateverKindCameFirst()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, width);
+        FormProgram program(QStringLiteral("{Form 2 {{name \"f\"}} {{Grid 3 {} {"
+                                           "{FormField 4 {{name \"a\"}{colName \"a\"}} {{%1 5 {{width \"%3\"}} {}}}}"
+                                           "{FormField 6 {{name \"b\"}{colName \"b\"}} "
+                                           "{{%2 7 {{posY \"1\"}{width \"%3\"}} {}}}}}}}}")
+                                .arg(first, second)
+                                .arg(width));
+        QVERIFY(program.ok);
+        for (int id : {4, 6}) {
+            auto* const holder = dynamic_cast<FormElement*>(program.node(id).node());
+            FWidget* const adapter = holder ? holder->getFWidget() : nullptr;
+            QVERIFY(adapter && adapter->getWidget());
+            Decoration const* const decoration = adapter->getDecoration().data();
+            QFontMetrics const metrics(adapter->getWidget()->font());
+            int const own = decoration->getPixelWidth(metrics, decoration->getAdjustedWidth());
+            QCOMPARE(adapter->FWidget::getPixelWidth(), own + 2 * adapter->getFrameWidth());
+        }
     }
 
     // Copying copies the value as the runtime reads it: a progress bar's

@@ -349,6 +349,55 @@ private slots:
         }
     }
 
+    // A group's colour reaches the unstyled widgets of the groups inside it,
+    // however deep, as if every frame were nested (lifted frames follow the
+    // group around them, not the one whose grid they lie on), and a deeper
+    // group's own colour stays its own.
+    void deepGroupsTakeTheColourOfTheGroupAround_data()
+    {
+        QTest::addColumn<int>("red");
+        QTest::addColumn<int>("blue");
+        int const depth = NGroup::kFrameNestingDepth;
+        QTest::newRow("above the lifted levels") << 2 << depth + 3;
+        QTest::newRow("the first lifted level") << depth + 1 << depth + 3;
+        QTest::newRow("deeper, a lifted level inside") << depth + 2 << depth + 4;
+    }
+    void deepGroupsTakeTheColourOfTheGroupAround()
+    {
+        QFETCH(int, red);
+        QFETCH(int, blue);
+        int const depth = 2 * NGroup::kFrameNestingDepth;
+        QString nested;
+        for (int level = depth - 1; level >= 0; --level) {
+            QString attributes = level ? QStringLiteral("{posY \"1\"}") : QString();
+            if (level == red || level == blue)
+                attributes += QStringLiteral("{style \"%1\"}").arg(level == red ? "red" : "blue");
+            nested = group(100 + level, attributes, button(500 + level, 0, 0) + nested);
+        }
+        auto style = [](int id, char const* name) {
+            return QStringLiteral("{Style %1 {{name \"Group.%2\"}} {{StyleAttribute %3 {{name \"textColor\"}"
+                                  "{value \"%2\"}} {}}}}")
+                .arg(id)
+                .arg(name)
+                .arg(id + 1);
+        };
+        GroupSession s(nested, QStringLiteral("{StyleList 2 {} {%1%2}}").arg(style(3, "red"), style(5, "blue")));
+        auto colour = [&s](int level) {
+            QWidget* const field = s.node(500 + level)->getMainWidget();
+            return field->palette().color(field->foregroundRole());
+        };
+        QColor const unstyled = colour(0);
+        QVERIFY(unstyled != QColor(Qt::red) && unstyled != QColor(Qt::blue));
+        for (int level = 0; level < depth; ++level) {
+            QColor const expected = level < red ? unstyled : level < blue ? QColor(Qt::red) : QColor(Qt::blue);
+            QVERIFY2(colour(level) == expected, qPrintable(QStringLiteral("level %1").arg(level)));
+        }
+        // A later colour of the group around reaches the levels below it.
+        s.group(100 + red)->applyColor(WColor(QColor(Qt::green)), WColor());
+        QCOMPARE(colour(blue - 1), QColor(Qt::green));
+        QCOMPARE(colour(blue), QColor(Qt::blue));
+    }
+
     // A lifted group's frame shows only while the groups around it show,
     // and keeps its own "hidden".
     void deepGroupsHideWithTheGroupAround()

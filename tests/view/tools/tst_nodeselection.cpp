@@ -1,6 +1,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/boxfixture.h"
 #include "view/forms/boxcontainer.h"
+#include "view/forms/ngroup.h"
 #include "view/tools/nodeselection.h"
 #include "view/widget/wboxlayout.h"
 #include "view/widget/wlabel.h"
@@ -95,6 +96,39 @@ private slots:
             phases += layout->isDebugOn() ? QLatin1Char('+') : QLatin1Char('-');
         QCOMPARE(phases, QStringLiteral("-+-+-+-+-"));
         QVERIFY(session.widget(23)->findChildren<QFrame*>().isEmpty());
+    }
+
+    // A group blinks its box, whether its children lie in its own grid or
+    // in its parent's, never the grid that holds them.
+    void groupBox_data()
+    {
+        QTest::addColumn<QString>("children");
+        QTest::addColumn<int>("group");
+        QTest::newRow("own grid") << QStringLiteral("{Group 25 {} {{Button 26 {} {}}}}") << 25;
+        QTest::newRow("children in the parent's grid")
+            << QStringLiteral("{Group 25 {} {{Group 27 {{gridChildrenInParent \"1\"}} {{Button 28 {} {}}}}}}") << 27;
+    }
+    void groupBox()
+    {
+        QFETCH(QString, children);
+        QFETCH(int, group);
+        FormSession session(children);
+        QVERIFY(session.ok);
+        auto* const node = session.as<NGroup>(group);
+        QVERIFY(node && node->getFrame());
+        WGroupBox* const box = node->getFrame()->getGroupBox();
+        NodeSelection* const selection = session.view.getNodeSelection();
+        selection->setNodeSelection(session.node(group), true);
+        QCOMPARE(selection->getBlinkList().size(), 1);
+        QCOMPARE(selection->getBlinkList().first()->widget.data(), static_cast<QWidget*>(box));
+        QString phases;
+        while (int const id = selection->getTimerId()) {
+            QTimerEvent event(id);
+            QCoreApplication::sendEvent(selection, &event);
+            phases += isRed(box) ? QLatin1Char('+') : QLatin1Char('-');
+            QVERIFY(!isRed(node->getMainWidget()));
+        }
+        QCOMPARE(phases, QStringLiteral("-+-+-+-+-"));
     }
 
     // A form field blinks through its line edit; a screen array shown as

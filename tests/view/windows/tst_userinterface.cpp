@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -239,6 +240,38 @@ private slots:
         program.root()->showNode();
         QVERIFY(!mainWindow->isVisible());
         QCOMPARE(mainWindow->windowTitle(), QStringLiteral("App"));
+    }
+
+    // A node without a widget of its own (of an unknown class) appended in
+    // the root's order is drawn with the root, once: the Window below it
+    // makes as many main windows as it would directly below the root, and
+    // they go with the session.
+    void nodeWithoutWidgetInTheRootsOrderDrawnOnce_data()
+    {
+        QTest::addColumn<QString>("orders");
+        QTest::newRow("window below the root") << QStringLiteral("{an -1 UserInterface 0 {} {{Window 1 {} {}}}}");
+        QTest::newRow("window below an unknown node")
+            << QStringLiteral("{an -1 UserInterface 0 {} {}}{an 0 Foo 5 {} {{Window 1 {} {}}}}");
+    }
+    void nodeWithoutWidgetInTheRootsOrderDrawnOnce()
+    {
+        QFETCH(QString, orders);
+        auto mainWindows = [] {
+            int count = 0;
+            for (QWidget* widget : QApplication::allWidgets())
+                count += qobject_cast<QMainWindow*>(widget) != nullptr;
+            return count;
+        };
+        int const before = mainWindows();
+        {
+            ProgramSession program;
+            QVERIFY(program.parse(orders));
+            program.view.updateGraphicalView();
+            QVERIFY(program.node(1)->getMainWidget());
+            // The program's hidden main window and the Window's.
+            QCOMPARE(mainWindows(), before + 2);
+        }
+        QTRY_COMPARE(mainWindows(), before);
     }
 
     void closingTheContainerLeavesItOpen()
