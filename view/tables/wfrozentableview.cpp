@@ -938,8 +938,11 @@ void WFrozenTableView::updateFrozenGeometry()
         m_right->setGeometry(rightStart, f, rightWidth, h);
     }
     if (c < 1) {
-        // Out of sight rather than hidden, so that it keeps its layout.
+        // Out of sight rather than hidden, so that it keeps its layout; its
+        // bar's strip shows nothing, so neither do the corners that frame it.
         m_center->move(kCenterAway);
+        m_leftCorner->hide();
+        m_rightCorner->hide();
     } else {
         QScrollBar* const bar = horizontalScrollBar();
         if (!bar->isVisible()) {

@@ -7,6 +7,7 @@
 #include "view/tables/ntablecolumn.h"
 #include "view/tables/tableprivatefrozen.h"
 #include "view/tables/wfrozentableview.h"
+#include "view/tables/wheaderview.h"
 #include "view/tables/wtablemodel.h"
 
 #include <QApplication>
@@ -367,6 +368,39 @@ private slots:
         QTRY_COMPARE(shownColumns(view->getPart(WFrozenTableView::Left)), (Columns{3}));
         QCOMPARE(shownColumns(view->getPart(WFrozenTableView::Center)), (Columns{0, 1, 2}));
         QCOMPARE(shownColumns(view->getPart(WFrozenTableView::Right)), (Columns{4}));
+    }
+
+    // While the centre has its horizontal bar, the corner buttons fill the
+    // strip under the frozen parts; once the frozen columns fill the width,
+    // the centre and its bar go out of sight and so do the corners: the
+    // strip shows nothing. Room again brings them back.
+    void frozenColumnsFillingTheWidthShowNoBar()
+    {
+        Session s(frozenOptions(1, 1));
+        QVERIFY(s.start());
+        WFrozenTableView* const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        auto const cornersShown = [view] {
+            int shown = 0;
+            for (FakeCornerButton const* corner :
+                 view->findChildren<FakeCornerButton*>(QString(), Qt::FindDirectChildrenOnly))
+                shown += corner->isVisible() ? 1 : 0;
+            return shown;
+        };
+        WFrozenSubTableView* const center = view->getPart(WFrozenTableView::Center);
+        center->subHeader()->resizeSection(2, 3 * view->width());
+        QTRY_VERIFY(view->horizontalScrollBar()->isVisible());
+        QTRY_COMPARE(cornersShown(), 2);
+
+        WHeaderView* const left = view->getPart(WFrozenTableView::Left)->subHeader();
+        int const before = left->sectionSize(0);
+        left->resizeSection(0, 2 * view->width());
+        QTRY_VERIFY(!view->rect().intersects(center->geometry()));
+        QCOMPARE(cornersShown(), 0);
+
+        left->resizeSection(0, before);
+        QTRY_VERIFY(view->rect().intersects(center->geometry()));
+        QTRY_COMPARE(cornersShown(), 2);
     }
 
     // The header menu offers the freeze entries for the clicked column;
