@@ -110,7 +110,8 @@ Shared<Node> QA::getMatrixNode(int id)
 }
 
 // Alignment answers the test library's old codes: 1 left, 2 right, 4
-// centred.
+// centred; the check state Qt's (0, 1 the third state, 2), -1 for a cell
+// without one.
 QString QA::getWTableItemAttribute(WTableItem const* cell, QString const& attribute)
 {
     if (attribute == QLatin1String("text"))
@@ -129,8 +130,13 @@ QString QA::getWTableItemAttribute(WTableItem const* cell, QString const& attrib
         return cell->getImageName();
     if (attribute == QLatin1String("treeExpanded"))
         return QString::number(cell->getTreeExpanded());
+    if (attribute == QLatin1String("toggleState")) {
+        QVariant const& state = cell->getCheckState();
+        return QString::number(state.isValid() ? state.toInt() : -1);
+    }
     returnError(QStringLiteral("wrong WTableItem attribute:%1, valid attributes are : text, "
-                               "alignment,paletteBackgroundColor, paletteForegroundColor, imageName, treeExpanded")
+                               "alignment,paletteBackgroundColor, paletteForegroundColor, imageName, treeExpanded, "
+                               "toggleState")
                     .arg(attribute));
     return QStringLiteral("error");
 }

@@ -110,6 +110,15 @@ TableRuntime::Options smallTable()
     return options;
 }
 
+// smallTable with a CheckBox column 1 whose rows 0, 1 and 2 show the third
+// state, unchecked and checked.
+TableRuntime::Options checkBoxTable()
+{
+    TableRuntime::Options options = smallTable();
+    options.decorations[1] = "{CheckBox 3001{{width \"6\"}{valueChecked \"r2c1\"}{valueUnchecked \"r1c1\"}}{}}";
+    return options;
+}
+
 // An answer of one STRING #0.
 QString string0(QString const& value)
 {
@@ -209,14 +218,15 @@ private slots:
         QTest::newRow("alignment left") << "alignment" << "1" << QString();
         QTest::newRow("plain cell has no tree state") << "treeExpanded" << "-1" << QString();
         QTest::newRow("no image") << "imageName" << "" << QString();
+        QTest::newRow("no check state") << "toggleState" << "-1" << QString();
         QTest::newRow("names are exact") << "Text" << "error"
                                          << "wrong WTableItem attribute:Text, valid attributes are : text, "
                                             "alignment,paletteBackgroundColor, paletteForegroundColor, imageName, "
-                                            "treeExpanded";
+                                            "treeExpanded, toggleState";
         QTest::newRow("empty name") << "" << "error"
                                     << "wrong WTableItem attribute:, valid attributes are : text, "
                                        "alignment,paletteBackgroundColor, paletteForegroundColor, imageName, "
-                                       "treeExpanded";
+                                       "treeExpanded, toggleState";
     }
     void cellAttributes()
     {
@@ -281,36 +291,80 @@ private slots:
         QCOMPARE(s.qa()->getWTableItemAttribute(right, "alignment"), QStringLiteral("2"));
     }
     // A cell by the id of its Value: a painted cell answers from the model,
-    // ids of the wrong kind or of another column are refused.
+    // ids of the wrong kind or of another column are refused. A check box
+    // cell answers the state its value stands for.
     void tableAttributeById_data()
     {
         QTest::addColumn<QStringList>("params");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("checkBoxes");
 
         QString const column1 = QString::number(TableRuntime::columnId(1));
         QString const value = QString::number(TableRuntime::valueId(1, 2));
-        QTest::newRow("text") << QStringList{"tab", column1, value, "text"} << string0("r2c1");
-        QTest::newRow("alignment") << QStringList{"tab", column1, value, "alignment"} << string0("1");
+        QString const toggle = QStringLiteral("toggleState");
+        QTest::newRow("checked") << QStringList{"tab", column1, value, toggle} << string0("2") << true;
+        QTest::newRow("unchecked") << QStringList{"tab", column1, QString::number(TableRuntime::valueId(1, 1)), toggle}
+                                   << string0("0") << true;
+        QTest::newRow("third state")
+            << QStringList{"tab", column1, QString::number(TableRuntime::valueId(1, 0)), toggle} << string0("1")
+            << true;
+        QTest::newRow("text of a check box") << QStringList{"tab", column1, value, "text"} << string0("r2c1") << true;
+        QTest::newRow("no check box") << QStringList{"tab", column1, value, toggle} << string0("-1") << false;
+        QTest::newRow("text") << QStringList{"tab", column1, value, "text"} << string0("r2c1") << false;
+        QTest::newRow("alignment") << QStringList{"tab", column1, value, "alignment"} << string0("1") << false;
         // The reader's error answer is replaced by the value "error".
-        QTest::newRow("unknown cell attribute") << QStringList{"tab", column1, value, "font"} << string0("error");
+        QTest::newRow("unknown cell attribute")
+            << QStringList{"tab", column1, value, "font"} << string0("error") << false;
         QTest::newRow("wrong table name") << QStringList{"TAB", column1, value, "text"}
-                                          << error("no table column pointer");
+                                          << error("no table column pointer") << false;
         QTest::newRow("column id names the table") << QStringList{"tab", "100", value, "text"}
-                                                   << error("no table column pointer");
-        QTest::newRow("unknown value") << QStringList{"tab", column1, "77", "text"} << error("no value pointer");
-        QTest::newRow("value id not a number") << QStringList{"tab", column1, "x", "text"} << error("valueId no Value");
+                                                   << error("no table column pointer") << false;
+        QTest::newRow("unknown value")
+            << QStringList{"tab", column1, "77", "text"} << error("no value pointer") << false;
+        QTest::newRow("value id not a number")
+            << QStringList{"tab", column1, "x", "text"} << error("valueId no Value") << false;
         QTest::newRow("value id names the column") << QStringList{"tab", column1, column1, "text"}
-                                                   << error("valueId no Value");
+                                                   << error("valueId no Value") << false;
         QTest::newRow("value of another column")
             << QStringList{"tab", column1, QString::number(TableRuntime::valueId(2, 0)), "text"}
-            << error("valueId not belongs to TableColumn");
+            << error("valueId not belongs to TableColumn") << false;
     }
     void tableAttributeById()
     {
         QFETCH(QStringList, params);
         QFETCH(QString, expected);
-        QASession s(TableRuntime(smallTable()).program());
+        QFETCH(bool, checkBoxes);
+        QASession s(TableRuntime(checkBoxes ? checkBoxTable() : smallTable()).program());
         QCOMPARE(s.call("getTableAttributeById", params), expected);
+    }
+
+    // The adapter of a painted check box cell is found by the cell's name
+    // and tells its check state, which follows the runtime's values.
+    void checkBoxCellByName_data()
+    {
+        QTest::addColumn<int>("pageRow");
+        QTest::addColumn<QByteArray>("newValue");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("checked to unchecked") << 2 << QByteArray("r1c1") << "2" << "0";
+        QTest::newRow("unchecked to checked") << 1 << QByteArray("r2c1") << "0" << "2";
+        QTest::newRow("third state to checked") << 0 << QByteArray("r2c1") << "1" << "2";
+        QTest::newRow("checked to third state") << 2 << QByteArray("other") << "2" << "1";
+    }
+    void checkBoxCellByName()
+    {
+        QFETCH(int, pageRow);
+        QFETCH(QByteArray, newValue);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        TableRuntime runtime(checkBoxTable());
+        QASession s(runtime.program());
+        QString const name = QStringLiteral("w_Value_c1_%1_CheckBoxItem").arg(pageRow);
+        QCOMPARE(s.call("getAttribute", {"objectName", name, "toggleState"}), pair(before, 0));
+        s.send(runtime.update(TableRuntime::valueId(1, pageRow), "{value \"" + newValue + "\"}"));
+        QCOMPARE(s.call("getAttribute", {"objectName", name, "toggleState"}), pair(after, 0));
+        // Its other properties are those of every painted cell.
+        QCOMPARE(s.call("getAttribute", {"objectName", name, "text"}), pair(QString::fromLatin1(newValue), 0));
     }
 
     // The row of a painted cell is the table's offset plus the Value's

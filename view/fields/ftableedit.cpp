@@ -20,7 +20,7 @@ namespace {
 
 QString objectNameOf(Shared<FormElement> const& value)
 {
-    auto const* const cell = dynamic_cast<NValue const*>(value.node());
+    auto* const cell = dynamic_cast<NValue*>(value.node());
     return (cell ? cell->getExplicitName() : QString()) + QLatin1String("_TableItem");
 }
 
@@ -75,14 +75,7 @@ void FTableEdit::setWTableItemValue(WTableItem* item, QString const& value) cons
     if (!item)
         return;
     Decoration* const decoration = getDecoration().data();
-    if (decoration && decoration->getTag() == NName::NodeCheckBox) {
-        // The painted box shows the state the value stands for; any other
-        // value (the null one included, unless it is one of the two) is
-        // the third state, as in the field.
-        QString const on = decoration->getAttribute(NAttr::ValueChecked);
-        QString const off = decoration->getAttribute(NAttr::ValueUnchecked);
-        item->setCheckState(value == on ? Qt::Checked : value == off ? Qt::Unchecked : Qt::PartiallyChecked);
-    } else if (decoration && decoration->getTag() == NName::NodeRipCHECK) {
+    if (decoration && decoration->getTag() == NName::NodeRipCHECK) {
         // Two states only: anything but the checked word is unchecked.
         QString const on = RipConfig::checkWords(decoration->getAttribute(NAttr::Config)).checked;
         item->setCheckState(value == on ? Qt::Checked : Qt::Unchecked);

@@ -1,6 +1,8 @@
 #include "view/fields/ncheckbox.h"
 
 #include "view/fields/fcheckbox.h"
+#include "view/fields/fcheckboxcell.h"
+#include "view/forms/nvalue.h"
 #include "view/tree/names.h"
 
 NCheckBox::NCheckBox(View* view, Shared<Node> const& parent, int id) : AuiCheckBox(view, parent, id)
@@ -18,4 +20,11 @@ NCheckBox::NCheckBox(View* view, Shared<Node> const& parent, int id) : AuiCheckB
 FWidget* NCheckBox::renderOneElement(Shared<FormElement> const& holder, QWidget* parent)
 {
     return new FCheckBox(getView(), holder, Shared<Decoration>(this), parent);
+}
+
+FWidget* NCheckBox::renderTableItem(Shared<NValue> const& value, TablePrivate* strategy, int column)
+{
+    if (!value)
+        return nullptr;
+    return new FCheckBoxCell(getView(), Shared<FormElement>(value.data()), Shared<Decoration>(this), strategy, column);
 }

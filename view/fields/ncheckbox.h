@@ -10,6 +10,8 @@ public:
     NCheckBox(View* view, Shared<Node> const& parent, int id);
 
     FWidget* renderOneElement(Shared<FormElement> const& holder, QWidget* parent) override;
+    // A cell that the table paints, with its check state.
+    FWidget* renderTableItem(Shared<NValue> const& value, TablePrivate* strategy, int column) override;
 };
 
 #endif

@@ -207,6 +207,7 @@ void NValue::setTableEditor(FWidget* editor)
     m_tableEditor = editor;
     if (!editor)
         return;
+    editor->setActive(true);
     // The decoration's attributes (length limit, picture, ...) reach the
     // new editor through the cell.
     if (m_decoration)
@@ -420,7 +421,7 @@ bool NValue::isOdd() const
     return (offset + m_row) % 2 == 0;
 }
 
-QString NValue::getExplicitName() const
+QString NValue::getExplicitName()
 {
     Node* const window = getOwnWindow().node();
     if (!window)
@@ -433,7 +434,8 @@ QString NValue::getExplicitName() const
 
 int NValue::getStyleState() const
 {
-    return isOdd() ? StateOdd : StateEven;
+    int const adapter = m_fWidget ? m_fWidget->getBasicSelectorState() : 0;
+    return adapter | (isOdd() ? StateOdd : StateEven);
 }
 
 QString NValue::getStyleProperty(SA_Name n, int* state) const

@@ -51,7 +51,9 @@ public:
     bool hasDAFocus() const override;
 
     // ---- Style ------------------------------------------------------------
-    // The state a cell is styled in when the caller gives none: odd or even.
+    // The state a cell is styled in when the caller gives none: its
+    // adapter's state (input or display, active or not, focus) and odd or
+    // even.
     int getStyleState() const;
     // Looked up under the decoration's class and style names, then the main
     // container's, then the "*" styles: an exact state match wins at once
@@ -95,8 +97,9 @@ public:
     // ---- Table editor ---------------------------------------------------------
     // The adapter that edits this cell in a table view, beside the cell
     // adapter (getFWidget); it belongs to the cell from now on and replaces
-    // (deletes) an earlier one. The cell restyles itself for it, and lets
-    // go of it when other code deletes its widget.
+    // (deletes) an earlier one. The editor is active (it is opened to take
+    // input); the cell restyles itself for it, and lets go of it when other
+    // code deletes its widget.
     void setTableEditor(FWidget* editor);
     FWidget* getTableEditor() const { return m_tableEditor; }
     // Deletes the editor's adapter and its widget.
@@ -136,8 +139,9 @@ public:
     int getCol() const;
     // The first row of the whole list counts as odd.
     bool isOdd() const;
-    // "<window name>_Value_<colName>_<row>"; null without window.
-    QString getExplicitName() const;
+    // "<window name>_Value_<colName>_<row>"; null without window. The
+    // cell's own widgets and adapters are named after it.
+    QString getExplicitName() override;
 
 private:
     class TableEditorListener;

@@ -158,7 +158,7 @@ public:
     void updateStyle(int* state) override;
     void applyColorWithState(WColor const& text, WColor const& background, int* state);
     void applyStyle(int* state) override;
-    void applyLookAndFeel(int* state);
+    void applyLookAndFeel(int* state) override;
     QString getExplicitName() override;
     // Follows the font changes made on the table's container, not the
     // container's class defaults.

@@ -219,7 +219,6 @@ QWidget* WItemDelegate::createEditor(QWidget* parent, QStyleOptionViewItem const
     QString const dialogType = column ? column->getDialogType() : QString();
     adapter->updateAttribute(NAttr::DialogType, dialogType);
     adapter->setReadOnly(dialogType == NEnum::DisplayArray);
-    adapter->setActive(column && column->getAUIActive());
     adapter->updateAttribute(NAttr::Value, value->getAUIValue());
     if (column) {
         adapter->updateAttribute(NAttr::Cursor, QString::number(column->getAUICursor()));

@@ -2,6 +2,7 @@
 #include "tests/view/stylefixture.h"
 #include "tests/view/valuefixture.h"
 #include "view/forms/ndialog.h"
+#include "view/fields/fwidget.h"
 #include "view/forms/nvalue.h"
 
 #include <QTest>
@@ -48,57 +49,93 @@ struct Cells : ValueTree<StyleSession> {
 class TestValueCells : public QObject {
     Q_OBJECT
 private slots:
-    // A cell is styled in its row's state: the first row of the whole list
-    // is odd. An exact state match wins at once, the decoration before the
-    // main container; otherwise the highest matched state, the "*" styles
-    // last and the earlier lookup on a tie.
+    // A cell is styled in its adapter's state (input or display, active or
+    // not, focus) and its row's: the first row of the whole list is odd. An
+    // exact state match wins at once, the decoration before the main
+    // container; otherwise the highest matched state, the "*" styles last
+    // and the earlier lookup on a tie.
     void styleLookup_data()
     {
         QTest::addColumn<QStringList>("styles");
-        QTest::addColumn<QString>("offset");
+        QTest::addColumn<QString>("matrix");
         QTest::addColumn<int>("cell");
+        QTest::addColumn<bool>("focused");
         QTest::addColumn<QString>("color");
         QTest::addColumn<int>("state");
         QStringList const oddEven{"Edit:odd|textColor=red", "Edit:even|textColor=blue"};
-        QTest::newRow("first row odd") << oddEven << "0" << 10 << "red" << int(StateOdd);
-        QTest::newRow("second row even") << oddEven << "0" << 11 << "blue" << int(StateEven);
-        QTest::newRow("offset shifts rows") << oddEven << "1" << 10 << "blue" << int(StateEven);
-        QTest::newRow("offset shifts rows 2") << oddEven << "1" << 11 << "red" << int(StateOdd);
+        int const odd = StateInactive | StateOdd;
+        int const even = StateInactive | StateEven;
+        QTest::newRow("first row odd") << oddEven << "" << 10 << false << "red" << odd;
+        QTest::newRow("second row even") << oddEven << "" << 11 << false << "blue" << even;
+        QTest::newRow("offset shifts rows") << oddEven << "{offset \"1\"}" << 10 << false << "blue" << even;
+        QTest::newRow("offset shifts rows 2") << oddEven << "{offset \"1\"}" << 11 << false << "red" << odd;
         QTest::newRow("exact match of the container wins")
-            << QStringList{"Edit|textColor=green", "Matrix:odd|textColor=red"} << "0" << 10 << "red" << int(StateOdd);
+            << QStringList{"Edit|textColor=green", "Matrix:inactive:odd|textColor=red"} << "" << 10 << false << "red"
+            << odd;
         QTest::newRow("decoration before container")
-            << QStringList{"Matrix:odd|textColor=blue", "Edit:odd|textColor=red"} << "0" << 10 << "red" << int(StateOdd);
+            << QStringList{"Matrix:inactive:odd|textColor=blue", "Edit:inactive:odd|textColor=red"} << "" << 10
+            << false << "red" << odd;
         QTest::newRow("no match of the container")
-            << QStringList{"Edit|textColor=green", "Matrix:odd|textColor=red"} << "0" << 11 << "green" << int(StateEven);
+            << QStringList{"Edit|textColor=green", "Matrix:odd|textColor=red"} << "" << 11 << false << "green" << even;
         QTest::newRow("higher star state wins")
-            << QStringList{"Edit|textColor=green", "*:odd|textColor=red"} << "0" << 10 << "red" << int(StateOdd);
+            << QStringList{"Edit|textColor=green", "*:odd|textColor=red"} << "" << 10 << false << "red" << odd;
         QTest::newRow("tie to the decoration")
-            << QStringList{"Matrix|textColor=blue", "Edit|textColor=green"} << "0" << 10 << "green" << int(StateOdd);
+            << QStringList{"Matrix|textColor=blue", "Edit|textColor=green"} << "" << 10 << false << "green" << odd;
         QTest::newRow("tie to the container before star")
-            << QStringList{"*|textColor=blue", "Matrix|textColor=green"} << "0" << 10 << "green" << int(StateOdd);
+            << QStringList{"*|textColor=blue", "Matrix|textColor=green"} << "" << 10 << false << "green" << odd;
         QTest::newRow("no style of the attribute")
-            << QStringList{"Edit:odd|backgroundColor=red"} << "0" << 10 << "" << -1;
+            << QStringList{"Edit:odd|backgroundColor=red"} << "" << 10 << false << "" << -1;
+
+        // The adapter's state.
+        QStringList const activeOrNot{"Edit:active|textColor=red", "Edit:inactive|textColor=blue"};
+        QString const input = QStringLiteral("{dialogType \"Input\"}{active \"1\"}{currentRow \"0\"}");
+        QTest::newRow("inactive array")
+            << QStringList{"Edit:inactive|textColor=red", "Edit|textColor=green"} << "" << 10 << false << "red" << odd;
+        QTest::newRow("input: the current row is active")
+            << activeOrNot << input << 10 << false << "red" << int(StateInput | StateActive | StateOdd);
+        QTest::newRow("input: another row is not") << activeOrNot << input << 11 << false << "blue" << even;
+        QTest::newRow("input array")
+            << QStringList{"Edit:input:active|textColor=red", "Edit:odd|textColor=green"}
+            << "{dialogType \"InputArray\"}{active \"1\"}" << 11 << false << "red"
+            << int(StateInput | StateActive | StateEven);
+        QTest::newRow("display array")
+            << QStringList{"Edit:display|textColor=red", "Edit:odd|textColor=green"}
+            << "{dialogType \"DisplayArray\"}{active \"1\"}" << 10 << false << "red"
+            << int(StateDisplay | StateActive | StateOdd);
+        QTest::newRow("focused cell")
+            << QStringList{"Edit:focus|textColor=red", "Edit:input:active|textColor=green"} << input << 10 << true
+            << "red" << int(StateInput | StateActive | StateFocus | StateOdd);
     }
     void styleLookup()
     {
         QFETCH(QStringList, styles);
-        QFETCH(QString, offset);
+        QFETCH(QString, matrix);
         QFETCH(int, cell);
+        QFETCH(bool, focused);
         QFETCH(QString, color);
         QFETCH(int, state);
-        Cells c(QStringLiteral("{offset \"%1\"}").arg(offset));
+        Cells c(matrix);
         c.addStyles(styles);
+        // The cells get their adapters as the array's table shows them. The
+        // array is the runtime's current node: an input array's cells take
+        // input while it is.
+        c.view.setCurrentNode(c.node(4));
+        c.view.updateGraphicalView();
+        QVERIFY(c.cell(cell)->getFWidget());
+        if (focused)
+            c.cell(cell)->setFocus();
         int s = -1;
         QCOMPARE(c.cell(cell)->getStyleProperty(SA_textColor, &s), color.isEmpty() ? QString() : color);
         QCOMPARE(s, state);
         // A state given by the caller is looked up as it is.
         if (state != -1) {
-            int even = StateEven;
-            int odd = StateOdd;
-            QString const asEven = c.cell(cell)->getStyleProperty(SA_textColor, &even);
-            QString const asOdd = c.cell(cell)->getStyleProperty(SA_textColor, &odd);
-            QCOMPARE(state == StateOdd ? asOdd : asEven, color);
-            QCOMPARE(even, int(StateEven));
+            int given = state;
+            QCOMPARE(c.cell(cell)->getStyleProperty(SA_textColor, &given), color);
+            QCOMPARE(given, state);
+            int const otherRow = state ^ (StateOdd | StateEven);
+            int other = otherRow;
+            c.cell(cell)->getStyleProperty(SA_textColor, &other);
+            QCOMPARE(other, otherRow);
         }
     }
 

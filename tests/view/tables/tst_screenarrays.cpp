@@ -50,6 +50,35 @@ private slots:
         }
     }
 
+    // Each row's field is named after its cell, "<window>_Value_<colName>_
+    // <row>" and the widget kind's suffix, so that a test program tells the
+    // rows apart.
+    void cellsAreNamedAfterTheirRows_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("edit") << QByteArray() << QString();
+        QTest::newRow("check box") << QByteArray("{CheckBox 101{{width \"4\"}}{}}") << QString();
+        QTest::newRow("combo box") << QByteArray("{ComboBox 101{{width \"6\"}}{}}") << QString();
+        QTest::newRow("image") << QByteArray("{Image 101{{width \"8\"}{height \"1\"}}{}}")
+                               << QStringLiteral("_ScrollView");
+    }
+    void cellsAreNamedAfterTheirRows()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(QString, suffix);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        for (int i = 0; i < 5; ++i) {
+            QString const name = QStringLiteral("w_Value_m_%1").arg(i) + suffix;
+            QVERIFY(s.cellWidget(i));
+            QCOMPARE(s.cellWidget(i)->objectName(), name);
+            QCOMPARE(s.window->findChildren<QWidget*>(name), QList<QWidget*>{s.cellWidget(i)});
+        }
+    }
+
     // Hiding the array hides its cells, never the form that holds them.
     void hiddenArrayHidesItsCells()
     {

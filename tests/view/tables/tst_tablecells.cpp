@@ -5,6 +5,7 @@
 #include "tests/view/tables/cellsession.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
+#include "view/fields/fwidget.h"
 #include "view/tables/ntable.h"
 #include "view/tables/pasteintable.h"
 #include "view/tables/wtablemodel.h"
@@ -46,8 +47,8 @@ class TestTableCellDelegates : public QObject {
     Q_OBJECT
 private slots:
     // Each text kind of column opens its own field widget on the current
-    // cell with the runtime's value, and what the user changes there goes
-    // back to the runtime as the cell's value.
+    // cell with the runtime's value, active, and what the user changes there
+    // goes back to the runtime as the cell's value.
     void editorsOpenOnTheirKindAndRoundTrip()
     {
         TableRuntime::Options options = CellSession::input(6);
@@ -118,6 +119,9 @@ private slots:
             QVERIFY2(s.moveTo(c.column), c.delegate);
             QCOMPARE(s.view->itemDelegateForColumn(c.column)->metaObject()->className(), c.delegate);
             QWidget* const editor = s.editor(c.column);
+            // The editor is opened to take input: it is active.
+            QVERIFY(s.value(0, c.column)->getTableEditor());
+            QCOMPARE(s.value(0, c.column)->getTableEditor()->getActiveState(), int(FWidget::Active));
             QString const value = c.edit(editor);
             // The widgets report a change on the next turn of the event loop.
             QTest::qWait(100);

@@ -4,6 +4,7 @@
 #include "tests/support/runtimefiletransfer.h"
 #include "tests/view/tables/tablesession.h"
 #include "view/fields/fimage.h"
+#include "view/forms/nvalue.h"
 #include "view/tables/ntablecolumn.h"
 #include "view/tables/valuecontainernode.h"
 #include "view/tables/wpictureflow.h"
@@ -202,11 +203,18 @@ private slots:
         QVERIFY2(similar(f.centre(), rowColour(50)), qPrintable(f.centre().name()));
         // Each picture was asked for once by its cell.
         QCOMPARE(f.asked.count("r50c0"), 1);
-        // The cells' adapters are those of the Image, in cell mode.
+        // The cells' adapters are those of the Image, in cell mode, each
+        // named after its cell.
         QList<FImage*> const cells = f.flow->findChildren<FImage*>();
         QVERIFY(!cells.isEmpty());
-        for (FImage const* cell : cells)
-            QVERIFY(cell->isCellMode() && !cell->getWidget() && cell->objectName().endsWith("_TableItem"));
+        for (FImage const* cell : cells) {
+            QVERIFY(cell->isCellMode() && !cell->getWidget());
+            auto const* const value = dynamic_cast<NValue const*>(cell->getFormElement().node());
+            QVERIFY(value);
+            QString const name = QStringLiteral("w_Value_c0_%1_TableItem").arg(value->getRow());
+            QCOMPARE(cell->objectName(), name);
+            QCOMPARE(f.flow->findChildren<FImage*>(name).size(), 1);
+        }
     }
 
     // The runtime changes a cell's value: its slide shows the new picture

@@ -70,24 +70,30 @@ inline QString const& ofBool(bool value) { return value ? one() : zero(); }
 #define AUI_EXTRA_DECL_BUILD(Tag) \
     static Node* buildNode(View* view, Shared<Node> const& parent, int id);
 #define AUI_EXTRA_DECL_REPLAY(Tag) \
-    void updateFWidget(Shared<FormElement> const& holder) const;
+    void updateFWidget(Shared<FormElement> const& holder) const override;
 
 // <Tag>_AttrArr: the interned names in schema order, then a null entry
-// (none where the group's .cpp uses AUI_DEFINE_CLASS_EXACT).
+// (none where the group's .cpp uses AUI_DEFINE_CLASS_EXACT). An attribute's
+// accessors override Node's or an ancestor's, or are new, and one macro
+// declares them all: "override" cannot be written, so -Wsuggest-override is
+// off for them alone.
 #define AUI_DECLARE_CLASS(Tag, Base, Extra)                                  \
     extern char const* const Tag##_AttrArr[];                                \
     class Aui##Tag : public Base {                                           \
     public:                                                                  \
         Aui##Tag(View* view, Shared<Node> const& parent, int id);            \
         AUI_EXTRA_DECL_##Extra(Tag)                                          \
+        _Pragma("GCC diagnostic push")                                       \
+        _Pragma("GCC diagnostic ignored \"-Wsuggest-override\"")             \
         AUI_ATTRS_##Tag(AUI_X_DECL)                                          \
-        QString getAttribute(char const* name) const;               \
-        void setAttributeIntern(char const* name, QString const& value); \
-        bool containsAttribute(char const* name) const;             \
-        char const* const* getAttributeNames() const;               \
-        char const* getAttributeName(int index) const;              \
-        int getAttributesCount() const;                             \
-        bool checkChildClassName(char const* tag) const;            \
+        _Pragma("GCC diagnostic pop")                                        \
+        QString getAttribute(char const* name) const override;               \
+        void setAttributeIntern(char const* name, QString const& value) override; \
+        bool containsAttribute(char const* name) const override;             \
+        char const* const* getAttributeNames() const override;               \
+        char const* getAttributeName(int index) const override;              \
+        int getAttributesCount() const override;                             \
+        bool checkChildClassName(char const* tag) const override;            \
                                                                              \
     protected:                                                               \
         AUI_ATTRS_##Tag(AUI_X_MEMBER)                                        \
