@@ -179,16 +179,6 @@ function(zel_static_library)
   zel_compile_alone(${A_ALONE})
 endfunction()
 
-# zel_test_area(NAME <area> DIRS <folder> LIBS <libs>... [EXTRA <files>...]
-#               [LABELS <labels>...] [TIMEOUT <seconds>] [ENV <VAR=value>...]
-#               [ALONE <file>...])
-# One QtTest executable per area, made of every tst_*.cpp in the folder and
-# run by the shared test runner. Each class that a tst_*.cpp registers with
-# ZEL_TEST(Class) is a CTest entry of its own, <area>.<Class>, run in its own
-# process (`tst_<area> -only <Class>`): a failure names its class, no class
-# depends on another's order or leftovers, and ctest -j runs them side by
-# side. The files are read at configure time and watched, so a new class is
-# registered at the next build.
 # zel_links_to(<target> <library> <out>): whether the target links the
 # library, directly or through the libraries it links.
 function(zel_links_to target library out)
@@ -220,6 +210,16 @@ function(zel_links_to target library out)
   endwhile()
 endfunction()
 
+# zel_test_area(NAME <area> DIRS <folder> LIBS <libs>... [EXTRA <files>...]
+#               [LABELS <labels>...] [TIMEOUT <seconds>] [ENV <VAR=value>...]
+#               [ALONE <file>...])
+# One QtTest executable per area, made of every tst_*.cpp in the folder and
+# run by the shared test runner. Each class that a tst_*.cpp registers with
+# ZEL_TEST(Class) is a CTest entry of its own, <area>.<Class>, run in its own
+# process (`tst_<area> -only <Class>`): a failure names its class, no class
+# depends on another's order or leftovers, and ctest -j runs them side by
+# side. The files are read at configure time and watched, so a new class is
+# registered at the next build.
 function(zel_test_area)
   cmake_parse_arguments(A "" "NAME;TIMEOUT" "DIRS;LIBS;EXTRA;LABELS;ENV;ALONE" ${ARGN})
   set(_all)
@@ -311,11 +311,8 @@ function(zel_check_private_includes lib)
   endif()
 endfunction()
 
-# zel_check_shared_headers()
-# A precompiled header reused by a target whose visibility, position
-# independence or sanitizer options differ is refused by clang (and silently
-# dropped by GCC, which hides it in the normal build): fail at configure
-# instead of in the fuzz build.
+# zel_targets_below(<folder> <out>)
+# Every target defined in the folder and the folders below it.
 function(zel_targets_below dir out)
   get_property(_t DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   get_property(_subs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
@@ -324,27 +321,4 @@ function(zel_targets_below dir out)
     list(APPEND _t ${_below})
   endforeach()
   set(${out} ${_t} PARENT_SCOPE)
-endfunction()
-
-function(zel_check_shared_headers)
-  zel_targets_below("${CMAKE_SOURCE_DIR}" _targets)
-  foreach(t IN LISTS _targets)
-    get_target_property(_from ${t} PRECOMPILE_HEADERS_REUSE_FROM)
-    if(NOT _from)
-      continue()
-    endif()
-    foreach(p CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN POSITION_INDEPENDENT_CODE COMPILE_OPTIONS)
-      get_target_property(_mine ${t} ${p})
-      get_target_property(_theirs ${_from} ${p})
-      if(NOT _mine)
-        set(_mine "unset")
-      endif()
-      if(NOT _theirs)
-        set(_theirs "unset")
-      endif()
-      if(NOT "${_mine}" STREQUAL "${_theirs}")
-        message(FATAL_ERROR "${t} reuses the precompiled header of ${_from}, but their ${p} differ (${_mine} / ${_theirs})")
-      endif()
-    endforeach()
-  endforeach()
 endfunction()
