@@ -179,16 +179,6 @@ function(zel_static_library)
   zel_compile_alone(${A_ALONE})
 endfunction()
 
-# zel_test_area(NAME <area> DIRS <folder> LIBS <libs>... [EXTRA <files>...]
-#               [LABELS <labels>...] [TIMEOUT <seconds>] [ENV <VAR=value>...]
-#               [ALONE <file>...])
-# One QtTest executable per area, made of every tst_*.cpp in the folder and
-# run by the shared test runner. Each class that a tst_*.cpp registers with
-# ZEL_TEST(Class) is a CTest entry of its own, <area>.<Class>, run in its own
-# process (`tst_<area> -only <Class>`): a failure names its class, no class
-# depends on another's order or leftovers, and ctest -j runs them side by
-# side. The files are read at configure time and watched, so a new class is
-# registered at the next build.
 # zel_links_to(<target> <library> <out>): whether the target links the
 # library, directly or through the libraries it links.
 function(zel_links_to target library out)
@@ -220,6 +210,16 @@ function(zel_links_to target library out)
   endwhile()
 endfunction()
 
+# zel_test_area(NAME <area> DIRS <folder> LIBS <libs>... [EXTRA <files>...]
+#               [LABELS <labels>...] [TIMEOUT <seconds>] [ENV <VAR=value>...]
+#               [ALONE <file>...])
+# One QtTest executable per area, made of every tst_*.cpp in the folder and
+# run by the shared test runner. Each class that a tst_*.cpp registers with
+# ZEL_TEST(Class) is a CTest entry of its own, <area>.<Class>, run in its own
+# process (`tst_<area> -only <Class>`): a failure names its class, no class
+# depends on another's order or leftovers, and ctest -j runs them side by
+# side. The files are read at configure time and watched, so a new class is
+# registered at the next build.
 function(zel_test_area)
   cmake_parse_arguments(A "" "NAME;TIMEOUT" "DIRS;LIBS;EXTRA;LABELS;ENV;ALONE" ${ARGN})
   set(_all)
@@ -311,11 +311,8 @@ function(zel_check_private_includes lib)
   endif()
 endfunction()
 
-# zel_check_shared_headers()
-# A precompiled header reused by a target whose visibility, position
-# independence or sanitizer options differ is refused by clang (and silently
-# dropped by GCC, which hides it in the normal build): fail at configure
-# instead of in the fuzz build.
+# zel_targets_below(<folder> <out>)
+# Every target defined in the folder and the folders below it.
 function(zel_targets_below dir out)
   get_property(_t DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   get_property(_subs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
@@ -326,25 +323,69 @@ function(zel_targets_below dir out)
   set(${out} ${_t} PARENT_SCOPE)
 endfunction()
 
-function(zel_check_shared_headers)
-  zel_targets_below("${CMAKE_SOURCE_DIR}" _targets)
-  foreach(t IN LISTS _targets)
-    get_target_property(_from ${t} PRECOMPILE_HEADERS_REUSE_FROM)
-    if(NOT _from)
-      continue()
-    endif()
-    foreach(p CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN POSITION_INDEPENDENT_CODE COMPILE_OPTIONS)
-      get_target_property(_mine ${t} ${p})
-      get_target_property(_theirs ${_from} ${p})
-      if(NOT _mine)
-        set(_mine "unset")
-      endif()
-      if(NOT _theirs)
-        set(_theirs "unset")
-      endif()
-      if(NOT "${_mine}" STREQUAL "${_theirs}")
-        message(FATAL_ERROR "${t} reuses the precompiled header of ${_from}, but their ${p} differ (${_mine} / ${_theirs})")
+# zel_check_layer_includes(<folder>=<layer>...)
+# The libraries stand in layers (docs/architecture.md, "Libraries"): a file
+# may include headers of its own layer and the layers below, never of one
+# above, or a lower library would come to need a higher one at link time
+# and the layers would stop meaning anything. Each argument gives a folder
+# (or a single file, for a source compiled into another folder's library)
+# its layer; the longest matching entry wins, and files of no entry are
+# not checked. A file that includes a header of a higher layer fails the
+# configure step, naming both.
+function(zel_check_layer_includes)
+  set(_paths)
+  foreach(e IN LISTS ARGN)
+    string(REGEX REPLACE "=.*" "" _p "${e}")
+    string(REGEX REPLACE ".*=" "" _l "${e}")
+    list(APPEND _paths "${_p}")
+    set(_layer_${_p} ${_l})
+  endforeach()
+  # Longest first, so that the first match is the most precise.
+  set(_sorted)
+  foreach(p IN LISTS _paths)
+    string(LENGTH "${p}" _n)
+    math(EXPR _k "1000 - ${_n}")
+    list(APPEND _sorted "${_k}|${p}")
+  endforeach()
+  list(SORT _sorted)
+  list(TRANSFORM _sorted REPLACE "^[0-9]+\\|" "")
+  macro(_zel_layer_of file out)
+    set(${out})
+    foreach(p IN LISTS _sorted)
+      if("${file}" STREQUAL "${p}" OR "${file}" MATCHES "^${p}/")
+        set(${out} ${_layer_${p}})
+        break()
       endif()
     endforeach()
+  endmacro()
+  set(_bad)
+  foreach(p IN LISTS _paths)
+    if(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/${p}")
+      file(GLOB_RECURSE _files RELATIVE "${CMAKE_SOURCE_DIR}"
+           "${CMAKE_SOURCE_DIR}/${p}/*.cpp" "${CMAKE_SOURCE_DIR}/${p}/*.h")
+    else()
+      set(_files "${p}")
+    endif()
+    foreach(f IN LISTS _files)
+      _zel_layer_of("${f}" _mine)
+      if(NOT _mine EQUAL _layer_${p})
+        continue() # a more precise entry owns the file; it is read there
+      endif()
+      file(STRINGS "${CMAKE_SOURCE_DIR}/${f}" _incs REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+      foreach(i IN LISTS _incs)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" _h "${i}")
+        if(NOT EXISTS "${CMAKE_SOURCE_DIR}/${_h}")
+          continue() # a Qt, generated or neighbouring header
+        endif()
+        _zel_layer_of("${_h}" _theirs)
+        if(_theirs AND _theirs GREATER _mine)
+          list(APPEND _bad "${f} includes ${_h}")
+        endif()
+      endforeach()
+    endforeach()
   endforeach()
+  if(_bad)
+    list(JOIN _bad "\n  " _list)
+    message(FATAL_ERROR "These files include a header of a library above their own (docs/architecture.md, \"Libraries\"):\n  ${_list}")
+  endif()
 endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Compiles every header of the product alone (without the precompiled
-# header), so a header that uses a class it does not include fails here
-# rather than in a build without precompiled headers. Needs a configured
+# Compiles every header of the product alone, so a header that uses a class
+# it does not include fails here rather than in whichever unity batch first
+# includes it without its neighbours. Needs a configured
 # build folder (it reads the compiler options from compile_commands.json).
 #
 #   scripts/check-headers.sh [folder...]     (default: every product folder)
@@ -29,7 +29,7 @@ for e in json.load(open(os.path.join(build, 'compile_commands.json'))):
         if a in ('-o', '-c', '-include', '-MF', '-MT'):
             skip = True
             continue
-        if a.endswith('.cpp') or a in ('-MD', '-Winvalid-pch'):
+        if a.endswith('.cpp') or a == '-MD':
             continue
         keep.append(a)
     opts[d] = [args[0]] + keep

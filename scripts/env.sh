@@ -11,7 +11,7 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export CCACHE_COMPILERCHECK=content
 # On a miss, take the headers from the compiler's dependency file instead of
 # running the preprocessor once more (a cold build of the tree spent half its
-# time there), and hash the precompiled header once, not per file.
+# time there), and hash each header file once per run, not per unit.
 export CCACHE_DEPEND=true
 export CCACHE_INODECACHE=true
 # moc's results, kept beside the compiler's by cmake/moccache.py.

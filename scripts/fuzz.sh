@@ -2,22 +2,26 @@
 # Builds the fuzz targets with clang, libFuzzer, ASan and UBSan into build-fuzz
 # (or $ZEL_FUZZ_BUILD) and runs them side by side, each for the given time.
 #
-#   scripts/fuzz.sh [--time SECONDS] [--jobs N] [target...]
+#   scripts/fuzz.sh [--time SECONDS] [--jobs N] [--keep-going] [target...]
 #
 # Without targets every tests/fuzz/fuzz_<target>.cpp runs. New inputs land in
 # build-fuzz/corpus/<target>; at the end those that add coverage are merged
 # into tests/fuzz/<target>/, the corpus that CI replays. A fault's input is
 # kept as build-fuzz/artifacts/<target>/crash-* (or leak-, timeout-, oom-).
+# A target stops at its first fault, unless --keep-going runs it in
+# libFuzzer's fork mode: each fault is kept and the run goes on to its time.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
 seconds=180
 jobs=$ZEL_JOBS
+keep_going=()
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --time) seconds="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
+    --keep-going) keep_going=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1); shift ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -58,7 +62,7 @@ run_one() {
   [ -f "$ZEL_SRC/tests/fuzz/common/$t.dict" ] && dict=(-dict="$ZEL_SRC/tests/fuzz/common/$t.dict")
   "$FUZZ_BUILD/tests/fuzz/fuzz_$t" "$work" "$seeds" "${dict[@]}" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len="$(max_len_of "$t")" \
-    -artifact_prefix="$art" -print_final_stats=1 >"$log" 2>&1 || true
+    -artifact_prefix="$art" -print_final_stats=1 "${keep_going[@]}" >"$log" 2>&1 || true
   "$FUZZ_BUILD/tests/fuzz/fuzz_$t" -merge=1 "$seeds" "$work" >>"$log.merge" 2>&1 || true
 }
 
@@ -74,6 +78,8 @@ printf '%-18s %14s %8s %8s  %s\n' target executions seconds corpus faults
 for t in "${targets[@]}"; do
   log="$FUZZ_BUILD/logs/$t.log"
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+  # Fork mode prints no final statistics: its last progress line counts.
+  [ -n "$execs" ] || execs=$(grep -o '^#[0-9]*' "$log" | tail -n 1 | tr -d '#' || true)
   secs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | awk '{print $5}' || true)
   corpus=$(find "$ZEL_SRC/tests/fuzz/$t" -type f | wc -l)
   faults=$(find "$FUZZ_BUILD/artifacts/$t" -type f | wc -l)

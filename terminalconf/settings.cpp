@@ -280,175 +280,19 @@ void gprefs(settings_r* h, const char* name, const char* def, const keyvalwhere*
         conf_set_int_int(conf, key, i, order[i]);
 }
 
-// Settings stored inverted as 2 - value ("auto" is 0 in the store).
-const int bugKeys[] = {
-    CONF_BugIgnore1, CONF_BugPlainPW1, CONF_BugRSA1, CONF_BugIgnore2, CONF_BugHMAC2, CONF_BugDeriveKey2,
-    CONF_BugRSAPad2, CONF_BugPKSessID2, CONF_BugRekey2, CONF_BugMaxPkt2, CONF_BugWinadj,
-};
+// Keys stored in another form than their value, or several keys to a line of
+// the table: each has its writer and its reader.
 
-}
-
-const Backend* backend_from_proto(int protocol)
+void saveProtocol(settings_w* h, Conf* conf)
 {
-    for (int i = 0; i < n_backends; i++) {
-        if (backends[i].protocol == protocol)
-            return &backends[i];
-    }
-    return nullptr;
-}
-
-void save_open_settings(settings_w* h, Conf* conf)
-{
-    write_setting_i(h, "Present", 1);
-    write_str(h, conf, CONF_HostName);
-    write_file(h, conf, CONF_LogFileName);
-    for (int key : {CONF_LogType, CONF_LogFileClash, CONF_LogFlush, CONF_SSHLogOmitPasswords, CONF_SSHLogOmitData})
-        write_int(h, conf, key);
     const Backend* backend = backend_from_proto(conf_get_int(conf, CONF_Protocol));
     write_setting_s(h, "Protocol", backend ? backend->name : "raw");
     write_int(h, conf, CONF_PortNumber);
-    write_setting_i(h, "CloseOnExit", (conf_get_int(conf, CONF_CloseOnExit) + 2) % 3);
-    write_setting_i(h, "WarnOnClose", conf_get_int(conf, CONF_WarnOnClose) ? 1 : 0);
-    const int ping = conf_get_int(conf, CONF_PingInterval);
-    write_setting_i(h, "PingInterval", ping / 60);
-    write_setting_i(h, "PingIntervalSecs", ping % 60);
-    write_int(h, conf, CONF_TCPNoDelay);
-    write_int(h, conf, CONF_TCPKeepalives);
-    write_str(h, conf, CONF_TerminalType);
-    write_str(h, conf, CONF_TerminalSpeed);
-    wmap(h, "TerminalModes", conf, CONF_TerminalModes, false);
-    write_int(h, conf, CONF_AddressFamily);
-    write_str(h, conf, CONF_ProxyExcludeList);
-    write_setting_i(h, "ProxyDNS", (conf_get_int(conf, CONF_ProxyDNS) + 2) % 3);
-    write_int(h, conf, CONF_ProxyLocalhost);
-    write_int(h, conf, CONF_ProxyMethod);
-    write_str(h, conf, CONF_ProxyHost);
-    write_int(h, conf, CONF_ProxyPort);
-    for (int key : {CONF_ProxyUsername, CONF_ProxyPassword, CONF_ProxyTelnetCommand})
-        write_str(h, conf, key);
-    wmap(h, "Environment", conf, CONF_Environment, false);
-    write_str(h, conf, CONF_UserName);
-    write_int(h, conf, CONF_UserNameFromEnvironment);
-    write_str(h, conf, CONF_LocalUserName);
-    for (int key : {CONF_NoPTY, CONF_Compression, CONF_TryAgent, CONF_AgentFwd, CONF_GssapiFwd, CONF_ChangeUsername})
-        write_int(h, conf, key);
-    wprefs(h, "Cipher", ciphernames, n_ciphernames, conf, CONF_Cipher);
-    wprefs(h, "KEX", kexnames, n_kexnames, conf, CONF_KEX);
-    write_int(h, conf, CONF_RekeyTime);
-    write_str(h, conf, CONF_RekeyBytes);
-    for (int key : {CONF_SshNoAuth, CONF_SshBanner, CONF_AuthTIS, CONF_AuthKI, CONF_AuthGSSAPI})
-        write_int(h, conf, key);
-    wprefs(h, "GSSLibs", nullptr, 0, conf, CONF_GSSLibs);
-    write_file(h, conf, CONF_GSSCustom);
-    write_int(h, conf, CONF_SshNoShell);
-    write_int(h, conf, CONF_SshProt);
-    write_str(h, conf, CONF_LogHost);
-    write_int(h, conf, CONF_SSH2DES);
-    write_file(h, conf, CONF_PublicKeyFile);
-    write_str(h, conf, CONF_RemoteCommand);
-    for (int key : {CONF_RFCEnviron, CONF_PassiveTelnet, CONF_BackspaceIsDelete, CONF_RXVTHomeEnd,
-                    CONF_LinuxFunctionKeys, CONF_NoApplicationKeys, CONF_NoApplicationCursors,
-                    CONF_NoMouseReporting, CONF_NoRemoteResize, CONF_NoAltScreen, CONF_NoRemoteWinTitle,
-                    CONF_RemoteQTitleAction, CONF_NoDBackspace, CONF_NoRemoteCharset, CONF_ApplicationCursorKeys,
-                    CONF_ApplicationKeypad, CONF_NetHackKeypad, CONF_AltF4, CONF_AltSpace, CONF_AltOnly,
-                    CONF_ComposeKey, CONF_CtrlAltKeys, CONF_TelnetKey, CONF_TelnetRet, CONF_LocalEcho,
-                    CONF_LocalEdit})
-        write_int(h, conf, key);
-    write_str(h, conf, CONF_Answerback);
-    for (int key : {CONF_AlwaysOnTop, CONF_FullScreenOnAltEnter, CONF_HideMousePtr, CONF_SunkenEdge,
-                    CONF_WindowBorder, CONF_CurType, CONF_BlinkCur, CONF_Beep, CONF_BeepInd})
-        write_int(h, conf, key);
-    write_file(h, conf, CONF_BellWaveFile);
-    write_int(h, conf, CONF_BellOverload);
-    write_int(h, conf, CONF_BellOverloadN);
-    write_setting_i(h, "BellOverloadT", conf_get_int(conf, CONF_BellOverloadT) * 1000);
-    write_setting_i(h, "BellOverloadS", conf_get_int(conf, CONF_BellOverloadS) * 1000);
-    for (int key : {CONF_ScrollbackLines, CONF_DECOriginMode, CONF_AutoWrapMode, CONF_LFImpliesCR, CONF_CRImpliesLF,
-                    CONF_DisableArabicShaping, CONF_DisableBidi, CONF_WinNameAlways})
-        write_int(h, conf, key);
-    write_str(h, conf, CONF_WinTitle);
-    write_int(h, conf, CONF_TermWidth);
-    write_int(h, conf, CONF_TermHeight);
-    write_font(h, conf, CONF_Font);
-    for (int key : {CONF_FontQuality, CONF_FontVTMode, CONF_UseSystemColours, CONF_TryPalette, CONF_ANSIColour,
-                    CONF_Xterm256Colour})
-        write_int(h, conf, key);
-    write_setting_i(h, "BoldAsColour", conf_get_int(conf, CONF_BoldAsColour) - 1);
-    for (int i = 0; i < 22; i++) {
-        char name[16], value[48];
-        std::snprintf(name, sizeof name, "Colour%d", i);
-        std::snprintf(value, sizeof value, "%d,%d,%d", conf_get_int_int(conf, CONF_Colour, i * 3),
-                      conf_get_int_int(conf, CONF_Colour, i * 3 + 1), conf_get_int_int(conf, CONF_Colour, i * 3 + 2));
-        write_setting_s(h, name, value);
-    }
-    for (int key : {CONF_RawCNP, CONF_PasteRTF, CONF_MouseIsXterm, CONF_RectSelect, CONF_MouseOverride})
-        write_int(h, conf, key);
-    for (int start = 0; start < 256; start += 32) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Wordness%d", start);
-        QByteArray value;
-        for (int code = start; code < start + 32; code++) {
-            if (code > start)
-                value += ',';
-            value += QByteArray::number(conf_get_int_int(conf, CONF_Wordness, code));
-        }
-        write_setting_s(h, name, value.constData());
-    }
-    write_str(h, conf, CONF_LineCodePage);
-    write_int(h, conf, CONF_CJKAmbigWide);
-    write_int(h, conf, CONF_UTF8Override);
-    write_str(h, conf, CONF_Printer);
-    for (int key : {CONF_CapsLockCyr, CONF_ScrollBar, CONF_ScrollBarFullScreen, CONF_ScrollOnKey, CONF_ScrollOnDisp,
-                    CONF_EraseToScrollback, CONF_LockSize, CONF_BCE, CONF_BlinkText, CONF_X11Forward})
-        write_int(h, conf, key);
-    write_str(h, conf, CONF_X11Display);
-    write_int(h, conf, CONF_X11AuthType);
-    write_file(h, conf, CONF_X11AuthFile);
-    write_int(h, conf, CONF_LocalPortAcceptAll);
-    write_int(h, conf, CONF_RemotePortAcceptAll);
-    wmap(h, "PortForwardings", conf, CONF_PortForwardings, true);
-    for (int key : bugKeys)
-        write_setting_i(h, conf_key_name(key), 2 - conf_get_int(conf, key));
-    for (int key : {CONF_StampUtmp, CONF_LoginShell, CONF_ScrollbarOnLeft})
-        write_int(h, conf, key);
-    write_font(h, conf, CONF_BoldFont);
-    write_font(h, conf, CONF_WideFont);
-    write_font(h, conf, CONF_WideBoldFont);
-    write_int(h, conf, CONF_ShadowBold);
-    write_int(h, conf, CONF_ShadowBoldOffset);
-    write_str(h, conf, CONF_SerialLine);
-    for (int key : {CONF_SerialSpeed, CONF_SerialDataBits, CONF_SerialStopHalfbits, CONF_SerialParity,
-                    CONF_SerialFlowControl})
-        write_int(h, conf, key);
-    write_str(h, conf, CONF_WindowClass);
 }
 
-char* save_settings(const char* path, Conf* conf)
+// The port counts only for a protocol the store names.
+void loadProtocol(settings_r* h, Conf* conf)
 {
-    char* error = nullptr;
-    settings_w* h = open_settings_w(path, &error);
-    if (!h)
-        return error;
-    save_open_settings(h, conf);
-    close_settings_w(h);
-    return nullptr;
-}
-
-void load_open_settings(settings_r* h, Conf* conf)
-{
-    conf_set_int(conf, CONF_ReservedInt41, 0);
-    conf_set_str(conf, CONF_RemoteCommand, "");
-    conf_set_str(conf, CONF_RemoteCommand2, "");
-    conf_set_str(conf, CONF_ReservedStr44, "");
-
-    read_str(h, conf, CONF_HostName, "");
-    read_file(h, conf, CONF_LogFileName);
-    read_int(h, conf, CONF_LogType, 0);
-    read_int(h, conf, CONF_LogFileClash, -1);
-    read_int(h, conf, CONF_LogFlush, 1);
-    read_int(h, conf, CONF_SSHLogOmitPasswords, 1);
-    read_int(h, conf, CONF_SSHLogOmitData, 0);
-
     char* protocol = read_setting_s(h, "Protocol");
     if (!protocol)
         protocol = platform_default_s("Protocol");
@@ -462,23 +306,65 @@ void load_open_settings(settings_r* h, Conf* conf)
         }
     }
     sfree(protocol);
+}
 
+// Three-way settings whose store counts from "auto" (stored 2 for value 0).
+void saveCloseOnExit(settings_w* h, Conf* conf)
+{
+    write_setting_i(h, "CloseOnExit", (conf_get_int(conf, CONF_CloseOnExit) + 2) % 3);
+}
+
+void loadCloseOnExit(settings_r* h, Conf* conf)
+{
     conf_set_int(conf, CONF_CloseOnExit, (read_setting_i(h, "CloseOnExit", platform_default_i("CloseOnExit", 1)) + 1) % 3);
-    read_int(h, conf, CONF_WarnOnClose, 1);
+}
+
+void saveProxyDNS(settings_w* h, Conf* conf)
+{
+    write_setting_i(h, "ProxyDNS", (conf_get_int(conf, CONF_ProxyDNS) + 2) % 3);
+}
+
+void loadProxyDNS(settings_r* h, Conf* conf)
+{
+    conf_set_int(conf, CONF_ProxyDNS, (read_setting_i(h, "ProxyDNS", 1) + 1) % 3);
+}
+
+void savePingInterval(settings_w* h, Conf* conf)
+{
+    const int ping = conf_get_int(conf, CONF_PingInterval);
+    write_setting_i(h, "PingInterval", ping / 60);
+    write_setting_i(h, "PingIntervalSecs", ping % 60);
+}
+
+void loadPingInterval(settings_r* h, Conf* conf)
+{
     conf_set_int(conf, CONF_PingInterval,
                  read_setting_i(h, "PingInterval", 0) * 60 + read_setting_i(h, "PingIntervalSecs", 0));
-    read_int(h, conf, CONF_TCPNoDelay, 1);
-    read_int(h, conf, CONF_TCPKeepalives, 1);
-    read_str(h, conf, CONF_TerminalType, "xterm");
-    read_str(h, conf, CONF_TerminalSpeed, "38400,38400");
+}
+
+void saveTerminalModes(settings_w* h, Conf* conf)
+{
+    wmap(h, "TerminalModes", conf, CONF_TerminalModes, false);
+}
+
+// A session without modes gets every mode "A" (automatic).
+void loadTerminalModes(settings_r* h, Conf* conf)
+{
     if (!gppmap(h, "TerminalModes", conf, CONF_TerminalModes, false)) {
         for (int i = 0; i < n_ttymodes; i++)
             conf_set_str_str(conf, CONF_TerminalModes, ttymodes[i], "A");
     }
-    read_int(h, conf, CONF_AddressFamily, 0);
-    read_str(h, conf, CONF_ProxyExcludeList, "");
-    conf_set_int(conf, CONF_ProxyDNS, (read_setting_i(h, "ProxyDNS", 1) + 1) % 3);
-    read_int(h, conf, CONF_ProxyLocalhost, 0);
+}
+
+// Written as its value; read also from the older "ProxyType" and
+// "ProxySOCKSVersion" keys of a session that predates it.
+void saveProxyMethod(settings_w* h, Conf* conf)
+{
+    write_int(h, conf, CONF_ProxyMethod);
+}
+
+void loadProxyMethod(settings_r* h, Conf* conf)
+{
     int method = read_setting_i(h, "ProxyMethod", -1);
     if (method == -1) {
         const int type = read_setting_i(h, "ProxyType", 0);
@@ -494,97 +380,101 @@ void load_open_settings(settings_r* h, Conf* conf)
             method = read_setting_i(h, "ProxySOCKSVersion", 5) == 5 ? 2 : 1;
     }
     conf_set_int(conf, CONF_ProxyMethod, method);
-    read_str(h, conf, CONF_ProxyHost, "proxy");
-    read_int(h, conf, CONF_ProxyPort, 80);
-    read_str(h, conf, CONF_ProxyUsername, "");
-    read_str(h, conf, CONF_ProxyPassword, "");
-    read_str(h, conf, CONF_ProxyTelnetCommand, "connect %host %port\\n");
+}
+
+void saveEnvironment(settings_w* h, Conf* conf)
+{
+    wmap(h, "Environment", conf, CONF_Environment, false);
+}
+
+void loadEnvironment(settings_r* h, Conf* conf)
+{
     gppmap(h, "Environment", conf, CONF_Environment, false);
-    read_str(h, conf, CONF_UserName, "");
-    read_int(h, conf, CONF_UserNameFromEnvironment, 0);
-    read_str(h, conf, CONF_LocalUserName, "");
-    read_int(h, conf, CONF_NoPTY, 0);
-    read_int(h, conf, CONF_Compression, 0);
-    read_int(h, conf, CONF_TryAgent, 1);
-    read_int(h, conf, CONF_AgentFwd, 0);
-    read_int(h, conf, CONF_ChangeUsername, 0);
-    read_int(h, conf, CONF_GssapiFwd, 0);
+}
+
+void saveCipher(settings_w* h, Conf* conf)
+{
+    wprefs(h, "Cipher", ciphernames, n_ciphernames, conf, CONF_Cipher);
+}
+
+void loadCipher(settings_r* h, Conf* conf)
+{
     gprefs(h, "Cipher", "", ciphernames, n_ciphernames, conf, CONF_Cipher);
+}
+
+void saveKEX(settings_w* h, Conf* conf)
+{
+    wprefs(h, "KEX", kexnames, n_kexnames, conf, CONF_KEX);
+}
+
+// A session that marked the server's group exchange as broken puts it last.
+void loadKEX(settings_r* h, Conf* conf)
+{
     const bool oldGex = read_setting_i(h, "BugDHGEx2", 0) == 2;
     gprefs(h, "KEX",
            oldGex ? "dh-group14-sha1,dh-group1-sha1,rsa,WARN,dh-gex-sha1"
                   : "dh-gex-sha1,dh-group14-sha1,dh-group1-sha1,rsa,WARN",
            kexnames, n_kexnames, conf, CONF_KEX);
-    read_int(h, conf, CONF_RekeyTime, 60);
-    read_str(h, conf, CONF_RekeyBytes, "1G");
-    read_int(h, conf, CONF_SshNoAuth, 0);
-    read_int(h, conf, CONF_SshBanner, 1);
-    read_int(h, conf, CONF_AuthTIS, 0);
-    read_int(h, conf, CONF_AuthKI, 1);
-    read_int(h, conf, CONF_AuthGSSAPI, 1);
+}
+
+void saveGSSLibs(settings_w* h, Conf* conf)
+{
+    wprefs(h, "GSSLibs", nullptr, 0, conf, CONF_GSSLibs);
+}
+
+void loadGSSLibs(settings_r* h, Conf* conf)
+{
     gprefs(h, "GSSLibs", "", nullptr, 0, conf, CONF_GSSLibs);
-    read_file(h, conf, CONF_GSSCustom);
-    read_int(h, conf, CONF_SshNoShell, 0);
-    read_int(h, conf, CONF_SshProt, 2);
-    read_str(h, conf, CONF_LogHost, "");
-    read_int(h, conf, CONF_SSH2DES, 0);
-    read_file(h, conf, CONF_PublicKeyFile);
-    read_str(h, conf, CONF_RemoteCommand, "");
-    read_int(h, conf, CONF_RFCEnviron, 0);
-    read_int(h, conf, CONF_PassiveTelnet, 0);
-    read_int(h, conf, CONF_BackspaceIsDelete, 1);
-    read_int(h, conf, CONF_RXVTHomeEnd, 0);
-    read_int(h, conf, CONF_LinuxFunctionKeys, 0);
-    for (int key : {CONF_NoApplicationKeys, CONF_NoApplicationCursors, CONF_NoMouseReporting, CONF_NoRemoteResize,
-                    CONF_NoAltScreen, CONF_NoRemoteWinTitle})
-        read_int(h, conf, key, 0);
+}
+
+void saveRemoteQTitleAction(settings_w* h, Conf* conf)
+{
+    write_int(h, conf, CONF_RemoteQTitleAction);
+}
+
+// Its default follows the older "NoRemoteQTitle" switch.
+void loadRemoteQTitleAction(settings_r* h, Conf* conf)
+{
     read_int(h, conf, CONF_RemoteQTitleAction, read_setting_i(h, "NoRemoteQTitle", 1) ? 1 : 2);
-    for (int key : {CONF_NoDBackspace, CONF_NoRemoteCharset, CONF_ApplicationCursorKeys, CONF_ApplicationKeypad,
-                    CONF_NetHackKeypad})
-        read_int(h, conf, key, 0);
-    read_int(h, conf, CONF_AltF4, 1);
-    read_int(h, conf, CONF_AltSpace, 0);
-    read_int(h, conf, CONF_AltOnly, 0);
-    read_int(h, conf, CONF_ComposeKey, 0);
-    read_int(h, conf, CONF_CtrlAltKeys, 1);
-    read_int(h, conf, CONF_TelnetKey, 0);
-    read_int(h, conf, CONF_TelnetRet, 1);
-    read_int(h, conf, CONF_LocalEcho, 2);
-    read_int(h, conf, CONF_LocalEdit, 2);
-    read_str(h, conf, CONF_Answerback, "PuTTY");
-    read_int(h, conf, CONF_AlwaysOnTop, 0);
-    read_int(h, conf, CONF_FullScreenOnAltEnter, 0);
-    read_int(h, conf, CONF_HideMousePtr, 0);
-    read_int(h, conf, CONF_SunkenEdge, 0);
-    read_int(h, conf, CONF_WindowBorder, 1);
-    read_int(h, conf, CONF_CurType, 0);
-    read_int(h, conf, CONF_BlinkCur, 0);
-    read_int(h, conf, CONF_Beep, 1);
-    read_int(h, conf, CONF_BeepInd, 0);
-    read_file(h, conf, CONF_BellWaveFile);
-    read_int(h, conf, CONF_BellOverload, 1);
-    read_int(h, conf, CONF_BellOverloadN, 5);
+}
+
+// Stored in microseconds, kept in milliseconds.
+void saveBellOverloadTimes(settings_w* h, Conf* conf)
+{
+    write_setting_i(h, "BellOverloadT", conf_get_int(conf, CONF_BellOverloadT) * 1000);
+    write_setting_i(h, "BellOverloadS", conf_get_int(conf, CONF_BellOverloadS) * 1000);
+}
+
+void loadBellOverloadTimes(settings_r* h, Conf* conf)
+{
     conf_set_int(conf, CONF_BellOverloadT, read_setting_i(h, "BellOverloadT", 2000000) / 1000);
     conf_set_int(conf, CONF_BellOverloadS, read_setting_i(h, "BellOverloadS", 5000000) / 1000);
-    read_int(h, conf, CONF_ScrollbackLines, 2000);
-    read_int(h, conf, CONF_DECOriginMode, 0);
-    read_int(h, conf, CONF_AutoWrapMode, 1);
-    read_int(h, conf, CONF_LFImpliesCR, 0);
-    read_int(h, conf, CONF_CRImpliesLF, 0);
-    read_int(h, conf, CONF_DisableArabicShaping, 0);
-    read_int(h, conf, CONF_DisableBidi, 0);
-    read_int(h, conf, CONF_WinNameAlways, 1);
-    read_str(h, conf, CONF_WinTitle, "");
-    read_int(h, conf, CONF_TermWidth, 80);
-    read_int(h, conf, CONF_TermHeight, 24);
-    read_font(h, conf, CONF_Font);
-    read_int(h, conf, CONF_FontQuality, 0);
-    read_int(h, conf, CONF_FontVTMode, 4);
-    read_int(h, conf, CONF_UseSystemColours, 0);
-    read_int(h, conf, CONF_TryPalette, 0);
-    read_int(h, conf, CONF_ANSIColour, 1);
-    read_int(h, conf, CONF_Xterm256Colour, 1);
+}
+
+void saveBoldAsColour(settings_w* h, Conf* conf)
+{
+    write_setting_i(h, "BoldAsColour", conf_get_int(conf, CONF_BoldAsColour) - 1);
+}
+
+void loadBoldAsColour(settings_r* h, Conf* conf)
+{
     conf_set_int(conf, CONF_BoldAsColour, read_setting_i(h, "BoldAsColour", 0) + 1);
+}
+
+// Colour0 to Colour21, "r,g,b" each.
+void saveColours(settings_w* h, Conf* conf)
+{
+    for (int i = 0; i < 22; i++) {
+        char name[16], value[48];
+        std::snprintf(name, sizeof name, "Colour%d", i);
+        std::snprintf(value, sizeof value, "%d,%d,%d", conf_get_int_int(conf, CONF_Colour, i * 3),
+                      conf_get_int_int(conf, CONF_Colour, i * 3 + 1), conf_get_int_int(conf, CONF_Colour, i * 3 + 2));
+        write_setting_s(h, name, value);
+    }
+}
+
+void loadColours(settings_r* h, Conf* conf)
+{
     for (int i = 0; i < 22; i++) {
         char name[16];
         std::snprintf(name, sizeof name, "Colour%d", i);
@@ -602,11 +492,26 @@ void load_open_settings(settings_r* h, Conf* conf)
         for (int c = 0; c < 3; c++)
             conf_set_int_int(conf, CONF_Colour, i * 3 + c, rgb[c]);
     }
-    read_int(h, conf, CONF_RawCNP, 0);
-    read_int(h, conf, CONF_PasteRTF, 0);
-    read_int(h, conf, CONF_MouseIsXterm, 0);
-    read_int(h, conf, CONF_RectSelect, 0);
-    read_int(h, conf, CONF_MouseOverride, 1);
+}
+
+// Wordness0 to Wordness224: the word class of 32 codes each.
+void saveWordness(settings_w* h, Conf* conf)
+{
+    for (int start = 0; start < 256; start += 32) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Wordness%d", start);
+        QByteArray value;
+        for (int code = start; code < start + 32; code++) {
+            if (code > start)
+                value += ',';
+            value += QByteArray::number(conf_get_int_int(conf, CONF_Wordness, code));
+        }
+        write_setting_s(h, name, value.constData());
+    }
+}
+
+void loadWordness(settings_r* h, Conf* conf)
+{
     for (int start = 0; start < 256; start += 32) {
         char name[16];
         std::snprintf(name, sizeof name, "Wordness%d", start);
@@ -623,26 +528,33 @@ void load_open_settings(settings_r* h, Conf* conf)
         for (int k = 0; k < 32; k++)
             conf_set_int_int(conf, CONF_Wordness, start + k, k < pieces.size() ? std::atoi(pieces[k].constData()) : 0);
     }
-    read_str(h, conf, CONF_LineCodePage, "");
-    read_int(h, conf, CONF_CJKAmbigWide, 0);
-    read_int(h, conf, CONF_UTF8Override, 1);
-    read_str(h, conf, CONF_Printer, "");
-    read_int(h, conf, CONF_CapsLockCyr, 0);
-    read_int(h, conf, CONF_ScrollBar, 1);
-    read_int(h, conf, CONF_ScrollBarFullScreen, 0);
-    read_int(h, conf, CONF_ScrollOnKey, 0);
-    read_int(h, conf, CONF_ScrollOnDisp, 1);
-    read_int(h, conf, CONF_EraseToScrollback, 1);
-    read_int(h, conf, CONF_LockSize, 0);
-    read_int(h, conf, CONF_BCE, 1);
-    read_int(h, conf, CONF_BlinkText, 0);
-    read_int(h, conf, CONF_X11Forward, 0);
-    read_str(h, conf, CONF_X11Display, "");
-    read_int(h, conf, CONF_X11AuthType, 1);
-    read_file(h, conf, CONF_X11AuthFile);
-    read_int(h, conf, CONF_LocalPortAcceptAll, 0);
-    read_int(h, conf, CONF_RemotePortAcceptAll, 0);
+}
+
+void savePortForwardings(settings_w* h, Conf* conf)
+{
+    wmap(h, "PortForwardings", conf, CONF_PortForwardings, true);
+}
+
+void loadPortForwardings(settings_r* h, Conf* conf)
+{
     gppmap(h, "PortForwardings", conf, CONF_PortForwardings, true);
+}
+
+// Settings stored inverted as 2 - value ("auto" is 0 in the store); the
+// older "BuggyMAC" switch still forces the HMAC bug on.
+const int bugKeys[] = {
+    CONF_BugIgnore1, CONF_BugPlainPW1, CONF_BugRSA1, CONF_BugIgnore2, CONF_BugHMAC2, CONF_BugDeriveKey2,
+    CONF_BugRSAPad2, CONF_BugPKSessID2, CONF_BugRekey2, CONF_BugMaxPkt2, CONF_BugWinadj,
+};
+
+void saveBugs(settings_w* h, Conf* conf)
+{
+    for (int key : bugKeys)
+        write_setting_i(h, conf_key_name(key), 2 - conf_get_int(conf, key));
+}
+
+void loadBugs(settings_r* h, Conf* conf)
+{
     for (int key : bugKeys) {
         const int stored = read_setting_i(h, conf_key_name(key), 0);
         int value = 2 - stored;
@@ -650,22 +562,158 @@ void load_open_settings(settings_r* h, Conf* conf)
             value = 0;
         conf_set_int(conf, key, value);
     }
+}
+
+// One line of a session file's keys, in the order of the file: a plain value
+// (its key and its default, read through the platform's defaults) or a
+// writer and a reader of its own.
+struct SessionKey {
+    enum Kind { Int, Bool, Str, File, Font, Own } kind;
+    int key;
+    int intDefault;
+    const char* strDefault;
+    void (*save)(settings_w*, Conf*);
+    void (*load)(settings_r*, Conf*);
+};
+
+constexpr SessionKey intKey(int key, int def) { return {SessionKey::Int, key, def, nullptr, nullptr, nullptr}; }
+// Written as 0 or 1 whatever the value.
+constexpr SessionKey boolKey(int key, int def) { return {SessionKey::Bool, key, def, nullptr, nullptr, nullptr}; }
+constexpr SessionKey strKey(int key, const char* def) { return {SessionKey::Str, key, 0, def, nullptr, nullptr}; }
+constexpr SessionKey fileKey(int key) { return {SessionKey::File, key, 0, nullptr, nullptr, nullptr}; }
+constexpr SessionKey fontKey(int key) { return {SessionKey::Font, key, 0, nullptr, nullptr, nullptr}; }
+constexpr SessionKey ownKey(void (*save)(settings_w*, Conf*), void (*load)(settings_r*, Conf*))
+{
+    return {SessionKey::Own, -1, 0, nullptr, save, load};
+}
+
+const SessionKey sessionKeys[] = {
+    strKey(CONF_HostName, ""), fileKey(CONF_LogFileName), intKey(CONF_LogType, 0), intKey(CONF_LogFileClash, -1),
+    intKey(CONF_LogFlush, 1), intKey(CONF_SSHLogOmitPasswords, 1), intKey(CONF_SSHLogOmitData, 0),
+    ownKey(saveProtocol, loadProtocol), ownKey(saveCloseOnExit, loadCloseOnExit), boolKey(CONF_WarnOnClose, 1),
+    ownKey(savePingInterval, loadPingInterval), intKey(CONF_TCPNoDelay, 1), intKey(CONF_TCPKeepalives, 1),
+    strKey(CONF_TerminalType, "xterm"), strKey(CONF_TerminalSpeed, "38400,38400"),
+    ownKey(saveTerminalModes, loadTerminalModes), intKey(CONF_AddressFamily, 0), strKey(CONF_ProxyExcludeList, ""),
+    ownKey(saveProxyDNS, loadProxyDNS), intKey(CONF_ProxyLocalhost, 0), ownKey(saveProxyMethod, loadProxyMethod),
+    strKey(CONF_ProxyHost, "proxy"), intKey(CONF_ProxyPort, 80), strKey(CONF_ProxyUsername, ""),
+    strKey(CONF_ProxyPassword, ""), strKey(CONF_ProxyTelnetCommand, "connect %host %port\\n"),
+    ownKey(saveEnvironment, loadEnvironment), strKey(CONF_UserName, ""), intKey(CONF_UserNameFromEnvironment, 0),
+    strKey(CONF_LocalUserName, ""), intKey(CONF_NoPTY, 0), intKey(CONF_Compression, 0), intKey(CONF_TryAgent, 1),
+    intKey(CONF_AgentFwd, 0), intKey(CONF_GssapiFwd, 0), intKey(CONF_ChangeUsername, 0),
+    ownKey(saveCipher, loadCipher), ownKey(saveKEX, loadKEX), intKey(CONF_RekeyTime, 60),
+    strKey(CONF_RekeyBytes, "1G"), intKey(CONF_SshNoAuth, 0), intKey(CONF_SshBanner, 1), intKey(CONF_AuthTIS, 0),
+    intKey(CONF_AuthKI, 1), intKey(CONF_AuthGSSAPI, 1), ownKey(saveGSSLibs, loadGSSLibs), fileKey(CONF_GSSCustom),
+    intKey(CONF_SshNoShell, 0), intKey(CONF_SshProt, 2), strKey(CONF_LogHost, ""), intKey(CONF_SSH2DES, 0),
+    fileKey(CONF_PublicKeyFile), strKey(CONF_RemoteCommand, ""), intKey(CONF_RFCEnviron, 0),
+    intKey(CONF_PassiveTelnet, 0), intKey(CONF_BackspaceIsDelete, 1), intKey(CONF_RXVTHomeEnd, 0),
+    intKey(CONF_LinuxFunctionKeys, 0), intKey(CONF_NoApplicationKeys, 0), intKey(CONF_NoApplicationCursors, 0),
+    intKey(CONF_NoMouseReporting, 0), intKey(CONF_NoRemoteResize, 0), intKey(CONF_NoAltScreen, 0),
+    intKey(CONF_NoRemoteWinTitle, 0), ownKey(saveRemoteQTitleAction, loadRemoteQTitleAction),
+    intKey(CONF_NoDBackspace, 0), intKey(CONF_NoRemoteCharset, 0), intKey(CONF_ApplicationCursorKeys, 0),
+    intKey(CONF_ApplicationKeypad, 0), intKey(CONF_NetHackKeypad, 0), intKey(CONF_AltF4, 1),
+    intKey(CONF_AltSpace, 0), intKey(CONF_AltOnly, 0), intKey(CONF_ComposeKey, 0), intKey(CONF_CtrlAltKeys, 1),
+    intKey(CONF_TelnetKey, 0), intKey(CONF_TelnetRet, 1), intKey(CONF_LocalEcho, 2), intKey(CONF_LocalEdit, 2),
+    strKey(CONF_Answerback, "PuTTY"), intKey(CONF_AlwaysOnTop, 0), intKey(CONF_FullScreenOnAltEnter, 0),
+    intKey(CONF_HideMousePtr, 0), intKey(CONF_SunkenEdge, 0), intKey(CONF_WindowBorder, 1), intKey(CONF_CurType, 0),
+    intKey(CONF_BlinkCur, 0), intKey(CONF_Beep, 1), intKey(CONF_BeepInd, 0), fileKey(CONF_BellWaveFile),
+    intKey(CONF_BellOverload, 1), intKey(CONF_BellOverloadN, 5), ownKey(saveBellOverloadTimes, loadBellOverloadTimes),
+    intKey(CONF_ScrollbackLines, 2000), intKey(CONF_DECOriginMode, 0), intKey(CONF_AutoWrapMode, 1),
+    intKey(CONF_LFImpliesCR, 0), intKey(CONF_CRImpliesLF, 0), intKey(CONF_DisableArabicShaping, 0),
+    intKey(CONF_DisableBidi, 0), intKey(CONF_WinNameAlways, 1), strKey(CONF_WinTitle, ""), intKey(CONF_TermWidth, 80),
+    intKey(CONF_TermHeight, 24), fontKey(CONF_Font), intKey(CONF_FontQuality, 0), intKey(CONF_FontVTMode, 4),
+    intKey(CONF_UseSystemColours, 0), intKey(CONF_TryPalette, 0), intKey(CONF_ANSIColour, 1),
+    intKey(CONF_Xterm256Colour, 1), ownKey(saveBoldAsColour, loadBoldAsColour), ownKey(saveColours, loadColours),
+    intKey(CONF_RawCNP, 0), intKey(CONF_PasteRTF, 0), intKey(CONF_MouseIsXterm, 0), intKey(CONF_RectSelect, 0),
+    intKey(CONF_MouseOverride, 1), ownKey(saveWordness, loadWordness), strKey(CONF_LineCodePage, ""),
+    intKey(CONF_CJKAmbigWide, 0), intKey(CONF_UTF8Override, 1), strKey(CONF_Printer, ""), intKey(CONF_CapsLockCyr, 0),
+    intKey(CONF_ScrollBar, 1), intKey(CONF_ScrollBarFullScreen, 0), intKey(CONF_ScrollOnKey, 0),
+    intKey(CONF_ScrollOnDisp, 1), intKey(CONF_EraseToScrollback, 1), intKey(CONF_LockSize, 0), intKey(CONF_BCE, 1),
+    intKey(CONF_BlinkText, 0), intKey(CONF_X11Forward, 0), strKey(CONF_X11Display, ""), intKey(CONF_X11AuthType, 1),
+    fileKey(CONF_X11AuthFile), intKey(CONF_LocalPortAcceptAll, 0), intKey(CONF_RemotePortAcceptAll, 0),
+    ownKey(savePortForwardings, loadPortForwardings), ownKey(saveBugs, loadBugs), intKey(CONF_StampUtmp, 1),
+    intKey(CONF_LoginShell, 1), intKey(CONF_ScrollbarOnLeft, 0), fontKey(CONF_BoldFont), fontKey(CONF_WideFont),
+    fontKey(CONF_WideBoldFont), intKey(CONF_ShadowBold, 0), intKey(CONF_ShadowBoldOffset, 1),
+    strKey(CONF_SerialLine, "/dev/ttyS0"), intKey(CONF_SerialSpeed, 9600), intKey(CONF_SerialDataBits, 8),
+    intKey(CONF_SerialStopHalfbits, 2), intKey(CONF_SerialParity, 0), intKey(CONF_SerialFlowControl, 1),
+    strKey(CONF_WindowClass, ""),
+};
+
+}
+
+const Backend* backend_from_proto(int protocol)
+{
+    for (int i = 0; i < n_backends; i++) {
+        if (backends[i].protocol == protocol)
+            return &backends[i];
+    }
+    return nullptr;
+}
+
+void save_open_settings(settings_w* h, Conf* conf)
+{
+    write_setting_i(h, "Present", 1);
+    for (const SessionKey& k : sessionKeys) {
+        switch (k.kind) {
+        case SessionKey::Int:
+            write_int(h, conf, k.key);
+            break;
+        case SessionKey::Bool:
+            write_setting_i(h, conf_key_name(k.key), conf_get_int(conf, k.key) ? 1 : 0);
+            break;
+        case SessionKey::Str:
+            write_str(h, conf, k.key);
+            break;
+        case SessionKey::File:
+            write_file(h, conf, k.key);
+            break;
+        case SessionKey::Font:
+            write_font(h, conf, k.key);
+            break;
+        case SessionKey::Own:
+            k.save(h, conf);
+            break;
+        }
+    }
+}
+
+char* save_settings(const char* path, Conf* conf)
+{
+    char* error = nullptr;
+    settings_w* h = open_settings_w(path, &error);
+    if (!h)
+        return error;
+    save_open_settings(h, conf);
+    close_settings_w(h);
+    return nullptr;
+}
+
+void load_open_settings(settings_r* h, Conf* conf)
+{
+    // Keys no session file holds, kept empty so that every key has a value.
+    conf_set_int(conf, CONF_ReservedInt41, 0);
+    conf_set_str(conf, CONF_RemoteCommand2, "");
+    conf_set_str(conf, CONF_ReservedStr44, "");
     conf_set_int(conf, CONF_ReservedInt162, 0);
-    read_int(h, conf, CONF_StampUtmp, 1);
-    read_int(h, conf, CONF_LoginShell, 1);
-    read_int(h, conf, CONF_ScrollbarOnLeft, 0);
-    read_font(h, conf, CONF_BoldFont);
-    read_font(h, conf, CONF_WideFont);
-    read_font(h, conf, CONF_WideBoldFont);
-    read_int(h, conf, CONF_ShadowBold, 0);
-    read_int(h, conf, CONF_ShadowBoldOffset, 1);
-    read_str(h, conf, CONF_SerialLine, "/dev/ttyS0");
-    read_int(h, conf, CONF_SerialSpeed, 9600);
-    read_int(h, conf, CONF_SerialDataBits, 8);
-    read_int(h, conf, CONF_SerialStopHalfbits, 2);
-    read_int(h, conf, CONF_SerialParity, 0);
-    read_int(h, conf, CONF_SerialFlowControl, 1);
-    read_str(h, conf, CONF_WindowClass, "");
+    for (const SessionKey& k : sessionKeys) {
+        switch (k.kind) {
+        case SessionKey::Int:
+        case SessionKey::Bool:
+            read_int(h, conf, k.key, k.intDefault);
+            break;
+        case SessionKey::Str:
+            read_str(h, conf, k.key, k.strDefault);
+            break;
+        case SessionKey::File:
+            read_file(h, conf, k.key);
+            break;
+        case SessionKey::Font:
+            read_font(h, conf, k.key);
+            break;
+        case SessionKey::Own:
+            k.load(h, conf);
+            break;
+        }
+    }
 }
 
 int load_settings(const char* path, Conf* conf)
