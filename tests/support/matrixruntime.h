@@ -24,6 +24,8 @@ public:
         int pageSize = 5;
         QByteArray dialogType = "InputArray";
         bool scrollArea = false;
+        // The array names its screen record ("sr").
+        bool screenRecord = true;
         bool fieldFirst = false;
         int stepY = 2;
         // The decoration node 101 that renders each row; an Edit when empty.
