@@ -32,7 +32,8 @@ QByteArray MatrixRuntime::program()
             + (i < m_options.rows ? cell(i).toUtf8() : QByteArray()) + "\"}}{}}";
     }
     QByteArray const matrix = "{Matrix " + QByteArray::number(MatrixId)
-        + "{{name \"m\"}{colName \"m\"}{screenRecord \"sr\"}{pageSize \"" + page + "\"}{bufferSize \"" + page
+        + "{{name \"m\"}{colName \"m\"}" + (m_options.screenRecord ? "{screenRecord \"sr\"}" : "")
+        + "{pageSize \"" + page + "\"}{bufferSize \"" + page
         + "\"}{size \"" + size + "\"}{offset \"0\"}{currentRow \"0\"}{dialogType \"" + m_options.dialogType
         + "\"}{active \"1\"}{stepY \"" + QByteArray::number(m_options.stepY)
         + "\"}{tabIndex \"1\"}}{"

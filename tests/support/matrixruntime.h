@@ -24,6 +24,8 @@ public:
         int pageSize = 5;
         QByteArray dialogType = "InputArray";
         bool scrollArea = false;
+        // The array names its screen record ("sr").
+        bool screenRecord = true;
         bool fieldFirst = false;
         // The field 20 of fieldFirst belongs to the array's screen record
         // (an input array's field beside the array).

@@ -8,7 +8,6 @@
 #include "view/actions/actionnode.h"
 #include "view/actions/localactionmanager.h"
 #include "view/forms/nvalue.h"
-#include "view/tables/nmatrix.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/valuecontainernode.h"
 #include "view/tables/wtablemodel.h"
@@ -75,14 +74,6 @@ FImage::~FImage()
         return;
     if (FormElement* const value = getFormElement().data())
         value->forgetFWidget(this);
-}
-
-bool FImage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::Wheel)
-        return FWidget::eventFilter(watched, event);
-    auto* const matrix = dynamic_cast<NMatrix*>(getDecoration()->getParent().node());
-    return matrix && matrix->eventFilter(watched, event);
 }
 
 AuiImage const* FImage::imageNode() const

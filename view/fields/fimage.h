@@ -40,9 +40,6 @@ public:
     static Qt::Alignment alignmentFromStyle(QString const& style);
 
     // ---- FWidget ----------------------------------------------------------------
-    // The wheel over a screen array's image goes to the array, which
-    // scrolls its rows; elsewhere the image keeps it.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void updateAttribute(char const* name, QString const& value) override;
     void setFocus() override;
     bool hasFocus() const override { return true; }

@@ -1,12 +1,9 @@
 #include "view/fields/flabel.h"
 
-#include "view/forms/nvalue.h"
-#include "view/tables/valuecontainernode.h"
 #include "view/widget/wlabel.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMouseEvent>
 
 FLabel::FLabel(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration, QWidget* parent)
     : FWidget(view, holder, decoration, nullptr, QString())
@@ -102,27 +99,6 @@ void FLabel::copyToClipboard() const
         || (getFormElement() && getFormElement()->getAUIIsPassword());
     if (WLabel* const widget = label(); widget && !password)
         QApplication::clipboard()->setText(widget->text());
-}
-
-bool FLabel::eventFilter(QObject* watched, QEvent* event)
-{
-    WLabel* const widget = label();
-    if (watched != widget || !widget || event->type() != QEvent::MouseButtonPress)
-        return FWidget::eventFilter(watched, event);
-    auto* const mouse = static_cast<QMouseEvent*>(event);
-    Shared<FormElement> const& holder = getFormElement();
-    if (!holder)
-        return getDecoration()->checkCtrlRightClick(widget, mouse);
-    if (holder->checkCtrlRightClick(widget, mouse))
-        return true;
-    // A screen-array cell shown as a widget of its own asks for the focus;
-    // over a table view's cell the label ignores the press (WLabel), so
-    // that it reaches the view under it.
-    auto* const cell = dynamic_cast<NValue*>(holder.node());
-    if (cell && !cell->isInWTableView() && cell->getContainer()
-        && cell->getContainer()->getTag() == NName::NodeMatrix)
-        holder->sendFocusRequest(-1);
-    return false;
 }
 
 #include "moc_flabel.cpp"

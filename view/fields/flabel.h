@@ -27,9 +27,6 @@ public slots:
     // The shown text; never a password field's.
     void copyToClipboard() const override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     bool m_alignmentChanged = false;
 };

@@ -269,11 +269,14 @@ void FWebContainer::writeLog(int level, QString const& text) const
                      connection ? connection->getConnectionId() : QStringLiteral("-1"));
 }
 
-bool FWebContainer::checkCtrlRightClick(QWidget* widget, QMouseEvent* event)
+bool FWebContainer::pagePressed(QWidget* widget, QMouseEvent* event)
 {
     Node const* node = getFormElement() ? static_cast<Node const*>(getFormElement().node())
                                         : static_cast<Node const*>(getDecoration().node());
-    return node->checkCtrlRightClick(widget, event);
+    if (node->checkCtrlRightClick(widget, event))
+        return true;
+    askForArrayRow();
+    return false;
 }
 
 #include "moc_fwebcontainer.cpp"

@@ -52,7 +52,7 @@ public:
     QNetworkAccessManager* createNetworkAccessManager(WebContainer* container, QObject* parent) override;
     QUrl proxyFor(QUrl const& url) const override;
     void writeLog(int level, QString const& text) const override;
-    bool checkCtrlRightClick(QWidget* widget, QMouseEvent* event) override;
+    bool pagePressed(QWidget* widget, QMouseEvent* event) override;
     bool isPasswordValue() const override { return isPasswordField(); }
     void setComponentReady(bool ready) override;
     bool dataChanged(QString const& value) override;

@@ -735,10 +735,17 @@ bool FWidget::selectionColors(WColor const& fg, WColor const& bg)
     Node const* const recordNode = m_decoration->getParent().node();
     bool const screenRecord = recordNode && !recordNode->getAttribute(NAttr::ScreenRecord).isNull();
     bool const daFocus = holder->hasDAFocus();
+    // A table view shows its current row in the inactive colours while
+    // another node holds the focus.
+    bool const inTable = m_formElement->isInWTableView();
+    Node const* const focus = !m_view ? nullptr
+        : m_view->getCurrentNode()    ? m_view->getCurrentNode().node()
+                                      : m_view->getMainNode().node();
+    bool const tableWithoutFocus = inTable && m_formElement->getMainContainer().node() != focus;
     WColor rfg;
     WColor rbg;
-    if (m_flags.activeState == Inactive || (screenRecord && !daFocus && !isField)) {
-        bool const noColours = m_flags.activeState != Inactive
+    if (m_flags.activeState == Inactive || (screenRecord && !daFocus && !isField) || tableWithoutFocus) {
+        bool const noColours = !inTable && m_flags.activeState != Inactive
             && !(screenRecord && type == NEnum::DisplayArray && !daFocus);
         if (!noColours) {
             rbg = QApplication::palette().color(QPalette::Inactive, QPalette::Highlight);
@@ -1097,8 +1104,19 @@ bool FWidget::eventFilter(QObject* watched, QEvent* event)
         Node const* const node = m_formElement ? static_cast<Node const*>(m_formElement.node()) : m_decoration.node();
         if (node->checkCtrlRightClick(qobject_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)))
             return true;
+        askForArrayRow();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void FWidget::askForArrayRow()
+{
+    // Whatever the widget does with the press; once, when the adapter's
+    // own press handling asked already (with the caret it put).
+    auto const* const cell = dynamic_cast<NValue const*>(m_formElement.node());
+    if (cell && !cell->isInWTableView() && hasTag(cell->getContainer().data(), NName::NodeMatrix) && m_view
+        && m_view->getFocusNode().node() != cell)
+        m_formElement->sendFocusRequest(-1);
 }
 
 bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget const*)

@@ -244,6 +244,9 @@ protected:
     // focus and lets the event through; the current one consumes it when
     // read-only.
     bool filterFieldClick(QEvent* event, ArrayFocusRule rule = ArrayMustHaveFocus);
+    // A press on a screen-array row shown as a widget of its own asks the
+    // runtime for that row (the array leaves its current row alone).
+    void askForArrayRow();
     // The pixels of a "width" or "height" given as "<n>px": the number
     // before the first "px" (0 when it is none); -1 without "px".
     static int pixelsOf(QString const& size);

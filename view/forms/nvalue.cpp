@@ -113,8 +113,9 @@ void NValue::createSeparateWidget()
 
 void NValue::updateAttribute(char const* name, QString const& value)
 {
+    // A cell past the buffer holds no row of it.
     Shared<Node> const main = getMainContainer();
-    if (!main || m_row >= main->getAUIBufferSize())
+    if (!main || bufferRow() >= main->getAUIBufferSize())
         return;
     if (name == NAttr::Cursor || name == NAttr::Cursor2)
         Node::updateAttribute(name, value);
@@ -148,7 +149,7 @@ void NValue::updateActive(QString const& value)
     QString const type = main->getDialogType();
     if (type == NEnum::Input || type == NEnum::Construct) {
         // An input takes its input in the current row only.
-        bool const current = main->getAUICurrentRow() == main->getAUIOffset() + m_row && m_container
+        bool const current = main->getAUICurrentRow() == main->getAUIOffset() + bufferRow() && m_container
             && m_container->getAUIActive();
         m_fWidget->setActive(current && on);
     } else {
@@ -323,6 +324,15 @@ int NValue::getPageRow() const
 {
     Node* const list = getParent().node();
     return list ? list->getChildren().indexOf(Shared<Node>(const_cast<NValue*>(this))) : m_row;
+}
+
+int NValue::bufferRow() const
+{
+    // The list shrinks and grows with the buffer and a new cell never takes
+    // a row given before, so the cell's place in its list says which row it
+    // shows. A probe stands in no list.
+    int const pageRow = getPageRow();
+    return pageRow < 0 ? m_row : pageRow;
 }
 
 QString NValue::getDialogType() const

@@ -152,6 +152,8 @@ private:
     // Whether the cell adapter may take input: in an input only the cell
     // of the current row of an active column.
     void updateActive(QString const& value);
+    // The buffer row the cell shows now.
+    int bufferRow() const;
 
     Shared<ValueContainerNode> m_container;
     FWidget* m_tableEditor = nullptr;

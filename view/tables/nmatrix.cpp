@@ -597,7 +597,19 @@ void NMatrix::setFocus()
     }
     if (Shared<NScrollArea> const area = NScrollArea::findScrollArea(Shared<Node>(this)))
         area->forceShow();
+    restyleShownRow();
     s_matrixInSetFocus = false;
+}
+
+void NMatrix::restyleShownRow()
+{
+    // The colours of a table's current row say whether the array holds
+    // the focus (FWidget::applyColor); they were set for the node current
+    // before.
+    Shared<NValue> const value = m_private ? getValue(m_shownRow) : Shared<NValue>();
+    FWidget* const adapter = value ? value->getFWidget() : nullptr;
+    if (adapter && adapter->isSelected())
+        value->updateStyle(nullptr);
 }
 
 void NMatrix::initSelection(bool force)
@@ -657,6 +669,7 @@ void NMatrix::focusOut()
     }
     if (m_focusedValue)
         m_focusedValue->focusOut();
+    restyleShownRow();
 }
 
 void NMatrix::sendFocusRequest(Shared<NValue> const& value, int cursor, int cursor2)

@@ -114,6 +114,8 @@ public:
     // ---- Focus and input ---------------------------------------------------------------
     void setFocus() override;
     void initSelection(bool force);
+    // The current row's colours again, after the focus came or went.
+    void restyleShownRow();
     void focusOut() override;
     void sendFocusRequest(Shared<NValue> const& value, int cursor, int cursor2) override;
     // The user picked a cell of the table (table mode): a page row, or an

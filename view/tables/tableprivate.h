@@ -179,6 +179,11 @@ public:
     void createMousePressEvent(QMouseEvent const* event);
     void destroyMousePressEvent();
     QMouseEvent const* getMousePressEvent() const override { return m_mousePress.get(); }
+    // Where (global) the press was that asked the runtime for a cell: the
+    // button the cell opens when it comes current takes the click only when
+    // it lies under that point, as it would have taken the press itself.
+    void setCellClickPoint(QPoint const& global) { m_cellClickPoint = global; }
+    QPoint getCellClickPoint() const { return m_cellClickPoint; }
 
     // ---- Mouse tracking and drags from the table -----------------------------------
     // Set while a drag that started on the table is asked for or runs.
@@ -263,6 +268,7 @@ private:
     QPointer<WScrollBar> m_scrollBar;
     QPointer<WHeaderView> m_header;
     std::unique_ptr<QMouseEvent> m_mousePress;
+    QPoint m_cellClickPoint;
     bool m_dragActive = false;
     QPersistentModelIndex m_mouseMoveDragIndex;
     QPoint m_mousePosition;

@@ -540,6 +540,7 @@ void WTableView::mousePressEvent(QMouseEvent* event)
         if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
             view->setFocusNode(Shared<Node>(value));
             view->setClickedField(Shared<Node>(value), 1);
+            m_strategy->setCellClickPoint(event->globalPos());
         }
     }
     if (m_strategy->isMultiRowSelection() && selectionModel() && selectionModel()->selectedRows().size() > 1)
@@ -916,10 +917,10 @@ void WTableView::checkInputArrayDrag(QDragMoveEvent* event)
     bool const current = m_strategy->getModel()->getVMRow(index) == m_currentRow && column == m_currentCol;
     if (ownDrag || current)
         return;
-    if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
+    // Only the pending focus: nobody clicked the cell, so a box or a
+    // button it opens must not act once it is current.
+    if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index))
         view->setFocusNode(Shared<Node>(value));
-        view->setClickedField(Shared<Node>(value), 1);
-    }
     t->changeCellRequest(row, column, cursor);
 }
 

@@ -37,8 +37,10 @@ public:
     virtual QUrl proxyFor(QUrl const& url) const = 0;
     // A line of the session's log, of the web container's type.
     virtual void writeLog(int level, QString const& text) const = 0;
-    // A press on the page: true when the debugging tools took it.
-    virtual bool checkCtrlRightClick(QWidget* widget, QMouseEvent* event) = 0;
+    // A press on the page: true when the debugging tools took it. A field
+    // of a screen array asks for its row, and the page still takes the
+    // press.
+    virtual bool pagePressed(QWidget* widget, QMouseEvent* event) = 0;
     // The field's value is a password: it never goes into a log line.
     virtual bool isPasswordValue() const = 0;
 

@@ -531,7 +531,7 @@ QSize WWebContainer::minimumSizeHint() const
 bool WWebContainer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view && event->type() == QEvent::MouseButtonPress && m_host)
-        return m_host->checkCtrlRightClick(this, static_cast<QMouseEvent*>(event));
+        return m_host->pagePressed(this, static_cast<QMouseEvent*>(event));
     return QFrame::eventFilter(watched, event);
 }
 

@@ -360,6 +360,31 @@ private slots:
         QVERIFY(enter());
     }
 
+    // Text dragged over another cell of the input array asks for that cell,
+    // unless the drag started in this very table while it holds the focus
+    // (the editor's own text moves nothing).
+    void dragOverTheTableAsksForTheCell()
+    {
+        CellSession s(CellSession::input(2));
+        QVERIFY(s.start());
+        QCOMPARE(s.session()->getCurrentNode().node(), s.node().node());
+        QMimeData data;
+        data.setText(QStringLiteral("row"));
+        auto const enter = [&] {
+            QRect const rect = s.view->visualRect(s.model()->index(2, 1));
+            QDragEnterEvent event(rect.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(s.view->viewport(), &event);
+            return event.isAccepted();
+        };
+        s.session()->setDragNode(s.node());
+        QVERIFY(enter());
+        QCOMPARE(s.events(500), QString());
+        s.session()->setDragNode(Shared<Node>());
+        QVERIFY(enter());
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+    }
+
     // Other code that schedules the editor's widget for deletion releases
     // the editor from its cell before the widget goes.
     void deletedEditorLeavesItsCell()

@@ -1,7 +1,10 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/tablesession.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QTest>
 
 // The painted check-box cells of the CheckBox and character-mode RipCHECK
@@ -37,6 +40,23 @@ struct CheckSession : TableSession::Session {
     void press(int qtRow, int column)
     {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell(qtRow, column)).center());
+    }
+    // How the user asks for a cell: a click on its box or button, a click
+    // in the cell beside the box, text dragged over it.
+    enum Gesture { OnTheBox, BesideTheBox, DragOver };
+    void ask(int qtRow, int column, Gesture gesture)
+    {
+        QRect const rect = view->visualRect(cell(qtRow, column));
+        if (gesture == OnTheBox) {
+            press(qtRow, column);
+        } else if (gesture == BesideTheBox) {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 2, rect.center().y()));
+        } else {
+            QMimeData data;
+            data.setText(QStringLiteral("dragged"));
+            QDragEnterEvent enter(rect.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &enter);
+        }
     }
     // The value the cell's field sends when the runtime asks for it.
     QString sentValue(int pageRow, int column)
@@ -89,21 +109,35 @@ private slots:
     // the cell opened, once, and Space toggles it again, each to the state
     // the field goes to (a nullable CheckBox passes through its null
     // state, a RipCHECK has two).
+    // A click beside the box only picks the row, and text dragged over the
+    // cell asks for it without a click: the box keeps its state.
     void clickAndSpaceToggle_data()
     {
         QTest::addColumn<int>("column");
+        QTest::addColumn<int>("gesture");
         QTest::addColumn<int>("clicked");
         QTest::addColumn<QString>("clickedValue");
         QTest::addColumn<int>("spaced");
         QTest::addColumn<QString>("spacedValue");
-        QTest::newRow("CheckBox") << int(Check) << int(Qt::PartiallyChecked) << QString() << int(Qt::Checked)
-                                  << QStringLiteral("on");
-        QTest::newRow("RipCHECK") << int(Rip) << int(Qt::Checked) << QStringLiteral("Y") << int(Qt::Unchecked)
-                                  << QStringLiteral("N");
+        QTest::newRow("CheckBox") << int(Check) << int(CheckSession::OnTheBox) << int(Qt::PartiallyChecked)
+                                  << QString() << int(Qt::Checked) << QStringLiteral("on");
+        QTest::newRow("RipCHECK") << int(Rip) << int(CheckSession::OnTheBox) << int(Qt::Checked)
+                                  << QStringLiteral("Y") << int(Qt::Unchecked) << QStringLiteral("N");
+        QTest::newRow("CheckBox, beside the box") << int(Check) << int(CheckSession::BesideTheBox)
+                                                  << int(Qt::Unchecked) << QStringLiteral("-")
+                                                  << int(Qt::PartiallyChecked) << QString();
+        QTest::newRow("RipCHECK, beside the box") << int(Rip) << int(CheckSession::BesideTheBox)
+                                                  << int(Qt::Unchecked) << QStringLiteral("-") << int(Qt::Checked)
+                                                  << QStringLiteral("Y");
+        QTest::newRow("CheckBox, dragged over") << int(Check) << int(CheckSession::DragOver) << int(Qt::Unchecked)
+                                                << QStringLiteral("-") << int(Qt::PartiallyChecked) << QString();
+        QTest::newRow("RipCHECK, dragged over") << int(Rip) << int(CheckSession::DragOver) << int(Qt::Unchecked)
+                                                << QStringLiteral("-") << int(Qt::Checked) << QStringLiteral("Y");
     }
     void clickAndSpaceToggle()
     {
         QFETCH(int, column);
+        QFETCH(int, gesture);
         QFETCH(int, clicked);
         QFETCH(QString, clickedValue);
         QFETCH(int, spaced);
@@ -111,7 +145,7 @@ private slots:
         CheckSession s(checkTable("InputArray", 50));
         QVERIFY(s.start());
         QCOMPARE(s.state(2, column), int(Qt::Unchecked));
-        s.press(2, column);
+        s.ask(2, column, CheckSession::Gesture(gesture));
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
         s.answer(asked);
@@ -123,7 +157,11 @@ private slots:
         QTRY_COMPARE(int(box->checkState()), clicked);
         QTest::qWait(200);
         QCOMPARE(int(box->checkState()), clicked);
-        QCOMPARE(s.sentValue(2, column), clickedValue);
+        // "-": the box is as the runtime gave it and sends nothing.
+        if (clickedValue == QLatin1String("-"))
+            QVERIFY(s.sentValue(2, column).startsWith(QLatin1String("<none")));
+        else
+            QCOMPARE(s.sentValue(2, column), clickedValue);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_Space);
         QCOMPARE(int(box->checkState()), spaced);
@@ -167,28 +205,37 @@ private slots:
     }
 
     // A click on a character-mode button cell performs the action its
-    // "config" names, once the runtime made the cell current.
+    // "config" names, once the runtime made the cell current; text dragged
+    // over the cell asks for it and performs nothing.
     void buttonCellsPerformTheirAction_data()
     {
         QTest::addColumn<QByteArray>("decoration");
-        QTest::newRow("RipBUTTON") << QByteArray("{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}");
-        QTest::newRow("RipBMP") << QByteArray("{RipBMP 3001{{width \"6\"}{config \"none.png go\"}}{}}");
+        QTest::addColumn<int>("gesture");
+        QTest::addColumn<bool>("performs");
+        QByteArray const button = "{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}";
+        QByteArray const bitmap = "{RipBMP 3001{{width \"6\"}{config \"none.png go\"}}{}}";
+        QTest::newRow("RipBUTTON") << button << int(CheckSession::OnTheBox) << true;
+        QTest::newRow("RipBMP") << bitmap << int(CheckSession::OnTheBox) << true;
+        QTest::newRow("RipBUTTON, dragged over") << button << int(CheckSession::DragOver) << false;
+        QTest::newRow("RipBMP, dragged over") << bitmap << int(CheckSession::DragOver) << false;
     }
     void buttonCellsPerformTheirAction()
     {
         QFETCH(QByteArray, decoration);
+        QFETCH(int, gesture);
+        QFETCH(bool, performs);
         TableRuntime::Options options = checkTable("InputArray", 50);
         options.decorations[Check] = decoration;
         options.columnValues[Check] = QStringLiteral("Send");
         options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
         CheckSession s(options);
         QVERIFY(s.start());
-        s.press(2, Check);
+        s.ask(2, Check, CheckSession::Gesture(gesture));
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
         s.answer(asked);
-        QString const performed = s.events();
-        QVERIFY2(performed.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), qPrintable(performed));
+        QString const performed = s.events(performs ? 5000 : 800);
+        QCOMPARE(performed.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), performs);
     }
 };
 

@@ -6,8 +6,6 @@
 #include <QComboBox>
 #include <QWheelEvent>
 #include <QPointer>
-#include <QAbstractSpinBox>
-#include <QSlider>
 #include <QTest>
 
 namespace {
@@ -370,17 +368,24 @@ private slots:
 class TestScreenArrayInput : public QObject {
     Q_OBJECT
 private slots:
-    // A press on a spin, time or slider cell that is not the current one
-    // asks for its row, though the cell is inactive; on the current cell it
-    // asks for nothing.
-    void pressOnSpinTimeAndSliderCells_data()
+    // A press on a cell that is not the current one asks for its row,
+    // though the cell is inactive or takes no click itself; on the current
+    // cell it asks for nothing. The press goes to the widget the window
+    // system finds under the mouse.
+    void pressOnRowWidgets_data()
     {
         QTest::addColumn<QByteArray>("decoration");
         QTest::newRow("spin") << QByteArray("{SpinEdit 101{{width \"6\"}}{}}");
         QTest::newRow("time") << QByteArray("{TimeEdit 101{{width \"8\"}}{}}");
         QTest::newRow("slider") << QByteArray("{Slider 101{{width \"8\"}{valueMax \"10\"}}{}}");
+        QTest::newRow("progress bar") << QByteArray("{ProgressBar 101{{width \"8\"}{valueMax \"10\"}}{}}");
+        QTest::newRow("image") << QByteArray("{Image 101{{width \"8\"}{height \"1\"}}{}}");
+        QTest::newRow("label") << QByteArray("{Label 101{{width \"8\"}}{}}");
+        QTest::newRow("RipLABEL") << QByteArray("{RipLABEL 101{{width \"8\"}}{}}");
+        QTest::newRow("web component")
+            << QByteArray("{WebComponent 101{{width \"8\"}{height \"1\"}{componentType \"none\"}}{}}");
     }
-    void pressOnSpinTimeAndSliderCells()
+    void pressOnRowWidgets()
     {
         QFETCH(QByteArray, decoration);
         MatrixRuntime::Options options;
@@ -388,15 +393,15 @@ private slots:
         ArraySession::Session s(options);
         QVERIFY(s.start());
         auto pressRow = [&s](int row) {
-            QWidget* target = s.cellWidget(row);
-            if (target && !qobject_cast<QAbstractSpinBox*>(target) && !qobject_cast<QSlider*>(target)) {
-                QWidget* const inner = target->findChild<QAbstractSpinBox*>();
-                target = inner ? inner : target->findChild<QSlider*>();
-            }
-            if (!target)
+            QWidget* const widget = s.cellWidget(row);
+            if (!widget)
                 return false;
-            QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
-            QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+            QPoint const center = widget->rect().center();
+            QWidget* target = widget->childAt(center);
+            target = target ? target : widget;
+            QPoint const at = target->mapFrom(widget, center);
+            QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
             return true;
         };
         QVERIFY(pressRow(2));

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -234,6 +235,40 @@ private slots:
         QCOMPARE(s.table()->selectionModel()->selectedRows().first().row(), 3);
         QVERIFY(!s.editor());
         QCOMPARE(s.tableRows(), rows(0, 5));
+    }
+
+    void currentRowColoursFollowTheFocus_data()
+    {
+        QTest::addColumn<bool>("fieldFirst");
+        QTest::addColumn<bool>("screenRecord");
+        QTest::addColumn<int>("group");
+        QTest::newRow("array holds the focus") << false << false << int(QPalette::Active);
+        QTest::newRow("a field holds the focus") << true << false << int(QPalette::Inactive);
+        QTest::newRow("a field holds the focus, screen record") << true << true << int(QPalette::Inactive);
+    }
+    // The current row of a display array shown as a table takes the
+    // application's highlight colours, those of an inactive window while
+    // another field holds the focus, screen record or not.
+    void currentRowColoursFollowTheFocus()
+    {
+        QFETCH(bool, fieldFirst);
+        QFETCH(bool, screenRecord);
+        QFETCH(int, group);
+        QPalette const saved = QApplication::palette();
+        QPalette palette = saved;
+        palette.setColor(QPalette::Active, QPalette::Highlight, QColor(200, 30, 30));
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(30, 30, 200));
+        QApplication::setPalette(palette);
+        auto const restore = qScopeGuard([&saved] { QApplication::setPalette(saved); });
+        MatrixRuntime::Options options = asTable(false, "DisplayArray");
+        options.fieldFirst = fieldFirst;
+        options.screenRecord = screenRecord;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        WTableModel* const model = qobject_cast<WTableModel*>(s.table()->model());
+        QVERIFY(model);
+        QTRY_COMPARE(QColor(model->getItem(0, 0)->getBackgroundColor()),
+                     palette.color(QPalette::ColorGroup(group), QPalette::Highlight));
     }
 
     // The menu of a display array's current row offers the copy entries of

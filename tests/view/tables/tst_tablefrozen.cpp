@@ -3,6 +3,8 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
+#include "view/fields/fwidget.h"
+#include "view/forms/nvalue.h"
 #include "view/tables/ntable.h"
 #include "view/tables/ntablecolumn.h"
 #include "view/tables/tableprivatefrozen.h"
@@ -479,6 +481,52 @@ private slots:
         contextMenu(left->viewport(), sectionCenter(left, 1), std::bind(pick, QStringLiteral("Left Frozen")));
         QTRY_COMPARE(shownColumns(view->getPart(WFrozenTableView::Left)), (Columns{0}));
         QCOMPARE(shownColumns(view->getPart(WFrozenTableView::Center)), (Columns{1, 2, 3, 4}));
+    }
+
+    void lowerRowsFollowAfterTheBufferShrankAndGrew_data()
+    {
+        QTest::addColumn<bool>("frozenTable");
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::newRow("plain") << false << QByteArray("DisplayArray");
+        QTest::newRow("frozen") << true << QByteArray("DisplayArray");
+        QTest::newRow("plain, construct") << false << QByteArray("Construct");
+        QTest::newRow("frozen, construct") << true << QByteArray("Construct");
+    }
+    // A smaller page makes the runtime drop the cells of the lower rows, a
+    // larger one gives new cells for them. The runtime then changes those
+    // rows in place (a total, a status refreshed), and every part shows
+    // each change; in construct mode the cell of the current row, and only
+    // that one, takes input.
+    void lowerRowsFollowAfterTheBufferShrankAndGrew()
+    {
+        QFETCH(bool, frozenTable);
+        QFETCH(QByteArray, dialogType);
+        Session s(frozenTable ? frozenOptions(1, 0, dialogType) : plainOptions(dialogType));
+        QVERIFY(s.start());
+        int const full = s.table.bufferSize();
+        QVERIFY(full > 4);
+        // What the view asks for when its window gets smaller and larger.
+        s.answer(pageSizeEvent(3));
+        QCOMPARE(s.table.bufferSize(), 4);
+        QCOMPARE(s.model()->rowCount(), 4);
+        s.answer(pageSizeEvent(full - 1));
+        QCOMPARE(s.table.bufferSize(), full);
+        int const last = full - 1;
+        for (int column : {0, 3}) {
+            QByteArray const total = "total" + QByteArray::number(column);
+            s.send(s.table.update(TableRuntime::valueId(column, last), "{value \"" + total + "\"}"));
+            QTRY_COMPARE(s.shown(last, column), QString::fromLatin1(total));
+        }
+        if (dialogType != "Construct")
+            return;
+        s.send(s.table.tableUpdate("{currentRow \"" + QByteArray::number(last) + "\"}{active \"1\"}"));
+        for (int column : {0, 3}) {
+            FWidget* const current = s.node()->getValue(last, column)->getFWidget();
+            FWidget* const other = s.node()->getValue(last - 1, column)->getFWidget();
+            QVERIFY(current && other);
+            QTRY_COMPARE(current->getActiveState(), int(FWidget::Active));
+            QCOMPARE(other->getActiveState(), int(FWidget::Inactive));
+        }
     }
 
     // A drag from one part into the next is one entry for the runtime, and
