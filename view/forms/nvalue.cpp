@@ -351,7 +351,7 @@ bool NValue::isHidden() const
     if (!m_container)
         return Node::isHidden();
     Shared<Node> const main = getMainContainer();
-    if (main && main->getTag() == NName::NodeTable && m_row >= main->getAUISize() - main->getAUIOffset())
+    if (main && main->getTag() == NName::NodeTable && bufferRow() >= main->getAUISize() - main->getAUIOffset())
         return true;
     return m_container->isHidden();
 }
@@ -428,7 +428,7 @@ bool NValue::isOdd() const
 {
     Shared<Node> const main = getMainContainer();
     int const offset = main ? main->getAUIOffset() : 0;
-    return (offset + m_row) % 2 == 0;
+    return (offset + bufferRow()) % 2 == 0;
 }
 
 QString NValue::getExplicitName()
@@ -439,7 +439,7 @@ QString NValue::getExplicitName()
     QString const colName = m_container ? m_container->getAttribute(NAttr::ColName) : QString();
     return QStringLiteral("%1_%2_%3_%4")
         .arg(window->getAUIName(), QLatin1String(getTag()), colName)
-        .arg(m_row);
+        .arg(bufferRow());
 }
 
 int NValue::getStyleState() const

@@ -505,13 +505,26 @@ private slots:
         QVERIFY(s.start());
         int const full = s.table.bufferSize();
         QVERIFY(full > 4);
-        // What the view asks for when its window gets smaller and larger.
-        s.answer(pageSizeEvent(3));
-        QCOMPARE(s.table.bufferSize(), 4);
-        QCOMPARE(s.model()->rowCount(), 4);
+        // What the view asks for when its window gets smaller and larger;
+        // an odd number of rows dropped, so that a row given anew differs
+        // in parity from the count of cells made before it.
+        int const smaller = full % 2 == 0 ? 5 : 4;
+        s.answer(pageSizeEvent(smaller - 1));
+        QCOMPARE(s.table.bufferSize(), smaller);
+        QCOMPARE(s.model()->rowCount(), smaller);
         s.answer(pageSizeEvent(full - 1));
         QCOMPARE(s.table.bufferSize(), full);
         int const last = full - 1;
+        // A new cell of a lower row is that row's in name, stripe and
+        // visibility, whatever rows were given before.
+        for (int column : {0, 3}) {
+            Shared<NValue> const value = s.node()->getValue(last, column);
+            QVERIFY(value);
+            QVERIFY2(value->getExplicitName().endsWith(QLatin1Char('_') + QString::number(last)),
+                     qPrintable(value->getExplicitName()));
+            QCOMPARE(value->isOdd(), last % 2 == 0);
+            QVERIFY(!value->isHidden());
+        }
         for (int column : {0, 3}) {
             QByteArray const total = "total" + QByteArray::number(column);
             s.send(s.table.update(TableRuntime::valueId(column, last), "{value \"" + total + "\"}"));
