@@ -33,6 +33,17 @@
 
 namespace {
 
+// An input array whose first column edits text in a one-line TextEdit.
+TableRuntime::Options textEditCellOptions()
+{
+    TableRuntime::Options options;
+    options.dialogType = "InputArray";
+    options.columns = 2;
+    options.rows = 20;
+    options.decorations[0] = "{TextEdit 3000{{width \"12\"}{height \"1\"}}{}}";
+    return options;
+}
+
 struct AdapterSession {
     TableRuntime table;
     TcpRuntime runtime;
@@ -368,12 +379,7 @@ private slots:
     // which the delegate paints; its own palette stays as it was.
     void textEditEditorColoursTheItem()
     {
-        TableRuntime::Options options;
-        options.dialogType = "InputArray";
-        options.columns = 2;
-        options.rows = 20;
-        options.decorations[0] = "{TextEdit 3000{{width \"12\"}{height \"1\"}}{}}";
-        TableSession::Session s(options);
+        TableSession::Session s(textEditCellOptions());
         QVERIFY(s.start());
         QTRY_VERIFY(s.node()->getValue(0, 0)->getTableEditor());
         FWidget* const adapter = s.node()->getValue(0, 0)->getTableEditor();
@@ -406,12 +412,7 @@ private slots:
     {
         QFETCH(QList<int>, events);
         QFETCH(bool, repainted);
-        TableRuntime::Options options;
-        options.dialogType = "InputArray";
-        options.columns = 2;
-        options.rows = 20;
-        options.decorations[0] = "{TextEdit 3000{{width \"12\"}{height \"1\"}}{}}";
-        TableSession::Session s(options);
+        TableSession::Session s(textEditCellOptions());
         QVERIFY(s.start());
         QTRY_VERIFY(s.node()->getValue(0, 0)->getTableEditor());
         QWidget* const frame = s.node()->getValue(0, 0)->getTableEditor()->getWidget();
