@@ -385,6 +385,57 @@ private slots:
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
     }
 
+    // A press on the open editor of a spin, time or slider cell asks for
+    // nothing on the current cell of an input column. A column the runtime
+    // turned into a display array keeps the editor open, read-only, and
+    // there every press asks for the editor's cell (its row counted from
+    // the page's offset), though the cell is current: a read-only field
+    // that is current would take the press silently.
+    void pressOnACellEditor_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<bool>("displayColumn");
+        QByteArray const spin = "{SpinEdit 3001{{width \"6\"}}{}}";
+        QByteArray const time = "{TimeEdit 3001{{width \"8\"}}{}}";
+        QByteArray const slider = "{Slider 3001{{width \"8\"}}{}}";
+        QTest::newRow("spin, input") << spin << false;
+        QTest::newRow("spin, display column") << spin << true;
+        QTest::newRow("time, input") << time << false;
+        QTest::newRow("time, display column") << time << true;
+        QTest::newRow("slider, input") << slider << false;
+        QTest::newRow("slider, display column") << slider << true;
+    }
+    void pressOnACellEditor()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, displayColumn);
+        TableRuntime::Options options = CellSession::input(2);
+        options.decorations[1] = decoration;
+        CellSession s(options);
+        QVERIFY(s.start());
+        // Row 5 is current, the third of a page from row 3.
+        s.answer(configure(QStringLiteral("{offset \"3\"}{currentRow \"5\"}{currentColumn \"1\"}")));
+        Shared<NValue> const value = s.value(2, 1);
+        QTRY_VERIFY(value->getTableEditor() && value->getTableEditor()->getWidget());
+        if (displayColumn) {
+            s.send(s.table.update(TableRuntime::columnId(1), "{dialogType \"DisplayArray\"}"));
+            QVERIFY(value->getTableEditor());
+        }
+        QWidget* const editor = value->getTableEditor()->getWidget();
+        QPoint const middle = editor->rect().center();
+        QWidget* target = editor->childAt(middle);
+        target = target ? target : editor;
+        QPoint const at = target->mapFrom(editor, middle);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
+        QString const sent = s.events(displayColumn ? 5000 : 800);
+        if (!displayColumn) {
+            QCOMPARE(sent, QString());
+            return;
+        }
+        QVERIFY2(sent.contains(configure(QStringLiteral("{currentRow \"5\"}{currentColumn \"1\"}"))), qPrintable(sent));
+    }
+
     // Other code that schedules the editor's widget for deletion releases
     // the editor from its cell before the widget goes.
     void deletedEditorLeavesItsCell()
