@@ -120,7 +120,7 @@ private slots:
             QWidget* const editor = s.editor(c.column);
             QString const value = c.edit(editor);
             // The widgets report a change on the next turn of the event loop.
-            QTest::qWait(100);
+            QCoreApplication::processEvents();
             QVERIFY2(!value.isEmpty(), qPrintable(QStringLiteral("%1 shows %2 in a %3")
                                                       .arg(QLatin1String(c.delegate),
                                                            s.table.cell(0, c.column),
