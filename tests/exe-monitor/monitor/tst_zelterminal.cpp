@@ -424,6 +424,8 @@ private slots:
         fixture.onDialog = [&](QDialog* dialog) {
             QTimer::singleShot(0, dialog, [&, dialog] {
                 terminal->endTerminal();
+                // The session must stay while the dialog is open: time for a
+                // late end.
                 QTest::qWait(100);
                 keptWhileOpen = fixture.listed(terminal);
                 dialog->accept();

@@ -544,6 +544,7 @@ private slots:
         centered->hide();
         centered->move(5, 5);
         centered->show();
+        // It must not be placed again: time for a late placement.
         QTest::qWait(50);
         QTRY_COMPARE(centered->pos(), QPoint(5, 5));
     }
