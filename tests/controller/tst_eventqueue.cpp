@@ -88,6 +88,8 @@ private slots:
         ControllerUI* queue = f.view.getControllerUI();
         f.connection.m_canSend = false;
         queue->keyPress(QStringLiteral("ESCAPE-"), -1);
+        // Nothing may go while the runtime takes no events: time for the
+        // 0 ms flush.
         QTest::qWait(30);
         QVERIFY(f.connection.m_batches.isEmpty());
         QVERIFY(queue->keysPending());
@@ -179,8 +181,7 @@ private slots:
         f.connection.m_canSend = true;
         queue->keyPress(QStringLiteral("F4-"), -1);
         queue->tryFlush();
-        QTest::qWait(30);
-        QCOMPARE(f.connection.m_batches.size(), 1);
+        QTRY_COMPARE(f.connection.m_batches.size(), 1);
     }
 
     void dragAndDropNeedsProtocol23()

@@ -296,6 +296,7 @@ private slots:
         QCOMPARE(runtime.call("standard", "clipboardset", {"replayed"}), R::status(-3));
         QCOMPARE(runtime.call("standard", "clipboardget"), R::values(0, {R::string(1, "kept")}));
 
+        // Nothing replayed may run: time for a late start.
         QTest::qWait(100);
         QVERIFY(!QFile::exists(dir.filePath("x")));
         QVERIFY(sink.m_urls.isEmpty());

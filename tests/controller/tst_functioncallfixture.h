@@ -55,6 +55,21 @@ public:
         m_runtime.write(line + "\n");
         m_runtime.flush();
     }
+    // Sends lines and waits until the session has applied each, and what
+    // they started at 0 ms has run. The session's slot for its transport's
+    // messages was connected before ours: when ours runs, it has applied
+    // the line.
+    void sendApplied(QByteArray const& lines)
+    {
+        int const expected = lines.count('\n') + 1;
+        int applied = 0;
+        QObject receiver;
+        QObject::connect(m_session->getTransport(), &SessionTransport::messageReceived, &receiver,
+                         [&applied] { ++applied; });
+        send(lines);
+        QVERIFY(QTest::qWaitFor([&] { return applied >= expected; }, 5000));
+        QCoreApplication::processEvents();
+    }
     QByteArray receive(int timeout = 5000)
     {
         QElapsedTimer clock;

@@ -331,6 +331,7 @@ private slots:
         QContextMenuEvent attributeClick(QContextMenuEvent::Mouse, QPoint(5, 5),
                                          s.attributes()->viewport()->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(s.attributes()->viewport(), &attributeClick);
+        // No menu may show: time for a late one.
         QTest::qWait(400);
         QCOMPARE(shown, QStringList());
 

@@ -202,6 +202,7 @@ private slots:
         QCOMPARE(s.runtime.call("qa", "startQA"), R::status(0));
         s.runtime.session()->showRuntimeMessage("error", "7", "disk full");
         QCOMPARE(s.qa()->getErrorText(), QStringLiteral("Connection::displayMessageBox:disk full"));
+        // No box may show: time for a late one.
         QTest::qWait(50);
         for (QWidget* widget : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<QMessageBox*>(widget) || !widget->isVisible());

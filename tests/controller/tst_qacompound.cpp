@@ -88,8 +88,7 @@ struct Session {
         if (whole) {
             QByteArray text = program;
             text.chop(text.endsWith('\n') ? 1 : 0);
-            runtime.send(text);
-            QTest::qWait(100);
+            runtime.sendApplied(text);
         } else {
             runtime.order(program);
         }
@@ -136,7 +135,8 @@ struct Session {
         clock.start();
         while (QAEventPlayer::instance()->isPlaying() && clock.elapsed() < timeout)
             QTest::qWait(5);
-        QTest::qWait(20);
+        // What the last played event posted.
+        QCoreApplication::processEvents();
     }
     QString playedErrors()
     {
@@ -312,6 +312,7 @@ private slots:
         tabs->setCurrentIndex(1);
         tabs->removeTab(2);
         QCOMPARE(s.playedErrors(), errors(QString()));
+        // No click may come late in the removed page's place.
         QTest::qWait(50);
         QCOMPARE(tabs->currentIndex(), 1);
 

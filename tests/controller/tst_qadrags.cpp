@@ -164,8 +164,7 @@ struct TableSession {
         options.tableAttributes = "{tabName \"tab\"}";
         QByteArray program = TableRuntime(options).program();
         program.chop(program.endsWith('\n') ? 1 : 0);
-        runtime.send(program);
-        QTest::qWait(100);
+        runtime.sendApplied(program);
         settle();
         QTRY_VERIFY(tableWidget() && tableWidget()->isVisible());
         // Under a window manager the window may be placed and sized after
@@ -431,6 +430,7 @@ private slots:
         QCOMPARE(s.runtime.call("qa", "playEventList", {"(WheelDown->bar)", "0", "0"}), R::values(0, {R::integer(0, 1)}));
         QTRY_COMPARE(QAEventPlayer::instance()->getErrors(),
                      QStringLiteral("Simulator wheelsim not executed while a protocol log is replayed"));
+        // No simulator may run: time for a late one.
         QTest::qWait(200);
         QCOMPARE(standIns.calls(), QStringList());
         QCOMPARE(QAEventPlayer::instance()->queuedEvents(), 0);
@@ -672,6 +672,7 @@ private slots:
         QCOMPARE(s.call("moveTableColumn", {"tab", QString::number(TableRuntime::TableId),
                                             QString::number(TableRuntime::columnId(0)), "1"}),
                  R::values(0, {R::integer(0, 1)}));
+        // The simulator waits for the event delay: nothing before it.
         QTest::qWait(700);
         QCOMPARE(standIns.calls(), QStringList());
         QTRY_COMPARE(standIns.calls().size(), 1);

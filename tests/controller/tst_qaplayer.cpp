@@ -288,6 +288,7 @@ private slots:
         QVERIFY(s.runtime.view()->isQAErrorRaised());
         // The key after the failure never plays.
         QCOMPARE(s.runtime.call("qa", "getErrors"), Session::errors(error));
+        // Time for a key that would play late.
         QTest::qWait(300);
         QCOMPARE(s.recorder->keys, QStringList());
         QCOMPARE(s.runtime.call("qa", "playEventList", {"b", "0", "0"}), Session::count(0));

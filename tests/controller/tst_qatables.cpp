@@ -43,8 +43,7 @@ struct QASession {
     explicit QASession(QByteArray program)
     {
         program.chop(program.endsWith('\n') ? 1 : 0);
-        runtime.send(program);
-        QTest::qWait(100);
+        runtime.sendApplied(program);
         settle();
     }
     void settle()
@@ -88,8 +87,7 @@ struct QASession {
     void send(QByteArray order)
     {
         order.chop(order.endsWith('\n') ? 1 : 0);
-        runtime.send(order);
-        QTest::qWait(50);
+        runtime.sendApplied(order);
         settle();
     }
     QWidget* tableWidget() const { return table()->getPrivate()->getWidget(); }

@@ -181,6 +181,7 @@ private slots:
         AUIConnection::tryTerminate(link.session->id());
         QCOMPARE(link.receive(), QByteArray("#4:"));
         link.send("om 2{}"); // an answer cancels the time-out
+        // The time-out must not fire: time past it.
         QTest::qWait(CFEAui::CloseRequestTimeout + 300);
         QCOMPARE(timedOut.count(), 0);
 

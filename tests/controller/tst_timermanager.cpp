@@ -64,6 +64,7 @@ private slots:
         QVERIFY(manager.startTimer(&busy, 1000, __FILE__, __LINE__) > 0); // long: no effect
         int const first = manager.doWhenIdle(&receiver, __FILE__, __LINE__);
         QVERIFY(first < 0);
+        // Each wait below gives a callback that must not come the time to.
         QTest::qWait(30);
         QVERIFY(receiver.ids.isEmpty());
         manager.killTimer(shortTimer, __FILE__, __LINE__);
@@ -95,6 +96,7 @@ private slots:
         int id = manager.doWhenIdle(&receiver, __FILE__, __LINE__);
         manager.killTimer(id, __FILE__, __LINE__);
         QCOMPARE(id, 0);
+        // Time for the killed callback, which must not come.
         QTest::qWait(30);
         QVERIFY(receiver.ids.isEmpty());
         QCOMPARE(manager.pendingIdleCallbacks(), 0);

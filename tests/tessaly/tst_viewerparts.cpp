@@ -180,7 +180,9 @@ private slots:
         RWCommandInterpreter interpreter(new RWIODeviceCommandInterpreterIODevice(server.nextPendingConnection()));
         client.write("getPageNumber\ngetListen");
         client.flush();
-        QTest::qWait(50);
+        // The first answer shows that the interpreter has read the first
+        // piece, the half line with it.
+        QTRY_VERIFY(client.bytesAvailable() >= 4);
         client.write("Port\n");
         const QByteArray expected("0\n$\n-1\n$\n");
         QByteArray answers;

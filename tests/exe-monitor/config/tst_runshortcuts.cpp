@@ -140,6 +140,7 @@ private slots:
         QVERIFY(!s->run());
         QCOMPARE(m_Questions.size(), 1);
         QVERIFY2(m_Questions.first().contains(QLatin1String("/bin/sh -c \"env > env.txt.part")), qPrintable(m_Questions.first()));
+        // Nothing may run: time for a late start.
         QTest::qWait(300);
         QVERIFY(!QFile::exists(m_Dir->filePath(QStringLiteral("pwd.txt"))));
 

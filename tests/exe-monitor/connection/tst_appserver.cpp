@@ -364,6 +364,7 @@ private slots:
         QVERIFY2(text.contains(error, Qt::CaseInsensitive), qPrintable(text));
         QVERIFY(!logTexts().join(QLatin1Char('\n')).contains(QStringLiteral("secret")));
         QCOMPARE(logTexts().filter(QStringLiteral("could not be started")).size(), errorsBefore + 1);
+        // No session may start: time for a late one.
         QTest::qWait(100);
         QVERIFY(CFEAui::getSessions().isEmpty());
         QVERIFY(records(QStringLiteral("post")).isEmpty());

@@ -12,6 +12,7 @@ private slots:
         const QDateTime instant(QDate(2026, 12, 31), QTime(23, 59, 59, 500));
         {
             FixedClock clock(instant);
+            // The clock must not move: real time passes meanwhile.
             QTest::qWait(20);
             QCOMPARE(Clock::now(), instant);
             QCOMPARE(Clock::currentMSecsSinceEpoch(), instant.toMSecsSinceEpoch());

@@ -102,11 +102,13 @@ private slots:
         QCOMPARE(answers, 0);
         QCOMPARE(m_asker.asked.size(), 1);
         compareToSample(m_asker.asked.first().question);
-        if (contextGone)
+        if (contextGone) {
             delete context;
-        QTest::qWait(20);
-        QCOMPARE(answers, contextGone ? 0 : 1);
-        if (!contextGone) {
+            // No answer may come: time for a late one.
+            QTest::qWait(20);
+            QCOMPARE(answers, 0);
+        } else {
+            QTRY_COMPARE(answers, 1);
             QCOMPARE(answer, QMessageBox::Yes);
             delete context;
         }

@@ -24,6 +24,7 @@ private slots:
         monitor->removeTerminalAuthenticationCacheOwner(&second);
         QTest::qWait(20);
         monitor->addTerminalAuthenticationCacheOwner(&first);
+        // The cache must not go: time for a late end.
         QTest::qWait(300);
         QVERIFY(cache);
         monitor->removeTerminalAuthenticationCacheOwner(&first);

@@ -140,6 +140,7 @@ private slots:
         manager.startViewer();
         QCOMPARE(started.count(), 2);
         QCOMPARE(started.at(1).at(0), started.at(0).at(0));
+        // No second viewer may start: time for a late one.
         QTest::qWait(100);
         QVERIFY2(!QFile::exists(viewer.path() + QStringLiteral("fakeviewer.args")), "a second viewer was started");
     }
@@ -162,6 +163,7 @@ private slots:
         QVERIFY(started.wait(5000));
         QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(JUVManager::isPortListening(port));
+        // No second announcement once the ready delay is over.
         QTest::qWait(JUVManager::ReadyDelay + 200);
         QCOMPARE(started.count(), 1);
         // Its line, or on a loaded machine its port seen first, announced it.
@@ -320,6 +322,7 @@ private slots:
         QVERIFY(log.contains(exitLine));
         if (!errorLine.isEmpty())
             QVERIFY2(log.contains(errorLine), qPrintable(log.lines.join(QLatin1Char('\n'))));
+        // No announcement may come once the ready delay is over.
         QTest::qWait(JUVManager::ReadyDelay + 200);
         QCOMPARE(started.count(), 0);
     }
@@ -335,8 +338,9 @@ private slots:
         QVERIFY(started.wait(5000));
         ::kill(pid_t(manager.findChild<QProcess*>()->processId()), SIGKILL);
         QVERIFY(waitNotRunning(manager));
+        QTRY_VERIFY(log.contains(QStringLiteral("(crash - ")));
+        // No failure may be announced: time for a late one.
         QTest::qWait(50);
-        QVERIFY(log.contains(QStringLiteral("(crash - ")));
         QCOMPARE(failed.count(), 0);
         // The next report starts a new viewer on the same port.
         manager.startJUV();

@@ -226,6 +226,7 @@ private slots:
         QVERIFY(monitor->loggingPlay(log, true));
         QTRY_COMPARE(orders.texts.size(), 1);
         monitor->loggingPause(true);
+        // No order may come while paused: time for a late one.
         QTest::qWait(300);
         QCOMPARE(orders.texts.size(), 1);
         const qint64 resumed = orders.clock.elapsed();

@@ -80,6 +80,7 @@ private slots:
         manager->scheduleInformationBox("t", "x", nullptr, QMessageBox::Ok, QMessageBox::NoButton, receiver);
         delete receiver;
         QTRY_COMPARE(manager->pendingCount(), 0);
+        // The box must not run: time for a late one.
         QTest::qWait(50);
         QCOMPARE(executed.count(), 0);
     }
@@ -135,6 +136,7 @@ private slots:
         QTRY_COMPARE(answers, QList<int>{int(QMessageBox::No)});
         QCOMPARE(receiver.ids, QList<int>{scheduled});
         QCOMPARE(answeredBefore, 1);
+        // No second answer may come: time for a late one.
         QTest::qWait(50);
         QCOMPARE(answers.size(), 1);
     }

@@ -116,8 +116,9 @@ private slots:
         QVERIFY(fixture.shortcut().run());
         QTRY_VERIFY(onlyTerminal());
         QTRY_COMPARE(Monitor::getInstance()->getTerminalsModel()->rowCount(), 0);
-        QTest::qWait(100);
         if (box.isEmpty()) {
+            // No box may follow: time for a late one.
+            QTest::qWait(100);
             QVERIFY(fixture.boxes.isEmpty());
         } else {
             QTRY_COMPARE(fixture.boxes.size(), 1);
@@ -291,6 +292,7 @@ private slots:
         QVERIFY2(fixture.boxes.first().endsWith(QStringLiteral("The forwarding port could not be read from find port.")),
                  qPrintable(fixture.boxes.first()));
         QVERIFY(fixture.argv(0).contains(QStringLiteral("find port")));
+        // No second run may start: time for a late one.
         QTest::qWait(200);
         QVERIFY(fixture.argv(1).isEmpty());
     }

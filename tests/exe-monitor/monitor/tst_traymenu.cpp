@@ -123,6 +123,7 @@ private slots:
         Monitor::getInstance()->fillTrayMenu(&menu);
         QAction other(QStringLiteral("Touch"));
         Monitor::getInstance()->on_m_SystemTrayMenu_triggered(&other);
+        // Nothing may run: time for a late start.
         QTest::qWait(200);
         QVERIFY(!QFile::exists(marker));
         Monitor::getInstance()->on_m_SystemTrayMenu_triggered(

@@ -335,12 +335,12 @@ private slots:
         s.setTerminalStrings(rules);
         QByteArray script;
         for (const QString& chunk : chunks)
-            script += "say " + chunk.toUtf8().replace('\n', "\\n") + "\nwait 150\nmark\n";
+            script += "say " + chunk.toUtf8().replace('\n', "\\n") + "\nmark\n";
         fixture.script(script);
         std::unique_ptr<ZELTerminal> terminal(launched(s));
         QVERIFY(terminal);
+        // A mark means that the terminal has read the chunks before it.
         QTRY_VERIFY(QFile::exists(fixture.path(QStringLiteral("marked.%1").arg(chunks.size()))));
-        QTest::qWait(150);
         QVERIFY(drained(fixture, terminal.get()));
         QCOMPARE(fixture.typed(), typed);
     }
@@ -424,6 +424,8 @@ private slots:
         fixture.onDialog = [&](QDialog* dialog) {
             QTimer::singleShot(0, dialog, [&, dialog] {
                 terminal->endTerminal();
+                // The session must stay while the dialog is open: time for a
+                // late end.
                 QTest::qWait(100);
                 keptWhileOpen = fixture.listed(terminal);
                 dialog->accept();

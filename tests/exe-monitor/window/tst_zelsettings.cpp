@@ -171,6 +171,7 @@ private slots:
         QPointer<ZEL> window = new ZEL;
         window->show();
         QVERIFY(!window->close());
+        // The window must stay: time for a late close.
         QTest::qWait(20);
         QVERIFY(window);
         QVERIFY(window->isVisible());

@@ -209,6 +209,7 @@ private slots:
         QTest::keyClick(command, Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(command->toPlainText(), QStringLiteral("run app"));
         QTRY_COMPARE(Wizard::currentPage(w), widget<QWidget>(w, "m_TerminalPage"));
+        // The page must stay: time for a late change.
         QTest::qWait(200);
         QCOMPARE(Wizard::currentPage(w), widget<QWidget>(w, "m_TerminalPage"));
     }

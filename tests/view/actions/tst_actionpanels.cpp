@@ -443,6 +443,7 @@ private slots:
         QVERIFY(session.parser.parse(QStringLiteral("om 2 {{un 11 {{active \"0\"}}}}\n")));
         session.view.updateGraphicalView();
         session.panel()->setFocusOnAction(session.actionNode(11));
+        // No button may take the focus: time for a late one.
         QTest::qWait(20);
         // The inactive action's button is disabled and cannot keep the focus;
         // no other button takes it, as nothing precedes the first one.

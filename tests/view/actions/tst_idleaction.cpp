@@ -132,6 +132,8 @@ private slots:
         QVERIFY(own && foreign && own != foreign);
         QElapsedTimer clock;
         clock.start();
+        // The waits below are the user's idle time, the behaviour under
+        // test, not waits for the client.
         QTest::qWait(600);
         QTest::keyClick(foreign, Qt::Key_A);
         QTRY_COMPARE_WITH_TIMEOUT(p.actionEvents(), 1, 3000);

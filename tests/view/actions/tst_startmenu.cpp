@@ -211,15 +211,18 @@ private slots:
         emit tree->itemDoubleClicked(file->child(0), 0);
         QVERIFY(session.view.isWaitingForKTB());
         emit tree->itemDoubleClicked(file->child(1), 0);
+        // Nothing before the command's delay: time for an early event.
         QTest::qWait(50);
         QCOMPARE(session.sent(), QString());
         QTRY_COMPARE(session.sent(), QStringLiteral("{ActionEvent 0{{idRef \"7\"}}{}}"));
+        // No second event may follow: time for a late one.
         QTest::qWait(150);
         QCOMPARE(session.sent(), QStringLiteral("{ActionEvent 0{{idRef \"7\"}}{}}"));
         session.clearSent();
 
         session.send(QStringLiteral("{un 5 {{disabled \"1\"}}}"));
         emit tree->itemDoubleClicked(file->child(0), 0);
+        // A disabled command sends nothing: time for a late event.
         QTest::qWait(150);
         QCOMPARE(session.sent(), QString());
 
@@ -236,6 +239,7 @@ private slots:
         tree->setCurrentItem(file->child(1));
         QTest::keyClick(tree, Qt::Key_Space);
         session.send(QStringLiteral("{rn 7}"));
+        // Nothing may be sent: time past the command's delay.
         QTest::qWait(200);
         QCOMPARE(session.sent(), QString());
     }

@@ -59,11 +59,7 @@ struct Session {
         return sessions.isEmpty() ? nullptr : sessions.first()->getView();
     }
     // Sends an order and waits until the client has applied it.
-    void update(QByteArray const& order)
-    {
-        runtime.send(order);
-        QTest::qWait(150);
-    }
+    void update(QByteArray const& order) { QVERIFY(EndToEnd::sendApplied(runtime, order)); }
     ~Session()
     {
         runtime.close();
@@ -144,6 +140,7 @@ private slots:
 
         s.update("om 3{{un 0{{focus \"21\"}}}}\n");
         s.update("om 4{{un 0{{focus \"23\"}}}}\n");
+        // No click may follow the focus: time for a late one to come.
         QTest::qWait(200);
         QCOMPARE(clicks.count(), clicksAfterFocus);
     }
@@ -171,6 +168,7 @@ private slots:
         s.runtime.send("om 2{{un 23{{cursor \"2\"}{cursor2 \"2\"}}}{un 0{{focus \"23\"}}}}\n");
         QVERIFY(waitForFocus(editor));
         QCOMPARE(editor->cursorPosition(), 2);
+        // No click may follow the focus: time for a late one to come.
         QTest::qWait(200);
         QCOMPARE(clicks.count(), 0);
     }

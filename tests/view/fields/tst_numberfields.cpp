@@ -49,7 +49,7 @@ struct NumberProgram {
     // The batches sent since the last call, after the session's timers ran.
     QString sent()
     {
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         program.session.view.getControllerUI()->flush();
         QString const batches = program.session.connection.m_sent.join(QLatin1Char('\n'));
         program.session.connection.m_sent.clear();

@@ -266,6 +266,7 @@ private slots:
             // A single word is a key, never a picture, even when it names one.
             ChoiceForm form(QStringLiteral("{RipFIELD_BMP 5 {{config \"%1\"}} {}}").arg(red));
             QVERIFY(toolButton(form));
+            // No picture may come: time for a late one.
             QTest::qWait(50);
             QVERIFY(toolButton(form)->icon().isNull());
             QCOMPARE(toolButton(form)->imageName(), QString());

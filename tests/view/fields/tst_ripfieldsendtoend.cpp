@@ -72,11 +72,7 @@ struct RipScreen {
         return fruit->findChild<WRadioButton*>(QStringLiteral("w_FormField_fruit_") + label);
     }
     // The runtime makes a field current.
-    void focus(int id)
-    {
-        runtime.send("om 2{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n");
-        QTest::qWait(150);
-    }
+    void focus(int id) { QVERIFY(EndToEnd::sendApplied(runtime, "om 2{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n")); }
     QString events() { return EndToEnd::nextEvents(runtime); }
     bool quiet() { return EndToEnd::nextEvents(runtime, 300).isEmpty(); }
     ~RipScreen()

@@ -276,6 +276,7 @@ private slots:
                      qPrintable(c.log.texts().join(QLatin1Char('\n'))));
         auto* bad = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_bad"));
         QVERIFY(bad);
+        // Nothing may load: time for a late request.
         QTest::qWait(200);
         QVERIFY(bad->webView()->url().isEmpty());
     }

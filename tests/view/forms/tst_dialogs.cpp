@@ -237,6 +237,7 @@ private slots:
         QVERIFY(session.ok);
         QTRY_COMPARE_WITH_TIMEOUT(session.sent(), QStringLiteral("{ActionEvent 0{{idRef \"62\"}{fieldIdRef \"62\"}}{}}"), 3000);
         QVERIFY(session.node(1)->getMainWidget()->isVisible());
+        // No second press may follow: time past the next check.
         QTest::qWait(600);
         QCOMPARE(session.sent(), QStringLiteral("{ActionEvent 0{{idRef \"62\"}{fieldIdRef \"62\"}}{}}"));
         QCOMPARE(session.errors.count(), 0);
@@ -246,6 +247,7 @@ private slots:
     {
         ReadySession session(false, QStringLiteral("1"));
         QVERIFY(session.ok);
+        // Nothing may be pressed: time past the first checks.
         QTest::qWait(700);
         QCOMPARE(session.sent(), QString());
     }
@@ -260,6 +262,7 @@ private slots:
         // The idle check and ten more, 500 ms apart.
         QVERIFY2(clock.elapsed() >= 4500, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(session.errors.first().first().toString(), QStringLiteral("qa_dialog_ready timeout"));
+        // No second error may follow: time past the next check.
         QTest::qWait(700);
         QCOMPARE(session.errors.count(), 1);
         QCOMPARE(session.sent(), QString());

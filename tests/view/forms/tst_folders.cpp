@@ -2,6 +2,7 @@
 #include "controller/timermanager.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/boxfixture.h"
+#include "view/actions/actionmanager.h"
 #include "view/forms/nfolder.h"
 #include "view/forms/npage.h"
 #include "view/widget/wgrid2.h"
@@ -92,7 +93,8 @@ struct FolderSession {
     // What reached the runtime once the queue had its turn.
     QString sent()
     {
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
+        view.getControllerUI()->flush();
         QString const all = connection.m_batches.join(QString());
         connection.m_batches.clear();
         return all;
@@ -366,9 +368,18 @@ private slots:
         if (actionActive == QLatin1String("1")) {
             // Nothing before the 100 ms.
             QCOMPARE(s.connection.m_batches.join(QString()).contains(QLatin1String("ActionEvent")), false);
-            QTest::qWait(150);
+            QTRY_VERIFY(s.connection.m_batches.join(QString()).contains(QLatin1String("ActionEvent")));
         }
         QCOMPARE(s.sent(), expected);
+
+        // Each page stands for its action while it lives.
+        ActionManager* actions = s.view.getActionManager();
+        QCOMPARE(actions->getActionViewsByWindowAndName(QStringLiteral("1"), QStringLiteral("seetwo")),
+                 QList<Shared<Node>>{s.node(32)});
+        QVERIFY(s.parse(QStringLiteral("rn 32")));
+        QVERIFY(actions->getActionViewsByWindowAndName(QStringLiteral("1"), QStringLiteral("seetwo")).isEmpty());
+        QCOMPARE(actions->getActionViewsByWindowAndName(QStringLiteral("1"), QStringLiteral("seeone")),
+                 QList<Shared<Node>>{s.node(31)});
     }
 
     void pressesInAWindowThatIsNotCurrentChangeNothing()

@@ -146,13 +146,11 @@ struct Session {
     {
         QByteArray const order = array.answer(events);
         if (!order.isEmpty())
-            runtime.send(order);
-        QTest::qWait(200);
+            QVERIFY(EndToEnd::sendApplied(runtime, order));
     }
     void send(QByteArray const& order)
     {
-        runtime.send(order);
-        QTest::qWait(200);
+        QVERIFY(EndToEnd::sendApplied(runtime, order));
     }
     // One notch of the mouse wheel over a cell (down for a negative
     // `notches`), as the window system delivers it.

@@ -153,14 +153,12 @@ struct Session {
     {
         QByteArray const order = table.answer(events, more);
         if (!order.isEmpty())
-            runtime.send(order);
-        QTest::qWait(200);
+            QVERIFY(EndToEnd::sendApplied(runtime, order));
     }
     // An order of the test's own, applied.
     void send(QByteArray const& order)
     {
-        runtime.send(order);
-        QTest::qWait(200);
+        QVERIFY(EndToEnd::sendApplied(runtime, order));
     }
     QPoint sectionCenter(int logical) const
     {

@@ -84,13 +84,11 @@ struct Session {
     {
         QByteArray const order = tree.answer(events);
         if (!order.isEmpty())
-            runtime.send(order);
-        QTest::qWait(200);
+            QVERIFY(EndToEnd::sendApplied(runtime, order));
     }
     void send(QByteArray const& order)
     {
-        runtime.send(order);
-        QTest::qWait(200);
+        QVERIFY(EndToEnd::sendApplied(runtime, order));
     }
     View* session() const
     {

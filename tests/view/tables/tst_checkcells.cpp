@@ -155,6 +155,7 @@ private slots:
         auto* const box = qobject_cast<QCheckBox*>(editor);
         QVERIFY(box);
         QTRY_COMPARE(int(box->checkState()), clicked);
+        // The state must stay: time for a late change.
         QTest::qWait(200);
         QCOMPARE(int(box->checkState()), clicked);
         // "-": the box is as the runtime gave it and sends nothing.

@@ -66,9 +66,8 @@ struct AdapterSession {
         QString batch = EndToEnd::nextEvents(runtime, 5000);
         while (!batch.isEmpty()) {
             QByteArray const order = table.answer(batch);
-            if (!order.isEmpty())
-                runtime.send(order);
-            QTest::qWait(200);
+            if (!order.isEmpty() && !EndToEnd::sendApplied(runtime, order))
+                return false;
             batch = EndToEnd::nextEvents(runtime, 300);
         }
         return true;

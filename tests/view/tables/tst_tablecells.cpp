@@ -124,7 +124,7 @@ private slots:
             QCOMPARE(s.value(0, c.column)->getTableEditor()->getActiveState(), int(FWidget::Active));
             QString const value = c.edit(editor);
             // The widgets report a change on the next turn of the event loop.
-            QTest::qWait(100);
+            QCoreApplication::processEvents();
             QVERIFY2(!value.isEmpty(), qPrintable(QStringLiteral("%1 shows %2 in a %3")
                                                       .arg(QLatin1String(c.delegate),
                                                            s.table.cell(0, c.column),

@@ -427,10 +427,12 @@ private slots:
         QVERIFY(s.start());
         for (int const key : keys) {
             type(s, key);
+            // A typist's pace, not a wait for the client.
             QTest::qWait(15);
         }
         // A runtime that takes 300 ms for each answer.
         for (QString batch = s.events(); !batch.isEmpty(); batch = s.events(1000)) {
+            // The slow runtime's time to answer, not a wait for the client.
             QTest::qWait(300);
             s.answer(batch);
         }
@@ -643,9 +645,8 @@ private slots:
         QVERIFY(s.open());
         QVERIFY(s.settlePageSize());
         RecordingSink sink;
-        s.runtime.send(s.table.tableUpdate("{bufferSize \"99999999\"}{pageSize \"-4\"}{size \"-1\"}"
-                                           "{offset \"9999999999999\"}{currentRow \"x\"}"));
-        QTest::qWait(300);
+        QVERIFY(EndToEnd::sendApplied(s.runtime, s.table.tableUpdate("{bufferSize \"99999999\"}{pageSize \"-4\"}{size \"-1\"}"
+                                                                     "{offset \"9999999999999\"}{currentRow \"x\"}")));
         Shared<NTable> const table = s.node();
         QVERIFY(table);
         QCOMPARE(table->getAUIBufferSize(), 10000);
@@ -654,8 +655,7 @@ private slots:
         QCOMPARE(table->getAUIOffset(), 2000000000);
         QCOMPARE(table->getAUICurrentRow(), 0);
         QVERIFY(s.model()->rowCount() <= 10000);
-        s.runtime.send(s.table.tableUpdate("{offset \"-1\"}{size \"2147483647\"}"));
-        QTest::qWait(200);
+        QVERIFY(EndToEnd::sendApplied(s.runtime, s.table.tableUpdate("{offset \"-1\"}{size \"2147483647\"}")));
         QCOMPARE(table->getAUIOffset(), 0);
         QCOMPARE(table->getAUISize(), 2000000000);
         QStringList const lines = sink.texts(LogMessage::Error).filter(QStringLiteral("Table 100"));

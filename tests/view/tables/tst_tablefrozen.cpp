@@ -464,6 +464,7 @@ private slots:
         {
             Session s(frozenOptions(0, 0));
             QVERIFY(s.start());
+            // No part may come: time for a late one.
             QTest::qWait(50);
             QVERIFY(frozen(s)->getParts().isEmpty());
         }

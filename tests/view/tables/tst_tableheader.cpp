@@ -282,8 +282,7 @@ private slots:
         Session s(options);
         QVERIFY(s.start());
         if (!columnAttributes.isEmpty()) {
-            s.runtime.send(s.table.update(TableRuntime::columnId(3), columnAttributes));
-            QTest::qWait(200);
+            QVERIFY(EndToEnd::sendApplied(s.runtime, s.table.update(TableRuntime::columnId(3), columnAttributes)));
             s.settle();
         }
         QTRY_VERIFY(s.header()->isSortIndicatorShown());
@@ -347,8 +346,7 @@ private slots:
         options.tableAttributes = "{unhidableColumns \"1\"}";
         Session s(options);
         QVERIFY(s.start());
-        s.runtime.send(s.table.update(TableRuntime::columnId(2), "{unsizable \"1\"}"));
-        QTest::qWait(200);
+        QVERIFY(EndToEnd::sendApplied(s.runtime, s.table.update(TableRuntime::columnId(2), "{unsizable \"1\"}")));
         s.settle();
         QCOMPARE(s.headerMenu(1, std::bind(pick, QString())), QStringList({"Adjust Size", "Reset to Defaults", "Reset Sort Order"}));
         QCOMPARE(s.headerMenu(2, std::bind(pick, QString())), QStringList({"Reset to Defaults", "Reset Sort Order"}));
@@ -364,8 +362,8 @@ private slots:
         Session s(options);
         QVERIFY(s.start());
         for (int c = 0; c < 5; ++c)
-            s.runtime.send(s.table.update(TableRuntime::columnId(c), "{ordinal \"" + QByteArray::number(c + 1) + "\"}"));
-        QTest::qWait(300);
+            QVERIFY(EndToEnd::sendApplied(s.runtime, s.table.update(TableRuntime::columnId(c),
+                                                                    "{ordinal \"" + QByteArray::number(c + 1) + "\"}")));
         s.settle();
         s.header()->moveSection(0, 2);
         QString const batch = s.events();

@@ -463,6 +463,7 @@ private slots:
         QApplication::sendEvent(flow, &event);
         f.s.runtime.send(f.s.table.removeTable());
         QTRY_VERIFY(!f.s.node());
+        // Nothing may be sent for the removed table: time for a late event.
         QTest::qWait(300);
         QCOMPARE(f.s.events(500), QString());
     }

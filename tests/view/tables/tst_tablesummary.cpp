@@ -74,9 +74,10 @@ struct SummarySession : Session {
     {
         if (!start())
             return false;
-        for (int c = 0; c < 2; ++c)
-            runtime.send(table.update(TableRuntime::columnId(c), "{numAlign \"1\"}"));
-        QTest::qWait(200);
+        for (int c = 0; c < 2; ++c) {
+            if (!EndToEnd::sendApplied(runtime, table.update(TableRuntime::columnId(c), "{numAlign \"1\"}")))
+                return false;
+        }
         settle();
         return true;
     }
@@ -85,8 +86,7 @@ struct SummarySession : Session {
     {
         if (attributes.isEmpty())
             return;
-        runtime.send(table.update(TableRuntime::columnId(column), attributes));
-        QTest::qWait(200);
+        QVERIFY(EndToEnd::sendApplied(runtime, table.update(TableRuntime::columnId(column), attributes)));
     }
     // Paints the strip once with the test-automation record on.
     QList<Record> paint()

@@ -228,6 +228,7 @@ private slots:
 
         // Another cell's release stays with the view.
         QTest::mouseRelease(s.view->viewport(), Qt::LeftButton, Qt::NoModifier, s.cellPoint(2, 1));
+        // It must not reach the editor: time for a late one.
         QTest::qWait(50);
         QCOMPARE(recorder.releases.size(), 1);
         editor->removeEventFilter(&recorder);

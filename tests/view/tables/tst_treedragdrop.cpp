@@ -347,6 +347,7 @@ private slots:
         // runtime's page arrived.
         QString const asked = s.events();
         QCOMPARE(asked, TreeSession::configure(QStringLiteral("{offset \"1\"}")));
+        // No second request may come: time for a late one.
         QTest::qWait(300);
         QCOMPARE(noPaint->value(), before);
         QCOMPARE(s.line(0), first);

@@ -320,6 +320,7 @@ private slots:
         QTRY_COMPARE(background(probe), QColor(Qt::red));
         choose(inspector, s.edit("w_FormField_a"));
         QCOMPARE(background(probe), own);
+        // The blinking must not come back: time for a late blink.
         QTest::qWait(500);
         QCOMPARE(background(probe), own);
     }

@@ -413,6 +413,7 @@ private slots:
         answerModalDialog<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
         field.view.saveAs();
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 60000);
+        // No file may be written: time for a late one.
         QTest::qWait(100);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("picture.png")});
     }
@@ -445,6 +446,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 60000);
         QVERIFY(!field);
+        // No file may be written: time for a late one.
         QTest::qWait(100);
         QVERIFY(!QFile::exists(chosen + QLatin1String(".png")));
     }

@@ -403,6 +403,7 @@ private slots:
         QTRY_COMPARE(box->height(), 0);
 
         moveTo(field.edit(), 2);
+        // The box must stay closed: time for a late opening.
         QTest::qWait(300);
         QCOMPARE(box->height(), 0);
 
@@ -410,6 +411,7 @@ private slots:
         moveTo(field.edit(), 4);
         QTRY_COMPARE(box->height(), full);
         moveTo(field.edit(), 20);
+        // The box must stay open: time for a late closing.
         QTest::qWait(200);
         QCOMPARE(box->height(), full);
         moveTo(field.edit(), 21);
@@ -435,6 +437,7 @@ private slots:
         QVERIFY(height > 0);
         moveTo(field.edit(), 30);
         field.container.hideREToolBox();
+        // The box must not shrink: time for a late change.
         QTest::qWait(200);
         QCOMPARE(box->height(), height);
         QVERIFY(box->geometry().bottom() < field.edit()->geometry().top());

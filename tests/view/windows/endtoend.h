@@ -43,6 +43,28 @@ inline bool connectTrustedRuntime(TcpRuntime& runtime, QByteArray const& runtime
 
 inline QWidget* activeWindow(QString const& title);
 
+// Sends an order as the runtime and waits until the latest session has
+// applied it, and what it started at 0 ms has run; false when it was not
+// applied within 10 s. The front end's slot for the transport's messages
+// was connected before ours, so it has run when ours runs (also when the
+// back end reads in a thread of its own: both calls are then queued, in
+// that order).
+inline bool sendApplied(TcpRuntime& runtime, QByteArray const& order)
+{
+    QList<CFEAui*> const sessions = CFEAui::getSessions();
+    if (sessions.isEmpty())
+        return false;
+    bool applied = false;
+    QObject receiver;
+    QObject::connect(sessions.last()->getTransport(), &SessionTransport::messageReceived, &receiver,
+                     [&applied] { applied = true; });
+    runtime.send(order);
+    if (!QTest::qWaitFor([&applied] { return applied; }, TestUtil::waitMs(10000)))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // Connects a runtime, sends it the program and waits for the program's
 // window with that title to show and become active; null when it did not.
 inline QWidget* startProgram(TcpRuntime& runtime, QByteArray const& program, QString const& title)
@@ -58,11 +80,7 @@ inline QWidget* startProgram(TcpRuntime& runtime, QByteArray const& program, QSt
 struct RuntimeSession {
     TcpRuntime runtime;
 
-    void answer(QByteArray const& order)
-    {
-        runtime.send(order);
-        QTest::qWait(150);
-    }
+    void answer(QByteArray const& order) { QVERIFY(sendApplied(runtime, order)); }
     // The runtime makes a field current.
     void focus(int id) { answer("om 2{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n"); }
     ~RuntimeSession()

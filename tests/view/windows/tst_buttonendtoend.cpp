@@ -67,6 +67,7 @@ private slots:
 
         QTRY_COMPARE(save->iconSize(), QSize(24, 16));
         QCOMPARE(save->imageName(), QStringLiteral("pics/save.png"));
+        // The refused picture leaves the placeholder: time for a late change.
         QTest::qWait(100);
         QCOMPARE(print->iconSize(), QSize(12, 10));
         QTRY_VERIFY(save->width() >= 24 + save->fontMetrics().horizontalAdvance(save->text()));

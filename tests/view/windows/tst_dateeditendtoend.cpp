@@ -184,9 +184,9 @@ private slots:
         type(field, QStringLiteral("\x1b"));
         QTRY_VERIFY(!openCalendar(QStringLiteral("w_FormField_paid")));
         QCOMPARE(field->editor()->text(), QStringLiteral("01/02/2026"));
-        runtime.send("om 3{{un 0{{focus \"14\"}}}}\n");
-        QTest::qWait(100);
-        runtime.send("om 4{{un 0{{focus \"24\"}}}}\n");
+        QVERIFY(EndToEnd::sendApplied(runtime, "om 3{{un 0{{focus \"14\"}}}}\n"));
+        QVERIFY(EndToEnd::sendApplied(runtime, "om 4{{un 0{{focus \"24\"}}}}\n"));
+        // The calendar must not open again: time for a late opening.
         QTest::qWait(200);
         QVERIFY(!openCalendar(QStringLiteral("w_FormField_paid")));
         runtime.close();

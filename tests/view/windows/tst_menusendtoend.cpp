@@ -446,6 +446,7 @@ private slots:
         QVERIFY(session.start(program("winmsg", {choice("ok")}, {}, {}, false)));
         QVERIFY(activeWindow(QStringLiteral("Menu window")));
         session.answer("om 2{{un 20{{active \"1\"}}}}\n");
+        // No box may show: time for a late one.
         QTest::qWait(300);
         QVERIFY(!boxShown(QStringLiteral("w_Window_MessageWindow")));
     }

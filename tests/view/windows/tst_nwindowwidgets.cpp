@@ -260,19 +260,30 @@ private slots:
         QVERIFY(session.window(1)->getMainWidget());
     }
 
-    // A key that reaches the window goes to the actions first.
+    // A key that reaches the window, or the interface root's main window,
+    // goes to the actions first.
+    void keyOfTheWindowIsAnAction_data()
+    {
+        QTest::addColumn<bool>("root");
+        QTest::newRow("window") << false;
+        QTest::newRow("interface root") << true;
+    }
     void keyOfTheWindowIsAnAction()
     {
+        QFETCH(bool, root);
         WindowSession session(window(1, QStringLiteral("w1"), QString(),
                                      QStringLiteral("{Dialog 20 {{active \"1\"}} {{Action 21 {{name \"save\"}"
                                                     "{acceleratorName \"F5\"}{active \"1\"}} {}}}}")),
                               QString(), QStringLiteral("{name \"app\"}{currentWindow \"1\"}"));
         QVERIFY(session.ok);
         session.view.updateGraphicalView();
+        QObject* filter = root ? static_cast<QObject*>(session.view.getMainNode().data()) : session.window(1);
+        QWidget* widget = root ? session.view.getMainNode()->getMainWidget() : session.widget(1);
+        QVERIFY(widget);
         QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-        QVERIFY(session.window(1)->eventFilter(session.widget(1), &f5));
+        QVERIFY(filter->eventFilter(widget, &f5));
         QKeyEvent f6(QEvent::KeyPress, Qt::Key_F6, Qt::NoModifier);
-        QVERIFY(!session.window(1)->eventFilter(session.widget(1), &f6));
+        QVERIFY(!filter->eventFilter(widget, &f6));
         session.view.getControllerUI()->flush();
         QCOMPARE(session.connection.sent.join(QString()), QStringLiteral("{ActionEvent 0{{idRef \"21\"}}{}}"));
     }
@@ -349,29 +360,36 @@ private slots:
         QCOMPARE(central->layout()->contentsMargins(), expected);
     }
 
-    // A context menu asked on the window outside a field offers the
-    // program's actions; a program without actions shows none.
+    // A context menu asked on the window outside a field, or on the
+    // interface root's main window, offers the program's actions; a program
+    // without actions shows none.
     void contextMenuOfTheActions_data()
     {
         QTest::addColumn<QString>("actions");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("actions")
-            << "{Action 21 {{name \"save\"}{text \"Save\"}{contextMenu \"yes\"}{active \"1\"}} {}}" << true;
-        QTest::newRow("none") << "" << false;
+        QTest::addColumn<bool>("root");
+        QTest::addColumn<QStringList>("shown");
+        QString const save = QStringLiteral("{Action 21 {{name \"save\"}{text \"Save\"}{contextMenu \"yes\"}{active \"1\"}} {}}");
+        QTest::newRow("actions") << save << false << QStringList{QStringLiteral("default_contextmenu:Save")};
+        QTest::newRow("none") << "" << false << QStringList();
+        QTest::newRow("root, actions") << save << true << QStringList{QStringLiteral("solmar_popup:Save")};
+        QTest::newRow("root, none") << "" << true << QStringList();
     }
     void contextMenuOfTheActions()
     {
         QFETCH(QString, actions);
-        QFETCH(bool, shown);
+        QFETCH(bool, root);
         WindowSession session(window(1, QStringLiteral("w1"), QString(),
                                      QStringLiteral("{Dialog 20 {{active \"1\"}} {%1}}").arg(actions)),
                               QString(), QStringLiteral("{name \"app\"}{currentWindow \"1\"}"));
         QVERIFY(session.ok);
         session.view.updateGraphicalView();
+        QObject* filter = root ? static_cast<QObject*>(session.view.getMainNode().data()) : session.window(1);
+        QWidget* widget = root ? session.view.getMainNode()->getMainWidget() : session.widget(1);
+        QVERIFY(widget);
         MenuWatcher shownMenus;
-        QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(10, 10), session.widget(1)->mapToGlobal(QPoint(10, 10)));
-        QVERIFY(session.window(1)->eventFilter(session.widget(1), &ask));
-        QCOMPARE(shownMenus.shown, shown ? QStringList{QStringLiteral("default_contextmenu:Save")} : QStringList());
+        QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(10, 10), widget->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(filter->eventFilter(widget, &ask));
+        QTEST(shownMenus.shown, "shown");
     }
 
     // A user's activation of a window that accepts input asks the runtime
@@ -526,6 +544,7 @@ private slots:
         centered->hide();
         centered->move(5, 5);
         centered->show();
+        // It must not be placed again: time for a late placement.
         QTest::qWait(50);
         QTRY_COMPARE(centered->pos(), QPoint(5, 5));
     }

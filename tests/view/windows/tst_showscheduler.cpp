@@ -183,6 +183,7 @@ private slots:
         QPointer<QWidget> window = s.node(10)->getMainWidget();
         QVERIFY(window);
         QVERIFY(s.node(10)->flags().scheduledToBeShown);
+        // The window must not show while the call runs: time for a late show.
         QTest::qWait(300);
         QVERIFY(!window->isVisible());
         if (callEnds)

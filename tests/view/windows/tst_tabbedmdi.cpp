@@ -4,6 +4,7 @@
 #include "view/windows/wmainwindow.h"
 #include "view/windows/wtabbedmdi.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
@@ -112,17 +113,46 @@ private slots:
         // A title change keeps the padding; a click does not remove the page.
         area->updateWindowText(first, QStringLiteral("Renamed"));
         QCOMPARE(area->tabText(0), pad + QStringLiteral("Renamed") + pad);
-        if (corner) {
-            // The page's window asks the runtime with its close action.
-            QVERIFY(tabbed.parse(QStringLiteral("{an 10 Dialog 12 {{active \"1\"}} "
-                                                "{{Action 13 {{name \"close\"}{active \"1\"}} {}}}}")));
-            tabbed.view.updateGraphicalView();
-            tabbed.connection.m_canSend = true;
-            tabbed.connection.m_sent.clear();
-            area->closeButton()->click();
-            tabbed.view.getControllerUI()->flush();
-            QCOMPARE(tabbed.connection.m_sent.join(QString()), QStringLiteral("{ActionEvent 0{{idRef \"13\"}}{}}"));
-            QCOMPARE(area->count(), 2);
+        // The page's window asks the runtime with its close action, from
+        // the corner (the current page) or from its own tab; the page stays.
+        QVERIFY(tabbed.parse(QStringLiteral("{an 10 Dialog 12 {{active \"1\"}} "
+                                            "{{Action 13 {{name \"close\"}{active \"1\"}} {}}}}")));
+        tabbed.view.updateGraphicalView();
+        tabbed.connection.m_canSend = true;
+        QString const close = QStringLiteral("{ActionEvent 0{{idRef \"13\"}}{}}");
+        auto clickClose = [&](QAbstractButton* button, ProgramSession& program) {
+            program.connection.m_sent.clear();
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(button, &enter);
+            button->click();
+            program.view.getControllerUI()->flush();
+            return program.connection.m_sent.join(QString());
+        };
+        if (corner)
+            QCOMPARE(clickClose(area->closeButton(), tabbed), close);
+        if (perTab) {
+            QCOMPARE(clickClose(area->closeButtons().at(0), tabbed), close);
+            // The locked page's button stays disabled under the pointer.
+            QCOMPARE(clickClose(area->closeButtons().at(1), tabbed), QString());
+        }
+        QCOMPARE(area->count(), 2);
+        if (corner || perTab) {
+            // A traditional child's page asks for its program's current window.
+            ProgramSession child;
+            QVERIFY(child.start(QStringLiteral("{type \"child\"}{container \"tabs\"}{uiMode \"traditional\"}"
+                                               "{runtimeStatus \"interactive\"}{currentWindow \"1\"}"),
+                                QStringLiteral("{Window 1 {{name \"w1\"}} {{Dialog 2 {{active \"1\"}} "
+                                               "{{Action 3 {{name \"close\"}{active \"1\"}} {}}}}}}")));
+            QCOMPARE(area->count(), 3);
+            QCOMPARE(area->nodes().value(2), Shared<Node>(child.root()));
+            child.connection.m_canSend = true;
+            QString const childClose = QStringLiteral("{ActionEvent 0{{idRef \"3\"}}{}}");
+            area->setCurrentIndex(2);
+            if (corner)
+                QCOMPARE(clickClose(area->closeButton(), child), childClose);
+            if (perTab)
+                QCOMPARE(clickClose(area->closeButtons().at(2), child), childClose);
+            QCOMPARE(area->count(), 3);
         }
         // Removing pages: an unknown node changes nothing; the last one
         // disables the corner button.

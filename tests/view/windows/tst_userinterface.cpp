@@ -1,3 +1,4 @@
+#include "controller/controllerui.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/common/testrunner.h"
@@ -274,14 +275,35 @@ private slots:
         QTRY_COMPARE(mainWindows(), before);
     }
 
+    // The runtime owns the container's window: its close asks the runtime
+    // with the "close" action, which goes only when it may be performed, and
+    // the window stays open.
+    void closingTheContainerLeavesItOpen_data()
+    {
+        QTest::addColumn<QString>("dialogActive");
+        QTest::addColumn<QString>("runtimeStatus");
+        QTest::addColumn<QString>("sent");
+        QString const close = QStringLiteral("{ActionEvent 0{{idRef \"6\"}}{}}");
+        QTest::newRow("asks the runtime") << "1" << "interactive" << close;
+        QTest::newRow("inactive dialog") << "0" << "interactive" << "";
+        QTest::newRow("runtime busy") << "1" << "processing" << "";
+    }
     void closingTheContainerLeavesItOpen()
     {
+        QFETCH(QString, dialogActive);
+        QFETCH(QString, runtimeStatus);
         ProgramSession program;
-        QVERIFY(program.start(QStringLiteral("{type \"container\"}{name \"box\"}")));
+        QVERIFY(program.start(QStringLiteral("{type \"container\"}{name \"box\"}{runtimeStatus \"%1\"}").arg(runtimeStatus),
+                              QStringLiteral("{Dialog 5 {{active \"%1\"}} {{Action 6 {{name \"close\"}{active \"1\"}} {}}}}")
+                                  .arg(dialogActive)));
+        program.connection.m_canSend = true;
+        program.connection.m_sent.clear();
         QWidget* mainWindow = program.root()->getMainWidget();
         program.root()->showNode();
         QVERIFY(!mainWindow->close());
         QVERIFY(mainWindow->isVisible());
+        program.view.getControllerUI()->flush();
+        QTEST(program.connection.m_sent.join(QString()), "sent");
     }
 
     // Settings keys take runtime names as one escaped element each.

@@ -1,3 +1,4 @@
+#include "controller/controllerui.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/rootfixture.h"
 #include "view/widget/wsplitter.h"
@@ -104,13 +105,59 @@ private slots:
         QVERIFY(alone->isMinimizedPending());
     }
 
+    // The runtime owns a child window: its sub-window's close and Ctrl+W
+    // ask the runtime with the window's "close" action when the window takes
+    // input and may close; an action bound to CONTROL-W runs instead of the
+    // close. The sub-window stays until the runtime removes the window.
+    void subWindowStaysOpenOnClose_data()
+    {
+        QTest::addColumn<QString>("dialogActive");
+        QTest::addColumn<QString>("optionClose");
+        QTest::addColumn<bool>("controlW");
+        QTest::addColumn<QString>("keyAction");
+        QTest::addColumn<QString>("sent");
+        QString const close = QStringLiteral("{ActionEvent 0{{idRef \"12\"}}{}}");
+        QString const bound = QStringLiteral("{Action 13 {{name \"next\"}{acceleratorName \"control-w\"}{active \"1\"}} {}}");
+        QTest::newRow("close button") << "1" << "" << false << "" << close;
+        QTest::newRow("close yes") << "1" << "yes" << false << "" << close;
+        QTest::newRow("inactive dialog") << "0" << "" << false << "" << "";
+        QTest::newRow("close no") << "1" << "no" << false << "" << "";
+        QTest::newRow("Ctrl+W closes") << "1" << "" << true << "" << close;
+        QTest::newRow("Ctrl+W, close no") << "1" << "no" << true << "" << "";
+        QTest::newRow("Ctrl+W runs its action") << "1" << "" << true << bound
+                                                << "{ActionEvent 0{{idRef \"13\"}}{}}";
+    }
     void subWindowStaysOpenOnClose()
     {
-        Container container;
-        WMdiSubWindow* sub = container.addWindow(QStringLiteral("stay"));
-        QVERIFY(!sub->close());
+        QFETCH(QString, dialogActive);
+        QFETCH(QString, optionClose);
+        QFETCH(bool, controlW);
+        QFETCH(QString, keyAction);
+        QString const styles = optionClose.isEmpty()
+            ? QString()
+            : QStringLiteral("{StyleAttribute 4 {{name \"windowOptionClose\"}{value \"%1\"}} {}}").arg(optionClose);
+        Container container(styles);
+        QVERIFY(container.parse(QStringLiteral("{an 0 Window 10 {{name \"stay\"}{style \"main\"}} {{Form 14 {} {}}{Dialog 11 {{active \"%1\"}} "
+                                               "{{Action 12 {{name \"close\"}{active \"1\"}} {}}%2}}}}"
+                                               "{un 0 {{runtimeStatus \"interactive\"}{currentWindow \"10\"}}}")
+                                    .arg(dialogActive, keyAction)));
+        container.view.updateGraphicalView();
+        auto* sub = qobject_cast<WMdiSubWindow*>(container.node(10)->getMainWidget()->parentWidget());
+        QVERIFY(sub);
+        sub->show();
+        container.connection.m_canSend = true;
+        container.connection.m_sent.clear();
+        if (controlW) {
+            QAction* closeAction = sub->findCloseAction();
+            QVERIFY(closeAction);
+            closeAction->trigger();
+        } else {
+            QVERIFY(!sub->close());
+        }
+        container.view.getControllerUI()->flush();
+        QTEST(container.connection.m_sent.join(QString()), "sent");
         QVERIFY(sub->isVisible());
-        QCOMPARE(container.area()->subWindowList().size(), 1);
+        QVERIFY(container.area()->subWindowList().contains(sub));
         // Its system menu offers a hard copy.
         QStringList texts;
         for (QAction* action : sub->systemMenu()->actions())

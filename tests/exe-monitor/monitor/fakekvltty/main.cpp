@@ -14,8 +14,9 @@
 //   wait <ms>       pauses
 //   expect <text>   waits until the typed text (control commands left out)
 //                   holds text after the last expected one; exit 3 after 10 s
-//   mark            creates marked.<k> for its k-th mark (the chunks so far
-//                   are out)
+//   mark            once the reader has taken everything said so far out of
+//                   the pipe, creates marked.<k> for its k-th mark (the
+//                   script goes on after it)
 //   session         reads the --loadtmp session now (else it is read at start)
 //   run             runs the -c command through sh -c, its output as its own
 //   props <mode>    property answers: ok (default), error, wrongid, silent
@@ -39,6 +40,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -207,8 +209,8 @@ public:
                 expect();
                 return;
             } else if (word == "mark") {
-                ++m_Marks;
-                QFile(g_Dir + QStringLiteral("/marked.") + QString::number(m_Marks)).open(QIODevice::WriteOnly);
+                mark();
+                return;
             } else if (word == "session") {
                 readSession();
             } else if (word == "props") {
@@ -227,6 +229,20 @@ public:
     }
 
 private:
+    // The reader took the bytes out of the pipe; a chunk said after the mark
+    // therefore arrives in a read of its own.
+    void mark()
+    {
+        int unread = 0;
+        if (::ioctl(STDOUT_FILENO, FIONREAD, &unread) == 0 && unread > 0) {
+            QTimer::singleShot(5, this, [this] { mark(); });
+            return;
+        }
+        ++m_Marks;
+        QFile(g_Dir + QStringLiteral("/marked.") + QString::number(m_Marks)).open(QIODevice::WriteOnly);
+        next();
+    }
+
     void expect()
     {
         const int at = g_Typed.indexOf(m_Expected, g_ExpectedUpTo);
