@@ -330,7 +330,10 @@ int NValue::bufferRow() const
 {
     // The list shrinks and grows with the buffer and a new cell never takes
     // a row given before, so the cell's place in its list says which row it
-    // shows. A probe stands in no list.
+    // shows. A probe stands in no list, and a cell of no container in no
+    // list of rows.
+    if (!m_container)
+        return m_row;
     int const pageRow = getPageRow();
     return pageRow < 0 ? m_row : pageRow;
 }
