@@ -13,7 +13,7 @@
 #include "bench/benchonce.h"
 #include "bench/formgenerator.h"
 #include "bench/memorysession.h"
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@
 
 #include "bench/benchonce.h"
 #include "bench/memorysession.h"
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 
 #include <benchmark/benchmark.h>
 

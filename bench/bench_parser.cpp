@@ -3,8 +3,8 @@
 // the same tree as an XML document with QXmlStreamReader (tokenising only).
 
 #include "bench/benchonce.h"
-#include "controller/auiconnection.h"
-#include "controller/view.h"
+#include "controller/session/auiconnection.h"
+#include "controller/session/view.h"
 #include "view/tree/parser.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 
 #include "bench/benchonce.h"
 #include "bench/memorysession.h"
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "view/widget/wpushbutton.h"
 

@@ -11,10 +11,10 @@
 #include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "bench/offscreenbench.h"
-#include "controller/cfeaui.h"
-#include "controller/controllerui.h"
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/cfeaui.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "bench/benchonce.h"
 #include "bench/memorysession.h"
 #include "bench/offscreenbench.h"
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "view/widget/spellsyntaxhighlighter.h"
 #include "view/widget/wtextedit.h"
 

@@ -12,7 +12,7 @@
 
 #include "bench/memorysession.h"
 #include "bench/offscreenbench.h"
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "tests/support/tableruntime.h"
 #include "view/tables/wfrozentableview.h"
 #include "view/tables/wtableview.h"

@@ -22,7 +22,7 @@
 
 #include "bench/memorysession.h"
 #include "bench/offscreenbench.h"
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "tests/support/treeruntime.h"
 #include "view/tables/wtreeview.h"
 

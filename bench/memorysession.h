@@ -6,7 +6,7 @@
 // session's errors, and the run on a private X server.
 
 #include "bench/offscreenbench.h"
-#include "controller/sessiontransport.h"
+#include "controller/session/sessiontransport.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "tests/common/testutil.h"
 #include "tests/support/privatedisplay.h"

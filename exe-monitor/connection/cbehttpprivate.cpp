@@ -1,7 +1,7 @@
 #include "exe-monitor/connection/cbehttpprivate.h"
 
 #include "controller/http/fhttp.h"
-#include "controller/sessiontransport.h"
+#include "controller/session/sessiontransport.h"
 #include "exe-monitor/connection/ktbfiletransfermanager.h"
 #include "exe-monitor/foundation/utilities.h"
 

@@ -2,7 +2,7 @@
 #define ZEL_CONNECTION_H
 
 #include "exe-monitor/foundation/logmessage.h"
-#include "controller/sessiontransport.h"
+#include "controller/session/sessiontransport.h"
 
 class HTTPShortcut;
 class KTBFileTransferManager;

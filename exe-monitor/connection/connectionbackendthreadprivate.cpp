@@ -1,7 +1,7 @@
 #include "exe-monitor/connection/connectionbackendthreadprivate.h"
 
 #include "exe-monitor/connection/ktbfiletransfermanager.h"
-#include "controller/sessiontransport.h"
+#include "controller/session/sessiontransport.h"
 
 #include <QTcpSocket>
 #include <QThread>

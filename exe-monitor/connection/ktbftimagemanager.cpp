@@ -1,6 +1,6 @@
 #include "exe-monitor/connection/ktbftimagemanager.h"
 
-#include "controller/pixmapfactory.h"
+#include "controller/images/pixmapfactory.h"
 
 KTBFTImageManager::KTBFTImageManager(QObject* parent)
     : QObject(parent)

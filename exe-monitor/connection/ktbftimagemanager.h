@@ -1,7 +1,7 @@
 #ifndef ZEL_KTBFTIMAGEMANAGER_H
 #define ZEL_KTBFTIMAGEMANAGER_H
 
-#include "controller/picturetransfer.h"
+#include "controller/images/picturetransfer.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "exe-monitor/connection/replaylogreader.h"
 
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
 
 #include <QFile>

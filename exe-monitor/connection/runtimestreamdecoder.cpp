@@ -1,6 +1,6 @@
 #include "exe-monitor/connection/runtimestreamdecoder.h"
 
-#include "controller/sessiontransport.h"
+#include "controller/session/sessiontransport.h"
 #include "exe-monitor/connection/framingplugin.h"
 
 RuntimeStreamDecoder::RuntimeStreamDecoder() = default;

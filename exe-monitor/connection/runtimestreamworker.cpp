@@ -1,6 +1,6 @@
 #include "exe-monitor/connection/runtimestreamworker.h"
 
-#include "controller/sessiontransport.h"
+#include "controller/session/sessiontransport.h"
 #include "exe-monitor/connection/ktbfiletransfermanager.h"
 
 #include <QThread>

@@ -1,6 +1,6 @@
 #include "exe-monitor/monitor/juvmanager.h"
 
-#include "controller/cfereport.h"
+#include "controller/reports/cfereport.h"
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/monitor/monitor.h"
 

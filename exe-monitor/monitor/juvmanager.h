@@ -2,7 +2,7 @@
 #define ZEL_JUVMANAGER_H
 
 #include "exe-monitor/foundation/logmessage.h"
-#include "controller/reportviewerprovider.h"
+#include "controller/reports/reportviewerprovider.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -2,7 +2,7 @@
 
 #include "exe-monitor/monitor/monitor.h"
 
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/connection/replaylogreader.h"
 #include "exe-monitor/monitor/connectionsmodel.h"

@@ -2,7 +2,7 @@
 
 #include "exe-monitor/monitor/monitor.h"
 
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "controller/http/networkauthentication.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/messageboxmanager.h"

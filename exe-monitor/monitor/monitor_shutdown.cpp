@@ -2,10 +2,10 @@
 
 #include "exe-monitor/monitor/monitor.h"
 
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "controller/http/networkmanager.h"
-#include "controller/spelldictionarymanager.h"
-#include "controller/view.h"
+#include "controller/spelling/spelldictionarymanager.h"
+#include "controller/session/view.h"
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/monitor/connectionsmodel.h"

@@ -7,8 +7,8 @@
 
 #include "exe-monitor/config/authorizedhostsmanager.h"
 #include "exe-monitor/foundation/branding.h"
-#include "controller/cfeaui.h"
-#include "controller/fcstandard.h"
+#include "controller/session/cfeaui.h"
+#include "controller/frontcalls/fcstandard.h"
 #include "controller/http/cachemanager.h"
 #include "controller/http/httpnotices.h"
 #include "exe-monitor/config/configurationconverter.h"

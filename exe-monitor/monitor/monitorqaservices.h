@@ -1,7 +1,7 @@
 #ifndef ZEL_MONITORQASERVICES_H
 #define ZEL_MONITORQASERVICES_H
 
-#include "controller/qamonitorservices.h"
+#include "controller/qa/qamonitorservices.h"
 
 // The monitor's side of what test programs ask of it (see
 // QAMonitorServices); installed by the monitor when it is created, which

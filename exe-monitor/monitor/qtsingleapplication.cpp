@@ -1,6 +1,6 @@
 #include "exe-monitor/monitor/qtsingleapplication.h"
 
-#include "controller/qa.h"
+#include "controller/qa/qa.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/qaeventpairs.h"
 #include "exe-monitor/monitor/monitor.h"

@@ -13,7 +13,7 @@
 
 #include "controller/http/cachemanager.h"
 #include "controller/http/proxymanager.h"
-#include "controller/qa.h"
+#include "controller/qa/qa.h"
 #include "exe-monitor/config/clearpasswords.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/config/passwordsmanager.h"

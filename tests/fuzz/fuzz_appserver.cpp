@@ -13,7 +13,7 @@
 //   part 1         the start answer's body
 //   parts 2...     poll bodies
 // An accepted start must name a session on the application's own server.
-#include "controller/sessiontransport.h"
+#include "controller/session/sessiontransport.h"
 #include "exe-monitor/connection/cbehttpprivate.h"
 #include "exe-monitor/connection/framingplugin.h"
 #include "exe-monitor/connection/ktbfiletransfermanager.h"

@@ -18,7 +18,7 @@
 // bytes; its body is those bytes repeated count + 1 times. Type-5 messages
 // go to the file-transfer manager, whose cache is the scratch folder.
 // A report stream must come out byte for byte as it went in.
-#include "controller/sessiontransport.h"
+#include "controller/session/sessiontransport.h"
 #include "exe-monitor/connection/connectionbackendthreadprivate.h"
 #include "exe-monitor/connection/framingplugin.h"
 #include "tests/fuzz/common/fuzzinit.h"

@@ -10,8 +10,8 @@
 //   bit 1  each parameter is also split as a command line on its own
 // The command line of "execute" must reach the starter as its splitting
 // gives it, and "shellexec" must hand its line to the shell whole.
-#include "controller/cfeaui.h"
-#include "controller/controllerui.h"
+#include "controller/session/cfeaui.h"
+#include "controller/session/controllerui.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/fuzz/common/fuzzinit.h"
 #include "tests/fuzz/common/fuzzsession.h"

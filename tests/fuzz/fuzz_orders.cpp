@@ -16,7 +16,7 @@
 // Front-end calls reach the call dispatcher; no program starts (the program
 // starter records them), no extension library loads, dialogs close at once.
 // The session ends as a closed stream ends it; every node must be freed.
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "tests/fuzz/common/fuzzinit.h"
 #include "tests/fuzz/common/fuzzsession.h"

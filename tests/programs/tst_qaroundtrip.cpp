@@ -2,7 +2,7 @@
 // event list is recorded into a protocol log; replayed from that log while
 // recording again, the client sends the runtime the same batches.
 #include "tests/common/testrunner.h"
-#include "tests/controller/qatestprogram.h"
+#include "tests/controller/qa/qatestprogram.h"
 #include "tests/programs/zelprocess.h"
 #include "tests/support/monitortestenv.h"
 #include "tests/support/tcpruntime.h"

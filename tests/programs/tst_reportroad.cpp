@@ -1,5 +1,5 @@
 #include "exe-monitor/foundation/connectionsettings.h"
-#include "controller/cfereport.h"
+#include "controller/reports/cfereport.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/monitor/juvmanager.h"
 #include "exe-monitor/foundation/logmessage.h"

@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_LINETRANSPORT_H
 #define ZEL_TEST_LINETRANSPORT_H
 
-#include "controller/sessiontransport.h"
+#include "controller/session/sessiontransport.h"
 
 #include <QHostAddress>
 #include <QList>

@@ -1,8 +1,8 @@
 #ifndef ZEL_TEST_PICTURESESSION_H
 #define ZEL_TEST_PICTURESESSION_H
 
-#include "controller/cfeaui.h"
-#include "controller/view.h"
+#include "controller/session/cfeaui.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/support/filetransferframes.h"

@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_RAWTRANSPORT_H
 #define ZEL_TEST_RAWTRANSPORT_H
 
-#include "controller/sessiontransport.h"
+#include "controller/session/sessiontransport.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

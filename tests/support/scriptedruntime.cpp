@@ -1,7 +1,7 @@
 #include "tests/support/scriptedruntime.h"
 
 #include "exe-monitor/connection/cbesocket.h"
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/connection/connectionbackendthread.h"
 #include "exe-monitor/monitor/monitoredthread.h"

@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_BOXFIXTURE_H
 #define ZEL_TEST_BOXFIXTURE_H
 
-#include "controller/timermanager.h"
+#include "controller/session/timermanager.h"
 #include "tests/view/displaynodes.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/treefixture.h"

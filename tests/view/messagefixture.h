@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_MESSAGEFIXTURE_H
 #define ZEL_TEST_MESSAGEFIXTURE_H
 
-#include "controller/timermanager.h"
+#include "controller/session/timermanager.h"
 #include "tests/view/stylefixture.h"
 #include "view/windows/wmessagebox.h"
 

@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_ROOTFIXTURE_H
 #define ZEL_TEST_ROOTFIXTURE_H
 
-#include "controller/timermanager.h"
+#include "controller/session/timermanager.h"
 #include "tests/common/recordingsink.h"
 #include "tests/view/treefixture.h"
 #include "view/windows/nuserinterface.h"

@@ -1,8 +1,8 @@
 #ifndef ZEL_TEST_TREEFIXTURE_H
 #define ZEL_TEST_TREEFIXTURE_H
 
-#include "controller/auiconnection.h"
-#include "controller/view.h"
+#include "controller/session/auiconnection.h"
+#include "controller/session/view.h"
 #include "view/tree/auibuild.h"
 #include "view/tree/parser.h"
 

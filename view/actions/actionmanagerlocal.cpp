@@ -3,7 +3,7 @@
 // actions.
 #include "view/actions/actionmanager.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/actions/actionnode.h"
 #include "view/actions/localactionmanager.h"
 #include "view/actions/nlocalaction.h"

@@ -1,6 +1,6 @@
 #include "view/actions/naction.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/actions/actionframe.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/localactionmanager.h"

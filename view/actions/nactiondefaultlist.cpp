@@ -1,6 +1,6 @@
 #include "view/actions/nactiondefaultlist.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/forms/nform.h"
 
 NActionDefaultList::NActionDefaultList(View* view, Shared<Node> const& parent, int id)

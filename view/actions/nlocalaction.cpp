@@ -1,7 +1,7 @@
 #include "view/actions/nlocalaction.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "view/actions/actionframe.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/localactionmanager.h"

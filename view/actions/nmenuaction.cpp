@@ -1,9 +1,9 @@
 #include "view/actions/nmenuaction.h"
 
-#include "controller/controllerui.h"
-#include "controller/pixmapfactory.h"
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/images/pixmapfactory.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "view/actions/actionframe.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/localactionmanager.h"

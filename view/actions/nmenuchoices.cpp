@@ -3,10 +3,10 @@
 
 #include "view/actions/nmenu.h"
 
-#include "controller/auiconnection.h"
-#include "controller/qa.h"
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/auiconnection.h"
+#include "controller/qa/qa.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "view/actions/actionframe.h"
 #include "view/actions/actionmanager.h"

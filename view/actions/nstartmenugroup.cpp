@@ -1,7 +1,7 @@
 #include "view/actions/nstartmenugroup.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "view/actions/nstartmenu.h"
 #include "view/actions/ntopmenu.h"
 #include "view/windows/nuserinterface.h"

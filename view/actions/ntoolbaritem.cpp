@@ -1,7 +1,7 @@
 #include "view/actions/ntoolbaritem.h"
 
-#include "controller/pixmapfactory.h"
-#include "controller/view.h"
+#include "controller/images/pixmapfactory.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/actionnode.h"

@@ -1,6 +1,6 @@
 #include "view/actions/ntopmenucommand.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/ntopmenu.h"
 

@@ -1,6 +1,6 @@
 #include "view/actions/ntopmenugroup.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/ntopmenu.h"
 #include "view/actions/ntopmenucommand.h"

@@ -1,6 +1,6 @@
 #include "view/fields/canvasitem.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/fields/ncanvas.h"
 #include "view/tree/stylemanager.h"

@@ -1,7 +1,7 @@
 #include "view/fields/decoration.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "view/fields/formelement.h"
 #include "view/fields/ftableedit.h"

@@ -1,6 +1,6 @@
 #include "view/fields/fbuttonframe.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 
 #include <QKeyEvent>
 

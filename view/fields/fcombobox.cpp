@@ -2,10 +2,10 @@
 
 #include "view/widget/fieldcontextmenu.h"
 
-#include "controller/controllerui.h"
-#include "controller/qa.h"
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/qa/qa.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/tables/nscrollarea.h"
 #include "view/tables/pasteintable.h"

@@ -1,7 +1,7 @@
 #include "view/fields/fdateedit.h"
 
-#include "controller/auiconnection.h"
-#include "controller/view.h"
+#include "controller/session/auiconnection.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/tree/schema/auifields.h"
 #include "view/widget/wcalendar.h"

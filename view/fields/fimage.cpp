@@ -1,8 +1,8 @@
 #include "view/fields/fimage.h"
 
-#include "controller/auiconnection.h"
-#include "controller/pixmapfactory.h"
-#include "controller/view.h"
+#include "controller/session/auiconnection.h"
+#include "controller/images/pixmapfactory.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/actionnode.h"

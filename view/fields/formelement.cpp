@@ -1,6 +1,6 @@
 #include "view/fields/formelement.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/localactionmanager.h"

@@ -1,6 +1,6 @@
 #include "view/fields/fripbmp.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/fields/fripbutton.h"
 #include "view/fields/ripconfig.h"
 #include "view/tree/schema/auifields.h"

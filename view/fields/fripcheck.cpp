@@ -1,7 +1,7 @@
 #include "view/fields/fripcheck.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/actionnode.h"
 #include "view/fields/ripconfig.h"

@@ -1,7 +1,7 @@
 #include "view/fields/fripcombo.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "view/fields/ripconfig.h"
 #include "view/tree/names.h"
 #include "view/widget/wcombobox.h"

@@ -1,7 +1,7 @@
 #include "view/fields/fripfieldbmp.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "view/fields/ripconfig.h"
 #include "view/tree/schema/auifields.h"
 #include "view/widget/wboxlayout.h"

@@ -1,7 +1,7 @@
 #include "view/fields/ftableedit.h"
 
-#include "controller/pixmapfactory.h"
-#include "controller/view.h"
+#include "controller/images/pixmapfactory.h"
+#include "controller/session/view.h"
 #include "view/fields/decoration.h"
 #include "view/fields/ripconfig.h"
 #include "view/forms/nvalue.h"

@@ -1,8 +1,8 @@
 #include "view/fields/ftextedit.h"
 
-#include "controller/controllerui.h"
-#include "controller/spelldictionarymanager.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/spelling/spelldictionarymanager.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionnode.h"
 #include "view/actions/localactionmanager.h"

@@ -1,9 +1,9 @@
 #include "view/fields/fwebcontainer.h"
 
-#include "controller/auiconnection.h"
-#include "controller/fnetworkaccessmanager.h"
+#include "controller/session/auiconnection.h"
+#include "controller/web/fnetworkaccessmanager.h"
 #include "controller/http/proxymanager.h"
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/actionnode.h"

@@ -1,6 +1,6 @@
 #include "view/fields/nbuttonedit.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/actions/actionmanager.h"
 #include "view/fields/fbuttonedit.h"
 

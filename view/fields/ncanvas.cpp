@@ -1,7 +1,7 @@
 #include "view/fields/ncanvas.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/fields/canvasitem.h"
 #include "view/widget/wcanvasview.h"

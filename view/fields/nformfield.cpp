@@ -1,6 +1,6 @@
 #include "view/fields/nformfield.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/ndialog.h"

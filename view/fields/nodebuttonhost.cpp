@@ -1,7 +1,7 @@
 #include "view/fields/nodebuttonhost.h"
 
-#include "controller/pixmapfactory.h"
-#include "controller/view.h"
+#include "controller/images/pixmapfactory.h"
+#include "controller/session/view.h"
 #include "view/actions/actionmanager.h"
 #include "view/tree/stylemanager.h"
 #include "view/windows/compatwgrid.h"

@@ -1,6 +1,6 @@
 #include "view/fields/nwebcomponent.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "view/fields/fwebcontainer.h"
 

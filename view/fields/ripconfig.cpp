@@ -1,6 +1,6 @@
 #include "view/fields/ripconfig.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/actionnode.h"
 #include "view/fields/fwidget.h"

@@ -1,6 +1,6 @@
 #include "view/forms/boxcontainer.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/forms/nspaceritem.h"

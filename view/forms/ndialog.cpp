@@ -1,7 +1,7 @@
 #include "view/forms/ndialog.h"
 
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/actionframe.h"
 #include "view/actions/localactionmanager.h"

@@ -1,8 +1,8 @@
 #include "view/forms/nfolder.h"
 
-#include "controller/controllerui.h"
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionmanager.h"

@@ -1,6 +1,6 @@
 #include "view/forms/nformprivate.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/forms/nform.h"
 #include "view/forms/wscrollview.h"

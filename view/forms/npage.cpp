@@ -1,6 +1,6 @@
 #include "view/forms/npage.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/actions/actionmanager.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/forms/nfolder.h"

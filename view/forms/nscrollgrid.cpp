@@ -1,7 +1,7 @@
 #include "view/forms/nscrollgrid.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "view/widget/wbasegrid.h"
 #include "view/windows/nuserinterface.h"
 

@@ -1,6 +1,6 @@
 #include "view/tables/abstractitemview.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/wdropindicator.h"

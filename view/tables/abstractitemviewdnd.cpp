@@ -4,9 +4,9 @@
 // one event of a drop target waits for its answer at a time.
 #include "view/tables/abstractitemview.h"
 
-#include "controller/controllerui.h"
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/ndragdropinfo.h"
 #include "view/tables/ntable.h"

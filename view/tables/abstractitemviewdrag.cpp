@@ -5,8 +5,8 @@
 // "dragFinished".
 #include "view/tables/abstractitemview.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "view/tables/ndragdropinfo.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"

@@ -5,7 +5,7 @@
 // outside Qt's edit triggers.
 #include "view/tables/abstractitemview.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/witemdelegate.h"

@@ -1,6 +1,6 @@
 #include "view/tables/ndragdropinfo.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 
 NDragDropInfo::NDragDropInfo(View* view, Shared<Node> const& parent, int id)
     : AuiDragDropInfo(view, parent, id)

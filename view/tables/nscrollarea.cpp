@@ -1,7 +1,7 @@
 #include "view/tables/nscrollarea.h"
 
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "view/forms/nfolder.h"
 #include "view/forms/ngrid.h"
 #include "view/forms/ngroup.h"

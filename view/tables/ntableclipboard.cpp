@@ -1,6 +1,6 @@
 #include "view/tables/ntable.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/fields/ftextedit.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nvalue.h"

@@ -1,7 +1,7 @@
 #include "view/tables/ntablecolumn.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "view/fields/decoration.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nvalue.h"

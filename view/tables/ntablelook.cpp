@@ -4,7 +4,7 @@
 
 #include "view/tables/ntable.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/tables/ntablecolumn.h"

@@ -6,8 +6,8 @@
 
 #include "view/tables/ntable.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/tables/ntablecolumn.h"

@@ -5,8 +5,8 @@
 
 #include "view/tables/ntable.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/tables/columnlisttoolboxmanager.h"

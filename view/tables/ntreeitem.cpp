@@ -1,7 +1,7 @@
 #include "view/tables/ntreeitem.h"
 
-#include "controller/auiconnection.h"
-#include "controller/view.h"
+#include "controller/session/auiconnection.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/globals.h"
 #include "view/forms/nvalue.h"

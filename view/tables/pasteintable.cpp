@@ -1,7 +1,7 @@
 #include "view/tables/pasteintable.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "view/actions/nlocalaction.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/ntable.h"

@@ -1,8 +1,8 @@
 #include "view/tables/scrolldelegate.h"
 
-#include "controller/auiconnection.h"
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/auiconnection.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "view/tables/nscrollarea.h"
 #include "view/tables/tableprivate.h"
 

@@ -1,6 +1,6 @@
 #include "view/tables/tableprivate.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionmanager.h"
 #include "view/fields/decoration.h"

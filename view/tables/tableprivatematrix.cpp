@@ -1,6 +1,6 @@
 #include "view/tables/tableprivatematrix.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/fields/decoration.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/nmatrix.h"

@@ -1,6 +1,6 @@
 #include "view/tables/tableprivatetree.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/tables/ntable.h"
 #include "view/tables/ntreeinfo.h"
 #include "view/tables/witemdelegate.h"

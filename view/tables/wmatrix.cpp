@@ -1,6 +1,6 @@
 #include "view/tables/wmatrix.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/tables/nmatrix.h"
 #include "view/tables/tableprivatematrix.h"
 #include "view/tables/wtablemodel.h"

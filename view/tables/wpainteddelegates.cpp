@@ -1,6 +1,6 @@
 #include "view/tables/wpainteddelegates.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/fields/decoration.h"
 #include "view/fields/flabel.h"

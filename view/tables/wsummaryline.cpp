@@ -1,6 +1,6 @@
 #include "view/tables/wsummaryline.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/actions/actionmanager.h"
 #include "view/tables/abstractitemview.h"
 #include "view/tables/ntable.h"

@@ -4,8 +4,8 @@
 
 #include "view/tables/wtableview.h"
 
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/ntable.h"

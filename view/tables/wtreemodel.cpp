@@ -1,7 +1,7 @@
 #include "view/tables/wtreemodel.h"
 
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/ntable.h"

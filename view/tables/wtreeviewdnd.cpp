@@ -5,8 +5,8 @@
 // "offset" requests.
 #include "view/tables/wtreeview.h"
 
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivatetree.h"
 #include "view/tables/wtreemodel.h"

@@ -1,6 +1,6 @@
 #include "view/tools/formeditor.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/actions/actionmanager.h"
 #include "view/forms/nfolder.h"
 #include "view/tables/ntable.h"

@@ -2,7 +2,7 @@
 // code, a style list as kqy text) and the icons of its rows.
 #include "view/tools/modeltreeviewer.h"
 
-#include "controller/controllerui.h"
+#include "controller/session/controllerui.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/fields/ncanvas.h"

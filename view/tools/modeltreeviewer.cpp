@@ -1,8 +1,8 @@
 #include "view/tools/modeltreeviewer.h"
 
-#include "controller/controllerui.h"
-#include "controller/qa.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/qa/qa.h"
+#include "controller/session/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/branding.h"
 #include "view/actions/nmenu.h"

@@ -1,9 +1,9 @@
 #include "view/tools/widgettreeview.h"
 
-#include "controller/controllerui.h"
-#include "controller/qa.h"
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/qa/qa.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/branding.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/tree/names.h"

@@ -1,7 +1,7 @@
 #include "view/tree/auibuild.h"
 
-#include "controller/auiconnection.h"
-#include "controller/view.h"
+#include "controller/session/auiconnection.h"
+#include "controller/session/view.h"
 #include "view/tree/nodeclasses.h"
 #include "view/tree/nodeunknown.h"
 

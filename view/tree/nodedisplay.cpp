@@ -2,8 +2,8 @@
 // rendering walks (widget creation, showing, stretch).
 #include "view/tree/node.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/localactionmanager.h"

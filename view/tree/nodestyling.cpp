@@ -1,7 +1,7 @@
 // Node styling: style properties, colours, fonts, frames and look and feel.
 #include "view/tree/node.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/tree/stylemanager.h"

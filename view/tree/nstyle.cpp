@@ -1,6 +1,6 @@
 #include "view/tree/nstyle.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/tree/stylemanager.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "view/tree/runtimefocus.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 
 Shared<Node> runtimeFocusNode(View const* view)
 {

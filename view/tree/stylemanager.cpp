@@ -1,6 +1,6 @@
 #include "view/tree/stylemanager.h"
 
-#include "controller/auiconnection.h"
+#include "controller/session/auiconnection.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/tree/myhash.h"

@@ -1,8 +1,8 @@
 #include "view/windows/mdimanager.h"
 
-#include "controller/auiconnection.h"
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/auiconnection.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "view/windows/nuserinterface.h"
 

@@ -1,6 +1,6 @@
 #include "view/windows/nmessage.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
 

@@ -1,7 +1,7 @@
 #include "view/windows/nwindow.h"
 
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/nstartmenu.h"

@@ -2,9 +2,9 @@
 // requests, the busy cursor, the window state and the first placement.
 #include "view/windows/nwindow.h"
 
-#include "controller/controllerui.h"
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionmanager.h"
 #include "view/windows/nuserinterface.h"

@@ -1,5 +1,5 @@
 // The start menu and top menus of windows and of the root's main window.
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/actions/nstartmenu.h"
 #include "view/actions/ntopmenu.h"
 #include "view/windows/nuserinterface.h"

@@ -1,6 +1,6 @@
 #include "view/windows/nwindowprivate.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
 

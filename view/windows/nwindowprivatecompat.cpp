@@ -1,6 +1,6 @@
 #include "view/windows/nwindowprivatecompat.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/widget/wcolor.h"
 #include "view/windows/compatwgrid.h"

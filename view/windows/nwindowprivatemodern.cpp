@@ -1,6 +1,6 @@
 #include "view/windows/nwindowprivatemodern.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "view/actions/actionframe.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"

@@ -2,8 +2,8 @@
 
 #include "view/widget/sizefixable.h"
 
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/nstartmenu.h"
 #include "view/tree/node.h"

@@ -1,6 +1,6 @@
 #include "view/windows/statusbar.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/windows/nmessage.h"

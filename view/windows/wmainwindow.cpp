@@ -1,8 +1,8 @@
 #include "view/windows/wmainwindow.h"
 
-#include "controller/hardcopier.h"
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/reports/hardcopier.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/ntoolbar.h"

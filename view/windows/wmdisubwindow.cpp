@@ -1,7 +1,7 @@
 #include "view/windows/wmdisubwindow.h"
 
-#include "controller/controllerui.h"
-#include "controller/view.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "view/tree/node.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"

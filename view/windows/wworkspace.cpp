@@ -1,6 +1,6 @@
 #include "view/windows/wworkspace.h"
 
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/wmainwindow.h"

@@ -1,5 +1,5 @@
 /* A sample front-end extension library. */
-#include "controller/zelfcapi.h"
+#include "controller/frontcalls/zelfcapi.h"
 
 #include <stdlib.h>
 

@@ -1,5 +1,5 @@
-#include "controller/spelldictionarydownloader.h"
-#include "controller/spelldictionarymanager.h"
+#include "controller/spelling/spelldictionarydownloader.h"
+#include "controller/spelling/spelldictionarymanager.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"

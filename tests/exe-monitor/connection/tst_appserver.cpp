@@ -2,8 +2,8 @@
 // scripted runtime behind it) over loopback: HTTP shortcuts run, sessions
 // with their View, events and polls, resends, announced applications, the
 // end of a session and the failures of a start.
-#include "controller/cfeaui.h"
-#include "controller/view.h"
+#include "controller/session/cfeaui.h"
+#include "controller/session/view.h"
 #include "controller/http/httpsettings.h"
 #include "exe-monitor/config/httpshortcut.h"
 #include "exe-monitor/connection/cbehttp.h"

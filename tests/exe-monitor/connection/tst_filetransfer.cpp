@@ -1,13 +1,13 @@
 #include "exe-monitor/foundation/connectionsettings.h"
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/connection/ktbfiletransfermanager.h"
 #include "exe-monitor/foundation/logmessage.h"
-#include "controller/picturetransfer.h"
+#include "controller/images/picturetransfer.h"
 #include "tests/support/scriptedruntime.h"
 #include "tests/common/testrunner.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "controller/view.h"
+#include "controller/session/view.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
 // Pictures of a session from its real neighbours: the runtime's file
 // transfer over a loopback socket, and downloads from nginx.
-#include "controller/cfeaui.h"
-#include "controller/pixmapfactory.h"
-#include "controller/view.h"
+#include "controller/session/cfeaui.h"
+#include "controller/images/pixmapfactory.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/common/testrunner.h"

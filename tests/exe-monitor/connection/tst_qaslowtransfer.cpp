@@ -1,8 +1,8 @@
 // A test program slows the runtime's file transfers down through the "qa"
 // module: a real session over a loopback socket, its back-end thread's
 // file-transfer manager and the requests as the runtime receives them.
-#include "controller/cfeaui.h"
-#include "controller/view.h"
+#include "controller/session/cfeaui.h"
+#include "controller/session/view.h"
 #include "exe-monitor/connection/ktbfiletransfermanager.h"
 #include "exe-monitor/connection/runtimestreamworker.h"
 #include "exe-monitor/foundation/connectionsettings.h"

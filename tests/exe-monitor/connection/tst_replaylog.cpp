@@ -1,6 +1,6 @@
 #include "exe-monitor/foundation/connectionsettings.h"
-#include "controller/auiconnection.h"
-#include "controller/cfeaui.h"
+#include "controller/session/auiconnection.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/foundation/logger.h"
 #include "exe-monitor/connection/peerasker.h"
@@ -8,7 +8,7 @@
 #include "tests/support/scriptedruntime.h"
 #include "tests/common/testrunner.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "controller/view.h"
+#include "controller/session/view.h"
 
 #include <QFile>
 #include <QPointer>

@@ -1,5 +1,5 @@
 #include "exe-monitor/foundation/connectionsettings.h"
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/connection/framingplugin.h"
 #include "exe-monitor/foundation/logmessage.h"

@@ -1,4 +1,4 @@
-#include "controller/hardcopier.h"
+#include "controller/reports/hardcopier.h"
 #include "tests/common/testrunner.h"
 
 #include <QApplication>

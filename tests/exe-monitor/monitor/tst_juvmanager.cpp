@@ -1,10 +1,10 @@
-#include "controller/cfereport.h"
+#include "controller/reports/cfereport.h"
 #include "exe-monitor/monitor/juvmanager.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "tests/support/monitortestenv.h"
 #include "tests/support/privatedisplay.h"
 #include "tests/support/rawtransport.h"
-#include "controller/sessiontransport.h"
+#include "controller/session/sessiontransport.h"
 #include "tests/common/testrunner.h"
 #include "tests/common/testutil.h"
 

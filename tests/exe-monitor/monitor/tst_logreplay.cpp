@@ -1,7 +1,7 @@
 // Protocol log recording and replay inside the process: timing, encodings,
 // which records are replayed, pause, stop and the recording questions.
 
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "tests/support/monitortestenv.h"
 #include "tests/common/testrunner.h"

@@ -2,7 +2,7 @@
 // dispatch, options, paths, @-variables, overrides, the listening server and
 // the registered main windows.
 
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/config/authenticatedshortcut.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/config/directshortcut.h"

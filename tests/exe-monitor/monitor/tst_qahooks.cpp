@@ -3,9 +3,9 @@
 // posts pass the application's event filters as window-system input does.
 #include "exe-monitor/foundation/qaeventpairs.h"
 #include "exe-monitor/monitor/qtsingleapplication.h"
-#include "controller/qa.h"
+#include "controller/qa/qa.h"
 #include "tests/common/testrunner.h"
-#include "tests/controller/tst_functioncallfixture.h"
+#include "tests/controller/frontcalls/tst_functioncallfixture.h"
 
 #include <QApplication>
 #include <QTemporaryFile>

@@ -3,8 +3,8 @@
 // in its quitting state, which is why this class runs in a process of its
 // own, as every class does.
 
-#include "controller/cfeaui.h"
-#include "controller/view.h"
+#include "controller/session/cfeaui.h"
+#include "controller/session/view.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/monitor/connectionsmodel.h"

@@ -1,4 +1,4 @@
-#include "controller/qamonitorservices.h"
+#include "controller/qa/qamonitorservices.h"
 #include "exe-monitor/config/directshortcut.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/monitor/terminalsmodel.h"

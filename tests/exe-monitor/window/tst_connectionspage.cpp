@@ -1,5 +1,5 @@
-#include "controller/cfeaui.h"
-#include "controller/view.h"
+#include "controller/session/cfeaui.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
 #include "exe-monitor/monitor/monitor.h"

@@ -1,7 +1,7 @@
 // The Debug page: recording and replaying protocol logs with real files,
 // and the console's categories, verbosity and web component switch.
 
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/window/zel.h"

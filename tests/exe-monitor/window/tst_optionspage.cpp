@@ -3,7 +3,7 @@
 // actions.
 
 #include "controller/http/cachemanager.h"
-#include "controller/qa.h"
+#include "controller/qa/qa.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/config/settingsmanager.h"

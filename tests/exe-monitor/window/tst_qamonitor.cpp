@@ -1,9 +1,9 @@
 // The test programs' monitor, settings and environment commands, called by a
 // scripted runtime over a real socket, acting on the real monitor, its
 // window, its terminals (the fake kvltty) and the real settings store.
-#include "controller/dll.h"
+#include "controller/frontcalls/dll.h"
 #include "controller/http/httpsettings.h"
-#include "controller/qa.h"
+#include "controller/qa/qa.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/config/directshortcut.h"
 #include "exe-monitor/config/settingsmanager.h"
@@ -16,7 +16,7 @@
 #include "exe-monitor/monitor/terminalsmodel.h"
 #include "exe-monitor/window/zel.h"
 #include "tests/common/testrunner.h"
-#include "tests/controller/tst_functioncallfixture.h"
+#include "tests/controller/frontcalls/tst_functioncallfixture.h"
 #include "tests/exe-monitor/window/pageanswers.h"
 #include "tests/exe-monitor/window/windowfixture.h"
 #include "tests/support/terminalfixture.h"

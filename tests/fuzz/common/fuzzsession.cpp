@@ -1,6 +1,6 @@
 #include "tests/fuzz/common/fuzzsession.h"
 
-#include "controller/dll.h"
+#include "controller/frontcalls/dll.h"
 #include "exe-monitor/foundation/programstarter.h"
 #include "tests/fuzz/common/fuzzinit.h"
 

@@ -1,7 +1,7 @@
 #ifndef ZEL_FUZZSESSION_H
 #define ZEL_FUZZSESSION_H
 
-#include "controller/sessiontransport.h"
+#include "controller/session/sessiontransport.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "controller/controllerui.h"
+#include "controller/session/controllerui.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/formfixture.h"
 #include "view/actions/actionmanager.h"

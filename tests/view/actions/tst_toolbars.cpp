@@ -1,4 +1,4 @@
-#include "controller/timermanager.h"
+#include "controller/session/timermanager.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/boxfixture.h"

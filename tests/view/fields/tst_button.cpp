@@ -1,4 +1,4 @@
-#include "controller/controllerui.h"
+#include "controller/session/controllerui.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/common/testrunner.h"

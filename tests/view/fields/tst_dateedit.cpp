@@ -1,4 +1,4 @@
-#include "controller/controllerui.h"
+#include "controller/session/controllerui.h"
 #include "exe-monitor/foundation/clock.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/fixedclock.h"

@@ -1,6 +1,6 @@
-#include "controller/controllerui.h"
+#include "controller/session/controllerui.h"
 #include "tests/common/testrunner.h"
-#include "tests/controller/sessionfixture.h"
+#include "tests/controller/session/sessionfixture.h"
 #include "view/fields/fwidget.h"
 #include "view/fields/nformfield.h"
 #include "view/fields/nlabel.h"

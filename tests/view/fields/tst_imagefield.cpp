@@ -1,4 +1,4 @@
-#include "controller/pixmapfactory.h"
+#include "controller/images/pixmapfactory.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/animationfixtures.h"

@@ -1,4 +1,4 @@
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"

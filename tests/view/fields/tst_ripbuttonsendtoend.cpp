@@ -1,4 +1,4 @@
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/pngfixtures.h"
 #include "tests/support/runtimefiletransfer.h"

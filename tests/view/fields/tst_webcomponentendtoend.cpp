@@ -1,4 +1,4 @@
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"

@@ -1,5 +1,5 @@
-#include "controller/controllerui.h"
-#include "controller/timermanager.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/timermanager.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/boxfixture.h"
 #include "view/actions/actionmanager.h"

@@ -1,4 +1,4 @@
-#include "controller/view.h"
+#include "controller/session/view.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/treefixture.h"
 #include "view/forms/wscrollview.h"

@@ -3,7 +3,7 @@
 
 // The qa module called by a table, tree or screen-array runtime as a test
 // program calls it, and the answers the client sends back.
-#include "controller/fcextension.h"
+#include "controller/frontcalls/fcextension.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"
 

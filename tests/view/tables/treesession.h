@@ -1,8 +1,8 @@
 #ifndef ZEL_TEST_TREESESSION_H
 #define ZEL_TEST_TREESESSION_H
 
-#include "controller/cfeaui.h"
-#include "controller/view.h"
+#include "controller/session/cfeaui.h"
+#include "controller/session/view.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/treeruntime.h"
 #include "tests/view/windows/endtoend.h"

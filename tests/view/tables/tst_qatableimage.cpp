@@ -1,7 +1,7 @@
 // The qa module's pictures of table rows, through real table and screen
 // array sessions: a scripted runtime pages the rows, the test program's
 // calls arrive as FunctionCall orders of the same runtime.
-#include "controller/fcextension.h"
+#include "controller/frontcalls/fcextension.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/arraysession.h"
 #include "tests/view/tables/qacalls.h"

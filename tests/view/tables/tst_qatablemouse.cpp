@@ -1,5 +1,5 @@
-#include "controller/fcextension.h"
-#include "controller/qaeventplayer.h"
+#include "controller/frontcalls/fcextension.h"
+#include "controller/qa/qaeventplayer.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/arraysession.h"
 #include "tests/view/tables/qacalls.h"

@@ -2,8 +2,8 @@
 // the editors the view opens itself, through a real session whose scripted
 // runtime answers over 127.0.0.1. The real drags run on a private X display
 // with a window manager, driven by xdotool.
-#include "controller/cfeaui.h"
-#include "controller/view.h"
+#include "controller/session/cfeaui.h"
+#include "controller/session/view.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"

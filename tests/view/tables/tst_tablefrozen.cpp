@@ -1,4 +1,4 @@
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/settingsfixture.h"

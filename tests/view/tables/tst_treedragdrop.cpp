@@ -2,8 +2,8 @@
 // column's painting, through a real session whose scripted runtime serves
 // the tree over 127.0.0.1. One real drag runs on a private X display with a
 // window manager, driven by xdotool.
-#include "controller/cfeaui.h"
-#include "controller/view.h"
+#include "controller/session/cfeaui.h"
+#include "controller/session/view.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/treeruntime.h"
 #include "tests/view/tables/treesession.h"

@@ -1,4 +1,4 @@
-#include "controller/controllerui.h"
+#include "controller/session/controllerui.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/displaynodes.h"

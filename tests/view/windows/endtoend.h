@@ -1,7 +1,7 @@
 #ifndef ZEL_TEST_ENDTOEND_H
 #define ZEL_TEST_ENDTOEND_H
 
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/monitor/monitor.h"

@@ -1,5 +1,5 @@
-#include "controller/timermanager.h"
-#include "controller/view.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/rootfixture.h"

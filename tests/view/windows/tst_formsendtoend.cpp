@@ -1,4 +1,4 @@
-#include "controller/cfeaui.h"
+#include "controller/session/cfeaui.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/monitor/monitor.h"

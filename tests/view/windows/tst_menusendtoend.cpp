@@ -1,5 +1,5 @@
-#include "controller/cfeaui.h"
-#include "controller/view.h"
+#include "controller/session/cfeaui.h"
+#include "controller/session/view.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/windows/endtoend.h"

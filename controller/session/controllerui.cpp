@@ -1,0 +1,614 @@
+#include "controller/session/controllerui.h"
+
+#include "controller/session/auiconnection.h"
+#include "controller/qa/qa.h"
+#include "controller/session/sessiontransport.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
+#include "view/actions/actionmanager.h"
+#include "view/actions/actionnode.h"
+#include "view/actions/nlocalaction.h"
+#include "view/actions/nstartmenu.h"
+#include "view/tree/names.h"
+#include "view/windows/nuserinterface.h"
+#include "view/windows/nwindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QStringList>
+#include <QTextCodec>
+#include <QTimerEvent>
+
+namespace {
+const QString kMaskedValue = QStringLiteral("********");
+
+QString tagOf(int kind)
+{
+    switch (kind) {
+    case 1: return QStringLiteral("ConfigureEvent");
+    case 2: return QStringLiteral("ActionEvent");
+    case 3: return QStringLiteral("KeyEvent");
+    case 4: return QStringLiteral("RowSelectionEvent");
+    case 5: return QStringLiteral("DragDropEvent");
+    }
+    return QString();
+}
+
+// An action is performed while it and its parent are active; a parent
+// without an `active` attribute counts as active.
+bool isActionEnabled(Node const* action)
+{
+    Shared<Node> const& parent = action->getParent();
+    return action->getAUIActive() && (!parent || !parent->hasAUIActive() || parent->getAUIActive());
+}
+
+// Whether the key is bound to a row or page move of the window, active or not.
+bool isRowMoveKey(ActionManager const* actions, QString const& keyName, Shared<NWindow> const& window)
+{
+    QString const key = keyName.toUpper();
+    for (QString const* name : {&NLocalAction::NextRow, &NLocalAction::PrevRow, &NLocalAction::FirstRow,
+                                &NLocalAction::LastRow, &NLocalAction::NextPage, &NLocalAction::PrevPage}) {
+        Shared<ActionNode> const action = actions ? actions->getActionNodeByNameAndWindow(*name, window)
+                                                  : Shared<ActionNode>();
+        if (!action)
+            continue;
+        for (QString const* accelerator : {&action->getAUIAcceleratorName(), &action->getAUIAcceleratorName2(),
+                                           &action->getAUIAcceleratorName3(), &action->getAUIAcceleratorName4()}) {
+            if (!accelerator->isEmpty() && ActionManager::transformAccel(accelerator->toUpper()) == key)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ControllerUI::holdsPassword(Node const* node)
+{
+    if (node->getAUIIsPassword())
+        return true;
+    for (Shared<Node> const& child : node->getChildren()) {
+        if (child->getAUIIsPassword())
+            return true;
+    }
+    return false;
+}
+
+ControllerUI::ControllerUI(View* view, QObject* parent)
+    : QObject(parent)
+    , m_view(view)
+{
+}
+
+AUIConnection* ControllerUI::connection() const
+{
+    return m_view->getConnection();
+}
+
+bool ControllerUI::canSend() const
+{
+    AUIConnection* c = connection();
+    return c && c->canSend();
+}
+
+ControllerUI::~ControllerUI()
+{
+    qDeleteAll(m_typeAhead);
+}
+
+QString ControllerUI::prepareString(QString const& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': case '"': case '$': case '{': case '}':
+            out += QLatin1Char('\\');
+            out += c;
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString ControllerUI::qt2solmarKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == 0)
+        return QString();
+    QString word;
+    switch (key) {
+    case Qt::Key_Minus: word = QStringLiteral("MINUS"); break;
+    case Qt::Key_Escape: word = QStringLiteral("ESCAPE"); break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: word = QStringLiteral("TAB"); break;
+    case Qt::Key_Backspace: word = QStringLiteral("BACKSPACE"); break;
+    case Qt::Key_Insert: word = QStringLiteral("INSERT"); break;
+    case Qt::Key_Delete: word = QStringLiteral("DELETE"); break;
+    case Qt::Key_PageUp: word = QStringLiteral("PRIOR"); break;
+    case Qt::Key_PageDown: word = QStringLiteral("NEXT"); break;
+    default: {
+        const QString text = event->text();
+        if (text.size() == 1 && text.at(0).isLetterOrNumber())
+            word = QKeySequence(text).toString(QKeySequence::PortableText);
+        else
+            word = QKeySequence(key).toString(QKeySequence::PortableText);
+    }
+    }
+    if (word.isEmpty())
+        return QString();
+    QStringList words{word};
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (mods & Qt::ShiftModifier)
+        words << QStringLiteral("SHIFT");
+    if (mods & Qt::AltModifier)
+        words << QStringLiteral("ALT");
+    if (mods & Qt::ControlModifier)
+        words << QStringLiteral("CONTROL");
+    words.sort(Qt::CaseSensitive);
+    QString name;
+    for (QString const& w : qAsConst(words))
+        name += w + QLatin1Char('-');
+    return name;
+}
+
+int ControllerUI::configureIndex(int nodeId) const
+{
+    for (int i = 0; i < m_events.size(); ++i) {
+        if (m_events.at(i).kind == Configure && m_events.at(i).nodeId == nodeId)
+            return i;
+    }
+    return -1;
+}
+
+void ControllerUI::append(Event event)
+{
+    if (m_destroyed)
+        return;
+    if (event.nodeId != -1) {
+        if (Shared<Node> const node = m_view->getNode(event.nodeId))
+            node->flags().eventsQueued = true;
+    }
+    m_events.append(std::move(event));
+    tryFlush();
+}
+
+bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QString const& value, bool force)
+{
+    if (!node || m_destroyed)
+        return false;
+    const QString key = QLatin1String(name);
+    const int nodeId = node->getAuiId();
+    const int index = configureIndex(nodeId);
+    Attribute* queued = nullptr;
+    if (index != -1) {
+        for (Attribute& attribute : m_events[index].attributes) {
+            if (attribute.name == key)
+                queued = &attribute;
+        }
+    }
+    // What the runtime will hold once the queue is sent.
+    const QString known = queued ? queued->value : node->getAttribute(name);
+    if (!force && value == known)
+        return false;
+    const bool secret = key == QLatin1String(NAttr::Value) && holdsPassword(node.data());
+    if (queued) {
+        queued->value = value;
+        tryFlush();
+        return true;
+    }
+    if (index != -1) {
+        m_events[index].attributes.append(Attribute{key, value, secret});
+        tryFlush();
+        return true;
+    }
+    append(Event{Configure, nodeId, QString(), {Attribute{key, value, secret}}});
+    return true;
+}
+
+// Lets the field that holds the focus hand its value in first, so that the
+// runtime sees it before the action or key.
+void ControllerUI::validateCurrentValue()
+{
+    Shared<Node> current = m_view->getCurrentNode();
+    if (!current)
+        current = m_view->getMainNode();
+    if (current)
+        current->askForValueValidation(true);
+}
+
+void ControllerUI::actionPerformed(Shared<Node> const& action)
+{
+    ActionManager* manager = m_view->getActionManager();
+    Shared<Node> const clickedView = m_pendingKeyName.isEmpty() ? manager->getClickedView() : Shared<Node>();
+    manager->clearClickedView();
+    m_pendingKeyName.clear();
+    Shared<Node> const root = m_view->getMainNode();
+    if (!action || !root || root->getAttribute(NAttr::RuntimeStatus) != QLatin1String("interactive"))
+        return;
+    validateCurrentValue();
+    append(actionEvent(action, clickedView));
+}
+
+ControllerUI::Event ControllerUI::actionEvent(Shared<Node> const& action, Shared<Node> const& clickedView) const
+{
+    Event event{Action, action->getAuiId(), QString(),
+                {Attribute{QStringLiteral("idRef"), QString::number(action->getAuiId()), false}}};
+    if (clickedView)
+        event.attributes.append(Attribute{QStringLiteral("fieldIdRef"), QString::number(clickedView->getAuiId()), false});
+    // The row goes with this event only; a later perform sets its own.
+    if (auto* node = dynamic_cast<ActionNode*>(action.data())) {
+        if (node->getPerformIndex() >= 0) {
+            event.text = QStringLiteral(" {row \"%1\"} ").arg(node->getPerformIndex());
+            node->setPerformIndex(-1);
+        }
+    }
+    return event;
+}
+
+bool ControllerUI::actionPerformed(QString const& name, Shared<NWindow> const& window)
+{
+    ActionManager* manager = m_view->getActionManager();
+    Shared<ActionNode> const action = manager->getActionNodeByNameAndWindow(name, window);
+    if (action && isActionEnabled(action.data())) {
+        action->perform();
+        return true;
+    }
+    if (Shared<ActionNode> const local = manager->localAction(name)) {
+        local->perform();
+        return true;
+    }
+    return false;
+}
+
+void ControllerUI::closeWindow(Shared<Node> const& node)
+{
+    Shared<NWindow> window;
+    if (node && qstrcmp(node->getTag(), NName::NodeWindow) == 0)
+        window = Shared<NWindow>(node);
+    validateCurrentValue();
+    actionPerformed(QStringLiteral("close"), window);
+}
+
+bool ControllerUI::checkForActionKey(QKeyEvent* event)
+{
+    Shared<ActionNode> action;
+    return checkForActionKeyInt(event, action);
+}
+
+bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& action)
+{
+    Shared<Node> focused = m_view->getCurrentNode();
+    if (!focused)
+        focused = m_view->getMainNode();
+    // A key the focused widget keeps for itself (Home inside a text ...)
+    // reaches no action.
+    bool const local = focused && focused->handleLocalAccelerators(event);
+    m_pendingKeyName = qt2solmarKey(event);
+    Shared<NWindow> const window = m_view->getCurrentWindowNode();
+    if (window && !m_pendingKeyName.isEmpty())
+        checkStartMenuKey(window);
+    if (!local && !m_pendingKeyName.isEmpty())
+        action = m_view->getActionManager()->getActionNodeByAcceleratorAndWindow(m_pendingKeyName, window);
+    // A row move counts from the row the runtime answered last: its key also
+    // waits for the answer to what is still queued, even when the move is
+    // inactive only because that answer has not come (Home on the first row).
+    bool rowMove = false;
+    if (auto const* const localAction = dynamic_cast<NLocalAction const*>(action.data()))
+        rowMove = localAction->movesRows();
+    else if (!action && !local && !m_pendingKeyName.isEmpty())
+        rowMove = isRowMoveKey(m_view->getActionManager(), m_pendingKeyName, window);
+    // The key waits until the runtime can take it, then comes again, behind
+    // the keys that wait already.
+    bool const busy = !canSend() || !m_typeAhead.isEmpty() || (rowMove && hasEvents());
+    if ((action || rowMove) && busy && !m_destroyed) {
+        m_typeAhead.append(new QKeyEvent(event->type(), event->key(), event->modifiers(), event->text(),
+                                         event->isAutoRepeat(), ushort(event->count())));
+        return true;
+    }
+    if (!action) {
+        m_pendingKeyName.clear();
+        return false;
+    }
+    action->perform();
+    m_pendingKeyName.clear();
+    return true;
+}
+
+void ControllerUI::checkStartMenuKey(Shared<NWindow> const& window)
+{
+    // A window whose style never set the key has the default one.
+    QString const shortcut = window->getStartMenuShortcut().isNull()
+        ? NWindow::normalizeStartMenuShortcut(QString()) : window->getStartMenuShortcut();
+    if (NWindow::normalizeStartMenuShortcut(m_pendingKeyName) != shortcut
+        || window->getStyleProperty(SA_startMenuPosition, nullptr) != NStartMenu::PopTree)
+        return;
+    // A child program shows its container's start menu when it has none.
+    NStartMenu* menu = m_view->getStartMenu().data();
+    if (!menu) {
+        if (View* const container = m_view->getMDIContainer())
+            menu = container->getStartMenu().data();
+    }
+    if (menu)
+        menu->showPopTree();
+}
+
+void ControllerUI::keyPress(QString const& keyName, int nodeId)
+{
+    validateCurrentValue();
+    Event key{Key, nodeId, keyName, {}};
+    // A key of a node (a canvas shape's) names it.
+    if (nodeId != -1)
+        key.attributes.append(Attribute{QStringLiteral("idRef"), QString::number(nodeId), false});
+    key.attributes.append(Attribute{QStringLiteral("keyName"), keyName, false});
+    append(std::move(key));
+}
+
+void ControllerUI::selectRows(Shared<Node> const& node, QString const& mode, int start, int end)
+{
+    if (!node)
+        return;
+    const int id = node->getAuiId();
+    append(Event{RowSelection, id, QString(),
+                 {Attribute{QStringLiteral("idRef"), QString::number(id), false},
+                  Attribute{QStringLiteral("startIndex"), QString::number(start), false},
+                  Attribute{QStringLiteral("endIndex"), QString::number(end == -1 ? start : end), false},
+                  Attribute{QStringLiteral("selectionMode"), mode, false}}});
+}
+
+bool ControllerUI::sendDragDropEvent(Shared<Node> const& node, QString const& type, QString const& key1,
+                                     QString const& value1, QString const& key2, QString const& value2)
+{
+    // Drag and drop exists from runtime protocol 2.3 on.
+    if (!node || m_view->getVMVersion() < 2.3 - 1e-9)
+        return false;
+    const int id = node->getAuiId();
+    Event event{DragDrop, id, QString(),
+                {Attribute{QStringLiteral("idRef"), QString::number(id), false},
+                 Attribute{QStringLiteral("dndEventType"), type, false}}};
+    if (!key1.isEmpty())
+        event.attributes.append(Attribute{key1, value1, false});
+    if (!key2.isEmpty())
+        event.attributes.append(Attribute{key2, value2, false});
+    append(std::move(event));
+    return true;
+}
+
+void ControllerUI::performQAEvent(QString const& text)
+{
+    append(Event{QA, -1, text, {}});
+}
+
+void ControllerUI::addFunctionCallEvent(QString const& answer)
+{
+    m_functionCallAnswer = answer;
+    setFunctionCallPending(false);
+    tryFlush();
+}
+
+void ControllerUI::setFunctionCallPending(bool pending)
+{
+    m_functionCallPending = pending;
+    if (TimerManager* timers = m_view->getTimerManager())
+        timers->setFunctionCallPending(pending);
+}
+
+void ControllerUI::destroy(DestroyReason reason, QString const& message)
+{
+    if (m_destroyed)
+        return;
+    const QString records = QStringLiteral("{DestroyEvent 0{{status \"%1\"}{message \"%2\"}}{}}")
+                                .arg(int(reason))
+                                .arg(prepareString(message));
+    m_events.clear();
+    m_functionCallAnswer.clear();
+    m_destroyed = true;
+    m_view->setErroneous();
+    if (TimerManager* timers = m_view->getTimerManager())
+        timers->killTimer(m_flushTimer, __FILE__, __LINE__);
+    if (AUIConnection* c = connection())
+        c->sendEvents(records, records);
+}
+
+void ControllerUI::sendInterrupt() const
+{
+    if (AUIConnection* c = connection())
+        c->sendMessage(SessionTransport::InterruptMessage, QByteArray());
+}
+
+void ControllerUI::removeEvents(Shared<Node> const& node, bool withAttributes)
+{
+    if (!node)
+        return;
+    const int id = node->getAuiId();
+    for (int i = m_events.size() - 1; i >= 0; --i) {
+        const Event& event = m_events.at(i);
+        if (event.nodeId == id && (withAttributes || event.kind != Configure))
+            m_events.removeAt(i);
+    }
+    node->flags().eventsQueued = withAttributes ? false : configureIndex(id) != -1;
+}
+
+void ControllerUI::tryFlush()
+{
+    TimerManager* timers = m_view->getTimerManager();
+    if (!timers || m_destroyed || !hasEvents())
+        return;
+    timers->killTimer(m_flushTimer, __FILE__, __LINE__);
+    m_flushTimer = timers->startTimer(this, 0, __FILE__, __LINE__);
+}
+
+void ControllerUI::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_flushTimer) {
+        QObject::timerEvent(event);
+        return;
+    }
+    m_view->getTimerManager()->killTimer(m_flushTimer, __FILE__, __LINE__);
+    flush();
+}
+
+// One batch, in queue order, the front-end call's answer last. While the
+// runtime has not answered the previous batch everything waits; the front
+// end flushes again when the answer arrives.
+void ControllerUI::flush()
+{
+    if (m_destroyed || !hasEvents() || !canSend() || m_view->isApplicationEnded())
+        return;
+    QString records;
+    QString logged;
+    QList<Event> events;
+    events.swap(m_events);
+    for (Event const& queued : qAsConst(events)) {
+        if (queued.nodeId != -1) {
+            if (Shared<Node> const node = m_view->getNode(queued.nodeId))
+                node->flags().eventsQueued = false;
+        }
+        Event const event = queued.kind == Key ? resolveKey(queued) : queued;
+        if (QA::isRecording())
+            recordForQA(queued, event);
+        records += record(event, false);
+        logged += record(event, true);
+    }
+    records += m_functionCallAnswer;
+    logged += m_functionCallAnswer;
+    m_functionCallAnswer.clear();
+    connection()->sendEvents(records, logged); // canSend() implies a connection
+    // What the runtime will answer may change what the local actions can do.
+    m_view->getActionManager()->updateLocalActions();
+}
+
+// A key bound to an action of the current window goes as that action's
+// event; the key name is pending, so no clicked view is named. Key names
+// come in the runtime's spelling ("F5", "control-a"), the table holds
+// canonical ones. The client's own actions never reach the runtime: the
+// keys they queue ("Tab" of "nextfield") go as keys.
+ControllerUI::Event ControllerUI::resolveKey(Event const& key) const
+{
+    Shared<ActionNode> const action = m_view->getActionManager()->getActionNodeByAcceleratorAndWindow(
+        ActionManager::transformAccel(key.text), m_view->getCurrentWindowNode());
+    if (!action || qstrcmp(action->getTag(), NName::NodeLocalAction) == 0)
+        return key;
+    return actionEvent(action, Shared<Node>());
+}
+
+// The recorder gets what the runtime gets: a key that went as its action's
+// event carries the key name as the action's text; a key of no node names
+// the node that had the focus.
+void ControllerUI::recordForQA(Event const& queued, Event const& event) const
+{
+    auto attributeNode = [this](Event const& e, QString const& name) {
+        for (Attribute const& attribute : e.attributes) {
+            if (attribute.name == name)
+                return m_view->getNode(attribute.value.toInt());
+        }
+        return Shared<Node>();
+    };
+    switch (event.kind) {
+    case Configure: {
+        QStringList namesAndValues;
+        for (Attribute const& attribute : event.attributes)
+            namesAndValues << attribute.name << attribute.value;
+        QA::recordVMConfig(m_view, m_view->getNode(event.nodeId), namesAndValues);
+        break;
+    }
+    case Action:
+        QA::recordVMAction(m_view, m_view->getNode(event.nodeId), attributeNode(event, QStringLiteral("fieldIdRef")),
+                           queued.kind == Key ? queued.text : QString());
+        break;
+    case Key: {
+        Shared<Node> const node = event.nodeId != -1 ? m_view->getNode(event.nodeId) : m_view->getCurrentNode();
+        QA::recordVMAction(m_view, Shared<Node>(), node, event.text);
+        break;
+    }
+    case RowSelection:
+        QA::recordVMAction(m_view, Shared<Node>(), m_view->getNode(event.nodeId), QString());
+        break;
+    default:
+        break;
+    }
+}
+
+QString ControllerUI::record(Event const& event, bool masked)
+{
+    if (event.kind == QA)
+        return event.text;
+    QString text = QLatin1Char('{') + tagOf(event.kind) + QLatin1String(" 0{");
+    if (event.kind == Configure)
+        text += QStringLiteral("{idRef \"%1\"}").arg(event.nodeId);
+    for (Attribute const& attribute : event.attributes) {
+        text += QStringLiteral("{%1 \"%2\"}").arg(attribute.name,
+            masked && attribute.secret ? kMaskedValue : prepareString(attribute.value));
+    }
+    if (event.kind == Action)
+        text += event.text;
+    return text + QLatin1String("}{}}");
+}
+
+bool ControllerUI::keysPending() const
+{
+    if (!m_typeAhead.isEmpty())
+        return true;
+    for (Event const& event : m_events) {
+        if (event.kind == Key)
+            return true;
+    }
+    return false;
+}
+
+bool ControllerUI::checkKeyEvent(QKeyEvent* event)
+{
+    if (canSend() || m_destroyed)
+        return false;
+    m_typeAhead.append(new QKeyEvent(event->type(), event->key(), event->modifiers(), event->text(),
+                                     event->isAutoRepeat(), ushort(event->count())));
+    return true;
+}
+
+// A replayed key that has to wait again goes back to the queue, and the keys
+// typed after it wait behind it.
+void ControllerUI::replayTypeAhead()
+{
+    QList<QKeyEvent*> keys;
+    keys.swap(m_typeAhead);
+    while (!keys.isEmpty() && m_typeAhead.isEmpty() && canSend() && !m_destroyed) {
+        QKeyEvent* key = keys.takeFirst();
+        if (QWidget* target = QApplication::focusWidget())
+            QCoreApplication::sendEvent(target, key);
+        delete key;
+    }
+    m_typeAhead = m_typeAhead + keys;
+}
+
+void ControllerUI::transferKeyEventsFrom(ControllerUI& other)
+{
+    m_typeAhead.append(other.m_typeAhead);
+    other.m_typeAhead.clear();
+    m_keysTransferred = true;
+}
+
+int ControllerUI::MBStringLength(QString const& text) const
+{
+    AUIConnection* c = connection();
+    return c ? c->fromUnicode(text).size() : text.toUtf8().size();
+}
+
+QString ControllerUI::getCommunicationEncoding() const
+{
+    AUIConnection* c = connection();
+    return c && c->getCodec() ? QString::fromLatin1(c->getCodec()->name()) : QString();
+}
+
+bool ControllerUI::isCommunicationCompressed() const
+{
+    AUIConnection* c = connection();
+    return c && !c->getCompression().isEmpty();
+}
+
+#include "moc_controllerui.cpp"

@@ -1,0 +1,222 @@
+#include "controller/session/controllerui.h"
+#include "tests/controller/session/sessionfixture.h"
+#include "tests/common/testrunner.h"
+
+#include <QKeyEvent>
+#include <QTest>
+
+class TestEventQueue : public QObject {
+    Q_OBJECT
+private slots:
+    void prepareStringEscapesProtocolCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "abc" << "abc";
+        QTest::newRow("quote and backslash") << "a\"b\\c" << "a\\\"b\\\\c";
+        QTest::newRow("dollar and braces") << "$x{y}" << "\\$x\\{y\\}";
+        QTest::newRow("line feed") << "a\nb" << "a\\nb";
+        QTest::newRow("tab kept") << "a\tb" << "a\tb";
+    }
+    void prepareStringEscapesProtocolCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(ControllerUI::prepareString(text), expected);
+    }
+
+    void keyNames_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ctrl F1") << int(Qt::Key_F1) << int(Qt::ControlModifier) << "" << "CONTROL-F1-";
+        QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << "A-";
+        QTest::newRow("shift letter") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << "A-SHIFT-";
+        QTest::newRow("page up") << int(Qt::Key_PageUp) << 0 << "" << "PRIOR-";
+        QTest::newRow("back tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "" << "SHIFT-TAB-";
+        QTest::newRow("return") << int(Qt::Key_Return) << 0 << "\r" << "Return-";
+        QTest::newRow("minus") << int(Qt::Key_Minus) << int(Qt::AltModifier) << "-" << "ALT-MINUS-";
+        QTest::newRow("no key") << 0 << int(Qt::ShiftModifier) << "" << QString();
+    }
+    void keyNames()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QCOMPARE(ControllerUI::qt2solmarKey(&event), expected);
+    }
+
+    // Everything queued in one cycle leaves as one batch, in queue order, the
+    // attribute changes of a node merged into its first ConfigureEvent.
+    void queuedEventsLeaveAsOneBatchInOrder()
+    {
+        SessionFixture f;
+        f.view.setVMVersion(QStringLiteral("2.30"));
+        Shared<Node> field = f.add(f.root, 10, "Label");
+        Shared<Node> action = f.add(f.root, 20, "Action");
+        ControllerUI* queue = f.view.getControllerUI();
+
+        QVERIFY(queue->sendAttribute(field, NAttr::Value, QStringLiteral("a\"b"), false));
+        queue->actionPerformed(action);
+        queue->keyPress(QStringLiteral("F1-"), 10);
+        QVERIFY(queue->sendAttribute(field, NAttr::Cursor, QStringLiteral("3"), false));
+        QVERIFY(queue->sendAttribute(field, NAttr::Value, QStringLiteral("abc"), false));
+        queue->selectRows(field, QStringLiteral("exset"), 4, -1);
+        QVERIFY(queue->sendDragDropEvent(field, QStringLiteral("dragOver"), QStringLiteral("dndOperation"),
+                                         QStringLiteral("copy"), QString(), QStringLiteral("ignored")));
+        queue->performQAEvent(QStringLiteral("{Raw 1}"));
+
+        QTRY_COMPARE(f.connection.m_batches.size(), 1);
+        QCOMPARE(f.connection.m_batches.first(),
+                 QStringLiteral("{ConfigureEvent 0{{idRef \"10\"}{value \"abc\"}{cursor \"3\"}}{}}"
+                                "{ActionEvent 0{{idRef \"20\"}}{}}"
+                                "{KeyEvent 0{{idRef \"10\"}{keyName \"F1-\"}}{}}"
+                                "{RowSelectionEvent 0{{idRef \"10\"}{startIndex \"4\"}{endIndex \"4\"}{selectionMode \"exset\"}}{}}"
+                                "{DragDropEvent 0{{idRef \"10\"}{dndEventType \"dragOver\"}{dndOperation \"copy\"}}{}}"
+                                "{Raw 1}"));
+        QVERIFY(!queue->hasEvents());
+    }
+
+    void eventsWaitWhileAnAnswerIsPending()
+    {
+        SessionFixture f;
+        Shared<Node> field = f.add(f.root, 10, "Label");
+        ControllerUI* queue = f.view.getControllerUI();
+        f.connection.m_canSend = false;
+        queue->keyPress(QStringLiteral("ESCAPE-"), -1);
+        // Nothing may go while the runtime takes no events: time for the
+        // 0 ms flush.
+        QTest::qWait(30);
+        QVERIFY(f.connection.m_batches.isEmpty());
+        QVERIFY(queue->keysPending());
+
+        f.connection.m_canSend = true; // the runtime answered
+        queue->tryFlush();
+        QTRY_COMPARE(f.connection.m_batches.size(), 1);
+        QCOMPARE(f.connection.m_batches.first(), QStringLiteral("{KeyEvent 0{{keyName \"ESCAPE-\"}}{}}"));
+        QVERIFY(!queue->keysPending());
+    }
+
+    // A value equal to what the runtime will have is not queued; a queued
+    // value typed back to the runtime's value is corrected, not left stale.
+    void sendAttributeComparesWithWhatTheRuntimeWillHold()
+    {
+        SessionFixture f;
+        Shared<Node> field = f.add(f.root, 10, "Label");
+        field->setAttribute(NAttr::Value, QStringLiteral("old"));
+        ControllerUI* queue = f.view.getControllerUI();
+        f.connection.m_canSend = false;
+
+        QVERIFY(!queue->sendAttribute(field, NAttr::Value, QStringLiteral("old"), false));
+        QVERIFY(!queue->hasEvents());
+        QVERIFY(queue->sendAttribute(field, NAttr::Value, QStringLiteral("old"), true));
+        QVERIFY(queue->sendAttribute(field, NAttr::Value, QStringLiteral("new"), false));
+        QVERIFY(!queue->sendAttribute(field, NAttr::Value, QStringLiteral("new"), false));
+        QVERIFY(queue->sendAttribute(field, NAttr::Value, QStringLiteral("old"), false));
+
+        f.connection.m_canSend = true;
+        queue->tryFlush();
+        QTRY_COMPARE(f.connection.m_batches.size(), 1);
+        QCOMPARE(f.connection.m_batches.first(), QStringLiteral("{ConfigureEvent 0{{idRef \"10\"}{value \"old\"}}{}}"));
+    }
+
+    void passwordValuesAreMaskedInTheLog()
+    {
+        SessionFixture f;
+        Shared<Node> secret = f.add(f.root, 10, "Label");
+        secret->setAttribute(NAttr::IsPassword, QStringLiteral("1"));
+        ControllerUI* queue = f.view.getControllerUI();
+        queue->sendAttribute(secret, NAttr::Value, QStringLiteral("s3cret"), false);
+        queue->sendAttribute(secret, NAttr::Cursor, QStringLiteral("6"), false);
+        QTRY_COMPARE(f.connection.m_batches.size(), 1);
+        QVERIFY(f.connection.m_batches.first().contains(QLatin1String("s3cret")));
+        QVERIFY(!f.connection.m_logged.first().contains(QLatin1String("s3cret")));
+        QVERIFY(f.connection.m_logged.first().contains(QLatin1String("{cursor \"6\"}")));
+    }
+
+    // A node that goes takes its actions, keys and selections with it; the
+    // View drops every reference it held on it.
+    void nodeThatGoesLeavesNothingQueuedOrHeld()
+    {
+        SessionFixture f;
+        Shared<Node> field = f.add(f.root, 10, "Label");
+        Shared<Node> other = f.add(f.root, 11, "Label");
+        ControllerUI* queue = f.view.getControllerUI();
+        f.connection.m_canSend = false;
+        queue->selectRows(field, QStringLiteral("set"), 1, 2);
+        queue->keyPress(QStringLiteral("F2-"), 10);
+        queue->selectRows(other, QStringLiteral("set"), 0, 0);
+        f.view.setDragNode(field);
+        f.view.setFocusNode(field);
+        f.view.setCurrentNode(field);
+
+        field->destroyNode();
+        QVERIFY(!f.view.getDragNode());
+        QVERIFY(!f.view.getFocusNode());
+        QVERIFY(!f.view.getCurrentNode());
+        QVERIFY(!f.view.getNode(10));
+        QCOMPARE(field->refCount(), 1); // only this test's handle is left
+
+        f.connection.m_canSend = true;
+        queue->tryFlush();
+        QTRY_COMPARE(f.connection.m_batches.size(), 1);
+        QCOMPARE(f.connection.m_batches.first(),
+                 QStringLiteral("{RowSelectionEvent 0{{idRef \"11\"}{startIndex \"0\"}{endIndex \"0\"}{selectionMode \"set\"}}{}}"));
+    }
+
+    void destroySendsAtOnceAndStopsTheQueue()
+    {
+        SessionFixture f;
+        ControllerUI* queue = f.view.getControllerUI();
+        f.connection.m_canSend = false;
+        queue->keyPress(QStringLiteral("F3-"), -1);
+        queue->destroy(ControllerUI::InvalidTree, QStringLiteral("Invalid AUI Tree: \"x\""));
+        QCOMPARE(f.connection.m_batches,
+                 QStringList{QStringLiteral("{DestroyEvent 0{{status \"-3\"}{message \"Invalid AUI Tree: \\\"x\\\"\"}}{}}")});
+        QVERIFY(f.view.isErroneous());
+        f.connection.m_canSend = true;
+        queue->keyPress(QStringLiteral("F4-"), -1);
+        queue->tryFlush();
+        QTRY_COMPARE(f.connection.m_batches.size(), 1);
+    }
+
+    void dragAndDropNeedsProtocol23()
+    {
+        SessionFixture f;
+        Shared<Node> field = f.add(f.root, 10, "Label");
+        f.view.setVMVersion(QStringLiteral("2.20"));
+        QVERIFY(!f.view.getControllerUI()->sendDragDropEvent(field, QStringLiteral("dragStart"), QString(),
+                                                             QString(), QString(), QString()));
+        QVERIFY(!f.view.getControllerUI()->hasEvents());
+    }
+
+    void functionCallAnswerGoesLastAndHoldsIdle()
+    {
+        SessionFixture f;
+        ControllerUI* queue = f.view.getControllerUI();
+        queue->setFunctionCallPending(true);
+        QVERIFY(!f.timers.isIdle());
+        queue->keyPress(QStringLiteral("F5-"), -1);
+        queue->addFunctionCallEvent(QStringLiteral("{FunctionCallEvent 0{{result \"0\"}}{}}"));
+        QVERIFY(!queue->functionCallPending());
+        QTRY_COMPARE(f.connection.m_batches.size(), 1);
+        QCOMPARE(f.connection.m_batches.first(), QStringLiteral("{KeyEvent 0{{keyName \"F5-\"}}{}}"
+                                                                "{FunctionCallEvent 0{{result \"0\"}}{}}"));
+    }
+
+    void interruptIsAnEmptyMessageOfType3()
+    {
+        SessionFixture f;
+        f.view.getControllerUI()->sendInterrupt();
+        QCOMPARE(f.connection.m_messages.size(), 1);
+        QCOMPARE(f.connection.m_messages.first().first, 3);
+        QVERIFY(f.connection.m_messages.first().second.isEmpty());
+    }
+};
+
+ZEL_TEST(TestEventQueue);
+#include "tst_eventqueue.moc"
