@@ -493,7 +493,10 @@ private slots:
         if (batch == QLatin1String("{One}"))
             batch += one.next();
         QCOMPARE(batch, QStringLiteral("{One}{Later}"));
-        QVERIFY2(clock.elapsed() >= two_at + 570, qPrintable(QString::number(clock.elapsed())));
+        // Both waits lie behind the last event, counted from the feeding:
+        // when the second answer was read says nothing of when it was sent,
+        // which a loaded machine delays.
+        QVERIFY2(clock.elapsed() >= 2 * 570, qPrintable(QString::number(clock.elapsed())));
     }
 
     // What the runtime receives for typed keys and a click, batch by batch.
