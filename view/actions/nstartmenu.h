@@ -86,7 +86,6 @@ private:
     // The saved size under the key, when both sides are found and usable.
     bool readSize(QString const& key, QString const& widthPart, QString const& heightPart, QSize& size) const;
     void saveSize(QString const& key, QString const& widthPart, QString const& heightPart, QSize const& size) const;
-    void applyFontAndColours(QWidget* widget, Shared<Node> const& window);
     void hidePopWindow();
     bool handleTreeKey(WStartMenuTree* tree, QKeyEvent* event);
 
