@@ -139,9 +139,13 @@ private slots:
         fill(box, fruit);
         QCOMPARE(box.currentText(), QStringLiteral("Apple"));
         for (QChar key : keys) {
-            if (key == QLatin1Char(','))
+            if (key == QLatin1Char(',')) {
+                // The search's own timer is due by then; a loaded machine
+                // may end the wait before it was served, so it is served
+                // here, before the next key.
                 QTest::qWait(150);
-            else
+                QCoreApplication::processEvents();
+            } else
                 QTest::keyClicks(&box, QString(key));
         }
         QCOMPARE(box.currentText(), selected);
