@@ -82,9 +82,7 @@ const QLatin1String& NetworkWorker::workerStateToString(int state)
         "WORKER_STATE_SOCKET_CONNECTED", "WORKER_STATE_REQUEST_HEADER_GENERATING", "WORKER_STATE_REQUEST_SENDING",
         "WORKER_STATE_REQUEST_SENT", "WORKER_STATE_RELEASED", "WORKER_STATE_DELETED", "WORKER_STATE_RESETED",
         "WORKER_STATE_FINISHED_WITH_ERROR", "WORKER_STATE_FINISHED", "WORKER_STATE_HEADER_READING",
-        "WORKER_STATE_HEADER_PARSING", "WORKER_STATE_HEADER_CONTINUE", "WORKER_STATE_BODY_READING",
-        "WORKER_STATE_CHUNKED_READING", "WORKER_STATE_CHUNKED_END_READING", "WORKER_STATE_CHUNKED_END_PARSING",
-        "WORKER_STATE_BODY_READ", "WORKER_STATE_REDIRECT", "WORKER_STATE_AUTHENTICATE",
+        "WORKER_STATE_HEADER_CONTINUE", "WORKER_STATE_BODY_READING", "WORKER_STATE_REDIRECT", "WORKER_STATE_AUTHENTICATE",
         "WORKER_STATE_PROXY_AUTHENTICATE", "WORKER_STATE_CLIENT_ERROR", "WORKER_STATE_SERVER_ERROR",
         "WORKER_STATE_UNKNOWN_ERROR", "WORKER_STATE_SUCCESS"};
     return nameOf(names, state);
@@ -132,7 +130,6 @@ NetworkWorker::NetworkWorker(NetworkWorkerThread* thread)
     , m_AuthenticationCapsule(AbstractNetworker::HTTP_FIELD_NAME_WWW_AUTHENTICATE, m_Url)
     , m_ProxyAuthenticationCapsule(AbstractNetworker::HTTP_FIELD_NAME_PROXY_AUTHENTICATE, m_ProxyUrl)
 {
-    std::memset(&m_InflateStream, 0, sizeof m_InflateStream);
     m_ProxyUrl = resolveProxy();
     m_HttpRetriesList = HttpSettings::retriesList();
     if (HttpTrace::enabled(255))
@@ -185,7 +182,6 @@ NetworkWorker::~NetworkWorker()
 {
     if (HttpTrace::enabled(255))
         writeTrace("~NetworkWorker", __LINE__, QStringLiteral("DELETED"));
-    endInflate();
     m_Socket.blockSignals(true);
 }
 
@@ -277,25 +273,12 @@ QUrl NetworkWorker::resolveProxy() const
     return ProxyManager::resolveMonitorProxy(m_Url);
 }
 
-void NetworkWorker::endInflate()
-{
-    if (m_InflateActive) {
-        inflateEnd(&m_InflateStream);
-        m_InflateActive = false;
-    }
-}
-
 void NetworkWorker::reset()
 {
     killTimers();
     m_SocketRetryCount = 0;
     m_HttpRetryCount = 0;
-    m_InputHeaderBuffer.clear();
-    m_InputHeaderData.clear();
-    m_InputBodyData.clear();
-    m_ChunkSizeLine.clear();
-    m_HttpMajorVersion = m_HttpMinorVersion = m_StatusCode = 0;
-    m_RemainingBodyLength = 0;
+    m_Reader.beginRequest();
     m_Url = m_NetworkWorkerThread->url();
     m_HttpRetriesList = HttpSettings::retriesList();
     m_ProxyUrl = resolveProxy();
@@ -303,7 +286,6 @@ void NetworkWorker::reset()
     m_KeepAliveTimeout = -1;
     if (HttpTrace::enabled(255))
         writeTrace("reset", __LINE__, QStringLiteral("RESETED"));
-    endInflate();
     setState(WORKER_STATE_RESETED);
 }
 
@@ -735,16 +717,14 @@ void NetworkWorker::on_m_Socket_error(QAbstractSocket::SocketError error)
         break;
     }
     if (error == QAbstractSocket::RemoteHostClosedError && m_State == WORKER_STATE_HEADER_READING) {
-        m_InputHeaderBuffer += m_Socket.readAll();
-        if (!m_InputHeaderBuffer.isEmpty()) {
-            m_InputBodyData = m_InputHeaderBuffer;
+        if (m_Reader.keepHeadAsBody(m_Socket.readAll())) {
             if (HttpTrace::enabled(255))
                 writeTrace("on_m_Socket_error", __LINE__, QStringLiteral("FINISHED"));
             emit_xxxFinished(AbstractNetworker::NetworkError(error));
             return;
         }
     }
-    if (error == QAbstractSocket::RemoteHostClosedError && m_State == WORKER_STATE_BODY_READING && m_ReadUntilClose) {
+    if (error == QAbstractSocket::RemoteHostClosedError && m_State == WORKER_STATE_BODY_READING && m_Reader.readsUntilClose()) {
         completeBodyUntilClose();
         return;
     }
@@ -778,7 +758,7 @@ void NetworkWorker::on_m_Socket_disconnected()
     }
     if (HttpTrace::enabled(127))
         writeTrace("on_m_Socket_disconnected", __LINE__, QStringLiteral("DISCONNECTED"));
-    if (m_State == WORKER_STATE_BODY_READING && m_ReadUntilClose) {
+    if (m_State == WORKER_STATE_BODY_READING && m_Reader.readsUntilClose()) {
         completeBodyUntilClose();
         return;
     }
@@ -817,14 +797,15 @@ void NetworkWorker::emit_xxxFinished(AbstractNetworker::NetworkError error)
         closeSocket();
     if (HttpTrace::enabled(256))
         writeTrace("emit_xxxFinished", __LINE__, QStringLiteral("FINISHED STEP 2"));
-    endInflate();
-    if (m_NetworkWorkerThread->method() == AbstractNetworkThreader::POST)
-        emit postFinished(m_LocalAddress, m_Url, m_StatusCode, m_InputHeaderData, m_InputBodyData, error);
-    else
-        emit getFinished(m_LocalAddress, m_Url, m_StatusCode, m_InputHeaderData, m_InputBodyData, error);
-    // The caller holds the body now: the worker keeps no second reference,
-    // so the caller may change it without a copy.
-    m_InputBodyData = QByteArray();
+    {
+        // The caller holds the body once this ends: the worker keeps no
+        // second reference, so the caller may change it without a copy.
+        const QByteArray body = m_Reader.takeBody();
+        if (m_NetworkWorkerThread->method() == AbstractNetworkThreader::POST)
+            emit postFinished(m_LocalAddress, m_Url, m_Reader.status(), m_Reader.fields(), body, error);
+        else
+            emit getFinished(m_LocalAddress, m_Url, m_Reader.status(), m_Reader.fields(), body, error);
+    }
     if (HttpTrace::enabled(256))
         writeTrace("emit_xxxFinished", __LINE__, QStringLiteral("FINISHED STEP 3"));
     if (m_State != WORKER_STATE_DELETED)

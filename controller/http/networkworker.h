@@ -2,6 +2,7 @@
 #define ZEL_NETWORKWORKER_H
 
 #include "controller/http/abstractnetworker.h"
+#include "controller/http/httpresponsereader.h"
 #include "controller/http/negotiatecontext.h"
 #include "controller/http/networkauthentication.h"
 
@@ -13,7 +14,6 @@
 #include <QSslError>
 #include <QSslSocket>
 
-#include <zlib.h>
 
 #include <memory>
 #include <atomic>
@@ -49,13 +49,8 @@ public:
         WORKER_STATE_FINISHED_WITH_ERROR,
         WORKER_STATE_FINISHED,
         WORKER_STATE_HEADER_READING,
-        WORKER_STATE_HEADER_PARSING,
         WORKER_STATE_HEADER_CONTINUE,
         WORKER_STATE_BODY_READING,
-        WORKER_STATE_CHUNKED_READING,
-        WORKER_STATE_CHUNKED_END_READING,
-        WORKER_STATE_CHUNKED_END_PARSING,
-        WORKER_STATE_BODY_READ,
         WORKER_STATE_REDIRECT,
         WORKER_STATE_AUTHENTICATE,
         WORKER_STATE_PROXY_AUTHENTICATE,
@@ -129,11 +124,6 @@ public:
     };
     using Schemes = NetworkAuthentication::AuthenticationSchemes;
 
-    // Limits on what an answer may make the client hold.
-    static const int MAX_HEADER_SIZE = 64 * 1024;
-    static const int MAX_INTERIM_ANSWERS = 8;
-    static const int MAX_CHUNK_SIZE_LINE = 1024;
-    static const qint64 MAX_BODY_SIZE = 256 * 1024 * 1024;
     static const int MAX_REDIRECTS = 5;
 
     explicit NetworkWorker(NetworkWorkerThread* thread);
@@ -142,7 +132,6 @@ public:
     static const QLatin1String& workerStateToString(int state);
     static const QLatin1String& workerAuthenticationStateToString(int state);
     static const QLatin1String& proxyModeToString(int mode);
-    static bool checkGZIPHeader(const QByteArray& data, int* lastIndex);
 
     void addOwner(QObject* owner);
     void removeOwner(QObject* owner);
@@ -251,25 +240,21 @@ private:
     QByteArray generateOutputHeader(const QByteArray& outputBodyData, bool compressed);
     AbstractNetworkThreader::NetworkMethod requestMethod() const;
     // Reading.
+    bool isReadingAnswer() const;
     void readResponse();
-    void beginResponse();
-    bool readInputHeaderOrFooter();
-    int parseInputHeaderStatus();
-    bool parseInputHeader(int start);
-    void manageInputStatusCodeWithoutBody();
+    HttpResponseReader::Step feedReader();
     qintptr plainDescriptor();
-    bool readInputBody(qint64 available);
-    bool countRawBody(qint64 count);
-    bool inflateBodyBytes(const char* data, int size);
-    qint64 readBodyFromDescriptor(qintptr descriptor, qint64 wanted);
-    bool readChunks();
+    HttpResponseReader::Step readBodyInPlace(qint64 wanted);
+    HttpResponseReader::Step readBodyFromDescriptor(qintptr descriptor);
+    void takeConnectionFields();
+    void answerComplete();
+    void answerFailed();
     void completeBodyUntilClose();
     void manageInputStatusCodeWithBody();
     void followRedirect();
     void manageErrorStatus();
     void protocolError(const QString& text, AbstractNetworker::NetworkError code);
     bool scheduleHttpRetry(const QString& text);
-    void endInflate();
     // Timers and ends.
     void killTimers();
     void startRetryTimer(int* timerId, int* count, const char* name);
@@ -332,19 +317,11 @@ private:
     int m_SocketRetryCount = 0;
     int m_HttpRetryCount = 0;
     int m_RedirectCount = 0;
-    HttpHeaderData m_InputHeaderData;
-    QByteArray m_InputHeaderBuffer;
-    QByteArray m_InputBodyData;
-    QByteArray m_ChunkSizeLine;
-    int m_HttpMajorVersion = 0;
-    int m_HttpMinorVersion = 0;
-    int m_StatusCode = 0;
-    qint64 m_RemainingBodyLength = 0;
+    HttpResponseReader m_Reader;
     QUrl m_Url;
     QUrl m_ProxyUrl;
     bool m_ConnectionClose = false;
     bool m_GzipAccepted = false;
-    bool m_InflateActive = false;
     int m_SocketRetryTimerId = 0;
     int m_HttpRetryTimerId = 0;
     int m_RequestTimerId = 0;
@@ -360,18 +337,9 @@ private:
     bool m_LoginBoxAsked = false;          // the relay may hold a box request of this worker
     QHostAddress m_LocalAddress;
     int m_KeepAliveTimeout = -1;
-    z_stream m_InflateStream;
     // Per request, beyond a reset: what the redirects changed.
     bool m_RedirectedAsGet = false;       // a 303 turned the request into a GET without body
     bool m_CrossOriginRedirect = false;   // the caller's credentials and cookies stay behind
-    // Per answer.
-    int m_InterimCount = 0;
-    int m_HeaderStart = 0;                 // first field line in m_InputHeaderBuffer
-    int m_TrailerStart = -1;               // where the trailer begins, -1 before it
-    bool m_ReadUntilClose = false;         // the body ends with the connection
-    bool m_BodyGzip = false;               // this answer's body is gzip-encoded
-    qint64 m_RawBodySize = 0;
-    QByteArray m_GzipHeaderPending;        // a gzip header not yet complete
 };
 
 #endif

@@ -250,7 +250,7 @@ AbstractNetworker::NetworkError NetworkWorker::manageAuthentication(Authenticati
         proxy ? AbstractNetworker::UNSUPPORTED_PROXY_AUTHENTICATION : AbstractNetworker::UNSUPPORTED_AUTHENTICATION;
     Schemes offered;
     QByteArray challenge;
-    parseAuthenticateHeaderData(capsule, m_InputHeaderData, &offered, &challenge);
+    parseAuthenticateHeaderData(capsule, m_Reader.fields(), &offered, &challenge);
     if (!offered || (proxy && !usesProxyCapsule()))
         return unsupported;
     if (credentialsSent(capsule->m_State)) {
@@ -281,7 +281,7 @@ AbstractNetworker::NetworkError NetworkWorker::manageAuthentication(Authenticati
     case A::AUTHENTICATION_SCHEME_DIGEST:
         // Of several Digest challenges the strongest that can be answered.
         if (offered & A::AUTHENTICATION_SCHEME_DIGEST)
-            challenge = bestDigestChallenge(capsule->m_HeaderName, m_InputHeaderData);
+            challenge = bestDigestChallenge(capsule->m_HeaderName, m_Reader.fields());
         manageDigestAuthentication(challenge, capsule);
         return AbstractNetworker::NO_ERROR;
     case A::AUTHENTICATION_SCHEME_NTLM:
@@ -319,7 +319,7 @@ bool NetworkWorker::answerStaleNonce(Schemes offered, AuthenticationCapsule* cap
     fresh.m_DigestAlgorithm.clear();
     fresh.m_DigestQop.clear();
     fresh.m_DigestStale = false;
-    parseDigestAuthenticateData(bestDigestChallenge(capsule->m_HeaderName, m_InputHeaderData), &fresh);
+    parseDigestAuthenticateData(bestDigestChallenge(capsule->m_HeaderName, m_Reader.fields()), &fresh);
     if (!fresh.m_DigestStale || fresh.m_DigestRealm != capsule->m_Authentication.m_DigestRealm)
         return false;
     const QByteArray authorization =

@@ -8,6 +8,8 @@
 
 #include <QTimerEvent>
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -15,28 +17,12 @@
 namespace {
 const QByteArray GET_WORD = "GET";
 const QByteArray POST_WORD = "POST";
-const QByteArray HTTP_VERSION_STRING = "HTTP/";
 const QByteArray HTTP_1_1_STRING = "HTTP/1.1";
 
 bool compressionSwitch()
 {
     static const bool on = !Utilities::getEnv(QStringLiteral("ZEL_COMPRESSED_POST")).isEmpty();
     return on;
-}
-
-bool isSpace(char c)
-{
-    return QChar::fromLatin1(c).isSpace();
-}
-
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool equalsIgnoringCase(const QByteArray& value, const QString& text)
-{
-    return QString::fromLatin1(value.trimmed()).compare(text, Qt::CaseInsensitive) == 0;
 }
 
 bool sameOrigin(const QUrl& a, const QUrl& b)
@@ -47,19 +33,6 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
                == b.port(UrlKeys::getDefaultPortFromScheme(b.scheme()));
 }
 
-enum class GzipHeader { Complete, Incomplete, Invalid };
-
-// Whether data can still become the start of a gzip member.
-GzipHeader gzipHeaderState(const QByteArray& data, int* last)
-{
-    if (NetworkWorker::checkGZIPHeader(data, last))
-        return GzipHeader::Complete;
-    const int n = data.size();
-    if ((n >= 1 && quint8(data[0]) != 0x1f) || (n >= 2 && quint8(data[1]) != 0x8b)
-        || (n >= 3 && quint8(data[2]) != 8) || (n >= 4 && (quint8(data[3]) & 0xe0)))
-        return GzipHeader::Invalid;
-    return GzipHeader::Incomplete;
-}
 } // namespace
 
 AbstractNetworkThreader::NetworkMethod NetworkWorker::requestMethod() const
@@ -182,7 +155,7 @@ void NetworkWorker::sendRequest()
     if (head.isEmpty())
         return;
     setState(WORKER_STATE_REQUEST_SENDING);
-    m_InterimCount = 0;
+    m_Reader.beginRequest();
     const QByteArray all = head + data;
     const qint64 written = writeRequest(all);
     if (written != all.size() && HttpTrace::enabled(127))
@@ -256,71 +229,7 @@ bool NetworkWorker::isConnectionSpent()
     return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
-bool NetworkWorker::checkGZIPHeader(const QByteArray& data, int* lastIndex)
-{
-    const int size = data.size();
-    const int last = size - 1;
-    auto byte = [&](int i) { return quint8(data.at(i)); };
-    *lastIndex = -1;
-    if (size < 2 || byte(0) != 0x1f || byte(1) != 0x8b)
-        return false;
-    *lastIndex = 2;
-    if (size == 2) {
-        *lastIndex = 3;
-        return false;
-    }
-    *lastIndex = 3;
-    const int cm = byte(2);
-    const int flags = size >= 4 ? byte(3) : 0;
-    if (cm != 8 || (flags & 0xe0))
-        return false;
-    *lastIndex = 9;
-    if (size < 10)
-        return false;
-    if (flags & 0x04) {
-        if (size < 12)
-            return false;
-        *lastIndex = 11 + (byte(10) | (byte(11) << 8));
-        if (*lastIndex > last)
-            return false;
-    }
-    for (int flag : {0x08, 0x10}) {
-        if (!(flags & flag))
-            continue;
-        int i = *lastIndex + 1;
-        while (i <= last && byte(i) != 0)
-            ++i;
-        *lastIndex = i;
-        if (i > last)
-            return false;
-    }
-    if (flags & 0x02) {
-        *lastIndex += 2;
-        if (*lastIndex > last)
-            return false;
-    }
-    return *lastIndex < last;
-}
-
 // ---- reading ------------------------------------------------------------------
-
-void NetworkWorker::beginResponse()
-{
-    setState(WORKER_STATE_HEADER_READING);
-    m_InputHeaderBuffer.clear();
-    m_InputHeaderData.clear();
-    m_InputBodyData.clear();
-    m_ChunkSizeLine.clear();
-    m_HttpMajorVersion = m_HttpMinorVersion = m_StatusCode = 0;
-    m_RemainingBodyLength = 0;
-    m_TrailerStart = -1;
-    m_HeaderStart = 0;
-    m_ReadUntilClose = false;
-    m_BodyGzip = false;
-    m_RawBodySize = 0;
-    m_GzipHeaderPending.clear();
-    endInflate();
-}
 
 void NetworkWorker::on_m_Socket_readyRead()
 {
@@ -359,515 +268,211 @@ void NetworkWorker::on_m_Socket_readyRead()
     }
     readResponse();
     const int timeout = m_NetworkWorkerThread->parameters().timeout;
-    const bool reading = m_State == WORKER_STATE_HEADER_READING || m_State == WORKER_STATE_BODY_READING
-        || m_State == WORKER_STATE_CHUNKED_READING || m_State == WORKER_STATE_CHUNKED_END_READING
-        || m_State == WORKER_STATE_HEADER_CONTINUE;
     // A stalled answer is resent as a missing one is: the time-out runs
     // again from every read until the answer is complete.
-    if (reading && timeout > 0 && m_RequestTimerId == 0)
+    if (isReadingAnswer() && timeout > 0 && m_RequestTimerId == 0)
         m_RequestTimerId = startTimer(timeout);
 }
 
+bool NetworkWorker::isReadingAnswer() const
+{
+    return m_State == WORKER_STATE_HEADER_READING || m_State == WORKER_STATE_HEADER_CONTINUE
+        || m_State == WORKER_STATE_BODY_READING;
+}
+
+// Gives the reader what the socket holds, and a body's known rest straight
+// from the descriptor, until the answer ends or the bytes do.
 void NetworkWorker::readResponse()
 {
+    if (!isReadingAnswer()) {
+        setState(WORKER_STATE_HEADER_READING);
+        m_Reader.beginAnswer();
+    }
     for (;;) {
-        const bool continuing = m_State == WORKER_STATE_HEADER_READING || m_State == WORKER_STATE_BODY_READING
-            || m_State == WORKER_STATE_CHUNKED_READING || m_State == WORKER_STATE_CHUNKED_END_READING;
-        if (!continuing) {
-            if (m_State == WORKER_STATE_HEADER_CONTINUE && m_Socket.bytesAvailable() == 0)
+        const qint64 wanted = m_Reader.rawBodyWanted();
+        switch (wanted != 0 ? readBodyInPlace(wanted) : feedReader()) {
+        case HttpResponseReader::Step::NeedsMore:
+            if (m_Socket.bytesAvailable() == 0)
                 return;
-            beginResponse();
-        }
-        if (m_State == WORKER_STATE_HEADER_READING) {
-            if (!readInputHeaderOrFooter())
+            break;
+        case HttpResponseReader::Step::Interim:
+            takeConnectionFields();
+            setState(WORKER_STATE_HEADER_CONTINUE);
+            if (m_Socket.bytesAvailable() == 0)
                 return;
-            if (m_State == WORKER_STATE_HEADER_PARSING) {
-                if (HttpTrace::enabled(127))
-                    writeTrace("on_m_Socket_readyRead", __LINE__,
-                               QLatin1String("INPUT HEADER[") + QString::fromLatin1(HttpTrace::maskHead(m_InputHeaderBuffer))
-                                   + QLatin1Char(']'));
-                m_HeaderStart = parseInputHeaderStatus();
-                if (!parseInputHeader(m_HeaderStart)) {
-                    protocolError(tr("Error while parsing http header"), AbstractNetworker::INVALID_REPLY_HEADER);
-                    return;
-                }
-                manageInputStatusCodeWithoutBody();
-                if (m_State == WORKER_STATE_HEADER_CONTINUE) {
-                    if (m_Socket.bytesAvailable() == 0)
-                        return;
-                    continue;
-                }
-            }
-        }
-        if (m_State == WORKER_STATE_BODY_READING) {
-            if (m_ReadUntilClose) {
-                readInputBody(m_Socket.bytesAvailable());
-                return;
-            }
-            if (!readInputBody(qMin(m_RemainingBodyLength, m_Socket.bytesAvailable())))
-                return;
-            if (m_RemainingBodyLength > 0)
-                return;
-            setState(WORKER_STATE_BODY_READ);
-        } else if (m_State == WORKER_STATE_CHUNKED_READING || m_State == WORKER_STATE_CHUNKED_END_READING) {
-            if (!readChunks())
-                return;
-        } else {
+            break;
+        case HttpResponseReader::Step::Head:
+            if (HttpTrace::enabled(127))
+                writeTrace("readResponse", __LINE__,
+                           QLatin1String("INPUT HEADER[") + QString::fromLatin1(HttpTrace::maskHead(m_Reader.head()))
+                               + QLatin1Char(']'));
+            takeConnectionFields();
+            if (m_Reader.hasBody())
+                m_GzipAccepted = m_Reader.contentGzip();
+            // Such a connection cannot carry another request.
+            if (m_Reader.readsUntilClose())
+                m_ConnectionClose = true;
+            setState(WORKER_STATE_BODY_READING);
+            break;
+        case HttpResponseReader::Step::Complete:
+            answerComplete();
+            return;
+        case HttpResponseReader::Step::Failed:
+            answerFailed();
             return;
         }
-        if (m_State == WORKER_STATE_BODY_READ || m_State == WORKER_STATE_CHUNKED_END_PARSING) {
-            if (m_BodyGzip && !m_InflateActive && !m_GzipHeaderPending.isEmpty()) {
-                protocolError(QString(), AbstractNetworker::UNDECODABLE_REPLY_BODY);
-                return;
-            }
-            if (HttpTrace::enabled(127))
-                writeTrace("on_m_Socket_readyRead", __LINE__,
-                           QLatin1String("INPUT BODY[")
-                               + (HttpTrace::enabled(256) ? Utilities::byteArrayToPrintableAndHexaString(m_InputBodyData)
-                                                          : QString::number(m_InputBodyData.size()))
-                               + QLatin1Char(']'));
-            manageInputStatusCodeWithBody();
-        }
-        return;
     }
 }
 
-// Takes header (or trailer) bytes up to the empty line; false after an error.
-bool NetworkWorker::readInputHeaderOrFooter()
+// A gzip body is read from the socket in the pieces that the reader takes
+// whole. Head, chunk-size lines and trailer go through a copy of the
+// socket's buffer, of which the reader takes what belongs to the answer: a
+// head mostly ends within its first KiBs, a size line within one, and the
+// body behind them is not copied for them.
+HttpResponseReader::Step NetworkWorker::feedReader()
 {
     const qint64 available = m_Socket.bytesAvailable();
-    if (available <= 0)
-        return true;
-    const int oldSize = m_InputHeaderBuffer.size();
-    // Where the empty line ends in the peeked bytes, -1 when it is not there.
-    auto headEnd = [&](const QByteArray& peeked) {
-        for (int i = peeked.indexOf('\n'); i >= 0; i = peeked.indexOf('\n', i + 1)) {
-            auto at = [&](int back) -> char {
-                const int index = i - back;
-                if (index >= 0)
-                    return peeked.at(index);
-                const int old = oldSize + index;
-                return old >= 0 ? m_InputHeaderBuffer.at(old) : '\0';
-            };
-            if (at(1) == '\n' || (at(1) == '\r' && at(2) == '\n'))
-                return i + 1;
-        }
-        return -1;
-    };
-    // A head mostly ends within its first KiBs: the body behind it in the
-    // socket's buffer is only copied to look for the end when it is not
-    // there, and never beyond the limit, past which the head is refused.
-    QByteArray peeked = m_Socket.peek(qMin<qint64>(available, 4096));
-    int take = headEnd(peeked);
-    if (take < 0 && available > peeked.size()) {
-        peeked = m_Socket.peek(qMin<qint64>(available, MAX_HEADER_SIZE + 4));
-        take = headEnd(peeked);
+    const qint64 wanted = m_Reader.bodyWanted();
+    qint64 consumed = 0;
+    if (wanted != 0) {
+        const QByteArray bytes = m_Socket.read(wanted < 0 ? available : qMin(wanted, available));
+        return m_Reader.feed(bytes.constData(), bytes.size(), &consumed);
     }
-    const int limitStart = m_TrailerStart >= 0 ? m_TrailerStart : 0;
-    const qint64 wouldHold = oldSize - limitStart + (take >= 0 ? take : peeked.size());
-    if (wouldHold > MAX_HEADER_SIZE) {
-        protocolError(tr("Error while parsing http header"), AbstractNetworker::INVALID_REPLY_HEADER);
-        return false;
-    }
-    m_InputHeaderBuffer += m_Socket.read(take >= 0 ? take : peeked.size());
-    if (take >= 0)
-        setState(m_State == WORKER_STATE_HEADER_READING ? WORKER_STATE_HEADER_PARSING : WORKER_STATE_CHUNKED_END_PARSING);
-    return true;
+    const qint64 piece = qMin<qint64>(available, m_State == WORKER_STATE_BODY_READING
+                                                     ? HttpResponseReader::MAX_CHUNK_SIZE_LINE + 2
+                                                     : 4096);
+    if (piece > 0 && m_State == WORKER_STATE_HEADER_CONTINUE)
+        setState(WORKER_STATE_HEADER_READING);
+    const QByteArray bytes = m_Socket.peek(piece);
+    const HttpResponseReader::Step step = m_Reader.feed(bytes.constData(), bytes.size(), &consumed);
+    m_Socket.skip(consumed);
+    return step;
 }
 
-int NetworkWorker::parseInputHeaderStatus()
+// A raw body is copied once, from the socket's buffer into its place; on a
+// plain connection a known rest (of the length or of a chunk) then comes
+// with recv straight from the descriptor, never beyond it, so the next
+// answer stays in the kernel.
+HttpResponseReader::Step NetworkWorker::readBodyInPlace(qint64 wanted)
 {
-    const QByteArray& buffer = m_InputHeaderBuffer;
-    const int size = buffer.size();
-    const int found = buffer.indexOf(HTTP_VERSION_STRING);
-    if (found < 0)
-        return -1;
-    int i = found + HTTP_VERSION_STRING.size();
-    int end = i;
-    while (end < size && !isSpace(buffer.at(end)))
-        ++end;
-    const QList<QByteArray> parts = buffer.mid(i, end - i).split('.');
-    if (parts.size() < 2)
-        return -1;
-    m_HttpMajorVersion = parts.at(0).toInt();
-    m_HttpMinorVersion = parts.at(1).toInt();
-    i = end;
-    while (i < size && isSpace(buffer.at(i)) && buffer.at(i) != '\n')
-        ++i;
-    end = i;
-    while (end < size && !isSpace(buffer.at(end)))
-        ++end;
-    m_StatusCode = buffer.mid(i, end - i).toInt();
-    int lineEnd = buffer.indexOf('\n', end);
-    if (lineEnd < 0)
-        return size;
-    i = lineEnd + 1;
-    while (i < size && isSpace(buffer.at(i)))
-        ++i;
-    return i;
+    HttpResponseReader::Step step = HttpResponseReader::Step::NeedsMore;
+    const qint64 buffered = m_Socket.bytesAvailable();
+    for (qint64 left = wanted < 0 ? buffered : qMin(wanted, buffered);
+         left > 0 && step == HttpResponseReader::Step::NeedsMore;) {
+        qint64 room = 0;
+        char* place = m_Reader.bodyRoom(left, &room);
+        const qint64 got = qMax<qint64>(m_Socket.read(place, room), 0);
+        step = m_Reader.bodyWritten(got);
+        if (got == 0)
+            break;
+        left -= got;
+    }
+    const bool direct = step == HttpResponseReader::Step::NeedsMore && m_Reader.rawBodyWanted() > 0
+        && m_Socket.bytesAvailable() == 0;
+    const qintptr descriptor = direct ? plainDescriptor() : -1;
+    if (descriptor >= 0)
+        step = readBodyFromDescriptor(descriptor);
+    if (HttpTrace::enabled(255))
+        writeTrace("readBodyInPlace", __LINE__,
+                   QLatin1String("READ BODY *** ALREADY READ[") + QString::number(m_Reader.body().size())
+                       + QLatin1String("] *** TO READ[") + QString::number(m_Reader.rawBodyWanted())
+                       + QLatin1Char(']'));
+    return step;
 }
 
-bool NetworkWorker::parseInputHeader(int start)
+// The body's known rest, as far as the kernel has it now; the socket's
+// buffer must be empty. An end or error is left to the socket, which sees it
+// next.
+HttpResponseReader::Step NetworkWorker::readBodyFromDescriptor(qintptr descriptor)
 {
-    if (start < 0)
-        return false;
-    const QByteArray& buffer = m_InputHeaderBuffer;
-    const int size = buffer.size();
-    int line = start;
-    while (line < size) {
-        const int colon = buffer.indexOf(':', line);
-        if (colon < 0) {
-            const QByteArray name = buffer.mid(line).trimmed();
-            if (!name.isEmpty())
-                m_InputHeaderData.insertMulti(InsensitiveString(QString::fromLatin1(name)), QByteArray());
-            return true;
-        }
-        const QByteArray name = buffer.mid(line, colon - line).trimmed();
-        int lf = colon + 1;
-        for (;;) {
-            lf = buffer.indexOf('\n', lf);
-            if (lf < 0 || lf == size - 1)
-                break;
-            const char next = buffer.at(lf + 1);
-            if (next != ' ' && next != '\t')
-                break;
-            ++lf;
-        }
-        // A bare LF ends a line too: only a CR in front of it is dropped.
-        const int valueEnd = lf < 0 ? size : (buffer.at(lf - 1) == '\r' ? lf - 1 : lf);
-        const QByteArray value = buffer.mid(colon + 1, qMax(0, valueEnd - colon - 1)).trimmed();
-        if (!name.isEmpty()) {
-            const InsensitiveString key(QString::fromLatin1(name));
-            m_InputHeaderData.insertMulti(key, value);
-            if (key == AbstractNetworker::HTTP_FIELD_NAME_CONNECTION) {
-                if (equalsIgnoringCase(value, AbstractNetworker::HTTP_FIELD_VALUE_CONNECTION_CLOSE))
-                    m_ConnectionClose = true;
-            } else if (key == AbstractNetworker::HTTP_FIELD_NAME_KEEP_ALIVE) {
-                const int t = value.indexOf("timeout");
-                const int eq = t >= 0 ? value.indexOf('=', t) : -1;
-                if (eq >= 0) {
-                    int comma = value.indexOf(',', eq);
-                    if (comma < 0)
-                        comma = value.size();
-                    bool ok = false;
-                    const int n = value.mid(eq + 1, comma - eq - 1).toInt(&ok);
-                    if (ok && n >= 0)
-                        m_KeepAliveTimeout = qMax(n - 2, 0);
-                }
-            }
-        }
-        if (lf < 0 || lf >= size - 1)
-            return true;
-        line = lf + 1;
+    HttpResponseReader::Step step = HttpResponseReader::Step::NeedsMore;
+    for (qint64 rest = m_Reader.rawBodyWanted(); rest > 0 && step == HttpResponseReader::Step::NeedsMore;
+         rest = m_Reader.rawBodyWanted()) {
+        qint64 room = 0;
+        char* place = m_Reader.bodyRoom(rest, &room);
+        ssize_t n;
+        do
+            n = ::recv(int(descriptor), place, size_t(room), MSG_DONTWAIT);
+        while (n < 0 && errno == EINTR);
+        step = m_Reader.bodyWritten(qMax<ssize_t>(n, 0));
+        if (n < room)
+            break;
     }
-    return true;
+    return step;
 }
 
-void NetworkWorker::manageInputStatusCodeWithoutBody()
+// What the fields of a head (or trailer) say of the connection: "close",
+// and how long the server keeps it idle (two seconds less, to be safe).
+void NetworkWorker::takeConnectionFields()
 {
-    if (m_StatusCode >= 100 && m_StatusCode <= 199) {
-        if (++m_InterimCount > MAX_INTERIM_ANSWERS) {
-            protocolError(tr("Error while parsing http header"), AbstractNetworker::INVALID_REPLY_HEADER);
-            return;
-        }
-        setState(WORKER_STATE_HEADER_CONTINUE);
-        return;
+    const HttpHeaderData& fields = m_Reader.fields();
+    for (const QByteArray& value : fields.values(AbstractNetworker::HTTP_FIELD_NAME_CONNECTION))
+        if (HttpResponseReader::isValue(value, AbstractNetworker::HTTP_FIELD_VALUE_CONNECTION_CLOSE))
+            m_ConnectionClose = true;
+    // values() gives the last field first: the last one read counts.
+    const QList<QByteArray> keepAlive = fields.values(AbstractNetworker::HTTP_FIELD_NAME_KEEP_ALIVE);
+    for (int i = keepAlive.size() - 1; i >= 0; --i) {
+        const QByteArray& value = keepAlive.at(i);
+        const int t = value.indexOf("timeout");
+        const int eq = t >= 0 ? value.indexOf('=', t) : -1;
+        if (eq < 0)
+            continue;
+        int comma = value.indexOf(',', eq);
+        if (comma < 0)
+            comma = value.size();
+        bool ok = false;
+        const int n = value.mid(eq + 1, comma - eq - 1).toInt(&ok);
+        if (ok && n >= 0)
+            m_KeepAliveTimeout = qMax(n - 2, 0);
     }
-    if (m_StatusCode == 204 || m_StatusCode == 205 || m_StatusCode == 304) {
+}
+
+void NetworkWorker::answerComplete()
+{
+    // The trailer's fields have joined the head's.
+    takeConnectionFields();
+    if (!m_Reader.hasBody()) {
         verifyAuthentication(&m_AuthenticationCapsule);
         verifyAuthentication(&m_ProxyAuthenticationCapsule);
         setState(WORKER_STATE_SUCCESS);
         if (HttpTrace::enabled(255))
-            writeTrace("manageInputStatusCodeWithoutBody", __LINE__, QStringLiteral("FINISHED"));
+            writeTrace("answerComplete", __LINE__, QStringLiteral("FINISHED"));
         emit_xxxFinished(AbstractNetworker::NO_ERROR);
         return;
     }
-    const QByteArray contentEncoding = m_InputHeaderData.value(AbstractNetworker::HTTP_FIELD_NAME_CONTENT_ENCODING);
-    m_GzipAccepted = equalsIgnoringCase(contentEncoding, AbstractNetworker::HTTP_FIELD_VALUE_GZIP);
-    m_BodyGzip = m_GzipAccepted;
-    // Chunked framing holds when chunked is the last transfer coding; gzip
-    // among the earlier codings is decoded like a gzip content coding.
-    if (m_InputHeaderData.contains(AbstractNetworker::HTTP_FIELD_NAME_TRANSFER_ENCODING)) {
-        const QList<QByteArray> codings =
-            m_InputHeaderData.value(AbstractNetworker::HTTP_FIELD_NAME_TRANSFER_ENCODING).split(',');
-        for (int i = 0; i + 1 < codings.size(); ++i)
-            if (equalsIgnoringCase(codings.at(i), AbstractNetworker::HTTP_FIELD_VALUE_GZIP))
-                m_BodyGzip = true;
-        if (equalsIgnoringCase(codings.last(), AbstractNetworker::HTTP_FIELD_VALUE_TRANSFER_ENCODING_CHUNKED)) {
-            setState(WORKER_STATE_CHUNKED_READING);
-            m_ChunkSizeLine.clear();
-            m_RemainingBodyLength = 0;
-            return;
-        }
-        // Any other last coding: the body ends with the connection.
-        setState(WORKER_STATE_BODY_READING);
-        m_RemainingBodyLength = -1;
-        m_ReadUntilClose = true;
-        m_ConnectionClose = true;
-        return;
-    }
-    setState(WORKER_STATE_BODY_READING);
-    if (!m_InputHeaderData.contains(AbstractNetworker::HTTP_FIELD_NAME_CONTENT_LENGTH)) {
-        // Without length or chunking the body ends with the connection, in
-        // HTTP/1.1 too; such a connection cannot carry another request.
-        m_RemainingBodyLength = -1;
-        m_ReadUntilClose = true;
-        m_ConnectionClose = true;
-        return;
-    }
-    bool ok = false;
-    const int length = m_InputHeaderData.value(AbstractNetworker::HTTP_FIELD_NAME_CONTENT_LENGTH).toInt(&ok);
-    if (ok && length >= 0) {
-        if (length > MAX_BODY_SIZE) {
-            m_ConnectionClose = true;
-            if (HttpTrace::enabled(255))
-                writeTrace("manageInputStatusCodeWithoutBody", __LINE__, QStringLiteral("FINISHED"));
-            emit_xxxFinished(AbstractNetworker::REPLY_TOO_LARGE);
-            return;
-        }
-        m_RemainingBodyLength = length;
-        // The body is read into its final place: no growing buffer.
-        if (!m_BodyGzip)
-            m_InputBodyData.reserve(length);
-        return;
-    }
-    m_RemainingBodyLength = 0;
-    protocolError(tr("Content length does not correspond to data length, data may be corrupted."),
-                  AbstractNetworker::CORRUPTED_REPLY_HEADER);
+    if (HttpTrace::enabled(127))
+        writeTrace("answerComplete", __LINE__,
+                   QLatin1String("INPUT BODY[")
+                       + (HttpTrace::enabled(256) ? Utilities::byteArrayToPrintableAndHexaString(m_Reader.body())
+                                                  : QString::number(m_Reader.body().size()))
+                       + QLatin1Char(']'));
+    manageInputStatusCodeWithBody();
 }
 
-// Counts raw body bytes against the limit; false once the request ended.
-bool NetworkWorker::countRawBody(qint64 count)
+// A body beyond the limit ends the request at once (another try would bring
+// the same); any other unreadable answer is an answer error.
+void NetworkWorker::answerFailed()
 {
-    m_RawBodySize += count;
-    if (m_RawBodySize <= MAX_BODY_SIZE)
-        return true;
-    m_InputBodyData.clear();
+    if (m_Reader.error() != AbstractNetworker::REPLY_TOO_LARGE) {
+        protocolError(m_Reader.errorText(), m_Reader.error());
+        return;
+    }
     m_ConnectionClose = true;
     if (HttpTrace::enabled(255))
-        writeTrace("readInputBody", __LINE__, QStringLiteral("FINISHED"));
+        writeTrace("answerFailed", __LINE__, QStringLiteral("FINISHED"));
     emit_xxxFinished(AbstractNetworker::REPLY_TOO_LARGE);
-    return false;
 }
 
-// Decodes one raw piece of a gzip body straight into the body; false once
-// the request ended.
-bool NetworkWorker::inflateBodyBytes(const char* data, int size)
-{
-    QByteArray held; // a member header completed by this piece, with its data
-    if (!m_InflateActive) {
-        // The member header may come in pieces: it is held until complete.
-        int last = -1;
-        GzipHeader header;
-        if (m_GzipHeaderPending.isEmpty()) {
-            header = gzipHeaderState(QByteArray::fromRawData(data, size), &last);
-            if (header == GzipHeader::Incomplete)
-                m_GzipHeaderPending = QByteArray(data, size);
-        } else {
-            m_GzipHeaderPending.append(data, size);
-            header = gzipHeaderState(m_GzipHeaderPending, &last);
-            if (header == GzipHeader::Complete) {
-                held.swap(m_GzipHeaderPending);
-                data = held.constData();
-                size = held.size();
-            }
-        }
-        if (header == GzipHeader::Incomplete)
-            return true;
-        if (header == GzipHeader::Invalid) {
-            protocolError(QString(), AbstractNetworker::UNDECODABLE_REPLY_BODY);
-            return false;
-        }
-        std::memset(&m_InflateStream, 0, sizeof m_InflateStream);
-        if (inflateInit2(&m_InflateStream, -15) != Z_OK) {
-            protocolError(QString(), AbstractNetworker::UNDECODABLE_REPLY_BODY);
-            return false;
-        }
-        m_InflateActive = true;
-        data += last + 1;
-        size -= last + 1;
-    }
-    m_InflateStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    m_InflateStream.avail_in = uInt(size);
-    do {
-        // Decoded in place at the body's end; the body grows geometrically.
-        const int old = m_InputBodyData.size();
-        const int room = 65536;
-        m_InputBodyData.resize(old + room);
-        m_InflateStream.next_out = reinterpret_cast<Bytef*>(m_InputBodyData.data() + old);
-        m_InflateStream.avail_out = room;
-        const int result = inflate(&m_InflateStream, Z_NO_FLUSH);
-        m_InputBodyData.resize(old + room - int(m_InflateStream.avail_out));
-        if (result == Z_BUF_ERROR)
-            break;
-        if (result < 0) {
-            if (HttpTrace::enabled(255))
-                writeTrace("readInputBody", __LINE__, QLatin1String("READ BODY *** GZIP ERROR[") + QString::number(result) + QLatin1Char(']'));
-            protocolError(QString(), AbstractNetworker::UNDECODABLE_REPLY_BODY);
-            return false;
-        }
-        if (m_InputBodyData.size() > MAX_BODY_SIZE) {
-            m_InputBodyData.clear();
-            m_ConnectionClose = true;
-            emit_xxxFinished(AbstractNetworker::REPLY_TOO_LARGE);
-            return false;
-        }
-        if (result == Z_STREAM_END)
-            break;
-    } while (m_InflateStream.avail_out == 0 || m_InflateStream.avail_in > 0);
-    return true;
-}
-
-// Up to wanted body bytes straight from a plain connection's descriptor into
-// the body, as far as the kernel has them now; the socket's buffer must be
-// empty. An end or error is left to the socket, which sees it next.
-qint64 NetworkWorker::readBodyFromDescriptor(qintptr descriptor, qint64 wanted)
-{
-    qint64 total = 0;
-    while (wanted > 0) {
-        const int old = m_InputBodyData.size();
-        const int room = int(qMin<qint64>(wanted, qMax<qint64>(m_InputBodyData.capacity() - old, 65536)));
-        m_InputBodyData.resize(old + room);
-        ssize_t n;
-        do
-            n = ::recv(int(descriptor), m_InputBodyData.data() + old, size_t(room), MSG_DONTWAIT);
-        while (n < 0 && errno == EINTR);
-        m_InputBodyData.resize(old + int(qMax<ssize_t>(n, 0)));
-        if (n <= 0)
-            break;
-        total += n;
-        wanted -= n;
-        if (n < room)
-            break;
-    }
-    return total;
-}
-
-// Takes count bytes of body from the socket's buffer, copied once into the
-// body (decoded when gzip); a known rest then comes straight from a plain
-// connection's descriptor. False once the request ended.
-bool NetworkWorker::readInputBody(qint64 count)
-{
-    if (count < 0)
-        count = 0;
-    qint64 taken = 0;
-    if (m_BodyGzip) {
-        const QByteArray piece = m_Socket.read(count);
-        taken = piece.size();
-        if (!countRawBody(taken) || !inflateBodyBytes(piece.constData(), piece.size()))
-            return false;
-    } else {
-        if (!countRawBody(count))
-            return false;
-        const int old = m_InputBodyData.size();
-        m_InputBodyData.resize(old + int(count));
-        taken = qMax<qint64>(m_Socket.read(m_InputBodyData.data() + old, count), 0);
-        m_InputBodyData.resize(old + int(taken));
-        const qint64 rest = qMin(m_RemainingBodyLength - taken, MAX_BODY_SIZE - m_RawBodySize);
-        const qintptr descriptor = rest > 0 && m_Socket.bytesAvailable() == 0 ? plainDescriptor() : -1;
-        if (descriptor >= 0) {
-            const qint64 direct = readBodyFromDescriptor(descriptor, rest);
-            m_RawBodySize += direct;
-            taken += direct;
-        }
-    }
-    if (m_RemainingBodyLength > 0)
-        m_RemainingBodyLength -= taken;
-    if (HttpTrace::enabled(255))
-        writeTrace("readInputBody", __LINE__,
-                   QLatin1String("READ BODY *** ALREADY READ[") + QString::number(m_InputBodyData.size())
-                       + QLatin1String("] *** TO READ[") + QString::number(m_RemainingBodyLength) + QLatin1Char(']'));
-    return true;
-}
-
-// Chunk data, size lines and the trailer, as far as the bytes go; false once
-// the request ended or more bytes are needed.
-bool NetworkWorker::readChunks()
-{
-    while (m_State == WORKER_STATE_CHUNKED_READING) {
-        if (m_RemainingBodyLength > 0) {
-            const qint64 available = m_Socket.bytesAvailable();
-            if (available <= 0)
-                return false;
-            if (!readInputBody(qMin(m_RemainingBodyLength, available)))
-                return false;
-            if (m_RemainingBodyLength > 0)
-                return false;
-        }
-        // The size line: leading bytes that are no hex digit (the CR LF after
-        // the previous chunk) are dropped, then bytes up to CR LF.
-        if (m_ChunkSizeLine.isEmpty()) {
-            char c;
-            while (m_Socket.peek(&c, 1) == 1 && !isHexDigit(c))
-                m_Socket.read(&c, 1);
-        }
-        const qint64 available = m_Socket.bytesAvailable();
-        if (available <= 0)
-            return false;
-        const QByteArray peeked = m_Socket.peek(qMin<qint64>(available, MAX_CHUNK_SIZE_LINE + 2));
-        int end = -1;
-        for (int i = 0; i < peeked.size(); ++i) {
-            const bool crlf = peeked.at(i) == '\n'
-                && ((i > 0 && peeked.at(i - 1) == '\r') || (i == 0 && m_ChunkSizeLine.endsWith('\r')));
-            if (crlf) {
-                end = i + 1;
-                break;
-            }
-        }
-        m_ChunkSizeLine += m_Socket.read(end >= 0 ? end : peeked.size());
-        if (m_ChunkSizeLine.size() > MAX_CHUNK_SIZE_LINE) {
-            m_ChunkSizeLine.clear();
-            protocolError(tr("Chunk size is invalid, data may be corrupted."), AbstractNetworker::CORRUPTED_REPLY_HEADER);
-            return false;
-        }
-        if (!m_ChunkSizeLine.endsWith("\r\n"))
-            return false;
-        QByteArray line = m_ChunkSizeLine;
-        const int semicolon = line.indexOf(';');
-        if (semicolon >= 0)
-            line = line.left(semicolon);
-        int nonDigits = 0;
-        for (char c : line)
-            if (!isHexDigit(c))
-                ++nonDigits;
-        line.chop(nonDigits);
-        bool ok = false;
-        const int size = line.toInt(&ok, 16);
-        m_ChunkSizeLine.clear();
-        if (!ok || size < 0) {
-            protocolError(tr("Chunk size is invalid, data may be corrupted."), AbstractNetworker::CORRUPTED_REPLY_HEADER);
-            return false;
-        }
-        m_RemainingBodyLength = size;
-        if (size == 0) {
-            setState(WORKER_STATE_CHUNKED_END_READING);
-            m_TrailerStart = m_InputHeaderBuffer.size();
-        }
-    }
-    if (m_State == WORKER_STATE_CHUNKED_END_READING) {
-        if (!readInputHeaderOrFooter())
-            return false;
-        if (m_State != WORKER_STATE_CHUNKED_END_PARSING)
-            return false;
-        m_InputHeaderData.clear();
-        parseInputHeader(m_HeaderStart);
-    }
-    return m_State == WORKER_STATE_CHUNKED_END_PARSING;
-}
-
+// The rest of an answer that ends with the connection.
 void NetworkWorker::completeBodyUntilClose()
 {
-    const qint64 left = m_Socket.bytesAvailable();
-    if (left > 0 && !readInputBody(left))
-        return;
+    readResponse();
     if (m_State != WORKER_STATE_BODY_READING)
         return;
-    setState(WORKER_STATE_BODY_READ);
-    if (m_BodyGzip && !m_InflateActive && !m_GzipHeaderPending.isEmpty()) {
-        protocolError(QString(), AbstractNetworker::UNDECODABLE_REPLY_BODY);
-        return;
-    }
-    manageInputStatusCodeWithBody();
+    if (m_Reader.finishAtClose() == HttpResponseReader::Step::Complete)
+        answerComplete();
+    else
+        answerFailed();
 }
 
 // An unusable answer: an HTTP retry while one is left, else the code. The
@@ -896,7 +501,7 @@ bool NetworkWorker::scheduleHttpRetry(const QString& text)
 
 void NetworkWorker::manageInputStatusCodeWithBody()
 {
-    const int status = m_StatusCode;
+    const int status = m_Reader.status();
     if (status == 401 || status == 407) {
         manageChallenge(status);
         return;
@@ -911,7 +516,7 @@ void NetworkWorker::manageInputStatusCodeWithBody()
         emit_xxxFinished(AbstractNetworker::NO_ERROR);
         return;
     }
-    if (status >= 300 && status <= 399 && m_InputHeaderData.contains(AbstractNetworker::HTTP_FIELD_NAME_LOCATION)
+    if (status >= 300 && status <= 399 && m_Reader.fields().contains(AbstractNetworker::HTTP_FIELD_NAME_LOCATION)
         && m_RedirectCount < MAX_REDIRECTS) {
         followRedirect();
         return;
@@ -922,14 +527,14 @@ void NetworkWorker::manageInputStatusCodeWithBody()
 void NetworkWorker::followRedirect()
 {
     setState(WORKER_STATE_REDIRECT);
-    QByteArray raw = m_InputHeaderData.value(AbstractNetworker::HTTP_FIELD_NAME_LOCATION);
+    QByteArray raw = m_Reader.fields().value(AbstractNetworker::HTTP_FIELD_NAME_LOCATION);
     const int nul = raw.indexOf('\0');
     if (nul >= 0)
         raw.truncate(nul);
     const QUrl location(QString::fromLatin1(raw), QUrl::TolerantMode);
     if (!location.isValid() || location.isEmpty()) {
         setState(WORKER_STATE_UNKNOWN_ERROR);
-        if (scheduleHttpRetry(tr("HTTP server error: code = %1").arg(m_StatusCode)))
+        if (scheduleHttpRetry(tr("HTTP server error: code = %1").arg(m_Reader.status())))
             return;
         if (HttpTrace::enabled(255))
             writeTrace("followRedirect", __LINE__, QStringLiteral("FINISHED"));
@@ -940,7 +545,7 @@ void NetworkWorker::followRedirect()
     // chooses TLS and the default port by its own scheme.
     const QUrl from = m_Url;
     const QUrl target = from.resolved(location);
-    const int status = m_StatusCode;
+    const int status = m_Reader.status();
     m_Socket.readAll();
     reset();
     m_Url = target;
@@ -956,7 +561,7 @@ void NetworkWorker::followRedirect()
 
 void NetworkWorker::manageErrorStatus()
 {
-    const int status = m_StatusCode;
+    const int status = m_Reader.status();
     const bool retryPossible =
         m_NetworkWorkerThread->parameters().retry && m_HttpRetryCount < m_HttpRetriesList.size();
     if (status >= 400 && status <= 499) {

@@ -1,5 +1,6 @@
 // Whole exchanges against the scripted raw peer: framing, limits, status
 // classes, retries, unsolicited bytes and the pool's limits.
+#include "controller/http/httpresponsereader.h"
 #include "controller/http/networkmanager.h"
 #include "controller/http/networkworker.h"
 #include "controller/http/networkworkerthread.h"
@@ -253,7 +254,7 @@ private slots:
         const Fetched result = client.get(m_Base + path, HttpHeaderData(), 120000);
         QVERIFY(result.finished);
         QCOMPARE(int(result.error), code);
-        QVERIFY(result.body.size() <= NetworkWorker::MAX_BODY_SIZE);
+        QVERIFY(result.body.size() <= HttpResponseReader::MAX_BODY_SIZE);
     }
 
     void halfHeaderThenClose()

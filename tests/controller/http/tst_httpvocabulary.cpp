@@ -1,6 +1,7 @@
 // The HTTP stack's shared vocabulary: keys, codes, names, gzip headers,
 // cookies, request headers, the authentication cache and proxy choice.
 #include "controller/http/fhttp.h"
+#include "controller/http/httpresponsereader.h"
 #include "controller/http/urlkeys.h"
 #include "controller/http/networkauthentication.h"
 #include "controller/http/networkworker.h"
@@ -93,9 +94,12 @@ private slots:
 
     void stateNames()
     {
-        QCOMPARE(NetworkWorker::workerStateToString(33), QLatin1String("UNKNOWN"));
+        QCOMPARE(NetworkWorker::workerStateToString(NetworkWorker::WORKER_STATE_SUCCESS + 1), QLatin1String("UNKNOWN"));
         QCOMPARE(NetworkWorker::workerStateToString(-1), QLatin1String("UNKNOWN"));
-        QCOMPARE(NetworkWorker::workerStateToString(32), QLatin1String("WORKER_STATE_SUCCESS"));
+        QCOMPARE(NetworkWorker::workerStateToString(NetworkWorker::WORKER_STATE_SUCCESS),
+                 QLatin1String("WORKER_STATE_SUCCESS"));
+        QCOMPARE(NetworkWorker::workerStateToString(NetworkWorker::WORKER_STATE_BODY_READING),
+                 QLatin1String("WORKER_STATE_BODY_READING"));
         QCOMPARE(NetworkWorker::workerAuthenticationStateToString(32), QLatin1String("UNKNOWN"));
         QCOMPARE(NetworkWorker::proxyModeToString(4), QLatin1String("UNKNOWN"));
         QCOMPARE(NetworkWorker::proxyModeToString(3), QLatin1String("NETWORK_PROXY_MODE_SOCKS"));
@@ -125,7 +129,7 @@ private slots:
         QFETCH(int, last);
         QFETCH(QByteArray, data);
         int index = -2;
-        QCOMPARE(NetworkWorker::checkGZIPHeader(data, &index), complete);
+        QCOMPARE(HttpResponseReader::checkGZIPHeader(data, &index), complete);
         QCOMPARE(index, last);
     }
 
