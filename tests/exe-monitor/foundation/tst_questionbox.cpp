@@ -104,8 +104,8 @@ private slots:
         compareToSample(m_asker.asked.first().question);
         if (contextGone) {
             delete context;
-            // No answer may come: time for a late one.
-            QTest::qWait(20);
+            // The asker's queued answer arrives, and finds no context.
+            QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
             QCOMPARE(answers, 0);
         } else {
             QTRY_COMPARE(answers, 1);

@@ -1,4 +1,5 @@
 #include "exe-monitor/foundation/connectionsettings.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/terminalfixture.h"
@@ -117,9 +118,10 @@ private slots:
         QTRY_VERIFY(onlyTerminal());
         QTRY_COMPARE(Monitor::getInstance()->getTerminalsModel()->rowCount(), 0);
         if (box.isEmpty()) {
-            // No box may follow: time for a late one.
-            QTest::qWait(100);
+            // The session's end reports its error before the session leaves
+            // the list: nothing was shown, and nothing waits to be.
             QVERIFY(fixture.boxes.isEmpty());
+            QCOMPARE(MessageBoxManager::getInstance()->pendingCount(), 0);
         } else {
             QTRY_COMPARE(fixture.boxes.size(), 1);
             QVERIFY2(fixture.boxes.first().contains(box), qPrintable(fixture.boxes.first()));
