@@ -5,7 +5,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "tests/support/modalanswer.h"
 #include "tests/view/settingsfixture.h"
 #include "view/fields/ncanvas.h"

@@ -5,7 +5,7 @@
 #include "tests/programs/zelprocess.h"
 #include "tests/support/monitortestenv.h"
 #include "tests/support/tcpruntime.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "tests/support/privatedisplay.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 
 #include <QTemporaryDir>
 

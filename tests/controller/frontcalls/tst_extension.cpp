@@ -1,7 +1,7 @@
 #include "controller/frontcalls/dll.h"
 #include "exe-monitor/foundation/globals.h"
 #include "tests/common/testrunner.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 
 #include <QCoreApplication>
 

@@ -7,7 +7,7 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/controller/session/sessionfixture.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "view/windows/nuserinterface.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "controller/session/cfeaui.h"
 #include "controller/qa/qa.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 
 #include <QList>
 #include <QWidget>

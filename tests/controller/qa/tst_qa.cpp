@@ -5,7 +5,7 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/controller/qa/qatestprogram.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "view/widget/wcombobox.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/showscheduler.h"

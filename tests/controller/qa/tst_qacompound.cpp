@@ -2,7 +2,7 @@
 #include "controller/qa/qaeventplayer.h"
 #include "controller/session/timermanager.h"
 #include "tests/common/testrunner.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/treeruntime.h"
 #include "tests/view/settingsfixture.h"

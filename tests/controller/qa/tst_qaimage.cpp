@@ -7,7 +7,7 @@
 #include "exe-monitor/config/configurationmanager.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "tests/support/privatedisplay.h"
 #include "view/widget/wcombobox.h"
 #include "view/widget/wlineedit.h"

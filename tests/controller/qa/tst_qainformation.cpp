@@ -3,7 +3,7 @@
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/testrunner.h"
 #include "tests/controller/qa/fakemonitorservices.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "view/windows/nuserinterface.h"
 
 #include <QApplication>

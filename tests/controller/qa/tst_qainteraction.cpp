@@ -1,7 +1,7 @@
 #include "controller/qa/qa.h"
 #include "tests/common/testrunner.h"
 #include "tests/controller/qa/qatestprogram.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "view/tree/node.h"
 
 #include <QDockWidget>

@@ -1,6 +1,6 @@
 #include "controller/qa/qa.h"
 #include "tests/common/testrunner.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "tests/view/settingsfixture.h"
 #include "view/actions/actionframe.h"
 #include "view/actions/wactionframe.h"

@@ -4,7 +4,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/common/testutil.h"
 #include "tests/controller/qa/qatestprogram.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "view/windows/nuserinterface.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/controller/qa/fakemonitorservices.h"
 #include "tests/controller/qa/qaremotefixture.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "view/widget/wcombobox.h"
 #include "view/windows/nuserinterface.h"
 

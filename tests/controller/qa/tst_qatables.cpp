@@ -1,7 +1,7 @@
 #include "controller/qa/qa.h"
 #include "tests/common/testrunner.h"
 #include "tests/common/testutil.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "tests/support/matrixruntime.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/treeruntime.h"

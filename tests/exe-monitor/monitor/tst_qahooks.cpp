@@ -5,7 +5,7 @@
 #include "exe-monitor/monitor/qtsingleapplication.h"
 #include "controller/qa/qa.h"
 #include "tests/common/testrunner.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 
 #include <QApplication>
 #include <QTemporaryFile>

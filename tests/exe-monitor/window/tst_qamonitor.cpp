@@ -16,7 +16,7 @@
 #include "exe-monitor/monitor/terminalsmodel.h"
 #include "exe-monitor/window/zel.h"
 #include "tests/common/testrunner.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "tests/exe-monitor/window/pageanswers.h"
 #include "tests/exe-monitor/window/windowfixture.h"
 #include "tests/support/terminalfixture.h"

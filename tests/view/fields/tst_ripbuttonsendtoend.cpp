@@ -3,7 +3,7 @@
 #include "tests/support/pngfixtures.h"
 #include "tests/support/runtimefiletransfer.h"
 #include "tests/support/tcpruntime.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 #include "view/widget/wpushbutton.h"
 #include "view/widget/wtoolbutton.h"
 #include "view/windows/compatwgrid.h"

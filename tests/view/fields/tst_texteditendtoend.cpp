@@ -4,7 +4,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/widget/rightclick.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 #include "view/actions/localactionmanager.h"
 #include "view/actions/nlocalaction.h"
 #include "view/widget/wtextedit.h"

@@ -5,7 +5,7 @@
 #include "tests/httpsupport/httpservers.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/tcpruntime.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 #include "view/widget/wwebcontainer.h"
 
 #include <QDir>

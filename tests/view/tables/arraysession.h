@@ -6,7 +6,7 @@
 #include "tests/support/matrixruntime.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/boxfixture.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/nmatrix.h"

@@ -5,7 +5,7 @@
 // program calls it, and the answers the client sends back.
 #include "controller/frontcalls/fcextension.h"
 #include "tests/support/tcpruntime.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 #include "controller/session/view.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/wheaderview.h"

@@ -5,7 +5,7 @@
 #include "controller/session/view.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/treeruntime.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 #include "view/tables/ntable.h"
 #include "view/tables/ntreeitem.h"
 #include "view/tables/tableprivatetree.h"

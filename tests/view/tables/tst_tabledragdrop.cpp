@@ -4,7 +4,7 @@
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/tables/tablesession.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 #include "view/tables/abstractitemview.h"
 #include "view/tables/ntable.h"
 #include "view/tables/wdropindicator.h"

@@ -6,7 +6,7 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/wtablemodel.h"

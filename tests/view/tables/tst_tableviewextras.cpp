@@ -5,7 +5,7 @@
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/tables/tablesession.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/ntable.h"

@@ -5,7 +5,7 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/common/testutil.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "view/tables/wtableview.h"
 #include "view/tools/formeditor.h"
 #include "view/widget/wtabwidget.h"

@@ -2,7 +2,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
-#include "tests/controller/frontcalls/tst_functioncallfixture.h"
+#include "tests/support/callingruntime.h"
 #include "view/tools/widgettreeview.h"
 #include "view/widget/wgrid.h"
 #include "view/windows/nuserinterface.h"

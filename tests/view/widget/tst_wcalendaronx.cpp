@@ -1,5 +1,5 @@
 #include "tests/common/testrunner.h"
-#include "tests/view/windows/xsession.h"
+#include "tests/support/xdisplaysession.h"
 #include "view/widget/dateintervallist.h"
 #include "view/widget/wcalendar.h"
 

@@ -3,8 +3,8 @@
 #include "tests/support/pngfixtures.h"
 #include "tests/support/runtimefiletransfer.h"
 #include "tests/support/tcpruntime.h"
-#include "tests/view/windows/endtoend.h"
-#include "tests/view/windows/xsession.h"
+#include "tests/support/endtoendsession.h"
+#include "tests/support/xdisplaysession.h"
 #include "view/widget/wpushbutton.h"
 
 #include <QTemporaryDir>

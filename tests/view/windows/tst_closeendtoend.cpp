@@ -1,8 +1,8 @@
 #include "controller/session/cfeaui.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tcpruntime.h"
-#include "tests/view/windows/endtoend.h"
-#include "tests/view/windows/xsession.h"
+#include "tests/support/endtoendsession.h"
+#include "tests/support/xdisplaysession.h"
 
 #include <QApplication>
 #include <QStandardPaths>

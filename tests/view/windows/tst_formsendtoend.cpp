@@ -6,8 +6,8 @@
 #include "tests/common/testutil.h"
 #include "tests/support/monitortestenv.h"
 #include "tests/support/tcpruntime.h"
-#include "tests/view/windows/endtoend.h"
-#include "tests/view/windows/xsession.h"
+#include "tests/support/endtoendsession.h"
+#include "tests/support/xdisplaysession.h"
 #include "view/windows/statusbar.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "controller/session/view.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tcpruntime.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/rootfixture.h"
-#include "tests/view/windows/xsession.h"
+#include "tests/support/xdisplaysession.h"
 #include "view/windows/mdimanager.h"
 
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 #include "controller/session/cfeaui.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tcpruntime.h"
-#include "tests/view/windows/endtoend.h"
+#include "tests/support/endtoendsession.h"
 #include "view/widget/wtoolbutton.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#ifndef ZEL_TST_FUNCTIONCALLFIXTURE_H
-#define ZEL_TST_FUNCTIONCALLFIXTURE_H
+#ifndef ZEL_TEST_CALLINGRUNTIME_H
+#define ZEL_TEST_CALLINGRUNTIME_H
 
 #include "controller/session/cfeaui.h"
 #include "controller/session/controllerui.h"

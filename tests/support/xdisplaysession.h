@@ -1,5 +1,5 @@
-#ifndef ZEL_TEST_XSESSION_H
-#define ZEL_TEST_XSESSION_H
+#ifndef ZEL_TEST_XDISPLAYSESSION_H
+#define ZEL_TEST_XDISPLAYSESSION_H
 
 #include "tests/support/privatedisplay.h"
 

@@ -1,5 +1,5 @@
-#ifndef ZEL_TEST_ENDTOEND_H
-#define ZEL_TEST_ENDTOEND_H
+#ifndef ZEL_TEST_ENDTOENDSESSION_H
+#define ZEL_TEST_ENDTOENDSESSION_H
 
 #include "controller/session/cfeaui.h"
 #include "exe-monitor/foundation/questionbox.h"
