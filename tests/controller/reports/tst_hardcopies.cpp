@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace hardcopies {
 
 // A frameless window of four coloured quarters, so that a picture of it
 // shows where it was taken.
@@ -33,8 +33,6 @@ protected:
         painter.fillRect(w, h, width() - w, height() - h, Qt::yellow);
     }
 };
-
-}
 
 class TestHardCopies : public QObject {
     Q_OBJECT
@@ -113,4 +111,7 @@ private slots:
 };
 
 ZEL_TEST(TestHardCopies);
+
+} // namespace hardcopies
+
 #include "tst_hardcopies.moc"
