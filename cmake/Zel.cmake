@@ -219,7 +219,11 @@ endfunction()
 # process (`tst_<area> -only <Class>`): a failure names its class, no class
 # depends on another's order or leftovers, and ctest -j runs them side by
 # side. The files are read at configure time and watched, so a new class is
-# registered at the next build.
+# registered at the next build. A class that runs a whole session against a
+# scripted runtime over TCP through the monitor (its file is named
+# *endtoend.cpp, or includes tests/support/endtoendsession.h itself or through
+# a header of tests/) also gets the label `endtoend` (zel_uses_endtoend), so
+# `ctest -L endtoend` runs those alone and `-LE endtoend` leaves them out.
 function(zel_test_area)
   cmake_parse_arguments(A "" "NAME;TIMEOUT" "DIRS;LIBS;EXTRA;LABELS;ENV;ALONE" ${ARGN})
   set(_all)
@@ -253,13 +257,18 @@ function(zel_test_area)
   endif()
 
   set(_classes)
+  set(_endtoend)
   foreach(f IN LISTS _all)
     if(f MATCHES "/tst_[^/]*\\.cpp$")
       set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${f}")
       file(STRINGS "${f}" _lines REGEX "^ZEL_TEST\\(")
+      zel_uses_endtoend("${f}" _e2e)
       foreach(l IN LISTS _lines)
         string(REGEX REPLACE "^ZEL_TEST\\(([A-Za-z0-9_]+)\\).*" "\\1" _class "${l}")
         list(APPEND _classes ${_class})
+        if(_e2e)
+          list(APPEND _endtoend ${_class})
+        endif()
       endforeach()
     endif()
   endforeach()
@@ -270,10 +279,46 @@ function(zel_test_area)
     add_test(NAME ${A_NAME}.${c} COMMAND tst_${A_NAME} -only ${c})
     set_tests_properties(${A_NAME}.${c} PROPERTIES TIMEOUT ${A_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZEL_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};${_fn_timeout}${A_ENV}")
-    if(A_LABELS)
-      set_tests_properties(${A_NAME}.${c} PROPERTIES LABELS "${A_LABELS}")
+    set(_labels ${A_LABELS})
+    if(c IN_LIST _endtoend)
+      list(APPEND _labels endtoend)
+    endif()
+    if(_labels)
+      set_tests_properties(${A_NAME}.${c} PROPERTIES LABELS "${_labels}")
     endif()
   endforeach()
+endfunction()
+
+# zel_uses_endtoend(<test file> <out>)
+# Whether a test file runs end-to-end sessions: its name ends in
+# endtoend.cpp, or it includes the end-to-end session harness, itself or
+# through the headers of tests/ that it includes (a fixture of its folder).
+# The headers read are watched like the test files.
+function(zel_uses_endtoend file out)
+  set(${out} FALSE PARENT_SCOPE)
+  if(file MATCHES "endtoend\\.cpp$")
+    set(${out} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  set(_todo "${file}")
+  set(_seen)
+  while(_todo)
+    list(POP_FRONT _todo _f)
+    if(_f IN_LIST _seen OR NOT EXISTS "${_f}")
+      continue()
+    endif()
+    list(APPEND _seen "${_f}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_f}")
+    file(STRINGS "${_f}" _incs REGEX "^[ \t]*#[ \t]*include[ \t]*\"tests/[^\"]+\\.h\"")
+    foreach(i IN LISTS _incs)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" _h "${i}")
+      if(_h STREQUAL "tests/support/endtoendsession.h")
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+      list(APPEND _todo "${CMAKE_SOURCE_DIR}/${_h}")
+    endforeach()
+  endwhile()
 endfunction()
 
 # zel_check_private_includes(<library folder> ALLOW <folder>...)
