@@ -2,6 +2,7 @@
 #define ZEL_TEST_ENDTOENDSESSION_H
 
 #include "controller/session/cfeaui.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/monitor/monitor.h"
@@ -64,31 +65,6 @@ inline bool sendApplied(TcpRuntime& runtime, QByteArray const& order)
     QCoreApplication::processEvents();
     return true;
 }
-
-// Connects a runtime, sends it the program and waits for the program's
-// window with that title to show and become active; null when it did not.
-inline QWidget* startProgram(TcpRuntime& runtime, QByteArray const& program, QString const& title)
-{
-    if (!connectTrustedRuntime(runtime))
-        return nullptr;
-    runtime.send(program);
-    return activeWindow(title);
-}
-
-// A test's runtime: its orders, applied before the user goes on, and the
-// session's end, once the client let it go.
-struct RuntimeSession {
-    TcpRuntime runtime;
-
-    void answer(QByteArray const& order) { QVERIFY(sendApplied(runtime, order)); }
-    // The runtime makes a field current.
-    void focus(int id) { answer("om 2{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n"); }
-    ~RuntimeSession()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
-    }
-};
 
 // The top-level windows shown for the session, by title.
 inline QMap<QString, QWidget*> shownWindows()
@@ -191,6 +167,65 @@ inline int inkIn(QImage const& image, QRect const& region)
             ink += image.pixel(x, y) != ground;
     return ink;
 }
+
+// A test's session: its runtime on 127.0.0.1, connected through the
+// monitor, whose program shows a window; its orders, applied before the
+// user goes on; what the client sends back; and the session's end, once the
+// client let it go. A test's fixture derives from it and adds the widgets
+// its program shows.
+struct RuntimeSession {
+    TcpRuntime runtime;
+
+    // Connects a runtime of that version to the listening monitor and
+    // passes the handshake.
+    bool connect(QByteArray const& runtimeVersion = "3.20") { return connectTrustedRuntime(runtime, runtimeVersion); }
+    // Connects, sends the program and waits for its window with that title
+    // to show and become active; null when it did not.
+    QWidget* start(QByteArray const& program, QString const& title, QByteArray const& runtimeVersion = "3.20")
+    {
+        if (!connect(runtimeVersion))
+            return nullptr;
+        runtime.send(program);
+        return activeWindow(title);
+    }
+
+    void answer(QByteArray const& order) { QVERIFY(sendApplied(runtime, order)); }
+    // The runtime makes a field current.
+    void focus(int id) { answer("om 2{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n"); }
+
+    // The session's view and its nodes; null before the session began.
+    View* view() const
+    {
+        QList<CFEAui*> const sessions = CFEAui::getSessions();
+        return sessions.isEmpty() ? nullptr : sessions.first()->getView();
+    }
+    Shared<Node> node(int id) const
+    {
+        View* const v = view();
+        return v ? v->getNode(id) : Shared<Node>();
+    }
+
+    // The events of the client's next batch, without the batch's frame;
+    // empty when none came within the time.
+    QString events(int timeout = 5000) { return nextEvents(runtime, timeout); }
+    // The client's next batch of events whole, its line end cut.
+    QByteArray batch()
+    {
+        quint8 type = 0;
+        QByteArray body;
+        if (!runtime.read(type, body) || type != 1)
+            return QByteArray("(no events)");
+        return body.trimmed();
+    }
+    // No batch of events reaches the runtime for a while.
+    bool quiet() { return nextEvents(runtime, 300).isEmpty(); }
+
+    ~RuntimeSession()
+    {
+        runtime.close();
+        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+    }
+};
 
 } // namespace EndToEnd
 

@@ -40,7 +40,7 @@ private slots:
     void keysAndClicksBecomeActionEvents()
     {
         EndToEnd::RuntimeSession session;
-        QVERIFY(EndToEnd::startProgram(session.runtime, Program, QStringLiteral("Action window")));
+        QVERIFY(session.start(Program, QStringLiteral("Action window")));
         auto* edit = widget<QLineEdit>("w_FormField_name");
         auto* print = widget<QPushButton>("w_Button_print");
         auto* save = widget<WButton>("w_Action_save");

@@ -42,18 +42,16 @@ QByteArray program(QByteArray const& actions)
              "}}}}}\n";
 }
 
-struct Session {
-    EndToEnd::RuntimeSession runtime;
+struct Session : EndToEnd::RuntimeSession {
     QLineEdit* name = nullptr;
 
     bool start(QByteArray const& actions = QByteArray())
     {
-        if (!EndToEnd::startProgram(runtime.runtime, program(actions), QStringLiteral("Actions window")))
+        if (!RuntimeSession::start(program(actions), QStringLiteral("Actions window")))
             return false;
         name = widget<QLineEdit>("w_FormField_name");
         return name && EndToEnd::waitForFocus(name);
     }
-    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime.runtime, timeout); }
 };
 
 // Opens the editor's context menu, runs `choose` on it while it is up, and

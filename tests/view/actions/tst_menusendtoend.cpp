@@ -141,7 +141,7 @@ struct Session : EndToEnd::RuntimeSession {
     int order = 1;
     bool start(QByteArray const& program)
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
+        if (!connect())
             return false;
         runtime.send(program);
         return true;

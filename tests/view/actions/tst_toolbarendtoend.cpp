@@ -38,7 +38,7 @@ private slots:
     void clicksSendTheActionEvents()
     {
         EndToEnd::RuntimeSession session;
-        QVERIFY(EndToEnd::connectTrustedRuntime(session.runtime));
+        QVERIFY(session.connect());
         session.runtime.send(Program);
         QWidget* window = activeWindow(QStringLiteral("Tool window"));
         QVERIFY(window);

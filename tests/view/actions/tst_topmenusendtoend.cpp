@@ -39,10 +39,8 @@ class TestTopMenusEndToEnd : public QObject {
 private slots:
     void commandsReachTheRuntime()
     {
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(Program);
-        QWidget* window = activeWindow(QStringLiteral("Menu window"));
+        EndToEnd::RuntimeSession s;
+        QWidget* window = s.start(Program, QStringLiteral("Menu window"));
         QVERIFY(window);
         auto* bar = window->findChild<QMenuBar*>();
         QVERIFY(bar);
@@ -57,8 +55,8 @@ private slots:
 
         // The top-menu command performs the window's action of its name.
         save->trigger();
-        QCOMPARE(nextEvents(runtime), QStringLiteral("{ActionEvent 0{{idRef \"31\"}}{}}"));
-        runtime.send("om 2{}\n");
+        QCOMPARE(s.events(), QStringLiteral("{ActionEvent 0{{idRef \"31\"}}{}}"));
+        s.runtime.send("om 2{}\n");
 
         // The start-menu command goes as itself, after its short delay.
         auto* tree = window->findChild<WStartMenuTree*>();
@@ -66,10 +64,7 @@ private slots:
         QTreeWidgetItem* calculator = tree->topLevelItem(0)->child(0);
         QCOMPARE(calculator->text(0), QStringLiteral("Calculator"));
         emit tree->itemDoubleClicked(calculator, 0);
-        QCOMPARE(nextEvents(runtime), QStringLiteral("{ActionEvent 0{{idRef \"43\"}}{}}"));
-
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+        QCOMPARE(s.events(), QStringLiteral("{ActionEvent 0{{idRef \"43\"}}{}}"));
     }
 };
 

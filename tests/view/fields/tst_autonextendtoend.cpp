@@ -76,7 +76,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QString, events);
         EndToEnd::RuntimeSession s;
-        QVERIFY(EndToEnd::startProgram(s.runtime, program, QStringLiteral("Auto next window")));
+        QVERIFY(s.start(program, QStringLiteral("Auto next window")));
         auto* editor = EndToEnd::widget<QWidget>(widget);
         QVERIFY(editor);
         s.focus(field);

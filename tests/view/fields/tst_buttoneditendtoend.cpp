@@ -37,33 +37,17 @@ QByteArray program(QByteArray const& buttonEdit, QByteArray const& focus = "21",
 }
 
 // A session of a runtime of that version showing the window of `program`.
-struct Session {
-    TcpRuntime runtime;
+struct Session : EndToEnd::RuntimeSession {
     QLineEdit* code = nullptr;
     WButtonEdit* field = nullptr;
 
     bool start(QByteArray const& order, QByteArray const& version = "3.20")
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime, version))
-            return false;
-        runtime.send(order);
-        if (!EndToEnd::activeWindow(QStringLiteral("ButtonEdit window")))
+        if (!RuntimeSession::start(order, QStringLiteral("ButtonEdit window"), version))
             return false;
         code = EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_code"));
         field = EndToEnd::widget<WButtonEdit>(QStringLiteral("w_FormField_customer"));
         return code && field;
-    }
-    View* view() const
-    {
-        QList<CFEAui*> const sessions = CFEAui::getSessions();
-        return sessions.isEmpty() ? nullptr : sessions.first()->getView();
-    }
-    // Sends an order and waits until the client has applied it.
-    void update(QByteArray const& order) { QVERIFY(EndToEnd::sendApplied(runtime, order)); }
-    ~Session()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 };
 
@@ -93,7 +77,7 @@ private slots:
         QTest::keyClicks(s.field->editor(), QStringLiteral("Globex"));
         QTest::keyClick(s.field->editor(), Qt::Key_Left);
         QTest::mouseClick(s.code, Qt::LeftButton, Qt::NoModifier, QPoint(3, s.code->height() / 2));
-        QCOMPARE(EndToEnd::nextEvents(s.runtime),
+        QCOMPARE(s.events(),
                  QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{value \"Globex\"}{cursor \"5\"}{cursor2 \"5\"}}{}}"
                                 "{ConfigureEvent 0{{idRef \"21\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
     }
@@ -124,7 +108,7 @@ private slots:
         QVERIFY(s.field->button()->isEnabled());
         QSignalSpy clicks(s.field->button(), &QToolButton::clicked);
         QTest::mouseClick(s.field->button(), Qt::MouseButton(mouseButton), Qt::NoModifier, buttonCentre(s.field));
-        QCOMPARE(EndToEnd::nextEvents(s.runtime),
+        QCOMPARE(s.events(),
                  QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
         QCOMPARE(clicks.count(), 0);
         QVERIFY(!s.field->button()->isDown());
@@ -136,10 +120,10 @@ private slots:
         QTRY_COMPARE(clicks.count(), clicksAfterFocus);
         QVERIFY(!s.view()->getButtonClickField());
         // The field is current now: the click asks for no focus.
-        QCOMPARE(EndToEnd::nextEvents(s.runtime, eventsAfterFocus.isEmpty() ? 300 : 5000), eventsAfterFocus);
+        QCOMPARE(s.events(eventsAfterFocus.isEmpty() ? 300 : 5000), eventsAfterFocus);
 
-        s.update("om 3{{un 0{{focus \"21\"}}}}\n");
-        s.update("om 4{{un 0{{focus \"23\"}}}}\n");
+        s.answer("om 3{{un 0{{focus \"21\"}}}}\n");
+        s.answer("om 4{{un 0{{focus \"23\"}}}}\n");
         // No click may follow the focus: time for a late one to come.
         QTest::qWait(200);
         QCOMPARE(clicks.count(), clicksAfterFocus);
@@ -162,7 +146,7 @@ private slots:
         }
         QVERIFY(at.x() >= 0);
         QTest::mouseClick(editor, Qt::LeftButton, Qt::NoModifier, at);
-        QCOMPARE(EndToEnd::nextEvents(s.runtime),
+        QCOMPARE(s.events(),
                  QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{cursor \"2\"}{cursor2 \"2\"}}{}}"));
         QCOMPARE(QApplication::focusWidget(), s.code);
         s.runtime.send("om 2{{un 23{{cursor \"2\"}{cursor2 \"2\"}}}{un 0{{focus \"23\"}}}}\n");
@@ -229,7 +213,7 @@ private slots:
         QCOMPARE(s.view()->getVMVersionStr(), QString::fromLatin1(version));
         QCOMPARE(s.field->button()->isEnabled(), enabled.at(0));
         for (int i = 0; i < updates.size(); ++i) {
-            s.update("om " + QByteArray::number(i + 2) + "{" + updates.at(i) + "}\n");
+            s.answer("om " + QByteArray::number(i + 2) + "{" + updates.at(i) + "}\n");
             QVERIFY2(s.field->button()->isEnabled() == enabled.at(i + 1), updates.at(i).constData());
         }
     }
@@ -268,10 +252,10 @@ private slots:
             QTest::keyClick(s.field->editor(), Qt::Key_Down, Qt::AltModifier);
         else
             QTest::mouseClick(s.field->button(), Qt::LeftButton, Qt::NoModifier, buttonCentre(s.field));
-        QCOMPARE(EndToEnd::nextEvents(s.runtime), event);
+        QCOMPARE(s.events(), event);
 
         // The action goes inactive: an older runtime's button follows it.
-        s.update("om 2{{un 42{{active \"0\"}}}}\n");
+        s.answer("om 2{{un 42{{active \"0\"}}}}\n");
         QCOMPARE(s.field->button()->isEnabled(), !attributes.isEmpty());
     }
 
@@ -301,7 +285,7 @@ private slots:
         QVERIFY(s.start(program("{actionActive \"1\"}" + attributes, "23")));
         QLineEdit* editor = s.field->editor();
         QVERIFY(waitForFocus(editor));
-        s.update("om 2{{un 23{{value \"\"}}}" + update + "}\n");
+        s.answer("om 2{{un 23{{value \"\"}}}" + update + "}\n");
         QCOMPARE(editor->isReadOnly(), readOnly);
         if (!readOnly) {
             QTest::keyClicks(editor, QStringLiteral("x"));

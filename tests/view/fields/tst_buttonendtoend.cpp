@@ -44,11 +44,11 @@ private slots:
         }
         QTemporaryDir folder;
         RuntimeFileTransfer::isolatePictures(QDir(folder.path()));
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(Program);
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.connect());
+        s.runtime.send(Program);
 
-        QMap<QByteArray, qint32> const requests = RuntimeFileTransfer::requests(runtime, 2);
+        QMap<QByteArray, qint32> const requests = RuntimeFileTransfer::requests(s.runtime, 2);
         QCOMPARE(requests.keys(), (QList<QByteArray>{"pics/print.png", "pics/save.png"}));
 
         QWidget* window = activeWindow(QStringLiteral("Button window"));
@@ -61,8 +61,8 @@ private slots:
         QCOMPARE(save->toolTip(), QStringLiteral("Stores the row"));
         QCOMPARE(save->iconSize(), QSize(12, 10)); // the dots meanwhile
 
-        RuntimeFileTransfer::sendFile(runtime, requests.value("pics/save.png"), PngFixtures::small(24, 16), "save.png");
-        runtime.send(5, RuntimeFileTransfer::ftBody(RuntimeFileTransfer::Error, requests.value("pics/print.png"),
+        RuntimeFileTransfer::sendFile(s.runtime, requests.value("pics/save.png"), PngFixtures::small(24, 16), "save.png");
+        s.runtime.send(5, RuntimeFileTransfer::ftBody(RuntimeFileTransfer::Error, requests.value("pics/print.png"),
                                                      "File not available"));
 
         QTRY_COMPARE(save->iconSize(), QSize(24, 16));
@@ -73,9 +73,7 @@ private slots:
         QTRY_VERIFY(save->width() >= 24 + save->fontMetrics().horizontalAdvance(save->text()));
 
         QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
-        QCOMPARE(nextEvents(runtime, 500), QString());
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+        QCOMPARE(s.events(500), QString());
     }
 };
 

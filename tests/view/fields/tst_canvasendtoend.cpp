@@ -68,10 +68,8 @@ private slots:
         QFETCH(int, button);
         QFETCH(int, topmost);
         QFETCH(QString, events);
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(program());
-        QWidget* window = EndToEnd::activeWindow(QStringLiteral("Canvas window"));
+        EndToEnd::RuntimeSession s;
+        QWidget* window = s.start(program(), QStringLiteral("Canvas window"));
         QVERIFY(window);
         auto* view = window->findChild<WCanvasView*>();
         QVERIFY(view);
@@ -81,9 +79,7 @@ private slots:
         QGraphicsItem* const under = view->itemAt(point);
         QCOMPARE(under ? under->data(0).toInt() : 0, topmost);
         QTest::mouseClick(view->viewport(), Qt::MouseButton(button), Qt::NoModifier, point);
-        QCOMPARE(EndToEnd::nextEvents(runtime, events.isEmpty() ? 500 : 5000), events);
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+        QCOMPARE(s.events(events.isEmpty() ? 500 : 5000), events);
     }
 
     // A shape's key bound to an active action of the window goes out as
@@ -107,19 +103,15 @@ private slots:
         QFETCH(QByteArray, actions);
         QFETCH(int, button);
         QFETCH(QString, events);
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(program(actions));
-        QWidget* window = EndToEnd::activeWindow(QStringLiteral("Canvas window"));
+        EndToEnd::RuntimeSession s;
+        QWidget* window = s.start(program(actions), QStringLiteral("Canvas window"));
         QVERIFY(window);
         auto* view = window->findChild<WCanvasView*>();
         QVERIFY(view);
         QTRY_VERIFY(view->isVisible() && view->viewport()->width() > 100 && view->viewport()->height() > 100);
         QTest::mouseClick(view->viewport(), Qt::MouseButton(button), Qt::NoModifier,
                           view->mapFromScene(QPointF(150, 300)));
-        QCOMPARE(EndToEnd::nextEvents(runtime), events);
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+        QCOMPARE(s.events(), events);
     }
 };
 

@@ -57,7 +57,7 @@ struct Choices : EndToEnd::RuntimeSession {
 
     bool start()
     {
-        if (!EndToEnd::startProgram(runtime, program, QStringLiteral("Choices window")))
+        if (!RuntimeSession::start(program, QStringLiteral("Choices window")))
             return false;
         paid = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
         open = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_open"));
@@ -67,21 +67,6 @@ struct Choices : EndToEnd::RuntimeSession {
     WRadioButton* button(QString const& label) const
     {
         return fruit->findChild<WRadioButton*>(QStringLiteral("w_FormField_fruit_") + label);
-    }
-    QByteArray events()
-    {
-        quint8 type = 0;
-        QByteArray body;
-        if (!runtime.read(type, body) || type != 1)
-            return QByteArray("(no events)");
-        return body.trimmed();
-    }
-    // Nothing reaches the runtime for a while.
-    bool quiet()
-    {
-        quint8 type = 0;
-        QByteArray body;
-        return !runtime.read(type, body, 300);
     }
 };
 
@@ -98,14 +83,14 @@ private slots:
         QVERIFY(s.start());
         QCOMPARE(s.paid->checkState(), Qt::PartiallyChecked);
         QTest::mouseClick(s.paid, Qt::LeftButton);
-        QCOMPARE(s.events(), batch(0, value(21, "1")));
+        QCOMPARE(s.batch(), batch(0, value(21, "1")));
         s.answer("om 3{{un 21{{value \"1\"}}}}\n");
         QTest::mouseClick(s.paid, Qt::LeftButton);
-        QCOMPARE(s.events(), batch(1, value(21, "0")));
+        QCOMPARE(s.batch(), batch(1, value(21, "0")));
         s.answer("om 4{{un 21{{value \"0\"}}}}\n");
         QTest::mouseClick(s.paid, Qt::LeftButton);
         QCOMPARE(s.paid->checkState(), Qt::PartiallyChecked);
-        QCOMPARE(s.events(), batch(2, value(21, "")));
+        QCOMPARE(s.batch(), batch(2, value(21, "")));
     }
 
     // In Construct the state of the null value sends "=", and "=" from the
@@ -117,7 +102,7 @@ private slots:
         s.focus(23);
         QTest::mouseClick(s.open, Qt::LeftButton);
         QCOMPARE(s.open->checkState(), Qt::Checked);
-        QCOMPARE(s.events(), batch(0, value(23, "=")));
+        QCOMPARE(s.batch(), batch(0, value(23, "=")));
         s.runtime.send("om 3{{un 23{{value \"N\"}}}}\n");
         QTRY_COMPARE(s.open->checkState(), Qt::Unchecked);
         s.runtime.send("om 4{{un 23{{value \"=\"}}}}\n");
@@ -137,7 +122,7 @@ private slots:
         QVERIFY(s.button("Blueberry")->isChecked());
         QVERIFY(s.quiet());
         QTest::mouseClick(s.paid, Qt::LeftButton);
-        QCOMPARE(s.events(), batch(0, value(25, "l") + "{ConfigureEvent 0{{idRef \"21\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
+        QCOMPARE(s.batch(), batch(0, value(25, "l") + "{ConfigureEvent 0{{idRef \"21\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
     }
 
     // A click on the checked button clears the nullable group at once.
@@ -147,12 +132,12 @@ private slots:
         QVERIFY(s.start());
         s.focus(25);
         QTest::mouseClick(s.button("Apple"), Qt::LeftButton);
-        QCOMPARE(s.events(), batch(0, value(25, "")));
+        QCOMPARE(s.batch(), batch(0, value(25, "")));
         QVERIFY(!s.fruit->selected());
         // The runtime answers before it takes the next batch.
         s.answer("om 3{{un 25{{value \"\"}}}}\n");
         QTest::mouseClick(s.button("Cherry"), Qt::LeftButton);
-        QCOMPARE(s.events(), batch(1, value(25, "c")));
+        QCOMPARE(s.batch(), batch(1, value(25, "c")));
     }
 };
 

@@ -103,9 +103,9 @@ private slots:
             QCOMPARE(code, 0);
             return;
         }
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(program(field, styles));
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.connect());
+        s.runtime.send(program(field, styles));
         WComboBox* box = shownComboBox();
         QVERIFY(box);
         QTRY_COMPARE(box->itemList(), itemsBefore);
@@ -115,10 +115,8 @@ private slots:
         if (QLineEdit* editor = box->lineEdit())
             editor->selectAll();
         type(box, keys);
-        QCOMPARE(nextEvents(runtime), events);
+        QCOMPARE(s.events(), events);
         QCOMPARE(box->itemList(), itemsAfter);
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 
     // Tab or Backtab in the open list of a completer box takes the
@@ -140,9 +138,9 @@ private slots:
             QCOMPARE(code, 0);
             return;
         }
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(program("{value \"a\"}", "{name \"comboboxCompleter\"}{value \"yes\"}"));
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.connect());
+        s.runtime.send(program("{value \"a\"}", "{name \"comboboxCompleter\"}{value \"yes\"}"));
         WComboBox* box = shownComboBox();
         QVERIFY(box);
         QTest::qWait(50);
@@ -151,9 +149,7 @@ private slots:
         QTRY_VERIFY(box->view()->isVisible());
         QTest::keyClick(box->view(), Qt::Key(key));
         QTRY_VERIFY(!box->view()->isVisible());
-        QCOMPARE(nextEvents(runtime), QStringLiteral("{ConfigureEvent 0{{idRef \"14\"}{value \"bl\"}}{}}") + move);
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+        QCOMPARE(s.events(), QStringLiteral("{ConfigureEvent 0{{idRef \"14\"}{value \"bl\"}}{}}") + move);
     }
 
     // A click on a field that is not current only asks the runtime for the
@@ -164,9 +160,9 @@ private slots:
             QCOMPARE(code, 0);
             return;
         }
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(program("{value \"a\"}", QByteArray(),
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.connect());
+        s.runtime.send(program("{value \"a\"}", QByteArray(),
                              "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Input\"}"
                              "{value \"s\"}}{{ComboBox 25{{posY \"1\"}{width \"12\"}}{"
                              "{Item 26{{name \"s\"}{text \"Small\"}}{}}{Item 27{{name \"l\"}{text \"Large\"}}{}}}}}}"));
@@ -174,14 +170,12 @@ private slots:
         QVERIFY(box);
         QTest::qWait(50);
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
-        QCOMPARE(nextEvents(runtime), QStringLiteral("{ConfigureEvent 0{{idRef \"24\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
+        QCOMPARE(s.events(), QStringLiteral("{ConfigureEvent 0{{idRef \"24\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
         QVERIFY(!box->view()->isVisible());
         QCOMPARE(box->currentText(), QStringLiteral("Small"));
-        runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
+        s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
         QTRY_VERIFY(box->view()->isVisible());
         box->hidePopup();
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 };
 

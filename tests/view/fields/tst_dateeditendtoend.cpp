@@ -115,9 +115,9 @@ private slots:
             QCOMPARE(code, 0);
             return;
         }
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(program(include));
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.connect());
+        s.runtime.send(program(include));
         WDateEdit* field = shownDateEdit(QStringLiteral("w_FormField_due"));
         QVERIFY(field);
         QTRY_COMPARE(field->editor()->text(), QStringLiteral("12/14/2026"));
@@ -125,9 +125,7 @@ private slots:
         type(field, keys);
         QTRY_VERIFY(!openCalendar(QStringLiteral("w_FormField_due")));
         QCOMPARE(field->editor()->text(), text);
-        QCOMPARE(nextEvents(runtime, events.isEmpty() ? 500 : 5000), events);
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+        QCOMPARE(s.events(events.isEmpty() ? 500 : 5000), events);
     }
 
     // The calendar opens on the field's date and shows it in the editor at
@@ -138,9 +136,9 @@ private slots:
             QCOMPARE(code, 0);
             return;
         }
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(program("12/01/2026:12/31/2026"));
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.connect());
+        s.runtime.send(program("12/01/2026:12/31/2026"));
         WDateEdit* field = shownDateEdit(QStringLiteral("w_FormField_due"));
         QVERIFY(field);
         QTRY_COMPARE(field->editor()->text(), QStringLiteral("12/14/2026"));
@@ -154,8 +152,6 @@ private slots:
         QCOMPARE(calendar->window()->geometry().top(), field->mapToGlobal(QPoint(0, field->height())).y());
         type(field, QStringLiteral("\x1b"));
         QTRY_VERIFY(!openCalendar(QStringLiteral("w_FormField_due")));
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 
     // A press on the button of a field that is not current only asks the
@@ -167,30 +163,28 @@ private slots:
             QCOMPARE(code, 0);
             return;
         }
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(program(QByteArray()));
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.connect());
+        s.runtime.send(program(QByteArray()));
         WDateEdit* field = shownDateEdit(QStringLiteral("w_FormField_paid"));
         QVERIFY(field);
         QTest::qWait(50);
         QTest::mouseClick(field->button(), Qt::LeftButton, Qt::NoModifier, field->button()->rect().center());
-        QString const request = nextEvents(runtime);
+        QString const request = s.events();
         QVERIFY2(request.startsWith(QStringLiteral("{ConfigureEvent 0{{idRef \"24\"}{cursor ")), qPrintable(request));
         QVERIFY(!openCalendar(QStringLiteral("w_FormField_paid")));
-        runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
+        s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
         WCalendar* calendar = nullptr;
         QTRY_VERIFY((calendar = openCalendar(QStringLiteral("w_FormField_paid"))));
         QCOMPARE(calendar->selectedDate(), QDate(2026, 1, 2));
         type(field, QStringLiteral("\x1b"));
         QTRY_VERIFY(!openCalendar(QStringLiteral("w_FormField_paid")));
         QCOMPARE(field->editor()->text(), QStringLiteral("01/02/2026"));
-        QVERIFY(EndToEnd::sendApplied(runtime, "om 3{{un 0{{focus \"14\"}}}}\n"));
-        QVERIFY(EndToEnd::sendApplied(runtime, "om 4{{un 0{{focus \"24\"}}}}\n"));
+        QVERIFY(EndToEnd::sendApplied(s.runtime, "om 3{{un 0{{focus \"14\"}}}}\n"));
+        QVERIFY(EndToEnd::sendApplied(s.runtime, "om 4{{un 0{{focus \"24\"}}}}\n"));
         // The calendar must not open again: time for a late opening.
         QTest::qWait(200);
         QVERIFY(!openCalendar(QStringLiteral("w_FormField_paid")));
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 };
 

@@ -17,9 +17,8 @@ using EndToEnd::widget;
 // A window with a form of fields, all active in an Input dialog; field 21
 // is current. Field 23 is on-change; field 25 is a Label whose Items map
 // its values to texts; field 27 takes at most 4 bytes.
-QByteArray program(QByteArray const& encoding = "UTF-8")
+QByteArray program()
 {
-    Q_UNUSED(encoding)
     return "om 1{{an -1 UserInterface 0{{name \"fields\"}{text \"Fields\"}{currentWindow \"10\"}{focus \"21\"}"
            "{runtimeStatus \"interactive\"}}{"
            "{Window 10{{name \"w\"}{text \"Fields window\"}}{"
@@ -53,8 +52,7 @@ QPoint pointAt(QLineEdit* edit, int position)
 
 // The session's window, shown and active, with the runtime's current field
 // holding the keyboard focus.
-struct Session {
-    TcpRuntime runtime;
+struct Session : EndToEnd::RuntimeSession {
     QLineEdit* date = nullptr;
     QLineEdit* name = nullptr;
     QLineEdit* code = nullptr;
@@ -62,35 +60,13 @@ struct Session {
 
     bool start()
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(program());
-        if (!EndToEnd::activeWindow(QStringLiteral("Fields window")))
+        if (!RuntimeSession::start(program(), QStringLiteral("Fields window")))
             return false;
         date = widget<QLineEdit>("w_FormField_date");
         name = widget<QLineEdit>("w_FormField_name");
         code = widget<QLineEdit>("w_FormField_code");
         state = widget<QLabel>("w_FormField_state");
         return date && name && code && state && EndToEnd::waitForFocus(date);
-    }
-    Shared<Node> node(int id) const
-    {
-        QList<CFEAui*> const sessions = CFEAui::getSessions();
-        return sessions.isEmpty() ? Shared<Node>() : sessions.first()->getView()->getNode(id);
-    }
-    // The next batch of events, its line end cut.
-    QByteArray events()
-    {
-        quint8 type = 0;
-        QByteArray body;
-        if (!runtime.read(type, body) || type != 1)
-            return QByteArray("(no events)");
-        return body.trimmed();
-    }
-    ~Session()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 };
 
@@ -112,7 +88,7 @@ private slots:
         QPoint const at = pointAt(s.name, 2);
         QVERIFY(at.x() >= 0);
         QTest::mouseClick(s.name, Qt::LeftButton, Qt::NoModifier, at);
-        QCOMPARE(s.events(), QByteArray("event _om 0{}{"
+        QCOMPARE(s.batch(), QByteArray("event _om 0{}{"
                                         "{ConfigureEvent 0{{idRef \"21\"}{value \"12-34\"}{cursor \"5\"}{cursor2 \"5\"}}{}}"
                                         "{ConfigureEvent 0{{idRef \"23\"}{cursor \"2\"}{cursor2 \"2\"}}{}}}"));
         QCOMPARE(QApplication::focusWidget(), s.date);
@@ -136,7 +112,7 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("gh"));
         s.node(23)->editPaste(); // the Edit menu's Paste
         QCOMPARE(s.name->text(), QStringLiteral("abcdefgh"));
-        QCOMPARE(s.events(), QByteArray("event _om 0{}{"
+        QCOMPARE(s.batch(), QByteArray("event _om 0{}{"
                                         "{ConfigureEvent 0{{idRef \"23\"}{value \"abcdefgh\"}{cursor \"8\"}{cursor2 \"8\"}}{}}}"));
 
         s.runtime.send("om 3{{un 23{{value \"abcdefgh\"}}}{un 0{{focus \"21\"}}}}\n");
@@ -146,7 +122,7 @@ private slots:
         s.node(21)->editCut();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12"));
         QTest::mouseClick(s.code, Qt::LeftButton, Qt::NoModifier, QPoint(2, s.code->height() / 2));
-        QByteArray const batch = s.events();
+        QByteArray const batch = s.batch();
         QVERIFY2(batch.startsWith("event _om 1{}{{ConfigureEvent 0{{idRef \"21\"}{value \"  -34\"}"), batch.constData());
         QVERIFY2(batch.endsWith("{ConfigureEvent 0{{idRef \"27\"}{cursor \"0\"}{cursor2 \"0\"}}{}}}"), batch.constData());
     }
@@ -164,7 +140,7 @@ private slots:
             QTest::sendKeyEvent(QTest::Click, s.code, Qt::Key_unknown, QString(c), Qt::NoModifier);
         QCOMPARE(s.code->text(), QStringLiteral("a\u00e9b"));
         QTest::mouseClick(s.name, Qt::LeftButton, Qt::NoModifier, pointAt(s.name, 0));
-        QCOMPARE(s.events(), QByteArray("event _om 0{}{"
+        QCOMPARE(s.batch(), QByteArray("event _om 0{}{"
                                         "{ConfigureEvent 0{{idRef \"27\"}{value \"a\xc3\xa9" "b\"}{cursor \"3\"}{cursor2 \"3\"}}{}}"
                                         "{ConfigureEvent 0{{idRef \"23\"}{cursor \"0\"}{cursor2 \"0\"}}{}}}"));
     }
@@ -191,7 +167,7 @@ private slots:
         Session s;
         QVERIFY(s.start());
         s.runtime.send("om 2{{rn 24}}\n");
-        QCOMPARE(s.events(), QByteArray("event _om 0{}{{DestroyEvent 0{{status \"-4\"}"
+        QCOMPARE(s.batch(), QByteArray("event _om 0{}{{DestroyEvent 0{{status \"-4\"}"
                                         "{message \"Decoration with id 24 has been destroyed where it should not have\"}}{}}}"));
     }
 };

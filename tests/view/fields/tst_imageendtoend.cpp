@@ -45,27 +45,27 @@ private slots:
     {
         QTemporaryDir folder;
         RuntimeFileTransfer::isolatePictures(QDir(folder.path()));
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(Program);
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.connect());
+        s.runtime.send(Program);
         qint32 id = 0;
         QByteArray name;
-        QVERIFY(RuntimeFileTransfer::nextRequest(runtime, id, name));
+        QVERIFY(RuntimeFileTransfer::nextRequest(s.runtime, id, name));
         QCOMPARE(name, QByteArray("pics/logo.png"));
 
         QWidget* window = activeWindow(QStringLiteral("Picture window"));
         QVERIFY(window);
         auto* image = window->findChild<WImageScrollView*>(QStringLiteral("w_FormField_photo_ScrollView"));
         QVERIFY(image);
-        RuntimeFileTransfer::sendFile(runtime, id, PngFixtures::small(30, 20), "logo.png");
+        RuntimeFileTransfer::sendFile(s.runtime, id, PngFixtures::small(30, 20), "logo.png");
         QTRY_VERIFY(image->hasImage());
         QCOMPARE(image->label()->pixmap()->size(), QSize(30, 20));
         QTRY_COMPARE(image->grab().toImage().pixelColor(10, 10), QColor(Qt::red));
 
-        // A click on the picture asks the runtime for nothing: the image
+        // A click on the picture asks the s.runtime for nothing: the image
         // never takes the focus.
         QTest::mouseClick(image->label(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        QCOMPARE(nextEvents(runtime, 500), QString());
+        QCOMPARE(s.events(500), QString());
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("w_FormField_who"));
 
         // A drag of the picture performs the window's "drag" action as it
@@ -75,10 +75,7 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, away, image->label()->mapToGlobal(away), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(image->label(), &move);
-        QCOMPARE(nextEvents(runtime), QStringLiteral("{ActionEvent 0{{idRef \"32\"}}{}}"));
-
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+        QCOMPARE(s.events(), QStringLiteral("{ActionEvent 0{{idRef \"32\"}}{}}"));
     }
 };
 

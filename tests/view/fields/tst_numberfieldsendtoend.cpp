@@ -60,7 +60,7 @@ struct Numbers : EndToEnd::RuntimeSession {
 
     bool start()
     {
-        if (!EndToEnd::startProgram(runtime, program, QStringLiteral("Numbers window")))
+        if (!RuntimeSession::start(program, QStringLiteral("Numbers window")))
             return false;
         qty = widget<WSpinEdit>(QStringLiteral("w_FormField_qty"));
         at = widget<WTimeEdit>(QStringLiteral("w_FormField_at"));
@@ -69,7 +69,6 @@ struct Numbers : EndToEnd::RuntimeSession {
         off = widget<WSpinEdit>(QStringLiteral("w_FormField_off"));
         return qty && at && level && done && off && QTest::qWaitFor([this] { return qty->hasFocus(); });
     }
-    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
 };
 
 // One notch of the mouse wheel up over the widget's centre.

@@ -56,8 +56,7 @@ using EndToEnd::clickIndicator;
 using EndToEnd::focusRequest;
 using EndToEnd::valueEvent;
 
-struct RipScreen {
-    EndToEnd::RuntimeSession session;
+struct RipScreen : EndToEnd::RuntimeSession {
     WCheckBox* paid = nullptr;
     WButtonGroup* go = nullptr;
     WButtonGroup* plain = nullptr;
@@ -66,7 +65,7 @@ struct RipScreen {
 
     bool start()
     {
-        if (!EndToEnd::startProgram(session.runtime, program, QStringLiteral("Rip window")))
+        if (!RuntimeSession::start(program, QStringLiteral("Rip window")))
             return false;
         paid = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
         go = EndToEnd::widget<WButtonGroup>(QStringLiteral("w_FormField_go"));
@@ -79,8 +78,6 @@ struct RipScreen {
     {
         return group->findChild<WRadioButton*>(group->objectName() + QLatin1Char('_') + label);
     }
-    QString events() { return EndToEnd::nextEvents(session.runtime); }
-    bool quiet() { return EndToEnd::nextEvents(session.runtime, 300).isEmpty(); }
 };
 
 } // namespace
@@ -97,7 +94,7 @@ private slots:
         QVERIFY(s.start());
         QTest::mouseClick(s.save, Qt::LeftButton);
         QCOMPARE(s.events(), action(41));
-        s.session.answer("om 2{{un 0{{focus \"21\"}}}}\n");
+        s.answer("om 2{{un 0{{focus \"21\"}}}}\n");
         QTest::mouseClick(s.open, Qt::LeftButton);
         QCOMPARE(s.events(), action(42));
     }
@@ -107,7 +104,7 @@ private slots:
     {
         RipScreen s;
         QVERIFY(s.start());
-        s.session.answer("om 2{{un 0{{currentWindow \"60\"}}}}\n");
+        s.answer("om 2{{un 0{{currentWindow \"60\"}}}}\n");
         s.save->click();
         s.open->click();
         QVERIFY(s.quiet());
@@ -123,11 +120,11 @@ private slots:
         clickIndicator(s.paid);
         QVERIFY(s.paid->isChecked());
         QCOMPARE(s.events(), valueEvent(21, "F5") + action(43));
-        s.session.answer("om 2{{un 21{{value \"F5\"}}}{un 0{{focus \"21\"}}}}\n");
+        s.answer("om 2{{un 21{{value \"F5\"}}}{un 0{{focus \"21\"}}}}\n");
         clickIndicator(s.paid);
         QCOMPARE(s.events(), valueEvent(21, "NoSave") + action(44));
         // A value from the runtime performs nothing.
-        s.session.answer("om 3{{un 21{{value \"F5\"}}}}\n");
+        s.answer("om 3{{un 21{{value \"F5\"}}}}\n");
         QVERIFY(s.paid->isChecked());
         QVERIFY(s.quiet());
     }
@@ -142,12 +139,12 @@ private slots:
         QVERIFY(s.start());
         clickIndicator(s.button(s.go, QStringLiteral("Last")));
         QCOMPARE(s.events(), focusRequest(23) + action(46));
-        s.session.answer("om 2{{un 0{{focus \"23\"}}}}\n");
+        s.answer("om 2{{un 0{{focus \"23\"}}}}\n");
         clickIndicator(s.button(s.go, QStringLiteral("None")));
         QVERIFY(s.quiet());
         clickIndicator(s.button(s.go, QStringLiteral("First")));
         QCOMPARE(s.events(), action(45));
-        s.session.answer("om 3{{un 23{{value \"FIRST\"}}}{un 0{{focus \"23\"}}}}\n");
+        s.answer("om 3{{un 23{{value \"FIRST\"}}}{un 0{{focus \"23\"}}}}\n");
         clickIndicator(s.button(s.plain, QStringLiteral("Last")));
         QCOMPARE(s.events(), focusRequest(25));
     }

@@ -44,29 +44,20 @@ QString keyEvent(char const* key)
 
 // The session on its traditional screen, the runtime's current field (14)
 // holding the keyboard focus.
-struct Session {
+struct Session : EndToEnd::RuntimeSession {
     // Pictures are nowhere but with the runtime.
     QTemporaryDir folder;
-    TcpRuntime runtime;
     QLineEdit* code = nullptr;
     WToolButton* otherButton = nullptr;
 
     bool start()
     {
         RuntimeFileTransfer::isolatePictures(QDir(folder.path()));
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(program());
-        if (!EndToEnd::activeWindow(QStringLiteral("Rip window")))
+        if (!RuntimeSession::start(program(), QStringLiteral("Rip window")))
             return false;
         code = widget<QLineEdit>(QStringLiteral("w_FormField_code_FIELD"));
         otherButton = widget<WToolButton>(QStringLiteral("w_FormField_other_BUTTON"));
         return code && otherButton && waitForFocus(code);
-    }
-    ~Session()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 };
 
@@ -86,7 +77,7 @@ private slots:
         s.code->end(false);
         QTest::keyClicks(s.code, QStringLiteral("9"));
         QTest::keyClick(s.code, Qt::Key_Down, Qt::AltModifier);
-        QCOMPARE(EndToEnd::nextEvents(s.runtime),
+        QCOMPARE(s.events(),
                  QStringLiteral("{ConfigureEvent 0{{idRef \"14\"}{value \"A19\"}{cursor \"3\"}{cursor2 \"3\"}}{}}")
                      + keyEvent("F5"));
     }
@@ -99,14 +90,14 @@ private slots:
         Session s;
         QVERIFY(s.start());
         QTest::mouseClick(s.otherButton, Qt::LeftButton);
-        QString const request = EndToEnd::nextEvents(s.runtime);
+        QString const request = s.events();
         QVERIFY2(request.startsWith(QStringLiteral("{ConfigureEvent 0{{idRef \"24\"}{cursor ")), qPrintable(request));
         QVERIFY2(!request.contains(QStringLiteral("KeyEvent")), qPrintable(request));
 
         s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
         QLineEdit* other = widget<QLineEdit>(QStringLiteral("w_FormField_other_FIELD"));
         QVERIFY(waitForFocus(other));
-        QString const key = EndToEnd::nextEvents(s.runtime);
+        QString const key = s.events();
         QVERIFY2(key.endsWith(keyEvent("F7")), qPrintable(key));
         QVERIFY2(!key.contains(QStringLiteral("idRef \"14\"")), qPrintable(key));
     }
@@ -142,7 +133,7 @@ private slots:
         // Clicks perform actions, which send nothing of the fields.
         QTest::mouseClick(save, Qt::LeftButton);
         QTest::mouseClick(logo, Qt::LeftButton);
-        QCOMPARE(EndToEnd::nextEvents(s.runtime, 300), QString());
+        QCOMPARE(s.events(300), QString());
         s.runtime.send("om 2{{un 34{{value \"*\"}}}}\n");
         QTRY_VERIFY(!save->isEnabled());
         QCOMPARE(save->text(), QStringLiteral("Save"));

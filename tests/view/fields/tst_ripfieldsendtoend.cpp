@@ -47,8 +47,7 @@ using EndToEnd::clickIndicator;
 using EndToEnd::focusRequest;
 using EndToEnd::valueEvent;
 
-struct RipScreen {
-    TcpRuntime runtime;
+struct RipScreen : EndToEnd::RuntimeSession {
     WCheckBox* paid = nullptr;
     WButtonGroup* fruit = nullptr;
     WComboBox* size = nullptr;
@@ -56,10 +55,7 @@ struct RipScreen {
 
     bool start()
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(program);
-        if (!EndToEnd::activeWindow(QStringLiteral("Rip window")))
+        if (!RuntimeSession::start(program, QStringLiteral("Rip window")))
             return false;
         paid = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
         fruit = EndToEnd::widget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
@@ -70,15 +66,6 @@ struct RipScreen {
     WRadioButton* button(QString const& label) const
     {
         return fruit->findChild<WRadioButton*>(QStringLiteral("w_FormField_fruit_") + label);
-    }
-    // The runtime makes a field current.
-    void focus(int id) { QVERIFY(EndToEnd::sendApplied(runtime, "om 2{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n")); }
-    QString events() { return EndToEnd::nextEvents(runtime); }
-    bool quiet() { return EndToEnd::nextEvents(runtime, 300).isEmpty(); }
-    ~RipScreen()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 };
 

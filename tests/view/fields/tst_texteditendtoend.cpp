@@ -40,17 +40,13 @@ QByteArray program(bool actions = false)
            "}}}}" + dialog + "}}}}}\n";
 }
 
-struct Session {
-    TcpRuntime runtime;
+struct Session : EndToEnd::RuntimeSession {
     WTextEdit* note = nullptr;
     WTextEdit* rich = nullptr;
 
     bool start(bool actions = false)
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(program(actions));
-        if (!EndToEnd::activeWindow(QStringLiteral("Texts window")))
+        if (!RuntimeSession::start(program(actions), QStringLiteral("Texts window")))
             return false;
         note = widget<WTextEdit>("w_FormField_note");
         rich = widget<WTextEdit>("w_FormField_rich");
@@ -62,11 +58,6 @@ struct Session {
         QTextCursor cursor(rich->document());
         cursor.setPosition(position);
         return rich->cursorRect(cursor).center() + QPoint(1, 0);
-    }
-    ~Session()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 };
 
@@ -84,7 +75,7 @@ private slots:
         QVERIFY(s.start(true));
         s.runtime.send("om 2{{un 0{{focus \"23\"}}}}\n");
         QVERIFY(EndToEnd::waitForFocus(s.rich));
-        View* const view = CFEAui::getSessions().first()->getView();
+        View* const view = s.view();
         Shared<NLocalAction> const bold = view->getLocalActionManager()->getAction(QStringLiteral("richtextbold"));
         QVERIFY(bold);
         QTRY_VERIFY(bold->getAUIActive());
@@ -96,7 +87,7 @@ private slots:
         s.rich->setTextCursor(cursor);
         QTest::keyClick(s.rich, Qt::Key_B, Qt::ControlModifier);
         QVERIFY(s.rich->textCursor().charFormat().fontWeight() == QFont::Bold);
-        QString const touched = EndToEnd::nextEvents(s.runtime);
+        QString const touched = s.events();
         QVERIFY2(touched.endsWith(QStringLiteral("{ActionEvent 0{{idRef \"41\"}}{}}")), qPrintable(touched));
         QTRY_VERIFY(bold->getAUI_Checked());
         // The plain part after it is not bold.
@@ -115,7 +106,7 @@ private slots:
         QVERIFY(s.start(true));
         QTest::keyClick(s.note, Qt::Key_Return);
         QCOMPARE(s.note->toPlainText(), QStringLiteral("\n"));
-        QString const touched = EndToEnd::nextEvents(s.runtime);
+        QString const touched = s.events();
         QVERIFY2(touched.endsWith(QStringLiteral("{ActionEvent 0{{idRef \"41\"}}{}}")), qPrintable(touched));
     }
 
@@ -139,7 +130,7 @@ private slots:
         QString const html = s.rich->text();
         int const at = html.indexOf(QLatin1String("two</"));
         QVERIFY(at > 0);
-        QCOMPARE(EndToEnd::nextEvents(s.runtime),
+        QCOMPARE(s.events(),
                  QStringLiteral("{ConfigureEvent 0{{idRef \"21\"}{value \"ab\\ncd\"}{cursor \"5\"}{cursor2 \"5\"}}{}}"
                                 "{ConfigureEvent 0{{idRef \"23\"}{cursor \"%1\"}{cursor2 \"%1\"}}{}}")
                      .arg(at));
@@ -165,7 +156,7 @@ private slots:
         QString const typed = s.rich->text();
         int const end = typed.indexOf(QLatin1String("</p>"));
         QVERIFY(typed.mid(end - 10, 10).endsWith(QLatin1String("&#252;ber")));
-        QString const events = EndToEnd::nextEvents(s.runtime);
+        QString const events = s.events();
         QVERIFY2(events.startsWith(QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{value \"%1\"}{cursor \"%2\"}"
                                                   "{cursor2 \"%2\"}}{}}")
                                        .arg(ControllerUI::prepareString(typed))

@@ -128,7 +128,7 @@ QString calls(WWebContainer* container)
 struct ComponentSession {
     explicit ComponentSession(QByteArray const& componentType)
     {
-        if (EndToEnd::startProgram(s.runtime, program(componentType), QStringLiteral("Web window")))
+        if (s.start(program(componentType), QStringLiteral("Web window")))
             page = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_probe"));
     }
     QStringList logged() const { return log.texts(LogMessage::WebContainer); }
@@ -328,7 +328,7 @@ private slots:
     void pagesAndCookies()
     {
         EndToEnd::RuntimeSession s;
-        QVERIFY(EndToEnd::startProgram(s.runtime, BrowserProgram, QStringLiteral("Browser window")));
+        QVERIFY(s.start(BrowserProgram, QStringLiteral("Browser window")));
         auto* one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
         auto* two = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_two"));
         QVERIFY(one && two);
@@ -354,7 +354,7 @@ private slots:
     void download()
     {
         EndToEnd::RuntimeSession s;
-        QVERIFY(EndToEnd::startProgram(s.runtime, BrowserProgram, QStringLiteral("Browser window")));
+        QVERIFY(s.start(BrowserProgram, QStringLiteral("Browser window")));
         auto* one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
         QVERIFY(one);
         QString const target = m_Dir.filePath(QStringLiteral("saved.bin"));
@@ -402,7 +402,7 @@ private slots:
     {
         QFETCH(QByteArray, removal);
         EndToEnd::RuntimeSession s;
-        QVERIFY(EndToEnd::startProgram(s.runtime, BrowserProgram, QStringLiteral("Browser window")));
+        QVERIFY(s.start(BrowserProgram, QStringLiteral("Browser window")));
         QPointer<WWebContainer> const one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
         QVERIFY(one);
         QString const target = m_Dir.filePath(QStringLiteral("never.bin"));

@@ -146,17 +146,15 @@ private slots:
             QCOMPARE(code, 0);
             return;
         }
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(traditional ? traditionalProgram() : modernProgram());
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.connect());
+        s.runtime.send(traditional ? traditionalProgram() : modernProgram());
 
         KeptPictures pictures;
         if (traditional)
             checkTraditional(pictures);
         else
             checkModern(pictures);
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 
 private:

@@ -45,7 +45,7 @@ private slots:
             return;
         }
         EndToEnd::RuntimeSession session;
-        QWidget* window = EndToEnd::startProgram(session.runtime, Program, QStringLiteral("Closing window"));
+        QWidget* window = session.start(Program, QStringLiteral("Closing window"));
         QVERIFY(window);
         QTRY_VERIFY(window->isActiveWindow());
 

@@ -65,16 +65,14 @@ private slots:
             QCOMPARE(code, 0);
             return;
         }
-        TcpRuntime runtime;
-        QVERIFY(EndToEnd::connectTrustedRuntime(runtime));
-        runtime.send(program(traditional));
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.connect());
+        s.runtime.send(program(traditional));
 
         if (traditional)
             checkTraditional();
         else
             checkModern();
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 
 private:
