@@ -18,7 +18,7 @@
 // The context menu of actions: which of the session's actions it offers,
 // in which order and how, and how it takes over an editor's Paste and Cut.
 
-namespace {
+namespace actioncontextmenu {
 
 // Window 1 (form 2 with field 6) and dialog 5 with the actions given.
 struct MenuProgram {
@@ -58,8 +58,6 @@ QString action(int id, QString const& name, QString const& more)
         .arg(id)
         .arg(name, name.toUpper(), more);
 }
-
-} // namespace
 
 class TestActionContextMenu : public QObject {
     Q_OBJECT
@@ -157,8 +155,6 @@ private slots:
     }
 };
 
-namespace {
-
 // A translation in which "Paste" and "Cut" are German.
 class GermanWords : public QTranslator {
 public:
@@ -174,8 +170,6 @@ public:
         return QString();
     }
 };
-
-} // namespace
 
 // With a translation installed, the entries are found by the translated
 // words, in any letter case and with the mnemonic marker.
@@ -205,4 +199,7 @@ private slots:
 
 ZEL_TEST(TestActionContextMenu);
 ZEL_TEST(TestTranslatedContextMenu);
+
+} // namespace actioncontextmenu
+
 #include "tst_actioncontextmenu.moc"

@@ -11,7 +11,7 @@
 // The Action node with and without its button, and the ActionDefault lists
 // of forms and of the program.
 
-namespace {
+namespace actionnodes {
 
 QString defaults(int id, QString const& names)
 {
@@ -24,8 +24,6 @@ QString defaults(int id, QString const& names)
     }
     return QStringLiteral("{ActionDefaultList %1 {} {%2}}").arg(id).arg(children);
 }
-
-} // namespace
 
 class TestActionNodes : public QObject {
     Q_OBJECT
@@ -108,4 +106,7 @@ private slots:
 };
 
 ZEL_TEST(TestActionNodes);
+
+} // namespace actionnodes
+
 #include "tst_actionnodes.moc"

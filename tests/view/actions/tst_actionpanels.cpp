@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace actionpanels {
 
 bool const s_settingsRedirected = redirectSettings();
 
@@ -94,8 +94,6 @@ struct PanelSession {
         return QTest::qWaitForWindowExposed(mainWindow());
     }
 };
-
-} // namespace
 
 // Action panels of a window: which buttons they show and in what order,
 // their look from the owner's styles, the user's stored position, the
@@ -683,4 +681,7 @@ private slots:
 
 ZEL_TEST(TestActionPanels);
 ZEL_TEST(TestActionPanelScrolling);
+
+} // namespace actionpanels
+
 #include "tst_actionpanels.moc"

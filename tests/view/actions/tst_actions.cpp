@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+namespace actions {
 
 bool const s_settingsRedirected = redirectSettings();
 
@@ -72,8 +72,6 @@ QKeyEvent keyPress(int key, Qt::KeyboardModifiers modifiers, QString const& text
 {
     return QKeyEvent(QEvent::KeyPress, key, modifiers, text);
 }
-
-} // namespace
 
 // The action core: key names, the registry's lookups and conflict rules,
 // the update cycle of default views and action views, and the action
@@ -407,4 +405,7 @@ private slots:
 };
 
 ZEL_TEST(TestActions);
+
+} // namespace actions
+
 #include "tst_actions.moc"

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+namespace actionsendtoend {
 
 using EndToEnd::nextEvents;
 using EndToEnd::widget;
@@ -29,8 +29,6 @@ QByteArray const Program =
     "{Action 41{{name \"save\"}{text \"Save\"}{acceleratorName \"F5\"}{active \"1\"}}{}}"
     "{Action 42{{name \"print\"}{active \"1\"}}{}}"
     "}}}}}}}\n";
-
-} // namespace
 
 // A runtime on 127.0.0.1 runs a window offscreen; keys and clicks reach it
 // as the exact action events.
@@ -74,4 +72,7 @@ private slots:
 };
 
 ZEL_TEST(TestActionsEndToEnd);
+
+} // namespace actionsendtoend
+
 #include "tst_actionsendtoend.moc"

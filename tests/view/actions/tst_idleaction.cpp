@@ -13,7 +13,7 @@
 // The idle action: when its count runs, what restarts it, and what its
 // firing sends.
 
-namespace {
+namespace idleaction {
 
 // Window 1 with dialog 2 holding idle action 3.
 struct IdleProgram {
@@ -42,8 +42,6 @@ struct IdleProgram {
     }
     QWidget* mainWindow() const { return program.session.root()->getMainWindow(); }
 };
-
-} // namespace
 
 class TestIdleAction : public QObject {
     Q_OBJECT
@@ -161,4 +159,7 @@ private slots:
 };
 
 ZEL_TEST(TestIdleAction);
+
+} // namespace idleaction
+
 #include "tst_idleaction.moc"

@@ -15,7 +15,7 @@
 // the focus context, what performing them does, their keys and defaults,
 // and the views that show them.
 
-namespace {
+namespace localactions {
 
 // What the tables and screen arrays were asked to do.
 QStringList& rowCalls()
@@ -92,8 +92,6 @@ struct ActionProgram {
 };
 
 QStringList const rowNames{"firstrow", "prevpage", "prevrow", "nextrow", "nextpage", "lastrow", "selectall"};
-
-} // namespace
 
 class TestLocalActions : public QObject {
     Q_OBJECT
@@ -438,4 +436,7 @@ private slots:
 };
 
 ZEL_TEST(TestLocalActions);
+
+} // namespace localactions
+
 #include "tst_localactions.moc"

@@ -18,7 +18,7 @@
 // client's paste action, the first change of a touched dialog, the idle
 // action.
 
-namespace {
+namespace localactionsendtoend {
 
 using EndToEnd::widget;
 
@@ -81,8 +81,6 @@ QAction* entry(QMenu* menu, QString const& word)
     return nullptr;
 }
 
-} // namespace
-
 class TestLocalActionsEndToEnd : public QObject {
     Q_OBJECT
 private slots:
@@ -141,4 +139,7 @@ private slots:
 };
 
 ZEL_TEST(TestLocalActionsEndToEnd);
+
+} // namespace localactionsendtoend
+
 #include "tst_localactionsendtoend.moc"

@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace menusendtoend {
 
 using EndToEnd::activeWindow;
 using EndToEnd::nextEvents;
@@ -175,8 +175,6 @@ bool answersNextBatch(Session& session)
     }
     return false;
 }
-
-} // namespace
 
 // Menus of every kind driven by a runtime on 127.0.0.1: what the user sees
 // and the exact events the runtime receives.
@@ -665,4 +663,7 @@ private slots:
 };
 
 ZEL_TEST(TestMenusEndToEnd);
+
+} // namespace menusendtoend
+
 #include "tst_menusendtoend.moc"

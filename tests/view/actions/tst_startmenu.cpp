@@ -18,7 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-namespace {
+namespace startmenu {
 
 QString styles(QString const& extraStartMenuPairs = QString())
 {
@@ -93,8 +93,6 @@ QStringList topTexts(QTreeWidget* tree)
 {
     return childTexts(tree->invisibleRootItem());
 }
-
-} // namespace
 
 class TestStartMenu : public QObject {
     Q_OBJECT
@@ -376,4 +374,7 @@ private slots:
 };
 
 ZEL_TEST(TestStartMenu);
+
+} // namespace startmenu
+
 #include "tst_startmenu.moc"

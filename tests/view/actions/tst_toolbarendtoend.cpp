@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QToolBar>
 
-namespace {
+namespace toolbarendtoend {
 
 using EndToEnd::activeWindow;
 using EndToEnd::nextEvents;
@@ -27,8 +27,6 @@ QByteArray const Program =
     "{Dialog 30{{active \"1\"}}{{Action 31{{name \"save\"}{active \"1\"}}{}}"
     "{Action 32{{name \"send\"}{active \"1\"}}{}}}}"
     "}}}}}\n";
-
-} // namespace
 
 // A runtime on 127.0.0.1 shows a tool bar in the whole client; clicks on
 // its buttons come back as the runtime's action events.
@@ -70,4 +68,7 @@ private slots:
 };
 
 ZEL_TEST(TestToolBarEndToEnd);
+
+} // namespace toolbarendtoend
+
 #include "tst_toolbarendtoend.moc"

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace toolbars {
 
 bool const s_settingsRedirected = redirectSettings();
 
@@ -94,8 +94,6 @@ QPixmap picture(int width, int height)
     pixmap.fill(Qt::red);
     return pixmap;
 }
-
-} // namespace
 
 // Tool bars of a program: one per owner window, their buttons, texts,
 // pictures and states, and the "Enable Text" switch of the owner whose menu
@@ -423,4 +421,7 @@ private slots:
 };
 
 ZEL_TEST(TestToolBars);
+
+} // namespace toolbars
+
 #include "tst_toolbars.moc"

@@ -15,7 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace topmenu {
 
 struct WaitingConnection : FakeConnection {
     bool canSend() const override { return true; }
@@ -78,8 +78,6 @@ QString items(QMenuBar* bar, int index)
     auto* menu = qobject_cast<WTopMenuGroup*>(bar->actions().value(index) ? bar->actions().at(index)->menu() : nullptr);
     return menu ? menu->property("items").toString() : QStringLiteral("<no menu>");
 }
-
-} // namespace
 
 class TestTopMenu : public QObject {
     Q_OBJECT
@@ -214,4 +212,7 @@ private slots:
 };
 
 ZEL_TEST(TestTopMenu);
+
+} // namespace topmenu
+
 #include "tst_topmenu.moc"

@@ -9,7 +9,7 @@
 #include <QMenuBar>
 #include <QTest>
 
-namespace {
+namespace topmenusendtoend {
 
 using EndToEnd::activeWindow;
 using EndToEnd::nextEvents;
@@ -29,8 +29,6 @@ QByteArray const Program =
     "{Form 11{{name \"f\"}}{{Grid 12{}{}}}}"
     "{Dialog 30{{active \"1\"}}{{Action 31{{name \"save\"}{active \"1\"}}{}}}}"
     "}}}}}\n";
-
-} // namespace
 
 // A runtime on 127.0.0.1 shows a top menu and a docked start menu: choosing
 // their commands reaches it as the exact action events.
@@ -69,4 +67,7 @@ private slots:
 };
 
 ZEL_TEST(TestTopMenusEndToEnd);
+
+} // namespace topmenusendtoend
+
 #include "tst_topmenusendtoend.moc"

@@ -11,7 +11,7 @@
 // on 127.0.0.1: the runtime gets the value, then the key of the client's
 // "nextfield" action.
 
-namespace {
+namespace autonextendtoend {
 
 // Field 21 (current) is a plain Edit; 23 takes 3 characters, 25 has the
 // picture "##", 27 is a TimeEdit, 29 takes 3 characters in a query; all
@@ -45,8 +45,6 @@ QString allEvents(TcpRuntime& runtime)
         events += more;
     return events;
 }
-
-} // namespace
 
 class TestAutoNextEndToEnd : public QObject {
     Q_OBJECT
@@ -92,4 +90,7 @@ private slots:
 };
 
 ZEL_TEST(TestAutoNextEndToEnd);
+
+} // namespace autonextendtoend
+
 #include "tst_autonextendtoend.moc"

@@ -19,7 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace button {
 
 // One Button (id 4) on the grid of form "f" in window "w"; the styles are
 // rows of styleList. Pictures are looked for in a private images folder.
@@ -88,8 +88,6 @@ void writeSvg(QString const& path, QSize const& size)
                    .arg(size.height())
                    .toUtf8());
 }
-
-} // namespace
 
 // Button nodes with their real widgets, in a parsed program.
 class TestButton : public QObject {
@@ -441,4 +439,7 @@ private slots:
 };
 
 ZEL_TEST(TestButton);
+
+} // namespace button
+
 #include "tst_button.moc"

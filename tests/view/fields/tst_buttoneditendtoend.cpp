@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace buttoneditendtoend {
 
 using EndToEnd::waitForFocus;
 
@@ -55,8 +55,6 @@ QPoint buttonCentre(WButtonEdit* field)
 {
     return field->button()->rect().center();
 }
-
-} // namespace
 
 // A runtime on 127.0.0.1 shows a ButtonEdit field in the whole client,
 // offscreen; the tests type and press into the real widgets and read what
@@ -313,4 +311,7 @@ private slots:
 };
 
 ZEL_TEST(TestButtonEditEndToEnd);
+
+} // namespace buttoneditendtoend
+
 #include "tst_buttoneditendtoend.moc"

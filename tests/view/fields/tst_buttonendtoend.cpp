@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace buttonendtoend {
 
 using EndToEnd::activeWindow;
 using EndToEnd::nextEvents;
@@ -25,8 +25,6 @@ QByteArray const Program =
     "{Button 14{{name \"save\"}{text \"Save\"}{comment \"Stores the row\"}{image \"pics/save.png\"}{posY \"0\"}}{}}"
     "{Button 15{{name \"print\"}{text \"Print\"}{image \"pics/print.png\"}{posY \"1\"}}{}}"
     "}}}}}}}}}\n";
-
-} // namespace
 
 // A runtime on 127.0.0.1 shows Buttons in the whole client on a private X
 // display; their pictures come by the runtime's file transfer.
@@ -78,4 +76,7 @@ private slots:
 };
 
 ZEL_TEST(TestButtonEndToEnd);
+
+} // namespace buttonendtoend
+
 #include "tst_buttonendtoend.moc"

@@ -14,7 +14,7 @@
 #include <QPropertyAnimation>
 #include <QTest>
 
-namespace {
+namespace canvas {
 
 // A canvas (node 4, named as the attributes say) on a grid of a form in
 // window "w", holding the shapes given.
@@ -111,8 +111,6 @@ QString someArea(QString const& tag)
         return QStringLiteral("{startX \"100\"}{startY \"900\"}{diameter \"300\"}{extentDegrees \"360\"}");
     return QStringLiteral("{startX \"100\"}{startY \"100\"}{endX \"500\"}{endY \"500\"}");
 }
-
-} // namespace
 
 // The canvas node and its shapes on a real View: geometry in canvas units,
 // colours, styles, moves, and the 4GL export.
@@ -503,4 +501,7 @@ private slots:
 };
 
 ZEL_TEST(TestCanvas);
+
+} // namespace canvas
+
 #include "tst_canvas.moc"

@@ -8,7 +8,7 @@
 #include <QGraphicsItem>
 #include <QTest>
 
-namespace {
+namespace canvasendtoend {
 
 // A window whose form holds a canvas (14): a circle (21) with keys for
 // both buttons, a rectangle (22) without keys lying on it, a text (23)
@@ -35,8 +35,6 @@ QString key(int id, QString const& name)
 {
     return QStringLiteral("{KeyEvent 0{{idRef \"%1\"}{keyName \"%2\"}}{}}").arg(id).arg(name);
 }
-
-} // namespace
 
 // A runtime on 127.0.0.1 draws a canvas in the whole client; clicks on its
 // shapes reach the runtime as the shapes' keys, naming the shape.
@@ -116,4 +114,7 @@ private slots:
 };
 
 ZEL_TEST(TestCanvasEndToEnd);
+
+} // namespace canvasendtoend
+
 #include "tst_canvasendtoend.moc"

@@ -8,7 +8,7 @@
 // CheckBox fields: the runtime's value shown as a check state, the user's
 // clicks and keys turned into the runtime's values.
 
-namespace {
+namespace checkboxfield {
 
 QString checkBox(QString const& attributes = QString())
 {
@@ -24,8 +24,6 @@ WCheckBox* box(ChoiceForm const& form)
 {
     return qobject_cast<WCheckBox*>(form.widget());
 }
-
-} // namespace
 
 class TestCheckBoxField : public QObject {
     Q_OBJECT
@@ -164,5 +162,7 @@ private slots:
 };
 
 ZEL_TEST(TestCheckBoxField);
+
+} // namespace checkboxfield
 
 #include "tst_checkboxfield.moc"

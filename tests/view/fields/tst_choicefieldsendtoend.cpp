@@ -12,7 +12,7 @@
 // CheckBox and RadioGroup fields against a runtime on 127.0.0.1: what the
 // user's clicks and keys put on the wire, compared as the runtime reads it.
 
-namespace {
+namespace choicefieldsendtoend {
 
 // Field 21: a nullable check box showing the third state; field 23: a
 // check box of a Construct field whose checked value is the null value;
@@ -69,8 +69,6 @@ struct Choices : EndToEnd::RuntimeSession {
         return fruit->findChild<WRadioButton*>(QStringLiteral("w_FormField_fruit_") + label);
     }
 };
-
-} // namespace
 
 class TestChoiceFieldsEndToEnd : public QObject {
     Q_OBJECT
@@ -142,5 +140,7 @@ private slots:
 };
 
 ZEL_TEST(TestChoiceFieldsEndToEnd);
+
+} // namespace choicefieldsendtoend
 
 #include "tst_choicefieldsendtoend.moc"

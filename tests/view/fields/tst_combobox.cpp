@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
+namespace combobox {
 
 // One ComboBox field (FormField 4, ComboBox 5) in window "w", its items
 // given as (id, name, text) with a null name for "no name".
@@ -71,8 +71,6 @@ struct ComboProgram {
 QList<ComboProgram::Item> const fruit{{10, QStringLiteral("a"), QStringLiteral("Apple")},
                                       {11, QStringLiteral("b"), QStringLiteral("Banana")},
                                       {12, QStringLiteral("c"), QStringLiteral("Cherry")}};
-
-} // namespace
 
 class TestComboBox : public QObject {
     Q_OBJECT
@@ -331,4 +329,7 @@ private slots:
 };
 
 ZEL_TEST(TestComboBox);
+
+} // namespace combobox
+
 #include "tst_combobox.moc"

@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-namespace {
+namespace comboboxendtoend {
 
 using EndToEnd::activeWindow;
 using EndToEnd::nextEvents;
@@ -61,8 +61,6 @@ void type(WComboBox* box, QString const& keys)
             QTest::keyClicks(target, QString(key));
     }
 }
-
-} // namespace
 
 // A runtime on 127.0.0.1 shows a ComboBox field in the whole client on a
 // private X display; what the user picks reaches the runtime at once.
@@ -180,4 +178,7 @@ private slots:
 };
 
 ZEL_TEST(TestComboBoxEndToEnd);
+
+} // namespace comboboxendtoend
+
 #include "tst_comboboxendtoend.moc"

@@ -12,7 +12,7 @@
 #include <QFontMetrics>
 #include <QTest>
 
-namespace {
+namespace dateedit {
 
 // One DateEdit field (FormField 4, DateEdit 5) in window "w", in an input
 // dialog that asks for its changes at once.
@@ -49,8 +49,6 @@ struct DateProgram {
 
     FormProgram program;
 };
-
-} // namespace
 
 class TestDateEdit : public QObject {
     Q_OBJECT
@@ -219,4 +217,7 @@ private slots:
 };
 
 ZEL_TEST(TestDateEdit);
+
+} // namespace dateedit
+
 #include "tst_dateedit.moc"

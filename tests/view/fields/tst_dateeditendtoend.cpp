@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-namespace {
+namespace dateeditendtoend {
 
 using EndToEnd::activeWindow;
 using EndToEnd::nextEvents;
@@ -77,8 +77,6 @@ QString changeTo(QString const& value)
     // The chosen day is selected whole, the cursor at its end.
     return QStringLiteral("{ConfigureEvent 0{{idRef \"14\"}{value \"%1\"}{cursor \"10\"}}{}}").arg(value);
 }
-
-} // namespace
 
 // A runtime on 127.0.0.1 shows DateEdit fields in the whole client on a
 // private X display; the calendar's choices reach the runtime at once.
@@ -189,4 +187,7 @@ private slots:
 };
 
 ZEL_TEST(TestDateEditEndToEnd);
+
+} // namespace dateeditendtoend
+
 #include "tst_dateeditendtoend.moc"

@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-namespace {
+namespace dateintervallist {
 
 const QDate TODAY(2024, 1, 15);
 
@@ -39,8 +39,6 @@ QDate day(int d, int m = 1)
 {
     return QDate(2024, m, d);
 }
-
-} // namespace
 
 class TestDateIntervalList : public QObject {
     Q_OBJECT
@@ -179,4 +177,7 @@ private slots:
 };
 
 ZEL_TEST(TestDateIntervalList);
+
+} // namespace dateintervallist
+
 #include "tst_dateintervallist.moc"

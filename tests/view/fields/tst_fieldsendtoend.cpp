@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
+namespace fieldsendtoend {
 
 using EndToEnd::widget;
 
@@ -69,8 +69,6 @@ struct Session : EndToEnd::RuntimeSession {
         return date && name && code && state && EndToEnd::waitForFocus(date);
     }
 };
-
-} // namespace
 
 class TestFieldsEndToEnd : public QObject {
     Q_OBJECT
@@ -173,4 +171,7 @@ private slots:
 };
 
 ZEL_TEST(TestFieldsEndToEnd);
+
+} // namespace fieldsendtoend
+
 #include "tst_fieldsendtoend.moc"

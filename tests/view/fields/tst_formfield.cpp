@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
+namespace formfield {
 
 // An adapter that records the item calls of its field.
 class ItemAdapter : public FWidget {
@@ -74,8 +74,6 @@ struct Fields : SessionFixture {
         return connection.m_batches.isEmpty() ? QString() : connection.m_batches.takeFirst();
     }
 };
-
-} // namespace
 
 class TestFormField : public QObject {
     Q_OBJECT
@@ -403,4 +401,7 @@ private slots:
 };
 
 ZEL_TEST(TestFormField);
+
+} // namespace formfield
+
 #include "tst_formfield.moc"

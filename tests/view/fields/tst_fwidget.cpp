@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace fwidget {
 
 // A line edit that records the context menus it is asked for instead of
 // opening them.
@@ -178,8 +178,6 @@ QString editorState(FWidget const* adapter)
         .arg(edit->toolTip())
         .arg(int(adapter->isConstructFlag()));
 }
-
-} // namespace
 
 class TestFWidget : public QObject {
     Q_OBJECT
@@ -698,4 +696,7 @@ private slots:
 };
 
 ZEL_TEST(TestFWidget);
+
+} // namespace fwidget
+
 #include "tst_fwidget.moc"

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QtEndian>
 
-namespace {
+namespace imageendtoend {
 
 using EndToEnd::activeWindow;
 using EndToEnd::nextEvents;
@@ -33,8 +33,6 @@ QByteArray const Program =
     "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{}}"
     "{Action 32{{name \"drag\"}{active \"1\"}{defaultView \"no\"}}{}}}}"
     "}}}}}\n";
-
-} // namespace
 
 // A runtime on 127.0.0.1 names a picture of an Image field that the client
 // does not have: the client asks for it by file transfer and shows it.
@@ -80,4 +78,7 @@ private slots:
 };
 
 ZEL_TEST(TestImageEndToEnd);
+
+} // namespace imageendtoend
+
 #include "tst_imageendtoend.moc"

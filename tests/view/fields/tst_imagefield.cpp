@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace imagefield {
 
 // Picture files in a temporary folder, named by their absolute paths.
 struct Pictures {
@@ -78,8 +78,6 @@ QRect redArea(QWidget* widget)
                 area |= QRect(x, y, 1, 1);
     return area;
 }
-
-} // namespace
 
 class TestImageField : public QObject {
     Q_OBJECT
@@ -250,4 +248,7 @@ private slots:
 };
 
 ZEL_TEST(TestImageField);
+
+} // namespace imagefield
+
 #include "tst_imagefield.moc"

@@ -15,7 +15,7 @@
 #include <QFontMetrics>
 #include <QTest>
 
-namespace {
+namespace numberfields {
 
 // One field (FormField 4, its decoration 5) in window "w", on-change in an
 // Input dialog, and a second field (6) that holds the runtime's focus.
@@ -63,8 +63,6 @@ QString value(QString const& text)
 {
     return QStringLiteral("{ConfigureEvent 0{{idRef \"4\"}{value \"%1\"}}{}}").arg(text);
 }
-
-} // namespace
 
 class TestNumberFields : public QObject {
     Q_OBJECT
@@ -274,4 +272,7 @@ private slots:
 };
 
 ZEL_TEST(TestNumberFields);
+
+} // namespace numberfields
+
 #include "tst_numberfields.moc"

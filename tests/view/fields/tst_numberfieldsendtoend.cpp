@@ -16,7 +16,7 @@
 // 127.0.0.1: what the user's keys and wheel put on the wire, and what the
 // runtime's values show.
 
-namespace {
+namespace numberfieldsendtoend {
 
 using EndToEnd::widget;
 
@@ -79,8 +79,6 @@ void wheelUp(QWidget* widget)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
-
-} // namespace
 
 class TestNumberFieldsEndToEnd : public QObject {
     Q_OBJECT
@@ -246,4 +244,7 @@ private slots:
 };
 
 ZEL_TEST(TestNumberFieldsEndToEnd);
+
+} // namespace numberfieldsendtoend
+
 #include "tst_numberfieldsendtoend.moc"

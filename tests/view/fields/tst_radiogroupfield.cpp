@@ -10,7 +10,7 @@
 // RadioGroup fields: a button per item, the runtime's value shown, the
 // user's choice (clicks, arrows, type-ahead, clearing) sent back.
 
-namespace {
+namespace radiogroupfield {
 
 // Items 50, 51 ... with the given "name:text" pairs; a pair without ":"
 // is an item without name.
@@ -64,8 +64,6 @@ QString focused(ChoiceForm const& form)
     return QString();
 }
 
-} // namespace
-
 class TestRadioGroupField : public QObject {
     Q_OBJECT
 private slots:
@@ -109,7 +107,7 @@ private slots:
         QFETCH(QStringList, checked);
         ChoiceForm form(radioGroup({"a:Apple", "b:Banana", "c:Cherry", "None"}),
                         QStringLiteral("{dialogType \"%1\"}{value \"%2\"}").arg(dialogType, value));
-        QTRY_COMPARE(::checked(form), checked);
+        QTRY_COMPARE(radiogroupfield::checked(form), checked);
         QCOMPARE(form.widget()->property("radioButtonExclusive").toBool(), dialogType != QLatin1String("Construct"));
     }
 
@@ -155,7 +153,7 @@ private slots:
             QTest::keyClick(button(form, 1), Qt::Key_Space);
         else
             QTest::mouseClick(button(form, 1), Qt::LeftButton);
-        QCOMPARE(::checked(form), checked);
+        QCOMPARE(radiogroupfield::checked(form), checked);
         QCOMPARE(form.nextSent(), sent);
     }
 
@@ -165,7 +163,7 @@ private slots:
         ChoiceForm form(radioGroup(fruits), QStringLiteral("{value \"b\"}"));
         button(form, 0)->setFocus();
         QTest::keyClick(button(form, 0), Qt::Key_Space);
-        QCOMPARE(::checked(form), QStringList{"Apple"});
+        QCOMPARE(radiogroupfield::checked(form), QStringList{"Apple"});
         QCOMPARE(form.nextSent(), QStringList{valueEvent("a")});
     }
 
@@ -191,7 +189,7 @@ private slots:
         QTRY_COMPARE(focused(form), QStringLiteral("Apple"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
         QCOMPARE(focused(form), QStringLiteral("Cherry"));
-        QCOMPARE(::checked(form), checkedAfter);
+        QCOMPARE(radiogroupfield::checked(form), checkedAfter);
         QCOMPARE(form.sent(), sent);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(focused(form), QStringLiteral("Apple"));
@@ -232,7 +230,7 @@ private slots:
         }
         QCOMPARE(focused(form), focus);
         // The choice follows, but is not sent until asked.
-        QCOMPARE(::checked(form), QStringList{focus});
+        QCOMPARE(radiogroupfield::checked(form), QStringList{focus});
         QCOMPARE(form.sent(), QStringList());
         QCOMPARE(group(form)->getValue(), value);
     }
@@ -244,7 +242,7 @@ private slots:
         QVERIFY(form.send(QStringLiteral("{un 51 {{name \"x\"}{text \"Banana split\"}}}")));
         QCOMPARE(button(form, 1)->text(), QStringLiteral("Banana split"));
         QVERIFY(form.send(QStringLiteral("{un 4 {{value \"x\"}}}")));
-        QTRY_COMPARE(::checked(form), QStringList{"Banana split"});
+        QTRY_COMPARE(radiogroupfield::checked(form), QStringList{"Banana split"});
         QCOMPARE(group(form)->getValue(), QStringLiteral("x"));
     }
 
@@ -254,17 +252,19 @@ private slots:
     {
         ChoiceForm form(radioGroup(fruits), QStringLiteral("{value \"a\"}"), true, 6);
         QTest::mouseClick(button(form, 2), Qt::LeftButton);
-        QCOMPARE(::checked(form), QStringList{"Apple"});
+        QCOMPARE(radiogroupfield::checked(form), QStringList{"Apple"});
         QStringList const request = form.sent();
         QCOMPARE(request.size(), 1);
         QVERIFY2(request.first().contains(QLatin1String("{idRef \"4\"}{cursor \"0\"}")), qPrintable(request.first()));
         QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
-        QCOMPARE(::checked(form), QStringList{"Blueberry"});
+        QCOMPARE(radiogroupfield::checked(form), QStringList{"Blueberry"});
         QCOMPARE(focused(form), QStringLiteral("Blueberry"));
         QCOMPARE(form.nextSent(), QStringList{valueEvent("l")});
     }
 };
 
 ZEL_TEST(TestRadioGroupField);
+
+} // namespace radiogroupfield
 
 #include "tst_radiogroupfield.moc"

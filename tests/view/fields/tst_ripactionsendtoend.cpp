@@ -13,7 +13,7 @@
 // client driven by a runtime on 127.0.0.1: the push and picture buttons
 // always, the check box and the radio group when their class is "KEY".
 
-namespace {
+namespace ripactionsendtoend {
 
 // Field 21 (current): a KEY check box, checked word "F5" (the key of
 // "calc"), unchecked word "NoSave"; 23: a KEY radio group of "FIRST",
@@ -79,8 +79,6 @@ struct RipScreen : EndToEnd::RuntimeSession {
         return group->findChild<WRadioButton*>(group->objectName() + QLatin1Char('_') + label);
     }
 };
-
-} // namespace
 
 class TestRipActionsEndToEnd : public QObject {
     Q_OBJECT
@@ -151,4 +149,7 @@ private slots:
 };
 
 ZEL_TEST(TestRipActionsEndToEnd);
+
+} // namespace ripactionsendtoend
+
 #include "tst_ripactionsendtoend.moc"

@@ -14,7 +14,7 @@
 // enabled state, the pictures of RipBMP and RipFIELD_BMP and the key that
 // RipFIELD_BMP sends.
 
-namespace {
+namespace ripbuttons {
 
 // A folder of pictures, named by absolute path.
 struct PictureFolder {
@@ -54,8 +54,6 @@ QString keyEvent(QString const& key)
 {
     return QStringLiteral("{KeyEvent 0{{keyName \"%1\"}}{}}").arg(key);
 }
-
-} // namespace
 
 class TestRipButtons : public QObject {
     Q_OBJECT
@@ -380,4 +378,7 @@ private slots:
 };
 
 ZEL_TEST(TestRipButtons);
+
+} // namespace ripbuttons
+
 #include "tst_ripbuttons.moc"

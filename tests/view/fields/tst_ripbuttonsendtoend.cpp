@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace ripbuttonsendtoend {
 
 using EndToEnd::waitForFocus;
 using EndToEnd::widget;
@@ -60,8 +60,6 @@ struct Session : EndToEnd::RuntimeSession {
         return code && otherButton && waitForFocus(code);
     }
 };
-
-} // namespace
 
 // Rip button fields on a traditional screen of the whole client, offscreen,
 // driven by a runtime on 127.0.0.1.
@@ -141,4 +139,7 @@ private slots:
 };
 
 ZEL_TEST(TestRipButtonsEndToEnd);
+
+} // namespace ripbuttonsendtoend
+
 #include "tst_ripbuttonsendtoend.moc"

@@ -8,7 +8,7 @@
 // check box's values and label, the radio group's pairs, and the special
 // values.
 
-namespace {
+namespace ripconfig {
 
 // "value=label" pairs, for comparing in a table.
 QStringList pairs(QList<RipConfig::RadioChoice> const& choices)
@@ -18,8 +18,6 @@ QStringList pairs(QList<RipConfig::RadioChoice> const& choices)
         list << choice.value + QLatin1Char('=') + choice.label;
     return list;
 }
-
-} // namespace
 
 class TestRipConfig : public QObject {
     Q_OBJECT
@@ -117,5 +115,7 @@ private slots:
 };
 
 ZEL_TEST(TestRipConfig);
+
+} // namespace ripconfig
 
 #include "tst_ripconfig.moc"

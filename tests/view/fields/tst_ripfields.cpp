@@ -20,7 +20,7 @@
 // the value holder is asked (here: a click on the check box of field 6,
 // which asks the current field for its value before the focus request).
 
-namespace {
+namespace ripfields {
 
 // Check and radio buttons answer clicks on their indicator and label only;
 // a short label ends before the middle of a wide button.
@@ -79,8 +79,6 @@ QStringList entries(WComboBox const* box)
         list << box->itemTextAt(i);
     return list;
 }
-
-} // namespace
 
 class TestRipFields : public QObject {
     Q_OBJECT
@@ -394,7 +392,7 @@ private slots:
                         QStringLiteral("{dialogType \"%1\"}{include \"%2\"}").arg(dialogType, include));
         auto* const box = qobject_cast<WComboBox*>(form.widget());
         QVERIFY(box);
-        QCOMPARE(::entries(box), entries);
+        QCOMPARE(ripfields::entries(box), entries);
     }
 
     // A value that is no entry shows as an extra last entry, which the next
@@ -433,7 +431,7 @@ private slots:
         auto* const box = qobject_cast<WComboBox*>(form.widget());
         for (QString const& order : orders)
             QVERIFY(form.send(QStringLiteral("{un 4 {%1}}").arg(order)));
-        QCOMPARE(::entries(box), entries);
+        QCOMPARE(ripfields::entries(box), entries);
         QCOMPARE(box->currentText(), current);
         QCOMPARE(box->isEnabled(), enabled);
     }
@@ -512,7 +510,7 @@ private slots:
                         Shared<Decoration>(dynamic_cast<Decoration*>(s.node(5).node())), nullptr);
         QScopedPointer<QWidget> comboWidget(combo.getWidget());
         auto* const box = qobject_cast<WComboBox*>(combo.getWidget());
-        QCOMPARE(::entries(box), (QStringList{"x", "y"}));
+        QCOMPARE(ripfields::entries(box), (QStringList{"x", "y"}));
         QCOMPARE(box->currentText(), QStringLiteral("y"));
 
         FRipRADIO radio(&s.view, Shared<FormElement>(s.cell(11).data()),
@@ -533,5 +531,7 @@ private slots:
 };
 
 ZEL_TEST(TestRipFields);
+
+} // namespace ripfields
 
 #include "tst_ripfields.moc"

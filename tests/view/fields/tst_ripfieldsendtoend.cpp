@@ -17,7 +17,7 @@
 // (here: the focus request of the next field clicked), also in a dialog
 // that wants each change.
 
-namespace {
+namespace ripfieldsendtoend {
 
 // Field 21: a check box (current); 23: a radio group; 25: a list; 27: a
 // label. The window's dialog wants the changes of the first three.
@@ -68,8 +68,6 @@ struct RipScreen : EndToEnd::RuntimeSession {
         return fruit->findChild<WRadioButton*>(QStringLiteral("w_FormField_fruit_") + label);
     }
 };
-
-} // namespace
 
 class TestRipFieldsEndToEnd : public QObject {
     Q_OBJECT
@@ -146,5 +144,7 @@ private slots:
 };
 
 ZEL_TEST(TestRipFieldsEndToEnd);
+
+} // namespace ripfieldsendtoend
 
 #include "tst_ripfieldsendtoend.moc"

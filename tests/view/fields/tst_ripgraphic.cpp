@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QTest>
 
-namespace {
+namespace ripgraphic {
 
 // The pixels of a cell that differ from its background.
 struct Ink {
@@ -47,8 +47,6 @@ QString screenWith(QString const& graphicAttributes)
 {
     return QStringLiteral("{Form 5 {{name \"f\"}} {{Screen 20 {} {{RipGraphic 30 {%1} {}}}}}}").arg(graphicAttributes);
 }
-
-} // namespace
 
 // The box-drawing pieces of traditional screens: where the inner frame
 // stands, how large the cell is, and which pixels of the cell it inks.
@@ -181,4 +179,7 @@ private slots:
 };
 
 ZEL_TEST(TestRipGraphic);
+
+} // namespace ripgraphic
+
 #include "tst_ripgraphic.moc"

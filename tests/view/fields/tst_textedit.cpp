@@ -18,7 +18,7 @@
 #include <QTextDocumentFragment>
 #include <QTextList>
 
-namespace {
+namespace textedit {
 
 using HtmlMap = FTextEdit::miniHtmlParser;
 
@@ -113,8 +113,6 @@ QString htmlStyle()
 {
     return styleList({{QStringLiteral("TextEdit"), QStringLiteral("textFormat"), QStringLiteral("html")}});
 }
-
-} // namespace
 
 class TestTextEdit : public QObject {
     Q_OBJECT
@@ -508,4 +506,7 @@ private slots:
 };
 
 ZEL_TEST(TestTextEdit);
+
+} // namespace textedit
+
 #include "tst_textedit.moc"

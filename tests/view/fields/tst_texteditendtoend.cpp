@@ -14,7 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-namespace {
+namespace texteditendtoend {
 
 using EndToEnd::widget;
 
@@ -60,8 +60,6 @@ struct Session : EndToEnd::RuntimeSession {
         return rich->cursorRect(cursor).center() + QPoint(1, 0);
     }
 };
-
-} // namespace
 
 class TestTextEditEndToEnd : public QObject {
     Q_OBJECT
@@ -168,4 +166,7 @@ private slots:
 };
 
 ZEL_TEST(TestTextEditEndToEnd);
+
+} // namespace texteditendtoend
+
 #include "tst_texteditendtoend.moc"

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace webcomponent {
 
 // A WebComponent field (FormField 4, WebComponent 5) whose properties the
 // test gives as the PropertyDict's children (ids from 10). The page never
@@ -52,8 +52,6 @@ QString propertyNode(int id, QString const& name, QString const& value)
 {
     return QStringLiteral("{Property %1 {{name \"%2\"}{value \"%3\"}} {}}").arg(id).arg(name, value);
 }
-
-} // namespace
 
 // The property tree of a web component as the one text its page receives,
 // and when the adapter sends it.
@@ -174,4 +172,7 @@ private slots:
 };
 
 ZEL_TEST(TestWebComponent);
+
+} // namespace webcomponent
+
 #include "tst_webcomponent.moc"

@@ -26,7 +26,7 @@
 
 #include <functional>
 
-namespace {
+namespace webcomponentendtoend {
 
 using EndToEnd::activeWindow;
 using EndToEnd::nextEvents;
@@ -119,8 +119,6 @@ QString calls(WWebContainer* container)
 {
     return evaluate(container, QStringLiteral("calls.join('|')")).toString();
 }
-
-} // namespace
 
 // A session that runs program(componentType), with the log of web
 // containers recorded (the monitor first: the recorder stands in front of
@@ -447,4 +445,7 @@ private slots:
 
 ZEL_TEST(TestWebComponentEndToEnd);
 ZEL_TEST(TestWebPagesFromServer);
+
+} // namespace webcomponentendtoend
+
 #include "tst_webcomponentendtoend.moc"

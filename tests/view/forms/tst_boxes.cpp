@@ -10,7 +10,7 @@
 #include <QSpacerItem>
 #include <QTest>
 
-namespace {
+namespace boxes {
 
 bool const s_settingsRedirected = redirectSettings();
 
@@ -35,8 +35,6 @@ void nameWidgets(FormSession const& session, QList<int> const& ids)
     for (int id : ids)
         session.node(id)->getMainWidget()->setObjectName(QStringLiteral("b%1").arg(id));
 }
-
-} // namespace
 
 // Rows and columns: children in the layout at their places, spacers that
 // come and go with the box, the names and cell sizes of boxes and the
@@ -263,4 +261,7 @@ private slots:
 };
 
 ZEL_TEST(TestBoxes);
+
+} // namespace boxes
+
 #include "tst_boxes.moc"

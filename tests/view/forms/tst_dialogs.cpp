@@ -14,7 +14,7 @@
 // Dialog nodes (which window takes input, which fields want change events),
 // their field information and the runtime's drag-and-drop answer.
 
-namespace {
+namespace dialogs {
 
 // A session whose orders are rendered as the View renders them after each
 // message.
@@ -39,8 +39,6 @@ QString fieldInfo(int id, int field, QStringList const& eventTypes)
         events += QStringLiteral("{DialogEvent %1 {{dialogEventType \"%2\"}} {}}").arg(id * 10 + i).arg(eventTypes[i]);
     return QStringLiteral("FieldInfo %1 {{nodeIdRef \"%2\"}} {%3}").arg(id).arg(field).arg(events);
 }
-
-} // namespace
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -271,4 +269,7 @@ private slots:
 
 ZEL_TEST(TestDialogs);
 ZEL_TEST(TestDialogReadiness);
+
+} // namespace dialogs
+
 #include "tst_dialogs.moc"

@@ -12,7 +12,7 @@
 #include <QTabBar>
 #include <QTest>
 
-namespace {
+namespace folders {
 
 bool const s_settingsRedirected = redirectSettings();
 
@@ -116,8 +116,6 @@ QStringList focusRequests()
 {
     return journal().filter(QStringLiteral("focusRequest"));
 }
-
-} // namespace
 
 // The tabs are the pages that are not hidden, in child order; a hidden
 // page keeps what the runtime sends it for the day it comes back.
@@ -461,4 +459,7 @@ private slots:
 
 ZEL_TEST(TestFolderTabs);
 ZEL_TEST(TestFolderPageChange);
+
+} // namespace folders
+
 #include "tst_folders.moc"

@@ -14,7 +14,7 @@
 #include <QShowEvent>
 #include <QTest>
 
-namespace {
+namespace forms {
 
 QString form(int id, QString const& attributes, QString const& children = QString())
 {
@@ -34,8 +34,6 @@ void markShown(NWindow* window, QSize const& size)
     window->flags().scheduledToBeShown = false;
     window->getMainWidget()->resize(size);
 }
-
-} // namespace
 
 // The Form node: which strategy builds it, the widgets of each, the size and
 // version it keeps in the user settings, and its services to the fields.
@@ -474,4 +472,7 @@ private slots:
 };
 
 ZEL_TEST(TestForms);
+
+} // namespace forms
+
 #include "tst_forms.moc"

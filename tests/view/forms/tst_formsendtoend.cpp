@@ -21,7 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-namespace {
+namespace formsendtoend {
 
 using EndToEnd::inkIn;
 using EndToEnd::shownWindows;
@@ -125,8 +125,6 @@ public:
 private:
     QMap<QString, QImage> m_pictures;
 };
-
-} // namespace
 
 // A runtime on 127.0.0.1 shows forms in the whole client (monitor,
 // connection, View) on a private X display with a window manager.
@@ -256,4 +254,7 @@ private:
 };
 
 ZEL_TEST(TestFormsEndToEnd);
+
+} // namespace formsendtoend
+
 #include "tst_formsendtoend.moc"

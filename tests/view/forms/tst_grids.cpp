@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QTest>
 
-namespace {
+namespace grids {
 
 typedef FieldStandIn<AuiHLine> LineField;
 
@@ -40,8 +40,6 @@ QRect placement(QGridLayout* layout, QWidget* widget)
     layout->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
     return QRect(column, row, columnSpan, rowSpan);
 }
-
-} // namespace
 
 // The Grid node: cells of a WGrid2 in the modern mode, a two-column form
 // with the "form" layout, pixels of character cells in the traditional mode,
@@ -236,4 +234,7 @@ private slots:
 };
 
 ZEL_TEST(TestGrids);
+
+} // namespace grids
+
 #include "tst_grids.moc"

@@ -12,7 +12,7 @@
 
 #include <cstdlib>
 
-namespace {
+namespace groups {
 
 bool const s_settingsRedirected = redirectSettings();
 
@@ -138,8 +138,6 @@ int widgetDepth(QWidget* widget)
         ++depth;
     return depth;
 }
-
-} // namespace
 
 // A group frames its own grid, or lays its children into its parent's
 // grid with spacers around their cells for the title and the border.
@@ -626,4 +624,7 @@ private slots:
 };
 
 ZEL_TEST(TestGroups);
+
+} // namespace groups
+
 #include "tst_groups.moc"

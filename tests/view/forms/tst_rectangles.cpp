@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QTest>
 
-namespace {
+namespace rectangles {
 
 // A grid node whose widget is the character-cell grid of the traditional
 // mode; it places nothing, the test only reads the cells' size.
@@ -36,8 +36,6 @@ QVector<int> placement(NRectangleElem const* element)
     return {element->getAttribute(NAttr::PosX).toInt(), element->getAttribute(NAttr::PosY).toInt(),
             element->getAttribute(NAttr::Width).toInt(), element->getAttribute(NAttr::Height).toInt()};
 }
-
-} // namespace
 
 // Rectangles on character cells: their side elements, where those lie,
 // how large their frames are and what they draw.
@@ -203,4 +201,7 @@ private slots:
 };
 
 ZEL_TEST(TestRectangles);
+
+} // namespace rectangles
+
 #include "tst_rectangles.moc"

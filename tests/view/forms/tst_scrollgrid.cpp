@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-namespace {
+namespace scrollgrid {
 
 // A form whose Grid 20 holds ScrollGrid 30 with the given attributes and
 // children.
@@ -47,8 +47,6 @@ void sendWheel(QWidget* target, int delta)
     QApplication::sendEvent(target, &wheel);
 
 }
-
-} // namespace
 
 // The ScrollGrid node: its bar follows the runtime's size, offset and page
 // size, the wheel and the bar ask for another offset, and the bar stands
@@ -217,4 +215,7 @@ private slots:
 };
 
 ZEL_TEST(TestScrollGrid);
+
+} // namespace scrollgrid
+
 #include "tst_scrollgrid.moc"

@@ -12,7 +12,7 @@
 // adapter: its styles on odd and even rows, its focus requests and pasted
 // text, and whether its field's changes go to the runtime at once.
 
-namespace {
+namespace valuecells {
 
 // A matrix that records the focus requests its cells hand it, as the Matrix
 // node class turns them into the runtime's requests.
@@ -43,8 +43,6 @@ struct Cells : ValueTree<StyleSession> {
             addStyle(style.section(QLatin1Char('|'), 0, 0), {style.section(QLatin1Char('|'), 1)});
     }
 };
-
-} // namespace
 
 class TestValueCells : public QObject {
     Q_OBJECT
@@ -243,4 +241,7 @@ private slots:
 };
 
 ZEL_TEST(TestValueCells);
+
+} // namespace valuecells
+
 #include "tst_valuecells.moc"

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-namespace {
+namespace wscrollview {
 
 class HintWidget : public QWidget {
 public:
@@ -19,8 +19,6 @@ private:
     QSize m_hint;
     QSize m_minimum;
 };
-
-} // namespace
 
 class TestWScrollView : public QObject {
     Q_OBJECT
@@ -68,4 +66,7 @@ private slots:
 };
 
 ZEL_TEST(TestWScrollView);
+
+} // namespace wscrollview
+
 #include "tst_wscrollview.moc"

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
-namespace {
+namespace formeditor {
 
 using R = CallingRuntime;
 
@@ -110,8 +110,6 @@ QString clickedAnswer(int id)
 {
     return R::values(0, {R::integer(1, id)});
 }
-
-} // namespace
 
 // The form editor's click filter on a real session: presses in the editable
 // window select the node under the pointer and send "kvlfed_select"; the
@@ -267,4 +265,7 @@ private slots:
 };
 
 ZEL_TEST(TestFormEditor);
+
+} // namespace formeditor
+
 #include "tst_formeditor.moc"

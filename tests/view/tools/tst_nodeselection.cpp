@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimerEvent>
 
-namespace {
+namespace nodeselection {
 
 // A grid with two buttons (21, 22) and a column (23) holding a third (24).
 struct SelectionSession : FormSession {
@@ -38,8 +38,6 @@ bool isRed(QWidget* widget)
 {
     return widget->autoFillBackground() && widget->palette().color(widget->backgroundRole()) == QColor(Qt::red);
 }
-
-} // namespace
 
 // The selection of the tools and its blinking: what blinks, the rhythm of
 // nine ticks and what is put back.
@@ -232,4 +230,7 @@ private slots:
 };
 
 ZEL_TEST(TestNodeSelection);
+
+} // namespace nodeselection
+
 #include "tst_nodeselection.moc"

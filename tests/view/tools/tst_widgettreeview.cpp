@@ -21,7 +21,7 @@
 // The scripted runtime's transport counts its deletions; each test program
 // defines the counter once.
 
-namespace {
+namespace widgettreeview {
 
 // A window "w" with a plain field "a" holding "alpha" and a password field
 // "b" holding "secret".
@@ -130,8 +130,6 @@ QColor background(QWidget* widget)
 {
     return widget->palette().color(widget->backgroundRole());
 }
-
-} // namespace
 
 // The inspector of a real session: the tree of the program's objects with
 // the widget it was opened on as current, the properties of the current
@@ -415,4 +413,7 @@ private slots:
 };
 
 ZEL_TEST(TestWidgetTreeView);
+
+} // namespace widgettreeview
+
 #include "tst_widgettreeview.moc"

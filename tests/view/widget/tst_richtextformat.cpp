@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace {
+namespace richtextformat {
 
 QTextCharFormat formatAt(const QTextEdit& edit, int position)
 {
@@ -17,10 +17,12 @@ QTextCharFormat formatAt(const QTextEdit& edit, int position)
     return cursor.charFormat();
 }
 
-} // namespace
+} // namespace richtextformat
 
 Q_DECLARE_METATYPE(std::function<void(QTextEdit*, QFont&)>)
 Q_DECLARE_METATYPE(std::function<bool(const QTextCharFormat&)>)
+
+namespace richtextformat {
 
 // The formatting commands of rich text fields on a real QTextEdit.
 class RichTextFormatTest : public QObject {
@@ -162,4 +164,7 @@ private slots:
 };
 
 ZEL_TEST(RichTextFormatTest);
+
+} // namespace richtextformat
+
 #include "tst_richtextformat.moc"

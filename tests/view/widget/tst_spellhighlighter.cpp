@@ -12,7 +12,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
-namespace {
+namespace spellhighlighter {
 
 QSharedPointer<FHunspell> open(const QString& name)
 {
@@ -32,8 +32,6 @@ QStringList markedWords(const QTextEdit& edit)
     }
     return words;
 }
-
-} // namespace
 
 // The marks and suggestions of real dictionaries: Debian's en_US and de_DE
 // under a UTF-8 locale, and a Latin-1 dictionary, which only works when
@@ -253,4 +251,7 @@ private slots:
 
 ZEL_TEST(SpellHighlighting);
 ZEL_TEST(SpellCustomWords);
+
+} // namespace spellhighlighter
+
 #include "tst_spellhighlighter.moc"

@@ -5,7 +5,7 @@
 #include <QSvgRenderer>
 #include <QTest>
 
-namespace {
+namespace wbuttonedit {
 
 // A ButtonEdit adapter: an editor 120 pixels wide and the field's
 // "scaleIcon".
@@ -29,8 +29,6 @@ QByteArray svg(int width, int height)
         .arg(height)
         .toUtf8();
 }
-
-} // namespace
 
 class TestWButtonEdit : public QObject {
     Q_OBJECT
@@ -180,4 +178,7 @@ private slots:
 };
 
 ZEL_TEST(TestWButtonEdit);
+
+} // namespace wbuttonedit
+
 #include "tst_wbuttonedit.moc"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace wbuttongroup {
 
 // A frame of three buttons named "rg_A", "rg_B", "rg_C".
 struct Group {
@@ -39,8 +39,6 @@ QPoint betweenButtons(Group const& group)
     const QRect second = group.buttons.at(1)->geometry();
     return QPoint(first.center().x(), (first.bottom() + second.top()) / 2);
 }
-
-} // namespace
 
 class TestWButtonGroup : public QObject {
     Q_OBJECT
@@ -227,5 +225,7 @@ private slots:
 };
 
 ZEL_TEST(TestWButtonGroup);
+
+} // namespace wbuttongroup
 
 #include "tst_wbuttongroup.moc"

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace wbuttonlink {
 
 // The Button node behind the link.
 class FakeOwner : public QObject, public LabelOwner {
@@ -23,8 +23,6 @@ void clickText(WButtonLink& link)
     QPoint const start(link.contentsRect().left() + 4, link.height() / 2);
     QTest::mouseClick(&link, Qt::LeftButton, Qt::NoModifier, start);
 }
-
-} // namespace
 
 class TestWButtonLink : public QObject {
     Q_OBJECT
@@ -79,4 +77,7 @@ private slots:
 };
 
 ZEL_TEST(TestWButtonLink);
+
+} // namespace wbuttonlink
+
 #include "tst_wbuttonlink.moc"

@@ -8,7 +8,7 @@
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
-namespace {
+namespace wcalendar {
 
 QDate day(int d, int m = 1)
 {
@@ -42,8 +42,6 @@ DateIntervalList sparseDays()
     list << DateInterval(day(1, 2), day(3, 2)) << DateInterval(day(20)) << DateInterval(day(5));
     return list;
 }
-
-} // namespace
 
 class TestWCalendar : public QObject {
     Q_OBJECT
@@ -234,4 +232,7 @@ private slots:
 };
 
 ZEL_TEST(TestWCalendar);
+
+} // namespace wcalendar
+
 #include "tst_wcalendar.moc"

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
+namespace wcalendaronx {
 
 // Where the calendar paints a day, in its popup window's coordinates.
 QRect cellOf(QWidget* window, WCalendar* calendar, const QDate& date)
@@ -46,8 +46,6 @@ QPair<int, int> greys(const QImage& picture, const QRect& area)
     }
     return {low, high - low};
 }
-
-} // namespace
 
 class TestWCalendarOnX : public QObject {
     Q_OBJECT
@@ -160,4 +158,7 @@ private slots:
 };
 
 ZEL_TEST(TestWCalendarOnX);
+
+} // namespace wcalendaronx
+
 #include "tst_wcalendaronx.moc"

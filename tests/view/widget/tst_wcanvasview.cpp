@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolTip>
 
-namespace {
+namespace wcanvasview {
 
 struct Asked {
     int id;
@@ -96,8 +96,6 @@ bool near(QRect const& actual, QRect const& expected)
     return qAbs(actual.left() - expected.left()) <= 1 && qAbs(actual.top() - expected.top()) <= 1
         && qAbs(actual.right() - expected.right()) <= 1 && qAbs(actual.bottom() - expected.bottom()) <= 1;
 }
-
-} // namespace
 
 class TestWCanvasView : public QObject {
     Q_OBJECT
@@ -223,4 +221,7 @@ private slots:
 };
 
 ZEL_TEST(TestWCanvasView);
+
+} // namespace wcanvasview
+
 #include "tst_wcanvasview.moc"

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
+namespace wcheckbox {
 
 // Sends a right click at the middle of the widget.
 void rightClick(QWidget* widget, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -18,8 +18,6 @@ void rightClick(QWidget* widget, Qt::KeyboardModifiers modifiers = Qt::NoModifie
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos), modifiers);
     QApplication::sendEvent(widget, &event);
 }
-
-} // namespace
 
 class TestWCheckBox : public QObject {
     Q_OBJECT
@@ -202,5 +200,7 @@ private slots:
 
 ZEL_TEST(TestWCheckBox);
 ZEL_TEST(TemplateProbe);
+
+} // namespace wcheckbox
 
 #include "tst_wcheckbox.moc"

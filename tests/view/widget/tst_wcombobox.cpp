@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace wcombobox {
 
 // The adapter as the combo box sees it: the styles, sizes and null entry the
 // test sets, and a record of what the box asked for.
@@ -97,8 +97,6 @@ void closePopups()
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
 }
-
-} // namespace
 
 class TestWComboBox : public QObject {
     Q_OBJECT
@@ -543,4 +541,7 @@ private slots:
 };
 
 ZEL_TEST(TestWComboBox);
+
+} // namespace wcombobox
+
 #include "tst_wcombobox.moc"

@@ -5,12 +5,10 @@
 
 #include <QTest>
 
-namespace {
+namespace wdateedit {
 
 // A DateEdit adapter: a date 90 pixels wide.
 using DateHost = ButtonFrameTestHost;
-
-} // namespace
 
 class TestWDateEdit : public QObject {
     Q_OBJECT
@@ -125,4 +123,7 @@ private slots:
 };
 
 ZEL_TEST(TestWDateEdit);
+
+} // namespace wdateedit
+
 #include "tst_wdateedit.moc"

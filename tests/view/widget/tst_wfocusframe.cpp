@@ -15,7 +15,7 @@ class WTableView : public QTableView {
     Q_OBJECT
 };
 
-namespace {
+namespace wfocusframe {
 
 QMargins margins(QWidget const* frame)
 {
@@ -35,8 +35,6 @@ public:
         return false;
     }
 };
-
-} // namespace
 
 class TestWFocusFrame : public QObject {
     Q_OBJECT
@@ -160,4 +158,7 @@ private slots:
 };
 
 ZEL_TEST(TestWFocusFrame);
+
+} // namespace wfocusframe
+
 #include "tst_wfocusframe.moc"

@@ -7,7 +7,7 @@
 #include <QSpacerItem>
 #include <QTest>
 
-namespace {
+namespace wgrid {
 
 // Where the layout holds an item: row, column, row span, column span.
 QVector<int> cellOf(QGridLayout* layout, QLayoutItem* item)
@@ -37,8 +37,6 @@ bool hasGreen(QImage const& image)
     }
     return false;
 }
-
-} // namespace
 
 class TestWGrid : public QObject {
     Q_OBJECT
@@ -201,4 +199,7 @@ private slots:
 };
 
 ZEL_TEST(TestWGrid);
+
+} // namespace wgrid
+
 #include "tst_wgrid.moc"

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
+namespace wgroupbox {
 
 // The platform style with the group title's vertical alignment the test
 // chooses.
@@ -50,8 +50,6 @@ bool allOf(QImage const& image, int fromY, QRgb colour)
     }
     return true;
 }
-
-} // namespace
 
 class TestWGroupBox : public QObject {
     Q_OBJECT
@@ -242,4 +240,7 @@ private slots:
 };
 
 ZEL_TEST(TestWGroupBox);
+
+} // namespace wgroupbox
+
 #include "tst_wgroupbox.moc"

@@ -24,7 +24,7 @@
 
 Q_DECLARE_METATYPE(Qt::Alignment)
 
-namespace {
+namespace wimagescrollview {
 
 // An Image adapter: scaling, stretch and alignment as the test sets them;
 // the widgets given the border and the drags announced are recorded.
@@ -95,8 +95,6 @@ struct Field {
     }
     WImageScrollView view;
 };
-
-} // namespace
 
 class TestWImageScrollView : public QObject {
     Q_OBJECT
@@ -514,4 +512,7 @@ private slots:
 };
 
 ZEL_TEST(TestWImageScrollView);
+
+} // namespace wimagescrollview
+
 #include "tst_wimagescrollview.moc"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace wlabel {
 
 // The adapter side a label asks: the choice widgets' host, with the dialog
 // type and the menu each test chooses (the base's makeMenu and dialog).
@@ -21,8 +21,6 @@ QColor background(QWidget const& widget)
 {
     return widget.palette().color(widget.backgroundRole());
 }
-
-} // namespace
 
 class TestWLabel : public QObject {
     Q_OBJECT
@@ -252,4 +250,7 @@ private slots:
 };
 
 ZEL_TEST(TestWLabel);
+
+} // namespace wlabel
+
 #include "tst_wlabel.moc"

@@ -22,7 +22,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace wlineedit {
 
 // The adapter as a line edit sees it: settings the test chooses, and a
 // record of what the widget reported.
@@ -171,9 +171,11 @@ void sendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers, QString 
     QCoreApplication::sendEvent(widget, &press);
 }
 
-} // namespace
+} // namespace wlineedit
 
-Q_DECLARE_METATYPE(FakeHost::Units)
+Q_DECLARE_METATYPE(wlineedit::FakeHost::Units)
+
+namespace wlineedit {
 
 class TestWLineEdit : public QObject {
     Q_OBJECT
@@ -986,4 +988,7 @@ private slots:
 };
 
 ZEL_TEST(TestWLineEditOnX11);
+
+} // namespace wlineedit
+
 #include "tst_wlineedit.moc"

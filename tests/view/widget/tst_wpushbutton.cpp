@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace wpushbutton {
 
 int buttonMargin(QWidget const& w)
 {
@@ -33,8 +33,6 @@ public:
     bool isButtonVisible(WButton const* button) const override { return visibleButtons.contains(button); }
     QList<WButton const*> visibleButtons;
 };
-
-} // namespace
 
 class TestWPushButton : public QObject {
     Q_OBJECT
@@ -475,4 +473,7 @@ private slots:
 ZEL_TEST(TestWPushButton);
 ZEL_TEST(TestWButton);
 ZEL_TEST(TestWCommandLinkButton);
+
+} // namespace wpushbutton
+
 #include "tst_wpushbutton.moc"

@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace {
+namespace wrangewidgets {
 
 // Counts the paints of the widget it filters.
 class PaintCounter : public QObject {
@@ -59,8 +59,6 @@ public:
     QList<int> tableMenus;
     QPointer<QMenu> menu;
 };
-
-} // namespace
 
 class TestWSlider : public QObject {
     Q_OBJECT
@@ -392,4 +390,7 @@ private slots:
 ZEL_TEST(TestWSlider);
 ZEL_TEST(TestWProgressBar);
 ZEL_TEST(TestWScrollBar);
+
+} // namespace wrangewidgets
+
 #include "tst_wrangewidgets.moc"

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace wspinedit {
 
 // A spin box of a shown field, range and keyboard tracking as its adapter
 // sets them, showing `value`.
@@ -23,8 +23,6 @@ struct SpinForm {
         spin.show();
     }
 };
-
-} // namespace
 
 class TestWSpinEdit : public QObject {
     Q_OBJECT
@@ -194,4 +192,7 @@ private slots:
 };
 
 ZEL_TEST(TestWSpinEdit);
+
+} // namespace wspinedit
+
 #include "tst_wspinedit.moc"

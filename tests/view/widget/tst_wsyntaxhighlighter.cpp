@@ -6,7 +6,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
-namespace {
+namespace wsyntaxhighlighter {
 
 // One letter per character of a block, from the colour the highlighter gave
 // it (8 bits a channel): n normal, k keyword or container tag, s string,
@@ -30,8 +30,6 @@ QString colours(const QTextBlock& block)
     }
     return result;
 }
-
-} // namespace
 
 // Form-file source coloured block by block, each block carrying its
 // lexical state to the next.
@@ -140,4 +138,7 @@ private slots:
 };
 
 ZEL_TEST(WSyntaxHighlighterTest);
+
+} // namespace wsyntaxhighlighter
+
 #include "tst_wsyntaxhighlighter.moc"

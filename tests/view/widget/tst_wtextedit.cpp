@@ -19,7 +19,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
-namespace {
+namespace wtextedit {
 
 // A TextEdit adapter as the widget sees it: the styles, length limit and
 // case shift the test sets; focus requests and touches are recorded.
@@ -109,8 +109,6 @@ MenuSeen rightClickAt(WTextEdit& edit, int position, QString const& choose = QSt
     QApplication::processEvents();
     return seen;
 }
-
-} // namespace
 
 class TestWTextEdit : public QObject {
     Q_OBJECT
@@ -441,4 +439,7 @@ private slots:
 
 ZEL_TEST(TestWTextEdit);
 ZEL_TEST(TestWTextEditSpelling);
+
+} // namespace wtextedit
+
 #include "tst_wtextedit.moc"

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-namespace {
+namespace wtexteditwithsearch {
 
 // A TextEdit adapter that answers from its members; styles by name.
 class FakeTextEditHost : public FakeFieldHost, public TextEditHost {
@@ -87,8 +87,6 @@ struct Field {
     bool wrapped() const { return !bar()->m_Wrapped->isHidden(); }
     bool searchFieldRed() const { return bar()->m_Text->palette().color(QPalette::Base) == QColor(255, 102, 102); }
 };
-
-} // namespace
 
 // The container of a text field: its search bar and its parts' names.
 class WTextEditSearchTest : public QObject {
@@ -446,4 +444,7 @@ private slots:
 
 ZEL_TEST(WTextEditSearchTest);
 ZEL_TEST(WTextEditToolBoxTest);
+
+} // namespace wtexteditwithsearch
+
 #include "tst_wtexteditwithsearch.moc"

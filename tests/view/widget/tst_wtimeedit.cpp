@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace wtimeedit {
 
 // A TimeEdit field's adapter: its "autoNext", and the keys the
 // accelerators take.
@@ -40,8 +40,6 @@ struct TimeForm {
         return QTest::qWaitForWindowActive(&edit) && edit.hasFocus();
     }
 };
-
-} // namespace
 
 class TestWTimeEdit : public QObject {
     Q_OBJECT
@@ -168,4 +166,7 @@ private slots:
 };
 
 ZEL_TEST(TestWTimeEdit);
+
+} // namespace wtimeedit
+
 #include "tst_wtimeedit.moc"

@@ -6,7 +6,7 @@
 #include <QStyleOptionToolButton>
 #include <QTest>
 
-namespace {
+namespace wtoolbutton {
 
 // The end bar as the panel's arrow buttons draw it, for a square button of
 // side `side` and a style frame of `frame`.
@@ -45,8 +45,6 @@ int blackPixels(QImage const& image, QList<QPoint> const& points)
         count += image.pixel(p) == qRgb(0, 0, 0);
     return count;
 }
-
-} // namespace
 
 class TestWToolButton : public QObject {
     Q_OBJECT
@@ -174,4 +172,7 @@ private slots:
 
 ZEL_TEST(TestWToolButton);
 ZEL_TEST(TestWToolButtonArrow);
+
+} // namespace wtoolbutton
+
 #include "tst_wtoolbutton.moc"

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-namespace {
+namespace closeendtoend {
 
 using EndToEnd::nextEvents;
 
@@ -27,8 +27,6 @@ QByteArray const Program
       "{Action 41{{name \"close\"}{active \"1\"}}{}}"
       "{Action 42{{name \"save\"}{acceleratorName \"F5\"}{active \"1\"}}{}}"
       "}}}}}}}\n";
-
-} // namespace
 
 // A user on a real X display with a window manager: the window manager's
 // close and a key pressed where no field has the focus reach the runtime as
@@ -65,4 +63,7 @@ private slots:
 };
 
 ZEL_TEST(TestCloseEndToEnd);
+
+} // namespace closeendtoend
+
 #include "tst_closeendtoend.moc"

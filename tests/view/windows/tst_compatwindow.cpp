@@ -22,7 +22,7 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+namespace compatwindow {
 
 // The root's styles turning its status bar off, so that messages, errors
 // and comments go to the lines of the screen.
@@ -74,8 +74,6 @@ struct CompatSession {
     Parser parser{&connection, &view};
     bool ok = false;
 };
-
-} // namespace
 
 // Windows of the traditional mode: their cell grid, its size from the
 // window's width and height, and the message and comment lines.
@@ -425,4 +423,7 @@ private slots:
 };
 
 ZEL_TEST(TestCompatWindow);
+
+} // namespace compatwindow
+
 #include "tst_compatwindow.moc"

@@ -9,7 +9,7 @@
 
 Q_DECLARE_METATYPE(Qt::WindowFlags)
 
-namespace {
+namespace nwindow {
 
 // Styles given as name=value pairs; an absent name reads as a null text.
 std::function<QString(SA_Name)> styles(QStringList const& pairs)
@@ -37,8 +37,6 @@ NWindow* windowOf(Session const& session, int id)
 }
 
 Qt::WindowFlags const titleBar = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-
-} // namespace
 
 // The Window node's own rules: the choice of its strategy, its queries and
 // the computations of its flags, lines and placement.
@@ -214,7 +212,7 @@ private slots:
         QFETCH(Qt::WindowFlags, flags);
         QFETCH(Qt::WindowFlags, heldBack);
         Qt::WindowFlags held;
-        QCOMPARE(NWindowPrivateModern::windowFlags(::styles(styles), resizable, modal, &held), flags);
+        QCOMPARE(NWindowPrivateModern::windowFlags(nwindow::styles(styles), resizable, modal, &held), flags);
         QCOMPARE(held, heldBack);
     }
 
@@ -322,4 +320,7 @@ private slots:
 };
 
 ZEL_TEST(TestNWindow);
+
+} // namespace nwindow
+
 #include "tst_nwindow.moc"

@@ -31,7 +31,7 @@
 #include <QStyle>
 #include <QTest>
 
-namespace {
+namespace nwindowwidgets {
 
 // The settings of this process live in a folder of the test's own.
 QTemporaryDir& settingsFolder()
@@ -136,8 +136,6 @@ QString window(int id, QString const& name, QString const& extra = QString(), QS
 {
     return QStringLiteral("{Window %1 {{name \"%2\"}%3} {%4}}").arg(id).arg(name, extra, children);
 }
-
-} // namespace
 
 // Modern windows on real widgets (offscreen): construction from the styles,
 // showing by the scheduler, the runtime's control of activation and close,
@@ -643,4 +641,7 @@ private slots:
 };
 
 ZEL_TEST(TestNWindowOnX11);
+
+} // namespace nwindowwidgets
+
 #include "tst_nwindowwidgets.moc"

@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace showscheduler {
 
 // Keeps the event queue busy: each event it receives posts one more, so the
 // posted-event count stands still; growing, a 1 ms timer adds one more each
@@ -63,8 +63,6 @@ struct Scheduled : TimedStyleSession {
     Shared<Node> root() const { return node(0); }
     ShowScheduler& scheduler() { return view.getShowScheduler(); }
 };
-
-} // namespace
 
 class TestShowScheduler : public QObject {
     Q_OBJECT
@@ -227,4 +225,7 @@ private slots:
 };
 
 ZEL_TEST(TestShowScheduler);
+
+} // namespace showscheduler
+
 #include "tst_showscheduler.moc"

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
+namespace statusbar {
 
 // A main window named "w1" whose status bar belongs to the interface root.
 struct Bar {
@@ -46,8 +46,6 @@ QStringList labelNames(QStatusBar* bar)
         names << label->objectName().mid(3);
     return names;
 }
-
-} // namespace
 
 class TestStatusBar : public QObject {
     Q_OBJECT
@@ -245,4 +243,7 @@ private slots:
 };
 
 ZEL_TEST(TestStatusBar);
+
+} // namespace statusbar
+
 #include "tst_statusbar.moc"

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace viewmessages {
 
 // A program with two modern windows, the second current, rendered after
 // every batch as a live session renders.
@@ -33,8 +33,6 @@ struct Program : TimedStyleSession {
         return node->getStatusBar() ? node->getStatusBar()->messageLabel() : nullptr;
     }
 };
-
-} // namespace
 
 class TestViewMessages : public QObject {
     Q_OBJECT
@@ -143,4 +141,7 @@ private slots:
 };
 
 ZEL_TEST(TestViewMessages);
+
+} // namespace viewmessages
+
 #include "tst_viewmessages.moc"

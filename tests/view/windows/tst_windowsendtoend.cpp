@@ -14,7 +14,7 @@
 #include <QMainWindow>
 #include <QTest>
 
-namespace {
+namespace windowsendtoend {
 
 using EndToEnd::inkIn;
 using EndToEnd::shownWindows;
@@ -46,8 +46,6 @@ QString topLevels()
                     .arg(widget->isVisible() ? "shown" : "hidden");
     return list.join(QStringLiteral("; "));
 }
-
-} // namespace
 
 class TestWindowsEndToEnd : public QObject {
     Q_OBJECT
@@ -145,4 +143,7 @@ private:
 };
 
 ZEL_TEST(TestWindowsEndToEnd);
+
+} // namespace windowsendtoend
+
 #include "tst_windowsendtoend.moc"
