@@ -8,7 +8,8 @@
 # 90-120 MB image, a third of the build's time went to the kernel, and a
 # target with other options (visibility, optimisation) could not reuse it.
 # Files of a batch share one scope, so a file-local name (an anonymous
-# namespace, a static function) must be unique in its folder. -DZEL_UNITY=OFF
+# namespace, a static function) must be unique in its folder; a test file
+# keeps its names in a namespace named after the file. -DZEL_UNITY=OFF
 # builds each file alone. The batches are written by zel_unity_batches, not
 # by CMake's own unity build: CMake includes each file by its absolute path,
 # so a clone in another folder missed every batch in the shared compiler
@@ -21,8 +22,9 @@ set(ZEL_UNITY_BATCH_SIZE 8)
 set(ZEL_TEST_COMPILE_OPTIONS -O0)
 
 # zel_compile_alone(<file>...)
-# Sources of the current folder whose file-local names clash with another
-# file's, so they stay out of the unity batches.
+# Sources of the current folder that cannot share a unity batch (their
+# file-local names clash with another file's, or a test links a double in
+# their place), so they stay out of the batches.
 function(zel_compile_alone)
   foreach(f IN LISTS ARGN)
     set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
