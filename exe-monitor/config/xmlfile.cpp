@@ -178,18 +178,20 @@ bool withinLimits(const QByteArray& bytes, QString* error)
     return true;
 }
 
+QDomDocument emptyDocument(const QString& rootTag)
+{
+    QDomDocument fresh;
+    fresh.appendChild(fresh.createElement(rootTag));
+    return fresh;
+}
+
 }
 
 XmlFile::ReadResult XmlFile::read(const QString& fileName, const QString& rootTag, QDomDocument* document, QString* error)
 {
     QFileInfo info(fileName);
-    auto newDocument = [&] {
-        QDomDocument fresh;
-        fresh.appendChild(fresh.createElement(rootTag));
-        *document = fresh;
-    };
     if (!info.exists()) {
-        newDocument();
+        *document = emptyDocument(rootTag);
         return Missing;
     }
     // A named pipe or a device would be read for ever.
@@ -215,12 +217,18 @@ XmlFile::ReadResult XmlFile::read(const QString& fileName, const QString& rootTa
             break;
         bytes += piece;
     }
+    return parse(bytes, rootTag, document, error);
+}
+
+XmlFile::ReadResult XmlFile::parse(const QByteArray& bytes, const QString& rootTag, QDomDocument* document,
+                                   QString* error)
+{
     if (bytes.size() > MAXIMUM_FILE_SIZE) {
         *error = tr("the file is larger than %1 bytes").arg(MAXIMUM_FILE_SIZE);
         return Damaged;
     }
     if (bytes.trimmed().isEmpty()) {
-        newDocument();
+        *document = emptyDocument(rootTag);
         return Missing;
     }
     if (!withinLimits(bytes, error))
