@@ -9,6 +9,7 @@
 // answered yes so that they get that far; boxes close as they open.
 // Downloads go to a SOCKS proxy of the target's own on the loopback
 // interface, which refuses every request: nothing leaves the machine.
+#include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/config/shortcut.h"
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/monitor/monitor.h"
@@ -78,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "fuzz_instancemessage: a download did not end\n");
         std::abort();
     }
+    // A password of the message is stored (in the settings too when it may
+    // persist): the next input starts without it.
+    if (!message.section(QLatin1Char('\n'), 3, 3).isEmpty())
+        PasswordsManager::getInstance()->removeAllPasswordsAndUsers();
     FuzzSession::takeStartedPrograms();
     FuzzSession::restoreEnvironment();
     return 0;
