@@ -41,11 +41,26 @@ void ConfigurationDocument::reset()
 
 ConfigurationDocument::LoadResult ConfigurationDocument::load()
 {
-    reset();
-    m_Damaged = false;
     QDomDocument document;
     QString error;
-    switch (XmlFile::read(m_FileName, g_XMLvnr, &document, &error)) {
+    const XmlFile::ReadResult result = XmlFile::read(m_FileName, g_XMLvnr, &document, &error);
+    return take(result, document, error);
+}
+
+ConfigurationDocument::LoadResult ConfigurationDocument::load(const QByteArray& bytes)
+{
+    QDomDocument document;
+    QString error;
+    const XmlFile::ReadResult result = XmlFile::parse(bytes, g_XMLvnr, &document, &error);
+    return take(result, document, error);
+}
+
+ConfigurationDocument::LoadResult ConfigurationDocument::take(XmlFile::ReadResult result, QDomDocument& document,
+                                                              QString& error)
+{
+    reset();
+    m_Damaged = false;
+    switch (result) {
     case XmlFile::Missing:
         return Created;
     case XmlFile::Read:

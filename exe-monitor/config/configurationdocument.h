@@ -2,6 +2,7 @@
 #define ZEL_CONFIGURATIONDOCUMENT_H
 
 #include "exe-monitor/config/shortcutstore.h"
+#include "exe-monitor/config/xmlfile.h"
 
 #include <QDomDocument>
 #include <QHash>
@@ -21,6 +22,8 @@ public:
     // Reads the file. Missing or empty: an empty document (Created). A
     // damaged file is reported through ConfigurationErrors.
     LoadResult load();
+    // The same from the file's bytes, read elsewhere; the file is not read.
+    LoadResult load(const QByteArray& bytes);
     bool isDamaged() const { return m_Damaged; }
     const QString& getFileName() const { return m_FileName; }
 
@@ -49,6 +52,8 @@ private:
     QDomElement shortcutElement(const QString& name) const;
     QDomElement createShortcutElement(const QString& name);
     void reset();
+    // Takes what the XML reader made of the file's bytes.
+    LoadResult take(XmlFile::ReadResult result, QDomDocument& document, QString& error);
 
     QString m_FileName;
     QDomDocument m_Document;

@@ -31,9 +31,15 @@ ConfigurationManager::ConfigurationManager(const QString& fileName)
 
 void ConfigurationManager::reInitialize(const QString& fileName)
 {
+    auto document = std::make_unique<ConfigurationDocument>(normalized(fileName));
+    document->load();
+    reInitialize(std::move(document));
+}
+
+void ConfigurationManager::reInitialize(std::unique_ptr<ConfigurationDocument> document)
+{
     m_LocalFiles.clear();
-    m_Document = std::make_unique<ConfigurationDocument>(normalized(fileName));
-    m_Document->load();
+    m_Document = std::move(document);
 }
 
 QString ConfigurationManager::getFileName() const
@@ -61,6 +67,11 @@ bool ConfigurationManager::addLocalConfigurationManager(const QString& fileName,
     case ConfigurationDocument::Loaded:
         break;
     }
+    return addLocalDocument(std::move(document), imported);
+}
+
+bool ConfigurationManager::addLocalDocument(std::unique_ptr<ConfigurationDocument> document, bool imported)
+{
     if (imported && !confirmImport(*document))
         return false;
     m_LocalFiles.push_back({std::move(document), imported});

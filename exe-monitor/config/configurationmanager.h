@@ -28,6 +28,9 @@ public:
     // Reloads from fileName (empty: the default file); extra files are
     // dropped.
     void reInitialize(const QString& fileName = QString());
+    // The same with config.xml already loaded (reInitialize by name loads
+    // it from its file).
+    void reInitialize(std::unique_ptr<ConfigurationDocument> document);
     QString getFileName() const;
 
     // config.xml is written only in administration mode; the monitor passes
@@ -39,6 +42,10 @@ public:
     // file is damaged, cannot be created, or, for an imported file that holds
     // local commands, when the user does not confirm them.
     bool addLocalConfigurationManager(const QString& fileName, bool imported);
+    // What addLocalConfigurationManager does once the file is loaded (and
+    // created when it was missing): the import's confirmation, then the
+    // registration. The document's name must not be registered yet.
+    bool addLocalDocument(std::unique_ptr<ConfigurationDocument> document, bool imported);
     void removeLocalConfigurationManager(const QString& fileName);
 
     // The extra files first, the last registered first, then config.xml.

@@ -80,21 +80,14 @@ void forEachReference(const QString& text, Found found)
     }
 }
 
-// What the references to the entities that the file declares expand to, at
-// most `limit` + 1. Both Qt parsers expand every reference in memory before
-// they hand the text on, so this is counted from the declarations and the
-// references in the text, before any parser expands them.
-qint64 entityExpansion(const QByteArray& bytes, qint64 limit)
+// What the references to the entities that the file declares (in its DTD,
+// as the reader just read it) expand to, at most `limit` + 1. Both Qt
+// parsers expand every reference in memory before they hand the text on, so
+// this is counted from the declarations and the references in the text,
+// before the reader reaches any of them.
+qint64 entityExpansion(const QByteArray& bytes, const QString& encoding,
+                       const QXmlStreamEntityDeclarations& declarations, qint64 limit)
 {
-    QXmlStreamReader reader(bytes);
-    QString encoding;
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::DTD) {
-        if (reader.isStartDocument())
-            encoding = reader.documentEncoding().toString();
-        if (reader.isStartElement())
-            return 0;
-    }
-    const QXmlStreamEntityDeclarations declarations = reader.entityDeclarations();
     if (declarations.isEmpty())
         return 0;
     QHash<QString, QString> values;
@@ -141,15 +134,21 @@ qint64 entityExpansion(const QByteArray& bytes, qint64 limit)
 // limit before it sees the file (without recursion or expansion).
 bool withinLimits(const QByteArray& bytes, QString* error)
 {
-    if (entityExpansion(bytes, XmlFile::MAXIMUM_FILE_SIZE) > XmlFile::MAXIMUM_FILE_SIZE) {
-        *error = tr("the content expands to more than %1 characters").arg(XmlFile::MAXIMUM_FILE_SIZE);
-        return false;
-    }
     QXmlStreamReader reader(bytes);
+    QString encoding;
     int depth = 0;
     qint64 expanded = 0;
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartDocument)
+            encoding = reader.documentEncoding().toString();
+        if (token == QXmlStreamReader::DTD &&
+            entityExpansion(bytes, encoding, reader.entityDeclarations(), XmlFile::MAXIMUM_FILE_SIZE) >
+                XmlFile::MAXIMUM_FILE_SIZE) {
+            *error = tr("the content expands to more than %1 characters").arg(XmlFile::MAXIMUM_FILE_SIZE);
+            return false;
+        }
+        switch (token) {
         case QXmlStreamReader::StartElement:
             if (++depth > XmlFile::MAXIMUM_DEPTH) {
                 *error = tr("elements are nested deeper than %1 levels").arg(XmlFile::MAXIMUM_DEPTH);
@@ -178,18 +177,20 @@ bool withinLimits(const QByteArray& bytes, QString* error)
     return true;
 }
 
+QDomDocument emptyDocument(const QString& rootTag)
+{
+    QDomDocument fresh;
+    fresh.appendChild(fresh.createElement(rootTag));
+    return fresh;
+}
+
 }
 
 XmlFile::ReadResult XmlFile::read(const QString& fileName, const QString& rootTag, QDomDocument* document, QString* error)
 {
     QFileInfo info(fileName);
-    auto newDocument = [&] {
-        QDomDocument fresh;
-        fresh.appendChild(fresh.createElement(rootTag));
-        *document = fresh;
-    };
     if (!info.exists()) {
-        newDocument();
+        *document = emptyDocument(rootTag);
         return Missing;
     }
     // A named pipe or a device would be read for ever.
@@ -215,12 +216,18 @@ XmlFile::ReadResult XmlFile::read(const QString& fileName, const QString& rootTa
             break;
         bytes += piece;
     }
+    return parse(bytes, rootTag, document, error);
+}
+
+XmlFile::ReadResult XmlFile::parse(const QByteArray& bytes, const QString& rootTag, QDomDocument* document,
+                                   QString* error)
+{
     if (bytes.size() > MAXIMUM_FILE_SIZE) {
         *error = tr("the file is larger than %1 bytes").arg(MAXIMUM_FILE_SIZE);
         return Damaged;
     }
     if (bytes.trimmed().isEmpty()) {
-        newDocument();
+        *document = emptyDocument(rootTag);
         return Missing;
     }
     if (!withinLimits(bytes, error))

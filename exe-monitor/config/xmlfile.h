@@ -24,6 +24,8 @@ public:
     // On Missing, *document holds a new root element rootTag. On Damaged,
     // *error explains why and *document is untouched.
     static ReadResult read(const QString& fileName, const QString& rootTag, QDomDocument* document, QString* error);
+    // What read does with the file's bytes: empty or blank bytes are Missing.
+    static ReadResult parse(const QByteArray& bytes, const QString& rootTag, QDomDocument* document, QString* error);
     static bool write(const QString& fileName, const QDomDocument& document, QString* error);
     // The file's bytes, or a null array (and *error says why) when the
     // document is nested too deep or too large to be read back.

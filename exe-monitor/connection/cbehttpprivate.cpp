@@ -269,10 +269,6 @@ void CBEHttpPrivate::receiveBody(const QByteArray& body)
 {
     if (body.isEmpty() || m_end != Open)
         return;
-    if (m_decoder.stage() == RuntimeStreamDecoder::PassThrough) {
-        emit messageReceived(body);
-        return;
-    }
     m_decoder.append(body);
     processInput();
 }

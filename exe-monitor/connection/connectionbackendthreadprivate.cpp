@@ -100,10 +100,6 @@ void ConnectionBackEndThreadPrivate::readInput()
     const QByteArray bytes = m_socket->read(m_socket->bytesAvailable());
     if (bytes.isEmpty() || m_end != Open)
         return;
-    if (m_decoder.stage() == RuntimeStreamDecoder::PassThrough) {
-        emit messageReceived(bytes);
-        return;
-    }
     m_decoder.append(bytes);
     if (m_ping)
         m_ping->start(); // the runtime is alive: the ping waits again

@@ -70,8 +70,13 @@ RuntimeStreamDecoder::Status RuntimeStreamDecoder::next(quint8& type, QByteArray
     case Session:
         break;
     case AwaitingSession:
-    case PassThrough:
         return NeedMore;
+    case PassThrough:
+        // A report stream: whatever arrived, as it is.
+        if (m_input.m_Total == 0)
+            return NeedMore;
+        message = takeAll();
+        return Complete;
     }
     if (!m_framing) {
         if (takeLine(FramingPlugin::MaxBodySize, message))

@@ -12,13 +12,15 @@
 class FramingPlugin;
 
 // What a runtime sends, cut into messages, whatever carries the bytes (a
-// socket, or the bodies of an application server's answers): the hello line,
-// then lines or, once agreed, framed and possibly compressed messages. After
-// the hello nothing is cut until the session has answered the handshake
-// (startSession), so that the framing agreed there applies to every byte
-// that follows; a report stream instead hands on its bytes as they are.
-// Also frames what goes the other way, in the same zlib stream pair.
-// One thread only.
+// socket, or the bodies of an application server's answers): the back ends
+// append every byte they receive and take out what is complete. The hello
+// line, then lines or, once agreed, framed and possibly compressed messages.
+// After the hello nothing is cut until the session has answered the
+// handshake (startSession), so that the framing agreed there applies to
+// every byte that follows; a report stream (startPassThrough) instead hands
+// on what arrived as it is, one message per take. Also frames what goes the
+// other way, in the same zlib stream pair. One thread only; no socket, no
+// event loop.
 class RuntimeStreamDecoder {
 public:
     static constexpr int MaxHelloLength = 64 * 1024;
@@ -42,7 +44,8 @@ public:
     bool startPassThrough();
 
     // The next whole message: the hello, then lines or framed messages
-    // (type 0 for a line). Failed for a malformed stream (errorString).
+    // (type 0 for a line), or in pass-through all bytes received since the
+    // last take (type 0). Failed for a malformed stream (errorString).
     Status next(quint8& type, QByteArray& message);
     const QString& errorString() const { return m_error; }
     // Hands every whole message to `handle` while `open()` holds, and stops

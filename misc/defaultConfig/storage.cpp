@@ -154,11 +154,16 @@ settings_r* open_settings_r(QIODevice* device)
     if (!device)
         return handle;
     // Lines are taken whole, whatever their length: a long port forwarding
-    // or environment list must not turn into a second, bogus line.
-    while (!device->atEnd()) {
-        QByteArray line = device->readLine();
-        if (line.isEmpty())
-            break;
+    // or environment list must not turn into a second, bogus line. The
+    // content is read at once: a read per line allocated room for a long one
+    // each time.
+    const QByteArray content = device->readAll();
+    for (int start = 0; start < content.size();) {
+        int feed = content.indexOf('\n', start);
+        if (feed < 0)
+            feed = content.size() - 1;
+        const QByteArray line = content.mid(start, feed + 1 - start);
+        start = feed + 1;
         int equals = line.indexOf('=');
         if (equals < 0)
             continue;

@@ -1,39 +1,14 @@
-// The back end's receiving side on a real loopback connection: the
-// runtime's bytes, in writes of any size, through the stages of
-// ConnectionBackEndThreadPrivate - the hello line, then what the front end
-// chose: a framed session (with or without zlib), an unframed one, a report
-// stream passed through, or no answer yet.
-//
-// Input: two bytes of choices, then the stream.
-//   byte 0 bit 0     zlib compression is agreed
-//   byte 0 bit 1     round trip: a hello, then messages that our own encoder
-//                    frames; the back end must hand them on unchanged
-//                    (unless bit 4 corrupts the stream)
-//   byte 0 bits 2-3  writes: 0 all at once, 1 byte by byte, 2 sizes from a
-//                    sequence seeded by byte 1, 3 all of size byte 1 + 1
-//   byte 0 bit 4     round trip: byte 1 picks a stream byte to flip
-//   byte 0 bits 5-6  the front end's answer to the hello: 0 none yet,
-//                    1 framed session, 2 unframed session, 3 pass-through
-// A round-trip message is its type, a repeat count, a length and that many
-// bytes; its body is those bytes repeated count + 1 times. Type-5 messages
-// go to the file-transfer manager, whose cache is the scratch folder.
-// A report stream must come out byte for byte as it went in.
 #include "controller/session/sessiontransport.h"
-#include "exe-monitor/connection/connectionbackendthreadprivate.h"
 #include "exe-monitor/connection/framingplugin.h"
+#include "exe-monitor/connection/ktbfiletransfermanager.h"
+#include "exe-monitor/connection/runtimestreamdecoder.h"
 #include "tests/fuzz/common/fuzzinit.h"
 
 #include <QCoreApplication>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -43,32 +18,17 @@ const QByteArray kHello = "meta Connection{{encoding \"UTF-8\"}{protocolVersion 
 // Bodies of one round trip, at most: more takes time and finds nothing new.
 constexpr int MaxRoundTripBytes = 256 * 1024;
 
-int s_listener = -1;
-sockaddr_in s_address{};
-
 [[noreturn]] void fail(const char* what)
 {
     std::fprintf(stderr, "fuzz_frames: %s\n", what);
     std::abort();
 }
 
-// A connected pair on the loopback interface: the runtime's end (non-blocking)
-// and the accepted one for the back end.
-bool connectPair(int& runtime, int& accepted)
-{
-    runtime = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (runtime < 0 || ::connect(runtime, reinterpret_cast<sockaddr*>(&s_address), sizeof s_address) != 0)
-        return false;
-    accepted = ::accept(s_listener, nullptr, nullptr);
-    ::fcntl(runtime, F_SETFL, ::fcntl(runtime, F_GETFL) | O_NONBLOCK);
-    return accepted >= 0;
-}
-
-// Splits the stream into writes as the input chose; past the first 512 bytes
-// every write is 64 KiB: each write costs a system call and a turn of the
-// event loop, which small writes of a long stream would spend by the
-// thousand without reaching more of the decoder.
-QList<QByteArray> writes(const QByteArray& stream, int mode, quint8 seed)
+// Splits the stream into pieces as the input chose; past the first 512 bytes
+// every piece is 64 KiB, as a socket hands them on: small pieces of a long
+// stream would cost thousands of passes of the decoder without reaching more
+// of it.
+QList<QByteArray> pieces(const QByteArray& stream, int mode, quint8 seed)
 {
     QList<QByteArray> out;
     quint32 state = seed * 2654435761u + 1u;
@@ -110,64 +70,24 @@ QList<Message> describedMessages(const uint8_t* data, size_t size)
     return out;
 }
 
-// One connection's run: the back end, what it handed on, the runtime's end.
+// One connection's receiving side as the back end runs it: every piece into
+// the decoder, then what is complete out of it; after the hello the front
+// end answers before anything more is taken.
 class Run {
 public:
-    Run(int runtime, int accepted, Answer answer, bool compress)
-        : m_runtime(runtime), m_answer(answer), m_compress(compress),
-          m_backEnd(new ConnectionBackEndThreadPrivate(accepted, 1))
-    {
-        QObject::connect(m_backEnd, &ConnectionBackEndThreadPrivate::messageReceived,
-                         [this](const QByteArray& bytes) { m_received.append(bytes); });
-        QObject::connect(m_backEnd, &ConnectionBackEndThreadPrivate::closed, [this] { m_closed = true; });
-    }
-    // The runtime's end resets the connection, so that no side waits in
-    // TIME_WAIT: thousands of runs a second would use up the local ports.
-    ~Run()
-    {
-        const linger reset{1, 0};
-        ::setsockopt(m_runtime, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-        ::close(m_runtime);
-        delete m_backEnd;
-    }
+    Run(Answer answer, bool compress) : m_answer(answer), m_compress(compress) {}
 
-    void write(const QByteArray& bytes)
+    // False once the stream failed: the back end closes the connection.
+    bool receive(const QByteArray& bytes)
     {
-        for (int at = 0, idle = 0; at < bytes.size() && idle < 100;) {
-            const ssize_t sent = ::send(m_runtime, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
-            if (sent > 0) {
-                at += int(sent);
-                idle = 0;
-            } else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-                return; // the back end closed
-            } else {
-                ++idle; // the back end holds the runtime back
-            }
-            settle();
-        }
-    }
-
-    // Lets the back end read what arrived, the front end answer the hello,
-    // and drops what the back end wrote.
-    void settle()
-    {
-        QCoreApplication::processEvents();
+        m_decoder.append(bytes);
+        if (!deliver())
+            return false;
         if (!m_answered && !m_received.isEmpty()) {
             answerHello();
-            QCoreApplication::processEvents();
+            return deliver();
         }
-        char sink[4096];
-        while (::recv(m_runtime, sink, sizeof sink, 0) > 0) {
-        }
-    }
-
-    void finish()
-    {
-        ::shutdown(m_runtime, SHUT_WR);
-        for (int i = 0; i < 100 && !m_closed; ++i)
-            settle();
-        m_backEnd->close();
-        settle();
+        return true;
     }
 
     // The messages after the hello; for pass-through, the bytes.
@@ -175,6 +95,18 @@ public:
     const QByteArray& passedThrough() const { return m_passed; }
 
 private:
+    bool deliver()
+    {
+        return m_decoder.deliverMessages([] { return true; }, [this](quint8 type, const QByteArray& message) {
+            if (type == SessionTransport::FileTransferMessage)
+                m_files->processFileTransfer(message);
+            else if (m_answered && m_answer == PassThrough)
+                m_passed += message;
+            else
+                m_received.append(message);
+        });
+    }
+
     void answerHello()
     {
         m_answered = true;
@@ -182,28 +114,32 @@ private:
         case NoAnswer:
             break;
         case FramedSession:
-            m_backEnd->installFraming(m_compress);
-            m_backEnd->startSession(0, FuzzInit::scratchFolder());
+            m_decoder.installFraming(m_compress);
+            startSession();
             break;
         case UnframedSession:
-            m_backEnd->startSession(0, FuzzInit::scratchFolder());
+            startSession();
             break;
         case PassThrough:
-            m_passed = m_backEnd->startPassThrough();
-            QObject::connect(m_backEnd, &ConnectionBackEndThreadPrivate::messageReceived,
-                             [this](const QByteArray& bytes) { m_passed += bytes; });
+            if (m_decoder.startPassThrough())
+                m_passed = m_decoder.takeAll();
             break;
         }
     }
 
-    int m_runtime;
+    void startSession()
+    {
+        m_files = std::make_unique<KTBFileTransferManager>(1, FuzzInit::scratchFolder());
+        m_decoder.startSession();
+    }
+
     Answer m_answer;
     bool m_compress;
-    ConnectionBackEndThreadPrivate* m_backEnd;
+    RuntimeStreamDecoder m_decoder;
+    std::unique_ptr<KTBFileTransferManager> m_files;
     QList<QByteArray> m_received;
     QByteArray m_passed;
     bool m_answered = false;
-    bool m_closed = false;
 };
 
 } // namespace
@@ -211,14 +147,6 @@ private:
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzInit::application(FuzzInit::AppKind::Core);
-    s_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    s_address.sin_family = AF_INET;
-    s_address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof s_address;
-    if (s_listener < 0 || ::bind(s_listener, reinterpret_cast<sockaddr*>(&s_address), sizeof s_address) != 0 ||
-        ::listen(s_listener, 16) != 0 ||
-        ::getsockname(s_listener, reinterpret_cast<sockaddr*>(&s_address), &length) != 0)
-        fail("no loopback listener");
     return 0;
 }
 
@@ -230,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const quint8 seed = data[1];
     const bool compress = choices & 0x01;
     const bool roundTrip = choices & 0x02;
-    const int writeMode = (choices >> 2) & 0x03;
+    const int pieceMode = (choices >> 2) & 0x03;
     const bool corrupt = choices & 0x10;
     const Answer answer = roundTrip ? FramedSession : Answer((choices >> 5) & 0x03);
 
@@ -248,17 +176,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         stream = FuzzInit::bytes(data + 2, size - 2);
     }
 
-    int runtime = -1, accepted = -1;
-    if (!connectPair(runtime, accepted))
-        fail("no loopback connection");
-    Run run(runtime, accepted, answer, compress);
-    for (const QByteArray& chunk : writes(stream, writeMode, seed))
-        run.write(chunk);
-    run.finish();
+    Run run(answer, compress);
+    for (const QByteArray& piece : pieces(stream, pieceMode, seed)) {
+        if (!run.receive(piece))
+            break;
+    }
+    // The file-transfer manager's answers leave by a timer.
+    QCoreApplication::processEvents();
 
     if (answer == PassThrough) {
         const int hello = stream.indexOf('\n');
-        if (hello >= 0 && hello <= ConnectionBackEndThreadPrivate::MaxHelloLength &&
+        if (hello >= 0 && hello <= RuntimeStreamDecoder::MaxHelloLength &&
             run.passedThrough() != stream.mid(hello + 1))
             fail("the report stream did not pass through unchanged");
     }

@@ -9,7 +9,9 @@
 // answered yes so that they get that far; boxes close as they open.
 // Downloads go to a SOCKS proxy of the target's own on the loopback
 // interface, which refuses every request: nothing leaves the machine.
+#include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/config/shortcut.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "tests/fuzz/common/fuzzinit.h"
 #include "tests/fuzz/common/fuzzsession.h"
@@ -60,18 +62,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Monitor* monitor = Monitor::getInstance();
     monitor->processInstanceMessage(message);
-    // A download ends (the proxy refuses it) before the next input; one left
+    // What the message started ends before the next input: a download (the
+    // proxy refuses it), then the boxes it scheduled (answered as they
+    // open). Each turn of the loop waits for the next event; a download left
     // running would still use the process as it ends.
+    auto downloading = [monitor] { return !monitor->findChildren<QNetworkReply*>().isEmpty(); };
     QElapsedTimer clock;
     clock.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    while ((downloading() || MessageBoxManager::getInstance()->pendingCount() > 0) && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    } while (!monitor->findChildren<QNetworkReply*>().isEmpty() && clock.elapsed() < 5000);
-    if (!monitor->findChildren<QNetworkReply*>().isEmpty()) {
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (downloading()) {
         std::fprintf(stderr, "fuzz_instancemessage: a download did not end\n");
         std::abort();
     }
+    // A password of the message is stored (in the settings too when it may
+    // persist): the next input starts without it.
+    if (!message.section(QLatin1Char('\n'), 3, 3).isEmpty())
+        PasswordsManager::getInstance()->removeAllPasswordsAndUsers();
     FuzzSession::takeStartedPrograms();
     FuzzSession::restoreEnvironment();
     return 0;

@@ -1,4 +1,5 @@
 #include "exe-monitor/config/configstrings.h"
+#include "exe-monitor/config/configurationdocument.h"
 #include "tests/exe-monitor/config/configtestenv.h"
 #include "exe-monitor/config/configurationerrors.h"
 #include "exe-monitor/config/configurationmanager.h"
@@ -240,6 +241,40 @@ private slots:
     static QByteArray nested(int levels)
     {
         return "<vnr version=\"2\">" + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels) + "</vnr>";
+    }
+
+    // A file's content loads as the file does, without the file: the same
+    // result, document and report.
+    void contentLoadsAsItsFileDoes_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("result");
+        QTest::newRow("current") << QByteArray("<vnr version=\"2\"><Monitor pingTimeout=\"30\"/>"
+                                               "<Shortcut name=\"S\" type=\"local\" executable=\"/bin/true\"/></vnr>")
+                                 << int(ConfigurationDocument::Loaded);
+        QTest::newRow("version 1 converted")
+            << QByteArray("<vnr version=\"1\"><Monitor ReportFontString=\"Courier,10\" "
+                          "WantDialogButtonIcon=\"1\" WantDialogButtonAutoRaised=\"0\"/></vnr>")
+            << int(ConfigurationDocument::Loaded);
+        QTest::newRow("blank") << QByteArray(" \n\t") << int(ConfigurationDocument::Created);
+        QTest::newRow("malformed") << QByteArray("<vnr version=\"2\"><Shortcut name=\"x\"</vnr>")
+                                   << int(ConfigurationDocument::Damaged);
+        QTest::newRow("other root") << QByteArray("<hosts/>") << int(ConfigurationDocument::Damaged);
+        QTest::newRow("too deep") << nested(XmlFile::MAXIMUM_DEPTH) << int(ConfigurationDocument::Damaged);
+    }
+    void contentLoadsAsItsFileDoes()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, result);
+        ConfigTestEnv::writeFile(m_Config, content);
+        QSignalSpy errors(ConfigurationErrors::getInstance(), &ConfigurationErrors::fileError);
+        ConfigurationDocument fromFile(m_Config);
+        ConfigurationDocument fromBytes(m_Config);
+        QCOMPARE(int(fromFile.load()), result);
+        QCOMPARE(int(fromBytes.load(content)), result);
+        QCOMPARE(fromBytes.isDamaged(), fromFile.isDamaged());
+        QCOMPARE(fromBytes.toString(), fromFile.toString());
+        QCOMPARE(errors.count(), result == ConfigurationDocument::Damaged ? 2 : 0);
     }
 
     // The limits leave ordinary files alone: a declared entity is expanded.

@@ -12,11 +12,34 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 QList<QStringList> s_started;
 QProcessEnvironment s_environment;
+// The environment's entries as restoreEnvironment last left them: most
+// inputs change nothing, which one pass over them tells.
+std::vector<std::string> s_entries;
+
+void rememberEntries()
+{
+    s_entries.clear();
+    for (char** entry = environ; *entry; ++entry)
+        s_entries.emplace_back(*entry);
+}
+
+bool entriesUnchanged()
+{
+    size_t i = 0;
+    for (char** entry = environ; *entry; ++entry, ++i) {
+        if (i == s_entries.size() || s_entries[i] != *entry)
+            return false;
+    }
+    return i == s_entries.size();
+}
 
 bool recordStart(const QString& program, const QStringList& arguments)
 {
@@ -43,6 +66,7 @@ void isolate()
     qputenv("XDG_RUNTIME_DIR", (scratch + QStringLiteral("/runtime")).toLocal8Bit());
     qputenv("ZEL_MESSAGEBOX_ANSWER", "default");
     s_environment = QProcessEnvironment::systemEnvironment();
+    rememberEntries();
     ProgramStarter::setHook(&recordStart);
     DLL::setExtensionFolder(scratch + QStringLiteral("/extensions"));
     // Runs in every event loop, the dialogs' own included.
@@ -63,6 +87,8 @@ QList<QStringList> takeStartedPrograms()
 
 void restoreEnvironment()
 {
+    if (entriesUnchanged())
+        return;
     const QProcessEnvironment now = QProcessEnvironment::systemEnvironment();
     for (const QString& name : now.keys()) {
         if (!s_environment.contains(name))
@@ -72,6 +98,7 @@ void restoreEnvironment()
         if (now.value(name) != s_environment.value(name))
             qputenv(name.toLocal8Bit().constData(), s_environment.value(name).toLocal8Bit());
     }
+    rememberEntries();
 }
 
 } // namespace FuzzSession
