@@ -12,11 +12,27 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
 QList<QStringList> s_started;
 QProcessEnvironment s_environment;
+// The process's environment entries as the last restore left them: setenv
+// and unsetenv replace or drop entries, so while every entry is the same
+// string at the same place nothing changed, and reading the whole
+// environment twice per input (a fifth of a small input's time) is spared.
+std::vector<char*> s_entries;
+
+std::vector<char*> entries()
+{
+    std::vector<char*> list;
+    for (char** entry = environ; entry && *entry; ++entry)
+        list.push_back(*entry);
+    return list;
+}
 
 bool recordStart(const QString& program, const QStringList& arguments)
 {
@@ -63,6 +79,8 @@ QList<QStringList> takeStartedPrograms()
 
 void restoreEnvironment()
 {
+    if (!s_entries.empty() && entries() == s_entries)
+        return;
     const QProcessEnvironment now = QProcessEnvironment::systemEnvironment();
     for (const QString& name : now.keys()) {
         if (!s_environment.contains(name))
@@ -72,6 +90,7 @@ void restoreEnvironment()
         if (now.value(name) != s_environment.value(name))
             qputenv(name.toLocal8Bit().constData(), s_environment.value(name).toLocal8Bit());
     }
+    s_entries = entries();
 }
 
 } // namespace FuzzSession
