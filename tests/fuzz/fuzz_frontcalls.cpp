@@ -3,6 +3,16 @@
 // live session. No program starts (the program starter records them), no
 // extension library loads, dialogs close as they open.
 //
+// The session is kept from input to input (one per replay choice): the
+// hello, the root and its window are made once, not per input, and each
+// input starts on the same state, an empty UserInterface, as the runtime
+// leaves it: its FunctionCall nodes are removed after the input, as the
+// runtime removes a call it has its answer to. A session that cannot be
+// brought back to that state (it ended, a window or node stayed, the qa or
+// form editor module was called: their objects live with the session) is
+// ended and freed, and the next input starts a new one; so an input
+// that shows a fault shows it alone as well.
+//
 // Input: one byte of choices, then the calls, separated by 0x01 bytes; a
 // call's fields are separated by NUL bytes: module, function, parameters.
 // A parameter that starts with 0x02 is null.
@@ -12,10 +22,13 @@
 // gives it, and "shellexec" must hand its line to the shell whole.
 #include "controller/session/cfeaui.h"
 #include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/fuzz/common/fuzzinit.h"
 #include "tests/fuzz/common/fuzzsession.h"
+#include "view/windows/nuserinterface.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -98,6 +111,75 @@ void checkStarts(const Call& call, bool replay, const QList<QStringList>& starte
     }
 }
 
+// A session after the hello and the root, with what it must look like
+// whenever an input starts.
+struct KeptSession {
+    QPointer<CFEAui> session;
+    FuzzSession::Transport* transport = nullptr;
+    int windows = 0; // top-level widgets of the process with the session made
+    QList<int> nodes; // the root's children then: the client's own actions
+};
+
+QList<int> childIds(const Shared<NUserInterface>& root)
+{
+    QList<int> ids;
+    for (const Shared<Node>& child : root->getChildren())
+        ids << child->getId();
+    return ids;
+}
+
+KeptSession s_kept[2]; // by replay choice
+
+KeptSession& keptSession(bool replay)
+{
+    KeptSession& kept = s_kept[replay];
+    if (kept.session)
+        return kept;
+    kept.transport = new FuzzSession::Transport(replay);
+    kept.session = new CFEAui(kept.transport);
+    kept.session->init();
+    kept.transport->deliver(kHello);
+    kept.transport->deliver(kRoot);
+    QCoreApplication::processEvents();
+    FuzzSession::takeStartedPrograms();
+    if (!kept.session || kept.session->isEnded() || !kept.session->getView()->getMainNode())
+        fail("the hello and the root did not make a session", QString());
+    kept.windows = QApplication::topLevelWidgets().size();
+    kept.nodes = childIds(kept.session->getView()->getMainNode());
+    return kept;
+}
+
+// Ends the session and checks that it goes with everything it owns.
+void retire(KeptSession& kept)
+{
+    QPointer<CFEAui> session = kept.session;
+    if (session && !session->isEnded())
+        kept.transport->shut();
+    for (int i = 0; session && i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (session)
+        fail("the ended session was not deleted", QString());
+    kept.session.clear();
+    kept.transport = nullptr;
+}
+
+// The session is as the next input must find it: alive, its root as
+// empty as it was made, no event waiting to be sent and no window left
+// over.
+bool isBackToStart(const KeptSession& kept)
+{
+    if (!kept.session || kept.session->isEnded())
+        return false;
+    View* view = kept.session->getView();
+    const Shared<NUserInterface>& root = view->getMainNode();
+    return root && !view->isApplicationEnded() && !view->isBeingDeleted() && childIds(root) == kept.nodes
+           && !kept.session->getFunctionCallNode() && !view->getControllerUI()->hasEvents()
+           && !QApplication::activeModalWidget()
+           && QApplication::topLevelWidgets().size() == kept.windows;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -115,39 +197,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool splitParameters = data[0] & 0x02;
     QList<QByteArray> calls = FuzzInit::bytes(data + 1, size - 1).split('\x01');
 
-    auto* transport = new FuzzSession::Transport(replay);
-    QPointer<CFEAui> session = new CFEAui(transport);
-    session->init();
-    transport->deliver(kHello);
-    transport->deliver(kRoot);
-    QCoreApplication::processEvents();
-    FuzzSession::takeStartedPrograms();
-
+    KeptSession& kept = keptSession(replay);
+    QPointer<CFEAui> session = kept.session;
+    bool keepable = true;
     int number = 0;
     int nodeId = 1000;
+    QString removals;
     for (const QByteArray& bytes : qAsConst(calls)) {
         if (!session || session->isEnded())
             break;
         const Call call = parseCall(bytes);
+        if (call.module == QLatin1String("qa") || call.module == QLatin1String("formedit"))
+            keepable = false;
         if (splitParameters) {
             for (const QString& value : call.values)
                 Utilities::parseCommandLine(value);
         }
-        transport->deliver(order(++number, nodeId, call).toUtf8());
+        kept.transport->deliver(order(++number, nodeId, call).toUtf8());
+        removals += QStringLiteral("{rn %1}").arg(nodeId);
         nodeId += 100 + call.values.size();
         QCoreApplication::processEvents();
         checkStarts(call, replay, FuzzSession::takeStartedPrograms());
     }
-    if (session && !session->isEnded())
-        transport->shut();
-    for (int i = 0; session && i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (session && !session->isEnded() && !removals.isEmpty()) {
+        kept.transport->deliver(QStringLiteral("om %1{%2}").arg(++number).arg(removals).toUtf8());
+        QCoreApplication::processEvents();
     }
-    if (session) {
-        std::fprintf(stderr, "fuzz_frontcalls: the ended session was not deleted\n");
-        std::abort();
-    }
+    if (!keepable || !isBackToStart(kept))
+        retire(kept);
     FuzzSession::restoreEnvironment();
     return 0;
 }
