@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [--time SECONDS] [--jobs N] [--keep-going] [target...]
 #
 # Without targets every tests/fuzz/fuzz_<target>.cpp runs. New inputs land in
-# build-fuzz/corpus/<target>; at the end those that add coverage are merged
+# build-fuzz/corpus/<target>; at the end those that add edges are merged
 # into tests/fuzz/<target>/, the corpus that CI replays. A fault's input is
 # kept as build-fuzz/artifacts/<target>/crash-* (or leak-, timeout-, oom-).
 # A target stops at its first fault, unless --keep-going runs it in
@@ -63,7 +63,10 @@ run_one() {
   "$FUZZ_BUILD/tests/fuzz/fuzz_$t" "$work" "$seeds" "${dict[@]}" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len="$(max_len_of "$t")" \
     -artifact_prefix="$art" -print_final_stats=1 "${keep_going[@]}" >"$log" 2>&1 || true
-  "$FUZZ_BUILD/tests/fuzz/fuzz_$t" -merge=1 "$seeds" "$work" >>"$log.merge" 2>&1 || true
+  # Only new edges earn a place in the corpus CI replays: hit counts would
+  # let it grow by the hundreds and its loading take a run's first minute.
+  "$FUZZ_BUILD/tests/fuzz/fuzz_$t" -merge=1 -use_counters=0 -max_len="$(max_len_of "$t")" \
+    "$seeds" "$work" >>"$log.merge" 2>&1 || true
 }
 
 pids=()
