@@ -199,6 +199,8 @@ public:
     // Repaints every cell of the window.
     virtual void resetSize();
     virtual void appendColumns(int count);
+    // One column more, titled.
+    void appendColumn(QString const& title);
     void changeColumnLabel(int column, QString const& text, bool notify);
     Qt::Alignment getHeaderAlignment(int column) const;
     // The header alignment by the names of Qt's Alignment flags, as test
