@@ -195,6 +195,7 @@ public:
     QWidget* getDefaultParent();
     QWidget* getZELParent();
     const QIcon& getIcon() const { return m_Icon; }
+    // The busy cursor for two seconds: the start feedback of shortcuts.
     void startBusyCursor();
     void clearSettings();
     // The About box, modal, parented to the monitor window (or the default
