@@ -21,7 +21,6 @@ public:
     // Reads the file. Missing or empty: an empty document (Created). A
     // damaged file is reported through ConfigurationErrors.
     LoadResult load();
-    bool isDamaged() const { return m_Damaged; }
     const QString& getFileName() const { return m_FileName; }
 
     // Written only when not damaged and the file can be written.

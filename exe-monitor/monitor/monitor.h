@@ -321,9 +321,6 @@ public:
     void loggingStop();
     void loggingTimeOut();
     void setLogTimeOut(int milliseconds) { m_LogTimeOut = milliseconds; }
-    int getLogTimeOut() const { return m_LogTimeOut; }
-    int getLoggingTotalSteps() const { return m_LogTotal; }
-    int getLoggingProgress() const { return m_LogProgress; }
 
     // ---- Instance messages and shortcut start (monitor_instance.cpp) --------
     // The message a second start sends; null when there is nothing to send.
