@@ -248,7 +248,6 @@ public:
             kerberosRealm, forcedUserName;
     };
     WindowProperties& windowProperties() { return m_WindowProperties; }
-    const WindowProperties& windowProperties() const { return m_WindowProperties; }
     // Stores the name and starts that application at once through a
     // temporary HTTP shortcut on the server URL, the proxy and the forced
     // user of the properties.
