@@ -345,13 +345,6 @@ void kexlist_handler(union control* ctrl, void* dlg, void* data, int event)
                     int(sizeof kexNames / sizeof kexNames[0]));
 }
 
-// No GSSAPI library is known here, so the list stays empty.
-void gsslist_handler(union control* ctrl, void* dlg, void*, int event)
-{
-    if (event == EVENT_REFRESH)
-        dlg_listbox_clear(ctrl, dlg);
-}
-
 void ttymodes_handler(union control* ctrl, void* dlg, void* data, int event)
 {
     auto* conf = static_cast<Conf*>(data);

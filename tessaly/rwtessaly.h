@@ -40,7 +40,6 @@ public:
     RWTabbedReportSvgWidget* getTabbedViewer() const { return m_tabs; }
     RWGoToWidget* getGoToWidget() const { return m_goToWidget; }
     QLabel* getPageLabel() const { return m_pageLabel; }
-    QLabel* getListenLabel() const { return m_listenLabel; }
     bool getShowMaximized() const { return m_showMaximized; }
     const Ui_UITessaly& getUi() const { return m_ui; }
 

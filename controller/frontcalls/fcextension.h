@@ -27,7 +27,6 @@ public:
     // unless the connection ended meanwhile.
     virtual void execute(QString const& function) = 0;
 
-    FunctionCall* getHandler() const { return m_handler; }
     AUIConnection* getConnection() const { return m_connection; }
 
     // The parameter nodes of the current call; their number is the number

@@ -33,7 +33,6 @@ public:
     void newFunction(Shared<Node> const& call);
 
     Shared<Node> const& getCurrentCall() const { return m_current; }
-    AUIConnection* getConnection() const { return m_connection; }
     QA* getQA() const { return m_qa; }
     FCFormEdit* getFormEdit() const { return m_formEdit; }
 

@@ -3,8 +3,8 @@
 #include "controller/http/httptrace.h"
 #include "controller/http/networkauthentication.h"
 #include "controller/http/networkworker.h"
+#include "controller/http/opensslwrapper.h"
 
-#include <QSslSocket>
 #include <QTimerEvent>
 
 NetworkWorkerThread::NetworkWorkerThread(AbstractNetworkThreader* threader, AbstractNetworker* networker,
@@ -19,8 +19,7 @@ NetworkWorkerThread::NetworkWorkerThread(AbstractNetworkThreader* threader, Abst
     , m_OutputBodyData(body)
     , m_OutputHeaderData(fields)
     , m_Parameters(parameters)
-    , m_IsSslAvailable(QSslSocket::supportsSsl())
-    , m_IsEncrypted(isEncryptedScheme(url.scheme()))
+    , m_IsSslAvailable(OpenSSLWrapper::isResolved())
     , m_Networker(networker)
 {
     if (networker) {
@@ -77,7 +76,6 @@ void NetworkWorkerThread::storeRequest(AbstractNetworkThreader::NetworkMethod me
     m_OutputBodyData = body;
     m_OutputHeaderData = fields;
     m_Parameters = parameters;
-    m_IsEncrypted = isEncryptedScheme(url.scheme());
 }
 
 void NetworkWorkerThread::connectNetworker()

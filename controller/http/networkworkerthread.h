@@ -38,7 +38,6 @@ public:
     AbstractNetworker::RequestParameter parameters() const { return m_Parameters; }
     NetworkWorker* networkWorker() const { return m_NetworkWorker.loadAcquire(); }
     bool isSslAvailable() const { return m_IsSslAvailable; }
-    bool isEncrypted() const { return m_IsEncrypted; }
     NetworkAuthenticationCache* authenticationCache() const { return m_NetworkAuthenticationCache; }
     AbstractGUINetworkThreader* guiNetworkThreader() const { return m_NetworkThreader->getGUINetworkThreader(); }
     void storeRequest(AbstractNetworkThreader::NetworkMethod method, const QUrl& url, const HTTPShortcut& shortcut,
@@ -116,7 +115,6 @@ private:
     HttpHeaderData m_OutputHeaderData;
     AbstractNetworker::RequestParameter m_Parameters;
     bool m_IsSslAvailable;
-    bool m_IsEncrypted;
     int m_KeepAliveTimerId = 0;
     QPointer<AbstractNetworker> m_Networker;
     NetworkAuthenticationCache* m_NetworkAuthenticationCache = nullptr;

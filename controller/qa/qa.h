@@ -129,9 +129,7 @@ public:
     // The notification the remote-control program has not read yet (null
     // process id when none), and what waits behind it.
     QString const& getNotifyProcId() const { return m_NotifyProcId; }
-    QString const& getNotifyEvent() const { return m_NotifyEvent; }
     QList<QARemoteEvent> const& getRemoteEvents() const { return m_RemoteEvents; }
-    QList<QAVMEvent> const& getVMEvents() const { return m_VMEvents; }
     QStringList const& getRecordedFields() const { return m_Recorded; }
     // ---- Events (qaevents.cpp) ---------------------------------------------------
     // Where name lookups and event lists start: the widget "setRootWidget"

@@ -40,7 +40,6 @@ public:
     QA* getQA() const override;
     PictureTransfer* getPictureTransfer() const override { return m_transport->pictureTransfer(); }
     FHttp* createHttp() const override { return m_transport->createHttp(); }
-    Parser* getParser() const { return m_parser; }
     TimerManager* getTimerManager() const { return m_timerManager; }
     FunctionCall* getFunctionCall() const { return m_functionCall; }
     SessionTransport* getTransport() const { return m_transport; }

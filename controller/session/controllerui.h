@@ -83,7 +83,6 @@ public:
     bool hasTransferredKeyEvents() const { return m_keysTransferred; }
 
     void setReplacementForKeypadDecimal(QString const& text) { m_keypadDecimal = text; }
-    QString const& replacementForKeypadDecimal() const { return m_keypadDecimal; }
     int MBStringLength(QString const& text) const;
     QString getCommunicationEncoding() const;
     bool isCommunicationCompressed() const;

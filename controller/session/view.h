@@ -87,7 +87,6 @@ public:
     QList<Shared<Node>> const& getRenderList() const { return m_renderList; }
     // Puts the node at the front of the stretch list unless it is there.
     void addNodeToBeStretched(Shared<Node> const& node);
-    QList<Shared<Node>> const& getStretchList() const { return m_stretchList; }
 
     // Applies the queued stretches, then shows and finishes every node
     // updated by one order (one entry per "un").
@@ -131,8 +130,6 @@ public:
     double getVMVersion() const { return m_vmVersion; }
     // Keeps the text and its first two dot-separated parts as a number.
     void setVMVersion(QString const& version);
-    QString const& getQATaskName() const { return m_qaTaskName; }
-    void setQATaskName(QString const& name) { m_qaTaskName = name; }
 
     // ---- State flags ---------------------------------------------------------
     bool isErroneous() const { return m_erroneous; }
@@ -466,7 +463,6 @@ private:
     QPointer<QMimeData> m_pictureDragData;
     QString m_vmVersionStr;
     double m_vmVersion = -1;
-    QString m_qaTaskName;
     bool m_erroneous = false;
     bool m_beingDeleted = false;
     bool m_updating = false;

@@ -21,9 +21,6 @@ public:
     ~SpellDictionaryLoader() override;
 
     QString name() const { return m_Name; }
-    // Empty when the part is neither a URL nor a readable file.
-    QUrl affixUrl() const { return m_AffixUrl; }
-    QUrl dictionaryUrl() const { return m_DictUrl; }
 
     // Builds the dictionary from two files and reports it, or no dictionary.
     void load(const QString& affixPath, const QString& dictPath);

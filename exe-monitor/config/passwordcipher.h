@@ -18,8 +18,6 @@ public:
     explicit PasswordCipher(const QString& keyFileName);
     ~PasswordCipher();
 
-    const QString& getKeyFileName() const { return m_KeyFileName; }
-
     // Null on failure (no usable key).
     QString encrypt(const QString& plainText, const QByteArray& associatedData);
     // Null when the text was not made with this key and associated data.

@@ -29,6 +29,12 @@ Shortcut::Confirmer& currentConfirmer()
     return confirmer;
 }
 
+Shortcut::StartFeedback& currentStartFeedback()
+{
+    static Shortcut::StartFeedback feedback;
+    return feedback;
+}
+
 }
 
 Shortcut::Shortcut(Type type)
@@ -106,6 +112,8 @@ bool Shortcut::run()
             }
         }
     }
+    if (currentStartFeedback())
+        currentStartFeedback()();
     return internalRun();
 }
 
@@ -183,6 +191,11 @@ bool Shortcut::pointerLessThan(Shortcut* a, Shortcut* b)
 void Shortcut::setConfirmer(const Confirmer& confirmer)
 {
     currentConfirmer() = confirmer ? confirmer : Confirmer(askWithMessageBox);
+}
+
+void Shortcut::setStartFeedback(const StartFeedback& feedback)
+{
+    currentStartFeedback() = feedback;
 }
 
 bool Shortcut::confirm(const QString& question)

@@ -27,6 +27,9 @@ public:
     // Answers a question about local commands; true runs them. The default
     // asks with a message box (No by default); tests install their own.
     using Confirmer = std::function<bool(const QString& question)>;
+    // Shows the user that a shortcut starts; the monitor installs its busy
+    // cursor, without one nothing shows.
+    using StartFeedback = std::function<void()>;
 
     virtual ~Shortcut();
 
@@ -42,7 +45,7 @@ public:
     virtual void deleteMe();
 
     // Logs the start, confirms local commands of a shortcut from outside,
-    // then starts it. Returns whether it started.
+    // gives the start feedback, then starts it. Returns whether it started.
     bool run();
 
     // Writes the shortcut into its own store, replacing what was there.
@@ -73,6 +76,7 @@ public:
     static bool pointerLessThan(Shortcut* a, Shortcut* b);
 
     static void setConfirmer(const Confirmer& confirmer);
+    static void setStartFeedback(const StartFeedback& feedback);
     static bool confirm(const QString& question);
 
     // A line of type Shortcut, with the shortcut's name as source.

@@ -30,7 +30,6 @@ public:
     // The cache file for a transfer: the runtime's name reduced to a plain
     // file name, prefixed with the connection and request ids.
     QString cachePath(qint32 id, const QString& name) const;
-    int transfersInProgress() const { return m_transfers.size(); }
 
 public slots:
     // Asks the runtime for the picture file `name` (id < 0).

@@ -48,7 +48,6 @@ public:
     // A viewer that is still starting does not run yet.
     bool isJUVRunning() const;
     int getPort() const { return m_Port; }
-    Order getOrder() const { return m_Order; }
     const QString& getVersion() const { return m_Version; }
     QString getExecutablePath() const;
     // How long a started viewer may take to listen on its port.

@@ -195,6 +195,7 @@ public:
     QWidget* getDefaultParent();
     QWidget* getZELParent();
     const QIcon& getIcon() const { return m_Icon; }
+    // The busy cursor for two seconds: the start feedback of shortcuts.
     void startBusyCursor();
     void clearSettings();
     // The About box, modal, parented to the monitor window (or the default
@@ -247,7 +248,6 @@ public:
             kerberosRealm, forcedUserName;
     };
     WindowProperties& windowProperties() { return m_WindowProperties; }
-    const WindowProperties& windowProperties() const { return m_WindowProperties; }
     // Stores the name and starts that application at once through a
     // temporary HTTP shortcut on the server URL, the proxy and the forced
     // user of the properties.
@@ -320,9 +320,6 @@ public:
     void loggingStop();
     void loggingTimeOut();
     void setLogTimeOut(int milliseconds) { m_LogTimeOut = milliseconds; }
-    int getLogTimeOut() const { return m_LogTimeOut; }
-    int getLoggingTotalSteps() const { return m_LogTotal; }
-    int getLoggingProgress() const { return m_LogProgress; }
 
     // ---- Instance messages and shortcut start (monitor_instance.cpp) --------
     // The message a second start sends; null when there is nothing to send.

@@ -1,6 +1,7 @@
 #include "exe-monitor/monitor/monitor.h"
 
 #include "exe-monitor/foundation/connectionsettings.h"
+#include "exe-monitor/config/shortcut.h"
 
 #include "controller/http/httpsettings.h"
 #include "controller/http/networkmanager.h"
@@ -41,6 +42,7 @@ Monitor::Monitor()
     HttpSettings::setUserNameMapper([this](const QString& userName) {
         return mapAtVariables(userName, -1, userName, QString(), false);
     });
+    Shortcut::setStartFeedback([this] { startBusyCursor(); });
 }
 
 void Monitor::setFlag(Flag flag, bool on)

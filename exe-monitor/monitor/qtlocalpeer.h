@@ -21,7 +21,6 @@ public:
     bool isClient();
     bool sendMessage(const QString& message, int timeout);
     QString applicationId() const { return m_Id; }
-    QString socketPath() const { return m_SocketPath; }
 
     // The private folder of the user's instance sockets; empty when it cannot
     // be made private (another owner, other users may enter).

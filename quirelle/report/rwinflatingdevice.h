@@ -29,7 +29,6 @@ public:
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
     bool hasFailed() const { return m_failed; }
-    bool atStreamEnd() const { return m_streamEnd; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

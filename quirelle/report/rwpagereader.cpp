@@ -47,20 +47,15 @@ RWPage::Reader::Reader(RWPage& page)
     : m_page(&page)
 {
     RWPageSet& pageSet = *page.getPageSet();
-    const ReportFonts mode = RWPageSet::reportFonts;
 
     appendStored(pageSet.getHeader(), {});
     appendString(QByteArrayLiteral("<defs>"));
-    if (mode != ReportFontsNever) {
-        for (auto it = page.getReferencedFontIterator(); it.hasNext();) {
-            it.next();
-            if (mode == ReportFontsOnce) {
-                if (RWPageSet::markedFonts.contains(it.key()))
-                    continue;
-                RWPageSet::markedFonts.insert(it.key());
-            }
-            appendStored(*it.value(), {});
-        }
+    for (auto it = page.getReferencedFontIterator(); it.hasNext();) {
+        it.next();
+        if (pageSet.isFontMarkedAsLoaded(it.key()))
+            continue;
+        RWPageSet::markFontAsLoaded(it.key());
+        appendStored(*it.value(), {});
     }
     for (RWLocator* image : page.getReferencedImages())
         appendStored(*image, {});
@@ -71,12 +66,10 @@ RWPage::Reader::Reader(RWPage& page)
         if (cut.range.getStartPos() > page.getStartPos() && cut.range.getEndPos() < page.getEndPos())
             cuts.append(cut);
     };
-    if (mode != ReportFontsAlways) {
-        for (auto it = page.getDeclaredFontIterator(); it.hasNext();) {
-            it.next();
-            if (mode == ReportFontsNever || RWPageSet::markedFonts.contains(it.key()))
-                cutIfInside(Cut{*it.value(), nullptr, nullptr});
-        }
+    for (auto it = page.getDeclaredFontIterator(); it.hasNext();) {
+        it.next();
+        if (pageSet.isFontMarkedAsLoaded(it.key()))
+            cutIfInside(Cut{*it.value(), nullptr, nullptr});
     }
     for (auto it = page.getDeclaredPageNumberIterator(); it.hasNext();) {
         it.next();

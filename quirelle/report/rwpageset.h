@@ -208,7 +208,11 @@ public:
     void flushPrintablePages(bool force);
 
     static void setFontReporting(ReportFonts mode) { reportFonts = mode; }
+    // A font a rebuilt page delivered: remembered in ReportFontsOnce mode
+    // only, so no later page carries it again.
     static void markFontAsLoaded(const QString& id);
+    // Whether a rebuilt page leaves the font out: always in ReportFontsNever
+    // mode, never in ReportFontsAlways mode, once delivered in between.
     bool isFontMarkedAsLoaded(const QString& id) const;
 
     void debug(QTextStream& out);

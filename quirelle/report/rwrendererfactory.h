@@ -11,7 +11,6 @@ public:
     static RWRendererFactory* getInstance();
     // Applies to renderers created afterwards.
     void setUseWebkit(bool useWebkit) { m_useWebkit = useWebkit; }
-    bool usesWebkit() const { return m_useWebkit; }
     // A new renderer of the selected back end, owned by the caller.
     RWAbstractSvgRenderer* createRenderer();
 

@@ -31,11 +31,6 @@ void RWSvgRenderer::setMaximumStreamSize(qint64 bytes)
     maximumSize = bytes;
 }
 
-qint64 RWSvgRenderer::maximumStreamSize()
-{
-    return maximumSize;
-}
-
 RWSvgRenderer::RWSvgRenderer(QIODevice* device, RWIAbstractReportProgressListener* listener, const QString& systemId)
     : m_source(device)
     , m_device(device)

@@ -31,7 +31,6 @@ public:
     // Bytes of a stream beyond which it is taken for broken (1 GiB).
     static constexpr qint64 DefaultMaximumStreamSize = qint64(1) << 30;
     static void setMaximumStreamSize(qint64 bytes);
-    static qint64 maximumStreamSize();
     // Where streams are stored; the system's temporary directory when empty.
     static void setTemporaryDirectory(const QString& directory);
 

@@ -79,7 +79,6 @@ public:
     void setCodec(QTextCodec* codec) override;
     void clear() override;
     void appendColon();
-    int getColonIndex() const { return m_colonIndex; }
     const RWByteSequence& getPrefix() const { return m_prefix; }
     const RWByteSequence& getName() const { return m_localName; }
     const RWByteSequence& getQName() const { return *this; }

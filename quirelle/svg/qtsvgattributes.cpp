@@ -198,11 +198,6 @@ QTransform parseTransformationMatrix(const QString& value)
     return matrix;
 }
 
-void parseTransform(QtSvgNode* node, const QtSvgXmlAttributes& attributes, QtSvgHandler*)
-{
-    parseTransform(node, attributes.value(QStringLiteral("transform")), attributes.value(QStringLiteral("id")));
-}
-
 void parseTransform(QtSvgNode* node, const QString& transform, const QString& id)
 {
     const QString value = transform.trimmed();

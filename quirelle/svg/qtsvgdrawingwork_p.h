@@ -42,7 +42,6 @@ public:
 
     qint64 spent() const { return m_spent; }
     qint64 budget() const { return m_budget; }
-    bool exhausted() const { return m_exhausted; }
 
     // Distance the edges travel in x and in y.
     static QSizeF travel(const QPainterPath& path);

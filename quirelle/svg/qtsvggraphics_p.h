@@ -84,7 +84,6 @@ public:
     qint64 drawingCost() const override { return qMax(1, m_path.elementCount()); }
     QRectF bounds() const override;
     bool contains(const QPointF& point) const override { return m_path.contains(point); }
-    const QPainterPath& qpath() const { return m_path; }
 
 private:
     QPainterPath m_path;
@@ -163,7 +162,6 @@ public:
     const QTextCharFormat& topFormat() const;
     bool hasFormat() const { return !m_formats.isEmpty(); }
     void setTextAlignment(const Qt::Alignment& alignment) { m_textAlignment = alignment; }
-    Qt::Alignment textAlignment() const { return m_textAlignment; }
     void setWhitespaceMode(WhitespaceMode mode) { m_mode = mode; }
     QString paragraph() const { return m_paragraph; }
     QPointF position() const { return m_coord; }

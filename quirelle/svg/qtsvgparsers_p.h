@@ -53,7 +53,6 @@ private:
 QUIRELLE_AUTOTEST_EXPORT bool constructColor(const QString& colorStr, const QString& opacity, QColor& color,
                                     QtSvgHandler* handler);
 QUIRELLE_AUTOTEST_EXPORT QTransform parseTransformationMatrix(const QString& value);
-void parseTransform(QtSvgNode* node, const QtSvgXmlAttributes& attributes, QtSvgHandler* handler);
 void parseTransform(QtSvgNode* node, const QString& transform, const QString& id);
 void parseBaseGradient(QtSvgNode* node, const QtSvgXmlAttributes& attributes, QtSvgGradientStyle* gradProp,
                        QtSvgHandler* handler);

@@ -136,11 +136,6 @@ void QtSvgRenderer::setFontProvider(RWAbstractFontProvider* fontProvider)
     d->fontProvider = fontProvider;
 }
 
-bool QtSvgRenderer::localFilesAllowed() const
-{
-    return d->localFilesAllowed;
-}
-
 void QtSvgRenderer::setLocalFilesAllowed(bool allowed)
 {
     d->localFilesAllowed = allowed;

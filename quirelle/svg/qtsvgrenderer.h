@@ -56,7 +56,6 @@ public:
     // References from a document to local files (xml-stylesheet, image hrefs
     // that are not data: URIs) are followed only when this is on. Off by
     // default: report pages arrive from a stream and must not read the disk.
-    bool localFilesAllowed() const;
     void setLocalFilesAllowed(bool allowed);
 
     // Takes ownership of a QtSvgTinyDocument (passed untyped, as the handler

@@ -236,7 +236,6 @@ public:
     void revert(QPainter* p) override;
     Type type() const override { return AnimateTransform; }
     void resolveMatrix(QtSvgNode* node);
-    const QTransform& animatedTransform() const { return m_transform; }
 
 private:
     struct Saved {

@@ -37,8 +37,6 @@ public:
     qreal width() const { return m_size.width(); }
     qreal height() const { return m_size.height(); }
     QSizeF size() const { return m_size; }
-    bool widthPercent() const { return m_widthPercent; }
-    bool heightPercent() const { return m_heightPercent; }
     void setViewBox(const QRectF& rect) { m_viewBox = rect; }
     QRectF viewBox() const { return m_viewBox; }
 

@@ -43,7 +43,6 @@ public:
     Qt::DockWidgetArea getDockWidgetArea() const;
     void setButtonSpacing(int spacing) { m_widget->setButtonSpacing(spacing); }
     void setTitle(QString const& title) { m_dock->setTitle(title); }
-    int getButtonSize() const { return m_buttonSize; }
     WActionFrame* dock() const { return m_dock; }
     WActionFrameWidget* widget() const { return m_widget; }
     // The entries of the panel's context menu after the program's actions.

@@ -50,8 +50,6 @@ public:
     static bool canTrigger(ActionNode const* action);
     // Performs the named action of the current window with a row index.
     void performAction(QString const& name, int index) const;
-    // Named actions in registration order.
-    QList<Shared<ActionNode>> const& getActions() const { return m_actions; }
 
     // ---- Accelerator names ---------------------------------------------------
     // The canonical key name of an accelerator text (CONTROL-F1 -> CONTROL-F1-),

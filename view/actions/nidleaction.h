@@ -27,7 +27,6 @@ public:
     void restartTimer();
     bool isTimerRunning() const { return m_timerId != 0; }
     int timerId() const { return m_timerId; }
-    int getTimeoutMs() const { return m_timeoutMs; }
 
     // "timeout" seconds as milliseconds: 0 (no timer) for a text that is
     // no number or not positive, capped at the largest timer interval.

@@ -30,7 +30,6 @@ public:
     // the focus context.
     void updateFromContext(bool selectedText);
 
-    QString const& getDefaultAccel() const { return m_defaultAccel; }
     // A row or page move counts from the current row the runtime answered
     // last: its key waits while a request of this client is still queued.
     bool movesRows() const;

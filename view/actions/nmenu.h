@@ -49,9 +49,6 @@ public:
     ActionFrame* getMenuActionFrame() const;
     // The widget the menu window and the message box stand over.
     QWidget* getTopParentWidget() const;
-    WMainWindow* getMenuWindow() const { return m_menuWindow; }
-    QMenu* getPopupMenu() const { return m_popupMenu; }
-    QPoint const& getPopupPosition() const { return m_popupPosition; }
 
     void createWidget() override;
     void updateAttribute(char const* name, QString const& value) override;

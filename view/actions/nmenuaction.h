@@ -62,7 +62,6 @@ public:
     void setQWidget(QWidget* widget);
     // The choice's entry in the open pop-up.
     void setPopupEntry(QAction* entry) { m_popupEntry = entry; }
-    QAction* getPopupEntry() const { return m_popupEntry; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

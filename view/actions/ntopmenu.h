@@ -33,7 +33,6 @@ public:
     // missing when the owner has them already.
     void createTopMenu(Shared<Node> const& owner);
     void destroyTopMenu(Shared<Node> const& owner);
-    bool isShownBy(Shared<Node> const& owner) const { return m_menuBars.contains(owner); }
 
     // The "_Text" of a top-menu group or command; empty for other nodes.
     static QString getAUI_Text(Shared<Node> const& node);

@@ -87,7 +87,6 @@ public:
 
     // ---- Look ----------------------------------------------------------------
     void setDecorationMode(DecorationMode mode);
-    DecorationMode decorationMode() const { return m_decoration; }
     void setTitle(QString const& title);
     QString const& title() const { return m_title; }
     void setAlignment(Alignment alignment);
@@ -154,10 +153,8 @@ public:
     QWidget* navigationContainer() const { return m_navigation; }
     WToolButtonArrow* previousButton() const { return m_previous; }
     WToolButtonArrow* nextButton() const { return m_next; }
-    WToolButtonArrow* showHiddenButton() const { return m_showHiddenButton; }
     QGroupBox* groupBox() const { return m_groupBox; }
     QLabel* label() const { return m_label; }
-    QWidget* topShifter() const { return m_topShifter; }
     // The menu of the buttons scrolled out of view, filled as "+" shows it.
     void fillHiddenMenu(QMenu* menu) const;
 

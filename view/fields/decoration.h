@@ -72,7 +72,6 @@ public:
     // left as it was while the container has no widget.
     void updateInnerFont();
     bool isFontChanged() const { return m_fontChanged; }
-    void setFontChanged(bool changed) { m_fontChanged = changed; }
     QFont const& getInnerFont() const { return m_innerFont; }
 
 protected:

@@ -29,9 +29,6 @@ public:
     ~FImage() override;
 
     bool isCellMode() const { return m_cellMode; }
-    // Cell mode: the picture asked for and not delivered yet; null
-    // otherwise.
-    QString const& requestedName() const { return m_requestedName; }
 
     WImageScrollView* imageWidget() const { return m_imageWidget; }
     // The picture's place from the style's "alignment": top left when it

@@ -64,7 +64,6 @@ public:
     WTextEdit* getWTextEdit() const;
     WTextEditWithSearch* getContainer() const;
     bool isHtml() const;
-    bool isIgnoreCursor() const { return m_ignoreCursor; }
     QFont const& currentFont() const { return m_currentFont; }
 
     // ---- FWidget ----------------------------------------------------------------
@@ -110,22 +109,9 @@ public:
 
 public slots:
     void currentCharFormatChanged(QTextCharFormat const& format);
-    void richTextBold();
-    void richTextUnderline();
-    void richTextItalic();
-    void richTextAlignLeft();
-    void richTextAlignRight();
-    void richTextAlignCenter();
-    void richTextAlignJustify();
-    void richTextListBullet();
-    void richTextListDecimal();
-    void richTextIncreaseFontSize();
-    void richTextDecreaseFontSize();
-    void richTextIncreaseIndent();
-    void richTextDecreaseIndent();
     void updateREViews();
-    // A tool box button: the command, then the touch (character toggles)
-    // or the views' states (alignment, lists).
+    // A tool box button or a rich-text action: the command, then the touch
+    // (character toggles) or the views' states (alignment, lists).
     void runRichTextCommand(RichTextFormat::Command command);
     void giveRuntimeFocusBack();
 

@@ -15,7 +15,6 @@ public:
     // Needs a value holder.
     FTimeEdit(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration, QWidget* parent);
 
-    WTimeEdit* timeEdit() const { return m_timeEdit; }
     // The time as the runtime reads it: "HH:MM:SS", 24 hours.
     QString timeText() const;
     // The runtime's value as a time: "hh:mm:ss", 24 hours, two digits each;

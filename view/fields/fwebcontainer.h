@@ -25,7 +25,6 @@ public:
     WebContainer* webWidget() const { return m_webWidget; }
     WebContainerMode getMode() const { return m_mode; }
     QString const& getValue() const { return m_value; }
-    bool isComponentReady() const { return m_componentReady; }
     // The bridge object published to the page as "gICAPI"; null once the
     // page's script deleted it.
     JScriptReceiver* bridge() const { return m_bridge; }

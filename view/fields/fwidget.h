@@ -63,8 +63,6 @@ public:
     bool isReverse() const { return m_flags.reverse; }
     bool isReadOnlyFlag() const { return m_flags.readOnly; }
     bool isValidationPending() const { return m_flags.validationPending; }
-    int getCachedPixelWidth() const { return m_cachedPixelWidth; }
-    int getCachedPixelHeight() const { return m_cachedPixelHeight; }
 
     // ---- What the nodes call --------------------------------------------------
     // Records (mostly as flags) one attribute of the value holder or its

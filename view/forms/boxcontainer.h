@@ -30,7 +30,6 @@ public:
     QString getKeyName();
     // Where a splitter keeps its sizes; empty for a box that is no splitter.
     QString const& getSettingsKey() const { return m_settingsKey; }
-    bool isSplitterMode() const { return m_splitterMode; }
     bool hasSpacer() const { return m_hasSpacer; }
     // Null in splitter mode and before the widget exists.
     WBoxLayout* getBoxLayout() const;

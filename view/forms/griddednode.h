@@ -44,7 +44,6 @@ public:
     WBaseGrid* getGrid() const override;
 
     bool isEnhancedGridding() const { return m_enhancedGridding; }
-    int getSpacerWidth() const { return m_spacerWidth; }
     // Whether the point (grid coordinates) lies on a screen array's scroll
     // bar cells.
     bool isPointInArea(Shared<Node> const& child, QPoint const& point) const;

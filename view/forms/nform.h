@@ -87,7 +87,6 @@ public:
 
     // The strategies build the widgets.
     void setScrollView(WScrollView* scrollView) { m_scrollView = scrollView; }
-    void setGrid(WBaseGrid* grid) { m_grid = grid; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -266,7 +266,6 @@ public:
 
     DragMoveStatus const& getDMStatus() const { return m_DMStatus; }
     int getDndState() const { return m_dndState; }
-    QString const& getDropBuffer() const { return m_dropBuffer; }
     bool isVMDragEventPending() const { return m_vmDragEventPending; }
 
 protected:

@@ -87,7 +87,6 @@ public:
     // The width of the decoration's cell, plus the table widget's frame.
     int getMatrixPixelWidth() const;
     unsigned getState() const { return m_state; }
-    int getShownRow() const { return m_shownRow; }
     Shared<NValue> const& getFocusedValue() const { return m_focusedValue; }
 
     // ---- Attributes -----------------------------------------------------------------

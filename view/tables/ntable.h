@@ -67,7 +67,6 @@ public:
     void setHasSummaryLine() { m_hasSummaryLine = true; }
     bool hasSummaryLine() const { return m_hasSummaryLine; }
     bool isScrollPending() const { return m_scrollPending; }
-    int getLastScrollRequest() const { return m_lastScrollRequest; }
     // Has the cell's adapter refill the cell's item from its Value, then
     // repaints the item.
     void refreshCell(int pageRow, int column);

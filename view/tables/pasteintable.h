@@ -35,7 +35,6 @@ public:
     void clear();
     // A paste is under way: a cell is left to paste.
     bool isUnderWay() const;
-    Shared<NTable> const& getTarget() const { return m_target; }
 
     // The end of an update of the tree: the next cell when the runtime sent
     // no message and its current node is still the table; otherwise the

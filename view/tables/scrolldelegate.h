@@ -30,7 +30,6 @@ public:
     void checkScrollChangedAfterUpdate(bool force);
 
     bool isRequestPending() const { return m_requestPending; }
-    int getLastScrollRequest() const { return m_lastScrollRequest; }
 
 private:
     Shared<Node> m_node;

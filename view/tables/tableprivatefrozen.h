@@ -21,8 +21,6 @@ public:
     // The views that show the table: the whole one first, then its left,
     // right and centre parts that exist. Answers their count.
     int setupTables();
-    QList<QAbstractItemView*> getViews() const { return m_views; }
-    bool isSettingsChanged() const { return m_settingsChanged; }
 
     void finalizeView() override;
     QList<QWidget*> getWidgetList() const override;

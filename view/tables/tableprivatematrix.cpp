@@ -38,7 +38,7 @@ QWidget* TablePrivateMatrix::deepCreateWidget(QWidget* parent)
 {
     QString const name = m_matrix ? m_matrix->getExplicitName() : QString();
     setModel(new WTableModel(nullptr, this, name + QLatin1String("_model")));
-    getModel()->appendColumns(1);
+    getModel()->appendColumn(QLatin1String(""));
     auto* const view = new WMatrix(parent, this);
     setTableView(view);
     view->setItemDelegate(new WLineEditDelegate(this, -1));

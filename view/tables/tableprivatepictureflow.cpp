@@ -33,11 +33,6 @@ QWidget* TablePrivatePictureFlow::getWidget() const
     return m_view.data();
 }
 
-WPictureFlow* TablePrivatePictureFlow::getPictureFlow() const
-{
-    return m_view.data();
-}
-
 int TablePrivatePictureFlow::getRowHeight() const
 {
     return m_view ? QFontMetrics(m_view->font()).height() : 0;

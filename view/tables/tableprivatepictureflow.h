@@ -20,7 +20,6 @@ public:
 
     int getType() const override { return PictureFlowType; }
     QWidget* getWidget() const override;
-    WPictureFlow* getPictureFlow() const;
 
     // The flow buffers thirteen rows around the current one; seven is what
     // a page means to it.

@@ -82,15 +82,6 @@ void WIndicatorRect::hideAll()
     }
 }
 
-bool WIndicatorRect::isAnyVisible() const
-{
-    for (QPointer<WDropIndicator> const& b : m_bars) {
-        if (b && b->isVisible())
-            return true;
-    }
-    return false;
-}
-
 namespace {
 
 QPointer<QFocusFrame> staticDndAllFrame;

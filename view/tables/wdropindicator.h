@@ -31,7 +31,6 @@ public:
     // Hides the second rectangle.
     void hide2();
     void hideAll();
-    bool isAnyVisible() const;
     WDropIndicator* bar(int n) const { return n >= 0 && n < m_bars.size() ? m_bars.at(n).data() : nullptr; }
 
 private:

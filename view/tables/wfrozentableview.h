@@ -23,7 +23,6 @@ public:
                         WFrozenHeaderView* master);
 
     WHeaderView* subHeader() const { return m_header; }
-    WFrozenTableView* frozenView() const { return m_frozenView; }
     // The point of the whole table's viewport that shows what this part's
     // viewport shows at `pos`: the same place in the same cell, or a point
     // beside every cell of the same row when `pos` is beside this part's

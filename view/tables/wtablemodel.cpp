@@ -672,6 +672,13 @@ void WTableModel::appendColumns(int count)
     endInsertColumns();
 }
 
+void WTableModel::appendColumn(QString const& title)
+{
+    int const column = m_labels.size();
+    appendColumns(1);
+    changeColumnLabel(column, title, false);
+}
+
 void WTableModel::resetSize()
 {
     if (m_count < 1 || m_labels.isEmpty())

@@ -82,7 +82,6 @@ public:
     // A cell of the summary line: painted by the strip, never one of the
     // model's rows.
     void setSummaryItem(bool on) { m_summaryItem = on; }
-    bool isSummaryItem() const { return m_summaryItem; }
     // The blinking mark of a selected node: while set the cell paints in
     // the mark colours, over its own colours and the selection's, and
     // nothing the cell holds changes.
@@ -199,6 +198,8 @@ public:
     // Repaints every cell of the window.
     virtual void resetSize();
     virtual void appendColumns(int count);
+    // One column more, titled.
+    void appendColumn(QString const& title);
     void changeColumnLabel(int column, QString const& text, bool notify);
     Qt::Alignment getHeaderAlignment(int column) const;
     // The header alignment by the names of Qt's Alignment flags, as test

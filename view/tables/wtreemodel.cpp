@@ -295,13 +295,6 @@ bool WTreeModel::setData(QModelIndex const&, QVariant const&, int)
     return false;
 }
 
-void WTreeModel::appendColumn(QString const& title)
-{
-    int const column = columnCount();
-    appendColumns(1);
-    changeColumnLabel(column, title, false);
-}
-
 void WTreeModel::resetSize()
 {
     m_structureChanged = true;

@@ -74,7 +74,6 @@ public:
     bool setData(QModelIndex const& index, QVariant const& value, int role) override;
 
     // ---- Columns and the table model's row operations -------------------------------
-    void appendColumn(QString const& title);
     // The rows are the items': the window operations do nothing.
     void checkNewRows(int) override {}
     void updateVisibility(int, int) override {}

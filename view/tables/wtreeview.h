@@ -94,7 +94,6 @@ public:
     int getRowViewportPosition(int row) const override;
     // The runtime allowed the drag it was asked for: runs it.
     void startVMDrag() override;
-    bool isDragOver() const { return m_dragOver; }
 
 signals:
     void currentIndexChanged(QModelIndex const& current, QModelIndex const& previous);

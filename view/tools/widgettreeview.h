@@ -50,8 +50,6 @@ public:
 
     QTreeView* objectTree() const { return m_ObjectTree; }
     QTableView* propertyTable() const { return m_PropertyTable; }
-    QMenu* treeMenu() const { return m_TreeMenu; }
-    QMenu* attributeMenu() const { return m_AttrMenu; }
     QObject* currentObject() const { return m_Current; }
 
     class ObjectListModel;

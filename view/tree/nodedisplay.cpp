@@ -237,7 +237,9 @@ void Node::setFocus()
 
 void Node::raiseAndSetActive(QWidget* toRaise, QWidget* toActivate) const
 {
-    if (m_view && !View::ms_NotifyQATask.isEmpty() && m_view->getQATaskName() == View::ms_NotifyQATask)
+    // The remote-control program's windows stay where they are while it
+    // waits to be told of the tested program.
+    if (m_view && !View::ms_NotifyQATask.isEmpty() && m_view->getProcId() == View::ms_NotifyQATask)
         return;
     if (toRaise)
         toRaise->raise();

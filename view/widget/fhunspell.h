@@ -33,7 +33,6 @@ public:
     // installation's (read only) and the user's (read and appended to).
     static QString installedCustomWordsPath(const QString& dictionaryPath);
     static QString userCustomWordsPath(const QString& dictionaryPath);
-    QString customWordsPath() const { return m_CustomWordsPath; }
 
 private:
     bool encode(const QString& word, std::string* bytes) const;

@@ -70,11 +70,6 @@ void PictureFlow::addSlide(QImage const& image)
     update();
 }
 
-void PictureFlow::addSlide(QPixmap const& pixmap)
-{
-    addSlide(pixmap.toImage());
-}
-
 void PictureFlow::addEmptySlides(int n)
 {
     if (n < 1)

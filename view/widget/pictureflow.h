@@ -43,7 +43,6 @@ public:
 
 public slots:
     void addSlide(QImage const& image);
-    void addSlide(QPixmap const& pixmap);
     // Appends empty slides; nothing for n below 1.
     void addEmptySlides(int n);
     // A null picture empties the slide; an index outside the flow is

@@ -20,7 +20,6 @@ public:
     QWidget* widget() const { return m_widget; }
     void doUpdateLater();
     void setHidden(bool hidden);
-    bool isFrameHidden() const { return m_hidden; }
     void myUpdateInt();
     // Places the frame around the widget; false when a tab hides it.
     bool updateSize();

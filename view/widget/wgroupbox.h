@@ -26,7 +26,6 @@ public:
     void updateMargins(QString const& title);
 
     void setTitleColor(WColor const& color) { m_titleColor = color; }
-    WColor const& titleColor() const { return m_titleColor; }
     void setBorderMode(BorderMode mode) { m_borderMode = mode; }
     BorderMode borderMode() const { return m_borderMode; }
     // Half a line while an untitled box is shifted; -1 when it is not.

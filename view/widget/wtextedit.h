@@ -81,7 +81,6 @@ public:
 
     // The container offers the integrated search: the menu gets "Find".
     void setSearchAvailable(bool available) { m_searchAvailable = available; }
-    bool isSearchAvailable() const { return m_searchAvailable; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -202,11 +202,6 @@ void WWebContainer::buildTitleBar()
     connect(page, &QWebPage::unsupportedContent, this, &WWebContainer::on_unsupportedContent);
 }
 
-WWebPage* WWebContainer::webPage() const
-{
-    return qobject_cast<WWebPage*>(m_view->page());
-}
-
 QUrl WWebContainer::url() const
 {
     return m_view->url();

@@ -55,10 +55,8 @@ public:
     QUrl url() const override;
     void focusPage() override;
     QWebView* webView() const { return m_view; }
-    WWebPage* webPage() const;
     QLabel* titleLabel() const { return m_title; }
     QPushButton* backButton() const { return m_back; }
-    QPushButton* forwardButton() const { return m_forward; }
     QProgressBar* progressBar() const { return m_progress; }
 
     void load(QString const& url) override;

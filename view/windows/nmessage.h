@@ -20,7 +20,6 @@ public:
 
     bool isError() const;
     // The Window in which the View displayed the message; null before.
-    Shared<Node> const& getDisplayTarget() const { return m_displayTarget; }
     void setDisplayTarget(Shared<Node> const& window) { m_displayTarget = window; }
 
 private:

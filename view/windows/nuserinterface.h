@@ -69,8 +69,6 @@ public:
     void setDialogOpen(bool open);
     void clearFocusChanged() { m_flags &= ~FocusChanged; }
     QTime const& getCreationTime() const { return m_creationTime; }
-    View* getContainerView() const { return m_containerView; }
-    Shared<NUserInterface> const& getContainerUI() const { return m_containerUI; }
     WMainWindow* getMainWindow() const;
     WWorkspace* getWorkspace() const { return m_workspace; }
     WTabbedMdi* getTabWidget() const { return m_tabWidget; }
@@ -130,7 +128,6 @@ public:
     void restartCurrentIdleActions();
     // The interrupt can be asked for while the runtime works.
     void setEnableInterrupt(bool enable);
-    Shared<Node> const& getInterruptAction() const { return m_interruptAction; }
 
     // The main window's flags from the styles of "Window.main".
     Qt::WindowFlags mainWindowFlags() const;

@@ -6,6 +6,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/nstartmenu.h"
 #include "view/forms/griddednode.h"
+#include "view/forms/nform.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindowprivatecompat.h"
 #include "view/windows/nwindowprivatemodern.h"
@@ -511,6 +512,8 @@ void NWindow::prepareUpdateActivation(bool dialog)
     if (!dialog)
         return;
     setFlag(DialogAttached, true);
+    if (Shared<NForm> const form{getCurrentForm()})
+        form->dialogAttached();
 }
 
 void NWindow::loadWindowSettings()

@@ -113,7 +113,6 @@ public:
     // the end of the update.
     void addFormTopMenu(Shared<NTopMenu> const& topMenu);
     void createFormTopMenu();
-    QPoint const& getFieldCorner() const { return m_fieldCorner; }
     QPoint const& getStoredPosition() const { return m_storedPosition; }
     void setStoredPosition(QPoint const& position);
     QSize const& getStoredFormSize() const { return m_storedFormSize; }

@@ -35,7 +35,6 @@ public:
     // (it borrows the UserInterface's).
     virtual ActionPanels const* actionPanels() const { return nullptr; }
 
-    Shared<NWindow> const& getWindow() const { return m_window; }
 
 protected:
     Shared<NWindow> m_window;

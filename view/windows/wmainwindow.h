@@ -22,7 +22,6 @@ public:
     explicit WCentralWidget(QString const& name, QWidget* parent = nullptr);
 
     QGridLayout* gridLayout() const { return m_layout; }
-    QWidget* contentWidget() const { return m_content; }
     void setContentWidget(QWidget* widget) { m_content = widget; }
     QSize sizeHint() const override;
 
@@ -121,7 +120,6 @@ public:
     int getMaxHeight() const;
     int geometryStage() const { return m_geometryStage; }
     int geometryRetries() const { return m_geometryRetries; }
-    int screenNumber() const { return m_screen; }
     // The frame size remembered from the last resize that showed a frame;
     // (0, 0) until then.
     QSize getFrameSize() const { return m_frameSize; }

@@ -30,7 +30,6 @@ public:
     QString const& getCaption() const { return m_caption; }
     // The parent is about to go: ends the box with -1 and detaches it.
     void parentDestroyed();
-    bool isParentDestroyed() const { return m_parentDestroyed; }
 
     // The window flags of a box built from a caption on this platform.
     static Qt::WindowFlags platformFlags();

@@ -18,7 +18,6 @@ class WCloseTabButton : public QToolButton {
     Q_OBJECT
 public:
     WCloseTabButton(QWidget* parent, bool closable);
-    bool isClosable() const { return m_closable; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

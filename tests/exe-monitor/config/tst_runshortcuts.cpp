@@ -18,6 +18,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_Dir;
     QStringList m_Questions;
     bool m_Answer = false;
+    int m_Feedbacks = 0;
 
     // A local shortcut that lists its environment and working directory
     // into files of the temporary folder, through sh without any shell
@@ -64,10 +65,16 @@ private slots:
             m_Questions.append(question);
             return m_Answer;
         });
+        m_Feedbacks = 0;
+        Shortcut::setStartFeedback([this] { ++m_Feedbacks; });
         LocalShortcut::setListeningAddress(QStringLiteral("127.0.0.1"), 6402);
     }
 
-    void cleanup() { Shortcut::setConfirmer(nullptr); }
+    void cleanup()
+    {
+        Shortcut::setConfirmer(nullptr);
+        Shortcut::setStartFeedback(nullptr);
+    }
 
     void localProgramGetsTheClientEnvironment()
     {
@@ -143,9 +150,11 @@ private slots:
         // Nothing may run: time for a late start.
         QTest::qWait(300);
         QVERIFY(!QFile::exists(m_Dir->filePath(QStringLiteral("pwd.txt"))));
+        QCOMPARE(m_Feedbacks, 0); // a refused start shows no start
 
         m_Answer = true;
         QVERIFY(s->run());
+        QCOMPARE(m_Feedbacks, 1);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_Dir->filePath(QStringLiteral("env.txt"))), 10000);
 
         // A command rule of a direct shortcut is asked for as well.

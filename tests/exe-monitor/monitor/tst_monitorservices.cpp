@@ -551,7 +551,11 @@ private slots:
         local->setParameters(touched);
         QVERIFY(stored->serialize());
         monitor->loadConfigurationAndSettings();
+        QVERIFY(!QApplication::overrideCursor());
         QVERIFY(monitor->startShortcut(QStringLiteral("Toucher"), false));
+        // A start shows the busy cursor for a while.
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
         QTRY_VERIFY(QFile::exists(touched));
         QVERIFY(QFile::remove(touched));
         const int row = monitor->getShortcutsModel()->getShortcuts().indexOf(
@@ -560,6 +564,7 @@ private slots:
         QTRY_VERIFY(QFile::exists(touched));
         QVERIFY(!monitor->startShortcut(-1));
         QVERIFY(!monitor->startShortcut(QStringLiteral("toucher"), true)); // names are case-sensitive
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), 10000); // both starts' cursors went
         SettingsManager::getInstance()->remove(QStringLiteral("Shortcuts"));
         monitor->loadConfigurationAndSettings();
     }

@@ -476,7 +476,7 @@ private slots:
         QTextCursor cursor = p.edit()->textCursor();
         cursor.setPosition(5); // inside "two"
         p.edit()->setTextCursor(cursor);
-        p.adapter()->richTextBold();
+        p.adapter()->runRichTextCommand(RichTextFormat::Bold);
         auto weightAt = [&p](int position) {
             QTextCursor c(p.edit()->document());
             c.setPosition(position);
@@ -487,20 +487,20 @@ private slots:
         QCOMPARE(weightAt(3), int(QFont::Normal));
         p.edit()->textCursor().insertText(QStringLiteral("X"));
         QCOMPARE(weightAt(6), int(QFont::Bold));
-        p.adapter()->richTextBold();
+        p.adapter()->runRichTextCommand(RichTextFormat::Bold);
         QCOMPARE(weightAt(5), int(QFont::Normal));
 
         QVERIFY(!p.adapter()->isTextListBullet());
-        p.adapter()->richTextListBullet();
+        p.adapter()->runRichTextCommand(RichTextFormat::ListBullet);
         QVERIFY(p.adapter()->isTextListBullet());
-        p.adapter()->richTextListDecimal();
+        p.adapter()->runRichTextCommand(RichTextFormat::ListDecimal);
         QVERIFY(p.adapter()->isTextListDecimal());
-        p.adapter()->richTextListDecimal();
+        p.adapter()->runRichTextCommand(RichTextFormat::ListDecimal);
         QVERIFY(!p.edit()->textCursor().currentList());
 
-        p.adapter()->richTextDecreaseIndent();
+        p.adapter()->runRichTextCommand(RichTextFormat::DecreaseIndent);
         QCOMPARE(p.edit()->textCursor().blockFormat().indent(), 0);
-        p.adapter()->richTextIncreaseIndent();
+        p.adapter()->runRichTextCommand(RichTextFormat::IncreaseIndent);
         QCOMPARE(p.edit()->textCursor().blockFormat().indent(), 1);
     }
 };

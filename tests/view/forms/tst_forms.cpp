@@ -187,17 +187,20 @@ private slots:
 
     // The first show of the current window with an action panel and no
     // dialog yet: the form's view asks for its whole size hint, so the panel
-    // does not squeeze the form; otherwise its own minimum size stays 0.
+    // does not squeeze the form; otherwise its own minimum size stays 0. A
+    // dialog that comes later gives the room back a moment after.
     void firstShowRaisesTheMinimumSize_data()
     {
         QTest::addColumn<QString>("panel");
         QTest::addColumn<bool>("dialog");
         QTest::addColumn<QString>("formScroll");
         QTest::addColumn<bool>("raised");
-        QTest::newRow("panel") << "right" << false << QString() << true;
-        QTest::newRow("no panel") << "none" << false << QString() << false;
-        QTest::newRow("a dialog came first") << "right" << true << QString() << false;
-        QTest::newRow("form scroll off") << "right" << false << "none" << false;
+        QTest::addColumn<bool>("dialogAfter");
+        QTest::newRow("panel") << "right" << false << QString() << true << false;
+        QTest::newRow("no panel") << "none" << false << QString() << false << false;
+        QTest::newRow("a dialog came first") << "right" << true << QString() << false << false;
+        QTest::newRow("form scroll off") << "right" << false << "none" << false << false;
+        QTest::newRow("a dialog came after") << "right" << false << QString() << true << true;
     }
     void firstShowRaisesTheMinimumSize()
     {
@@ -205,6 +208,7 @@ private slots:
         QFETCH(bool, dialog);
         QFETCH(QString, formScroll);
         QFETCH(bool, raised);
+        QFETCH(bool, dialogAfter);
         QList<QStringList> rows{{QStringLiteral("Window"), QStringLiteral("actionPanelPosition"), panel},
                                 {QStringLiteral("Window"), QStringLiteral("ringMenuPosition"), panel}};
         if (!formScroll.isNull())
@@ -228,6 +232,12 @@ private slots:
         QCOMPARE(scrollView->minimumSize(), raised ? hint : QSize(0, 0));
         // The floors of the minimum size hint are not touched.
         QVERIFY(scrollView->minimumSizeHint().width() >= 50);
+        if (dialogAfter) {
+            program.window()->prepareUpdateActivation(true);
+            QCOMPARE(scrollView->minimumSize(), hint);
+            QTRY_COMPARE(scrollView->minimumSize(), QSize(0, 0));
+            QVERIFY(scrollView->minimumSizeHint().width() >= 50);
+        }
     }
 
     // The traditional form grid is as large as its window in cells: the

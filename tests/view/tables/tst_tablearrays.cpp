@@ -91,6 +91,8 @@ private slots:
         QVERIFY(view->isVisible());
         QCOMPARE(view->window(), s.window);
         QCOMPARE(view->model()->columnCount(), 1);
+        QString const title = view->model()->headerData(0, Qt::Horizontal).toString();
+        QVERIFY(title.isEmpty() && !title.isNull()); // an empty title, not none
         QCOMPARE(s.tableRows(), rows(0, 5));
         // No header, no bars of its own; the virtual bar exists, hidden.
         QVERIFY(!view->horizontalHeader()->isVisible());

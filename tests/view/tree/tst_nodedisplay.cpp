@@ -59,6 +59,40 @@ private slots:
 
     void init() { journal().clear(); }
 
+    // Raising and activating a window spare the remote-control program, the
+    // View whose process id is the notify task, and only it.
+    void raiseAndSetActiveSparesTheRemoteController_data()
+    {
+        QTest::addColumn<QString>("notifyTask");
+        QTest::addColumn<bool>("activates");
+        QTest::newRow("no notify task") << QString() << true;
+        QTest::newRow("another program's task") << "other" << true;
+        QTest::newRow("the remote controller") << "rc" << false;
+    }
+    void raiseAndSetActiveSparesTheRemoteController()
+    {
+        QFETCH(QString, notifyTask);
+        QFETCH(bool, activates);
+        DisplayTree tree;
+        tree.view.setProcId(QStringLiteral("rc"));
+        QWidget first;
+        QWidget second;
+        first.show();
+        second.show();
+        first.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &first);
+        View::ms_NotifyQATask = notifyTask;
+        tree.root()->raiseAndSetActive(&second, &second);
+        View::ms_NotifyQATask = QString();
+        if (activates) {
+            QTRY_COMPARE(QApplication::activeWindow(), &second);
+        } else {
+            QCoreApplication::processEvents(); // an activation asked for would be delivered now
+            QCOMPARE(QApplication::activeWindow(), &first);
+        }
+        tree.view.setProcId(QString());
+    }
+
     void adjustedSizes_data()
     {
         QTest::addColumn<QString>("width"); // null: not received
