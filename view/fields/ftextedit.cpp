@@ -588,6 +588,71 @@ void FTextEdit::runRichTextCommand(RichTextFormat::Command command)
     }
 }
 
+void FTextEdit::richTextBold()
+{
+    runRichTextCommand(RichTextFormat::Bold);
+}
+
+void FTextEdit::richTextItalic()
+{
+    runRichTextCommand(RichTextFormat::Italic);
+}
+
+void FTextEdit::richTextUnderline()
+{
+    runRichTextCommand(RichTextFormat::Underline);
+}
+
+void FTextEdit::richTextAlignLeft()
+{
+    runRichTextCommand(RichTextFormat::AlignLeft);
+}
+
+void FTextEdit::richTextAlignRight()
+{
+    runRichTextCommand(RichTextFormat::AlignRight);
+}
+
+void FTextEdit::richTextAlignCenter()
+{
+    runRichTextCommand(RichTextFormat::AlignCenter);
+}
+
+void FTextEdit::richTextAlignJustify()
+{
+    runRichTextCommand(RichTextFormat::AlignJustify);
+}
+
+void FTextEdit::richTextListBullet()
+{
+    runRichTextCommand(RichTextFormat::ListBullet);
+}
+
+void FTextEdit::richTextListDecimal()
+{
+    runRichTextCommand(RichTextFormat::ListDecimal);
+}
+
+void FTextEdit::richTextIncreaseFontSize()
+{
+    runRichTextCommand(RichTextFormat::IncreaseFontSize);
+}
+
+void FTextEdit::richTextDecreaseFontSize()
+{
+    runRichTextCommand(RichTextFormat::DecreaseFontSize);
+}
+
+void FTextEdit::richTextIncreaseIndent()
+{
+    runRichTextCommand(RichTextFormat::IncreaseIndent);
+}
+
+void FTextEdit::richTextDecreaseIndent()
+{
+    runRichTextCommand(RichTextFormat::DecreaseIndent);
+}
+
 void FTextEdit::setListType(listType kind)
 {
     if (m_textEdit)

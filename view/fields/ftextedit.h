@@ -109,9 +109,24 @@ public:
 
 public slots:
     void currentCharFormatChanged(QTextCharFormat const& format);
+    void richTextBold();
+    void richTextUnderline();
+    void richTextItalic();
+    void richTextAlignLeft();
+    void richTextAlignRight();
+    void richTextAlignCenter();
+    void richTextAlignJustify();
+    void richTextListBullet();
+    void richTextListDecimal();
+    void richTextIncreaseFontSize();
+    void richTextDecreaseFontSize();
+    void richTextIncreaseIndent();
+    void richTextDecreaseIndent();
     void updateREViews();
     // A tool box button or a rich-text action: the command, then the touch
-    // (character toggles) or the views' states (alignment, lists).
+    // (character toggles) or the views' states (alignment, lists). The
+    // one-command slots above are the adapter's named rich-text operations
+    // for whoever calls the field by slot name.
     void runRichTextCommand(RichTextFormat::Command command);
     void giveRuntimeFocusBack();
 

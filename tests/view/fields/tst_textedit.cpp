@@ -476,7 +476,7 @@ private slots:
         QTextCursor cursor = p.edit()->textCursor();
         cursor.setPosition(5); // inside "two"
         p.edit()->setTextCursor(cursor);
-        p.adapter()->runRichTextCommand(RichTextFormat::Bold);
+        p.adapter()->richTextBold();
         auto weightAt = [&p](int position) {
             QTextCursor c(p.edit()->document());
             c.setPosition(position);
@@ -487,20 +487,20 @@ private slots:
         QCOMPARE(weightAt(3), int(QFont::Normal));
         p.edit()->textCursor().insertText(QStringLiteral("X"));
         QCOMPARE(weightAt(6), int(QFont::Bold));
-        p.adapter()->runRichTextCommand(RichTextFormat::Bold);
+        p.adapter()->richTextBold();
         QCOMPARE(weightAt(5), int(QFont::Normal));
 
         QVERIFY(!p.adapter()->isTextListBullet());
-        p.adapter()->runRichTextCommand(RichTextFormat::ListBullet);
+        p.adapter()->richTextListBullet();
         QVERIFY(p.adapter()->isTextListBullet());
-        p.adapter()->runRichTextCommand(RichTextFormat::ListDecimal);
+        p.adapter()->richTextListDecimal();
         QVERIFY(p.adapter()->isTextListDecimal());
-        p.adapter()->runRichTextCommand(RichTextFormat::ListDecimal);
+        p.adapter()->richTextListDecimal();
         QVERIFY(!p.edit()->textCursor().currentList());
 
-        p.adapter()->runRichTextCommand(RichTextFormat::DecreaseIndent);
+        p.adapter()->richTextDecreaseIndent();
         QCOMPARE(p.edit()->textCursor().blockFormat().indent(), 0);
-        p.adapter()->runRichTextCommand(RichTextFormat::IncreaseIndent);
+        p.adapter()->richTextIncreaseIndent();
         QCOMPARE(p.edit()->textCursor().blockFormat().indent(), 1);
     }
 };
