@@ -239,6 +239,13 @@ function(zel_test_area)
   if(_web)
     target_link_libraries(tst_${A_NAME} PRIVATE zel_web_code)
   endif()
+  # A program above the monitor runs in the redirected environment of the
+  # monitor's tests (tests/support/monitortestenv.*), a library of its own
+  # so that the doubles below the monitor never carry it.
+  zel_links_to(tst_${A_NAME} zel_monitor _monitor)
+  if(_monitor)
+    target_link_libraries(tst_${A_NAME} PRIVATE zel_monitortestenv)
+  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
