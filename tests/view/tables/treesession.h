@@ -13,9 +13,14 @@
 #include "view/tables/wtreeview.h"
 
 #include <QAbstractItemModelTester>
+#include <QMetaType>
 #include <QTest>
 
 #include <memory>
+#include <set>
+
+// The tree tests take sets of expanded items as test data.
+Q_DECLARE_METATYPE(std::set<int>)
 
 namespace TreeSession {
 

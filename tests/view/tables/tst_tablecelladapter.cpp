@@ -27,11 +27,11 @@
 #include <QTest>
 #include <QWindow>
 
+namespace tablecelladapter {
+
 // The widget-less adapter of a table cell against a scripted runtime on
 // 127.0.0.1: what the runtime sends for a cell reaches the cell's item in the
 // table model (and so the painted table), and the QA properties read it back.
-
-namespace {
 
 // An input array whose first column edits text in a one-line TextEdit.
 TableRuntime::Options textEditCellOptions()
@@ -112,8 +112,6 @@ TableRuntime::Options options()
     options.decorations[2] = "{Edit 3002{{width \"6\"}{comment \"Cell hint\"}}{}}";
     return options;
 }
-
-} // namespace
 
 class TestTableCellAdapter : public QObject {
     Q_OBJECT
@@ -521,4 +519,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableCellAdapter);
+
+} // namespace tablecelladapter
+
 #include "tst_tablecelladapter.moc"

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+namespace tablechooser {
+
 // The column chooser as the user meets it: opened from the header menu of
 // the real session, placed on the screen, worked with the keyboard and its
 // buttons, and what it changed sent to the scripted runtime.
@@ -129,5 +131,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableColumnChooser);
+
+} // namespace tablechooser
 
 #include "tst_tablechooser.moc"

@@ -27,9 +27,9 @@
 
 #include <functional>
 
-using namespace TableSession;
+namespace tablefrozen {
 
-namespace {
+using namespace TableSession;
 
 using Columns = QList<int>;
 
@@ -128,8 +128,6 @@ public:
 private:
     QPointer<QWidget> m_root;
 };
-
-} // namespace
 
 class TestTableFrozen : public QObject {
     Q_OBJECT
@@ -583,4 +581,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableFrozen);
+
+} // namespace tablefrozen
+
 #include "tst_tablefrozen.moc"

@@ -27,9 +27,9 @@
 
 #include <functional>
 
-using namespace TableSession;
+namespace tableheader {
 
-namespace {
+using namespace TableSession;
 
 TableRuntime::Options fiveColumns()
 {
@@ -57,8 +57,6 @@ protected:
         return WHeaderView::sectionSizeFromContents(logicalIndex);
     }
 };
-
-} // namespace
 
 class TestTableHeader : public QObject {
     Q_OBJECT
@@ -469,5 +467,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableHeader);
+
+} // namespace tableheader
 
 #include "tst_tableheader.moc"

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QTextEdit>
 
+namespace tablepasterules {
+
 // Which clipboard texts a cell edited with a TextEdit keeps for itself and
 // which go over several cells, through the real session and its runtime.
 
@@ -71,5 +73,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableTextEditPaste);
+
+} // namespace tablepasterules
 
 #include "tst_tablepasterules.moc"

@@ -7,9 +7,9 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
-using namespace TableSession;
+namespace tablepictureflow {
 
-namespace {
+using namespace TableSession;
 
 QByteArray const PictureFlowStyle = TableRuntime::style("Table", {{"tableType", "pictureFlow"}});
 QByteArray const ImageColumn("{Image 3000{{width \"6\"}}{}}");
@@ -104,8 +104,6 @@ struct FlowSession {
         return flow->grab().toImage();
     }
 };
-
-} // namespace
 
 // A table whose "tableType" style is "pictureFlow" and whose first column
 // shows images is a cover flow of its rows, driven by the runtime.
@@ -484,5 +482,7 @@ private slots:
 };
 
 ZEL_TEST(TestTablePictureFlow);
+
+} // namespace tablepictureflow
 
 #include "tst_tablepictureflow.moc"
