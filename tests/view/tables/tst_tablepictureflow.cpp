@@ -54,11 +54,7 @@ struct FlowSession {
     // with row `current` current and the flow's page and window answered.
     bool start(int current, int size = 100)
     {
-        if (!EndToEnd::connectTrustedRuntime(s.runtime))
-            return false;
-        s.runtime.send(s.table.program());
-        s.window = EndToEnd::activeWindow(QStringLiteral("Table window"));
-        flow = s.window ? s.window->findChild<WPictureFlow*>() : nullptr;
+        flow = s.showWindow(QStringLiteral("Table window")) ? s.window->findChild<WPictureFlow*>() : nullptr;
         if (!flow)
             return false;
         s.settle();
