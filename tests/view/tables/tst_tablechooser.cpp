@@ -16,7 +16,8 @@ namespace tablechooser {
 // the real session, placed on the screen, worked with the keyboard and its
 // buttons, and what it changed sent to the scripted runtime.
 
-using namespace TableSession;
+using TableSession::Session;
+using TableSession::configure;
 
 class TestTableColumnChooser : public QObject {
     Q_OBJECT

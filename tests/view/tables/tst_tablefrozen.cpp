@@ -29,7 +29,10 @@
 
 namespace tablefrozen {
 
-using namespace TableSession;
+using TableSession::Session;
+using TableSession::configure;
+using TableSession::pageSizeEvent;
+using TableSession::contextMenu;
 
 using Columns = QList<int>;
 

@@ -24,7 +24,8 @@
 
 namespace tablefrozenedit {
 
-using namespace TableSession;
+using TableSession::Session;
+using TableSession::configure;
 
 // Editing, key walks, drops and scrolling across the parts of a table with
 // frozen columns: each must look and sound as on the plain table.

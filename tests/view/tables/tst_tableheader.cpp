@@ -29,7 +29,8 @@
 
 namespace tableheader {
 
-using namespace TableSession;
+using TableSession::Session;
+using TableSession::configure;
 
 TableRuntime::Options fiveColumns()
 {

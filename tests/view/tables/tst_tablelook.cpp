@@ -10,7 +10,7 @@
 
 namespace tablelook {
 
-using namespace TableSession;
+using TableSession::Session;
 
 TableRuntime::Options options(QByteArray const& dialogType, QByteArray const& tableAttributes)
 {

@@ -25,7 +25,7 @@
 
 namespace tablemodalloops {
 
-using namespace TableSession;
+using TableSession::Session;
 
 // The window (10) that holds the table, the table (100) and the field (20)
 // beside it.

@@ -10,7 +10,8 @@ namespace tablepasterules {
 // Which clipboard texts a cell edited with a TextEdit keeps for itself and
 // which go over several cells, through the real session and its runtime.
 
-using namespace TableSession;
+using TableSession::Session;
+using TableSession::configure;
 
 class TestTableTextEditPaste : public QObject {
     Q_OBJECT

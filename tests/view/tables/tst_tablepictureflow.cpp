@@ -9,7 +9,8 @@
 
 namespace tablepictureflow {
 
-using namespace TableSession;
+using TableSession::Session;
+using TableSession::configure;
 
 QByteArray const PictureFlowStyle = TableRuntime::style("Table", {{"tableType", "pictureFlow"}});
 QByteArray const ImageColumn("{Image 3000{{width \"6\"}}{}}");

@@ -22,7 +22,8 @@ namespace tablepictures {
 // a cell's value names its picture, which the picture flow shows as the
 // row's slide and a plain table paints in the cell.
 
-using namespace TableSession;
+using TableSession::Session;
+using TableSession::configure;
 
 QByteArray const PictureFlowStyle = TableRuntime::style("Table", {{"tableType", "pictureFlow"}});
 

@@ -21,7 +21,7 @@ namespace tablesummary {
 // a scripted runtime on 127.0.0.1 sends the aggregates and the styles, the
 // widgets are painted offscreen and read back.
 
-using namespace TableSession;
+using TableSession::Session;
 
 TableRuntime::Options twoColumns(QByteArray const& dialogType, int rows = 50)
 {
