@@ -13,8 +13,10 @@
 # builds each file alone. The batches are written by zel_unity_batches, not
 # by CMake's own unity build: CMake includes each file by its absolute path,
 # so a clone in another folder missed every batch in the shared compiler
-# cache; ours name the files relative to the source folder.
-set(ZEL_UNITY_BATCH_SIZE 8)
+# cache; ours name the files relative to the source folder. Another batch
+# size (-DZEL_UNITY_BATCH_SIZE=N) puts other files together: a build with a
+# large one shows a clash of names that the usual batches happen to keep apart.
+set(ZEL_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch (docs/build.md)")
 
 # Test programs test behaviour, not speed: they compile without
 # optimisation, which halves their code generation; the product keeps its
@@ -22,9 +24,10 @@ set(ZEL_UNITY_BATCH_SIZE 8)
 set(ZEL_TEST_COMPILE_OPTIONS -O0)
 
 # zel_compile_alone(<file>...)
-# Sources of the current folder that cannot share a unity batch (their
-# file-local names clash with another file's, or a test links a double in
-# their place), so they stay out of the batches.
+# Sources of the current folder that stay out of the unity batches: product
+# files whose object must stay apart from the others' (a test links a double
+# in its place); each caller says why. A clash of file-local names is no
+# reason: a test file keeps its own names in a namespace named after it.
 function(zel_compile_alone)
   foreach(f IN LISTS ARGN)
     set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -244,6 +247,13 @@ function(zel_test_area)
   zel_links_to(tst_${A_NAME} zel_widget _web)
   if(_web)
     target_link_libraries(tst_${A_NAME} PRIVATE zel_web_code)
+  endif()
+  # A program above the monitor runs in the redirected environment of the
+  # monitor's tests (tests/support/monitortestenv.*), a library of its own
+  # so that the doubles below the monitor never carry it.
+  zel_links_to(tst_${A_NAME} zel_monitor _monitor)
+  if(_monitor)
+    target_link_libraries(tst_${A_NAME} PRIVATE zel_monitortestenv)
   endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)

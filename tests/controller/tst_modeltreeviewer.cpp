@@ -28,7 +28,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace modeltreeviewer {
 
 // A window "w" with a plain field (20, "alpha"), a password field (22), a
 // field whose line edit a test may stop echoing (24) and a canvas (60); a
@@ -165,8 +165,6 @@ struct Session {
     RecordingSink log;
     CallingRuntime runtime;
 };
-
-} // namespace
 
 class TestModelTreeViewer : public QObject {
     Q_OBJECT
@@ -632,4 +630,7 @@ private:
 };
 
 ZEL_TEST(TestModelTreeViewer);
+
+} // namespace modeltreeviewer
+
 #include "tst_modeltreeviewer.moc"

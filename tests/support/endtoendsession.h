@@ -220,10 +220,12 @@ struct RuntimeSession {
     // No batch of events reaches the runtime for a while.
     bool quiet() { return nextEvents(runtime, 300).isEmpty(); }
 
+    // A loaded or sanitized run can take seconds to end the session; the
+    // tests read what it saved when it went.
     ~RuntimeSession()
     {
         runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(CFEAui::getSessions().isEmpty(), 30000);
     }
 };
 

@@ -1,7 +1,5 @@
 #include "tests/support/matrixruntime.h"
 
-#include <QRegularExpression>
-
 MatrixRuntime::MatrixRuntime(Options const& options)
     : m_options(options)
 {
@@ -12,25 +10,13 @@ QString MatrixRuntime::cell(int row) const
     return m_edits.value(row, QStringLiteral("row%1").arg(row));
 }
 
-QByteArray MatrixRuntime::order(QByteArray const& body)
-{
-    return "om " + QByteArray::number(++m_order) + "{" + body + "}\n";
-}
-
-QByteArray MatrixRuntime::update(int id, QByteArray const& attributes)
-{
-    return order("{un " + QByteArray::number(id) + "{" + attributes + "}}");
-}
-
 QByteArray MatrixRuntime::program()
 {
     QByteArray const size = QByteArray::number(m_options.rows);
     QByteArray const page = QByteArray::number(m_options.pageSize);
     QByteArray values;
-    for (int i = 0; i < m_options.pageSize; ++i) {
-        values += "{Value " + QByteArray::number(valueId(i)) + "{{value \""
-            + (i < m_options.rows ? cell(i).toUtf8() : QByteArray()) + "\"}}{}}";
-    }
+    for (int i = 0; i < m_options.pageSize; ++i)
+        values += valueNode(valueId(i), i < m_options.rows ? cell(i).toUtf8() : QByteArray());
     QByteArray const matrix = "{Matrix " + QByteArray::number(MatrixId)
         + "{{name \"m\"}{colName \"m\"}" + (m_options.screenRecord ? "{screenRecord \"sr\"}" : "")
         + "{pageSize \"" + page + "\"}{bufferSize \"" + page
@@ -56,34 +42,20 @@ QByteArray MatrixRuntime::program()
               "{{Edit 21{{width \"8\"}{posX \"1\"}{posY \""
             + QByteArray::number(m_options.pageSize * m_options.stepY + 2) + "\"}}{}}}}"
         : QByteArray();
-    m_order = 1;
-    return "om 1{{an -1 UserInterface 0{{name \"arrays\"}{text \"Arrays\"}{currentWindow \"10\"}{focus \""
-        + QByteArray::number(m_options.fieldFirst ? FieldId : MatrixId)
-        + "\"}{runtimeStatus \"interactive\"}}{{Window 10{{name \"w\"}{text \"Array window\"}}{{Form 11{{name "
-          "\"f\"}}{{Grid 12{}{"
-        + matrix + area + field + "}}}}"
-        + (m_options.dialogChildren.isEmpty()
-               ? QByteArray()
-               : "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}" + m_options.dialogChildren + "}}")
-        + "}}}}}\n";
+    return windowProgram("arrays", "Arrays", "Array window", m_options.fieldFirst ? FieldId : MatrixId,
+                         matrix + area + field,
+                         m_options.dialogChildren.isEmpty() ? QByteArray() : dialogNode(m_options.dialogChildren));
 }
 
 QByteArray MatrixRuntime::answer(QString const& events)
 {
-    static QRegularExpression const record(
-        QStringLiteral("\\{ConfigureEvent 0\\{((?:\\{\\w+ \"[^\"]*\"\\})*)\\}\\{\\}\\}"));
-    static QRegularExpression const attribute(QStringLiteral("\\{(\\w+) \"([^\"]*)\"\\}"));
     bool changed = false;
     bool offsetAsked = false;
-    auto records = record.globalMatch(events);
-    while (records.hasNext()) {
-        QMap<QString, QString> attributes;
-        auto pairs = attribute.globalMatch(records.next().captured(1));
-        while (pairs.hasNext()) {
-            QRegularExpressionMatch const a = pairs.next();
-            attributes.insert(a.captured(1), a.captured(2));
-        }
-        int const id = attributes.value(QStringLiteral("idRef")).toInt();
+    for (Record const& r : records(events)) {
+        if (r.kind != QLatin1String("ConfigureEvent"))
+            continue;
+        QMap<QString, QString> const& attributes = r.attributes;
+        int const id = r.id();
         if (id == MatrixId || id == ScrollAreaId) {
             if (attributes.contains(QStringLiteral("offset"))) {
                 m_offset = qBound(0, attributes.value(QStringLiteral("offset")).toInt(),

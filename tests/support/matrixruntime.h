@@ -1,6 +1,8 @@
 #ifndef ZEL_TEST_MATRIXRUNTIME_H
 #define ZEL_TEST_MATRIXRUNTIME_H
 
+#include "tests/support/programruntime.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -17,7 +19,7 @@
 // a FormField 20 (its Edit 21) below the array holds the focus first.
 // The array's "stepY" decides how the client shows it: 2 (the default) one
 // field per row, 1 the rows of a one-column table.
-class MatrixRuntime {
+class MatrixRuntime : public ProgramRuntime {
 public:
     struct Options {
         int rows = 1000;
@@ -50,10 +52,6 @@ public:
     // Applies the client's events (the body of its batch) and answers the
     // order that shows the result (an empty one when nothing changed).
     QByteArray answer(QString const& events);
-    // An order of attribute updates of a node.
-    QByteArray update(int id, QByteArray const& attributes);
-    // An order of any body ("{rn ...}{un ...}").
-    QByteArray order(QByteArray const& body);
 
     QString cell(int row) const;
     int offset() const { return m_offset; }
@@ -62,7 +60,6 @@ public:
 
 private:
     Options m_options;
-    int m_order = 1;
     int m_offset = 0;
     int m_currentRow = 0;
     QMap<int, QString> m_edits;

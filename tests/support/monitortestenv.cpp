@@ -9,7 +9,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
-namespace {
+namespace monitortestenv {
 
 QTemporaryDir& temporary()
 {
@@ -37,11 +37,11 @@ const bool s_Redirected = [] {
     return true;
 }();
 
-}
+} // namespace monitortestenv
 
 QString MonitorTestEnv::folder()
 {
-    return temporary().path();
+    return monitortestenv::temporary().path();
 }
 
 QProcessEnvironment MonitorTestEnv::programEnvironment(const QString& home, const QString& answer)

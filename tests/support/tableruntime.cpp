@@ -1,6 +1,5 @@
 #include "tests/support/tableruntime.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 TableRuntime::TableRuntime(Options const& options)
@@ -22,22 +21,10 @@ QString TableRuntime::cell(int row, int column) const
                          fixed != m_options.columnValues.constEnd() ? *fixed : cellText(row, column));
 }
 
-QByteArray TableRuntime::nextOrder(QByteArray const& body)
-{
-    return "om " + QByteArray::number(++m_order) + "{" + body + "}\n";
-}
-
-QByteArray TableRuntime::valueNode(int column, int pageRow) const
+QByteArray TableRuntime::pageValue(int column, int pageRow) const
 {
     int const row = m_offset + pageRow;
-    QByteArray const text = row < m_options.rows ? cell(row, column).toUtf8() : QByteArray();
-    return "{Value " + QByteArray::number(valueId(column, pageRow)) + "{{value \"" + text + "\"}}{}}";
-}
-
-QByteArray TableRuntime::rowInfoNode(int pageRow) const
-{
-    return "{RowInfo " + QByteArray::number(5001 + pageRow) + "{{selected \""
-        + (m_selected.contains(m_offset + pageRow) ? "1" : "0") + "\"}}{}}";
+    return valueNode(valueId(column, pageRow), row < m_options.rows ? cell(row, column).toUtf8() : QByteArray());
 }
 
 QByteArray TableRuntime::rowInfoOrders(int oldBuffer)
@@ -51,10 +38,8 @@ QByteArray TableRuntime::rowInfoOrders(int oldBuffer)
         orders += "{un " + QByteArray::number(5001 + i) + "{{selected \""
             + (m_selected.contains(m_offset + i) ? "1" : "0") + "\"}}}";
     }
-    for (int i = oldBuffer; i < m_bufferSize; ++i) {
-        QByteArray const node = rowInfoNode(i);
-        orders += "{an 5000 " + node.mid(1, node.size() - 2) + "}";
-    }
+    for (int i = oldBuffer; i < m_bufferSize; ++i)
+        orders += addUnder(5000, rowInfoNode(i, m_selected.contains(m_offset + i)));
     return orders;
 }
 
@@ -76,17 +61,16 @@ QByteArray TableRuntime::program()
     for (int c = 0; c < m_options.columns; ++c) {
         QByteArray values;
         for (int i = 0; i < m_bufferSize; ++i)
-            values += valueNode(c, i);
-        columns += "{TableColumn " + QByteArray::number(columnId(c)) + "{{colName \"c" + QByteArray::number(c)
-            + "\"}{text \"C" + QByteArray::number(c) + "\"}{active \"1\"}{tabIndex \"" + QByteArray::number(c + 1)
-            + "\"}}{" + m_options.decorations.value(c, "{Edit " + QByteArray::number(3000 + c) + "{{width \"6\"}}{}}")
-            + "{ValueList "
-            + QByteArray::number(2000 + c) + "{}{" + values + "}}}}";
+            values += pageValue(c, i);
+        columns += tableColumn(c, "{active \"1\"}{tabIndex \"" + QByteArray::number(c + 1) + "\"}",
+                               m_options.decorations.value(c, "{Edit " + QByteArray::number(3000 + c)
+                                                                  + "{{width \"6\"}}{}}"),
+                               values);
     }
     if (m_options.multiRowSelection) {
         QByteArray infos;
         for (int i = 0; i < m_bufferSize; ++i)
-            infos += rowInfoNode(i);
+            infos += rowInfoNode(i, m_selected.contains(m_offset + i));
         columns += "{RowInfoList 5000{}{" + infos + "}}";
     }
     QByteArray const table = "{Table " + QByteArray::number(TableId) + "{{name \"t\"}{pageSize \""
@@ -104,13 +88,9 @@ QByteArray TableRuntime::program()
         ? "{Folder 13{{posY \"0\"}}{{Page 14{{text \"Table\"}}{" + table + "}}{Page 15{{text \"Field\"}}{" + field
             + "}}}}"
         : table + field;
-    m_order = 1;
-    return "om 1{{an -1 UserInterface 0{{name \"tables\"}{text \"Tables\"}{currentWindow \"10\"}{focus \""
-        + QByteArray::number(m_options.fieldFirst ? FieldId : TableId) + "\"}{runtimeStatus \"interactive\"}}{"
-        + (m_options.styles.isEmpty() ? QByteArray() : "{StyleList 900{}{" + m_options.styles + "}}")
-        + "{Window 10{{name \"w\"}{text \"Table window\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{" + gridChildren
-        + "}}}}" + (m_options.dialog ? "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}" + m_options.dialogChildren + "}}"
-                              : "") + "}}}}}\n";
+    return windowProgram("tables", "Tables", "Table window", m_options.fieldFirst ? FieldId : TableId, gridChildren,
+                         m_options.dialog ? dialogNode(m_options.dialogChildren) : QByteArray(),
+                         m_options.styles.isEmpty() ? QByteArray() : "{StyleList 900{}{" + m_options.styles + "}}");
 }
 
 QByteArray TableRuntime::style(QByteArray const& name, QList<QPair<QByteArray, QByteArray>> const& attributes, int id)
@@ -123,39 +103,14 @@ QByteArray TableRuntime::style(QByteArray const& name, QList<QPair<QByteArray, Q
     return "{Style " + QByteArray::number(id) + "{{name \"" + name + "\"}}{" + children + "}}";
 }
 
-QByteArray TableRuntime::tableUpdate(QByteArray const& attributes)
-{
-    return update(TableId, attributes);
-}
-
-QByteArray TableRuntime::update(int id, QByteArray const& attributes)
-{
-    return nextOrder("{un " + QByteArray::number(id) + "{" + attributes + "}}");
-}
-
-QByteArray TableRuntime::dragDropInfo(QByteArray const& attributes)
-{
-    if (m_dragDropInfo)
-        return update(DragDropInfoId, attributes);
-    m_dragDropInfo = true;
-    return nextOrder("{an 0 DragDropInfo " + QByteArray::number(DragDropInfoId) + "{" + attributes + "}{}}");
-}
-
-QByteArray TableRuntime::removeTable()
-{
-    return nextOrder("{rn " + QByteArray::number(TableId) + "}");
-}
-
 QByteArray TableRuntime::bufferOrders(int oldBuffer, int oldOffset)
 {
     QByteArray orders;
     for (int c = 0; c < m_options.columns; ++c) {
         for (int i = m_bufferSize; i < oldBuffer; ++i)
             orders += "{rn " + QByteArray::number(valueId(c, i)) + "}";
-        for (int i = oldBuffer; i < m_bufferSize; ++i) {
-            QByteArray const node = valueNode(c, i);
-            orders += "{an " + QByteArray::number(2000 + c) + " " + node.mid(1, node.size() - 2) + "}";
-        }
+        for (int i = oldBuffer; i < m_bufferSize; ++i)
+            orders += addUnder(2000 + c, pageValue(c, i));
         int const kept = qMin(oldBuffer, m_bufferSize);
         for (int i = 0; i < kept; ++i) {
             if (oldOffset == m_offset)
@@ -170,24 +125,14 @@ QByteArray TableRuntime::bufferOrders(int oldBuffer, int oldOffset)
 
 QByteArray TableRuntime::answer(QString const& events, QByteArray const& more)
 {
-    static QRegularExpression const record(
-        QStringLiteral("\\{(ConfigureEvent|RowSelectionEvent|KeyEvent) 0\\{((?:\\{\\w+ \"[^\"]*\"\\})*)\\}\\{\\}\\}"));
-    static QRegularExpression const attribute(QStringLiteral("\\{(\\w+) \"([^\"]*)\"\\}"));
     int const oldBuffer = m_bufferSize;
     int const oldOffset = m_offset;
     QByteArray valueEchoes;
     QByteArray sortEcho;
     bool tableChanged = false;
-    auto records = record.globalMatch(events);
-    while (records.hasNext()) {
-        QRegularExpressionMatch const r = records.next();
-        QMap<QString, QString> attributes;
-        auto pairs = attribute.globalMatch(r.captured(2));
-        while (pairs.hasNext()) {
-            QRegularExpressionMatch const a = pairs.next();
-            attributes.insert(a.captured(1), a.captured(2));
-        }
-        if (r.captured(1) == QLatin1String("KeyEvent")) {
+    for (Record const& r : records(events)) {
+        QMap<QString, QString> const& attributes = r.attributes;
+        if (r.kind == QLatin1String("KeyEvent")) {
             if (attributes.value(QStringLiteral("keyName")) == QLatin1String("Tab")) {
                 if (++m_currentColumn >= m_options.columns) {
                     m_currentColumn = 0;
@@ -197,8 +142,8 @@ QByteArray TableRuntime::answer(QString const& events, QByteArray const& more)
             }
             continue;
         }
-        int const id = attributes.value(QStringLiteral("idRef")).toInt();
-        if (r.captured(1) == QLatin1String("RowSelectionEvent")) {
+        int const id = r.id();
+        if (r.kind == QLatin1String("RowSelectionEvent")) {
             m_lastSelection = QStringLiteral("%1 %2..%3")
                                   .arg(attributes.value(QStringLiteral("selectionMode")),
                                        attributes.value(QStringLiteral("startIndex")),
@@ -209,6 +154,8 @@ QByteArray TableRuntime::answer(QString const& events, QByteArray const& more)
             tableChanged = true;
             continue;
         }
+        if (r.kind != QLatin1String("ConfigureEvent"))
+            continue;
         if (id == TableId) {
             tableChanged = true;
             if (attributes.contains(QStringLiteral("pageSize")))
@@ -270,5 +217,5 @@ QByteArray TableRuntime::answer(QString const& events, QByteArray const& more)
     body += bufferOrders(oldBuffer, oldOffset);
     body += rowInfoOrders(oldBuffer);
     body += more;
-    return nextOrder(body);
+    return order(body);
 }

@@ -1,6 +1,8 @@
 #ifndef ZEL_TEST_TABLERUNTIME_H
 #define ZEL_TEST_TABLERUNTIME_H
 
+#include "tests/support/programruntime.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -17,7 +19,7 @@
 // Edit 3000 + c, its ValueList 2000 + c, the Value of page row i
 // 100000 * (c + 1) + i; with "multiRowSelection" the RowInfoList 5000 and
 // the RowInfo of page row i 5001 + i, which carry the runtime's selection.
-class TableRuntime {
+class TableRuntime : public ProgramRuntime {
 public:
     struct Options {
         int rows = 1000000;
@@ -71,17 +73,9 @@ public:
     QByteArray answer(QString const& events, QByteArray const& more = QByteArray());
     // An order of attribute updates of the table, as a hostile or a
     // scripted runtime sends them.
-    QByteArray tableUpdate(QByteArray const& attributes);
-    // The same for any node.
-    QByteArray update(int id, QByteArray const& attributes);
+    QByteArray tableUpdate(QByteArray const& attributes) { return update(TableId, attributes); }
     // The order that removes the table with its columns and cells.
-    QByteArray removeTable();
-    // The runtime's drag-and-drop answer: the first call makes its
-    // DragDropInfo under the UserInterface, later calls update it.
-    static int const DragDropInfoId = 9000;
-    QByteArray dragDropInfo(QByteArray const& attributes);
-    // An order of any body ("{rn ...}{an ...}").
-    QByteArray order(QByteArray const& body) { return nextOrder(body); }
+    QByteArray removeTable() { return removeNode(TableId); }
 
     // The text of a cell as the runtime holds it.
     QString cell(int row, int column) const;
@@ -96,16 +90,12 @@ public:
     QString sort() const { return QStringLiteral("%1 %2").arg(m_sortColumn).arg(m_sortType); }
 
 private:
-    QByteArray nextOrder(QByteArray const& body);
-    QByteArray valueNode(int column, int pageRow) const;
+    QByteArray pageValue(int column, int pageRow) const;
     QByteArray bufferOrders(int oldBuffer, int oldOffset);
-    QByteArray rowInfoNode(int pageRow) const;
     QByteArray rowInfoOrders(int oldBuffer);
     void select(QString const& mode, int start, int end);
 
     Options m_options;
-    int m_order = 1;
-    bool m_dragDropInfo = false;
     int m_offset = 0;
     int m_pageSize;
     int m_bufferSize;

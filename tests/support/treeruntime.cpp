@@ -1,7 +1,6 @@
 #include "tests/support/treeruntime.h"
 
 #include <QMap>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -16,11 +15,6 @@ TreeRuntime::TreeRuntime(Options const& options)
 {
     m_offset = options.offset;
     m_currentRow = options.currentRow;
-}
-
-QByteArray TreeRuntime::nextOrder(QByteArray const& body)
-{
-    return "om " + QByteArray::number(++m_order) + "{" + body + "}\n";
 }
 
 int TreeRuntime::size() const
@@ -126,19 +120,15 @@ QByteArray TreeRuntime::program()
         for (int i = 0; i < m_bufferSize; ++i) {
             QString const text = cellText(m_offset + i, c);
             m_sentCells.insert(valueId(c, i), text);
-            values += "{Value " + QByteArray::number(valueId(c, i)) + "{{value \"" + text.toUtf8() + "\"}}{}}";
+            values += valueNode(valueId(c, i), text.toUtf8());
         }
-        columns += "{TableColumn " + QByteArray::number(1000 + c) + "{{colName \"c" + QByteArray::number(c)
-            + "\"}{text \"C" + QByteArray::number(c) + "\"}{tabIndex \"" + QByteArray::number(c + 1)
-            + "\"}}{{Edit " + QByteArray::number(3000 + c) + "{{width \"8\"}}{}}{ValueList "
-            + QByteArray::number(2000 + c) + "{}{" + values + "}}}}";
+        columns += tableColumn(c, "{tabIndex \"" + QByteArray::number(c + 1) + "\"}",
+                               "{Edit " + QByteArray::number(3000 + c) + "{{width \"8\"}}{}}", values);
     }
     if (m_options.multiRowSelection) {
         QByteArray infos;
-        for (int i = 0; i < m_bufferSize; ++i) {
-            infos += "{RowInfo " + QByteArray::number(5001 + i) + "{{selected \""
-                + (m_options.selected.count(m_offset + i) ? "1" : "0") + "\"}}{}}";
-        }
+        for (int i = 0; i < m_bufferSize; ++i)
+            infos += rowInfoNode(i, m_options.selected.count(m_offset + i) > 0);
         columns += "{RowInfoList 5000{}{" + infos + "}}";
     }
     QByteArray const table = "{Table " + QByteArray::number(TableId) + "{{name \"tree\"}{pageSize \""
@@ -150,43 +140,19 @@ QByteArray TreeRuntime::program()
         + (m_options.multiRowSelection ? "{multiRowSelection \"1\"}" : "") + m_options.tableAttributes
         + "{posY \"0\"}{gridWidth \"40\"}{gridHeight \"12\"}}{{TreeInfo " + QByteArray::number(TreeInfoId)
         + "{{currentParentRow \"" + QByteArray::number(parentRow(m_currentRow)) + "\"}}{" + items + "}}" + columns + "}}";
-    m_order = 1;
-    return "om 1{{an -1 UserInterface 0{{name \"trees\"}{text \"Trees\"}{currentWindow \"10\"}{focus \""
-        + QByteArray::number(TableId) + "\"}{runtimeStatus \"interactive\"}}{"
-        + "{Window 10{{name \"w\"}{text \"Tree window\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{" + table
-        + "}}}}}}}}}\n";
-}
-
-QByteArray TreeRuntime::dragDropInfo(QByteArray const& attributes)
-{
-    if (m_dragDropInfo)
-        return update(DragDropInfoId, attributes);
-    m_dragDropInfo = true;
-    return nextOrder("{an 0 DragDropInfo " + QByteArray::number(DragDropInfoId) + "{" + attributes + "}{}}");
-}
-
-QByteArray TreeRuntime::update(int id, QByteArray const& attributes)
-{
-    return nextOrder("{un " + QByteArray::number(id) + "{" + attributes + "}}");
+    return windowProgram("trees", "Trees", "Tree window", TableId, table);
 }
 
 QByteArray TreeRuntime::answer(QString const& events)
 {
-    static QRegularExpression const record(
-        QStringLiteral("\\{ConfigureEvent 0\\{((?:\\{\\w+ \"[^\"]*\"\\})*)\\}\\{\\}\\}"));
-    static QRegularExpression const attribute(QStringLiteral("\\{(\\w+) \"([^\"]*)\"\\}"));
     int const oldBuffer = m_bufferSize;
     bool changed = false;
     QByteArray structure;
-    auto records = record.globalMatch(events);
-    while (records.hasNext()) {
-        QMap<QString, QString> attributes;
-        auto pairs = attribute.globalMatch(records.next().captured(1));
-        while (pairs.hasNext()) {
-            QRegularExpressionMatch const a = pairs.next();
-            attributes.insert(a.captured(1), a.captured(2));
-        }
-        int const id = attributes.value(QStringLiteral("idRef")).toInt();
+    for (Record const& r : records(events)) {
+        if (r.kind != QLatin1String("ConfigureEvent"))
+            continue;
+        QMap<QString, QString> const& attributes = r.attributes;
+        int const id = r.id();
         if (id == TableId) {
             changed = true;
             if (attributes.contains(QStringLiteral("pageSize")))
@@ -255,8 +221,7 @@ QByteArray TreeRuntime::answer(QString const& events)
         for (int k : now) {
             int const child = childId(top, k);
             int const row = rows.value(child, -1);
-            QByteArray const node = itemNode(child, false, row);
-            structure += "{an " + QByteArray::number(topId(top)) + " " + node.mid(1, node.size() - 2) + "}";
+            structure += addUnder(topId(top), itemNode(child, false, row));
             if (row >= 0)
                 m_sentRows.insert(child, row);
         }
@@ -290,13 +255,12 @@ QByteArray TreeRuntime::answer(QString const& events)
             QString const text = cellText(m_offset + i, c);
             int const value = valueId(c, i);
             if (i >= oldBuffer) {
-                body += "{an " + QByteArray::number(2000 + c) + " Value " + QByteArray::number(value) + "{{value \""
-                    + text.toUtf8() + "\"}}{}}";
+                body += addUnder(2000 + c, valueNode(value, text.toUtf8()));
             } else if (m_sentCells.value(value) != text) {
                 body += "{un " + QByteArray::number(value) + "{{value \"" + text.toUtf8() + "\"}}}";
             }
             m_sentCells.insert(value, text);
         }
     }
-    return nextOrder(body);
+    return order(body);
 }

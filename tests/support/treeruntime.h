@@ -1,6 +1,8 @@
 #ifndef ZEL_TEST_TREERUNTIME_H
 #define ZEL_TEST_TREERUNTIME_H
 
+#include "tests/support/programruntime.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -19,7 +21,7 @@
 // Node ids: table 100, TreeInfo 400, column c 1000 + c (its Edit 3000 + c,
 // its ValueList 2000 + c), the Value of page row i 100000 * (c + 1) + i,
 // top-level item t 10000000 + t, child k of t 20000000 + 1000 * t + k.
-class TreeRuntime {
+class TreeRuntime : public ProgramRuntime {
 public:
     struct Options {
         int topItems = 1000;
@@ -41,7 +43,6 @@ public:
 
     static int const TableId = 100;
     static int const TreeInfoId = 400;
-    static int const DragDropInfoId = 9000;
     static int topId(int top) { return 10000000 + top; }
     static int childId(int top, int child) { return 20000000 + 1000 * top + child; }
     static int valueId(int column, int pageRow) { return 100000 * (column + 1) + pageRow; }
@@ -53,14 +54,6 @@ public:
     // the table's paging and current row) and answers the order that shows
     // the result; empty when nothing changed.
     QByteArray answer(QString const& events);
-    // An order of attribute updates of any node.
-    QByteArray update(int id, QByteArray const& attributes);
-    QByteArray order(QByteArray const& body) { return nextOrder(body); }
-    // The DragDropInfo answer (node 9000 under the UserInterface): added the
-    // first time, updated afterwards.
-    QByteArray dragDropInfo(QByteArray const& attributes);
-    // Takes a node and its subtree away.
-    QByteArray removeNode(int id) { return nextOrder("{rn " + QByteArray::number(id) + "}"); }
 
     // The rows the tree shows: top-level items and the children of the
     // expanded ones.
@@ -80,7 +73,6 @@ public:
     int currentRow() const { return m_currentRow; }
 
 private:
-    QByteArray nextOrder(QByteArray const& body);
     QByteArray itemNode(int id, bool top, int row) const;
     // The page rows each item id has now.
     QHash<int, int> pageRows() const;
@@ -89,8 +81,6 @@ private:
 
     Options m_options;
     std::set<int> m_expanded;
-    int m_order = 1;
-    bool m_dragDropInfo = false;
     int m_offset = 0;
     int m_pageSize;
     int m_bufferSize;

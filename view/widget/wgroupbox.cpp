@@ -2,6 +2,7 @@
 
 #include "exe-monitor/foundation/utilities.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScopedValueRollback>

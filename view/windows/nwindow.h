@@ -145,6 +145,9 @@ public:
     // The position a window of the given geometry takes to stay within the
     // screens' available areas.
     static QPoint clampToScreens(QRect const& geometry, QList<QRect> const& availableAreas);
+    // The "position" that centres the window, which its placement and the
+    // modern strategy's choice of screen both read.
+    static inline QString const CenterPosition = QStringLiteral("center");
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -27,7 +27,6 @@
 
 namespace {
 
-QString const sCenter = QStringLiteral("center");
 QString const sCenter2 = QStringLiteral("center2");
 QString const sPrevious = QStringLiteral("previous");
 QString const sField = QStringLiteral("field");
@@ -392,7 +391,7 @@ void NWindow::handleFirstShow()
         else
             moveTo(widget, m_storedPosition);
         clamp();
-    } else if (position == sCenter) {
+    } else if (position == NWindow::CenterPosition) {
         if (isMDIChild()) {
             QWidget* sub = widget->parentWidget();
             QWidget* area = sub ? sub->parentWidget() : nullptr;

@@ -36,7 +36,6 @@ QString const sMinimized = QStringLiteral("minimized");
 QString const sForceMaximized = QStringLiteral("forceMaximized");
 QString const sForceMinimized = QStringLiteral("forceMinimized");
 QString const sDefault = QStringLiteral("default");
-QString const sCenter = QStringLiteral("center");
 QString const sMinimal = QStringLiteral("minimal");
 
 bool settingsUsable()
@@ -221,7 +220,7 @@ QWidget* NWindowPrivateModern::createWidget()
 
     // State and position.
     QString const position = style(SA_position);
-    bool placeOnPreviousScreen = !position.isEmpty() && position != sDefault && position != sCenter;
+    bool placeOnPreviousScreen = !position.isEmpty() && position != sDefault && position != NWindow::CenterPosition;
     bool maximized = false;
     bool minimized = false;
     QString const windowState = style(SA_windowState);
@@ -249,7 +248,7 @@ QWidget* NWindowPrivateModern::createWidget()
         } else {
             maximized = windowState == sMaximized;
             minimized = !maximized && windowState == sMinimized;
-            placeOnPreviousScreen = position != sCenter;
+            placeOnPreviousScreen = position != NWindow::CenterPosition;
         }
     }
 

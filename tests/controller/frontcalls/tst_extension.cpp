@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 
-namespace {
+namespace extension {
+
 using R = CallingRuntime;
-} // namespace
 
 // The sample libraries are built beside the test program
 // (tests/controller/sampleext).
@@ -121,4 +121,7 @@ private slots:
 };
 
 ZEL_TEST(TestExtension);
+
+} // namespace extension
+
 #include "tst_extension.moc"

@@ -27,7 +27,8 @@
 
 #include <functional>
 
-namespace {
+namespace functioncall {
+
 using R = CallingRuntime;
 
 // Runs the action on the modal dialog of the given type once it is up,
@@ -71,7 +72,6 @@ public:
     using FCExtension::FCExtension;
     void execute(QString const&) override {}
 };
-} // namespace
 
 // Receives the URLs that launchurl opens with the desktop.
 class UrlSink : public QObject {
@@ -517,4 +517,7 @@ private slots:
 };
 
 ZEL_TEST(TestFunctionCall);
+
+} // namespace functioncall
+
 #include "tst_functioncall.moc"

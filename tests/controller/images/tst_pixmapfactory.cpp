@@ -29,7 +29,8 @@
 
 #include <memory>
 
-namespace {
+namespace pixmapfactory {
+
 // Two frames of a one-pixel GIF: an animation.
 QByteArray twoFrameGif()
 {
@@ -152,7 +153,6 @@ struct Pictures {
         return nullptr;
     }
 };
-} // namespace
 
 class TestPixMapFactory : public QObject {
     Q_OBJECT
@@ -567,4 +567,7 @@ private slots:
 };
 
 ZEL_TEST(TestPixMapFactory);
+
+} // namespace pixmapfactory
+
 #include "tst_pixmapfactory.moc"

@@ -24,7 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace qa {
+
 using R = CallingRuntime;
 
 QByteArray const& Program = QATestProgram::TwoFields;
@@ -60,7 +61,6 @@ struct Session {
 
     R runtime;
 };
-} // namespace
 
 class TestQA : public QObject {
     Q_OBJECT
@@ -686,4 +686,7 @@ private slots:
 };
 
 ZEL_TEST(TestQA);
+
+} // namespace qa
+
 #include "tst_qa.moc"

@@ -23,7 +23,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace {
+namespace qacompound {
+
 using R = CallingRuntime;
 
 // Tables save their columns' settings when they go.
@@ -147,8 +148,6 @@ struct Session {
     R runtime;
     QStringList batches;
 };
-
-} // namespace
 
 class TestQACompound : public QObject {
     Q_OBJECT
@@ -753,4 +752,7 @@ private slots:
 };
 
 ZEL_TEST(TestQACompound);
+
+} // namespace qacompound
+
 #include "tst_qacompound.moc"

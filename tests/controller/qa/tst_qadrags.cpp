@@ -26,7 +26,8 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
-namespace {
+namespace qadrags {
+
 using R = CallingRuntime;
 
 // Tables save their columns' settings when they go.
@@ -345,8 +346,6 @@ QString errorAnswer(QString const& text)
 {
     return R::values(0, {R::string(0, QString(), true), R::string(0, ControllerUI::prepareString("error:" + text))});
 }
-
-} // namespace
 
 class TestQADrags : public QObject {
     Q_OBJECT
@@ -896,4 +895,7 @@ private slots:
 };
 
 ZEL_TEST(TestQADrags);
+
+} // namespace qadrags
+
 #include "tst_qadrags.moc"

@@ -16,7 +16,8 @@
 #include <functional>
 #include <map>
 
-namespace {
+namespace qaendtoend {
+
 using namespace QARemoteFixture;
 
 // The form to record and play, the focus in its field "a".
@@ -175,8 +176,6 @@ struct Input {
     std::function<void(QWidget*)> act;
 };
 
-} // namespace
-
 class TestQAEndToEnd : public QObject {
     Q_OBJECT
 private slots:
@@ -241,4 +240,7 @@ private slots:
 };
 
 ZEL_TEST(TestQAEndToEnd);
+
+} // namespace qaendtoend
+
 #include "tst_qaendtoend.moc"

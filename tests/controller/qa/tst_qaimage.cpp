@@ -21,7 +21,8 @@
 #include <QPixmapCache>
 #include <QTemporaryDir>
 
-namespace {
+namespace qaimage {
+
 using R = CallingRuntime;
 
 // A window "w" with a field (line edit "w_FormField_a") and a combo box
@@ -107,7 +108,6 @@ QRgb shifted(QRgb colour, int by)
 {
     return qRgb(qRed(colour) + by, qGreen(colour) + by, qBlue(colour) + by);
 }
-} // namespace
 
 class TestQAImage : public QObject {
     Q_OBJECT
@@ -580,4 +580,7 @@ private slots:
 };
 
 ZEL_TEST(TestQAImage);
+
+} // namespace qaimage
+
 #include "tst_qaimage.moc"

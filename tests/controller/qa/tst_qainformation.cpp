@@ -15,7 +15,8 @@
 #include <QScreen>
 #include <QStyle>
 
-namespace {
+namespace qainformation {
+
 using R = CallingRuntime;
 
 QString text(QString const& value)
@@ -54,8 +55,6 @@ struct Session {
 
     R runtime;
 };
-
-} // namespace
 
 class TestQAInformation : public QObject {
     Q_OBJECT
@@ -320,4 +319,7 @@ private slots:
 };
 
 ZEL_TEST(TestQAInformation);
+
+} // namespace qainformation
+
 #include "tst_qainformation.moc"

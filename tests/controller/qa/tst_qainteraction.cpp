@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolBar>
 
-namespace {
+namespace qainteraction {
 
 using R = CallingRuntime;
 
@@ -56,8 +56,6 @@ struct Session {
     QDockWidget* dock = nullptr;
     QSpinBox* spin = nullptr;
 };
-
-} // namespace
 
 class TestQAInteraction : public QObject {
     Q_OBJECT
@@ -131,4 +129,7 @@ private slots:
 };
 
 ZEL_TEST(TestQAInteraction);
+
+} // namespace qainteraction
+
 #include "tst_qainteraction.moc"

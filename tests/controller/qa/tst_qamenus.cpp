@@ -16,7 +16,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-namespace {
+namespace qamenus {
+
 using R = CallingRuntime;
 
 bool const s_settingsRedirected = redirectSettings();
@@ -83,8 +84,6 @@ QWidget* widgetOf(R const& runtime, int id)
     Shared<Node> const node = runtime.view()->getNode(id);
     return node ? node->getMainWidget() : nullptr;
 }
-
-} // namespace
 
 class TestQAMenus : public QObject {
     Q_OBJECT
@@ -383,4 +382,7 @@ private slots:
 };
 
 ZEL_TEST(TestQAMenus);
+
+} // namespace qamenus
+
 #include "tst_qamenus.moc"

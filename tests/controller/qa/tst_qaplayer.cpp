@@ -17,7 +17,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
-namespace {
+namespace qaplayer {
+
 using R = CallingRuntime;
 
 QByteArray const& Program = QATestProgram::TwoFields;
@@ -196,8 +197,6 @@ QString key(int code, int modifiers, QString const& text)
 {
     return QStringLiteral("%1:%2:%3").arg(code, 0, 16).arg(modifiers, 0, 16).arg(text);
 }
-
-} // namespace
 
 class TestQAPlayer : public QObject {
     Q_OBJECT
@@ -573,4 +572,7 @@ private slots:
 };
 
 ZEL_TEST(TestQAPlayer);
+
+} // namespace qaplayer
+
 #include "tst_qaplayer.moc"

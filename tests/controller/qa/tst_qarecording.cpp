@@ -14,7 +14,8 @@
 
 #include <memory>
 
-namespace {
+namespace qarecording {
+
 using namespace QARemoteFixture;
 
 // The application under test: a window "w" with the field "a" (20, its
@@ -34,7 +35,6 @@ bool silent(R& runtime, int ms = 300)
 {
     return runtime.receive(ms).isEmpty();
 }
-} // namespace
 
 class TestQARecording : public QObject {
     Q_OBJECT
@@ -382,4 +382,7 @@ private slots:
 };
 
 ZEL_TEST(TestQARecording);
+
+} // namespace qarecording
+
 #include "tst_qarecording.moc"

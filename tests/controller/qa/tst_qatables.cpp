@@ -23,7 +23,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-namespace {
+namespace qatables {
+
 using R = CallingRuntime;
 
 // Tables save their columns' settings when they go.
@@ -152,8 +153,6 @@ QString redPicture(QTemporaryDir const& dir)
     return picture.save(image) ? image : QString();
 }
 
-} // namespace
-
 class TestQATables : public QObject {
     Q_OBJECT
 private slots:
@@ -201,7 +200,7 @@ private slots:
         QCOMPARE(node ? node->getId() : -1, found);
         // The error answer goes to the runtime as a call's answer would.
         QCOMPARE(s.answer(error.isEmpty() ? 300 : 5000),
-                 error.isEmpty() ? QStringLiteral("<no answer>") : ::error(error));
+                 error.isEmpty() ? QStringLiteral("<no answer>") : qatables::error(error));
     }
 
     // A cell's attributes as the table's model holds them; an unknown name
@@ -236,7 +235,7 @@ private slots:
         QVERIFY(cell);
         QCOMPARE(s.qa()->getWTableItemAttribute(cell, attribute), value);
         QCOMPARE(s.answer(error.isEmpty() ? 300 : 5000),
-                 error.isEmpty() ? QStringLiteral("<no answer>") : ::error(error));
+                 error.isEmpty() ? QStringLiteral("<no answer>") : qatables::error(error));
     }
 
     // A tree cell tells whether its row shows expanded; a leaf is never
@@ -751,4 +750,7 @@ private slots:
 };
 
 ZEL_TEST(TestQATables);
+
+} // namespace qatables
+
 #include "tst_qatables.moc"

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace reportfrontend {
 
 QByteArray noise(int size, quint32 seed)
 {
@@ -27,7 +27,6 @@ QByteArray noise(int size, quint32 seed)
     bytes[11] = '\0';
     return bytes;
 }
-} // namespace
 
 // Stands in for the report viewer manager: announces a local listener
 // (the stand-in viewer) after a delay, or reports a failed start.
@@ -51,7 +50,6 @@ public:
     }
 };
 
-namespace {
 // A runtime connected to the client, and the part of the back end that
 // reads the hello and hands the rest of the stream to the front end it
 // selects.
@@ -113,7 +111,6 @@ bool closed(QTcpSocket* socket)
         QTest::qWait(5);
     return socket->state() == QAbstractSocket::UnconnectedState;
 }
-} // namespace
 
 class TestReportFrontEnd : public QObject {
     Q_OBJECT
@@ -229,4 +226,7 @@ private slots:
 };
 
 ZEL_TEST(TestReportFrontEnd);
+
+} // namespace reportfrontend
+
 #include "tst_reportfrontend.moc"

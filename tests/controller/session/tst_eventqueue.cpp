@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+namespace eventqueue {
+
 class TestEventQueue : public QObject {
     Q_OBJECT
 private slots:
@@ -219,4 +221,7 @@ private slots:
 };
 
 ZEL_TEST(TestEventQueue);
+
+} // namespace eventqueue
+
 #include "tst_eventqueue.moc"

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QWidget>
 
+namespace session {
 
-namespace {
 const QByteArray kHello = "meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}"
                           "{runtimeVersion \"3.10.05\"}{compression \"zlib\"}{frontEndID \"{peer-1}\"}}";
 
@@ -65,7 +65,6 @@ struct Link {
         QVERIFY(receive().startsWith("meta Client{"));
     }
 };
-} // namespace
 
 class TestSession : public QObject {
     Q_OBJECT
@@ -227,4 +226,7 @@ private slots:
 };
 
 ZEL_TEST(TestSession);
+
+} // namespace session
+
 #include "tst_session.moc"

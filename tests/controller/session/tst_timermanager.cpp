@@ -4,7 +4,8 @@
 #include <QTest>
 #include <QTimerEvent>
 
-namespace {
+namespace timermanager {
+
 class Receiver : public QObject {
 public:
     QList<int> ids;
@@ -20,7 +21,6 @@ protected:
             shortTimer = manager->startTimer(this, 50, __FILE__, __LINE__);
     }
 };
-} // namespace
 
 class TestTimerManager : public QObject {
     Q_OBJECT
@@ -104,4 +104,7 @@ private slots:
 };
 
 ZEL_TEST(TestTimerManager);
+
+} // namespace timermanager
+
 #include "tst_timermanager.moc"

@@ -35,7 +35,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace appserver {
+
 // Takes the boxes of the lower layers instead of showing them.
 struct BoxRecorder : QuestionBox::Asker {
     QStringList texts;
@@ -47,7 +48,6 @@ struct BoxRecorder : QuestionBox::Asker {
 };
 
 using Records = QList<QJsonObject>;
-} // namespace
 
 class TestAppServer : public QObject {
     Q_OBJECT
@@ -432,4 +432,7 @@ private slots:
 };
 
 ZEL_TEST(TestAppServer);
+
+} // namespace appserver
+
 #include "tst_appserver.moc"

@@ -17,7 +17,8 @@
 #include <QTest>
 #include <QtEndian>
 
-namespace {
+namespace filetransfer {
+
 // The runtime's view of the file-transfer sub-protocol, kept apart from the
 // client's own code.
 struct Ft {
@@ -136,7 +137,6 @@ struct FtSession {
     }
     QStringList cacheFiles() const { return QDir(cache).entryList(QDir::Files | QDir::Hidden); }
 };
-} // namespace
 
 class TestFileTransfer : public QObject {
     Q_OBJECT
@@ -360,4 +360,7 @@ private slots:
 };
 
 ZEL_TEST(TestFileTransfer);
+
+} // namespace filetransfer
+
 #include "tst_filetransfer.moc"

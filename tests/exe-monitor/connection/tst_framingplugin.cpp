@@ -7,7 +7,8 @@
 #include <QTest>
 #include <QtEndian>
 
-namespace {
+namespace framingplugin {
+
 struct Message {
     quint8 type;
     QByteArray body;
@@ -37,7 +38,6 @@ bool drain(FramingPlugin& framing, QMemBuf& buffer, QList<Message>& out)
         }
     }
 }
-} // namespace
 
 class TestFramingPlugin : public QObject {
     Q_OBJECT
@@ -169,4 +169,7 @@ private slots:
 };
 
 ZEL_TEST(TestFramingPlugin);
+
+} // namespace framingplugin
+
 #include "tst_framingplugin.moc"

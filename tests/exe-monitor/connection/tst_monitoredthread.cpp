@@ -7,7 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace monitoredthread {
+
 class IdleThread : public MonitoredThread {
 public:
     ~IdleThread() override
@@ -19,7 +20,6 @@ public:
 protected:
     void run() override { exec(); }
 };
-}
 
 class TestMonitoredThread : public QObject {
     Q_OBJECT
@@ -81,4 +81,7 @@ private slots:
 };
 
 ZEL_TEST(TestMonitoredThread);
+
+} // namespace monitoredthread
+
 #include "tst_monitoredthread.moc"

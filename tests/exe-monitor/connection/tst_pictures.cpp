@@ -26,6 +26,8 @@
 
 #include <algorithm>
 
+namespace pictures {
+
 using namespace FileTransferFrames;
 
 class TestPictures : public QObject {
@@ -164,4 +166,7 @@ private slots:
 };
 
 ZEL_TEST(TestPictures);
+
+} // namespace pictures
+
 #include "tst_pictures.moc"

@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace qaslowtransfer {
 
 // A session past its handshake whose pictures come only by file transfer.
 struct TransferSession : PictureSession {
@@ -89,8 +89,6 @@ bool isEmptyResult(QByteArray const& batch)
     return batch.startsWith("event _om ") && batch.endsWith("{}{{ FunctionCallEvent 0 { { result \"0\"} } {} }}\n");
 }
 
-} // namespace
-
 class TestQASlowTransfer : public QObject {
     Q_OBJECT
 private slots:
@@ -117,4 +115,7 @@ private slots:
 };
 
 ZEL_TEST(TestQASlowTransfer);
+
+} // namespace qaslowtransfer
+
 #include "tst_qaslowtransfer.moc"

@@ -18,7 +18,8 @@
 
 #include <limits>
 
-namespace {
+namespace replaylog {
+
 struct NeverAsked : PeerAsker {
     int calls = 0;
     bool allowConnection(int, const QString&, bool) override
@@ -61,7 +62,6 @@ const QByteArray kVersion2Log = "LOGVERSION=2\n"
                                 "\n"
                                 "7:COMMENT:0:end of connection\n"
                                 "7:KTB:10:om 3{} after the end\n";
-} // namespace
 
 class TestReplayLog : public QObject {
     Q_OBJECT
@@ -257,4 +257,7 @@ private slots:
 };
 
 ZEL_TEST(TestReplayLog);
+
+} // namespace replaylog
+
 #include "tst_replaylog.moc"

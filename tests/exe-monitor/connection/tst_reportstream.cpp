@@ -20,7 +20,8 @@
 #include <QThread>
 #include <QTimer>
 
-namespace {
+namespace reportstream {
+
 // Stands in for the report viewer manager: its listener is the viewer.
 class ViewerStandIn : public ReportViewerProvider {
 public:
@@ -68,7 +69,6 @@ bool waitUnconnected(QTcpSocket* socket)
         return socket->state() == QAbstractSocket::UnconnectedState;
     });
 }
-} // namespace
 
 class TestReportStream : public QObject {
     Q_OBJECT
@@ -272,4 +272,7 @@ private slots:
 };
 
 ZEL_TEST(TestReportStream);
+
+} // namespace reportstream
+
 #include "tst_reportstream.moc"

@@ -18,7 +18,8 @@
 #include <QThread>
 #include <QTimer>
 
-namespace {
+namespace socketconnection {
+
 // Valid orders that change nothing: the session only logs them.
 QByteArray emptyOrders(int first, int count)
 {
@@ -32,7 +33,6 @@ QString runtimeName(const ScriptedRuntime& runtime)
 {
     return QStringLiteral("127.0.0.1:%1").arg(runtime.socket.localPort());
 }
-} // namespace
 
 class TestSocketConnection : public QObject {
     Q_OBJECT
@@ -378,4 +378,7 @@ private slots:
 };
 
 ZEL_TEST(TestSocketConnection);
+
+} // namespace socketconnection
+
 #include "tst_socketconnection.moc"

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace connectionspage {
 
 Monitor::ConnectionsModel* connections()
 {
@@ -115,9 +115,6 @@ QList<int> closeAttempts(const RecordingSink& sink)
     }
     return ids;
 }
-
-
-} // namespace
 
 // The Connections page over runtimes connected on 127.0.0.1.
 class TestConnectionsPage : public QObject {
@@ -236,8 +233,6 @@ private slots:
 
 ZEL_TEST(TestConnectionsPage);
 
-namespace {
-
 // Terminal sessions of the fake kvltty that run until closed.
 class Terminals {
 public:
@@ -273,8 +268,6 @@ QStringList terminalNames()
     names.sort();
     return names;
 }
-
-} // namespace
 
 // The Terminals page over sessions of the fake kvltty.
 class TestTerminalsPage : public QObject {
@@ -386,4 +379,7 @@ private slots:
 };
 
 ZEL_TEST(TestTerminalsPage);
+
+} // namespace connectionspage
+
 #include "tst_connectionspage.moc"

@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace debugpage {
 
 const QString Hello =
     QStringLiteral("meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}}");
@@ -33,8 +33,6 @@ QString stored(const QString& key)
     SettingsManager::getInstance()->sync();
     QSettings file(SettingsManager::getInstance()->fileName(), QSettings::IniFormat);
     return file.value(QStringLiteral("ZEL/Monitor/") + key, QStringLiteral("<none>")).toString();
-}
-
 }
 
 class TestDebugPage : public QObject {
@@ -251,4 +249,7 @@ private slots:
 };
 
 ZEL_TEST(TestDebugPage);
+
+} // namespace debugpage
+
 #include "tst_debugpage.moc"

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace optionsdebugform {
+
 // The form alone: the window's own loading fills some of these texts.
 struct FormWindow : QMainWindow, Ui_ZEL {
     FormWindow() { setupUi(this); }
@@ -141,4 +143,7 @@ private slots:
 };
 
 ZEL_TEST(TestOptionsDebugForm);
+
+} // namespace optionsdebugform
+
 #include "tst_optionsdebugform.moc"

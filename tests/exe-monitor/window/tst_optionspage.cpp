@@ -34,7 +34,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace optionspage {
 
 enum Store { Configuration, Settings };
 
@@ -119,8 +119,6 @@ Edit check(Button* Ui_ZEL::*member, bool on, const QString& stored)
         (w->*member)->setChecked(on);
         return stored;
     };
-}
-
 }
 
 class TestOptionsPage : public QObject {
@@ -721,4 +719,7 @@ private slots:
 };
 
 ZEL_TEST(TestOptionsPage);
+
+} // namespace optionspage
+
 #include "tst_optionspage.moc"

@@ -37,9 +37,9 @@
 
 #include <memory>
 
-// The scripted runtime's transport counts its deletions for the session tests.
+namespace qamonitor {
 
-namespace {
+// The scripted runtime's transport counts its deletions for the session tests.
 
 using Answer = CallingRuntime;
 
@@ -220,8 +220,6 @@ private:
     std::unique_ptr<CFEAui> m_session;
     int m_order = 0;
 };
-
-} // namespace
 
 class TestQAMonitor : public QObject {
     Q_OBJECT
@@ -670,4 +668,7 @@ private slots:
 };
 
 ZEL_TEST(TestQAMonitor);
+
+} // namespace qamonitor
+
 #include "tst_qamonitor.moc"

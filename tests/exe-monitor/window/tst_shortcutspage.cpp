@@ -22,8 +22,7 @@
 
 #include <memory>
 
-
-namespace {
+namespace shortcutspage {
 
 Monitor::ShortcutsModel* model()
 {
@@ -118,8 +117,6 @@ QStringList menuTexts(QWidget* table)
     }
     return texts;
 }
-
-} // namespace
 
 // The Shortcuts page's commands over real stores, the real wizard and real
 // file dialogs, answered through their widgets.
@@ -499,4 +496,7 @@ private slots:
 };
 
 ZEL_TEST(TestShortcutsPage);
+
+} // namespace shortcutspage
+
 #include "tst_shortcutspage.moc"

@@ -18,7 +18,7 @@
 #include <QProgressBar>
 #include <QTest>
 
-namespace {
+namespace zelbuttons {
 
 // Enabled buttons among the named ones, by object name.
 QStringList enabled(ZEL* window, const QStringList& names)
@@ -41,8 +41,6 @@ void selectRow(QTableView* table, int row)
 {
     table->selectionModel()->select(table->model()->index(row, 0),
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
 }
 
 class TestZELButtons : public QObject {
@@ -282,4 +280,7 @@ private slots:
 };
 
 ZEL_TEST(TestZELButtons);
+
+} // namespace zelbuttons
+
 #include "tst_zelbuttons.moc"

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 
+namespace zelform {
+
 class TestZELForm : public QObject {
     Q_OBJECT
 
@@ -239,4 +241,7 @@ private slots:
 };
 
 ZEL_TEST(TestZELForm);
+
+} // namespace zelform
+
 #include "tst_zelform.moc"

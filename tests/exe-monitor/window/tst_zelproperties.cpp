@@ -14,7 +14,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 
-namespace {
+namespace zelproperties {
 
 void addShortcut(Shortcut::Type type, const QString& name)
 {
@@ -66,8 +66,6 @@ public:
 private:
     QAbstractItemModel* m_Model;
 };
-
-}
 
 class TestZELProperties : public QObject {
     Q_OBJECT
@@ -263,4 +261,7 @@ private slots:
 };
 
 ZEL_TEST(TestZELProperties);
+
+} // namespace zelproperties
+
 #include "tst_zelproperties.moc"

@@ -14,7 +14,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 
-namespace {
+namespace zelsettings {
 
 SettingsManager* settings()
 {
@@ -45,8 +45,6 @@ void store(const QStringList& pairs)
         }
         settings()->setMonitorAttribute(key, number, true);
     }
-}
-
 }
 
 class TestZELSettings : public QObject {
@@ -192,4 +190,7 @@ private slots:
 ZEL_TEST(TestZELSettings);
 ZEL_TEST(TestZELQuit);
 ZEL_TEST(TestZELClosing);
+
+} // namespace zelsettings
+
 #include "tst_zelsettings.moc"

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QTest>
 
-namespace {
+namespace zelstartup {
 
 void useRealWindows()
 {
@@ -21,8 +21,6 @@ QString showRequest()
 {
     Monitor::StartOptions options;
     return Monitor::buildInstanceMessage(options);
-}
-
 }
 
 class TestZELShowRequest : public QObject {
@@ -99,4 +97,7 @@ private slots:
 
 ZEL_TEST(TestZELShowRequest);
 ZEL_TEST(TestZELStartup);
+
+} // namespace zelstartup
+
 #include "tst_zelstartup.moc"

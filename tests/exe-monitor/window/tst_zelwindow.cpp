@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
-namespace {
+namespace zelwindow {
 
 QStringList pageOrder(ZEL* window)
 {
@@ -18,8 +18,6 @@ QStringList pageOrder(ZEL* window)
     for (int i = 0; i < window->m_PageStackedWidget->count(); ++i)
         names.append(window->m_PageStackedWidget->widget(i)->objectName());
     return names;
-}
-
 }
 
 class TestZELWindow : public QObject {
@@ -239,4 +237,7 @@ private slots:
 };
 
 ZEL_TEST(TestZELWindow);
+
+} // namespace zelwindow
+
 #include "tst_zelwindow.moc"

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace SvgTest;

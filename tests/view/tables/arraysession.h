@@ -1,12 +1,9 @@
 #ifndef ZEL_TEST_ARRAYSESSION_H
 #define ZEL_TEST_ARRAYSESSION_H
 
-#include "controller/session/cfeaui.h"
-#include "controller/session/view.h"
 #include "tests/support/matrixruntime.h"
-#include "tests/support/tcpruntime.h"
+#include "tests/support/programsession.h"
 #include "tests/view/boxfixture.h"
-#include "tests/support/endtoendsession.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/nmatrix.h"
@@ -43,35 +40,22 @@ inline QString offsetEvent(int id, int offset)
     return configure(id, QStringLiteral("{offset \"%1\"}").arg(offset));
 }
 
-// A session whose runtime holds one screen array; the runtime answers each
-// batch the client sends when the test asks it to.
-struct Session {
-    MatrixRuntime array;
-    TcpRuntime runtime;
-    QWidget* window = nullptr;
+// A session whose runtime holds one screen array.
+struct Session : ProgramSession<MatrixRuntime> {
+    MatrixRuntime& array = program;
 
     explicit Session(MatrixRuntime::Options const& options = MatrixRuntime::Options())
-        : array(options)
+        : ProgramSession(options)
     {
         redirectSettings();
     }
     // Shows the array and answers what the client asks while it starts.
     bool start()
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
+        if (!showWindow(QStringLiteral("Array window")) || !node() || (!cellWidget(0) && !table()))
             return false;
-        runtime.send(array.program());
-        window = EndToEnd::activeWindow(QStringLiteral("Array window"));
-        if (!window || !node() || (!cellWidget(0) && !table()))
-            return false;
-        for (QString batch = events(500); !batch.isEmpty(); batch = events(300))
-            answer(batch);
+        settle(300, 500);
         return true;
-    }
-    View* session() const
-    {
-        QList<CFEAui*> const sessions = CFEAui::getSessions();
-        return sessions.isEmpty() ? nullptr : sessions.first()->getView();
     }
     Shared<NMatrix> node() const
     {
@@ -141,17 +125,8 @@ struct Session {
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &event);
     }
-    QString events(int timeout = 3000) { return EndToEnd::nextEvents(runtime, timeout); }
-    void answer(QString const& events)
-    {
-        QByteArray const order = array.answer(events);
-        if (!order.isEmpty())
-            QVERIFY(EndToEnd::sendApplied(runtime, order));
-    }
-    void send(QByteArray const& order)
-    {
-        QVERIFY(EndToEnd::sendApplied(runtime, order));
-    }
+    // An array's batches come quickly: a test waits 3 s for one.
+    QString events(int timeout = 3000) { return ProgramSession::events(timeout); }
     // One notch of the mouse wheel over a cell (down for a negative
     // `notches`), as the window system delivers it.
     void wheel(int pageRow, int notches) { wheelOn(cell(pageRow), notches); }
@@ -162,11 +137,6 @@ struct Session {
         QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         return QApplication::sendEvent(target, &event);
-    }
-    ~Session()
-    {
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 };
 

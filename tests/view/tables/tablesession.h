@@ -1,11 +1,8 @@
 #ifndef ZEL_TEST_TABLESESSION_H
 #define ZEL_TEST_TABLESESSION_H
 
-#include "controller/session/cfeaui.h"
-#include "controller/session/view.h"
+#include "tests/support/programsession.h"
 #include "tests/support/tableruntime.h"
-#include "tests/support/tcpruntime.h"
-#include "tests/support/endtoendsession.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/wheaderview.h"
@@ -64,28 +61,21 @@ inline QStringList contextMenu(QWidget* widget, QPoint at, std::function<QString
     return entries;
 }
 
-// A session whose runtime holds one table; the runtime answers each batch
-// the client sends when the test asks it to.
-struct Session {
-    TableRuntime table;
-    TcpRuntime runtime;
-    QWidget* window = nullptr;
+// A session whose runtime holds one table.
+struct Session : ProgramSession<TableRuntime> {
+    TableRuntime& table = program;
     WTableView* view = nullptr;
     // What the client sent while it started, answered.
     QString started;
 
     explicit Session(TableRuntime::Options const& options = TableRuntime::Options())
-        : table(options)
+        : ProgramSession(options)
     {
     }
     // Shows the table; nothing the client asks is answered yet.
     bool open()
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(table.program());
-        window = EndToEnd::activeWindow(QStringLiteral("Table window"));
-        view = window ? window->findChild<WTableView*>() : nullptr;
+        view = showWindow(QStringLiteral("Table window")) ? window->findChild<WTableView*>() : nullptr;
         if (!view)
             qWarning() << "no table window" << EndToEnd::shownWindows().keys();
         return view != nullptr;
@@ -117,20 +107,7 @@ struct Session {
     }
     // Answers what the client asks while its view settles (a new page size
     // when a change of the columns takes or gives back the horizontal bar).
-    QString settle()
-    {
-        QString all;
-        for (QString batch = events(300); !batch.isEmpty(); batch = events(300)) {
-            answer(batch);
-            all += batch;
-        }
-        return all;
-    }
-    View* session() const
-    {
-        QList<CFEAui*> const sessions = CFEAui::getSessions();
-        return sessions.isEmpty() ? nullptr : sessions.first()->getView();
-    }
+    QString settle() { return ProgramSession::settle(300); }
     Shared<NTable> node() const
     {
         View* const view = session();
@@ -146,20 +123,6 @@ struct Session {
         QRect const rect = view->visualRect(model()->index(qtRow, column));
         return QPoint(rect.left() + 2, rect.center().y());
     }
-    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
-    // Answers a batch as the runtime (with `more` records in its order) and
-    // lets the client apply it.
-    void answer(QString const& events, QByteArray const& more = QByteArray())
-    {
-        QByteArray const order = table.answer(events, more);
-        if (!order.isEmpty())
-            QVERIFY(EndToEnd::sendApplied(runtime, order));
-    }
-    // An order of the test's own, applied.
-    void send(QByteArray const& order)
-    {
-        QVERIFY(EndToEnd::sendApplied(runtime, order));
-    }
     QPoint sectionCenter(int logical) const
     {
         return QPoint(header()->sectionViewportPosition(logical) + header()->sectionSize(logical) / 2,
@@ -170,13 +133,6 @@ struct Session {
     QStringList headerMenu(int logical, std::function<QString(QMenu*)> const& choose)
     {
         return contextMenu(header()->viewport(), sectionCenter(logical), choose);
-    }
-    ~Session()
-    {
-        runtime.close();
-        // A loaded or sanitized run can take seconds to end the session;
-        // the tests read what it saved when it went.
-        QTRY_VERIFY_WITH_TIMEOUT(CFEAui::getSessions().isEmpty(), 30000);
     }
 };
 

@@ -1,11 +1,8 @@
 #ifndef ZEL_TEST_TREESESSION_H
 #define ZEL_TEST_TREESESSION_H
 
-#include "controller/session/cfeaui.h"
-#include "controller/session/view.h"
-#include "tests/support/tcpruntime.h"
+#include "tests/support/programsession.h"
 #include "tests/support/treeruntime.h"
-#include "tests/support/endtoendsession.h"
 #include "view/tables/ntable.h"
 #include "view/tables/ntreeitem.h"
 #include "view/tables/tableprivatetree.h"
@@ -13,9 +10,14 @@
 #include "view/tables/wtreeview.h"
 
 #include <QAbstractItemModelTester>
+#include <QMetaType>
 #include <QTest>
 
 #include <memory>
+#include <set>
+
+// The tree tests take sets of expanded items as test data.
+Q_DECLARE_METATYPE(std::set<int>)
 
 namespace TreeSession {
 
@@ -34,34 +36,22 @@ inline QString currentRowEvent(int row)
     return configure(QStringLiteral("{currentRow \"%1\"}").arg(row));
 }
 
-// A session whose runtime holds one tree table; the runtime answers each
-// batch when the test asks it to. Qt's model tester watches the tree model
-// from the first show on.
-struct Session {
-    TreeRuntime tree;
-    TcpRuntime runtime;
-    QWidget* window = nullptr;
+// A session whose runtime holds one tree table. Qt's model tester watches
+// the tree model from the first show on.
+struct Session : ProgramSession<TreeRuntime> {
+    TreeRuntime& tree = program;
     WTreeView* view = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
 
     explicit Session(TreeRuntime::Options const& options = TreeRuntime::Options())
-        : tree(options)
+        : ProgramSession(options)
     {
     }
-    ~Session()
-    {
-        tester.reset();
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
-    }
+    ~Session() { tester.reset(); }
     // Shows the tree and answers what the client asks until it is quiet.
     bool start()
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(tree.program());
-        window = EndToEnd::activeWindow(QStringLiteral("Tree window"));
-        view = window ? window->findChild<WTreeView*>() : nullptr;
+        view = showWindow(QStringLiteral("Tree window")) ? window->findChild<WTreeView*>() : nullptr;
         if (!view) {
             qWarning() << "no tree window" << EndToEnd::shownWindows().keys();
             return false;
@@ -70,31 +60,7 @@ struct Session {
         settle();
         return true;
     }
-    QString settle()
-    {
-        QString all;
-        for (QString batch = events(500); !batch.isEmpty(); batch = events(500)) {
-            answer(batch);
-            all += batch;
-        }
-        return all;
-    }
-    QString events(int timeout = 5000) { return EndToEnd::nextEvents(runtime, timeout); }
-    void answer(QString const& events)
-    {
-        QByteArray const order = tree.answer(events);
-        if (!order.isEmpty())
-            QVERIFY(EndToEnd::sendApplied(runtime, order));
-    }
-    void send(QByteArray const& order)
-    {
-        QVERIFY(EndToEnd::sendApplied(runtime, order));
-    }
-    View* session() const
-    {
-        QList<CFEAui*> const sessions = CFEAui::getSessions();
-        return sessions.isEmpty() ? nullptr : sessions.first()->getView();
-    }
+    QString settle() { return ProgramSession::settle(500); }
     Shared<NTable> node() const
     {
         View* const v = session();

@@ -27,6 +27,8 @@
 
 #include <memory>
 
+namespace cellfields {
+
 // The field adapters of table and screen-array cells against a scripted
 // runtime on 127.0.0.1: list entries the runtime adds, renames and removes
 // under a column's or an array's decoration reach every cell and an open
@@ -34,12 +36,9 @@
 // and refuses drags out of its own table; an editor deleted by other code
 // leaves its cell.
 
-namespace {
-
 using TableSession::configure;
 
 QByteArray const ComboItems = "{Item 3100{{name \"a\"}{text \"Alpha\"}}{}}{Item 3101{{name \"b\"}{text \"Beta\"}}{}}";
-
 
 QStringList entries(QComboBox const* box)
 {
@@ -48,8 +47,6 @@ QStringList entries(QComboBox const* box)
         texts << box->itemText(i);
     return texts;
 }
-
-} // namespace
 
 class TestCellItems : public QObject {
     Q_OBJECT
@@ -457,5 +454,7 @@ private slots:
 
 ZEL_TEST(TestCellItems);
 ZEL_TEST(TestCellEditor);
+
+} // namespace cellfields
 
 #include "tst_cellfields.moc"

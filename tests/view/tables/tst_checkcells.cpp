@@ -7,12 +7,12 @@
 #include <QMimeData>
 #include <QTest>
 
+namespace checkcells {
+
 // The painted check-box cells of the CheckBox and character-mode RipCHECK
 // kinds against a scripted runtime on 127.0.0.1: what they show, how a
 // click and Space toggle them through the field the cell opens, and the
 // rows a RipCHECK cell does not answer.
-
-namespace {
 
 using TableSession::configure;
 
@@ -73,8 +73,6 @@ struct CheckSession : TableSession::Session {
         return sent.mid(start, sent.indexOf(QLatin1Char('"'), start) - start);
     }
 };
-
-} // namespace
 
 class TestCheckCells : public QObject {
     Q_OBJECT
@@ -241,4 +239,7 @@ private slots:
 };
 
 ZEL_TEST(TestCheckCells);
+
+} // namespace checkcells
+
 #include "tst_checkcells.moc"

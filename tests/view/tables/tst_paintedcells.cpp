@@ -26,12 +26,12 @@
 
 #include <functional>
 
+namespace paintedcells {
+
 // Cells of the painted kinds against a scripted runtime on 127.0.0.1: no
 // cell holds a widget, yet each looks like its field widget rendered alone
 // at the size the cell gives it, and the live editor of an input cell sends
 // what the field sends.
-
-namespace {
 
 using TableSession::configure;
 
@@ -297,8 +297,6 @@ WTextEditWithSearch* mouseOverEditor(QWidget* viewport)
     auto* const text = viewport->findChild<WTextEdit*>(QStringLiteral("TABLE_MOUSEOVER_TEXTEDIT"));
     return text ? qobject_cast<WTextEditWithSearch*>(text->parentWidget()) : nullptr;
 }
-
-} // namespace
 
 class TestPaintedCells : public QObject {
     Q_OBJECT
@@ -953,4 +951,7 @@ private slots:
 };
 
 ZEL_TEST(TestPaintedCells);
+
+} // namespace paintedcells
+
 #include "tst_paintedcells.moc"

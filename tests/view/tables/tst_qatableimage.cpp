@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-namespace {
+namespace qatableimage {
 
 using namespace QACalls;
 
@@ -38,8 +38,6 @@ bool showsRow(QImage const& picture, QAbstractItemView* view, int row, bool grid
     }
     return picture.copy(QRect(QPoint(), painted.size())) == painted;
 }
-
-} // namespace
 
 // The highlight colours of the two palette groups, set on the view.
 void paintHighlights(QWidget* view)
@@ -209,4 +207,7 @@ private slots:
 };
 
 ZEL_TEST(TestQATableImage);
+
+} // namespace qatableimage
+
 #include "tst_qatableimage.moc"

@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-namespace {
+namespace qatablemouse {
 
 using namespace QACalls;
 
@@ -113,8 +113,6 @@ QByteArray otherTable(TableRuntime& runtime)
                          "{{TableColumn 601{{colName \"o0\"}{text \"O0\"}}{{Edit 602{{width \"6\"}}{}}"
                          "{ValueList 603{}{}}}}}}");
 }
-
-} // namespace
 
 class TestQATableMouse : public QObject {
     Q_OBJECT
@@ -446,4 +444,7 @@ private slots:
 };
 
 ZEL_TEST(TestQATableMouse);
+
+} // namespace qatablemouse
+
 #include "tst_qatablemouse.moc"

@@ -8,12 +8,11 @@
 #include <QPointer>
 #include <QTest>
 
-namespace {
+namespace screenarrays {
 
 using ArraySession::configure;
 using ArraySession::offsetEvent;
 using ArraySession::rows;
-
 
 MatrixRuntime::Options withArea(bool scrollArea, int rows = 1000)
 {
@@ -22,8 +21,6 @@ MatrixRuntime::Options withArea(bool scrollArea, int rows = 1000)
     options.scrollArea = scrollArea;
     return options;
 }
-
-} // namespace
 
 // Scrolling a screen array only ever asks for "offset": of the array itself
 // without a ScrollArea, of the ScrollArea of its screen record with one. The
@@ -590,4 +587,7 @@ private slots:
 
 ZEL_TEST(TestScreenArrayScrolling);
 ZEL_TEST(TestScreenArrayInput);
+
+} // namespace screenarrays
+
 #include "tst_screenarrays.moc"

@@ -16,7 +16,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-namespace {
+namespace tablearrays {
 
 using ArraySession::configure;
 using ArraySession::offsetEvent;
@@ -67,8 +67,6 @@ void openMenu(ArraySession::Session& s, int pageRow)
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.table()->viewport()->mapToGlobal(at));
     QApplication::sendEvent(s.table()->viewport(), &event);
 }
-
-} // namespace
 
 // A screen array of one column ("stepY" 1, "stepX" 0) is one table widget:
 // its rows are the runtime's buffered rows from "offset", and everything the
@@ -444,4 +442,7 @@ private slots:
 };
 
 ZEL_TEST(TestScreenArrayTable);
+
+} // namespace tablearrays
+
 #include "tst_tablearrays.moc"

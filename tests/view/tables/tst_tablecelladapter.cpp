@@ -27,11 +27,11 @@
 #include <QTest>
 #include <QWindow>
 
+namespace tablecelladapter {
+
 // The widget-less adapter of a table cell against a scripted runtime on
 // 127.0.0.1: what the runtime sends for a cell reaches the cell's item in the
 // table model (and so the painted table), and the QA properties read it back.
-
-namespace {
 
 // An input array whose first column edits text in a one-line TextEdit.
 TableRuntime::Options textEditCellOptions()
@@ -44,39 +44,26 @@ TableRuntime::Options textEditCellOptions()
     return options;
 }
 
-struct AdapterSession {
-    TableRuntime table;
-    TcpRuntime runtime;
+struct AdapterSession : ProgramSession<TableRuntime> {
     WTableView* view = nullptr;
     QList<QPointer<FWidget>> adapters;
 
     explicit AdapterSession(TableRuntime::Options const& options)
-        : table(options)
+        : ProgramSession(options)
     {
     }
     bool start()
     {
-        if (!EndToEnd::connectTrustedRuntime(runtime))
-            return false;
-        runtime.send(table.program());
-        QWidget* const window = EndToEnd::activeWindow(QStringLiteral("Table window"));
-        view = window ? window->findChild<WTableView*>() : nullptr;
+        view = showWindow(QStringLiteral("Table window")) ? window->findChild<WTableView*>() : nullptr;
         if (!view)
             return false;
-        QString batch = EndToEnd::nextEvents(runtime, 5000);
-        while (!batch.isEmpty()) {
-            QByteArray const order = table.answer(batch);
-            if (!order.isEmpty() && !EndToEnd::sendApplied(runtime, order))
-                return false;
-            batch = EndToEnd::nextEvents(runtime, 300);
-        }
-        return true;
+        settle(300, 5000);
+        return !QTest::currentTestFailed();
     }
     Shared<NTable> node() const
     {
-        QList<CFEAui*> const sessions = CFEAui::getSessions();
-        return sessions.isEmpty() ? Shared<NTable>()
-                                  : Shared<NTable>(sessions.first()->getView()->getNode(TableRuntime::TableId));
+        View* const view = session();
+        return view ? Shared<NTable>(view->getNode(TableRuntime::TableId)) : Shared<NTable>();
     }
     WTableModel* model() const { return qobject_cast<WTableModel*>(view->model()); }
     // The column decoration's cell adapter for a Value of the first page.
@@ -98,8 +85,6 @@ struct AdapterSession {
     {
         for (QPointer<FWidget> const& made : adapters)
             delete made.data();
-        runtime.close();
-        QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 };
 
@@ -112,8 +97,6 @@ TableRuntime::Options options()
     options.decorations[2] = "{Edit 3002{{width \"6\"}{comment \"Cell hint\"}}{}}";
     return options;
 }
-
-} // namespace
 
 class TestTableCellAdapter : public QObject {
     Q_OBJECT
@@ -521,4 +504,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableCellAdapter);
+
+} // namespace tablecelladapter
+
 #include "tst_tablecelladapter.moc"

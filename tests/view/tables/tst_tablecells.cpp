@@ -25,11 +25,11 @@
 
 #include <functional>
 
+namespace tablecells {
+
 // The cells of an input table against a scripted runtime on 127.0.0.1: each
 // column kind edits with its own field widget through its delegate, and a
 // clipboard text of several cells is pasted one cell per runtime answer.
-
-namespace {
 
 using TableSession::configure;
 
@@ -39,9 +39,6 @@ QString valueEvent(int column, QString const& value)
 }
 
 QString const Tab = QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}");
-
-
-} // namespace
 
 class TestTableCellDelegates : public QObject {
     Q_OBJECT
@@ -292,4 +289,7 @@ private slots:
 
 ZEL_TEST(TestTableCellDelegates);
 ZEL_TEST(TestTablePaste);
+
+} // namespace tablecells
+
 #include "tst_tablecells.moc"

@@ -10,11 +10,14 @@
 #include <QScreen>
 #include <QToolButton>
 
+namespace tablechooser {
+
 // The column chooser as the user meets it: opened from the header menu of
 // the real session, placed on the screen, worked with the keyboard and its
 // buttons, and what it changed sent to the scripted runtime.
 
-using namespace TableSession;
+using TableSession::Session;
+using TableSession::configure;
 
 class TestTableColumnChooser : public QObject {
     Q_OBJECT
@@ -129,5 +132,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableColumnChooser);
+
+} // namespace tablechooser
 
 #include "tst_tablechooser.moc"

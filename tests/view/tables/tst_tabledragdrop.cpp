@@ -22,7 +22,7 @@
 #include <QTest>
 #include <QUrl>
 
-namespace {
+namespace tabledragdrop {
 
 // A session with one table whose runtime answers paging; the drag-and-drop
 // answers are the test's.
@@ -75,8 +75,6 @@ QByteArray id(int n)
 {
     return QByteArray::number(n);
 }
-
-} // namespace
 
 class TestTableDragDrop : public QObject {
     Q_OBJECT
@@ -285,4 +283,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableDragDrop);
+
+} // namespace tabledragdrop
+
 #include "tst_tabledragdrop.moc"

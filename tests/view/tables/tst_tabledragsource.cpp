@@ -31,7 +31,7 @@
 
 #include <functional>
 
-namespace {
+namespace tabledragsource {
 
 void mouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -107,8 +107,6 @@ struct SourceSession : TableSession::Session {
 };
 
 QByteArray const RowAnswer = "{dndMimeTypes \"text/plain\"}{dndBuffer \"row 0\"}{dndOperation \"move\"}{dndCanCopy \"1\"}";
-
-} // namespace
 
 class TestTableDragSource : public QObject {
     Q_OBJECT
@@ -505,4 +503,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableDragSource);
+
+} // namespace tabledragsource
+
 #include "tst_tabledragsource.moc"

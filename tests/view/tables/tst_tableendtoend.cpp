@@ -30,7 +30,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace tableendtoend {
 
 using TableSession::configure;
 using TableSession::pageSizeEvent;
@@ -54,8 +54,6 @@ struct MenuCatcher {
     QStringList entries;
     QTimer closer;
 };
-
-} // namespace
 
 class TestTableEndToEnd : public QObject {
     Q_OBJECT
@@ -666,4 +664,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableEndToEnd);
+
+} // namespace tableendtoend
+
 #include "tst_tableendtoend.moc"

@@ -27,9 +27,12 @@
 
 #include <functional>
 
-using namespace TableSession;
+namespace tablefrozen {
 
-namespace {
+using TableSession::Session;
+using TableSession::configure;
+using TableSession::pageSizeEvent;
+using TableSession::contextMenu;
 
 using Columns = QList<int>;
 
@@ -128,8 +131,6 @@ public:
 private:
     QPointer<QWidget> m_root;
 };
-
-} // namespace
 
 class TestTableFrozen : public QObject {
     Q_OBJECT
@@ -583,4 +584,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableFrozen);
+
+} // namespace tablefrozen
+
 #include "tst_tablefrozen.moc"

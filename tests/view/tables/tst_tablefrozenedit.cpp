@@ -22,11 +22,13 @@
 #include <QLineEdit>
 #include <QTest>
 
-using namespace TableSession;
+namespace tablefrozenedit {
+
+using TableSession::Session;
+using TableSession::configure;
 
 // Editing, key walks, drops and scrolling across the parts of a table with
 // frozen columns: each must look and sound as on the plain table.
-namespace {
 
 int const Columns = 10;
 
@@ -73,8 +75,6 @@ QRect cellOnView(WFrozenTableView* view, QModelIndex const& index)
     QRect const rect = part->visualRect(index);
     return QRect(part->viewport()->mapTo(view, rect.topLeft()), rect.size());
 }
-
-} // namespace
 
 class TestTableFrozenEdit : public QObject {
     Q_OBJECT
@@ -456,4 +456,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableFrozenEdit);
+
+} // namespace tablefrozenedit
+
 #include "tst_tablefrozenedit.moc"

@@ -27,9 +27,10 @@
 
 #include <functional>
 
-using namespace TableSession;
+namespace tableheader {
 
-namespace {
+using TableSession::Session;
+using TableSession::configure;
 
 TableRuntime::Options fiveColumns()
 {
@@ -57,8 +58,6 @@ protected:
         return WHeaderView::sectionSizeFromContents(logicalIndex);
     }
 };
-
-} // namespace
 
 class TestTableHeader : public QObject {
     Q_OBJECT
@@ -469,5 +468,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableHeader);
+
+} // namespace tableheader
 
 #include "tst_tableheader.moc"

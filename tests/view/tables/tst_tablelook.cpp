@@ -8,9 +8,9 @@
 
 #include <QStyle>
 
-using namespace TableSession;
+namespace tablelook {
 
-namespace {
+using TableSession::Session;
 
 TableRuntime::Options options(QByteArray const& dialogType, QByteArray const& tableAttributes)
 {
@@ -21,8 +21,6 @@ TableRuntime::Options options(QByteArray const& dialogType, QByteArray const& ta
     options.tableAttributes = tableAttributes;
     return options;
 }
-
-} // namespace
 
 // What room a table asks for in its form, and how its styles, name and
 // palette show on its widgets.
@@ -234,5 +232,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableLook);
+
+} // namespace tablelook
 
 #include "tst_tablelook.moc"

@@ -23,9 +23,9 @@
 
 #include <functional>
 
-using namespace TableSession;
+namespace tablemodalloops {
 
-namespace {
+using TableSession::Session;
 
 // The window (10) that holds the table, the table (100) and the field (20)
 // beside it.
@@ -108,8 +108,6 @@ void openContextMenu(QWidget* widget, QPoint at)
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &event);
 }
-
-} // namespace
 
 // The runtime may remove a table, or its window, while the user has one of
 // the table's menus or dialogs open: the loop ends, nothing of the table is
@@ -219,4 +217,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableModalLoops);
+
+} // namespace tablemodalloops
+
 #include "tst_tablemodalloops.moc"

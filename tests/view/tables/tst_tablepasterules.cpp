@@ -5,10 +5,13 @@
 #include <QClipboard>
 #include <QTextEdit>
 
+namespace tablepasterules {
+
 // Which clipboard texts a cell edited with a TextEdit keeps for itself and
 // which go over several cells, through the real session and its runtime.
 
-using namespace TableSession;
+using TableSession::Session;
+using TableSession::configure;
 
 class TestTableTextEditPaste : public QObject {
     Q_OBJECT
@@ -71,5 +74,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableTextEditPaste);
+
+} // namespace tablepasterules
 
 #include "tst_tablepasterules.moc"

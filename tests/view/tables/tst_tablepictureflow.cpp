@@ -7,9 +7,10 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
-using namespace TableSession;
+namespace tablepictureflow {
 
-namespace {
+using TableSession::Session;
+using TableSession::configure;
 
 QByteArray const PictureFlowStyle = TableRuntime::style("Table", {{"tableType", "pictureFlow"}});
 QByteArray const ImageColumn("{Image 3000{{width \"6\"}}{}}");
@@ -54,11 +55,7 @@ struct FlowSession {
     // with row `current` current and the flow's page and window answered.
     bool start(int current, int size = 100)
     {
-        if (!EndToEnd::connectTrustedRuntime(s.runtime))
-            return false;
-        s.runtime.send(s.table.program());
-        s.window = EndToEnd::activeWindow(QStringLiteral("Table window"));
-        flow = s.window ? s.window->findChild<WPictureFlow*>() : nullptr;
+        flow = s.showWindow(QStringLiteral("Table window")) ? s.window->findChild<WPictureFlow*>() : nullptr;
         if (!flow)
             return false;
         s.settle();
@@ -104,8 +101,6 @@ struct FlowSession {
         return flow->grab().toImage();
     }
 };
-
-} // namespace
 
 // A table whose "tableType" style is "pictureFlow" and whose first column
 // shows images is a cover flow of its rows, driven by the runtime.
@@ -484,5 +479,7 @@ private slots:
 };
 
 ZEL_TEST(TestTablePictureFlow);
+
+} // namespace tablepictureflow
 
 #include "tst_tablepictureflow.moc"

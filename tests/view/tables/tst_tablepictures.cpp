@@ -15,14 +15,15 @@
 
 #include <functional>
 
+namespace tablepictures {
+
 // The pictures of Image cells against a scripted runtime on 127.0.0.1 that
 // holds the pictures and sends them by file transfer when the client asks:
 // a cell's value names its picture, which the picture flow shows as the
 // row's slide and a plain table paints in the cell.
 
-using namespace TableSession;
-
-namespace {
+using TableSession::Session;
+using TableSession::configure;
 
 QByteArray const PictureFlowStyle = TableRuntime::style("Table", {{"tableType", "pictureFlow"}});
 
@@ -185,8 +186,6 @@ struct FlowPictures : PictureSession {
         return flow->grab().toImage().pixelColor(flow->centerSlideRect().center());
     }
 };
-
-} // namespace
 
 class TestTablePictures : public QObject {
     Q_OBJECT
@@ -422,5 +421,7 @@ private slots:
 };
 
 ZEL_TEST(TestTablePictures);
+
+} // namespace tablepictures
 
 #include "tst_tablepictures.moc"

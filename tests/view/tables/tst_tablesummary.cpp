@@ -15,13 +15,13 @@
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 
+namespace tablesummary {
+
 // The summary line and the table's colours as the real session shows them:
 // a scripted runtime on 127.0.0.1 sends the aggregates and the styles, the
 // widgets are painted offscreen and read back.
 
-using namespace TableSession;
-
-namespace {
+using TableSession::Session;
 
 TableRuntime::Options twoColumns(QByteArray const& dialogType, int rows = 50)
 {
@@ -168,8 +168,6 @@ struct StripSession : SummarySession {
         return true;
     }
 };
-
-} // namespace
 
 class TestTableSummaryLine : public QObject {
     Q_OBJECT
@@ -618,5 +616,7 @@ private slots:
 ZEL_TEST(TestTableSummaryLine);
 ZEL_TEST(TestTableRowPainting);
 ZEL_TEST(TestTableColours);
+
+} // namespace tablesummary
 
 #include "tst_tablesummary.moc"

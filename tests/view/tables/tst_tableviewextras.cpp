@@ -25,7 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace tableviewextras {
 
 using TableSession::configure;
 using TableSession::Session;
@@ -64,8 +64,6 @@ public:
         return false;
     }
 };
-
-} // namespace
 
 class TestTableViewExtras : public QObject {
     Q_OBJECT
@@ -291,4 +289,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableViewExtras);
+
+} // namespace tableviewextras
+
 #include "tst_tableviewextras.moc"

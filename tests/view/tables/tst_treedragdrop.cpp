@@ -36,7 +36,7 @@
 
 #include <functional>
 
-namespace {
+namespace treedragdrop {
 
 QString over(int value, QString const& parent)
 {
@@ -167,8 +167,6 @@ int value(int row)
 QString const Top = QStringLiteral("-1");
 QString const T0 = QString::number(TreeRuntime::topId(0));
 QString const T1 = QString::number(TreeRuntime::topId(1));
-
-} // namespace
 
 class TestTreeDragDrop : public QObject {
     Q_OBJECT
@@ -588,4 +586,7 @@ private slots:
 };
 
 ZEL_TEST(TestTreeDragDrop);
+
+} // namespace treedragdrop
+
 #include "tst_treedragdrop.moc"

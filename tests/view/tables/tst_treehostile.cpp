@@ -11,14 +11,12 @@
 #include <QPointer>
 #include <QTest>
 
+namespace treehostile {
+
 // A runtime that sends what no sane runtime sends, or takes tree nodes away
 // while the user acts on them: the client stays up, logs what it could not
 // use, keeps its tree model consistent for Qt's model tester, and answers
 // the next gesture from what is left.
-
-Q_DECLARE_METATYPE(std::set<int>)
-
-namespace {
 
 using TreeSession::configure;
 using TreeSession::currentRowEvent;
@@ -47,8 +45,6 @@ void mouseMove(QWidget* widget, QPoint at)
     QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
-
-} // namespace
 
 class TestTreeHostileNodes : public QObject {
     Q_OBJECT
@@ -292,4 +288,7 @@ private slots:
 
 ZEL_TEST(TestTreeHostileNodes);
 ZEL_TEST(TestTreeNodesGoing);
+
+} // namespace treehostile
+
 #include "tst_treehostile.moc"

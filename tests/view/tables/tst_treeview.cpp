@@ -14,14 +14,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+namespace treeview {
+
 // Trees against a scripted runtime on 127.0.0.1 that holds 1,000 top-level
 // items of 1,000 children and sends only the page's items: the runtime owns
 // expansion, page and current row, the view shows what it answers, and the
 // tree model stays consistent for Qt's model tester throughout.
-
-Q_DECLARE_METATYPE(std::set<int>)
-
-namespace {
 
 using TreeSession::configure;
 using TreeSession::currentRowEvent;
@@ -35,8 +33,6 @@ TreeRuntime::Options allExpanded()
         options.expanded.insert(t);
     return options;
 }
-
-} // namespace
 
 class TestTreeProtocol : public QObject {
     Q_OBJECT
@@ -565,4 +561,7 @@ private slots:
 ZEL_TEST(TestTreeProtocol);
 ZEL_TEST(TestTreeModelRules);
 ZEL_TEST(TestTreeHostile);
+
+} // namespace treeview
+
 #include "tst_treeview.moc"

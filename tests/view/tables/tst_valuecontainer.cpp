@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace valuecontainer {
+
 // The containers of values (Matrix, TableColumn), their value lists and
 // their cells.
-
-namespace {
 
 const QString kRoot = QStringLiteral("om 0 {{an 0 UserInterface 0 {} {}}}\n");
 
@@ -22,8 +22,6 @@ struct Tree : ValueTree<Session> {
     Tree() { QVERIFY(parse(kRoot)); }
     bool order(QString const& text) { return parse(QStringLiteral("om 1 {%1}\n").arg(text)); }
 };
-
-} // namespace
 
 class TestValueContainer : public QObject {
     Q_OBJECT
@@ -391,4 +389,7 @@ private slots:
 };
 
 ZEL_TEST(TestValueContainer);
+
+} // namespace valuecontainer
+
 #include "tst_valuecontainer.moc"
