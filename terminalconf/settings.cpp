@@ -516,17 +516,21 @@ void loadWordness(settings_r* h, Conf* conf)
         char name[16];
         std::snprintf(name, sizeof name, "Wordness%d", start);
         char* text = read_setting_s(h, name);
-        QByteArray value;
-        if (text) {
-            value = text;
-        } else {
-            for (int code = start; code < start + 32; code++)
-                value += (code > start ? "," : "") + QByteArray::number(defaultWordness(code));
+        // The values between commas as atoi reads each; missing ones are 0.
+        const char* piece = text;
+        for (int k = 0; k < 32; k++) {
+            int value = 0;
+            if (!text) {
+                value = defaultWordness(start + k);
+            } else if (piece) {
+                value = std::atoi(piece);
+                piece = std::strchr(piece, ',');
+                if (piece)
+                    piece++;
+            }
+            conf_set_int_int(conf, CONF_Wordness, start + k, value);
         }
         sfree(text);
-        const QList<QByteArray> pieces = value.split(',');
-        for (int k = 0; k < 32; k++)
-            conf_set_int_int(conf, CONF_Wordness, start + k, k < pieces.size() ? std::atoi(pieces[k].constData()) : 0);
     }
 }
 

@@ -72,6 +72,11 @@ private slots:
         QCOMPARE(pairs.at(at + 1).first, QStringLiteral("SshBanner"));
         conf_set_int(config.conf(), CONF_ScrollbackLines, 200);
         QCOMPARE(config.diff().size(), 13);
+        // A value differs as its session line would hold it: up to CR or LF.
+        conf_set_str(config.conf(), CONF_WinTitle, "build\r\nlog");
+        QVERIFY(config.diff().contains(qMakePair(QStringLiteral("WinTitle"), QStringLiteral("build"))));
+        conf_set_str(config.conf(), CONF_WinTitle, "\nlog");
+        QCOMPARE(config.diff().size(), 13);
     }
 
     // Pairs at loading: the resulting store value and whether the pair
