@@ -38,6 +38,20 @@ settings_r* baseSession(const QString& path)
     return session.get();
 }
 
+// The store of the base session alone: what a shortcut without stored pairs
+// holds, copied instead of read again key by key.
+Conf* baseStore(const QString& path)
+{
+    static QHash<QString, std::shared_ptr<Conf>> cache;
+    auto found = cache.constFind(path);
+    if (found != cache.constEnd())
+        return found->get();
+    std::shared_ptr<Conf> store(conf_new(), conf_free);
+    load_open_settings(baseSession(path), store.get());
+    cache.insert(path, store);
+    return store.get();
+}
+
 }
 
 KvlttyConfig::KvlttyConfig()
@@ -69,6 +83,10 @@ KvlttyConfig::~KvlttyConfig()
 void KvlttyConfig::load(const QString& base, const Differences& differences)
 {
     m_Base = base;
+    if (differences.isEmpty()) {
+        conf_copy_into(m_Conf, baseStore(base));
+        return;
+    }
     // The stored pairs, read before the base session's.
     settings_r* session = open_settings_r_over(baseSession(base));
     for (const auto& pair : differences)

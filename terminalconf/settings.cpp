@@ -500,13 +500,13 @@ void saveWordness(settings_w* h, Conf* conf)
     for (int start = 0; start < 256; start += 32) {
         char name[16];
         std::snprintf(name, sizeof name, "Wordness%d", start);
-        QByteArray value;
-        for (int code = start; code < start + 32; code++) {
-            if (code > start)
-                value += ',';
-            value += QByteArray::number(conf_get_int_int(conf, CONF_Wordness, code));
-        }
-        write_setting_s(h, name, value.constData());
+        // 32 numbers of at most 11 characters and their commas.
+        char value[32 * 12 + 1];
+        int used = 0;
+        for (int code = start; code < start + 32; code++)
+            used += std::snprintf(value + used, sizeof value - size_t(used), code > start ? ",%d" : "%d",
+                                  conf_get_int_int(conf, CONF_Wordness, code));
+        write_setting_s(h, name, value);
     }
 }
 

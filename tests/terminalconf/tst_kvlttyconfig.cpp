@@ -149,6 +149,13 @@ private slots:
             QCOMPARE(conf_get_int(assigned.conf(), CONF_TermWidth), 132);
         }
         QCOMPARE(original.diff(), before);
+        // Stores without stored pairs start alike and stay apart.
+        KvlttyConfig first = loaded({});
+        conf_set_int(first.conf(), CONF_TermWidth, 132);
+        QCOMPARE(conf_get_int(loaded({}).conf(), CONF_TermWidth), 80);
+        original.load(BASE, {});
+        QCOMPARE(conf_get_int(original.conf(), CONF_TermWidth), 80);
+        QCOMPARE(original.diff().size(), 13);
     }
 
     void unreadableBaseComparesAgainstNothing()
