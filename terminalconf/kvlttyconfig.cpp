@@ -4,9 +4,10 @@
 #include "terminalconf/memory.h"
 #include "terminalconf/settings.h"
 
-#include <QBuffer>
 #include <QHash>
+#include <QVector>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -37,12 +38,18 @@ settings_r* baseSession(const QString& path)
     return session.get();
 }
 
-settings_r* copySession(settings_r* source)
+// The store of the base session alone: what a shortcut without stored pairs
+// holds, copied instead of read again key by key.
+Conf* baseStore(const QString& path)
 {
-    settings_r* copy = open_settings_r(static_cast<QIODevice*>(nullptr));
-    for (int i = 0; auto* pair = static_cast<skeyval*>(index234(source->pairs, i)); i++)
-        settings_r_put(copy, pair->key, pair->value);
-    return copy;
+    static QHash<QString, std::shared_ptr<Conf>> cache;
+    auto found = cache.constFind(path);
+    if (found != cache.constEnd())
+        return found->get();
+    std::shared_ptr<Conf> store(conf_new(), conf_free);
+    load_open_settings(baseSession(path), store.get());
+    cache.insert(path, store);
+    return store.get();
 }
 
 }
@@ -76,7 +83,12 @@ KvlttyConfig::~KvlttyConfig()
 void KvlttyConfig::load(const QString& base, const Differences& differences)
 {
     m_Base = base;
-    settings_r* session = copySession(baseSession(base));
+    if (differences.isEmpty()) {
+        conf_copy_into(m_Conf, baseStore(base));
+        return;
+    }
+    // The stored pairs, read before the base session's.
+    settings_r* session = open_settings_r_over(baseSession(base));
     for (const auto& pair : differences)
         settings_r_put(session, pair.first.toUtf8().constData(), pair.second.toUtf8().constData());
     load_open_settings(session, m_Conf);
@@ -87,21 +99,24 @@ KvlttyConfig::Differences KvlttyConfig::diff() const
 {
     settings_r* base = baseSession(m_Base);
 
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    settings_w* writer = open_settings_w(&buffer);
+    // The pairs a session file of the store would hold, compared as they are
+    // written: each key is written once.
+    QVector<QPair<QByteArray, QByteArray>> changed;
+    settings_w* writer = open_settings_w([base, &changed](const QByteArray& key, const QByteArray& value) {
+        skeyval probe{const_cast<char*>(key.constData()), nullptr};
+        auto* original = static_cast<skeyval*>(find234(base->pairs, &probe, nullptr));
+        if (!original || std::strcmp(original->value, value.constData()) != 0)
+            changed.append(qMakePair(QByteArray(key.constData(), key.size()), QByteArray(value.constData(), value.size())));
+    });
     save_open_settings(writer, m_Conf);
     close_settings_w(writer);
-    buffer.open(QIODevice::ReadOnly);
-    settings_r* current = open_settings_r(&buffer);
 
+    std::stable_sort(changed.begin(), changed.end(), [](const auto& a, const auto& b) {
+        return std::strcmp(a.first.constData(), b.first.constData()) < 0;
+    });
     Differences differences;
-    for (int i = 0; auto* pair = static_cast<skeyval*>(index234(current->pairs, i)); i++) {
-        auto* original = static_cast<skeyval*>(find234(base->pairs, pair, nullptr));
-        if (!original || std::strcmp(original->value, pair->value) != 0)
-            differences.append(qMakePair(QString::fromUtf8(pair->key), QString::fromUtf8(pair->value)));
-    }
-    close_settings_r(current);
+    for (const auto& pair : changed)
+        differences.append(qMakePair(QString::fromUtf8(pair.first), QString::fromUtf8(pair.second)));
     return differences;
 }
 

@@ -500,13 +500,13 @@ void saveWordness(settings_w* h, Conf* conf)
     for (int start = 0; start < 256; start += 32) {
         char name[16];
         std::snprintf(name, sizeof name, "Wordness%d", start);
-        QByteArray value;
-        for (int code = start; code < start + 32; code++) {
-            if (code > start)
-                value += ',';
-            value += QByteArray::number(conf_get_int_int(conf, CONF_Wordness, code));
-        }
-        write_setting_s(h, name, value.constData());
+        // 32 numbers of at most 11 characters and their commas.
+        char value[32 * 12 + 1];
+        int used = 0;
+        for (int code = start; code < start + 32; code++)
+            used += std::snprintf(value + used, sizeof value - size_t(used), code > start ? ",%d" : "%d",
+                                  conf_get_int_int(conf, CONF_Wordness, code));
+        write_setting_s(h, name, value);
     }
 }
 
@@ -516,17 +516,21 @@ void loadWordness(settings_r* h, Conf* conf)
         char name[16];
         std::snprintf(name, sizeof name, "Wordness%d", start);
         char* text = read_setting_s(h, name);
-        QByteArray value;
-        if (text) {
-            value = text;
-        } else {
-            for (int code = start; code < start + 32; code++)
-                value += (code > start ? "," : "") + QByteArray::number(defaultWordness(code));
+        // The values between commas as atoi reads each; missing ones are 0.
+        const char* piece = text;
+        for (int k = 0; k < 32; k++) {
+            int value = 0;
+            if (!text) {
+                value = defaultWordness(start + k);
+            } else if (piece) {
+                value = std::atoi(piece);
+                piece = std::strchr(piece, ',');
+                if (piece)
+                    piece++;
+            }
+            conf_set_int_int(conf, CONF_Wordness, start + k, value);
         }
         sfree(text);
-        const QList<QByteArray> pieces = value.split(',');
-        for (int k = 0; k < 32; k++)
-            conf_set_int_int(conf, CONF_Wordness, start + k, k < pieces.size() ? std::atoi(pieces[k].constData()) : 0);
     }
 }
 

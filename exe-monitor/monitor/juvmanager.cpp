@@ -122,10 +122,12 @@ void JUVManager::startViewer()
 
 void JUVManager::checkJUVVersion()
 {
-    if (!m_Version.isEmpty())
+    if (!m_Version.isEmpty()) {
         emit versionChanged(m_Version);
-    else if (m_Process->state() == QProcess::NotRunning)
+    } else if (!m_VersionAsked && m_Process->state() == QProcess::NotRunning) {
+        m_VersionAsked = true;
         internalStartJUV(ReportVersion);
+    }
 }
 
 QProcessEnvironment JUVManager::viewerEnvironment(const QString& viewerDirectory, const QProcessEnvironment& client)

@@ -55,7 +55,8 @@ public:
     // Whether something on this machine listens on the local TCP port.
     static bool isPortListening(int port);
     // Emits versionChanged at once when the version is known, else runs the
-    // viewer with "--version".
+    // viewer with "--version", once per manager: a viewer that could not
+    // tell it (missing, silent) is not started again for it.
     void checkJUVVersion();
 
     // What the viewer gets of the client's environment: the display and
@@ -105,6 +106,8 @@ private:
     bool m_StartWhenEnded = false;
     // Ports found taken since the last announcement.
     int m_PortAttempts = 0;
+    // The viewer was run with "--version".
+    bool m_VersionAsked = false;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
@@ -16,6 +17,7 @@
 struct settings_w {
     QIODevice* device;
     bool ownsDevice;
+    SettingSink sink;
 };
 
 struct settings_e {
@@ -32,8 +34,46 @@ QByteArray oneLine(const char* text)
     return QByteArray(text, int(std::strcspn(text, "\r\n")));
 }
 
+// One line of a session file: the key up to its first '=', the value up to
+// its first CR or LF; a line without '=' is no setting.
+bool splitLine(const char* line, int size, QByteArray* key, QByteArray* value)
+{
+    const char* equals = static_cast<const char*>(std::memchr(line, '=', size_t(size)));
+    if (!equals)
+        return false;
+    const char* start = equals + 1;
+    const char* end = start;
+    while (end < line + size && *end != '\r' && *end != '\n')
+        end++;
+    *key = QByteArray(line, int(equals - line));
+    *value = QByteArray(start, int(end - start));
+    return true;
+}
+
+// What reading the line written for (key, value) gives. Names and values
+// without '=' in the name or CR/LF are handed on as they are, without copy.
+void handToSink(const SettingSink& sink, const char* key, const char* value)
+{
+    const size_t keyLength = std::strcspn(key, "\r\n=");
+    const size_t valueLength = std::strcspn(value, "\r\n");
+    if (key[keyLength] == '\0' && value[valueLength] == '\0') {
+        sink(QByteArray::fromRawData(key, int(keyLength)), QByteArray::fromRawData(value, int(valueLength)));
+        return;
+    }
+    QByteArray line = oneLine(key);
+    line += '=';
+    line += oneLine(value);
+    QByteArray readKey, readValue;
+    if (splitLine(line.constData(), line.size(), &readKey, &readValue))
+        sink(readKey, readValue);
+}
+
 void writeLine(settings_w* handle, const char* key, const char* value)
 {
+    if (handle->sink) {
+        handToSink(handle->sink, key, value);
+        return;
+    }
     QByteArray line = oneLine(key);
     line += '=';
     line += oneLine(value);
@@ -53,11 +93,12 @@ char* homeFolder()
 
 const char* valueOf(settings_r* handle, const char* key)
 {
-    if (!handle)
-        return nullptr;
     skeyval probe{const_cast<char*>(key), nullptr};
-    auto* pair = static_cast<skeyval*>(find234(handle->pairs, &probe, nullptr));
-    return pair ? pair->value : nullptr;
+    for (; handle; handle = handle->fallback) {
+        if (auto* pair = static_cast<skeyval*>(find234(handle->pairs, &probe, nullptr)))
+            return pair->value;
+    }
+    return nullptr;
 }
 
 bool isSafeByte(unsigned char c)
@@ -93,18 +134,17 @@ settings_w* open_settings_w(const char* path, char** error)
         return nullptr;
     }
     file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    settings_w* handle = snew(settings_w);
-    handle->device = file;
-    handle->ownsDevice = true;
-    return handle;
+    return new settings_w{file, true, {}};
 }
 
 settings_w* open_settings_w(QIODevice* device)
 {
-    settings_w* handle = snew(settings_w);
-    handle->device = device;
-    handle->ownsDevice = false;
-    return handle;
+    return new settings_w{device, false, {}};
+}
+
+settings_w* open_settings_w(SettingSink sink)
+{
+    return new settings_w{nullptr, false, std::move(sink)};
 }
 
 void write_setting_s(settings_w* handle, const char* key, const char* value)
@@ -114,7 +154,9 @@ void write_setting_s(settings_w* handle, const char* key, const char* value)
 
 void write_setting_i(settings_w* handle, const char* key, int value)
 {
-    writeLine(handle, key, QByteArray::number(value).constData());
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    writeLine(handle, key, text);
 }
 
 void write_setting_filename(settings_w* handle, const char* key, const Filename* value)
@@ -131,10 +173,11 @@ void write_setting_fontspec(settings_w* handle, const char* key, const FontSpec*
 
 void close_settings_w(settings_w* handle)
 {
-    handle->device->close();
+    if (handle->device)
+        handle->device->close();
     if (handle->ownsDevice)
         delete handle->device;
-    sfree(handle);
+    delete handle;
 }
 
 settings_r* open_settings_r(const char* path)
@@ -151,6 +194,7 @@ settings_r* open_settings_r(QIODevice* device)
 {
     settings_r* handle = snew(settings_r);
     handle->pairs = newtree234(keycmp);
+    handle->fallback = nullptr;
     if (!device)
         return handle;
     // Lines are taken whole, whatever their length: a long port forwarding
@@ -162,25 +206,26 @@ settings_r* open_settings_r(QIODevice* device)
         int feed = content.indexOf('\n', start);
         if (feed < 0)
             feed = content.size() - 1;
-        const QByteArray line = content.mid(start, feed + 1 - start);
-        start = feed + 1;
-        int equals = line.indexOf('=');
-        if (equals < 0)
-            continue;
-        QByteArray value = line.mid(equals + 1);
-        int end = 0;
-        while (end < value.size() && value[end] != '\r' && value[end] != '\n')
-            end++;
-        value.truncate(end);
-        skeyval* pair = snew(skeyval);
-        pair->key = dupstr(line.left(equals).constData());
-        pair->value = dupstr(value.constData());
-        if (add234(handle->pairs, pair) != pair) {
-            sfree(pair->key);
-            sfree(pair->value);
-            sfree(pair);
+        QByteArray key, value;
+        if (splitLine(content.constData() + start, feed + 1 - start, &key, &value)) {
+            skeyval* pair = snew(skeyval);
+            pair->key = dupstr(key.constData());
+            pair->value = dupstr(value.constData());
+            if (add234(handle->pairs, pair) != pair) {
+                sfree(pair->key);
+                sfree(pair->value);
+                sfree(pair);
+            }
         }
+        start = feed + 1;
     }
+    return handle;
+}
+
+settings_r* open_settings_r_over(settings_r* base)
+{
+    settings_r* handle = open_settings_r(static_cast<QIODevice*>(nullptr));
+    handle->fallback = base;
     return handle;
 }
 

@@ -3,6 +3,9 @@
 
 #include "terminalconf/tree234.h"
 
+#include <functional>
+
+class QByteArray;
 class QIODevice;
 
 // Session files: lines "key=value\n" that kvltty reads, in the sessions
@@ -23,8 +26,11 @@ struct skeyval {
 };
 
 // A read session: the pairs ordered by keycmp, the first line of a key kept.
+// A session may rest on another (fallback, not owned): a key it lacks is
+// read there.
 struct settings_r {
     tree234* pairs;
+    settings_r* fallback;
 };
 struct settings_w;
 
@@ -33,6 +39,11 @@ int keycmp(void* a, void* b);
 // Writing. The file is created mode 0600: a session may hold a proxy password.
 settings_w* open_settings_w(const char* path, char** error);
 settings_w* open_settings_w(QIODevice* device);
+// Hands each pair to sink as reading the written line would give it (the
+// key up to the first '=', no CR or LF), in the order written, without the
+// text in between. The arrays are valid during the call only.
+using SettingSink = std::function<void(const QByteArray& key, const QByteArray& value)>;
+settings_w* open_settings_w(SettingSink sink);
 void write_setting_s(settings_w* handle, const char* key, const char* value);
 void write_setting_i(settings_w* handle, const char* key, int value);
 void write_setting_filename(settings_w* handle, const char* key, const Filename* value);
@@ -42,6 +53,8 @@ void close_settings_w(settings_w* handle);
 // Reading. Never fails: an unreadable file gives a handle without pairs.
 settings_r* open_settings_r(const char* path);
 settings_r* open_settings_r(QIODevice* device);
+// An empty session resting on base, which must outlive it.
+settings_r* open_settings_r_over(settings_r* base);
 char* read_setting_s(settings_r* handle, const char* key);
 int read_setting_i(settings_r* handle, const char* key, int defaultValue);
 Filename* read_setting_filename(settings_r* handle, const char* key);

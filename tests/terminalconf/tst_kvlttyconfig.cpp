@@ -72,6 +72,11 @@ private slots:
         QCOMPARE(pairs.at(at + 1).first, QStringLiteral("SshBanner"));
         conf_set_int(config.conf(), CONF_ScrollbackLines, 200);
         QCOMPARE(config.diff().size(), 13);
+        // A value differs as its session line would hold it: up to CR or LF.
+        conf_set_str(config.conf(), CONF_WinTitle, "build\r\nlog");
+        QVERIFY(config.diff().contains(qMakePair(QStringLiteral("WinTitle"), QStringLiteral("build"))));
+        conf_set_str(config.conf(), CONF_WinTitle, "\nlog");
+        QCOMPARE(config.diff().size(), 13);
     }
 
     // Pairs at loading: the resulting store value and whether the pair
@@ -144,6 +149,13 @@ private slots:
             QCOMPARE(conf_get_int(assigned.conf(), CONF_TermWidth), 132);
         }
         QCOMPARE(original.diff(), before);
+        // Stores without stored pairs start alike and stay apart.
+        KvlttyConfig first = loaded({});
+        conf_set_int(first.conf(), CONF_TermWidth, 132);
+        QCOMPARE(conf_get_int(loaded({}).conf(), CONF_TermWidth), 80);
+        original.load(BASE, {});
+        QCOMPARE(conf_get_int(original.conf(), CONF_TermWidth), 80);
+        QCOMPARE(original.diff().size(), 13);
     }
 
     void unreadableBaseComparesAgainstNothing()

@@ -65,6 +65,8 @@ private slots:
         }
         QCOMPARE(keys, QByteArray(fileOrder).split(' '));
         QCOMPARE(keys.size(), 197);
+        // Each key once: a store's differences are compared as it is written.
+        QCOMPARE(QSet<QByteArray>(keys.begin(), keys.end()).size(), keys.size());
     }
 
     // Store values after loading a session text ("" means an empty session).
@@ -219,6 +221,13 @@ private slots:
         QCOMPARE(conf_get_int_int(conf, CONF_Wordness, 95), 2); // '_' is a word character
         QCOMPARE(conf_get_int_int(conf, CONF_Wordness, 215), 1);
         QCOMPARE(conf_get_int_int(conf, CONF_Wordness, 216), 2);
+        conf_free(conf);
+        // Each piece reads as a number up to its first other byte.
+        conf = SettingsText::load("Wordness64= 3,,-1,x7,+2 ,4x,5\n");
+        const int expected[] = {3, 0, -1, 0, 2, 4, 5, 0};
+        for (int k = 0; k < 8; k++)
+            QCOMPARE(conf_get_int_int(conf, CONF_Wordness, 64 + k), expected[k]);
+        QCOMPARE(conf_get_int_int(conf, CONF_Wordness, 95), 0);
         conf_free(conf);
     }
 

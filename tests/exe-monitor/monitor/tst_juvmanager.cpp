@@ -360,6 +360,10 @@ private slots:
         QTRY_VERIFY(log.contains(QStringLiteral("Tessaly Process returned error (0)")));
         QCOMPARE(failed.count(), 0);
         QCOMPARE(versions.count(), 0);
+        // Nor is the missing viewer started again for its version.
+        log.lines.clear();
+        manager.checkJUVVersion();
+        QVERIFY(!log.contains(QStringLiteral("Start tessaly executable")));
         // A report request fails its streams.
         manager.startJUV();
         QTRY_COMPARE(failed.count(), 1);
