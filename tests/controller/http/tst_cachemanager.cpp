@@ -11,7 +11,7 @@
 #include <QTest>
 #include <memory>
 
-namespace {
+namespace cachemanager {
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
@@ -37,7 +37,6 @@ void setLastRead(const QString& key, int secondsAgo)
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileAccessTime));
 }
-} // namespace
 
 class TestCacheManager : public QObject {
     Q_OBJECT
@@ -291,4 +290,7 @@ private slots:
 };
 
 ZEL_TEST(TestCacheManager);
+
+} // namespace cachemanager
+
 #include "tst_cachemanager.moc"

@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace clientcertificate {
 
 // Answers every login box that opens with the next scripted password; a
 // null entry cancels the box.
@@ -68,8 +68,6 @@ public:
     void showRuntimeMessage(const QString&, const QString&, const QString&) override {}
     QStringList messages;
 };
-
-} // namespace
 
 // Client certificates against nginx with "ssl_verify_client on": PEM files
 // and PKCS#12 bundles made by the openssl command at test time.
@@ -415,4 +413,7 @@ private slots:
 };
 
 ZEL_TEST(TestClientCertificate);
+
+} // namespace clientcertificate
+
 #include "tst_clientcertificate.moc"

@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace guirelay {
 
 // A server that takes requests and never answers: the workers wait on it
 // while their login boxes are asked.
@@ -162,8 +162,6 @@ bool authenticating(const Worker& w)
 {
     return w.worker()->state() == NetworkWorker::WORKER_STATE_AUTHENTICATE;
 }
-
-} // namespace
 
 class TestGuiRelay : public QObject {
     Q_OBJECT
@@ -352,4 +350,7 @@ private slots:
 };
 
 ZEL_TEST(TestGuiRelay);
+
+} // namespace guirelay
+
 #include "tst_guirelay.moc"

@@ -13,14 +13,13 @@
 
 #include <QTest>
 
-namespace {
+namespace httpauthentication {
 // "<connection>|<request line>|<Authorization>|<Proxy-Authorization>"
 struct Seen {
     int connection;
     QString line;
     QString authorization;
 };
-} // namespace
 
 class TestHttpAuthentication : public QObject {
     Q_OBJECT
@@ -326,4 +325,7 @@ private slots:
 };
 
 ZEL_TEST(TestHttpAuthentication);
+
+} // namespace httpauthentication
+
 #include "tst_httpauthentication.moc"

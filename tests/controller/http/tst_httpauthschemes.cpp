@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QtEndian>
 
-namespace {
+namespace httpauthschemes {
 NetworkAuthentication credentials(const QString& user, const QString& password)
 {
     QUrl url(QStringLiteral("http://h/dir/index.html"));
@@ -80,7 +80,6 @@ QByteArray type2(quint32 flags, const QByteArray& challenge, const QByteArray& n
 
 const QByteArray MS_TARGET_INFO = le16(2) + le16(12) + utf16(QStringLiteral("Domain")) + le16(1) + le16(12)
     + utf16(QStringLiteral("Server")) + le16(0) + le16(0);
-} // namespace
 
 class TestHttpAuthSchemes : public QObject {
     Q_OBJECT
@@ -428,4 +427,7 @@ private slots:
 };
 
 ZEL_TEST(TestHttpAuthSchemes);
+
+} // namespace httpauthschemes
+
 #include "tst_httpauthschemes.moc"

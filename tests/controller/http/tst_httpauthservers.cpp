@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QThread>
 
-namespace {
+namespace httpauthservers {
 const QString CREDENTIALS = QStringLiteral("alice:wonder%20land@");
 
 // The box's script of a row: the password typed for alice, or none (Cancel).
@@ -61,7 +61,6 @@ int refusedLogins(const QStringList& accessLog, const QString& target)
 {
     return accessLog.filter(QLatin1String("alice \"GET ") + target + QLatin1Char(' ')).filter(QLatin1String("\" 401")).size();
 }
-} // namespace
 
 class TestHttpAuthApache : public QObject {
     Q_OBJECT
@@ -448,4 +447,7 @@ private slots:
 ZEL_TEST(TestHttpAuthApache);
 ZEL_TEST(TestHttpAuthKerberos);
 ZEL_TEST(TestHttpAuthProxy);
+
+} // namespace httpauthservers
+
 #include "tst_httpauthservers.moc"

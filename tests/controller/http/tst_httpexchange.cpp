@@ -23,7 +23,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
+namespace httpexchange {
 // A networker that can ask for a connection limit.
 class LimitedNetworker : public AbstractNetworker {
 public:
@@ -153,7 +153,6 @@ int poolCount(const QString& key, int (NetworkManager::*count)(const QString&) c
     QMetaObject::invokeMethod(pool, [&] { value = (pool->*count)(key); }, Qt::BlockingQueuedConnection);
     return value;
 }
-} // namespace
 
 class TestHttpExchange : public QObject {
     Q_OBJECT
@@ -575,4 +574,7 @@ private slots:
 };
 
 ZEL_TEST(TestHttpExchange);
+
+} // namespace httpexchange
+
 #include "tst_httpexchange.moc"

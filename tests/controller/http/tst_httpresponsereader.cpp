@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-namespace {
+namespace httpresponsereader {
 
 using Step = HttpResponseReader::Step;
 
@@ -72,8 +72,6 @@ Outcome readAll(HttpResponseReader* reader, const QByteArray& bytes, const QList
 }
 
 const QByteArray NEXT = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nnext";
-
-} // namespace
 
 class TestHttpResponseReader : public QObject {
     Q_OBJECT
@@ -208,4 +206,7 @@ private slots:
 };
 
 ZEL_TEST(TestHttpResponseReader);
+
+} // namespace httpresponsereader
+
 #include "tst_httpresponsereader.moc"

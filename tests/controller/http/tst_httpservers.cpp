@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QTest>
 
-namespace {
+namespace httpservers {
 int idleThreads(const QString& key)
 {
     NetworkManager* pool = NetworkManager::getInstance();
@@ -29,7 +29,6 @@ HTTPShortcut proxied(const QString& proxy, const QString& target)
     shortcut.setProxyURL(QUrl(proxy));
     return shortcut;
 }
-} // namespace
 
 class TestHttpServers : public QObject {
     Q_OBJECT
@@ -276,4 +275,7 @@ private slots:
 };
 
 ZEL_TEST(TestHttpServers);
+
+} // namespace httpservers
+
 #include "tst_httpservers.moc"
