@@ -15,7 +15,7 @@
 #include <QTextCodec>
 #include <QThread>
 
-namespace {
+namespace spelldictionaries {
 
 // A text edit as the registry sees it: the dictionaries it was handed, and
 // whether each came in the GUI thread.
@@ -40,8 +40,6 @@ bool answered(const Edit& edit)
     QTest::qWait(20);
     return edit.got.size() == 1 && edit.inGuiThread.value(0);
 }
-
-} // namespace
 
 // Dictionaries of local files: loaded once in a thread of their own, shared,
 // failed names tried again, and clear() never frees one a text edit holds.
@@ -259,4 +257,7 @@ private slots:
 
 ZEL_TEST(SpellDictionaryRegistry);
 ZEL_TEST(SpellDictionaryDownloads);
+
+} // namespace spelldictionaries
+
 #include "tst_spelldictionaries.moc"
