@@ -13,7 +13,7 @@
 // The typed-attribute classes of the field, table, action and dialog node
 // types, checked against their schema: one row per type.
 
-namespace {
+namespace fieldschema {
 
 struct AttrKind {
     char const* name;
@@ -189,8 +189,6 @@ public:
     QStringList calls;
     QString const* lastValue = nullptr;
 };
-
-} // namespace
 
 class TestFieldSchema : public QObject {
     Q_OBJECT
@@ -810,4 +808,7 @@ private slots:
 };
 
 ZEL_TEST(TestFieldSchema);
+
+} // namespace fieldschema
+
 #include "tst_fieldschema.moc"

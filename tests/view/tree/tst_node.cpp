@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QWidget>
 
-namespace {
+namespace node {
 
 typedef Recorder<AuiGrid> RecGrid;
 typedef Recorder<AuiPage> RecPage;
@@ -28,8 +28,6 @@ struct Tree {
         return Shared<Node>(new C(&view, parent, id));
     }
 };
-
-} // namespace
 
 class TestNode : public QObject {
     Q_OBJECT
@@ -369,4 +367,7 @@ private slots:
 };
 
 ZEL_TEST(TestNode);
+
+} // namespace node
+
 #include "tst_node.moc"

@@ -17,7 +17,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
-namespace {
+namespace nodedisplay {
 
 // A tree built directly under a parsed interface root.
 struct DisplayTree : StyleSession {
@@ -45,8 +45,6 @@ QFont testFont()
 {
     return QFont(QStringLiteral("DejaVu Sans"), 10);
 }
-
-} // namespace
 
 class TestNodeDisplay : public QObject {
     Q_OBJECT
@@ -527,4 +525,7 @@ private slots:
 };
 
 ZEL_TEST(TestNodeDisplay);
+
+} // namespace nodedisplay
+
 #include "tst_nodedisplay.moc"

@@ -8,7 +8,7 @@
 #include <QSpacerItem>
 #include <QTest>
 
-namespace {
+namespace noderendering {
 
 struct RenderTree : StyleSession {
     Shared<Node> root() const { return node(0); }
@@ -65,8 +65,6 @@ Qt::Orientations spacerDirections(Shared<Node> const& grid)
     QSpacerItem* spacer = grid->getGrid()->getSpacerItem();
     return spacer ? spacer->expandingDirections() : Qt::Orientations();
 }
-
-} // namespace
 
 class TestNodeRendering : public QObject {
     Q_OBJECT
@@ -449,4 +447,7 @@ private slots:
 };
 
 ZEL_TEST(TestNodeRendering);
+
+} // namespace noderendering
+
 #include "tst_noderendering.moc"

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace nodestyling {
 
 // A Label node shown by a QLabel (a QFrame), under the root, with the
 // given styles; the node owns the label.
@@ -42,8 +42,6 @@ public:
     TransparentLabel(View* view, Shared<Node> const& parent, int id) : AuiLabel(view, parent, id) {}
     bool hasTransparentBackground() const override { return true; }
 };
-
-} // namespace
 
 class TestNodeStyling : public QObject {
     Q_OBJECT
@@ -413,4 +411,7 @@ private slots:
 };
 
 ZEL_TEST(TestNodeStyling);
+
+} // namespace nodestyling
+
 #include "tst_nodestyling.moc"

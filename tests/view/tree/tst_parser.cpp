@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTextCodec>
 
-namespace {
+namespace parser {
 
 typedef Recorder<AuiGrid> RecGrid;
 
@@ -49,8 +49,6 @@ QMessageBox* openBox()
     }
     return nullptr;
 }
-
-} // namespace
 
 class TestParser : public QObject {
     Q_OBJECT
@@ -552,4 +550,7 @@ private slots:
 };
 
 ZEL_TEST(TestParser);
+
+} // namespace parser
+
 #include "tst_parser.moc"

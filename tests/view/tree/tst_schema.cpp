@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QTest>
 
-namespace {
+namespace schema {
 
 Shared<Node> build(View* view, Shared<Node> const& parent, int id, QString const& tag)
 {
@@ -22,8 +22,6 @@ QStringList allTags()
 #undef NTAG
     };
 }
-
-} // namespace
 
 class TestSchema : public QObject {
     Q_OBJECT
@@ -429,4 +427,7 @@ private slots:
 };
 
 ZEL_TEST(TestSchema);
+
+} // namespace schema
+
 #include "tst_schema.moc"

@@ -9,7 +9,7 @@
 
 // One order that appends a node of every type of the protocol.
 
-namespace {
+namespace schemaparse {
 
 // Writes the order text of a subtree; every node gets the next id and a
 // name "n<id>", and the tag of each id is noted.
@@ -81,8 +81,6 @@ QString everyType(OrderText& o)
         o.node("FunctionCall", {o.node("FunctionCallParameter")})});
 }
 
-} // namespace
-
 class TestSchemaParse : public QObject {
     Q_OBJECT
 private slots:
@@ -121,4 +119,7 @@ private slots:
 };
 
 ZEL_TEST(TestSchemaParse);
+
+} // namespace schemaparse
+
 #include "tst_schemaparse.moc"

@@ -11,7 +11,7 @@
 // The replay of a widget-type node's received attributes into the value
 // holder that shows it.
 
-namespace {
+namespace schemareplay {
 
 // A widget-type node and a recording holder in one View.
 struct ReplayFixture {
@@ -37,8 +37,6 @@ struct ReplayFixture {
     Shared<Decoration> decoration;
     Shared<RecordingHolder> holder;
 };
-
-} // namespace
 
 class TestSchemaReplay : public QObject {
     Q_OBJECT
@@ -135,4 +133,7 @@ private slots:
 };
 
 ZEL_TEST(TestSchemaReplay);
+
+} // namespace schemareplay
+
 #include "tst_schemareplay.moc"

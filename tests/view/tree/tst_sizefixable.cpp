@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+namespace sizefixable {
 
 template <class Base>
 class Fixable : public Base, public SizeFixable {
@@ -16,11 +16,18 @@ public:
     Fixable() : SizeFixable(this) {}
 };
 
-class WPushButton : public Fixable<QPushButton> {
+} // namespace sizefixable
+
+// SizeFixable knows push buttons by their class name, so the stand-in bears
+// the product's: outside the file's namespace, which would be part of that
+// name, and in an unnamed one, as it is not the product's class.
+namespace {
+class WPushButton : public sizefixable::Fixable<QPushButton> {
     Q_OBJECT
 };
-
 } // namespace
+
+namespace sizefixable {
 
 class TestSizeFixable : public QObject {
     Q_OBJECT
@@ -83,4 +90,7 @@ private slots:
 };
 
 ZEL_TEST(TestSizeFixable);
+
+} // namespace sizefixable
+
 #include "tst_sizefixable.moc"
