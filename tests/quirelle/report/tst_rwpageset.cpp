@@ -13,9 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace rwpageset {
 const QByteArray placeholder = "<defs><text id=\"pageNoTOTAL\">?</text></defs><use xlink:href=\"#pageNoTOTAL\"/>";
-}
 
 class TestRWPageSet : public QObject {
     Q_OBJECT
@@ -524,4 +523,7 @@ private slots:
 };
 
 ZEL_TEST(TestRWPageSet);
+
+} // namespace rwpageset
+
 #include "tst_rwpageset.moc"

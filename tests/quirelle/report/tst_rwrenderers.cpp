@@ -13,7 +13,7 @@
 #include <QPainter>
 #include <QTest>
 
-namespace {
+namespace rwrenderers {
 const QByteArray page =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"200pt\" height=\"100pt\" "
     "viewBox=\"0 0 200 100\"><pageSet><p><g id=\"pg\"><g transform=\"translate(10,5)\"><rect id=\"box\" x=\"10\" y=\"20\" "
@@ -35,7 +35,6 @@ bool loadInto(RWAbstractSvgRenderer& renderer, const QByteArray& svg)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     return renderer.load(&buffer);
-}
 }
 
 class TestRWRenderers : public QObject {
@@ -103,4 +102,7 @@ private slots:
 };
 
 ZEL_TEST(TestRWRenderers);
+
+} // namespace rwrenderers
+
 #include "tst_rwrenderers.moc"

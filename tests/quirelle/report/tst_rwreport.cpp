@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace rwreport {
 // Writes every signal of a report as one line.
 struct SignalLog {
     QStringList lines;
@@ -87,7 +87,6 @@ int pdfPageCount(const QString& fileName)
     QFile pdf(fileName);
     pdf.open(QIODevice::ReadOnly);
     return pdf.readAll().count("/Type /Page\n");
-}
 }
 
 class TestRWReport : public QObject {
@@ -468,4 +467,7 @@ private slots:
 };
 
 ZEL_TEST(TestRWReport);
+
+} // namespace rwreport
+
 #include "tst_rwreport.moc"

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace rwreportmanager {
 // Writes the manager's loading signals as lines, with the report's title.
 struct ManagerLog {
     QStringList lines;
@@ -46,7 +46,6 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     return file.fileName();
-}
 }
 
 class TestRWReportManager : public QObject {
@@ -277,4 +276,7 @@ private slots:
 };
 
 ZEL_TEST(TestRWReportManager);
+
+} // namespace rwreportmanager
+
 #include "tst_rwreportmanager.moc"

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-namespace {
+namespace rwsvgrenderer {
 QByteArray storedStream(RWSvgRenderer& pipeline)
 {
     QFile stored(qobject_cast<QFile*>(pipeline.getPageSet()->getPageSetDevice())->fileName());
@@ -41,7 +41,6 @@ struct Restore {
         RWSvgRenderer::setTemporaryDirectory(QString());
     }
 };
-}
 
 class TestRWSvgRenderer : public QObject {
     Q_OBJECT
@@ -337,4 +336,7 @@ private slots:
 };
 
 ZEL_TEST(TestRWSvgRenderer);
+
+} // namespace rwsvgrenderer
+
 #include "tst_rwsvgrenderer.moc"

@@ -4,7 +4,7 @@
 #include <QBuffer>
 #include <QTest>
 
-namespace {
+namespace rwxmlfastreader {
 // Writes every callback as one line, with the fragment's range and text.
 class RecordingHandler : public RWXmlContentHandler {
 public:
@@ -77,7 +77,6 @@ Run feed(const QByteArray& doc, const QVector<int>& cuts)
     }
     run.log = handler.log;
     return run;
-}
 }
 
 class TestRWXmlFastReader : public QObject {
@@ -271,4 +270,7 @@ private slots:
 };
 
 ZEL_TEST(TestRWXmlFastReader);
+
+} // namespace rwxmlfastreader
+
 #include "tst_rwxmlfastreader.moc"

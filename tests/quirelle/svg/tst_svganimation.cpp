@@ -9,7 +9,7 @@
 
 using namespace SvgTest;
 
-namespace {
+namespace svganimation {
 
 struct Applied {
     QTransform transform;
@@ -42,8 +42,6 @@ bool close(const QPointF& a, const QPointF& b)
 {
     return qAbs(a.x() - b.x()) < 0.5 && qAbs(a.y() - b.y()) < 0.5;
 }
-
-} // namespace
 
 class TestSvgAnimation : public QObject {
     Q_OBJECT
@@ -160,4 +158,7 @@ private slots:
 };
 
 ZEL_TEST(TestSvgAnimation);
+
+} // namespace svganimation
+
 #include "tst_svganimation.moc"

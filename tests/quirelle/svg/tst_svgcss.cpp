@@ -13,7 +13,7 @@
 
 using namespace SvgTest;
 
-namespace {
+namespace svgcss {
 
 QByteArray styled(const QByteArray& css, const QByteArray& body)
 {
@@ -26,8 +26,6 @@ QCss::StyleSelector::NodePtr nodePtr(QtSvgNode* node)
     n.ptr = node;
     return n;
 }
-
-} // namespace
 
 class TestSvgCss : public QObject {
     Q_OBJECT
@@ -179,4 +177,7 @@ private slots:
 };
 
 ZEL_TEST(TestSvgCss);
+
+} // namespace svgcss
+
 #include "tst_svgcss.moc"

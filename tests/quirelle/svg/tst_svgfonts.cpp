@@ -12,7 +12,7 @@
 
 using namespace SvgTest;
 
-namespace {
+namespace svgfonts {
 
 // A glyph filling its em square: 1000 by 1000 units above the baseline.
 const char* const Square = "M0 0 H1000 V1000 H0 Z";
@@ -31,8 +31,6 @@ QByteArray textDoc(const QString& family, const QByteArray& text, const QByteArr
     return doc("<text x='10' y='50' font-family='" + family.toUtf8() + "' font-size='20' fill='red' " + extra
                + ">" + text + "</text>");
 }
-
-} // namespace
 
 class TestSvgFonts : public QObject {
     Q_OBJECT
@@ -228,4 +226,7 @@ private slots:
 };
 
 ZEL_TEST(TestSvgFonts);
+
+} // namespace svgfonts
+
 #include "tst_svgfonts.moc"

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+namespace svgnumbers {
 
 // The elements of a path as text, e.g. "M0,0 L10,0 C...", coordinates rounded
 // to 3 decimals, so that expectations read like path data.
@@ -41,8 +41,6 @@ QVector<qreal> numbers(const QString& text, QString* rest = nullptr)
         *rest = QString(cursor);
     return list;
 }
-
-} // namespace
 
 class TestSvgNumbers : public QObject {
     Q_OBJECT
@@ -234,4 +232,7 @@ private slots:
 };
 
 ZEL_TEST(TestSvgNumbers);
+
+} // namespace svgnumbers
+
 #include "tst_svgnumbers.moc"

@@ -10,7 +10,7 @@
 
 using namespace SvgTest;
 
-namespace {
+namespace svgrendering {
 
 // "x,y,colour" probes separated by ";".
 void checkProbes(const QImage& image, const QString& probes)
@@ -24,8 +24,6 @@ void checkProbes(const QImage& image, const QString& probes)
         VERIFY_PIXEL(image, x, y, expected);
     }
 }
-
-} // namespace
 
 class TestSvgRendering : public QObject {
     Q_OBJECT
@@ -413,4 +411,7 @@ private slots:
 };
 
 ZEL_TEST(TestSvgRendering);
+
+} // namespace svgrendering
+
 #include "tst_svgrendering.moc"

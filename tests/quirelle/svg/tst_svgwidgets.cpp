@@ -11,7 +11,7 @@
 
 using namespace SvgTest;
 
-namespace {
+namespace svgwidgets {
 
 // The item drawn by a painter under the given transform.
 QImage paintItem(QtGraphicsSvgItem* item, const QTransform& transform, const QSize& size)
@@ -24,8 +24,6 @@ QImage paintItem(QtGraphicsSvgItem* item, const QTransform& transform, const QSi
     p.end();
     return image;
 }
-
-} // namespace
 
 class TestSvgWidgets : public QObject {
     Q_OBJECT
@@ -99,4 +97,7 @@ private slots:
 };
 
 ZEL_TEST(TestSvgWidgets);
+
+} // namespace svgwidgets
+
 #include "tst_svgwidgets.moc"

@@ -10,7 +10,7 @@
 
 using namespace WidgetTest;
 
-namespace {
+namespace pageview {
 // Counts the queued calls (reloads) that reach a widget.
 class MetaCallCounter : public QObject {
 public:
@@ -22,7 +22,6 @@ public:
         return false;
     }
 };
-}
 
 class TestPageView : public QObject {
     Q_OBJECT
@@ -218,4 +217,7 @@ private slots:
 };
 
 ZEL_TEST(TestPageView);
+
+} // namespace pageview
+
 #include "tst_pageview.moc"

@@ -14,7 +14,7 @@
 
 using namespace WidgetTest;
 
-namespace {
+namespace plainreportsvgwidget {
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +35,6 @@ void sendWheel(QWidget* viewport, int delta, Qt::KeyboardModifiers modifiers)
     QWheelEvent event(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &event);
-}
 }
 
 class TestPlainReportSvgWidget : public QObject {
@@ -243,4 +242,7 @@ private slots:
 };
 
 ZEL_TEST(TestPlainReportSvgWidget);
+
+} // namespace plainreportsvgwidget
+
 #include "tst_plainreportsvgwidget.moc"

@@ -18,7 +18,7 @@
 
 using namespace WidgetTest;
 
-namespace {
+namespace reportprinter {
 // Print set-up whose printer writes a PDF file.
 class PdfReportPrinter : public RWReportPrinter {
 public:
@@ -64,7 +64,6 @@ QList<QImage> pdfPages(const QString& pdf, const QString& workDir)
         QFile::remove(QDir(workDir).filePath(f));
     }
     return pages;
-}
 }
 
 class TestReportPrinter : public QObject {
@@ -407,4 +406,7 @@ private slots:
 };
 
 ZEL_TEST(TestReportPrinter);
+
+} // namespace reportprinter
+
 #include "tst_reportprinter.moc"
