@@ -18,7 +18,14 @@
 
 using namespace WidgetTest;
 
-namespace {
+// Q_INIT_RESOURCE declares the resource's loader in the namespace it is used
+// in, and the loader is global.
+inline void initTessalyResources()
+{
+    Q_INIT_RESOURCE(tessaly);
+}
+
+namespace mainwindow {
 // The interpreter's channel in memory.
 class MemoryChannel : public RWCommandInterpreterIODevice {
 public:
@@ -45,7 +52,6 @@ QByteArray titled(const QByteArray& title, int pages, bool complete = true, cons
         bytes += Stream::page(i, halves("#ff0000", "#0000ff"));
     return complete ? bytes + Stream::tail() : bytes;
 }
-}
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -57,7 +63,7 @@ private:
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(tessaly);
+        initTessalyResources();
         qRegisterMetaType<RWReport*>();
     }
     void init() { QFile::remove(RWTessaly::stateFilePath()); }
@@ -287,4 +293,7 @@ private slots:
 };
 
 ZEL_TEST(TestMainWindow);
+
+} // namespace mainwindow
+
 #include "tst_mainwindow.moc"
