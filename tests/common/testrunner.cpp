@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace {
+namespace testrunner {
 struct Entry {
     const char* name;
     std::function<QObject*()> factory;
@@ -18,12 +18,12 @@ QVector<Entry>& registry()
     static QVector<Entry> entries;
     return entries;
 }
-}
+} // namespace testrunner
 
 int TestRunner::registerTest(const char* name, std::function<QObject*()> factory, bool child)
 {
-    registry().append({name, std::move(factory), child});
-    return registry().size();
+    testrunner::registry().append({name, std::move(factory), child});
+    return testrunner::registry().size();
 }
 
 int main(int argc, char** argv)
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     // CTest runs them: no class sees what another left behind.
     if (only.isEmpty()) {
         int failed = 0;
-        for (const Entry& e : registry()) {
+        for (const testrunner::Entry& e : testrunner::registry()) {
             if (e.child)
                 continue;
             QProcess child;
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         }
         return failed == 0 ? 0 : 1;
     }
-    for (const Entry& e : registry()) {
+    for (const testrunner::Entry& e : testrunner::registry()) {
         if (only == QLatin1String(e.name)) {
             QObject* test = e.factory();
             const int status = QTest::qExec(test, args);
