@@ -1,11 +1,12 @@
 #include "controller/session/view.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/treefixture.h"
+#include "tests/view/widget/fakebuttonhost.h"
 #include "view/widget/sizefixable.h"
+#include "view/widget/wpushbutton.h"
 #include "view/windows/showscheduler.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QTest>
 
 namespace sizefixable {
@@ -15,19 +16,6 @@ class Fixable : public Base, public SizeFixable {
 public:
     Fixable() : SizeFixable(this) {}
 };
-
-} // namespace sizefixable
-
-// SizeFixable knows push buttons by their class name, so the stand-in bears
-// the product's: outside the file's namespace, which would be part of that
-// name, and in an unnamed one, as it is not the product's class.
-namespace {
-class WPushButton : public sizefixable::Fixable<QPushButton> {
-    Q_OBJECT
-};
-} // namespace
-
-namespace sizefixable {
 
 class TestSizeFixable : public QObject {
     Q_OBJECT
@@ -47,7 +35,8 @@ private slots:
     // the widget exists, as it is unknown while its base is being built.
     void measuredByClass()
     {
-        WPushButton button;
+        ButtonNodeState state;
+        WPushButton button(nullptr, QString(), hostOf(state), false, Qt::AlignCenter);
         QVERIFY(button.isMeasuredSize());
         Fixable<QLabel> label;
         QVERIFY(!label.isMeasuredSize());
@@ -76,7 +65,8 @@ private slots:
         Session session;
         Fixable<QLabel> label;
         label.setText(QStringLiteral("Customer name"));
-        WPushButton button;
+        ButtonNodeState state;
+        WPushButton button(nullptr, QString(), hostOf(state), false, Qt::AlignCenter);
         button.setText(QStringLiteral("OK"));
         button.show();
         button.resize(200, 60);
