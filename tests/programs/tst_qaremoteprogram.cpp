@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-namespace {
+namespace qaremoteprogram {
 
 using EndToEnd::nextEvents;
 
@@ -64,8 +64,6 @@ QString integerAnswer(int value)
         .arg(value);
 }
 
-} // namespace
-
 class TestQARemoteProgram : public QObject {
     Q_OBJECT
 private slots:
@@ -110,4 +108,7 @@ private slots:
 };
 
 ZEL_TEST(TestQARemoteProgram);
+
+} // namespace qaremoteprogram
+
 #include "tst_qaremoteprogram.moc"

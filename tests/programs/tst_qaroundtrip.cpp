@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
+namespace qaroundtrip {
 
 // A form with two fields and a button; the focus starts in its field "a".
 QByteArray const FormOrder =
@@ -41,8 +41,6 @@ QStringList sentBatches(QString const& path)
     }
     return sent;
 }
-
-} // namespace
 
 class TestQARoundTrip : public QObject {
     Q_OBJECT
@@ -107,4 +105,7 @@ private slots:
 };
 
 ZEL_TEST(TestQARoundTrip);
+
+} // namespace qaroundtrip
+
 #include "tst_qaroundtrip.moc"

@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace {
+namespace reportroad {
 // Runs the undo when the test ends, passed or failed.
 struct Undo {
     std::function<void()> undo;
@@ -42,7 +42,6 @@ const QByteArray Report = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<pageSet><pages><g id=\"page0\"><rect x=\"0\" y=\"0\" width=\"200\" height=\"100\" "
                           "fill=\"#00ff00\"/></g></pages></pageSet>\n"
                           "</svg>\n";
-} // namespace
 
 // The whole road of a report: a runtime sends its stream to the monitor's
 // listening port, the report viewer manager starts the real viewer, which
@@ -111,4 +110,7 @@ private slots:
 };
 
 ZEL_TEST(TestReportRoad);
+
+} // namespace reportroad
+
 #include "tst_reportroad.moc"

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace sample {
 
 QImage picture(QString const& display, QString const& window)
 {
@@ -35,8 +35,6 @@ int colours(QImage const& image)
             seen.insert(image.pixel(x, y));
     return seen.size();
 }
-
-} // namespace
 
 class TestSample : public QObject {
     Q_OBJECT
@@ -95,4 +93,7 @@ private slots:
 };
 
 ZEL_TEST(TestSample);
+
+} // namespace sample
+
 #include "tst_sample.moc"

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace {
+namespace tableprogram {
 
 using EndToEnd::nextEvents;
 
@@ -94,8 +94,6 @@ private:
             runtime.send(order);
     }
 };
-
-} // namespace
 
 class TestTableProgram : public QObject {
     Q_OBJECT
@@ -185,4 +183,7 @@ private slots:
 };
 
 ZEL_TEST(TestTableProgram);
+
+} // namespace tableprogram
+
 #include "tst_tableprogram.moc"

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace tessalyprogram {
 QString fixture(const QString& name)
 {
     return TestUtil::fixture(QStringLiteral("tessaly/data/") + name);
@@ -67,7 +67,6 @@ void streamReport(QTcpSocket& socket, int port, const QByteArray& stream)
         socket.write(stream.mid(at, 97));
         socket.waitForBytesWritten(1000);
     }
-}
 }
 
 class TestTessalyProgram : public QObject {
@@ -524,4 +523,7 @@ private slots:
 };
 
 ZEL_TEST(TestTessalyProgram);
+
+} // namespace tessalyprogram
+
 #include "tst_tessalyprogram.moc"

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace zelprogram {
 
 // The address a socket listens on for that port, from the kernel's table:
 // "0100007F" (127.0.0.1), "00000000" (every address), empty when none.
@@ -38,8 +38,6 @@ QString listeningAddress(int port)
 bool isAnyAddress(const QString& hex)
 {
     return !hex.isEmpty() && hex.count(QLatin1Char('0')) == hex.size();
-}
-
 }
 
 class TestZelProgram : public QObject {
@@ -434,4 +432,7 @@ private slots:
 };
 
 ZEL_TEST(TestZelProgram);
+
+} // namespace zelprogram
+
 #include "tst_zelprogram.moc"

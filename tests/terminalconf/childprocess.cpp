@@ -4,16 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace childprocess {
 bool g_InChild = false;
-}
+} // namespace childprocess
 
 // LeakSanitizer's hook: a forked child ends through exit() while the
 // parent's threads were not copied, so its leak check would only report
 // what those threads held.
 extern "C" int __lsan_is_turned_off()
 {
-    return g_InChild ? 1 : 0;
+    return childprocess::g_InChild ? 1 : 0;
 }
 
 ChildEnd runInChild(const std::function<void()>& body)
@@ -24,7 +24,7 @@ ChildEnd runInChild(const std::function<void()>& body)
         return end;
     pid_t child = fork();
     if (child == 0) {
-        g_InChild = true;
+        childprocess::g_InChild = true;
         close(pipeEnds[0]);
         dup2(pipeEnds[1], STDERR_FILENO);
         body();

@@ -5,7 +5,7 @@
 
 QStringList recordedEvents;
 
-namespace {
+namespace configwidgetfixture {
 std::function<void(controlbox*)> pendingBuild;
 
 // The dialog's button set comes first in every box, as in the real one.
@@ -14,10 +14,10 @@ void buildPending(controlbox* box, int, int, int)
     ctrl_getset(box, "", "", nullptr);
     pendingBuild(box);
 }
-}
+} // namespace configwidgetfixture
 
 TestConfigWidget::TestConfigWidget(bool withButtons)
-    : ConfigWidget(withButtons, buildPending)
+    : ConfigWidget(withButtons, configwidgetfixture::buildPending)
 {
 }
 
@@ -26,7 +26,7 @@ TestConfigWidget* TestConfigWidget::make(Conf* conf, std::function<void(controlb
 {
     auto* widget = new TestConfigWidget(dialog != nullptr);
     widget->hidden() = hidden;
-    pendingBuild = std::move(build);
+    configwidgetfixture::pendingBuild = std::move(build);
     widget->fill(conf, dialog, 0, 0);
     return widget;
 }

@@ -23,7 +23,7 @@
 
 #include <memory>
 
-namespace {
+namespace configwidget {
 
 // Handlers in the manner of the settings panels: the context is a key.
 void checkHandler(union control* ctrl, void* dlg, void* data, int event)
@@ -103,8 +103,6 @@ QPoint cellOf(QGridLayout* grid, QLayoutItem* wanted)
         }
     }
     return QPoint(-1, -1);
-}
-
 }
 
 class TestConfigWidgetRendering : public QObject {
@@ -483,5 +481,7 @@ private slots:
 };
 
 ZEL_TEST(TestConfigWidgetRendering);
+
+} // namespace configwidget
 
 #include "tst_configwidget.moc"

@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-namespace {
+namespace controlboxtest {
 
 QStringList panelOrder(controlbox* box)
 {
@@ -20,8 +20,6 @@ void countingFree(void* area)
 {
     freedAreas++;
     ctrl_default_free(area);
-}
-
 }
 
 class TestControlBox : public QObject {
@@ -119,4 +117,7 @@ private slots:
 };
 
 ZEL_TEST(TestControlBox);
+
+} // namespace controlboxtest
+
 #include "tst_controlbox.moc"

@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace kvlttyconfig {
 
 const QString BASE = QStringLiteral(":kvltty/osx.conf");
 
@@ -32,8 +32,6 @@ KvlttyConfig loaded(const Pairs& pairs)
     KvlttyConfig config;
     config.load(BASE, pairs);
     return config;
-}
-
 }
 
 class TestKvlttyConfig : public QObject {
@@ -210,4 +208,7 @@ private slots:
 };
 
 ZEL_TEST(TestKvlttyConfig);
+
+} // namespace kvlttyconfig
+
 #include "tst_kvlttyconfig.moc"

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace {
+namespace kvlttyconfigwidget {
 
 QList<QObject*> descendants(QObject* root)
 {
@@ -45,8 +45,6 @@ QString valueOf(const KvlttyConfig::Differences& diff, const QString& key)
         if (pair.first == key)
             return pair.second;
     return QString();
-}
-
 }
 
 class TestKvlttyConfigWidget : public QObject {
@@ -154,4 +152,7 @@ private slots:
 };
 
 ZEL_TEST(TestKvlttyConfigWidget);
+
+} // namespace kvlttyconfigwidget
+
 #include "tst_kvlttyconfigwidget.moc"

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+namespace listeditors {
 
 struct Page {
     Conf* conf = SettingsText::load(QByteArray());
@@ -63,8 +63,6 @@ QString errorOf(std::function<void()> action)
     });
     action();
     return text;
-}
-
 }
 
 class TestListEditors : public QObject {
@@ -301,5 +299,7 @@ private slots:
 };
 
 ZEL_TEST(TestListEditors);
+
+} // namespace listeditors
 
 #include "tst_listeditors.moc"

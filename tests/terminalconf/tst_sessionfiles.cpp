@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-namespace {
+namespace sessionfiles {
 
 settings_r* readText(const QByteArray& text)
 {
@@ -41,8 +41,6 @@ public:
 private:
     QTemporaryDir m_Dir;
 };
-
-}
 
 class TestSessionFiles : public QObject {
     Q_OBJECT
@@ -301,4 +299,7 @@ private slots:
 };
 
 ZEL_TEST(TestSessionFiles);
+
+} // namespace sessionfiles
+
 #include "tst_sessionfiles.moc"

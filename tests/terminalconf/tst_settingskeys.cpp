@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace settingskeys {
 
 const char* const fileOrder =
     "Present HostName LogFileName LogType LogFileClash LogFlush SSHLogOmitPasswords SSHLogOmitData Protocol "
@@ -44,8 +44,6 @@ QByteArray allModes(const char* value, char separator)
     for (const QByteArray& name : names)
         items.append(name + '=' + value);
     return items.join(separator);
-}
-
 }
 
 class TestSettingsKeys : public QObject {
@@ -284,4 +282,7 @@ private slots:
 };
 
 ZEL_TEST(TestSettingsKeys);
+
+} // namespace settingskeys
+
 #include "tst_settingskeys.moc"

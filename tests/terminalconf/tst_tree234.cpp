@@ -9,7 +9,7 @@
 #include <random>
 #include <set>
 
-namespace {
+namespace tree234test {
 
 int intcmp(void* a, void* b)
 {
@@ -68,8 +68,6 @@ QString invariantError(tree234* t)
     if (t->root)
         checkNode(t->root, nullptr, 0, leafDepth, error);
     return error;
-}
-
 }
 
 class TestTree234 : public QObject {
@@ -211,4 +209,7 @@ private:
 };
 
 ZEL_TEST(TestTree234);
+
+} // namespace tree234test
+
 #include "tst_tree234.moc"

@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-namespace {
+namespace configtestenv {
 
 QTemporaryDir& folder()
 {
@@ -26,16 +26,17 @@ const bool s_Redirected = [] {
     return true;
 }();
 
-}
+} // namespace configtestenv
 
 QString ConfigTestEnv::settingsFolder()
 {
-    return folder().path();
+    return configtestenv::folder().path();
 }
 
 bool ConfigTestEnv::settingsAreRedirected()
 {
-    return s_Redirected && folder().isValid() &&
+    using configtestenv::folder;
+    return configtestenv::s_Redirected && folder().isValid() &&
            SettingsManager::getInstance()->fileName().startsWith(folder().path() + QLatin1Char('/'));
 }
 

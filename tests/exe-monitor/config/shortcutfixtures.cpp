@@ -1,6 +1,6 @@
 #include "tests/exe-monitor/config/shortcutfixtures.h"
 
-namespace {
+namespace shortcutfixtures {
 
 QStringList* s_Compared = nullptr;
 
@@ -28,13 +28,13 @@ void fillAuthentication(AuthenticatedShortcut* s)
     s->setCustomLoginFile(QStringLiteral("/forms/login.ui"));
 }
 
-}
+} // namespace shortcutfixtures
 
 DirectShortcut* ShortcutFixtures::filledDirect(const QString& name)
 {
     auto* s = new DirectShortcut;
     s->setName(name);
-    fillAuthentication(s);
+    shortcutfixtures::fillAuthentication(s);
     s->setKeyFile(QStringLiteral("/keys/id_rsa"));
     s->setProtocol(DirectShortcut::TELNET);
     s->setEmulationType(DirectShortcut::VT400);
@@ -74,7 +74,7 @@ HTTPShortcut* ShortcutFixtures::filledHTTP(const QString& name)
 {
     auto* s = new HTTPShortcut;
     s->setName(name);
-    fillAuthentication(s);
+    shortcutfixtures::fillAuthentication(s);
     s->setUrl(QUrl(QStringLiteral("https://apps.example:8443/ua/r/sales?x=1&y=2")));
     s->setProxyType(HTTPShortcut::ProxyURL);
     s->setProxyURL(QUrl(QStringLiteral("http://proxy.example:3128")));
@@ -98,6 +98,8 @@ LocalShortcut* ShortcutFixtures::filledLocal(const QString& name)
 
 QStringList ShortcutFixtures::differences(const Shortcut& a, const Shortcut& b, QStringList* compared)
 {
+    using shortcutfixtures::compare;
+    using shortcutfixtures::s_Compared;
     s_Compared = compared;
     QStringList out;
     compare(out, "type", a.getType(), b.getType());

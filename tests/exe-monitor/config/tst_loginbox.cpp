@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace loginbox {
 
 // A Designer form holding the named widgets, each as <class, name>.
 QByteArray uiForm(const QString& topClass, const QList<QPair<QString, QString>>& widgets)
@@ -30,8 +30,6 @@ const QList<QPair<QString, QString>> completeForm = {
     {"QLabel", "m_UserNameLabel"},      {"QLineEdit", "m_UserNameLineEdit"},
     {"QLabel", "m_PasswordLabel"},      {"QLineEdit", "m_PasswordLineEdit"},
     {"QCheckBox", "m_SaveCheckBox"},    {"QLabel", "customMarker"}};
-
-} // namespace
 
 class TestLoginBox : public QObject {
     Q_OBJECT
@@ -213,4 +211,7 @@ private slots:
 };
 
 ZEL_TEST(TestLoginBox);
+
+} // namespace loginbox
+
 #include "tst_loginbox.moc"

@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-namespace {
+namespace runtimestreamdecoder {
 
 enum Answer { None, Lines, Framed, Zlib, PassThrough };
 
@@ -73,8 +73,6 @@ struct Receiver {
     bool answered = false;
 };
 
-} // namespace
-
 class TestRuntimeStreamDecoder : public QObject {
     Q_OBJECT
 private slots:
@@ -135,4 +133,7 @@ private slots:
 };
 
 ZEL_TEST(TestRuntimeStreamDecoder);
+
+} // namespace runtimestreamdecoder
+
 #include "tst_runtimestreamdecoder.moc"

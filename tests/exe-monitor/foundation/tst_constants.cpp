@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-namespace {
+namespace constants {
 // The environment snapshot is taken at the first getEnv call, so the
 // variables must be in place before main runs.
 struct EnvironmentBeforeMain {
@@ -17,7 +17,6 @@ struct EnvironmentBeforeMain {
         qunsetenv("ZEL_TEST_UNSET_SWITCH");
     }
 } environmentBeforeMain;
-}
 
 class TestConstants : public QObject {
     Q_OBJECT
@@ -124,4 +123,7 @@ private slots:
 };
 
 ZEL_TEST(TestConstants);
+
+} // namespace constants
+
 #include "tst_constants.moc"

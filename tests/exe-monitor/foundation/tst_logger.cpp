@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace logger {
 
 QByteArray readAll(const QString& path)
 {
@@ -30,8 +30,6 @@ int intervalOf(const QByteArray& line)
 {
     return line.split(':').value(2).toInt();
 }
-
-} // namespace
 
 class TestLogger : public QObject {
     Q_OBJECT
@@ -161,4 +159,7 @@ private slots:
 };
 
 ZEL_TEST(TestLogger);
+
+} // namespace logger
+
 #include "tst_logger.moc"

@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <QTest>
 
-namespace {
+namespace printertext {
 
 // The settings part of the compact text; the name stays out because a
 // printer without a print system (PDF output) keeps no printer name.
@@ -27,8 +27,6 @@ void setKnownState(QPrinter& printer)
     printer.setColorMode(QPrinter::Color);
     printer.setPaperSource(QPrinter::Auto);
 }
-
-} // namespace
 
 class TestPrinterText : public QObject {
     Q_OBJECT
@@ -178,4 +176,7 @@ private slots:
 };
 
 ZEL_TEST(TestPrinterText);
+
+} // namespace printertext
+
 #include "tst_printertext.moc"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-namespace {
+namespace qmembuf {
 
 QMemBuf* bufferOf(const QList<QByteArray>& chunks)
 {
@@ -27,8 +27,6 @@ QByteArray runStep(QMemBuf& buffer, const QString& step)
         return QByteArrayLiteral("false");
     return step.startsWith(QLatin1Char('d')) ? QByteArrayLiteral("true") : out;
 }
-
-} // namespace
 
 class TestQMemBuf : public QObject {
     Q_OBJECT
@@ -153,4 +151,7 @@ private slots:
 };
 
 ZEL_TEST(TestQMemBuf);
+
+} // namespace qmembuf
+
 #include "tst_qmembuf.moc"

@@ -9,7 +9,7 @@
 #include <QThread>
 #include <QTimer>
 
-namespace {
+namespace questionbox {
 
 // Stands where the monitor's queue stands: keeps each question and answers
 // it from the GUI thread's event loop with a set button, honouring the
@@ -64,8 +64,6 @@ QMessageBox* openPlainBox()
             return box;
     }
     return nullptr;
-}
-
 }
 
 class TestQuestionBox : public QObject {
@@ -181,4 +179,7 @@ private slots:
 };
 
 ZEL_TEST(TestQuestionBox);
+
+} // namespace questionbox
+
 #include "tst_questionbox.moc"

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace systemtest {
 
 void touch(const QString& path)
 {
@@ -39,8 +39,6 @@ bool diesInChild(F f)
     waitpid(pid, &status, 0);
     return WIFSIGNALED(status);
 }
-
-} // namespace
 
 class TestSystem : public QObject {
     Q_OBJECT
@@ -213,4 +211,7 @@ private slots:
 };
 
 ZEL_TEST(TestSystem);
+
+} // namespace systemtest
+
 #include "tst_system.moc"

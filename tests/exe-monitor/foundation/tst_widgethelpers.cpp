@@ -23,7 +23,7 @@ class WTabWidget : public QTabWidget {
     Q_OBJECT
 };
 
-namespace {
+namespace widgethelpers {
 
 // Counts the resize events a widget receives.
 class ResizeCounter : public QWidget {
@@ -52,8 +52,6 @@ QRect paintedArea(const QPixmap& pixmap)
                 area |= QRect(x, y, 1, 1);
     return area;
 }
-
-} // namespace
 
 class TestWidgetHelpers : public QObject {
     Q_OBJECT
@@ -358,4 +356,7 @@ private slots:
 };
 
 ZEL_TEST(LineEditTemplateProbe);
+
+} // namespace widgethelpers
+
 #include "tst_widgethelpers.moc"

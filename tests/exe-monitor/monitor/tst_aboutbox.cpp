@@ -21,13 +21,11 @@
 #include <QTextBrowser>
 #include <QTimer>
 
-namespace {
+namespace aboutbox {
 
 QString browserText(QWidget* box, const char* name)
 {
     return box->findChild<QTextBrowser*>(QLatin1String(name))->toPlainText();
-}
-
 }
 
 class TestAboutBox : public QObject {
@@ -199,4 +197,7 @@ private slots:
 };
 
 ZEL_TEST(TestAboutBox);
+
+} // namespace aboutbox
+
 #include "tst_aboutbox.moc"

@@ -21,7 +21,7 @@
 
 #include <memory>
 
-namespace {
+namespace debugconsole {
 
 QTabWidget* tabs(DebugConsole* console)
 {
@@ -52,8 +52,6 @@ const QString Date = QStringLiteral("[A-Z][a-z]+ [A-Z][a-z]+ \\d{1,2} \\d\\d:\\d
 void click(DebugConsole* console, const char* name)
 {
     console->findChild<QPushButton*>(QLatin1String(name))->click();
-}
-
 }
 
 class TestDebugConsole : public QObject {
@@ -221,4 +219,7 @@ private slots:
 };
 
 ZEL_TEST(TestDebugConsole);
+
+} // namespace debugconsole
+
 #include "tst_debugconsole.moc"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace eventfilter {
 
 // Notes the events that reach it.
 class Recorder : public QObject {
@@ -20,8 +20,6 @@ public:
         return QObject::event(event);
     }
 };
-
-}
 
 class TestEventFilter : public QObject {
     Q_OBJECT
@@ -69,8 +67,9 @@ private slots:
             QCoreApplication::sendEvent(&target, event);
         QStringList expected;
         for (const QString& description : traced)
-            expected << QStringLiteral("target (Recorder:%1) received event %2")
-                            .arg(QString::asprintf("%p", static_cast<void*>(&target)), description);
+            expected << QStringLiteral("target (%1:%2) received event %3")
+                            .arg(QLatin1String(Recorder::staticMetaObject.className()),
+                                 QString::asprintf("%p", static_cast<void*>(&target)), description);
         QCOMPARE(debug.lines(), expected);
         QCOMPARE(target.received.size(), int(events.size()));
     }
@@ -112,4 +111,7 @@ private slots:
 };
 
 ZEL_TEST(TestEventFilter);
+
+} // namespace eventfilter
+
 #include "tst_eventfilter.moc"

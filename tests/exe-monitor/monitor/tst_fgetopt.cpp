@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-namespace {
+namespace fgetopt {
 
 // The values that the cases look at, parsed with the program's own table.
 struct Parsed {
@@ -36,8 +36,6 @@ Parsed parse(const QStringList& arguments)
     p.zelFile = v.zelFile;
     p.user = v.user;
     return p;
-}
-
 }
 
 class TestFGetOpt : public QObject {
@@ -128,4 +126,7 @@ private slots:
 };
 
 ZEL_TEST(TestFGetOpt);
+
+} // namespace fgetopt
+
 #include "tst_fgetopt.moc"

@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <csignal>
 
-namespace {
+namespace juvmanager {
 
 QString fakeViewerProgram()
 {
@@ -80,8 +80,6 @@ bool waitNotRunning(const JUVManager& manager, int timeout = 5000)
     while (manager.isJUVRunning() && clock.elapsed() < timeout)
         QTest::qWait(10);
     return !manager.isJUVRunning();
-}
-
 }
 
 class TestJUVManager : public QObject {
@@ -479,4 +477,7 @@ private slots:
 };
 
 ZEL_TEST(TestJUVManager);
+
+} // namespace juvmanager
+
 #include "tst_juvmanager.moc"

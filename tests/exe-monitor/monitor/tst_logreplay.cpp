@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace logreplay {
 
 // Texts of the runtime orders that reached sessions, with their time.
 struct OrderCapture {
@@ -37,8 +37,6 @@ struct OrderCapture {
 };
 
 const QByteArray Hello = "meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}}";
-
-}
 
 class TestLogReplay : public QObject {
     Q_OBJECT
@@ -310,4 +308,7 @@ private slots:
 };
 
 ZEL_TEST(TestLogReplay);
+
+} // namespace logreplay
+
 #include "tst_logreplay.moc"

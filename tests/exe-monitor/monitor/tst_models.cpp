@@ -25,7 +25,7 @@
 #include <csignal>
 #include <memory>
 
-namespace {
+namespace models {
 
 void writeFile(const QString& name, const QByteArray& bytes)
 {
@@ -76,8 +76,6 @@ void startKvltty(ZELTerminal* terminal)
 {
     terminal->findChild<QProcess*>(QStringLiteral("m_TerminalProcess"))
         ->start(fakeKvltty(), QStringList());
-}
-
 }
 
 // The shortcuts model over a configuration file and the user settings of
@@ -602,4 +600,7 @@ private slots:
 
 ZEL_TEST(TestShortcutsModel);
 ZEL_TEST(TestTerminalsModel);
+
+} // namespace models
+
 #include "tst_models.moc"

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace {
+namespace qahooks {
 
 // What the handler writes on the standard output for one debug line.
 QByteArray debugOutput(const QString& text)
@@ -52,8 +52,6 @@ void startQA()
 {
     CallingRuntime runtime;
     QCOMPARE(runtime.call("qa", "startQA"), CallingRuntime::status(0));
-}
-
 }
 
 class TestQAHooks : public QObject {
@@ -94,4 +92,7 @@ private slots:
 };
 
 ZEL_TEST(TestQAHooks);
+
+} // namespace qahooks
+
 #include "tst_qahooks.moc"

@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QTest>
 
-namespace {
+namespace terminalsessions {
 
 ZELTerminal* onlyTerminal()
 {
@@ -25,8 +25,6 @@ bool reachesTheMonitor(int port)
     TcpRuntime runtime;
     return runtime.connect(port) && runtime.handshake().startsWith("meta Client{");
 }
-
-} // namespace
 
 // Whole sessions from the shortcut's start to kvltty's end.
 class TestTerminalSessions : public QObject {
@@ -355,4 +353,7 @@ private slots:
 };
 
 ZEL_TEST(TestTerminalSessions);
+
+} // namespace terminalsessions
+
 #include "tst_terminalsessions.moc"

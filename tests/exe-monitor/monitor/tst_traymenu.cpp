@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace traymenu {
 
 QStringList entryTexts(const QMenu* menu)
 {
@@ -23,8 +23,6 @@ QStringList entryTexts(const QMenu* menu)
 QMenu* subMenu(const QMenu* menu, const char* objectName)
 {
     return menu->findChild<QMenu*>(QLatin1String(objectName), Qt::FindDirectChildrenOnly);
-}
-
 }
 
 // The tray menu as the monitor builds it from the shortcuts model and its
@@ -161,4 +159,7 @@ private slots:
 };
 
 ZEL_TEST(TestTrayMenu);
+
+} // namespace traymenu
+
 #include "tst_traymenu.moc"

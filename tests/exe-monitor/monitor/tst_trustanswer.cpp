@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace trustanswer {
 // Keeps the text format of every message box shown.
 class BoxFormats : public QObject {
 public:
@@ -26,7 +26,6 @@ public:
         return false;
     }
 };
-}
 
 class TestTrustAnswer : public QObject {
     Q_OBJECT
@@ -76,4 +75,7 @@ private slots:
 };
 
 ZEL_TEST(TestTrustAnswer);
+
+} // namespace trustanswer
+
 #include "tst_trustanswer.moc"

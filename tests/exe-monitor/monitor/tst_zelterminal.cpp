@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
-namespace {
+Q_DECLARE_METATYPE(TerminalString)
+
+namespace zelterminal {
 
 using Configure = std::function<void(DirectShortcut&)>;
 
@@ -43,10 +45,6 @@ TerminalString rule(const QString& expected, TerminalString::Action action, int 
     r.setStringToReturn(toReturn);
     return r;
 }
-
-} // namespace
-
-Q_DECLARE_METATYPE(TerminalString)
 
 // kvltty's command line, built from the shortcut and the session.
 class TestTerminalCommandLine : public QObject {
@@ -440,4 +438,7 @@ private slots:
 ZEL_TEST(TestTerminalCommandLine);
 ZEL_TEST(TestTerminalChannel);
 ZEL_TEST(TestTerminalRules);
+
+} // namespace zelterminal
+
 #include "tst_zelterminal.moc"

@@ -17,7 +17,7 @@
 
 using Model = ShortcutWizard::TerminalStringsModel;
 
-namespace {
+namespace terminalstrings {
 
 QList<TerminalString> named(const QStringList& names)
 {
@@ -33,8 +33,6 @@ QStringList names(const Model& model)
     for (const TerminalString& rule : model.terminalStrings())
         result << rule.getExpectedString();
     return result;
-}
-
 }
 
 // The rule model on its own: its refusals, moves and notifications.
@@ -322,4 +320,7 @@ private slots:
 
 ZEL_TEST(TestTerminalStringsModel);
 ZEL_TEST(TestTerminalStringsEditor);
+
+} // namespace terminalstrings
+
 #include "tst_terminalstrings.moc"

@@ -41,7 +41,7 @@ bool BoxRecorder::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-namespace {
+namespace wizardfixture {
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -50,10 +50,11 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-}
+} // namespace wizardfixture
 
 WizardEnvironment::WizardEnvironment(bool writableConfiguration)
 {
+    using wizardfixture::writeFile;
     // The redirected home, settings and automatic answers of the monitor's tests.
     QVERIFY(MonitorTestEnv::folder().size() > 0);
     qputenv("PUTTYDIR", path(QStringLiteral("putty")).toLocal8Bit());

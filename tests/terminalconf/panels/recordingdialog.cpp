@@ -6,33 +6,33 @@
 
 #include <QHash>
 
-namespace {
+namespace recordingdialog {
 QHash<union control*, FakeWidget> widgets;
 QList<union control*> refreshes;
 void* store = nullptr;
-}
+} // namespace recordingdialog
 
 namespace RecordingDialog {
 FakeWidget& widget(union control* ctrl)
 {
-    return widgets[ctrl];
+    return recordingdialog::widgets[ctrl];
 }
 
 void reset(void* conf)
 {
-    widgets.clear();
-    refreshes.clear();
-    store = conf;
+    recordingdialog::widgets.clear();
+    recordingdialog::refreshes.clear();
+    recordingdialog::store = conf;
 }
 
 QList<union control*> refreshed()
 {
-    return refreshes;
+    return recordingdialog::refreshes;
 }
 
 void send(union control* ctrl, int event)
 {
-    ctrl->generic.handler(ctrl, nullptr, store, event);
+    ctrl->generic.handler(ctrl, nullptr, recordingdialog::store, event);
 }
 }
 
@@ -118,9 +118,9 @@ void dlg_error_msg(void*, const char*) {}
 void dlg_end(void*, int) {}
 void dlg_refresh(union control* ctrl, void* dlg)
 {
-    refreshes.append(ctrl);
+    recordingdialog::refreshes.append(ctrl);
     if (ctrl && ctrl->generic.handler)
-        ctrl->generic.handler(ctrl, dlg, store, EVENT_REFRESH);
+        ctrl->generic.handler(ctrl, dlg, recordingdialog::store, EVENT_REFRESH);
 }
 union control* dlg_last_focused(union control*, void*)
 {

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace panels {
 
 struct Box {
     controlbox* box = ctrl_new_box();
@@ -204,8 +204,6 @@ QStringList fullTree()
 QStringList untilColours()
 {
     return fullTree().mid(0, fullTree().indexOf("Window/Colours") + 1);
-}
-
 }
 
 class TestPanels : public QObject {
@@ -703,4 +701,7 @@ private slots:
 };
 
 ZEL_TEST(TestPanels);
+
+} // namespace panels
+
 #include "tst_panels.moc"
