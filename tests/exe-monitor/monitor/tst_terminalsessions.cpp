@@ -428,10 +428,8 @@ private slots:
         s.setForwardingURL(url);
         s.setHostCommand(QStringLiteral("run @IP @PORT"));
         QVERIFY(s.run());
-        // The page's fetch and kvltty's start share a loaded machine with
-        // the whole suite: the session may take seconds to get this far.
         if (launched) {
-            QTRY_COMPARE_WITH_TIMEOUT(fixture.typed(), QStringLiteral("run localhost %1\n").arg(port).toUtf8(), 30000);
+            QTRY_COMPARE(fixture.typed(), QStringLiteral("run localhost %1\n").arg(port).toUtf8());
             const QStringList argv = fixture.argv();
             QVERIFY(argv.contains(QString::number(port)));
             // A host line of the answer names kvltty's host.
@@ -441,7 +439,7 @@ private slots:
             QVERIFY(reachesTheMonitor(port));
             delete onlyTerminal();
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.size(), 1, 30000);
+            QTRY_COMPARE(fixture.boxes.size(), 1);
             QVERIFY2(fixture.boxes.first().endsWith(
                          QStringLiteral("The forwarding port could not be read from %1.").arg(url.toString())),
                      qPrintable(fixture.boxes.first()));
