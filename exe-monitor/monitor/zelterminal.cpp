@@ -768,6 +768,11 @@ QString ZELTerminal::readAll()
 
 void ZELTerminal::on_m_TerminalProcess_readyReadStandardOutput()
 {
+    // Qt may hand over kvltty's first output before its started signal: the
+    // output stays in the process's buffer until the started handler has
+    // armed this run's rules and reads it.
+    if (m_TerminalProcess->state() == QProcess::Starting)
+        return;
     dropTrayMessage();
     if (m_State != PortFound && m_State != Destroying)
         m_State = OutputSeen;
@@ -841,6 +846,8 @@ void ZELTerminal::on_m_TerminalProcess_started()
         monitor->stopRelistenTimer();
         monitor->getTerminalsModel()->addTerminal(this);
     }
+    if (m_TerminalProcess->bytesAvailable() > 0)
+        on_m_TerminalProcess_readyReadStandardOutput();
 }
 
 void ZELTerminal::matchRules(const QString& text)

@@ -2,13 +2,16 @@
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
+#include "tests/common/testutil.h"
 #include "tests/support/terminalfixture.h"
 #include "tests/httpsupport/httpservers.h"
 #include "tests/support/runtimecodec.h"
 #include "tests/support/tcpruntime.h"
 
-#include <QPointer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProcess>
 #include <QTest>
 
 namespace terminalsessions {
@@ -25,6 +28,45 @@ bool reachesTheMonitor(int port)
     TcpRuntime runtime;
     return runtime.connect(port) && runtime.handshake().startsWith("meta Client{");
 }
+
+// Keeps the GUI thread busy, without processing events, from one launch of
+// the terminal's kvltty until that run has printed its first chunk (its
+// script reads the session right after it): the output and the start are
+// then pending together, and Qt hands them over in one pass in whatever
+// order it likes (Qt 5 the output first). The one allowed sleep: it blocks
+// the event loop on purpose, it waits for no event.
+class StalledLaunch : public QObject {
+public:
+    StalledLaunch(const TerminalFixture& fixture, ZELTerminal* terminal, int run)
+        : m_Printed(fixture.path(QStringLiteral("session.%1").arg(run)))
+    {
+        QProcess* kvltty = terminal->findChild<QProcess*>(QStringLiteral("m_TerminalProcess"));
+        connect(kvltty, &QProcess::stateChanged, this, [this, run](QProcess::ProcessState state) {
+            if (state != QProcess::Starting || m_Launches++ != run)
+                return;
+            // QProcess forks after it announced the state: the stall comes
+            // once the launch has returned to the event loop.
+            QMetaObject::invokeMethod(this, [this] { stall(); }, Qt::QueuedConnection);
+        });
+    }
+
+    bool over() const { return m_Over; }
+    bool printed() const { return QFile::exists(m_Printed); }
+
+private:
+    void stall()
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!printed() && elapsed.elapsed() < TestUtil::waitMs(10000))
+            QTest::qSleep(1);
+        m_Over = true;
+    }
+
+    QString m_Printed;
+    int m_Launches = 0;
+    bool m_Over = false;
+};
 
 // Whole sessions from the shortcut's start to kvltty's end.
 class TestTerminalSessions : public QObject {
@@ -49,6 +91,60 @@ private slots:
         const QString log = sink.texts().join(QLatin1Char('\n'));
         QVERIFY2(log.contains(QLatin1String("Launch terminal")), qPrintable(log));
         QVERIFY(!log.contains(QLatin1String("s3cret-pw")));
+    }
+
+    void outputBeforeTheStart_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("discovery"); // script of a port-discovery run; empty: none
+        QTest::addColumn<QByteArray>("script");    // of the session's run, which is stalled
+        QTest::addColumn<QByteArray>("typed");     // %port: the port the runtime is told
+        QTest::newRow("login prompt")
+            << int(DirectShortcut::ForwardingDisabled) << QByteArray()
+            << QByteArray("say login: \nsession\nexpect alice\nsay Password: \nexpect s3cret-pw\nsay Last login: today\n")
+            << QByteArray("alice\ns3cret-pw\nrun 127.0.0.1 %port\n");
+        QTest::newRow("forwarding-port announcement")
+            << int(DirectShortcut::ForwardingAutomatic) << QByteArray()
+            << QByteArray("session\nsay Last login: today\n") << QByteArray("run localhost %port\n");
+        QTest::newRow("relaunch after port discovery")
+            << int(DirectShortcut::ForwardingCommand) << QByteArray("say <KVLAUTOPORT>=%port\\n\nwait 100\nexit 0\n")
+            << QByteArray("say Password: \nsession\nexpect s3cret-pw\nsay Last login: today\n")
+            << QByteArray("s3cret-pw\nrun localhost %port\n");
+    }
+
+    // kvltty's first output may come before its start signal; it waits until
+    // the start has armed that run's rules (not the discovery run's), and the
+    // prompt or announcement is answered in order.
+    void outputBeforeTheStart()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, discovery);
+        QFETCH(QByteArray, script);
+        QFETCH(QByteArray, typed);
+        TerminalFixture fixture;
+        const QByteArray port = QByteArray::number(
+            mode == DirectShortcut::ForwardingDisabled ? Monitor::getInstance()->getPort() : MonitorTestEnv::freePort());
+        const int run = discovery.isEmpty() ? 0 : 1;
+        if (run == 1)
+            fixture.script(discovery.replace("%port", port), 0);
+        fixture.script(script, run);
+        DirectShortcut s = fixture.shortcut();
+        QList<TerminalString> rules = s.getTerminalStrings();
+        rules << TerminalString(QStringLiteral("login:"), TerminalString::SendUserName,
+                                TerminalString::DoItOnce | TerminalString::UseMessage);
+        s.setTerminalStrings(rules);
+        s.setForwardingMode(DirectShortcut::ForwardingMode(mode));
+        s.setForwardingAutoMinPort(port.toInt());
+        s.setForwardingAutoMaxPort(port.toInt());
+        s.setForwardingCommand(QStringLiteral("find port"));
+        s.setHostCommand(QStringLiteral("run @IP @PORT"));
+        QPointer<ZELTerminal> terminal = new ZELTerminal(s, Monitor::getInstance());
+        StalledLaunch stalled(fixture, terminal, run);
+        QVERIFY(terminal->run());
+        QTRY_VERIFY(stalled.over());
+        QVERIFY2(stalled.printed(), "kvltty printed nothing within 10 s of its launch");
+        QTRY_COMPARE(fixture.typed(run), typed.replace("%port", port));
+        delete terminal;
     }
 
     void refusedStarts_data()
@@ -332,10 +428,8 @@ private slots:
         s.setForwardingURL(url);
         s.setHostCommand(QStringLiteral("run @IP @PORT"));
         QVERIFY(s.run());
-        // The page's fetch and kvltty's start share a loaded machine with
-        // the whole suite: the session may take seconds to get this far.
         if (launched) {
-            QTRY_COMPARE_WITH_TIMEOUT(fixture.typed(), QStringLiteral("run localhost %1\n").arg(port).toUtf8(), 30000);
+            QTRY_COMPARE(fixture.typed(), QStringLiteral("run localhost %1\n").arg(port).toUtf8());
             const QStringList argv = fixture.argv();
             QVERIFY(argv.contains(QString::number(port)));
             // A host line of the answer names kvltty's host.
@@ -345,7 +439,7 @@ private slots:
             QVERIFY(reachesTheMonitor(port));
             delete onlyTerminal();
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes.size(), 1, 30000);
+            QTRY_COMPARE(fixture.boxes.size(), 1);
             QVERIFY2(fixture.boxes.first().endsWith(
                          QStringLiteral("The forwarding port could not be read from %1.").arg(url.toString())),
                      qPrintable(fixture.boxes.first()));
