@@ -35,6 +35,9 @@ public:
     // cache of its own, which lives as long as the object.
     static FHttp* createStandalone();
 
+    // The shortcut its requests go with, the caller's to adapt before it
+    // sends.
+    HTTPShortcut& shortcut() { return m_HttpShortcut; }
     void request(const FHttpRequestHeader& header, const QByteArray& body, bool retry, bool silent);
     QByteArray readAll();
     // Set by request, cleared when the answer arrives.

@@ -21,6 +21,19 @@ bool ownStackInUse()
     return own;
 }
 
+// A page's requests go on the connection's shortcut with the page's
+// address, and keep no login: a page's login box offers no saving, nothing
+// a page was given is stored, and a password stored for the host serves a
+// page only once it was asked in this run.
+void adaptToPage(HTTPShortcut& shortcut, QUrl const& url)
+{
+    shortcut.setUrl(url);
+    shortcut.setOption(AuthenticatedShortcut::KeepPassword, false);
+    shortcut.setOption(AuthenticatedShortcut::AskPasswordAgain, false);
+    shortcut.setOption(AuthenticatedShortcut::AllowPersistentSave, false);
+    shortcut.setOption(AuthenticatedShortcut::AskPasswordAfterRestart, true);
+}
+
 } // namespace
 
 // ---- FNetworkAccessManager ------------------------------------------------------------
@@ -139,6 +152,7 @@ void FNetworkReply::setRequest(QNetworkAccessManager::Operation operation, QNetw
         m_http = connection->createHttp();
     if (!m_http)
         m_http = FHttp::createStandalone();
+    adaptToPage(m_http->shortcut(), request.url());
     connect(m_http, &FHttp::done, this, &FNetworkReply::on_m_Http_finished);
     if (connection) {
         connect(m_http, &AbstractNetworker::writeLog, connection,

@@ -479,6 +479,8 @@ private:
     int m_TerminalProtocol = -1;
     QString m_Host, m_User, m_Password, m_KeyFile, m_Command;
     int m_TerminalPolicy = -1, m_PasswordPolicy = -1, m_PersistencePolicy = -1, m_LoginBoxPolicy = -1;
+    // The fields of the latest message of a later start, for the shortcut
+    // file it may still be downloading.
     QStringList m_LastInstanceMessage;
 
     // Options.

@@ -224,6 +224,9 @@ Shortcut* Monitor::findStoredShortcut(const QString& name)
     return stored ? stored->clone() : nullptr;
 }
 
+// The options of a later start belong to what that start asked for: a
+// shortcut started afterwards, from the window or the qa module, takes only
+// the monitor's own.
 bool Monitor::startShortcut(const QString& name, bool silent)
 {
     Shortcut* shortcut = findStoredShortcut(name);
@@ -233,13 +236,13 @@ bool Monitor::startShortcut(const QString& name, bool silent)
                                                                   tr("The shortcut '%1' cannot be found.").arg(name));
         return false;
     }
-    return runCopy(shortcut, m_LastInstanceMessage);
+    return runCopy(shortcut, QStringList());
 }
 
 bool Monitor::startShortcut(int row)
 {
     Shortcut* stored = getShortcutsModel()->shortcutAt(row);
-    return stored && runCopy(stored->clone(), m_LastInstanceMessage);
+    return stored && runCopy(stored->clone(), QStringList());
 }
 
 // Runs a shortcut (owned) with the monitor's overrides and, when given, those

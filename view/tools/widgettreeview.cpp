@@ -170,6 +170,12 @@ QObject* WidgetTreeView::objectOf(QModelIndex const& index) const
 
 void WidgetTreeView::updateTree(QWidget* widget)
 {
+    // A refresh of the object shown while it is still the current item
+    // leaves the rows as the user opened and closed them. The reset
+    // forgets both the current item and the open rows: they are read first.
+    bool const unchanged = m_Current && (!widget || widget == m_Current)
+                           && objectOf(m_ObjectTree->currentIndex()) == m_Current;
+    QSet<QObject*> const expanded = unchanged ? expandedObjects(QModelIndex()) : QSet<QObject*>();
     m_ObjectModel->reset();
     m_ContextIndex = QModelIndex();
     QObject* target = widget;
@@ -183,8 +189,11 @@ void WidgetTreeView::updateTree(QWidget* widget)
     for (QObject* o = target; o && o != main; o = o->parent())
         path.prepend(o);
 
+    if (unchanged)
+        expandObjects(QModelIndex(), expanded);
     QModelIndex current = m_ObjectModel->index(0, 0);
-    m_ObjectTree->expand(current);
+    if (!unchanged)
+        m_ObjectTree->expand(current);
     for (QObject* object : qAsConst(path)) {
         if (!current.isValid())
             break;
@@ -202,14 +211,44 @@ void WidgetTreeView::updateTree(QWidget* widget)
             }
         }
         current = row == -1 ? QModelIndex() : m_ObjectModel->index(row, 0, current);
-        m_ObjectTree->expand(current);
+        if (!unchanged)
+            m_ObjectTree->expand(current);
     }
     if (!current.isValid())
         return;
+    // The view scrolls to a new current item, opening the rows above it.
+    bool const autoScroll = m_ObjectTree->hasAutoScroll();
+    m_ObjectTree->setAutoScroll(autoScroll && !unchanged);
     m_ObjectTree->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect
                                                                  | QItemSelectionModel::Rows);
+    m_ObjectTree->setAutoScroll(autoScroll);
     m_ObjectTree->resizeColumnToContents(0);
     m_ObjectTree->resizeColumnToContents(1);
+}
+
+QSet<QObject*> WidgetTreeView::expandedObjects(QModelIndex const& parent) const
+{
+    QSet<QObject*> objects;
+    for (int row = 0; row < m_ObjectModel->rowCount(parent); ++row) {
+        QModelIndex const index = m_ObjectModel->index(row, 0, parent);
+        QObject* const object = objectOf(index);
+        if (object && m_ObjectTree->isExpanded(index)) {
+            objects.insert(object);
+            objects.unite(expandedObjects(index));
+        }
+    }
+    return objects;
+}
+
+void WidgetTreeView::expandObjects(QModelIndex const& parent, QSet<QObject*> const& objects)
+{
+    for (int row = 0; row < m_ObjectModel->rowCount(parent); ++row) {
+        QModelIndex const index = m_ObjectModel->index(row, 0, parent);
+        if (objects.contains(objectOf(index))) {
+            m_ObjectTree->expand(index);
+            expandObjects(index, objects);
+        }
+    }
 }
 
 void WidgetTreeView::currentNodeChanged(QModelIndex const& current, QModelIndex const&)

@@ -37,7 +37,9 @@ public:
     ~WidgetTreeView() override;
 
     // Rebuilds the tree and makes the widget's item current; with null the
-    // object shown last, else the application's main widget.
+    // object shown last, else the application's main widget. The path to a
+    // newly chosen object opens; a refresh of the object still shown keeps
+    // the rows the user opened and closed.
     void updateTree(QWidget* widget);
     void addObject(QObject* object);
     // Ends the blinking or the debug lines of the object chosen last.
@@ -77,6 +79,10 @@ private:
     QString currentObjectName() const;
     // Columns 0 and 1 of the table's current row, as shown.
     QString currentPropertyText(int column) const;
+    // The objects of the open rows under the parent, and the opening of the
+    // rows of those objects again after a reset.
+    QSet<QObject*> expandedObjects(QModelIndex const& parent) const;
+    void expandObjects(QModelIndex const& parent, QSet<QObject*> const& objects);
     void startBlinkTimer();
     void killBlinkTimer();
 

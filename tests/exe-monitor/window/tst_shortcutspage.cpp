@@ -1,4 +1,5 @@
 #include "exe-monitor/config/configurationmanager.h"
+#include "exe-monitor/config/directshortcut.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/config/shortcut.h"
 #include "exe-monitor/foundation/programstarter.h"
@@ -162,6 +163,49 @@ private slots:
         window.m_ShortcutsTableView->sortByColumn(0, Qt::DescendingOrder);
         emit window.m_ShortcutsTableView->activated(window.m_ShortcutsTableView->model()->index(0, 0));
         QCOMPARE(started(), QStringList{"c"});
+    }
+
+    // A later start's options (-S T -U bob -C leak) go with the start they
+    // name only: shortcuts started afterwards, from the window's table and
+    // by name as the qa module does, run as stored.
+    void laterStartOptionsStayWithTheirStart()
+    {
+        WindowEnvironment environment;
+        QStringList terminals; // user and command of each direct start
+        struct Restore {
+            ~Restore()
+            {
+                DirectShortcut::setLauncher(nullptr);
+                SettingsManager::getInstance()->remove(QStringLiteral("Shortcuts"));
+            }
+        } restore;
+        std::unique_ptr<Shortcut> terminal(Shortcut::create(Shortcut::Direct, QStringLiteral("T"), true, QString()));
+        static_cast<DirectShortcut*>(terminal.get())->setUserName(QStringLiteral("kept"));
+        QVERIFY(terminal->serialize());
+        storeShortcuts(environment, {{"A", "a"}, {"B", "b"}});
+        DirectShortcut::setLauncher([&terminals](const DirectShortcut& direct) {
+            terminals << direct.getUserName() + QLatin1Char('|') + direct.getHostCommand();
+            return true;
+        });
+        ZEL window;
+        sortByName(window);
+        QCOMPARE(shownName(window, 2), QStringLiteral("T"));
+        Monitor* monitor = Monitor::getInstance();
+
+        Monitor::StartOptions options;
+        options.shortcutName = QStringLiteral("T");
+        options.user = QStringLiteral("bob");
+        options.command = QStringLiteral("leak");
+        monitor->processInstanceMessage(Monitor::buildInstanceMessage(options));
+        QCOMPARE(terminals, QStringList{"bob|leak"});
+
+        QAbstractItemModel* table = window.m_ShortcutsTableView->model();
+        emit window.m_ShortcutsTableView->activated(table->index(1, 0));
+        emit window.m_ShortcutsTableView->activated(table->index(2, 0));
+        QVERIFY(monitor->startShortcut(QStringLiteral("B"), true));
+        QVERIFY(monitor->startShortcut(QStringLiteral("T"), true));
+        QCOMPARE(started(), (QStringList{"b", "b"}));
+        QCOMPARE(terminals, (QStringList{"bob|leak", "kept|", "kept|"}));
     }
 
     void contextMenu_data()

@@ -1,5 +1,6 @@
-// The form on the window: names, kinds, texts, placements, icons and focus
-// chain of the frame and the shortcuts, connections and terminals pages.
+// The form on the window: names, kinds, texts, placements and icons of the
+// frame and the shortcuts, connections and terminals pages, and the focus
+// chain of the whole form.
 #include "exe-monitor/window/zel.h"
 #include "tests/common/testrunner.h"
 #include "tests/exe-monitor/window/windowfixture.h"
@@ -37,12 +38,27 @@ class TestZELForm : public QObject {
         return {nullptr, -1};
     }
 
-    // The next widget of the focus chain that takes the focus by Tab.
+    // Whether the widget is a part that Qt made for a widget of the form to
+    // take the focus in its place (a tab widget's tab bar, a spin box's line
+    // edit) or inside such a part (the tab bar's scroll buttons). Qt names
+    // its parts "qt_..."; the tab widget's page stack is one too, but takes
+    // no focus.
+    static bool isPartOfAnother(QWidget* widget)
+    {
+        for (QWidget* w = widget; w; w = w->parentWidget()) {
+            if (w->objectName().startsWith(QLatin1String("qt_")) && (w->focusPolicy() & Qt::TabFocus))
+                return true;
+        }
+        return false;
+    }
+
+    // The next widget of the form in the focus chain that takes the focus
+    // by Tab.
     static QWidget* nextFocusable(QWidget* widget)
     {
         do
             widget = widget->nextInFocusChain();
-        while (!(widget->focusPolicy() & Qt::TabFocus));
+        while (!(widget->focusPolicy() & Qt::TabFocus) || isPartOfAnother(widget));
         return widget;
     }
 
@@ -211,9 +227,10 @@ private slots:
         }
     }
 
-    // The focus chain of the frame and pages 0 to 2 follows the order of
-    // creation; the options and debug pages come between the terminals
-    // page and the bottom row.
+    // Tab goes through every widget that takes the focus, in the order of
+    // creation: the page buttons, pages 0 to 4 (the options tabs, then
+    // Apply and Restore, then the debug page), the bottom row last, and
+    // from there back to the first page button.
     void focusChainFollowsCreation()
     {
         const QStringList expected = {
@@ -222,21 +239,34 @@ private slots:
             "m_ShortcutsEditPushButton", "m_ShortcutsDuplicatePushButton", "m_AdminStartPushButton",
             "m_ConnectionsTableView", "m_ConnectionsSwitchPushButton", "m_ConnectionsClosePushButton",
             "m_ConnectionsCloseAllPushButton", "m_TerminalsTableView", "m_TerminalsHidePushButton",
-            "m_TerminalsClosePushButton", "m_TerminalsCloseAllPushButton"};
+            "m_TerminalsClosePushButton", "m_TerminalsCloseAllPushButton", "m_OptionsTabWidget", "m_ImagesLineEdit",
+            "m_ImagesBrowsePushButton", "m_IconLineEdit", "m_IconBrowsePushButton", "m_DefaultFontCheckBox",
+            "m_DefaultFontLineEdit", "m_DefaultFontChoosePushButton", "m_DefaultFontRestorePushButton",
+            "m_MonospaceFontCheckBox", "m_MonospaceFontLineEdit", "m_MonospaceFontChoosePushButton",
+            "m_MonospaceFontRestorePushButton", "m_CacheClearPushButton", "m_CacheUseCheckBox", "m_CacheLimitSpinBox",
+            "m_WebComponentCacheClearPushButton", "m_SettingsClearPushButton", "m_SettingsDisableCheckBox",
+            "m_SettingsReadOnlyCheckBox", "m_DialogsButtonsComboBox", "m_MonitorButtonsComboBox",
+            "m_ProxyDirectRadioButton", "m_ProxySystemRadioButton", "m_ProxyURLRadioButton", "m_ProxyURLLineEdit",
+            "m_ProxyBypassCheckBox", "m_HTTPRetriesCheckBox", "m_HTTPRetriesLineEdit", "m_PingCheckBox",
+            "m_PingSpinBox", "m_DisplayTrayNotificationsCheckBox", "m_SecuritySlider", "m_PasswordsClearPushButton",
+            "m_ReportPrinterAlwaysRadioButton", "m_ReportPrinterUseRadioButton", "m_ReportPrinterUseLineEdit",
+            "m_ReportPrinterChoosePushButton", "m_ReportPrinterOnceRadioButton", "m_ReportPrinterDefaultRadioButton",
+            "m_ReportFontAlwaysRadioButton", "m_ReportFontUseRadioButton", "m_ReportFontUseLineEdit",
+            "m_ReportFontChoosePushButton", "m_ReportFontDefaultRadioButton", "m_ReportFontOnceRadioButton",
+            "m_OptionsApplyPushButton", "m_OptionsRestorePushButton", "m_LoggingLineEdit", "m_LoggingNewPushButton",
+            "m_LoggingOpenPushButton", "m_LoggingPlayPushButton", "m_LoggingPausePushButton",
+            "m_LoggingRecordPushButton", "m_LoggingStopPushButton", "m_ConsoleShowPushButton",
+            "m_ConsoleErrorsCheckBox", "m_ConsoleNetworkThreadsCheckBox", "m_ConsoleJUVCheckBox",
+            "m_ConsoleHTTPCheckBox", "m_ConsoleShortcutsCheckBox", "m_ConsoleWebContainerCheckBox",
+            "m_ConsoleFileTransferCheckBox", "m_ConsoleLevelSlider", "m_WebComponentDebuggerCheckBox",
+            "m_StartPushButton", "m_AboutPushButton", "m_QuitPushButton"};
         QStringList chain;
         QWidget* widget = m_Window->m_ShortcutsPushButton;
-        for (int i = 0; i < expected.size(); ++i) {
+        do {
             chain.append(widget->objectName());
             widget = nextFocusable(widget);
-        }
+        } while (widget != m_Window->m_ShortcutsPushButton && chain.size() <= expected.size());
         QCOMPARE(chain, expected);
-        QStringList tail;
-        widget = m_Window->m_StartPushButton;
-        for (int i = 0; i < 3; ++i) {
-            tail.append(widget->objectName());
-            widget = nextFocusable(widget);
-        }
-        QCOMPARE(tail, QStringList({"m_StartPushButton", "m_AboutPushButton", "m_QuitPushButton"}));
     }
 };
 

@@ -1,13 +1,20 @@
+#include "controller/http/urlkeys.h"
 #include "controller/session/cfeaui.h"
+#include "exe-monitor/config/httpshortcut.h"
+#include "exe-monitor/config/loginbox.h"
+#include "exe-monitor/config/passwordsmanager.h"
+#include "exe-monitor/connection/cbehttp.h"
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpservers.h"
+#include "tests/httpsupport/loginboxscript.h"
 #include "tests/support/modalanswer.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
 #include "view/widget/wwebcontainer.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +32,7 @@
 #include <QWebView>
 
 #include <functional>
+#include <memory>
 
 namespace webcomponentendtoend {
 
@@ -443,8 +451,112 @@ private slots:
     }
 };
 
+// A page that asks for a login, from a real apache (Basic under /basic),
+// on a connection whose shortcut keeps and saves passwords.
+class TestWebPageLogins : public QObject {
+    Q_OBJECT
+    HttpServers m_Servers;
+    int m_AppServerPort = 0;
+
+    QUrl page() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/basic/a.txt").arg(m_Servers.apachePort())); }
+
+    // A session through the scripted application server, its program the
+    // browser window; null when it did not start.
+    CFEAui* startThroughApplicationServer()
+    {
+        HTTPShortcut shortcut;
+        shortcut.setUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/app?hold=1").arg(m_AppServerPort)));
+        shortcut.setProxyType(HTTPShortcut::ProxyNone);
+        shortcut.setOption(AuthenticatedShortcut::KeepPassword, true);
+        shortcut.setOption(AuthenticatedShortcut::AllowPersistentSave, true);
+        shortcut.setOption(AuthenticatedShortcut::AskPasswordAfterRestart, false);
+        if (!shortcut.run() || !QTest::qWaitFor([] { return !CFEAui::getSessions().isEmpty(); }, 20000))
+            return nullptr;
+        CFEAui* session = CFEAui::getSessions().first();
+        if (!QTest::qWaitFor([session] { return session->getView(); }, 20000))
+            return nullptr;
+        session->newOrder(QString::fromUtf8(BrowserProgram));
+        return EndToEnd::activeWindow(QStringLiteral("Browser window")) ? session : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        REQUIRE_SERVER(m_Servers, m_Servers.startApache()
+                                      && m_Servers.startPythonPeer(
+                                          TestUtil::fixture(QStringLiteral("exe-monitor/connection/appserver.py")), {},
+                                          &m_AppServerPort));
+        HTTPShortcut::setLauncher(&CBEHttp::run);
+        EndToEnd::listenForTrustedRuntime();
+    }
+    void cleanupTestCase() { HTTPShortcut::setLauncher(nullptr); }
+    // The application server's sessions end here; a runtime's with its
+    // fixture.
+    void cleanup()
+    {
+        for (CFEAui* session : CFEAui::getSessions()) {
+            QPointer<CFEAui> const guard(session);
+            session->endConnection();
+            QTRY_VERIFY_WITH_TIMEOUT(!guard, 30000);
+        }
+    }
+
+    // The box offers no saving, and nothing the user typed is stored, for
+    // the moment or for later runs.
+    void pageLoginIsNeverKept_data()
+    {
+        QTest::addColumn<bool>("applicationServer");
+        QTest::newRow("runtime on a socket") << false;
+        QTest::newRow("application server") << true;
+    }
+    void pageLoginIsNeverKept()
+    {
+        QFETCH(bool, applicationServer);
+        PasswordsManager* passwords = PasswordsManager::getInstance();
+        passwords->removeAllPasswordsAndUsers();
+        bool offered = true;
+        LoginBoxScript::Answer answer =
+            LoginBoxScript::type(QStringLiteral("alice"), QStringLiteral("wonder land"), true);
+        answer.before = [&offered] {
+            auto* box = qobject_cast<LoginBox*>(QApplication::activeModalWidget());
+            offered = !box || (box->m_SaveCheckBox && box->m_SaveCheckBox->isVisible());
+        };
+        UserAnswers asUser;
+        LoginBoxScript boxes({answer});
+
+        std::unique_ptr<EndToEnd::RuntimeSession> runtime;
+        CFEAui* session = nullptr;
+        if (applicationServer) {
+            session = startThroughApplicationServer();
+            QVERIFY(session);
+        } else {
+            runtime.reset(new EndToEnd::RuntimeSession);
+            QVERIFY(runtime->start(BrowserProgram, QStringLiteral("Browser window")));
+        }
+        QCOMPARE(CFEAui::getSessions().first()->getType(), applicationServer ? 1 : 2);
+        auto* one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
+        QVERIFY(one);
+        QByteArray const order = "om 2{{un 24{{value \"" + page().toString().toUtf8() + "\"}}}}\n";
+        if (session)
+            session->newOrder(QString::fromUtf8(order));
+        else
+            runtime->answer(order);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            one->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("page basic/a.txt")), PageTimeout);
+
+        QCOMPARE(boxes.titles.size(), 1);
+        QVERIFY(!offered);
+        QString const hostKey = UrlKeys::urlToHostKey(page());
+        for (bool persistent : {false, true}) {
+            QVERIFY(passwords->getPassword(QStringLiteral("alice") + hostKey, persistent).isNull());
+            QVERIFY(passwords->getLastUserNameFromHost(hostKey, persistent).isEmpty());
+        }
+    }
+};
+
 ZEL_TEST(TestWebComponentEndToEnd);
 ZEL_TEST(TestWebPagesFromServer);
+ZEL_TEST(TestWebPageLogins);
 
 } // namespace webcomponentendtoend
 

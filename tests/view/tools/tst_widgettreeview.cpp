@@ -370,6 +370,43 @@ private slots:
         QVERIFY2(siblings.contains("w_FormField_c"), qPrintable(siblings.join(',')));
     }
 
+    // A refresh leaves the rows as the user left them: a row closed on the
+    // way to the object shown stays closed, the rows above it stay open. An
+    // object asked for anew opens its way again.
+    void refreshKeepsTheRowsTheUserClosed()
+    {
+        Session s;
+        WidgetTreeView* inspector = s.inspect(s.edit("w_FormField_a"));
+        QTreeView* const tree = inspector->objectTree();
+        QAbstractItemModel* const model = tree->model();
+        QModelIndex const closed = tree->currentIndex().parent();
+        QString const closedObject = model->index(closed.row(), 2, closed.parent()).data().toString();
+        QVERIFY(tree->isExpanded(closed));
+        tree->collapse(closed);
+
+        s.runtime.order("{an 12 FormField 24{{name \"c.c\"}{colName \"c\"}{value \"gamma\"}{tabIndex \"3\"}{active \"1\"}}"
+                        "{{Edit 25{{width \"8\"}{posY \"2\"}}{}}}}");
+        // The refresh lists the new field beside the one shown.
+        QTRY_VERIFY(s.edit("w_FormField_c"));
+        QTRY_VERIFY([&] {
+            QModelIndex const parent = tree->currentIndex().parent();
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                if (model->index(row, 1, parent).data().toString() == QLatin1String("w_FormField_c"))
+                    return true;
+            }
+            return false;
+        }());
+        QCOMPARE(currentItem(inspector).value(1), QStringLiteral("w_FormField_a"));
+        QModelIndex const again = tree->currentIndex().parent();
+        QCOMPARE(model->index(again.row(), 2, again.parent()).data().toString(), closedObject);
+        QVERIFY(!tree->isExpanded(again));
+        QVERIFY(tree->isExpanded(again.parent()));
+
+        s.inspect(s.edit("w_FormField_b"));
+        QCOMPARE(currentItem(inspector).value(1), QStringLiteral("w_FormField_b"));
+        QVERIFY(tree->isExpanded(tree->currentIndex().parent()));
+    }
+
     // The program ends under the open inspector: its tree empties, and the
     // inspector goes with the View, leaving no widget red.
     void programEndsUnderIt()
