@@ -144,6 +144,9 @@ private slots:
         QVERIFY(s.start());
         QCOMPARE(s.state(2, column), int(Qt::Unchecked));
         s.ask(2, column, CheckSession::Gesture(gesture));
+        // Nobody clicked a dragged-over cell.
+        if (gesture == CheckSession::DragOver)
+            QVERIFY(!s.session()->getClickedField());
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
         s.answer(asked);
@@ -230,6 +233,8 @@ private slots:
         CheckSession s(options);
         QVERIFY(s.start());
         s.ask(2, Check, CheckSession::Gesture(gesture));
+        if (gesture == CheckSession::DragOver)
+            QVERIFY(!s.session()->getClickedField());
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
         s.answer(asked);
