@@ -1,6 +1,7 @@
 #ifndef ZEL_TABLEPRIVATE_H
 #define ZEL_TABLEPRIVATE_H
 
+#include "view/fields/keptclick.h"
 #include "view/tables/wheaderview.h"
 #include "view/tree/shared.h"
 #include "view/widget/wscrollbar.h"
@@ -179,11 +180,10 @@ public:
     void createMousePressEvent(QMouseEvent const* event);
     void destroyMousePressEvent();
     QMouseEvent const* getMousePressEvent() const override { return m_mousePress.get(); }
-    // Where (global) the press was that asked the runtime for a cell: the
-    // button the cell opens when it comes current takes the click only when
-    // it lies under that point, as it would have taken the press itself.
-    void setCellClickPoint(QPoint const& global) { m_cellClickPoint = global; }
-    QPoint getCellClickPoint() const { return m_cellClickPoint; }
+    // The press that asked the runtime for a cell: the box or button the
+    // cell opens when it comes current takes it as a click only when it was
+    // pressed and released there, as it would have taken the press itself.
+    KeptClick& getCellClick() { return m_cellClick; }
 
     // ---- Mouse tracking and drags from the table -----------------------------------
     // Set while a drag that started on the table is asked for or runs.
@@ -268,7 +268,7 @@ private:
     QPointer<WScrollBar> m_scrollBar;
     QPointer<WHeaderView> m_header;
     std::unique_ptr<QMouseEvent> m_mousePress;
-    QPoint m_cellClickPoint;
+    KeptClick m_cellClick;
     bool m_dragActive = false;
     QPersistentModelIndex m_mouseMoveDragIndex;
     QPoint m_mousePosition;
