@@ -83,6 +83,8 @@ public:
     virtual bool isColumnHidden(int column) const = 0;
     virtual int getExtraWidth() const { return 0; }
     virtual int getExtraHeight() const { return 0; }
+    // The height of the horizontal scroll bar while it shows; 0 otherwise.
+    virtual int horizontalScrollBarHeight() const { return 0; }
     // The table's preferred size in pixels, cached until invalidated (-1).
     int getCachedPixelWidth();
     int getCachedPixelHeight();
@@ -254,7 +256,6 @@ public:
     void copyRow(int row) const;
     void copyTable() const;
     virtual int getFrameWidth() const = 0;
-    virtual int horizontalScrollBarHeight() const = 0;
 
 protected:
     explicit TablePrivateItemView(Shared<Node> const& owner);
