@@ -14,6 +14,12 @@ struct ButtonHit : QAbstractButton {
     }
 };
 
+// Whether the point (global) lies where the button takes a press.
+bool hits(QAbstractButton const* button, QPoint const& global)
+{
+    return button && ButtonHit::at(button, button->mapFromGlobal(global));
+}
+
 } // namespace
 
 void KeptClick::press(QPoint const& global)
@@ -49,11 +55,6 @@ void KeptClick::clear()
     m_pressed = false;
     m_released = false;
     m_waiting = nullptr;
-}
-
-bool KeptClick::hits(QAbstractButton const* button, QPoint const& global)
-{
-    return button && ButtonHit::at(button, button->mapFromGlobal(global));
 }
 
 void KeptClick::clickIfHit(QAbstractButton* button)

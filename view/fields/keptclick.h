@@ -26,9 +26,6 @@ public:
     void replay(QAbstractButton* button);
     void clear();
 
-    // Whether the point (global) lies where the button takes a press.
-    static bool hits(QAbstractButton const* button, QPoint const& global);
-
 private:
     void clickIfHit(QAbstractButton* button);
 
