@@ -162,8 +162,10 @@ bool FCheckBox::eventFilter(QObject* watched, QEvent* event)
             return true;
         if (!isCurrentField()) {
             if (holder) {
-                if (mouse->button() == Qt::LeftButton && !isReadOnly() && getView())
+                if (mouse->button() == Qt::LeftButton && !isReadOnly() && getView()) {
                     getView()->setClickedField(Shared<Node>(holder.node()), 1);
+                    m_keptClick.press(mouse->globalPos());
+                }
                 holder->sendFocusRequest(-1);
             }
             return true;
@@ -171,6 +173,7 @@ bool FCheckBox::eventFilter(QObject* watched, QEvent* event)
         return isReadOnly();
     }
     case QEvent::MouseButtonRelease:
+        m_keptClick.release(static_cast<QMouseEvent*>(event)->globalPos());
         return !holder || !isCurrentField() || isReadOnly();
     case QEvent::KeyPress: {
         auto* const key = static_cast<QKeyEvent*>(event);
@@ -200,7 +203,7 @@ void FCheckBox::setFocus()
     View* const view = getView();
     if (box && view && getFormElement() && view->getClickedField().node() == getFormElement().node()
         && view->getClickKind() == 1)
-        box->animateClick(0);
+        m_keptClick.replay(box);
     if (isValidationPending())
         doOnChange();
 }

@@ -2,6 +2,7 @@
 #define ZEL_FCHECKBOX_H
 
 #include "view/fields/fwidget.h"
+#include "view/fields/keptclick.h"
 
 class QCheckBox;
 class WCheckBox;
@@ -10,7 +11,7 @@ class WCheckBox;
 // (the third state for a value that is neither of the two), sends the
 // value of the state the user picks, and turns a click on a field that is
 // not current into a focus request, replayed once the runtime gave the
-// focus.
+// focus when the press and its release lay on the box.
 class FCheckBox : public FWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,8 @@ private:
     // The decoration's parent: the form field.
     bool parentNotNull() const;
     bool parentIsConstruct() const;
+
+    KeptClick m_keptClick;
 };
 
 #endif

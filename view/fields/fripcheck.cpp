@@ -91,9 +91,10 @@ bool FRipCHECK::mousePress(WCheckBox* box, QMouseEvent* event)
     if (isCurrentField())
         return isReadOnly();
     // The box toggles once the runtime made the field current (setFocus).
-    if (event->button() == Qt::LeftButton && !isReadOnly())
+    if (event->button() == Qt::LeftButton && !isReadOnly()) {
         RipConfig::requestFocus(*this);
-    else
+        m_keptClick.press(event->globalPos());
+    } else
         holder->sendFocusRequest(-1);
     return true;
 }
@@ -104,8 +105,12 @@ bool FRipCHECK::mouseRelease(WCheckBox* box, QMouseEvent* event)
     View* const view = getView();
     bool const asked = view && getFormElement() && view->getFocusNode().node() == getFormElement().node();
     if (!(event->modifiers() & Qt::ControlModifier) && !isCurrentField() && getActiveState() == Active
-        && box->isEnabled() && !asked)
+        && box->isEnabled() && !asked) {
         RipConfig::requestFocus(*this);
+        // The release alone is the click to replay.
+        m_keptClick.press(event->globalPos());
+    }
+    m_keptClick.release(event->globalPos());
     return isReadOnly();
 }
 
@@ -133,7 +138,7 @@ void FRipCHECK::setFocus()
     WCheckBox* const box = checkBox();
     View* const view = getView();
     if (box && view && getFormElement() && view->getClickedField().node() == getFormElement().node())
-        box->animateClick(0);
+        m_keptClick.replay(box);
 }
 
 void FRipCHECK::doApplyColor(WColor const& fg, WColor const& bg) const

@@ -2,6 +2,7 @@
 #define ZEL_FRIPCHECK_H
 
 #include "view/fields/fwidget.h"
+#include "view/fields/keptclick.h"
 
 class WCheckBox;
 
@@ -32,6 +33,9 @@ private:
     WCheckBox* checkBox() const;
     bool mousePress(WCheckBox* box, QMouseEvent* event);
     bool mouseRelease(WCheckBox* box, QMouseEvent* event);
+
+    // The press that asked for the focus, replayed when it comes.
+    KeptClick m_keptClick;
 };
 
 #endif

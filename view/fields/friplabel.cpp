@@ -10,8 +10,6 @@ FRipLABEL::FRipLABEL(View* view, Shared<FormElement> const& holder, Shared<Decor
     auto* const widget = new WLabel(parent, holder ? holder->getExplicitName() : QString(), this);
     widget->setTextFormat(Qt::PlainText);
     setWidget(widget);
-    // The base filter: a row of a screen array asks for its row.
-    widget->installEventFilter(this);
 }
 
 WLabel* FRipLABEL::label() const

@@ -41,6 +41,11 @@ FTableEdit::~FTableEdit()
         value->forgetFWidget(this);
 }
 
+bool FTableEdit::isBitmapButton() const
+{
+    return getDecoration() && getDecoration()->getTag() == NName::NodeRipBMP;
+}
+
 WTableItem* FTableEdit::cellItem() const
 {
     return getWTableItemFromWTable(getTablePrivate(), m_column, false);
@@ -59,6 +64,10 @@ void FTableEdit::updateAttribute(char const* name, QString const& value)
             setWTableItemValue(item, value);
     } else if (name == NAttr::Justify || name == NAttr::NumAlign) {
         setAlignmentPending();
+    } else if (name == NAttr::Config && isBitmapButton()) {
+        // A cell with a value shows the value's picture.
+        if (cellItem() && getFormElement() && getFormElement()->getAUIValue().isEmpty())
+            setWTableItemImage(RipConfig::word(value, 1));
     } else if (name == NAttr::Image
                && !(getDecoration() && getDecoration()->getTag() == NName::NodeButtonEdit)) {
         // A button edit's "image" is its button's icon, not the cell's.
@@ -80,9 +89,10 @@ void FTableEdit::setWTableItemValue(WTableItem* item, QString const& value) cons
         QString const on = RipConfig::checkWords(decoration->getAttribute(NAttr::Config)).checked;
         item->setCheckState(value == on ? Qt::Checked : Qt::Unchecked);
     }
-    // A bitmap button's cell shows the picture its value names.
-    if (decoration && decoration->getTag() == NName::NodeRipBMP)
-        setWTableItemImage(value);
+    // A bitmap button's cell shows the picture its value names, an empty
+    // one the column's own.
+    if (isBitmapButton())
+        setWTableItemImage(value.isEmpty() ? RipConfig::word(decoration->getAttribute(NAttr::Config), 1) : value);
     if (decoration && decoration->getAUIIsPassword()) {
         QWidget const* const widget = getTablePrivate() ? getTablePrivate()->getWidget() : nullptr;
         QStyle const* const style = widget ? widget->style() : nullptr;
@@ -115,10 +125,10 @@ void FTableEdit::setWTableItemImageInt(QString const& name)
     }
     m_requestedName = name;
     // A bitmap button's pictures are cached only when its style says so.
-    bool const bitmap = getDecoration() && getDecoration()->getTag() == NName::NodeRipBMP;
     if (view && value)
         view->getPixmap(Shared<Node>(value), name,
-                        bitmap ? cacheImageIfStyle(Shared<Node>(value)) : value->usesImageCache(), false, false);
+                        isBitmapButton() ? cacheImageIfStyle(Shared<Node>(value)) : value->usesImageCache(), false,
+                        false);
 }
 
 void FTableEdit::setPixmap(QPixmap const& pixmap, QString const& name, bool, Node::pixmapType)

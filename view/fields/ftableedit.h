@@ -105,6 +105,9 @@ public:
 private:
     // The cell's item; null while its row is outside the buffered window.
     WTableItem* cellItem() const;
+    // A RipBMP cell: its picture is named by its value, or by word 1 of the
+    // column's "config" while the value is empty.
+    bool isBitmapButton() const;
     // A side of the last painted rectangle; -1 without item or paint.
     int lastPainted(int (QRect::*side)() const) const;
     void applyCellFont(WTableItem* item) const;

@@ -66,7 +66,14 @@ void NTable::updateStyle(int* state)
 void NTable::applyColorWithState(WColor const& text, WColor const& background, int* state)
 {
     if (auto* const flow = dynamic_cast<TablePrivatePictureFlow*>(m_private.get())) {
-        flow->setTableColors(text, background);
+        WColor content(getStyleProperty(SA_contentBackgroundColor, state));
+        if (!content.isValid())
+            content = background;
+        flow->setTableColors(text, content);
+        // Without a colour of its own the flow takes the window's base, not
+        // the cover flow's black.
+        if (!content.isValid())
+            flow->setTableBackground(QApplication::palette().color(QPalette::Active, QPalette::Base));
         return;
     }
     auto* const items = dynamic_cast<TablePrivateItemView*>(m_private.get());

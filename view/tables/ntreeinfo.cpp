@@ -12,7 +12,7 @@
 
 namespace {
 
-Shared<NTable> tableOf(Shared<Node> const& parent)
+Shared<NTable> parentTable(Shared<Node> const& parent)
 {
     if (!parent || parent->getTag() != NName::NodeTable)
         return Shared<NTable>();
@@ -32,7 +32,7 @@ NTreeInfo::NTreeInfo(View* view, Shared<Node> const& parent, int id)
 {
     if (g_TreeDebug)
         qCDebug(lcView, "NTreeInfo::NTreeInfo id:%d,pid:%d", id, parent ? parent->getId() : -1);
-    Shared<NTable> const table = tableOf(parent);
+    Shared<NTable> const table = parentTable(parent);
     if (!table) {
         logError(QStringLiteral("TreeInfo %1 is not the child of a Table; its items are not shown")
                      .arg(id));

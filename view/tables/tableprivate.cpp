@@ -118,8 +118,9 @@ int TablePrivate::getCachedPixelHeight()
     if (m_cachedPixelHeight != -1)
         return m_cachedPixelHeight;
     int height = getOwnerPixelHeight();
+    // A screen array takes less of a folder page's margin than a table.
     if (Utilities::isWidgetInFolder(getWidget()))
-        height += 4;
+        height += isMatrix() ? 2 : 4;
     m_cachedPixelHeight = height;
     return height;
 }
@@ -152,7 +153,7 @@ QSize TablePrivate::minimumSizeHint()
         return QSize(10, getCachedPixelHeight());
     }
     int const minimumRow = m_table ? m_table->getMinimumRowHeight() : 7;
-    return QSize(10, getExtraHeight() + minimumRow);
+    return QSize(10, getExtraHeight() + minimumRow + horizontalScrollBarHeight());
 }
 
 bool TablePrivate::isMultiRowSelection() const

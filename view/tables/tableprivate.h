@@ -1,6 +1,7 @@
 #ifndef ZEL_TABLEPRIVATE_H
 #define ZEL_TABLEPRIVATE_H
 
+#include "view/fields/keptclick.h"
 #include "view/tables/wheaderview.h"
 #include "view/tree/shared.h"
 #include "view/widget/wscrollbar.h"
@@ -82,6 +83,8 @@ public:
     virtual bool isColumnHidden(int column) const = 0;
     virtual int getExtraWidth() const { return 0; }
     virtual int getExtraHeight() const { return 0; }
+    // The height of the horizontal scroll bar while it shows; 0 otherwise.
+    virtual int horizontalScrollBarHeight() const { return 0; }
     // The table's preferred size in pixels, cached until invalidated (-1).
     int getCachedPixelWidth();
     int getCachedPixelHeight();
@@ -179,11 +182,10 @@ public:
     void createMousePressEvent(QMouseEvent const* event);
     void destroyMousePressEvent();
     QMouseEvent const* getMousePressEvent() const override { return m_mousePress.get(); }
-    // Where (global) the press was that asked the runtime for a cell: the
-    // button the cell opens when it comes current takes the click only when
-    // it lies under that point, as it would have taken the press itself.
-    void setCellClickPoint(QPoint const& global) { m_cellClickPoint = global; }
-    QPoint getCellClickPoint() const { return m_cellClickPoint; }
+    // The press that asked the runtime for a cell: the box or button the
+    // cell opens when it comes current takes it as a click only when it was
+    // pressed and released there, as it would have taken the press itself.
+    KeptClick& getCellClick() { return m_cellClick; }
 
     // ---- Mouse tracking and drags from the table -----------------------------------
     // Set while a drag that started on the table is asked for or runs.
@@ -254,7 +256,6 @@ public:
     void copyRow(int row) const;
     void copyTable() const;
     virtual int getFrameWidth() const = 0;
-    virtual int horizontalScrollBarHeight() const = 0;
 
 protected:
     explicit TablePrivateItemView(Shared<Node> const& owner);
@@ -268,7 +269,7 @@ private:
     QPointer<WScrollBar> m_scrollBar;
     QPointer<WHeaderView> m_header;
     std::unique_ptr<QMouseEvent> m_mousePress;
-    QPoint m_cellClickPoint;
+    KeptClick m_cellClick;
     bool m_dragActive = false;
     QPersistentModelIndex m_mouseMoveDragIndex;
     QPoint m_mousePosition;

@@ -5,7 +5,6 @@
 
 #include <QModelIndex>
 #include <QPointer>
-#include <QRect>
 
 class WPictureFlow;
 
@@ -56,7 +55,6 @@ public:
     // The flow's colours; its background is also the slides'.
     void setTableColors(QColor const& foreground, QColor const& background);
     void setTableBackground(QColor const& color);
-    QRect getVisualRect(QModelIndex const&) const { return QRect(); }
 
 protected:
     QWidget* deepCreateWidget(QWidget* parent) override;

@@ -1,5 +1,6 @@
 #include "view/tables/valuecontainernode.h"
 
+#include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "view/fields/decoration.h"
 #include "view/fields/fwidget.h"

@@ -135,6 +135,13 @@ void WItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
     notePaint(item, o, index, item->getText());
     if (item->isDecorationPixmap() && !item->getPixmap().isNull())
         paintCellPixmap(painter, o, item->getPixmap());
+    if (m_strategy && m_strategy->isMatrix()) {
+        // A screen array's cell shows its value whole, as the array's field
+        // does, into the cell's margins.
+        o.textElideMode = Qt::ElideNone;
+        o.features &= ~QStyleOptionViewItem::WrapText;
+        o.rect.adjust(-2, 0, 2, 0);
+    }
     drawDisplay(painter, o, o.rect, item->getText());
     painter->restore();
 }

@@ -368,19 +368,6 @@ bool WPaintedItemDelegate::styleHighlightsCurrentCell() const
     return !Utilities::isSANoLike(value);
 }
 
-namespace {
-
-// QAbstractButton::hitButton, which a live button asks of a press: a check
-// box takes only its box and its label, a push button its whole face.
-struct ButtonHit : QAbstractButton {
-    static bool at(QAbstractButton const* button, QPoint const& local)
-    {
-        return (button->*(&ButtonHit::hitButton))(local);
-    }
-};
-
-} // namespace
-
 void WPaintedItemDelegate::replayClick(QAbstractButton* button, QModelIndex const& index) const
 {
     Shared<NValue> const value = getValueNode(index);
@@ -388,9 +375,9 @@ void WPaintedItemDelegate::replayClick(QAbstractButton* button, QModelIndex cons
     TablePrivateItemView* const strategy = getStrategy();
     if (button && view && strategy && view->getClickedField().node() == value.node() && view->getClickKind() == 1) {
         view->setClickedField(Shared<Node>(), 0);
-        // A click beside the box only picked the row.
-        if (ButtonHit::at(button, button->mapFromGlobal(strategy->getCellClickPoint())))
-            button->animateClick(0);
+        // A click beside the box only picked the row; a press dragged off
+        // it is no click.
+        strategy->getCellClick().replay(button);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "view/fields/decoration.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/abstractitemview.h"
+#include "view/tables/nmatrix.h"
 #include "view/tables/ntable.h"
 #include "view/tables/ntablecolumn.h"
 #include "view/tables/tableprivate.h"
@@ -160,6 +161,12 @@ bool WTableItem::emitDataChanged()
 
 bool WTableItem::isRowActive() const
 {
+    // A screen array shown as a table: every column of its current row.
+    if (auto* const matrix = m_strategy ? dynamic_cast<NMatrix*>(m_strategy->getOwner().node()) : nullptr) {
+        QString const type = matrix->getDialogType();
+        return !matrix->getAUIActive() || (type != NEnum::Input && type != NEnum::Construct)
+            || matrix->getAUICurrentRow() == m_row;
+    }
     NTable* const table = m_strategy ? m_strategy->getTable().data() : nullptr;
     if (!table || !table->getAUIActive())
         return true;

@@ -485,6 +485,7 @@ void WTableView::mousePressEvent(QMouseEvent* event)
         return;
     setDragEnabled(true);
     setState(NoState);
+    m_strategy->getCellClick().clear();
     mousePressEvent_generic(this, event);
     // The node's debugging gesture took the press.
     if (!m_strategy->getMousePressEvent())
@@ -540,7 +541,7 @@ void WTableView::mousePressEvent(QMouseEvent* event)
         if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
             view->setFocusNode(Shared<Node>(value));
             view->setClickedField(Shared<Node>(value), 1);
-            m_strategy->setCellClickPoint(event->globalPos());
+            m_strategy->getCellClick().press(event->globalPos());
         }
     }
     if (m_strategy->isMultiRowSelection() && selectionModel() && selectionModel()->selectedRows().size() > 1)
@@ -560,6 +561,8 @@ void WTableView::mouseReleaseEvent(QMouseEvent* event)
     if (!t || !m_strategy || m_destroyed)
         return;
     QModelIndex const index = cellAt(event->pos());
+    // The cell a press asked for may wait for this release to take its click.
+    m_strategy->getCellClick().release(event->globalPos());
     // A drag asked for and not answered yet ends with the button.
     checkDragEnd(Qt::IgnoreAction);
     if (m_ignoreNextRelease) {

@@ -105,6 +105,47 @@ private slots:
         QCOMPARE(form.sent(), QStringList{valueEvent(QStringLiteral("1"))});
     }
 
+    // The press on a field that is not current is a click only when the
+    // mouse button comes up on the box too: dragged off, the focus comes
+    // and the box stays. A press still down when the focus comes waits for
+    // its release.
+    void pressDraggedOffIsNoClick_data()
+    {
+        QTest::addColumn<bool>("heldUntilFocus");
+        QTest::addColumn<bool>("releasedOnTheBox");
+        QTest::newRow("released off, then the focus") << false << false;
+        QTest::newRow("the focus, then released on the box") << true << true;
+        QTest::newRow("the focus, then released off") << true << false;
+    }
+    void pressDraggedOffIsNoClick()
+    {
+        QFETCH(bool, heldUntilFocus);
+        QFETCH(bool, releasedOnTheBox);
+        ChoiceForm form(checkBox(), QStringLiteral("{value \"0\"}{notNull \"1\"}"), true, 6);
+        WCheckBox* const b = box(form);
+        QPoint const on = b->rect().center();
+        QPoint const off(b->width() + 30, b->height() / 2);
+        QPoint const release = releasedOnTheBox ? on : off;
+        QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, on);
+        if (!heldUntilFocus)
+            QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, release);
+        QCOMPARE(form.sent().size(), 1);
+        QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        if (heldUntilFocus) {
+            // Time for a click that must wait for the release.
+            QTest::qWait(100);
+            QCOMPARE(b->checkState(), Qt::Unchecked);
+            QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, release);
+        }
+        if (releasedOnTheBox) {
+            QTRY_COMPARE(b->checkState(), Qt::Checked);
+        } else {
+            // Time for a late click.
+            QTest::qWait(200);
+            QCOMPARE(b->checkState(), Qt::Unchecked);
+        }
+    }
+
     // Arrows are no way through a check box; Space toggles it unless the
     // field is read-only (a required field: no third state).
     void keys_data()

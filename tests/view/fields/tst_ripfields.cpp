@@ -360,6 +360,24 @@ private slots:
         QCOMPARE(askedValue(form), QStringLiteral("Y"));
     }
 
+    // A press dragged off a box that is not current is no click: the focus
+    // comes and the box stays.
+    void checkPressDraggedOff()
+    {
+        ChoiceForm form(QStringLiteral("{RipCHECK 5 {{config \"Y N Paid\"}} {}}"), QStringLiteral("{value \"N\"}"),
+                        true, 6);
+        auto* const box = qobject_cast<WCheckBox*>(form.widget());
+        makeWindowCurrent(form);
+        QPoint const on(6, box->height() / 2);
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, on);
+        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() + 30, on.y()));
+        QCOMPARE(form.sent().size(), 1);
+        QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        // Time for a late click.
+        QTest::qWait(200);
+        QVERIFY(!box->isChecked());
+    }
+
     // Control held, a release asks for nothing.
     void checkControlRelease()
     {

@@ -378,6 +378,8 @@ private slots:
         QCOMPARE(s.events(500), QString());
         s.session()->setDragNode(Shared<Node>());
         QVERIFY(enter());
+        // Asked for, not clicked: the cell's field takes no click once current.
+        QVERIFY(!s.session()->getClickedField());
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
     }

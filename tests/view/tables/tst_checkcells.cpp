@@ -144,6 +144,9 @@ private slots:
         QVERIFY(s.start());
         QCOMPARE(s.state(2, column), int(Qt::Unchecked));
         s.ask(2, column, CheckSession::Gesture(gesture));
+        // Nobody clicked a dragged-over cell.
+        if (gesture == CheckSession::DragOver)
+            QVERIFY(!s.session()->getClickedField());
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
         s.answer(asked);
@@ -230,11 +233,83 @@ private slots:
         CheckSession s(options);
         QVERIFY(s.start());
         s.ask(2, Check, CheckSession::Gesture(gesture));
+        if (gesture == CheckSession::DragOver)
+            QVERIFY(!s.session()->getClickedField());
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
         s.answer(asked);
         QString const performed = s.events(performs ? 5000 : 800);
         QCOMPARE(performed.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), performs);
+    }
+
+    // A press on the box or button of a cell that is not current clicks
+    // it, once the runtime made the cell current, only when the mouse
+    // button came up on it too: released on another cell, the click is
+    // cancelled. A press still down when the cell comes current waits for
+    // its release.
+    void pressDraggedOffIsNoClick_data()
+    {
+        QTest::addColumn<QByteArray>("decoration"); // the CheckBox column's when empty
+        QTest::addColumn<bool>("heldUntilCurrent");
+        QTest::addColumn<bool>("releasedOnIt");
+        QByteArray const button = "{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}";
+        for (QByteArray const& decoration : {QByteArray(), button}) {
+            QByteArray const kind = decoration.isEmpty() ? "CheckBox" : "RipBUTTON";
+            for (bool const held : {false, true}) {
+                for (bool const on : {true, false}) {
+                    QByteArray const name = kind + (held ? ", held until current" : ", released at once")
+                        + (on ? ", on it" : ", on another cell");
+                    QTest::newRow(name.constData()) << decoration << held << on;
+                }
+            }
+        }
+    }
+    void pressDraggedOffIsNoClick()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, heldUntilCurrent);
+        QFETCH(bool, releasedOnIt);
+        TableRuntime::Options options = checkTable("InputArray", 50);
+        if (!decoration.isEmpty()) {
+            options.decorations[Check] = decoration;
+            options.columnValues[Check] = QStringLiteral("Send");
+            options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+        }
+        CheckSession s(options);
+        QVERIFY(s.start());
+        QPoint const on = s.view->visualRect(s.cell(2, Check)).center();
+        QPoint const off = s.view->visualRect(s.cell(3, Text)).center();
+        QWidget* const viewport = s.view->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, on);
+        if (!heldUntilCurrent)
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, releasedOnIt ? on : off);
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+        s.answer(asked);
+        QWidget* editor = nullptr;
+        QVERIFY(QTest::qWaitFor([&]() { return (editor = s.view->indexWidget(s.cell(2, Check))) != nullptr; },
+                                3000));
+        auto* const box = qobject_cast<QCheckBox*>(editor);
+        QVERIFY(decoration.isEmpty() == (box != nullptr));
+        if (heldUntilCurrent) {
+            // The press is no click while the button is down.
+            QVERIFY(!s.events(300).contains(QLatin1String("ActionEvent")));
+            if (box)
+                QCOMPARE(int(box->checkState()), int(Qt::Unchecked));
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, releasedOnIt ? on : off);
+        }
+        if (box) {
+            if (releasedOnIt) {
+                QTRY_COMPARE(int(box->checkState()), int(Qt::PartiallyChecked));
+            } else {
+                // Time for a late click.
+                QTest::qWait(300);
+                QCOMPARE(int(box->checkState()), int(Qt::Unchecked));
+            }
+        } else {
+            QString const batch = s.events(releasedOnIt ? 5000 : 800);
+            QCOMPARE(batch.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), releasedOnIt);
+        }
     }
 };
 

@@ -378,7 +378,6 @@ private slots:
         QTest::newRow("progress bar") << QByteArray("{ProgressBar 101{{width \"8\"}{valueMax \"10\"}}{}}");
         QTest::newRow("image") << QByteArray("{Image 101{{width \"8\"}{height \"1\"}}{}}");
         QTest::newRow("label") << QByteArray("{Label 101{{width \"8\"}}{}}");
-        QTest::newRow("RipLABEL") << QByteArray("{RipLABEL 101{{width \"8\"}}{}}");
         QTest::newRow("web component")
             << QByteArray("{WebComponent 101{{width \"8\"}{height \"1\"}{componentType \"none\"}}{}}");
     }
@@ -411,6 +410,22 @@ private slots:
         QVERIFY(pressRow(2));
         QString const again = s.events(800);
         QVERIFY2(!again.contains(QLatin1String("currentRow")), qPrintable(again));
+    }
+
+    // A character-mode label filters nothing and sends nothing: a press on
+    // its row does not ask for the row.
+    void ripLabelRowsAskForNothing()
+    {
+        MatrixRuntime::Options options;
+        options.decoration = "{RipLABEL 101{{width \"8\"}}{}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const label = s.cellWidget(2);
+        QVERIFY(label);
+        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
+        // Time for a request that must not come.
+        QString const batch = s.events(800);
+        QVERIFY2(!batch.contains(QLatin1String("currentRow")), qPrintable(batch));
     }
 
     void clickAndTypeReachTheRuntime()

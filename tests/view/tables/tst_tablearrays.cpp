@@ -3,11 +3,14 @@
 #include "tests/view/tables/arraysession.h"
 #include "view/forms/nform.h"
 #include "view/forms/wscrollview.h"
+#include "view/tables/witemdelegate.h"
+#include "view/widget/wtabwidget.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QTimer>
 #include <QHeaderView>
 #include <QPointer>
@@ -67,6 +70,20 @@ void openMenu(ArraySession::Session& s, int pageRow)
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.table()->viewport()->mapToGlobal(at));
     QApplication::sendEvent(s.table()->viewport(), &event);
 }
+
+// What the cell delegate hands its base class to draw.
+struct RecordingDelegate : WLineEditDelegate {
+    using WLineEditDelegate::WLineEditDelegate;
+    void drawDisplay(QPainter*, QStyleOptionViewItem const& option, QRect const& rect, QString const&) const override
+    {
+        drawn = option;
+        drawnRect = rect;
+        ++draws;
+    }
+    mutable QStyleOptionViewItem drawn;
+    mutable QRect drawnRect;
+    mutable int draws = 0;
+};
 
 // A screen array of one column ("stepY" 1, "stepX" 0) is one table widget:
 // its rows are the runtime's buffered rows from "offset", and everything the
@@ -438,6 +455,85 @@ private slots:
         QVERIFY(!s.node());
         QVERIFY(!s.area());
         QVERIFY(s.session());
+    }
+
+    // In an active input or construct array only the current row is
+    // active: the others show the window and disabled-text colours. Every
+    // row of another dialog, or of an inactive array, is active.
+    void onlyTheCurrentRowIsActive_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<bool>("othersActive");
+        QTest::newRow("Input") << QByteArray("Input") << false;
+        QTest::newRow("Construct") << QByteArray("Construct") << false;
+        QTest::newRow("InputArray") << QByteArray("InputArray") << true;
+    }
+    void onlyTheCurrentRowIsActive()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(bool, othersActive);
+        ArraySession::Session s(asTable(false, dialogType));
+        QVERIFY(s.start());
+        auto* const model = qobject_cast<WTableModel*>(s.table()->model());
+        QVERIFY(model);
+        auto const active = [model](int row) { return model->getItem(row, 0)->isRowActive(); };
+        QVERIFY(active(0));
+        QCOMPARE(active(2), othersActive);
+        if (!othersActive) {
+            QPalette const palette = QApplication::palette();
+            QCOMPARE(model->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), palette.color(QPalette::Window));
+            QCOMPARE(model->index(2, 0).data(Qt::ForegroundRole).value<QColor>(),
+                     palette.color(QPalette::Disabled, QPalette::Text));
+        }
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{currentRow \"2\"}"));
+        QVERIFY(active(2));
+        QCOMPARE(active(0), othersActive);
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{active \"0\"}"));
+        QVERIFY(active(0));
+    }
+
+    // A screen array's cell shows its value whole: neither elided nor
+    // wrapped, drawn 2 pixels wider on each side than the cell.
+    void cellsAreNeitherElidedNorWrapped()
+    {
+        ArraySession::Session s(asTable(false, "DisplayArray"));
+        QVERIFY(s.start());
+        RecordingDelegate delegate(s.node()->getPrivate(), 0);
+        QStyleOptionViewItem option;
+        option.initFrom(s.table()->viewport());
+        option.rect = s.rowRect(2);
+        option.textElideMode = Qt::ElideRight;
+        option.features = QStyleOptionViewItem::WrapText;
+        QImage image(s.table()->viewport()->size(), QImage::Format_ARGB32);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, s.table()->model()->index(2, 0));
+        QCOMPARE(delegate.draws, 1);
+        QCOMPARE(delegate.drawn.textElideMode, Qt::ElideNone);
+        QVERIFY(!(delegate.drawn.features & QStyleOptionViewItem::WrapText));
+        QCOMPARE(delegate.drawnRect, option.rect.adjusted(-2, 0, 2, 0));
+    }
+
+    // Inside a folder page a screen array asks for 2 more pixels each way.
+    void folderPageMargin()
+    {
+        ArraySession::Session s(asTable());
+        QVERIFY(s.start());
+        TablePrivateMatrix* const strategy = s.node()->getPrivate();
+        WMatrix* const view = s.table();
+        QWidget* const parent = view->parentWidget();
+        strategy->invalidateCachedSize();
+        QSize const plain = strategy->sizeHint();
+        QWidget window;
+        WTabWidget folder(&window, QStringLiteral("folder"));
+        auto* const page = new QWidget;
+        folder.addTab(page, QStringLiteral("page"));
+        view->setParent(page);
+        strategy->invalidateCachedSize();
+        QSize const inFolder = strategy->sizeHint();
+        view->setParent(parent);
+        view->show();
+        strategy->invalidateCachedSize();
+        QCOMPARE(inFolder - plain, QSize(2, 2));
     }
 };
 

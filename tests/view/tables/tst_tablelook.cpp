@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 
+#include <QScrollBar>
 #include <QStyle>
 
 namespace tablelook {
@@ -228,6 +229,23 @@ private slots:
             QVERIFY(font.underline());
         }
         QApplication::setFont(saved, "QAbstractItemView");
+    }
+
+    // The smallest height a table asks for holds its horizontal scroll bar
+    // while the bar shows.
+    void minimumHeightHoldsTheHorizontalBar()
+    {
+        Session s(options("DisplayArray", QByteArray()));
+        QVERIFY(s.start());
+        TablePrivate* const strategy = s.node()->getPrivate();
+        QScrollBar* const bar = s.view->horizontalScrollBar();
+        s.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QTRY_VERIFY(!bar->isVisible());
+        int const without = strategy->minimumSizeHint().height();
+        s.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->height() > 0);
+        QCOMPARE(strategy->minimumSizeHint().height(), without + bar->height());
     }
 };
 

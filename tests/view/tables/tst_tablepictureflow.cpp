@@ -3,6 +3,7 @@
 #include "view/tables/tableprivatepictureflow.h"
 #include "view/tables/wpictureflow.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -376,6 +377,37 @@ private slots:
             QVERIFY2(events.contains(expected), qPrintable(events));
         else
             QCOMPARE(events, expected);
+    }
+
+    // The flow's background is its style's "contentBackgroundColor", else
+    // its "backgroundColor", else the window's base colour, not the cover
+    // flow's own black.
+    void backgroundColours_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("background");
+        QTest::addColumn<QByteArray>("shown"); // the palette's base when empty
+        QTest::newRow("content background") << QByteArray("#ffff00") << QByteArray("#0000ff") << QByteArray("#ffff00");
+        QTest::newRow("background") << QByteArray() << QByteArray("#0000ff") << QByteArray("#0000ff");
+        QTest::newRow("neither") << QByteArray() << QByteArray() << QByteArray();
+    }
+    void backgroundColours()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, background);
+        QFETCH(QByteArray, shown);
+        QList<QPair<QByteArray, QByteArray>> attributes{{"tableType", "pictureFlow"}};
+        if (!content.isEmpty())
+            attributes.append({"contentBackgroundColor", content});
+        if (!background.isEmpty())
+            attributes.append({"backgroundColor", background});
+        TableRuntime::Options options = flowOptions();
+        options.styles = TableRuntime::style("Table", attributes);
+        FlowSession f(options);
+        QVERIFY(f.start(0));
+        QColor const expected = shown.isEmpty() ? QApplication::palette().color(QPalette::Active, QPalette::Base)
+                                                : QColor(QString::fromLatin1(shown));
+        QCOMPARE(f.flow->backgroundColor(), expected);
     }
 
     // A click on the centre slide of a table that is not the current node

@@ -418,6 +418,38 @@ private slots:
         QVERIFY(s.serveUntil([&] { return shows(0, rowColour(1)); }));
         QVERIFY(!shows(0, rowColour(0)));
     }
+
+    // A bitmap-button cell with an empty value shows the picture named by
+    // word 1 of its column's "config", and a new "config" from the runtime
+    // its new picture; a cell whose value names a picture keeps that one.
+    void bitmapButtonCellsFollowTheColumnsConfig()
+    {
+        TableRuntime::Options options;
+        options.rows = 50;
+        options.columns = 2;
+        options.decorations.insert(0, "{RipBMP 3000{{width \"10\"}{config \"first.png go\"}}{}}");
+        PictureSession s(options);
+        QColor const first(128, 0, 0);
+        QColor const second(0, 0, 128);
+        s.files.insert("first.png", PngFixtures::small(40, 40, first));
+        s.files.insert("second.png", PngFixtures::small(40, 40, second));
+        QVERIFY(s.open());
+        s.answer(s.events());
+        s.settle();
+        auto shows = [&s](int row, QColor const& colour) {
+            QRect const cell = s.view->visualRect(s.model()->index(row, 0));
+            s.view->viewport()->repaint();
+            return !areaOf(s.view->viewport()->grab(cell).toImage(), colour).isEmpty();
+        };
+        s.setCellValue(1, "");
+        QVERIFY(s.serveUntil([&] { return shows(1, first); }));
+        QVERIFY(s.serveUntil([&] { return shows(0, rowColour(0)); }));
+        s.send(s.table.update(3000, "{config \"second.png go\"}"));
+        QVERIFY(s.serveUntil([&] { return shows(1, second); }));
+        QVERIFY(!shows(1, first));
+        QVERIFY(shows(0, rowColour(0)));
+        QVERIFY(!shows(0, second));
+    }
 };
 
 ZEL_TEST(TestTablePictures);
