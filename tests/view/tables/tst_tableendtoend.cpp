@@ -144,6 +144,16 @@ private slots:
                                     .arg(s.bar()->height()).arg(ownGeometry().x()).arg(ownGeometry().y())
                                     .arg(ownGeometry().width()).arg(ownGeometry().height())));
         QVERIFY(s.view->rect().contains(s.bar()->geometry()));
+        // The scroll area's layout places the own bar late, after the view's
+        // resize and its geometry update (so it did on a loaded machine,
+        // leaving the virtual bar as high as the first layout's): the virtual
+        // bar follows it there too.
+        QWidget* const container = own->parentWidget();
+        QVERIFY(container && container != s.view);
+        int const before = own->height();
+        container->resize(container->width(), container->height() - 20);
+        QCOMPARE(own->height(), before - 20);
+        QTRY_COMPARE(s.bar()->geometry(), ownGeometry());
     }
 
     // A table on a folder page that comes to the front again fits its rows
