@@ -20,9 +20,10 @@ QByteArray MatrixRuntime::program()
     QByteArray const matrix = "{Matrix " + QByteArray::number(MatrixId)
         + "{{name \"m\"}{colName \"m\"}" + (m_options.screenRecord ? "{screenRecord \"sr\"}" : "")
         + "{pageSize \"" + page + "\"}{bufferSize \"" + page
-        + "\"}{size \"" + size + "\"}{offset \"0\"}{currentRow \"0\"}{dialogType \"" + m_options.dialogType
-        + "\"}{active \"1\"}{stepY \"" + QByteArray::number(m_options.stepY)
-        + "\"}{tabIndex \"1\"}}{"
+        + "\"}{size \"" + size + "\"}{offset \"0\"}{currentRow \"0\"}"
+        + (m_options.dialogType.isEmpty() ? QByteArray() : "{dialogType \"" + m_options.dialogType + "\"}")
+        + "{active \"1\"}{stepY \"" + QByteArray::number(m_options.stepY)
+        + "\"}{tabIndex \"1\"}" + m_options.matrixAttributes + "}{"
         + (m_options.decoration.isEmpty()
                ? QByteArray("{Edit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}}{}}")
                : m_options.decoration)

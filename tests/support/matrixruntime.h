@@ -24,6 +24,7 @@ public:
     struct Options {
         int rows = 1000;
         int pageSize = 5;
+        // Not sent when empty.
         QByteArray dialogType = "InputArray";
         bool scrollArea = false;
         // The array names its screen record ("sr").
@@ -38,6 +39,8 @@ public:
         // Children of a Dialog 40 of the window (its Actions), none when
         // empty.
         QByteArray dialogChildren;
+        // More attributes of the Matrix, as its program gives them.
+        QByteArray matrixAttributes;
     };
 
     static int const MatrixId = 100;

@@ -107,7 +107,16 @@ void NValue::createSeparateWidget()
         return;
     m_decoration->updateFWidget(self);
     m_fWidget->setActive(m_container->getAUIActive());
-    m_fWidget->setReadOnly(getDialogType() == NEnum::DisplayArray);
+    QString const type = getDialogType();
+    m_fWidget->setReadOnly(type == NEnum::DisplayArray);
+    Shared<Node> const main = getMainContainer();
+    if (main && main->isAUIDialogTypeUsed())
+        updateAttribute(NAttr::DialogType, type);
+    // The array's noEntry given at its creation, as a later one would: a
+    // query's field ignores it, and a display array's field stays read-only
+    // (its "0" would make it editable).
+    if (type != NEnum::DisplayArray)
+        updateAttribute(NAttr::NoEntry, QString::number(m_container->getAUINoEntry() ? 1 : 0));
     initializeAUIValue();
 }
 
@@ -439,10 +448,14 @@ QString NValue::getExplicitName()
     Node* const window = getOwnWindow().node();
     if (!window)
         return QString();
+    // The row the cell was made with, never given to another cell: its
+    // adapters and widgets take the name once, when they are made, so a
+    // name that followed the list place would pass to the next cell of a
+    // shrunk list while the old owner's widgets still carry it.
     QString const colName = m_container ? m_container->getAttribute(NAttr::ColName) : QString();
     return QStringLiteral("%1_%2_%3_%4")
         .arg(window->getAUIName(), QLatin1String(getTag()), colName)
-        .arg(bufferRow());
+        .arg(m_row);
 }
 
 int NValue::getStyleState() const

@@ -139,8 +139,9 @@ public:
     int getCol() const;
     // The first row of the whole list counts as odd.
     bool isOdd() const;
-    // "<window name>_Value_<colName>_<row>"; null without window. The
-    // cell's own widgets and adapters are named after it.
+    // "<window name>_Value_<colName>_<row>", row the one the cell was made
+    // with (getRow); null without window. The cell's own widgets and
+    // adapters are named after it.
     QString getExplicitName() override;
 
 private:

@@ -468,13 +468,15 @@ void NMatrix::updateDialogType()
     bool readOnly = display;
     if (m_private && !display)
         readOnly = runtimeFocusNode(getView()).node() != this;
+    // What noEntry closed stays closed, but in a query.
+    bool const noEntry = getAUINoEntry() && getDialogType() != NEnum::Construct;
     QList<Shared<Node>> const children = list->getChildren();
     for (int i = 0; i < children.size(); ++i) {
         auto* const value = dynamic_cast<NValue*>(children.at(i).node());
         FWidget* const adapter = value ? value->getFWidget() : nullptr;
         if (!adapter)
             continue;
-        adapter->setReadOnly(readOnly);
+        adapter->setReadOnly(readOnly || noEntry);
         adapter->setSelected(readOnly && i == m_shownRow);
     }
     if (m_private && display)

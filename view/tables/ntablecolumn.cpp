@@ -109,6 +109,9 @@ void NTableColumn::updateAttribute(char const* name, QString const& value)
         if (strategy)
             strategy->invalidateCachedSize();
     } else if (name == NAttr::DialogType) {
+        // The table hands its own on: kept here, where the cells' adapters
+        // look for it first.
+        AuiTableColumn::setAttributeIntern(NAttr::DialogType, value);
         m_dialogTypeChanged = true;
     } else if (name == NAttr::Unsizable) {
         applyUnsizable(value);

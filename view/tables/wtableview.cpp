@@ -84,6 +84,15 @@ WTableView::WTableView(QWidget* parent, TablePrivateTableView* strategy, QString
     horizontalScrollBar()->setObjectName(name + QLatin1String("_HSCROLL"));
     setVerticalScrollBar(new NoPaintScrollBar(this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The virtual bar lies on the own bar wherever the scroll area's layout
+    // puts it: that layout may run after the view's own resize and geometry
+    // update (a bar container laid out only when it shows), and nothing else
+    // follows when the runtime's answer changes no row.
+    QScrollBar* const own = verticalScrollBar();
+    own->installEventFilter(this);
+    if (QWidget* const container = own->parentWidget(); container && container != this)
+        container->installEventFilter(this);
+    connect(own, &QScrollBar::rangeChanged, this, &WTableView::placeVirtualScrollBar);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &WTableView::noteHorizontalScroll);
     // A drag of rows starts only when the runtime allows it (startDrag asks
     // it first); what a drop on the rows does the runtime decides too, the
@@ -245,6 +254,15 @@ void WTableView::updateGeometries()
         return;
     QTableView::updateGeometries();
     placeVirtualScrollBar();
+}
+
+bool WTableView::eventFilter(QObject* watched, QEvent* event)
+{
+    QScrollBar* const own = verticalScrollBar();
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move)
+        && (watched == own || watched == own->parentWidget()))
+        placeVirtualScrollBar();
+    return QTableView::eventFilter(watched, event);
 }
 
 void WTableView::resizeEvent(QResizeEvent* event)

@@ -203,6 +203,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Places the virtual bar as the own bar or its container moves.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void selectionChanged(QItemSelection const& selected, QItemSelection const& deselected) override;
     void updateGeometries() override;

@@ -27,14 +27,18 @@ public:
 };
 
 // A root, a style list and a matrix 4 (decoration Edit 5) of three cells
-// 10, 11, 12, under a grid 3 of a window 1.
+// 10, 11, 12, under a grid 3 of a window 1; with `table`, a Table 4 whose
+// active TableColumn 7 holds them.
 struct Cells : ValueTree<StyleSession> {
-    explicit Cells(QString const& matrixAttributes = QString())
+    explicit Cells(QString const& attributes = QString(), bool table = false)
     {
         m_nextId = 100; // styles take ids above the tree's
-        QVERIFY(parse(QStringLiteral("om %1 {{an 0 Window 1 {{name \"w1\"}} {{Form 2 {} {{Grid 3 {} {"
-                                     "{Matrix 4 {{bufferSize \"3\"}%2} {{Edit 5 {} {}}{ValueList 6 {} {%3}}}}}}}}}}}\n")
-                          .arg(m_order++).arg(matrixAttributes, values({10, 11, 12}))));
+        QString const container = table
+            ? QStringLiteral("{Table 4 {{bufferSize \"3\"}{size \"3\"}%1} {{TableColumn 7 {{active \"1\"}} "
+                             "{{Edit 5 {} {}}{ValueList 6 {} {%2}}}}}}")
+            : QStringLiteral("{Matrix 4 {{bufferSize \"3\"}%1} {{Edit 5 {} {}}{ValueList 6 {} {%2}}}}");
+        QVERIFY(parse(QStringLiteral("om %1 {{an 0 Window 1 {{name \"w1\"}} {{Form 2 {} {{Grid 3 {} {%2}}}}}}}\n")
+                          .arg(m_order++).arg(container.arg(attributes, values({10, 11, 12})))));
     }
     // Each style as "selector|name=value".
     void addStyles(QStringList const& styles)
@@ -55,64 +59,94 @@ private slots:
     void styleLookup_data()
     {
         QTest::addColumn<QStringList>("styles");
-        QTest::addColumn<QString>("matrix");
+        QTest::addColumn<QString>("attributes");
         QTest::addColumn<int>("cell");
         QTest::addColumn<bool>("focused");
         QTest::addColumn<QString>("color");
         QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("table");
         QStringList const oddEven{"Edit:odd|textColor=red", "Edit:even|textColor=blue"};
         int const odd = StateInactive | StateOdd;
         int const even = StateInactive | StateEven;
-        QTest::newRow("first row odd") << oddEven << "" << 10 << false << "red" << odd;
-        QTest::newRow("second row even") << oddEven << "" << 11 << false << "blue" << even;
-        QTest::newRow("offset shifts rows") << oddEven << "{offset \"1\"}" << 10 << false << "blue" << even;
-        QTest::newRow("offset shifts rows 2") << oddEven << "{offset \"1\"}" << 11 << false << "red" << odd;
+        QTest::newRow("first row odd") << oddEven << "" << 10 << false << "red" << odd << false;
+        QTest::newRow("second row even") << oddEven << "" << 11 << false << "blue" << even << false;
+        QTest::newRow("offset shifts rows")
+            << oddEven << "{offset \"1\"}" << 10 << false << "blue" << even << false;
+        QTest::newRow("offset shifts rows 2")
+            << oddEven << "{offset \"1\"}" << 11 << false << "red" << odd << false;
         QTest::newRow("exact match of the container wins")
             << QStringList{"Edit|textColor=green", "Matrix:inactive:odd|textColor=red"} << "" << 10 << false << "red"
-            << odd;
+            << odd << false;
         QTest::newRow("decoration before container")
             << QStringList{"Matrix:inactive:odd|textColor=blue", "Edit:inactive:odd|textColor=red"} << "" << 10
-            << false << "red" << odd;
+            << false << "red" << odd << false;
         QTest::newRow("no match of the container")
-            << QStringList{"Edit|textColor=green", "Matrix:odd|textColor=red"} << "" << 11 << false << "green" << even;
+            << QStringList{"Edit|textColor=green", "Matrix:odd|textColor=red"} << "" << 11 << false << "green"
+            << even << false;
         QTest::newRow("higher star state wins")
-            << QStringList{"Edit|textColor=green", "*:odd|textColor=red"} << "" << 10 << false << "red" << odd;
+            << QStringList{"Edit|textColor=green", "*:odd|textColor=red"} << "" << 10 << false << "red" << odd
+            << false;
         QTest::newRow("tie to the decoration")
-            << QStringList{"Matrix|textColor=blue", "Edit|textColor=green"} << "" << 10 << false << "green" << odd;
+            << QStringList{"Matrix|textColor=blue", "Edit|textColor=green"} << "" << 10 << false << "green" << odd
+            << false;
         QTest::newRow("tie to the container before star")
-            << QStringList{"*|textColor=blue", "Matrix|textColor=green"} << "" << 10 << false << "green" << odd;
+            << QStringList{"*|textColor=blue", "Matrix|textColor=green"} << "" << 10 << false << "green" << odd
+            << false;
         QTest::newRow("no style of the attribute")
-            << QStringList{"Edit:odd|backgroundColor=red"} << "" << 10 << false << "" << -1;
+            << QStringList{"Edit:odd|backgroundColor=red"} << "" << 10 << false << "" << -1 << false;
 
         // The adapter's state.
         QStringList const activeOrNot{"Edit:active|textColor=red", "Edit:inactive|textColor=blue"};
         QString const input = QStringLiteral("{dialogType \"Input\"}{active \"1\"}{currentRow \"0\"}");
         QTest::newRow("inactive array")
-            << QStringList{"Edit:inactive|textColor=red", "Edit|textColor=green"} << "" << 10 << false << "red" << odd;
+            << QStringList{"Edit:inactive|textColor=red", "Edit|textColor=green"} << "" << 10 << false << "red" << odd
+            << false;
         QTest::newRow("input: the current row is active")
-            << activeOrNot << input << 10 << false << "red" << int(StateInput | StateActive | StateOdd);
-        QTest::newRow("input: another row is not") << activeOrNot << input << 11 << false << "blue" << even;
+            << activeOrNot << input << 10 << false << "red" << int(StateInput | StateActive | StateOdd) << false;
+        QTest::newRow("input: another row is not")
+            << activeOrNot << input << 11 << false << "blue" << even << false;
         QTest::newRow("input array")
             << QStringList{"Edit:input:active|textColor=red", "Edit:odd|textColor=green"}
             << "{dialogType \"InputArray\"}{active \"1\"}" << 11 << false << "red"
-            << int(StateInput | StateActive | StateEven);
+            << int(StateInput | StateActive | StateEven) << false;
         QTest::newRow("display array")
             << QStringList{"Edit:display|textColor=red", "Edit:odd|textColor=green"}
             << "{dialogType \"DisplayArray\"}{active \"1\"}" << 10 << false << "red"
-            << int(StateDisplay | StateActive | StateOdd);
+            << int(StateDisplay | StateActive | StateOdd) << false;
         QTest::newRow("focused cell")
             << QStringList{"Edit:focus|textColor=red", "Edit:input:active|textColor=green"} << input << 10 << true
-            << "red" << int(StateInput | StateActive | StateFocus | StateOdd);
+            << "red" << int(StateInput | StateActive | StateFocus | StateOdd) << false;
+
+        // A table's cells take their dialog type from their table (which
+        // hands it to its columns): a display array's cells take the
+        // ":display" styles, never the ":input" ones.
+        QStringList const inputOrDisplay{"Edit:display|textColor=red", "Edit:input|textColor=blue"};
+        QTest::newRow("table: display array")
+            << inputOrDisplay << "{dialogType \"DisplayArray\"}{active \"1\"}" << 10 << false << "red"
+            << int(StateDisplay | StateActive | StateOdd) << true;
+        QTest::newRow("table: input array")
+            << inputOrDisplay << "{dialogType \"InputArray\"}{active \"1\"}" << 11 << false << "blue"
+            << int(StateInput | StateActive | StateEven) << true;
+        QTest::newRow("table: input, current row")
+            << inputOrDisplay << input << 10 << false << "blue" << int(StateInput | StateActive | StateOdd) << true;
+        QTest::newRow("table: construct, current row")
+            << inputOrDisplay << "{dialogType \"Construct\"}{active \"1\"}{currentRow \"0\"}" << 10 << false
+            << "blue" << int(StateInput | StateActive | StateQuery | StateOdd) << true;
+        QTest::newRow("table: inactive display array")
+            << QStringList{"Edit:display|textColor=red", "Edit:inactive|textColor=green"}
+            << "{dialogType \"DisplayArray\"}{active \"0\"}" << 10 << false << "green" << odd << true;
     }
+
     void styleLookup()
     {
         QFETCH(QStringList, styles);
-        QFETCH(QString, matrix);
+        QFETCH(QString, attributes);
         QFETCH(int, cell);
         QFETCH(bool, focused);
         QFETCH(QString, color);
         QFETCH(int, state);
-        Cells c(matrix);
+        QFETCH(bool, table);
+        Cells c(attributes, table);
         c.addStyles(styles);
         // The cells get their adapters as the array's table shows them. The
         // array is the runtime's current node: an input array's cells take

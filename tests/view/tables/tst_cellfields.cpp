@@ -15,6 +15,7 @@
 #include "view/tables/wtableview.h"
 #include "view/widget/wcombobox.h"
 #include "view/widget/wlineedit.h"
+#include "view/widget/wtextedit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -333,21 +334,52 @@ private slots:
     }
 
     // A drag that started in the field's own table is no drop for its cell
-    // editor; text from elsewhere is.
+    // editor, a line edit or a text edit; text from elsewhere is.
+    void dragFromTheOwnTableIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::newRow("line edit") << QByteArray();
+        QTest::newRow("text edit") << QByteArray("{TextEdit 3000{{width \"12\"}{height \"1\"}}{}}");
+    }
     void dragFromTheOwnTableIsRefused()
     {
-        CellSession s(CellSession::input(2));
+        QFETCH(QByteArray, decoration);
+        TableRuntime::Options options = CellSession::input(2);
+        if (!decoration.isEmpty())
+            options.decorations[0] = decoration;
+        CellSession s(options);
         QVERIFY(s.start());
-        QWidget* const edit = s.editor(0);
-        QVERIFY(edit);
+        QWidget* const editor = s.editor(0);
+        QVERIFY(editor);
+        // A text edit takes drags on its viewport, which hands them to the
+        // text edit.
+        auto* const text = editor->findChild<WTextEdit*>();
+        QVERIFY(decoration.isEmpty() || text);
+        QWidget* const edit = text ? text->viewport() : editor;
         QMimeData data;
         data.setText(QStringLiteral("row"));
         auto const enter = [&] {
             QDragEnterEvent event(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             event.ignore();
             // To the editor alone: Qt hands a refused drag on to the table
-            // view under it, which has its own rules.
-            static_cast<QObject*>(edit)->event(&event);
+            // view under it, which has its own rules. A text edit takes its
+            // drags through its viewport's event filter, which only an event
+            // sent to the viewport passes; the widgets above it that take
+            // drops (the table view and the form) take none meanwhile.
+            if (text) {
+                QList<QWidget*> taking;
+                for (QWidget* w = text->parentWidget(); w; w = w->parentWidget()) {
+                    if (w->acceptDrops()) {
+                        taking << w;
+                        w->setAcceptDrops(false);
+                    }
+                }
+                QApplication::sendEvent(edit, &event);
+                for (QWidget* w : taking)
+                    w->setAcceptDrops(true);
+            } else {
+                static_cast<QObject*>(edit)->event(&event);
+            }
             return event.isAccepted();
         };
         QVERIFY(enter());

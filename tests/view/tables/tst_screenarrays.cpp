@@ -72,6 +72,25 @@ private slots:
             QCOMPARE(s.cellWidget(i)->objectName(), name);
             QCOMPARE(s.window->findChildren<QWidget*>(name), QList<QWidget*>{s.cellWidget(i)});
         }
+        // The runtime removes rows in the middle and at the front and
+        // appends new ones: each cell keeps the row it was made with, so no
+        // two fields share a name and each is found under its cell's.
+        QByteArray changes = "{rn " + QByteArray::number(MatrixRuntime::valueId(2)) + "}{rn "
+            + QByteArray::number(MatrixRuntime::valueId(0)) + "}";
+        for (int added = 0; added < 2; ++added)
+            changes += "{an 102 Value " + QByteArray::number(1500 + added) + "{{value \"new\"}}{}}";
+        s.send(s.array.order(changes));
+        QStringList names;
+        for (int i = 0; i < 5; ++i) {
+            Shared<NValue> const value = s.node()->getValue(i);
+            QVERIFY(value);
+            QString const name = value->getExplicitName() + suffix;
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names << name;
+            QTRY_VERIFY(s.cellWidget(i));
+            QCOMPARE(s.cellWidget(i)->objectName(), name);
+            QCOMPARE(s.window->findChildren<QWidget*>(name), QList<QWidget*>{s.cellWidget(i)});
+        }
     }
 
     // Hiding the array hides its cells, never the form that holds them.
@@ -464,6 +483,39 @@ private slots:
         s.answer(batch);
         QCOMPARE(s.shown(), QStringList({"row1", "typed", "row3", "more", "row5"}));
         QVERIFY(EndToEnd::waitForFocus(s.cell(4)));
+    }
+
+    // The array's noEntry given when it is made reaches the fields of its
+    // rows at once, not only once the runtime sends it again, and the dialog
+    // type that comes with it keeps it: an input array's fields are then
+    // read-only; a query's take input whatever noEntry says, and a display
+    // array's stay read-only without it.
+    void noEntryAtCreationReachesTheRows_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<QByteArray>("noEntry");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("input array, noEntry") << QByteArray("InputArray") << QByteArray("1") << true;
+        QTest::newRow("input array") << QByteArray("InputArray") << QByteArray("0") << false;
+        QTest::newRow("no dialog type, noEntry") << QByteArray() << QByteArray("1") << true;
+        QTest::newRow("construct, noEntry") << QByteArray("Construct") << QByteArray("1") << false;
+        QTest::newRow("display array") << QByteArray("DisplayArray") << QByteArray("0") << true;
+    }
+    void noEntryAtCreationReachesTheRows()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(QByteArray, noEntry);
+        QFETCH(bool, readOnly);
+        MatrixRuntime::Options options;
+        options.dialogType = dialogType;
+        options.matrixAttributes = "{noEntry \"" + noEntry + "\"}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.node()->isEx());
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(s.cell(i));
+            QVERIFY2(s.cell(i)->isReadOnly() == readOnly, qPrintable(QString::number(i)));
+        }
     }
 
     // The row moves of the local actions, from the runtime's state.

@@ -258,18 +258,28 @@ private slots:
     {
         QTest::addColumn<bool>("fieldFirst");
         QTest::addColumn<bool>("screenRecord");
+        // The nodes the runtime gives the focus to after the start.
+        QTest::addColumn<QList<int>>("focus");
         QTest::addColumn<int>("group");
-        QTest::newRow("array holds the focus") << false << false << int(QPalette::Active);
-        QTest::newRow("a field holds the focus") << true << false << int(QPalette::Inactive);
-        QTest::newRow("a field holds the focus, screen record") << true << true << int(QPalette::Inactive);
+        int const array = MatrixRuntime::MatrixId;
+        int const field = MatrixRuntime::FieldId;
+        QTest::newRow("array holds the focus") << false << false << QList<int>() << int(QPalette::Active);
+        QTest::newRow("a field holds the focus") << true << false << QList<int>() << int(QPalette::Inactive);
+        QTest::newRow("a field holds the focus, screen record")
+            << true << true << QList<int>() << int(QPalette::Inactive);
+        QTest::newRow("array takes the focus") << true << false << QList<int>{array} << int(QPalette::Active);
+        QTest::newRow("array loses the focus")
+            << true << false << QList<int>{array, field} << int(QPalette::Inactive);
     }
     // The current row of a display array shown as a table takes the
     // application's highlight colours, those of an inactive window while
-    // another field holds the focus, screen record or not.
+    // another field holds the focus, screen record or not, and changes them
+    // as the focus comes and goes.
     void currentRowColoursFollowTheFocus()
     {
         QFETCH(bool, fieldFirst);
         QFETCH(bool, screenRecord);
+        QFETCH(QList<int>, focus);
         QFETCH(int, group);
         QPalette const saved = QApplication::palette();
         QPalette palette = saved;
@@ -284,6 +294,14 @@ private slots:
         QVERIFY(s.start());
         WTableModel* const model = qobject_cast<WTableModel*>(s.table()->model());
         QVERIFY(model);
+        for (int i = 0; i < focus.size(); ++i) {
+            // Each move shows before the next: the row's colours change.
+            QPalette::ColorGroup const before = focus.at(i) == MatrixRuntime::MatrixId ? QPalette::Inactive
+                                                                                         : QPalette::Active;
+            QTRY_COMPARE(QColor(model->getItem(0, 0)->getBackgroundColor()),
+                         palette.color(before, QPalette::Highlight));
+            s.send(s.array.order("{un 0{{focus \"" + QByteArray::number(focus.at(i)) + "\"}}}"));
+        }
         QTRY_COMPARE(QColor(model->getItem(0, 0)->getBackgroundColor()),
                      palette.color(QPalette::ColorGroup(group), QPalette::Highlight));
     }

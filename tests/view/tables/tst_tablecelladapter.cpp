@@ -274,6 +274,67 @@ private slots:
         QVERIFY(!s.node());
     }
 
+    // A cell's name keeps the row it was made with: after the runtime
+    // removed cells in the middle and at the front of a column and appended
+    // new ones (the way it may answer a scroll), every cell still has a name
+    // of its own, the one its adapter (and the open editor of an input
+    // array) carries, and the QA module finds exactly that adapter by it.
+    void cellNamesStayUniqueWhenTheListShrinksAndGrows_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::newRow("display array") << QByteArray("DisplayArray");
+        QTest::newRow("input array") << QByteArray("InputArray");
+    }
+    void cellNamesStayUniqueWhenTheListShrinksAndGrows()
+    {
+        QFETCH(QByteArray, dialogType);
+        TableRuntime::Options options;
+        options.dialogType = dialogType;
+        options.columns = 2;
+        options.rows = 100;
+        TableSession::Session s(options);
+        QVERIFY(s.start());
+        int const buffer = s.node()->getAUIBufferSize();
+        QVERIFY(buffer > 6);
+        QByteArray changes;
+        for (int column = 0; column < 2; ++column) {
+            for (int pageRow : {4, 5, 0})
+                changes += "{rn " + QByteArray::number(TableRuntime::valueId(column, pageRow)) + "}";
+            for (int added = 0; added < 3; ++added) {
+                changes += "{an " + QByteArray::number(2000 + column) + " Value "
+                    + QByteArray::number(TableRuntime::valueId(column, 500 + added)) + "{{value \"new"
+                    + QByteArray::number(added) + "\"}}{}}";
+            }
+        }
+        s.send(s.table.order(changes));
+        QStringList names;
+        for (int column = 0; column < 2; ++column) {
+            for (int pageRow = 0; pageRow < buffer; ++pageRow) {
+                Shared<NValue> const value = s.node()->getValue(pageRow, column);
+                QVERIFY(value);
+                QString const name = value->getExplicitName();
+                QVERIFY2(!names.contains(name), qPrintable(name));
+                names << name;
+                auto* const adapter = qobject_cast<FTableEdit*>(value->getFWidget());
+                QVERIFY2(adapter, qPrintable(name));
+                QCOMPARE(adapter->objectName(), name + QLatin1String("_TableItem"));
+                QCOMPARE(s.window->findChildren<FTableEdit*>(name + QLatin1String("_TableItem")),
+                         QList<FTableEdit*>{adapter});
+                if (FWidget* const editor = value->getTableEditor())
+                    QCOMPARE(editor->getWidget()->objectName(), name);
+            }
+        }
+        // The new cells show the appended texts in the last rows.
+        QCOMPARE(s.shown(buffer - 1, 0), QStringLiteral("new2"));
+        if (dialogType == "InputArray") {
+            // The current cell's editor opens on the cell now first in the list.
+            s.send(s.table.tableUpdate("{currentRow \"0\"}{currentColumn \"1\"}"));
+            Shared<NValue> const first = s.node()->getValue(0, 1);
+            QTRY_VERIFY(first->getTableEditor());
+            QCOMPARE(first->getTableEditor()->getWidget()->objectName(), first->getExplicitName());
+        }
+    }
+
     // The runtime's "color" and "reverse" of a cell colour its item; a cell
     // without them keeps the table's colours.
     void cellColoursFromTheRuntime()

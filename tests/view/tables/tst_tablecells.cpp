@@ -44,11 +44,12 @@ class TestTableCellDelegates : public QObject {
     Q_OBJECT
 private slots:
     // Each text kind of column opens its own field widget on the current
-    // cell with the runtime's value, active, and what the user changes there
-    // goes back to the runtime as the cell's value.
+    // cell with the runtime's value, active (also in a column the runtime
+    // made inactive), and what the user changes there goes back to the
+    // runtime as the cell's value.
     void editorsOpenOnTheirKindAndRoundTrip()
     {
-        TableRuntime::Options options = CellSession::input(6);
+        TableRuntime::Options options = CellSession::input(7);
         options.decorations[1] = "{ButtonEdit 3001{{width \"8\"}}{}}";
         options.decorations[2] = "{ComboBox 3002{{width \"8\"}}{{Item 3100{{name \"a\"}{text \"Alpha\"}}{}}"
                                  "{Item 3101{{name \"b\"}{text \"Beta\"}}{}}}}";
@@ -69,6 +70,8 @@ private slots:
             char const* delegate;
             // Checks the shown value and changes it; answers the new value.
             std::function<QString(QWidget*)> edit;
+            // The runtime makes the column inactive before the editor opens.
+            bool inactiveColumn = false;
         };
         QList<Case> const cases = {
             {1, "WButtonEditDelegate",
@@ -111,8 +114,19 @@ private slots:
                  spin->setValue(43);
                  return QStringLiteral("43");
              }},
+            {6, "WLineEditDelegate",
+             [](QWidget* editor) {
+                 auto* edit = qobject_cast<QLineEdit*>(editor);
+                 if (!edit || edit->text() != TableRuntime::cellText(0, 6))
+                     return QString();
+                 edit->setText(QStringLiteral("typed"));
+                 return QStringLiteral("typed");
+             },
+             true},
         };
         for (Case const& c : cases) {
+            if (c.inactiveColumn)
+                s.send(s.table.update(TableRuntime::columnId(c.column), "{active \"0\"}"));
             QVERIFY2(s.moveTo(c.column), c.delegate);
             QCOMPARE(s.view->itemDelegateForColumn(c.column)->metaObject()->className(), c.delegate);
             QWidget* const editor = s.editor(c.column);

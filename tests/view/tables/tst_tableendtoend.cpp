@@ -101,6 +101,61 @@ private slots:
         QTRY_VERIFY(!s.view->isColumnHidden(3));
     }
 
+    // The virtual bar lies where the view's own bar is, inside the table,
+    // whether or not the runtime grants the extra row the first show asks
+    // for: it may not answer, answer the page size only, or keep the
+    // buffer size.
+    void virtualBarStaysInTheTable_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("answer");
+        for (int rows : {5, 50}) {
+            for (QString const answer : {"granted", "none", "page size only", "buffer size kept"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 rows, %2").arg(rows).arg(answer))) << rows << answer;
+        }
+    }
+    void virtualBarStaysInTheTable()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, answer);
+        TableRuntime::Options options;
+        options.rows = rows;
+        options.pageSize = 5;
+        options.columns = 3;
+        Session s(options);
+        QVERIFY(s.open());
+        QString const first = s.events();
+        QVERIFY2(first.contains(QLatin1String("pageSize")), qPrintable(first));
+        int const n = s.view->visiblePageSize();
+        if (answer == QLatin1String("granted"))
+            s.answer(first);
+        else if (answer == QLatin1String("page size only"))
+            s.send(s.table.tableUpdate("{pageSize \"" + QByteArray::number(n) + "\"}"));
+        else if (answer == QLatin1String("buffer size kept"))
+            s.send(s.table.tableUpdate("{pageSize \"" + QByteArray::number(n) + "\"}{bufferSize \""
+                                       + QByteArray::number(s.table.bufferSize()) + "\"}"));
+        QScrollBar* const own = s.view->verticalScrollBar();
+        auto const ownGeometry = [&] {
+            return QRect(own->mapTo(s.view, QPoint()), own->size());
+        };
+        QTRY_VERIFY2(s.bar()->isVisible() && s.bar()->geometry() == ownGeometry(),
+                     qPrintable(QStringLiteral("bar %1,%2 %3x%4, own %5,%6 %7x%8")
+                                    .arg(s.bar()->x()).arg(s.bar()->y()).arg(s.bar()->width())
+                                    .arg(s.bar()->height()).arg(ownGeometry().x()).arg(ownGeometry().y())
+                                    .arg(ownGeometry().width()).arg(ownGeometry().height())));
+        QVERIFY(s.view->rect().contains(s.bar()->geometry()));
+        // The scroll area's layout places the own bar late, after the view's
+        // resize and its geometry update (so it did on a loaded machine,
+        // leaving the virtual bar as high as the first layout's): the virtual
+        // bar follows it there too.
+        QWidget* const container = own->parentWidget();
+        QVERIFY(container && container != s.view);
+        int const before = own->height();
+        container->resize(container->width(), container->height() - 20);
+        QCOMPARE(own->height(), before - 20);
+        QTRY_COMPARE(s.bar()->geometry(), ownGeometry());
+    }
+
     // A table on a folder page that comes to the front again fits its rows
     // anew and asks for its page, though its size did not change while the
     // page was behind.

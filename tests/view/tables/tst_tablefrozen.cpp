@@ -517,12 +517,14 @@ private slots:
         s.answer(pageSizeEvent(full - 1));
         QCOMPARE(s.table.bufferSize(), full);
         int const last = full - 1;
-        // A new cell of a lower row is that row's in name, stripe and
-        // visibility, whatever rows were given before.
+        // A new cell of a lower row is that row's in stripe and visibility,
+        // whatever rows were given before; its name keeps the row it was
+        // made with, given to no other cell.
         for (int column : {0, 3}) {
             Shared<NValue> const value = s.node()->getValue(last, column);
             QVERIFY(value);
-            QVERIFY2(value->getExplicitName().endsWith(QLatin1Char('_') + QString::number(last)),
+            QVERIFY(value->getRow() > last);
+            QVERIFY2(value->getExplicitName().endsWith(QLatin1Char('_') + QString::number(value->getRow())),
                      qPrintable(value->getExplicitName()));
             QCOMPARE(value->isOdd(), last % 2 == 0);
             QVERIFY(!value->isHidden());
