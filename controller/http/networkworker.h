@@ -259,6 +259,8 @@ private:
     void killTimers();
     void startRetryTimer(int* timerId, int* count, const char* name);
     void retry(bool socketRetry);
+    void scheduleResend();
+    void sendRequestAgain(bool newConnection);
     void emit_xxxFinished(AbstractNetworker::NetworkError error);
     void emit_releaseRequested();
     QByteArray requestTarget() const;
@@ -321,6 +323,11 @@ private:
     QUrl m_Url;
     QUrl m_ProxyUrl;
     bool m_ConnectionClose = false;
+    // The request in hand went out on a connection that an earlier answer
+    // came on.
+    bool m_ConnectionReused = false;
+    // The socket-retry timer sends the request again at once, uncounted.
+    bool m_ResendPending = false;
     bool m_GzipAccepted = false;
     int m_SocketRetryTimerId = 0;
     int m_HttpRetryTimerId = 0;
