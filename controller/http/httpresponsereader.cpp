@@ -78,6 +78,7 @@ void HttpResponseReader::beginAnswer()
     m_RawSize = 0;
     m_Body.clear();
     m_ChunkLine.clear();
+    m_ChunkLineSkipped = 0;
     m_GzipHeaderPending.clear();
     m_Error = AbstractNetworker::NO_ERROR;
     m_ErrorText.clear();
@@ -362,17 +363,20 @@ HttpResponseReader::Step HttpResponseReader::frame()
 }
 
 // The chunk-size line: leading bytes that are no hex digit (the CR LF after
-// the previous chunk) are dropped, then bytes up to CR LF. False when the
-// line is too long or holds no size.
+// the previous chunk) are dropped, then bytes up to CR LF. The dropped bytes
+// count with the line against its limit, or an endless run of them would
+// hold the reader for ever. False when the line is too long or holds no size.
 bool HttpResponseReader::readChunkLine(const char* data, qint64 size, qint64* taken)
 {
     qint64 i = 0;
-    if (m_ChunkLine.isEmpty())
-        while (i < size && !isHexDigit(data[i]))
-            ++i;
+    if (m_ChunkLine.isEmpty()) {
+        for (; i < size && !isHexDigit(data[i]); ++i)
+            if (++m_ChunkLineSkipped > MAX_CHUNK_SIZE_LINE)
+                return false;
+    }
     while (i < size && !m_ChunkLine.endsWith("\r\n")) {
         m_ChunkLine += data[i++];
-        if (m_ChunkLine.size() > MAX_CHUNK_SIZE_LINE)
+        if (m_ChunkLineSkipped + m_ChunkLine.size() > MAX_CHUNK_SIZE_LINE)
             return false;
     }
     *taken = i;
@@ -380,6 +384,7 @@ bool HttpResponseReader::readChunkLine(const char* data, qint64 size, qint64* ta
         return true;
     QByteArray line = m_ChunkLine;
     m_ChunkLine.clear();
+    m_ChunkLineSkipped = 0;
     const int semicolon = line.indexOf(';');
     if (semicolon >= 0)
         line = line.left(semicolon);

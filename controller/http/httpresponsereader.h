@@ -122,6 +122,7 @@ private:
     QByteArray m_Body;
     int m_RoomStart = 0;             // where the room given by bodyRoom begins
     QByteArray m_ChunkLine;
+    qint64 m_ChunkLineSkipped = 0;   // bytes dropped in front of m_ChunkLine
     QByteArray m_GzipHeaderPending;  // a gzip member header not yet complete
     bool m_InflateActive = false;
     z_stream m_Inflate;

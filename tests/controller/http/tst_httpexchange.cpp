@@ -240,6 +240,7 @@ private slots:
         QTest::newRow("header over 64 KiB") << "/huge-header" << 1010;
         QTest::newRow("more than 8 interim answers") << "/interim-flood" << 1010;
         QTest::newRow("chunk-size line over 1 KiB") << "/long-chunk-line" << 1005;
+        QTest::newRow("endless blank lines before a chunk size") << "/endless-blank-lines" << 1005;
         QTest::newRow("unusable chunk size") << "/bad-chunk" << 1005;
         QTest::newRow("1 GiB body") << "/huge-body" << 1014;
         QTest::newRow("gzip bomb") << "/gzip-bomb" << 1014;
