@@ -26,7 +26,7 @@ class PKCS12Context;
 // connection to one host and port from request to request, writes requests,
 // reads answers, retries, follows redirects and reports the result. Driven
 // by signals only; lives in its thread.
-class NetworkWorker : public QObject {
+class NetworkWorker : public QObject, private HttpResponseReader::Listener {
     Q_OBJECT
 public:
     enum WorkerState {
@@ -49,8 +49,13 @@ public:
         WORKER_STATE_FINISHED_WITH_ERROR,
         WORKER_STATE_FINISHED,
         WORKER_STATE_HEADER_READING,
+        WORKER_STATE_HEADER_PARSING,
         WORKER_STATE_HEADER_CONTINUE,
         WORKER_STATE_BODY_READING,
+        WORKER_STATE_CHUNKED_READING,
+        WORKER_STATE_CHUNKED_END_READING,
+        WORKER_STATE_CHUNKED_END_PARSING,
+        WORKER_STATE_BODY_READ,
         WORKER_STATE_REDIRECT,
         WORKER_STATE_AUTHENTICATE,
         WORKER_STATE_PROXY_AUTHENTICATE,
@@ -247,6 +252,11 @@ private:
     HttpResponseReader::Step readBodyInPlace(qint64 wanted);
     HttpResponseReader::Step readBodyFromDescriptor(qintptr descriptor);
     void takeConnectionFields();
+    // The reader's steps: states and trace lines.
+    void headRead() override;
+    void lastChunkRead() override;
+    void bodyBytesTaken() override;
+    void inflateFailed(int zlibResult) override;
     void answerComplete();
     void answerFailed();
     void completeBodyUntilClose();

@@ -109,6 +109,9 @@ def scenario(path, method, body, conn):
     if path == "/gzip-header-only-chunk":
         data = gzip.compress(b"after the header")
         return [(chunked([data[:10], data[10:]], b"Content-Encoding: gzip\r\n"), 0)], False
+    if path == "/corrupt-gzip":
+        # A good member header, then deflate data of a reserved block type.
+        return [(body_answer(gzip.compress(b"x")[:10] + b"\xff" * 8, b"Content-Encoding: gzip\r\n"), 0)], False
     if path == "/not-gzip":
         return [(body_answer(b"plain text, no gzip", b"Content-Encoding: gzip\r\n"), 0)], False
     if path == "/te-gzip-chunked":
