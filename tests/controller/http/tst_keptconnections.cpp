@@ -46,12 +46,13 @@ class TestKeptConnections : public QObject {
     Q_OBJECT
     HttpServers m_Servers;
 
+    static QString script() { return TestUtil::fixture(QStringLiteral("httpsupport/endingpeer.py")); }
     // A peer of its own for the case, plain or TLS; its URL base.
     QString startPeer(bool tls)
     {
         int port = 0;
         const QStringList arguments = tls ? QStringList{QStringLiteral("tls")} : QStringList();
-        if (!m_Servers.startPythonPeer(TestUtil::fixture(QStringLiteral("httpsupport/endingpeer.py")), arguments, &port))
+        if (!m_Servers.startPythonPeer(script(), arguments, &port))
             return QString();
         m_Port = port;
         return QStringLiteral("%1://localhost:%2").arg(tls ? "https" : "http").arg(port);
@@ -62,7 +63,7 @@ class TestKeptConnections : public QObject {
         return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts)
                                               : QStringList();
     }
-    // The connection that the peer saw ask for the path, in the order asked.
+    // The connections that the peer saw ask for the path, in the order asked.
     QStringList connectionsAsking(const QString& path) const
     {
         QStringList connections;
@@ -84,9 +85,10 @@ class TestKeptConnections : public QObject {
 private slots:
     void initTestCase()
     {
+        // A first peer tells whether python3 and openssl are there, and
+        // makes the test CA that the TLS peers use.
         int port = 0;
-        REQUIRE_SERVER(m_Servers, m_Servers.startPythonPeer(
-                                      TestUtil::fixture(QStringLiteral("httpsupport/endingpeer.py")), {}, &port));
+        REQUIRE_SERVER(m_Servers, m_Servers.startPythonPeer(script(), {}, &port));
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.addCaCertificates(m_Servers.caFile());
         QSslConfiguration::setDefaultConfiguration(configuration);
