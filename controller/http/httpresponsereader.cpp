@@ -74,10 +74,12 @@ void HttpResponseReader::beginAnswer()
     m_HasBody = true;
     m_ContentGzip = false;
     m_BodyGzip = false;
+    m_Chunked = false;
     m_Remaining = 0;
     m_RawSize = 0;
     m_Body.clear();
     m_ChunkLine.clear();
+    m_ChunkLineSkipped = 0;
     m_GzipHeaderPending.clear();
     m_Error = AbstractNetworker::NO_ERROR;
     m_ErrorText.clear();
@@ -137,6 +139,8 @@ HttpResponseReader::Step HttpResponseReader::feed(const char* data, qint64 size,
             *consumed = at;
             if (m_Stage == Stage::Head)
                 return Step::NeedsMore;
+            if (m_Listener)
+                m_Listener->headRead();
             if (!parseStatusLine())
                 return fail(AbstractNetworker::INVALID_REPLY_HEADER, headerErrorText());
             parseFields();
@@ -335,9 +339,8 @@ HttpResponseReader::Step HttpResponseReader::frame()
         for (int i = 0; i + 1 < codings.size(); ++i)
             if (isValue(codings.at(i), AbstractNetworker::HTTP_FIELD_VALUE_GZIP))
                 m_BodyGzip = true;
-        m_Stage = isValue(codings.last(), AbstractNetworker::HTTP_FIELD_VALUE_TRANSFER_ENCODING_CHUNKED)
-            ? Stage::ChunkLine
-            : Stage::UntilClose;
+        m_Chunked = isValue(codings.last(), AbstractNetworker::HTTP_FIELD_VALUE_TRANSFER_ENCODING_CHUNKED);
+        m_Stage = m_Chunked ? Stage::ChunkLine : Stage::UntilClose;
         return Step::Head;
     }
     if (!m_Fields.contains(AbstractNetworker::HTTP_FIELD_NAME_CONTENT_LENGTH)) {
@@ -362,17 +365,20 @@ HttpResponseReader::Step HttpResponseReader::frame()
 }
 
 // The chunk-size line: leading bytes that are no hex digit (the CR LF after
-// the previous chunk) are dropped, then bytes up to CR LF. False when the
-// line is too long or holds no size.
+// the previous chunk) are dropped, then bytes up to CR LF. The dropped bytes
+// count with the line against its limit, or an endless run of them would
+// hold the reader for ever. False when the line is too long or holds no size.
 bool HttpResponseReader::readChunkLine(const char* data, qint64 size, qint64* taken)
 {
     qint64 i = 0;
-    if (m_ChunkLine.isEmpty())
-        while (i < size && !isHexDigit(data[i]))
-            ++i;
+    if (m_ChunkLine.isEmpty()) {
+        for (; i < size && !isHexDigit(data[i]); ++i)
+            if (++m_ChunkLineSkipped > MAX_CHUNK_SIZE_LINE)
+                return false;
+    }
     while (i < size && !m_ChunkLine.endsWith("\r\n")) {
         m_ChunkLine += data[i++];
-        if (m_ChunkLine.size() > MAX_CHUNK_SIZE_LINE)
+        if (m_ChunkLineSkipped + m_ChunkLine.size() > MAX_CHUNK_SIZE_LINE)
             return false;
     }
     *taken = i;
@@ -380,6 +386,7 @@ bool HttpResponseReader::readChunkLine(const char* data, qint64 size, qint64* ta
         return true;
     QByteArray line = m_ChunkLine;
     m_ChunkLine.clear();
+    m_ChunkLineSkipped = 0;
     const int semicolon = line.indexOf(';');
     if (semicolon >= 0)
         line = line.left(semicolon);
@@ -396,6 +403,8 @@ bool HttpResponseReader::readChunkLine(const char* data, qint64 size, qint64* ta
     if (chunk == 0) {
         m_Stage = Stage::Trailer;
         m_LimitStart = m_Head.size();
+        if (m_Listener)
+            m_Listener->lastChunkRead();
     } else {
         m_Stage = Stage::ChunkData;
     }
@@ -419,9 +428,14 @@ bool HttpResponseReader::takeBodyBytes(const char* data, qint64 size)
         return false;
     if (m_Stage != Stage::UntilClose)
         m_Remaining -= size;
-    if (m_BodyGzip)
-        return inflateBytes(data, int(size));
-    m_Body.append(data, int(size));
+    if (m_BodyGzip) {
+        if (!inflateBytes(data, int(size)))
+            return false;
+    } else {
+        m_Body.append(data, int(size));
+    }
+    if (m_Listener)
+        m_Listener->bodyBytesTaken();
     return true;
 }
 
@@ -448,7 +462,11 @@ HttpResponseReader::Step HttpResponseReader::bodyWritten(qint64 count)
     m_Body.resize(m_RoomStart + int(count));
     if (!countRaw(count))
         return Step::Failed;
-    if (m_Stage == Stage::UntilClose || (m_Remaining -= count) > 0)
+    if (m_Stage != Stage::UntilClose)
+        m_Remaining -= count;
+    if (m_Listener)
+        m_Listener->bodyBytesTaken();
+    if (m_Stage == Stage::UntilClose || m_Remaining > 0)
         return Step::NeedsMore;
     if (m_Stage == Stage::Body)
         return bodyEnded();
@@ -506,6 +524,8 @@ bool HttpResponseReader::inflateBytes(const char* data, int size)
         if (result == Z_BUF_ERROR)
             break;
         if (result < 0) {
+            if (m_Listener)
+                m_Listener->inflateFailed(result);
             fail(AbstractNetworker::UNDECODABLE_REPLY_BODY, QString());
             return false;
         }

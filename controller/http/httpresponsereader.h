@@ -36,10 +36,32 @@ public:
         Failed     // the answer cannot be read: error() and errorText()
     };
 
+    // What the reader tells its caller as it goes, from within feed and
+    // bodyWritten, so that the caller traces the steps and keeps its states
+    // by them. None is needed.
+    class Listener {
+    public:
+        // A head (an interim one too) is complete: head() holds it, and it
+        // is parsed next.
+        virtual void headRead() = 0;
+        // The last chunk was read: the trailer follows.
+        virtual void lastChunkRead() = 0;
+        // Body bytes were taken, fed or written in place: body() holds the
+        // body so far, bodyWanted() what the length or chunk still wants.
+        virtual void bodyBytesTaken() = 0;
+        // zlib could not decode the body; its result code.
+        virtual void inflateFailed(int zlibResult) = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
     HttpResponseReader();
     ~HttpResponseReader();
     HttpResponseReader(const HttpResponseReader&) = delete;
     HttpResponseReader& operator=(const HttpResponseReader&) = delete;
+
+    void setListener(Listener* listener) { m_Listener = listener; }
 
     // A new request: its answer may again follow up to MAX_INTERIM_ANSWERS.
     void beginRequest();
@@ -77,6 +99,8 @@ public:
     // 204, 205 and 304 carry no body.
     bool hasBody() const { return m_HasBody; }
     bool readsUntilClose() const { return m_Stage == Stage::UntilClose; }
+    // The body comes in chunks.
+    bool readsChunks() const { return m_Chunked; }
     // The content coding is gzip: the server takes gzip too.
     bool contentGzip() const { return m_ContentGzip; }
     const QByteArray& body() const { return m_Body; }
@@ -106,6 +130,7 @@ private:
     Step fail(AbstractNetworker::NetworkError code, const QString& text);
     void endInflate();
 
+    Listener* m_Listener = nullptr;
     Stage m_Stage = Stage::Head;
     bool m_InterimRead = false;      // the next byte begins a new answer
     int m_InterimCount = 0;
@@ -117,11 +142,13 @@ private:
     bool m_HasBody = true;
     bool m_ContentGzip = false;
     bool m_BodyGzip = false;
+    bool m_Chunked = false;
     qint64 m_Remaining = 0;          // of the length or of the chunk
     qint64 m_RawSize = 0;
     QByteArray m_Body;
     int m_RoomStart = 0;             // where the room given by bodyRoom begins
     QByteArray m_ChunkLine;
+    qint64 m_ChunkLineSkipped = 0;   // bytes dropped in front of m_ChunkLine
     QByteArray m_GzipHeaderPending;  // a gzip member header not yet complete
     bool m_InflateActive = false;
     z_stream m_Inflate;

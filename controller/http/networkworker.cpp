@@ -82,7 +82,9 @@ const QLatin1String& NetworkWorker::workerStateToString(int state)
         "WORKER_STATE_SOCKET_CONNECTED", "WORKER_STATE_REQUEST_HEADER_GENERATING", "WORKER_STATE_REQUEST_SENDING",
         "WORKER_STATE_REQUEST_SENT", "WORKER_STATE_RELEASED", "WORKER_STATE_DELETED", "WORKER_STATE_RESETED",
         "WORKER_STATE_FINISHED_WITH_ERROR", "WORKER_STATE_FINISHED", "WORKER_STATE_HEADER_READING",
-        "WORKER_STATE_HEADER_CONTINUE", "WORKER_STATE_BODY_READING", "WORKER_STATE_REDIRECT", "WORKER_STATE_AUTHENTICATE",
+        "WORKER_STATE_HEADER_PARSING", "WORKER_STATE_HEADER_CONTINUE", "WORKER_STATE_BODY_READING",
+        "WORKER_STATE_CHUNKED_READING", "WORKER_STATE_CHUNKED_END_READING", "WORKER_STATE_CHUNKED_END_PARSING",
+        "WORKER_STATE_BODY_READ", "WORKER_STATE_REDIRECT", "WORKER_STATE_AUTHENTICATE",
         "WORKER_STATE_PROXY_AUTHENTICATE", "WORKER_STATE_CLIENT_ERROR", "WORKER_STATE_SERVER_ERROR",
         "WORKER_STATE_UNKNOWN_ERROR", "WORKER_STATE_SUCCESS"};
     return nameOf(names, state);
@@ -132,6 +134,7 @@ NetworkWorker::NetworkWorker(NetworkWorkerThread* thread)
 {
     m_ProxyUrl = resolveProxy();
     m_HttpRetriesList = HttpSettings::retriesList();
+    m_Reader.setListener(this);
     if (HttpTrace::enabled(255))
         writeTrace("NetworkWorker", __LINE__, QStringLiteral("NEW"));
 
@@ -434,6 +437,7 @@ void NetworkWorker::connectSocket()
 {
     if (!m_ConnectionClose && wantsTls() == m_Socket.isEncrypted() && !isConnectionSpent()) {
         if (isSocketConnected()) {
+            m_ConnectionReused = true;
             setState(WORKER_STATE_SOCKET_CONNECTED);
             sendRequest();
             return;
@@ -451,6 +455,7 @@ void NetworkWorker::connectSocket()
 
 void NetworkWorker::connectToHost()
 {
+    m_ConnectionReused = false;
     QString host = m_Url.host();
     int port = m_Url.port(UrlKeys::getDefaultPortFromScheme(m_Url.scheme()));
     if (m_ProxyMode == NETWORK_PROXY_MODE_HTTP_CACHING) {
@@ -620,6 +625,7 @@ void NetworkWorker::killTimers()
             killTimer(*id);
         *id = 0;
     }
+    m_ResendPending = false;
 }
 
 void NetworkWorker::startRetryTimer(int* timerId, int* count, const char* name)
@@ -652,9 +658,29 @@ void NetworkWorker::retry(bool socketRetry)
                                   .arg(m_LastErrorString));
         m_LastErrorString.clear();
     }
+    sendRequestAgain(socketRetry);
+}
+
+// A kept connection that the peer had ended when the request went out on
+// it: the request goes again on a new connection at the next turn of the
+// loop (the socket is still inside its own signal), without counting as a
+// retry and without a notice.
+void NetworkWorker::scheduleResend()
+{
+    killTimers();
+    if (HttpTrace::enabled(127))
+        writeTrace("scheduleResend", __LINE__, QStringLiteral("KEPT CONNECTION ENDED *** SENDING AGAIN"));
+    m_ResendPending = true;
+    m_SocketRetryTimerId = startTimer(0);
+}
+
+// The same request again, from the start of its authentication, on a new
+// connection or on the kept one if it is still usable.
+void NetworkWorker::sendRequestAgain(bool newConnection)
+{
     resetAuthentication();
     setState(WORKER_STATE_RESETED);
-    if (socketRetry)
+    if (newConnection)
         closeSocket();
     connectSocket();
 }
@@ -667,7 +693,12 @@ void NetworkWorker::timerEvent(QTimerEvent* event)
     } else if (id == m_SocketRetryTimerId) {
         killTimer(id);
         m_SocketRetryTimerId = 0;
-        retry(true);
+        if (m_ResendPending) {
+            m_ResendPending = false;
+            sendRequestAgain(true);
+        } else {
+            retry(true);
+        }
     } else if (id == m_HttpRetryTimerId) {
         killTimer(id);
         m_HttpRetryTimerId = 0;
@@ -682,10 +713,7 @@ void NetworkWorker::timerEvent(QTimerEvent* event)
         if (!m_NetworkWorkerThread->parameters().silent)
             emit messageInSystray(tr("Protocol issue"),
                                   tr("A protocol issue occured ; answer timed out, resending request..."));
-        resetAuthentication();
-        setState(WORKER_STATE_RESETED);
-        closeSocket();
-        connectSocket();
+        sendRequestAgain(true);
     } else if (id == m_UnexpectedDisconnectTimerId) {
         killTimer(id);
         m_UnexpectedDisconnectTimerId = 0;
@@ -706,15 +734,27 @@ void NetworkWorker::on_m_Socket_error(QAbstractSocket::SocketError error)
     if (HttpTrace::enabled(127))
         writeTrace("on_m_Socket_error", __LINE__, QLatin1String("SOCKET ERROR[") + QString::number(int(error)) + QLatin1Char(']'));
     switch (m_State) {
-    case WORKER_STATE_RELEASED:
     case WORKER_STATE_DELETED:
+        return;
+    case WORKER_STATE_RELEASED:
     case WORKER_STATE_FINISHED_WITH_ERROR:
     case WORKER_STATE_FINISHED:
     case WORKER_STATE_AUTHENTICATE:
     case WORKER_STATE_PROXY_AUTHENTICATE:
+        // No request waits on the connection: whatever ended or broke it
+        // (a TLS close_notify leaves the socket connected, its buffers
+        // empty) leaves it unusable for the next one.
+        closeSocket();
         return;
     default:
         break;
+    }
+    // A failure already being retried may be reported again (a TLS
+    // close_notify, then the FIN): it takes one retry, and the retry a new
+    // connection.
+    if (m_SocketRetryTimerId != 0 || m_HttpRetryTimerId != 0) {
+        closeSocket();
+        return;
     }
     if (error == QAbstractSocket::RemoteHostClosedError && m_State == WORKER_STATE_HEADER_READING) {
         if (m_Reader.keepHeadAsBody(m_Socket.readAll())) {
@@ -737,7 +777,17 @@ void NetworkWorker::on_m_Socket_error(QAbstractSocket::SocketError error)
         emit_xxxFinished(AbstractNetworker::NetworkError(error));
         return;
     }
-    if (m_NetworkWorkerThread->parameters().retry && m_SocketRetryCount < m_HttpRetriesList.size()) {
+    const bool retryLeft =
+        m_NetworkWorkerThread->parameters().retry && m_SocketRetryCount < m_HttpRetriesList.size();
+    // The peer ended the kept connection as the request went out (it closed
+    // it while idle, just after the look for its end): no failure of the
+    // request, which no byte has answered yet.
+    if (retryLeft && m_ConnectionReused && m_Socket.bytesAvailable() == 0
+        && (m_State == WORKER_STATE_REQUEST_SENDING || m_State == WORKER_STATE_REQUEST_SENT)) {
+        scheduleResend();
+        return;
+    }
+    if (retryLeft) {
         m_LastErrorString = AbstractNetworker::networkErrorToString(AbstractNetworker::NetworkError(error));
         startRetryTimer(&m_SocketRetryTimerId, &m_SocketRetryCount, "m_SocketRetryTimerId");
         return;

@@ -26,7 +26,7 @@ class PKCS12Context;
 // connection to one host and port from request to request, writes requests,
 // reads answers, retries, follows redirects and reports the result. Driven
 // by signals only; lives in its thread.
-class NetworkWorker : public QObject {
+class NetworkWorker : public QObject, private HttpResponseReader::Listener {
     Q_OBJECT
 public:
     enum WorkerState {
@@ -49,8 +49,13 @@ public:
         WORKER_STATE_FINISHED_WITH_ERROR,
         WORKER_STATE_FINISHED,
         WORKER_STATE_HEADER_READING,
+        WORKER_STATE_HEADER_PARSING,
         WORKER_STATE_HEADER_CONTINUE,
         WORKER_STATE_BODY_READING,
+        WORKER_STATE_CHUNKED_READING,
+        WORKER_STATE_CHUNKED_END_READING,
+        WORKER_STATE_CHUNKED_END_PARSING,
+        WORKER_STATE_BODY_READ,
         WORKER_STATE_REDIRECT,
         WORKER_STATE_AUTHENTICATE,
         WORKER_STATE_PROXY_AUTHENTICATE,
@@ -247,6 +252,11 @@ private:
     HttpResponseReader::Step readBodyInPlace(qint64 wanted);
     HttpResponseReader::Step readBodyFromDescriptor(qintptr descriptor);
     void takeConnectionFields();
+    // The reader's steps: states and trace lines.
+    void headRead() override;
+    void lastChunkRead() override;
+    void bodyBytesTaken() override;
+    void inflateFailed(int zlibResult) override;
     void answerComplete();
     void answerFailed();
     void completeBodyUntilClose();
@@ -259,6 +269,8 @@ private:
     void killTimers();
     void startRetryTimer(int* timerId, int* count, const char* name);
     void retry(bool socketRetry);
+    void scheduleResend();
+    void sendRequestAgain(bool newConnection);
     void emit_xxxFinished(AbstractNetworker::NetworkError error);
     void emit_releaseRequested();
     QByteArray requestTarget() const;
@@ -321,6 +333,11 @@ private:
     QUrl m_Url;
     QUrl m_ProxyUrl;
     bool m_ConnectionClose = false;
+    // The request in hand went out on a connection that an earlier answer
+    // came on.
+    bool m_ConnectionReused = false;
+    // The socket-retry timer sends the request again at once, uncounted.
+    bool m_ResendPending = false;
     bool m_GzipAccepted = false;
     int m_SocketRetryTimerId = 0;
     int m_HttpRetryTimerId = 0;

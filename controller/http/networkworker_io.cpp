@@ -276,8 +276,16 @@ void NetworkWorker::on_m_Socket_readyRead()
 
 bool NetworkWorker::isReadingAnswer() const
 {
-    return m_State == WORKER_STATE_HEADER_READING || m_State == WORKER_STATE_HEADER_CONTINUE
-        || m_State == WORKER_STATE_BODY_READING;
+    switch (m_State) {
+    case WORKER_STATE_HEADER_READING:
+    case WORKER_STATE_HEADER_CONTINUE:
+    case WORKER_STATE_BODY_READING:
+    case WORKER_STATE_CHUNKED_READING:
+    case WORKER_STATE_CHUNKED_END_READING:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Gives the reader what the socket holds, and a body's known rest straight
@@ -302,17 +310,15 @@ void NetworkWorker::readResponse()
                 return;
             break;
         case HttpResponseReader::Step::Head:
-            if (HttpTrace::enabled(127))
-                writeTrace("readResponse", __LINE__,
-                           QLatin1String("INPUT HEADER[") + QString::fromLatin1(HttpTrace::maskHead(m_Reader.head()))
-                               + QLatin1Char(']'));
             takeConnectionFields();
-            if (m_Reader.hasBody())
-                m_GzipAccepted = m_Reader.contentGzip();
+            // An answer without body is complete at the next step.
+            if (!m_Reader.hasBody())
+                break;
+            m_GzipAccepted = m_Reader.contentGzip();
             // Such a connection cannot carry another request.
             if (m_Reader.readsUntilClose())
                 m_ConnectionClose = true;
-            setState(WORKER_STATE_BODY_READING);
+            setState(m_Reader.readsChunks() ? WORKER_STATE_CHUNKED_READING : WORKER_STATE_BODY_READING);
             break;
         case HttpResponseReader::Step::Complete:
             answerComplete();
@@ -338,9 +344,8 @@ HttpResponseReader::Step NetworkWorker::feedReader()
         const QByteArray bytes = m_Socket.read(wanted < 0 ? available : qMin(wanted, available));
         return m_Reader.feed(bytes.constData(), bytes.size(), &consumed);
     }
-    const qint64 piece = qMin<qint64>(available, m_State == WORKER_STATE_BODY_READING
-                                                     ? HttpResponseReader::MAX_CHUNK_SIZE_LINE + 2
-                                                     : 4096);
+    const bool head = m_State == WORKER_STATE_HEADER_READING || m_State == WORKER_STATE_HEADER_CONTINUE;
+    const qint64 piece = qMin<qint64>(available, head ? 4096 : HttpResponseReader::MAX_CHUNK_SIZE_LINE + 2);
     if (piece > 0 && m_State == WORKER_STATE_HEADER_CONTINUE)
         setState(WORKER_STATE_HEADER_READING);
     const QByteArray bytes = m_Socket.peek(piece);
@@ -372,11 +377,6 @@ HttpResponseReader::Step NetworkWorker::readBodyInPlace(qint64 wanted)
     const qintptr descriptor = direct ? plainDescriptor() : -1;
     if (descriptor >= 0)
         step = readBodyFromDescriptor(descriptor);
-    if (HttpTrace::enabled(255))
-        writeTrace("readBodyInPlace", __LINE__,
-                   QLatin1String("READ BODY *** ALREADY READ[") + QString::number(m_Reader.body().size())
-                       + QLatin1String("] *** TO READ[") + QString::number(m_Reader.rawBodyWanted())
-                       + QLatin1Char(']'));
     return step;
 }
 
@@ -427,6 +427,35 @@ void NetworkWorker::takeConnectionFields()
     }
 }
 
+void NetworkWorker::headRead()
+{
+    setState(WORKER_STATE_HEADER_PARSING);
+    if (HttpTrace::enabled(127))
+        writeTrace("headRead", __LINE__,
+                   QLatin1String("INPUT HEADER[") + QString::fromLatin1(HttpTrace::maskHead(m_Reader.head()))
+                       + QLatin1Char(']'));
+}
+
+void NetworkWorker::lastChunkRead()
+{
+    setState(WORKER_STATE_CHUNKED_END_READING);
+}
+
+void NetworkWorker::bodyBytesTaken()
+{
+    if (HttpTrace::enabled(255))
+        writeTrace("bodyBytesTaken", __LINE__,
+                   QLatin1String("READ BODY *** ALREADY READ[") + QString::number(m_Reader.body().size())
+                       + QLatin1String("] *** TO READ[") + QString::number(m_Reader.bodyWanted()) + QLatin1Char(']'));
+}
+
+void NetworkWorker::inflateFailed(int zlibResult)
+{
+    if (HttpTrace::enabled(255))
+        writeTrace("inflateFailed", __LINE__,
+                   QLatin1String("READ BODY *** GZIP ERROR[") + QString::number(zlibResult) + QLatin1Char(']'));
+}
+
 void NetworkWorker::answerComplete()
 {
     // The trailer's fields have joined the head's.
@@ -440,6 +469,7 @@ void NetworkWorker::answerComplete()
         emit_xxxFinished(AbstractNetworker::NO_ERROR);
         return;
     }
+    setState(m_State == WORKER_STATE_CHUNKED_END_READING ? WORKER_STATE_CHUNKED_END_PARSING : WORKER_STATE_BODY_READ);
     if (HttpTrace::enabled(127))
         writeTrace("answerComplete", __LINE__,
                    QLatin1String("INPUT BODY[")
@@ -449,18 +479,20 @@ void NetworkWorker::answerComplete()
     manageInputStatusCodeWithBody();
 }
 
-// A body beyond the limit ends the request at once (another try would bring
-// the same); any other unreadable answer is an answer error.
+// A body beyond the limit, or one that cannot be decoded, ends the request
+// at once (another try would bring the same); any other unreadable answer is
+// an answer error.
 void NetworkWorker::answerFailed()
 {
-    if (m_Reader.error() != AbstractNetworker::REPLY_TOO_LARGE) {
-        protocolError(m_Reader.errorText(), m_Reader.error());
+    const AbstractNetworker::NetworkError error = m_Reader.error();
+    if (error != AbstractNetworker::REPLY_TOO_LARGE && error != AbstractNetworker::UNDECODABLE_REPLY_BODY) {
+        protocolError(m_Reader.errorText(), error);
         return;
     }
     m_ConnectionClose = true;
     if (HttpTrace::enabled(255))
         writeTrace("answerFailed", __LINE__, QStringLiteral("FINISHED"));
-    emit_xxxFinished(AbstractNetworker::REPLY_TOO_LARGE);
+    emit_xxxFinished(error);
 }
 
 // The rest of an answer that ends with the connection.
@@ -481,7 +513,7 @@ void NetworkWorker::protocolError(const QString& text, AbstractNetworker::Networ
 {
     m_ConnectionClose = true;
     setState(WORKER_STATE_SERVER_ERROR);
-    if (code != AbstractNetworker::UNDECODABLE_REPLY_BODY && scheduleHttpRetry(text)) {
+    if (scheduleHttpRetry(text)) {
         closeSocket();
         return;
     }

@@ -109,6 +109,9 @@ def scenario(path, method, body, conn):
     if path == "/gzip-header-only-chunk":
         data = gzip.compress(b"after the header")
         return [(chunked([data[:10], data[10:]], b"Content-Encoding: gzip\r\n"), 0)], False
+    if path == "/corrupt-gzip":
+        # A good member header, then deflate data of a reserved block type.
+        return [(body_answer(gzip.compress(b"x")[:10] + b"\xff" * 8, b"Content-Encoding: gzip\r\n"), 0)], False
     if path == "/not-gzip":
         return [(body_answer(b"plain text, no gzip", b"Content-Encoding: gzip\r\n"), 0)], False
     if path == "/te-gzip-chunked":
@@ -119,6 +122,10 @@ def scenario(path, method, body, conn):
         return [(chunked([b"abc", b"defgh"], trailer=b"X-Sum: 8\r\n"), 0)], False
     if path == "/long-chunk-line":
         return [(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + b"0" * 2000 + b"1\r\nx\r\n0\r\n\r\n", 0)], True
+    if path == "/endless-blank-lines":
+        # 256 MiB of blank lines between two chunks: no size line ever comes.
+        head = b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n"
+        return [(head, 0)] + [(b"\r\n" * 32768, 0)] * 4096 + [(b"0\r\n\r\n", 0)], True
     if path == "/bad-chunk":
         return [(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n80000000\r\nabc\r\n0\r\n\r\n", 0)], True
     if path == "/close-idle":

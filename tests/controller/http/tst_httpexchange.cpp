@@ -63,10 +63,9 @@ QByteArray pattern(int size)
 }
 
 // A peer that answers every request with "<connection> <path>", and /overlong
-// with 300,000 bytes under a Content-Length of 300,000 and a complete fake
-// answer behind them, all in one write. It writes on the descriptor, so that
-// a caller knows when the bytes went out and, by the send queue, when the
-// client's kernel has taken them all (or the client has dropped them).
+// with 300,000 bytes. It writes on the descriptor, so that a caller knows
+// when the bytes went out and, by the send queue, when the client's kernel
+// has taken them all (or the client has dropped them).
 class CountingPeer : public QTcpServer {
 public:
     static QByteArray fake() { return "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nfake"; }
@@ -111,9 +110,8 @@ private:
             const QByteArray path = pending.left(pending.indexOf('\r')).split(' ').value(1);
             pending.remove(0, end + 4);
             const QByteArray body = path == "/overlong" ? QByteArray(300000, 'o') : QByteArray::number(number) + ' ' + path;
-            QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-            if (path == "/overlong")
-                answer += fake();
+            const QByteArray answer =
+                "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
             // A descriptor of its own: the socket closes its one when the
             // client drops the connection.
             m_Written = false;
@@ -240,6 +238,7 @@ private slots:
         QTest::newRow("header over 64 KiB") << "/huge-header" << 1010;
         QTest::newRow("more than 8 interim answers") << "/interim-flood" << 1010;
         QTest::newRow("chunk-size line over 1 KiB") << "/long-chunk-line" << 1005;
+        QTest::newRow("endless blank lines before a chunk size") << "/endless-blank-lines" << 1005;
         QTest::newRow("unusable chunk size") << "/bad-chunk" << 1005;
         QTest::newRow("1 GiB body") << "/huge-body" << 1014;
         QTest::newRow("gzip bomb") << "/gzip-bomb" << 1014;
@@ -383,15 +382,18 @@ private slots:
     // Bytes behind an answer, in whatever buffer they wait, are no answer to
     // the next request, and a connection that the peer has ended carries
     // none: the next request goes out on a new connection. The worst case is
-    // made certain: the next request reaches the worker before it looks at
-    // its socket again, once the client's kernel holds all the peer sent.
+    // made certain: the peer writes behind the answer once the client has
+    // read all of it (a body read straight from the descriptor too), so the
+    // bytes wait in the client's kernel, not in the socket's buffer; and the
+    // next request reaches the worker before it looks at its socket again,
+    // once the client's kernel holds all the peer sent.
     void leftoverBytesAnswerNoRequest_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("after");
         QTest::addColumn<bool>("end");
         QTest::newRow("a fake answer after a short answer") << "/short" << CountingPeer::fake() << false;
-        QTest::newRow("300,000 bytes and a fake answer in one write") << "/overlong" << QByteArray() << false;
+        QTest::newRow("a fake answer after 300,000 bytes") << "/overlong" << CountingPeer::fake() << false;
         QTest::newRow("the peer's end after its answer") << "/short" << QByteArray() << true;
     }
     void leftoverBytesAnswerNoRequest()

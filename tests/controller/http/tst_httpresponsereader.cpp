@@ -160,6 +160,15 @@ private slots:
                                                   << 1000;
         QTest::newRow("chunk-size line one byte over")
             << chunked + chunkLineOf(HttpResponseReader::MAX_CHUNK_SIZE_LINE + 1) << 1005;
+        // What comes in front of a size counts with its line.
+        QTest::newRow("bytes in front of a chunk-size line, to the limit")
+            << chunked + QByteArray(HttpResponseReader::MAX_CHUNK_SIZE_LINE - 3, ' ') + "1\r\nx\r\n0\r\n\r\n" << 1000;
+        QTest::newRow("bytes in front of a chunk-size line, one over")
+            << chunked + QByteArray(HttpResponseReader::MAX_CHUNK_SIZE_LINE - 2, ' ') + "1\r\nx\r\n0\r\n\r\n" << 1005;
+        QTest::newRow("blank lines in front of the last chunk")
+            << chunked + "1\r\nx\r\n" + QByteArray("\r\n").repeated(HttpResponseReader::MAX_CHUNK_SIZE_LINE)
+                   + "0\r\n\r\n"
+            << 1005;
         QTest::newRow("unusable chunk size") << chunked + "1xx2\r\n" << 1005;
         QTest::newRow("chunk size beyond int") << chunked + "100000000\r\n" << 1005;
         QTest::newRow("8 interim answers")

@@ -94,6 +94,14 @@ private slots:
 
     void stateNames()
     {
+        // The states keep their numbers, which the traces of every release show.
+        const char* const answerStates[] = {"HEADER_READING", "HEADER_PARSING", "HEADER_CONTINUE", "BODY_READING",
+                                            "CHUNKED_READING", "CHUNKED_END_READING", "CHUNKED_END_PARSING",
+                                            "BODY_READ", "REDIRECT", "AUTHENTICATE", "PROXY_AUTHENTICATE",
+                                            "CLIENT_ERROR", "SERVER_ERROR", "UNKNOWN_ERROR", "SUCCESS"};
+        for (int i = 0; i < 15; ++i)
+            QCOMPARE(NetworkWorker::workerStateToString(18 + i), QLatin1String("WORKER_STATE_") + answerStates[i]);
+        QCOMPARE(int(NetworkWorker::WORKER_STATE_SUCCESS), 32);
         QCOMPARE(NetworkWorker::workerStateToString(NetworkWorker::WORKER_STATE_SUCCESS + 1), QLatin1String("UNKNOWN"));
         QCOMPARE(NetworkWorker::workerStateToString(-1), QLatin1String("UNKNOWN"));
         QCOMPARE(NetworkWorker::workerStateToString(NetworkWorker::WORKER_STATE_SUCCESS),

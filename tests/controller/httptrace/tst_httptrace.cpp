@@ -6,6 +6,7 @@
 #include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 class TestHttpTrace : public QObject {
@@ -68,6 +69,76 @@ private slots:
                              "WORKER_AUTHENTICATION_STATE_AUTHENTICATED]"));
         QVERIFY(all.contains("Generate NTLM type 3 authorization: USER='alice'"));
         QVERIFY(all.contains("Authorization: ***"));
+    }
+
+    // The reading of an answer names its steps: every head (interim ones
+    // too), the states from the head to the answer's end, each piece of
+    // body taken (fed with the chunk lines, decoded from gzip or written in
+    // place), and zlib's code for a body it cannot decode.
+    void readingSteps_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QStringList>("states");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("length") << "/hello" << 1000
+                                << QStringList{"HEADER_READING", "HEADER_PARSING", "BODY_READING", "BODY_READ", "SUCCESS"}
+                                << QStringList{"READ BODY *** ALREADY READ[5] *** TO READ[0]"};
+        QTest::newRow("interim answers")
+            << "/interim" << 1000
+            << QStringList{"HEADER_READING", "HEADER_PARSING", "HEADER_CONTINUE", "HEADER_READING", "HEADER_PARSING",
+                           "HEADER_CONTINUE", "HEADER_READING", "HEADER_PARSING", "BODY_READING", "BODY_READ", "SUCCESS"}
+            << QStringList{"INPUT HEADER[HTTP/1.1 100 Continue", "INPUT HEADER[HTTP/1.1 200 OK"};
+        QTest::newRow("chunked with trailer")
+            << "/trailer" << 1000
+            << QStringList{"HEADER_READING", "HEADER_PARSING", "CHUNKED_READING", "CHUNKED_END_READING",
+                           "CHUNKED_END_PARSING", "SUCCESS"}
+            << QStringList{"READ BODY *** ALREADY READ[3] *** TO READ[0]", "READ BODY *** ALREADY READ[8] *** TO READ[0]"};
+        QTest::newRow("gzip in chunks")
+            << "/gzip-split-header" << 1000
+            << QStringList{"HEADER_READING", "HEADER_PARSING", "CHUNKED_READING", "CHUNKED_END_READING",
+                           "CHUNKED_END_PARSING", "SUCCESS"}
+            << QStringList{"READ BODY *** ALREADY READ[650] *** TO READ[0]"};
+        QTest::newRow("until the close")
+            << "/http10-close" << 1000
+            << QStringList{"HEADER_READING", "HEADER_PARSING", "BODY_READING", "BODY_READ", "SUCCESS"}
+            << QStringList{"READ BODY *** ALREADY READ[11] *** TO READ[-1]"};
+        QTest::newRow("no body") << "/status/204" << 1000
+                                 << QStringList{"HEADER_READING", "HEADER_PARSING", "SUCCESS"} << QStringList();
+        QTest::newRow("gzip that cannot be decoded")
+            << "/corrupt-gzip" << 1013
+            << QStringList{"HEADER_READING", "HEADER_PARSING", "BODY_READING", "FINISHED_WITH_ERROR"}
+            << QStringList{"READ BODY *** GZIP ERROR[-3]"};
+    }
+    void readingSteps()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, error);
+        QFETCH(QStringList, states);
+        QFETCH(QStringList, lines);
+        HttpClient client;
+        const Fetched result = client.get(QStringLiteral("http://127.0.0.1:%1%2").arg(m_Servers.rawPort()).arg(path));
+        QCOMPARE(int(result.error), error);
+        const QString all = result.trace.join('\n');
+        for (const QString& line : lines)
+            QVERIFY2(all.contains(line), qPrintable(line));
+        if (path == "/interim")
+            QCOMPARE(result.trace.filter("INPUT HEADER[HTTP/1.1 100 Continue").size(), 2);
+        if (error != 1000) {
+            const int failed = result.trace.indexOf(QRegularExpression(QStringLiteral(".*GZIP ERROR.*")));
+            QVERIFY(result.trace.value(failed + 1).endsWith("FINISHED"));
+        }
+        // The states entered from the answer's first byte to its outcome.
+        const QRegularExpression change(QStringLiteral("NEW STATE\\[WORKER_STATE_\\w+ -> WORKER_STATE_(\\w+)\\]"));
+        QStringList entered;
+        for (const QString& line : result.trace) {
+            const QString state = change.match(line).captured(1);
+            if (state == "HEADER_READING" && entered.isEmpty())
+                entered << state;
+            else if (!entered.isEmpty() && !state.isEmpty() && !entered.endsWith(states.last()))
+                entered << state;
+        }
+        QCOMPARE(entered, states);
     }
 
     // A networker that goes traces its abort on both sides of the emission.
