@@ -4,6 +4,7 @@
 #include "controller/session/view.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/actions/actionframe.h"
 #include "view/actions/nstartmenu.h"
 #include "view/forms/griddednode.h"
 #include "view/forms/nform.h"
@@ -18,6 +19,8 @@
 #include "view/windows/wworkspace.h"
 
 #include <QApplication>
+#include <QDockWidget>
+#include <QList>
 #include <QMenuBar>
 #include <QStringList>
 #include <QWidget>
@@ -523,8 +526,10 @@ void NWindow::loadWindowSettings()
     SettingsManager* settings = SettingsManager::getInstance();
     if (!settings || settings->isSettingsDisabled())
         return;
+    // Borrowed panels lie in the UserInterface's window, out of this layout.
+    ActionPanels const* panels = getWindowPrivate()->actionPanels();
     if (auto* mainWindow = qobject_cast<WMainWindow*>(m_mainWidget))
-        mainWindow->loadWindowSettings(getWindowPrivate()->getKey());
+        mainWindow->loadWindowSettings(getWindowPrivate()->getKey(), panels ? panels->docks() : QList<QDockWidget*>());
 }
 
 void NWindow::setStretchable(Shared<Node> const& child, StretchPolicy x, StretchPolicy y, bool force)
