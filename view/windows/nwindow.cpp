@@ -3,8 +3,10 @@
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
 #include "exe-monitor/config/settingsmanager.h"
+#include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionframe.h"
+#include "view/actions/nmenuaction.h"
 #include "view/actions/nstartmenu.h"
 #include "view/forms/griddednode.h"
 #include "view/forms/nform.h"
@@ -227,6 +229,8 @@ WWorkspace* NWindow::getWorkspace(QWidget* widget) const
 
 QWidget* NWindow::getTopLevelWidget() const
 {
+    if (QWidget* box = QuestionBox::openBoxOver(m_mainWidget))
+        return box;
     if (m_statusBar) {
         if (QWidget* box = m_statusBar->getMessageBox())
             return box;
@@ -505,8 +509,18 @@ void NWindow::resetCurrentFocus() const
     // A docked start-menu tree keeps the focus the user gave it.
     if (view->getStartMenu() && view->getStartMenu()->hasFocus())
         return;
-    // A focused ring-menu button is refreshed by the menu classes.
-    if (target && target->getTag() != NName::NodeMenuAction && target->getMainWidget())
+    if (!target)
+        return;
+    if (target->getTag() == NName::NodeMenuAction) {
+        // A ring menu's button takes the focus through its panel.
+        Shared<NWindow> const current = view->getCurrentWindowNode();
+        if (ActionFrame* ring = current ? current->getMenuActionFrame() : nullptr)
+            ring->refresh();
+        else if (target->getMainWidget())
+            Shared<NMenuAction>(target)->reSetFocus();
+        return;
+    }
+    if (target->getMainWidget())
         target->setFocus();
 }
 
