@@ -605,8 +605,10 @@ private slots:
         elsewhere->setFocusPolicy(Qt::StrongFocus);
         elsewhere->setFocus();
         QTRY_VERIFY(elsewhere->hasFocus());
+        // At once: the dialog menu's window gives its choice the focus later
+        // on its own.
         session.window(1)->resetCurrentFocus();
-        QTRY_VERIFY(add->hasFocus());
+        QVERIFY(add->hasFocus());
     }
 
     // A menu opened over a window while a box of the queue is open stands
