@@ -128,6 +128,17 @@ bool QuestionBox::answersByScript()
     return asker && asker->answersByScript();
 }
 
+QWidget* QuestionBox::Asker::openBoxOver(const QWidget* /*window*/) const
+{
+    return nullptr;
+}
+
+QWidget* QuestionBox::openBoxOver(const QWidget* window)
+{
+    Asker* asker = installedAsker();
+    return asker && window ? asker->openBoxOver(window) : nullptr;
+}
+
 QString QuestionBox::runtimeMessageTitle(const QString& type, const QString& number)
 {
     return QCoreApplication::translate("QuestionBox", "Runtime system %1 message (%2)").arg(type, number);

@@ -59,6 +59,8 @@ public:
         virtual int execDialog(QDialog* dialog);
         // Whether a script, not a person, answers (a scripted run).
         virtual bool answersByScript() const { return false; }
+        // The box of the queue that is open over the window; null when none.
+        virtual QWidget* openBoxOver(const QWidget* window) const;
     };
 
     static void ask(const Question& question, QObject* context, const Answer& answer);
@@ -70,6 +72,9 @@ public:
     // Whether the answers come from a script: a dialog then comes back with
     // what it showed, nobody types anything.
     static bool answersByScript();
+    // The queued box open over the window (a menu opened meanwhile stands
+    // over the box); null when none.
+    static QWidget* openBoxOver(const QWidget* window);
     // The title of a runtime message's box.
     static QString runtimeMessageTitle(const QString& type, const QString& number);
 

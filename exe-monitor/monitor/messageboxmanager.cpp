@@ -334,6 +334,11 @@ QMessageBox* MessageBoxManager::getTopLevelMessageBox(const QWidget* widget) con
     return nullptr;
 }
 
+QWidget* MessageBoxManager::openBoxOver(const QWidget* window) const
+{
+    return getTopLevelMessageBox(window);
+}
+
 int MessageBoxManager::pendingCount() const
 {
     QMutexLocker lock(&m_Mutex);

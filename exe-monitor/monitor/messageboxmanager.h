@@ -106,6 +106,7 @@ public:
     void showRuntimeMessage(const QString& type, const QString& number, const QString& text) override;
 
     QMessageBox* getTopLevelMessageBox(const QWidget* widget) const;
+    QWidget* openBoxOver(const QWidget* window) const override;
     int pendingCount() const;
 
 signals:

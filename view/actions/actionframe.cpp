@@ -504,6 +504,16 @@ void ActionPanels::savePositions() const
     save(m_menu, s_RingMenuPosition);
 }
 
+QList<QDockWidget*> ActionPanels::docks() const
+{
+    QList<QDockWidget*> docks;
+    if (m_dialog)
+        docks << m_dialog->dock();
+    if (m_menu && m_menu != m_dialog)
+        docks << m_menu->dock();
+    return docks;
+}
+
 void ActionPanels::destroy()
 {
     if (m_menu != m_dialog)

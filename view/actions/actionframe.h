@@ -4,6 +4,8 @@
 #include "view/actions/wactionframe.h"
 #include "view/tree/node.h"
 
+#include <QDockWidget>
+#include <QList>
 #include <QObject>
 #include <QSize>
 
@@ -95,6 +97,8 @@ public:
     void destroy();
     ActionFrame* dialogPanel() const { return m_dialog; }
     ActionFrame* menuPanel() const { return m_menu; }
+    // The panels' docks, which a restored window layout must not move.
+    QList<QDockWidget*> docks() const;
 
 private:
     ActionFrame* m_dialog = nullptr;

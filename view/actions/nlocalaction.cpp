@@ -8,6 +8,10 @@
 #include "view/fields/ftextedit.h"
 #include "view/forms/nfolder.h"
 #include "view/forms/nform.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/nmatrix.h"
+#include "view/tables/ntable.h"
+#include "view/tables/valuecontainernode.h"
 #include "view/tables/rowactiontarget.h"
 #include "view/tree/schema/auilists.h"
 #include "view/widget/richtextformat.h"
@@ -106,6 +110,17 @@ bool isChecked(FTextEdit const* editor, RichTextFormat::Command command)
 bool isTag(Shared<Node> const& node, char const* tag)
 {
     return node && node->getTag() == tag;
+}
+
+// The cell of a table or screen array whose editor is open; null for any
+// other node.
+Shared<NValue> currentCell(Shared<Node> const& node)
+{
+    if (auto* table = isTag(node, NName::NodeTable) ? dynamic_cast<NTable*>(node.node()) : nullptr)
+        return table->getCurrentCellValue();
+    if (auto* matrix = isTag(node, NName::NodeMatrix) ? dynamic_cast<NMatrix*>(node.node()) : nullptr)
+        return matrix->getFocusedValue();
+    return Shared<NValue>();
 }
 
 // The table or screen array a row action addresses; null for other nodes.
@@ -413,14 +428,24 @@ FTextEdit* NLocalAction::richTextEditor(bool* possible) const
 {
     *possible = false;
     Shared<Node> const current = currentNode();
-    if (!isTag(current, NName::NodeFormField) || current->getChildren().isEmpty())
-        return nullptr;
-    // The decoration is the field's one child.
-    if (!isTag(current->getChildren().first(), NName::NodeTextEdit))
+    Shared<Node> decoration;
+    FWidget* adapter = nullptr;
+    if (isTag(current, NName::NodeFormField)) {
+        // The decoration is the field's one child.
+        if (!current->getChildren().isEmpty())
+            decoration = current->getChildren().first();
+        auto* const holder = dynamic_cast<FormElement*>(current.data());
+        adapter = holder ? holder->getFWidget() : nullptr;
+    } else if (Shared<NValue> const cell = currentCell(current)) {
+        if (cell->getContainer())
+            decoration = cell->getContainer()->getDecoration();
+        // A table view edits the cell in an editor of its own.
+        adapter = cell->getTableEditor() ? cell->getTableEditor() : cell->getFWidget();
+    }
+    if (!isTag(decoration, NName::NodeTextEdit))
         return nullptr;
     *possible = true;
-    auto* const holder = dynamic_cast<FormElement*>(current.data());
-    auto* const editor = holder ? qobject_cast<FTextEdit*>(holder->getFWidget()) : nullptr;
+    auto* const editor = qobject_cast<FTextEdit*>(adapter);
     // Plain text has no format to change.
     return editor && editor->isHtml() ? editor : nullptr;
 }

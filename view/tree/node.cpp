@@ -480,8 +480,14 @@ void Node::setStretchable(StretchPolicy x, StretchPolicy y, bool force)
 
 void Node::checkRemovedOrHidden()
 {
-    // The window's geometry is checked again once its layout lost a widget.
-    if (auto* window = dynamic_cast<NWindow*>(getOwnWindow().node()))
+    // The window's geometry is checked again once its layout lost a widget;
+    // a window, form or root going leaves no layout to check, and a
+    // traditional window's screen keeps its size.
+    if (!m_mainWidget || !m_flags.inGraphicalParent || getTag() == NName::NodeWindow
+        || getTag() == NName::NodeForm || getTag() == NName::NodeUserInterface)
+        return;
+    auto* window = dynamic_cast<NWindow*>(getOwnWindow().node());
+    if (window && !window->testFlag(NWindow::Traditional))
         window->setFlag(NWindow::GeometryChanged, true);
 }
 

@@ -210,7 +210,6 @@ void Node::setFocus()
 {
     if (!m_view || m_view->getProgramType() == View::QARemoteController)
         return;
-    m_view->getLocalActionManager()->updateActionViews(Shared<Node>(this));
     QWidget* target = nullptr;
     if (m_mainWidget) {
         if (m_mainWidget->hasFocus()) {
@@ -231,6 +230,7 @@ void Node::setFocus()
         m_view->setFocusSet(false);
         return;
     }
+    m_view->getLocalActionManager()->updateActionViews(Shared<Node>(this));
     target->setFocus(Qt::OtherFocusReason);
     m_view->setFocusSet(target->hasFocus());
 }

@@ -512,7 +512,7 @@ void NUserInterface::loadWindowSettings()
         Node::setFocus();
         return;
     }
-    mainWindow->loadWindowSettings(m_settingsKey);
+    mainWindow->loadWindowSettings(m_settingsKey, m_actionPanels.docks());
 }
 
 void NUserInterface::afterChildrenCreation()

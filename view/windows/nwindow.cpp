@@ -3,7 +3,10 @@
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
 #include "exe-monitor/config/settingsmanager.h"
+#include "exe-monitor/foundation/questionbox.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/actions/actionframe.h"
+#include "view/actions/nmenuaction.h"
 #include "view/actions/nstartmenu.h"
 #include "view/forms/griddednode.h"
 #include "view/forms/nform.h"
@@ -18,6 +21,8 @@
 #include "view/windows/wworkspace.h"
 
 #include <QApplication>
+#include <QDockWidget>
+#include <QList>
 #include <QMenuBar>
 #include <QStringList>
 #include <QWidget>
@@ -224,6 +229,8 @@ WWorkspace* NWindow::getWorkspace(QWidget* widget) const
 
 QWidget* NWindow::getTopLevelWidget() const
 {
+    if (QWidget* box = QuestionBox::openBoxOver(m_mainWidget))
+        return box;
     if (m_statusBar) {
         if (QWidget* box = m_statusBar->getMessageBox())
             return box;
@@ -502,8 +509,18 @@ void NWindow::resetCurrentFocus() const
     // A docked start-menu tree keeps the focus the user gave it.
     if (view->getStartMenu() && view->getStartMenu()->hasFocus())
         return;
-    // A focused ring-menu button is refreshed by the menu classes.
-    if (target && target->getTag() != NName::NodeMenuAction && target->getMainWidget())
+    if (!target)
+        return;
+    if (target->getTag() == NName::NodeMenuAction) {
+        // A ring menu's button takes the focus through its panel.
+        Shared<NWindow> const current = view->getCurrentWindowNode();
+        if (ActionFrame* ring = current ? current->getMenuActionFrame() : nullptr)
+            ring->refresh();
+        else if (target->getMainWidget())
+            Shared<NMenuAction>(target)->reSetFocus();
+        return;
+    }
+    if (target->getMainWidget())
         target->setFocus();
 }
 
@@ -523,8 +540,10 @@ void NWindow::loadWindowSettings()
     SettingsManager* settings = SettingsManager::getInstance();
     if (!settings || settings->isSettingsDisabled())
         return;
+    // Borrowed panels lie in the UserInterface's window, out of this layout.
+    ActionPanels const* panels = getWindowPrivate()->actionPanels();
     if (auto* mainWindow = qobject_cast<WMainWindow*>(m_mainWidget))
-        mainWindow->loadWindowSettings(getWindowPrivate()->getKey());
+        mainWindow->loadWindowSettings(getWindowPrivate()->getKey(), panels ? panels->docks() : QList<QDockWidget*>());
 }
 
 void NWindow::setStretchable(Shared<Node> const& child, StretchPolicy x, StretchPolicy y, bool force)

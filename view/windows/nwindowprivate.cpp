@@ -1,9 +1,11 @@
 #include "view/windows/nwindowprivate.h"
 
 #include "controller/session/view.h"
+#include "view/actions/nstartmenu.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
 
+#include <QApplication>
 #include <QWidget>
 
 NWindowPrivate::NWindowPrivate(Shared<Node> const& node)
@@ -54,6 +56,11 @@ void NWindowPrivate::resetCurrentWindow() const
                     focusWidget->setFocus(Qt::ActiveWindowFocusReason);
             }
         }
+    }
+    // A start-menu tree the user is in keeps the keyboard focus.
+    if (view->getStartMenu() && view->getStartMenu()->hasFocus()) {
+        QApplication::focusWidget()->setFocus(Qt::ShortcutFocusReason);
+        return;
     }
     Shared<Node> const focus = view->getCurrentNode() ? view->getCurrentNode() : Shared<Node>(root);
     focus->setFocus();

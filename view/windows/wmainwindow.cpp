@@ -10,11 +10,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPair>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
@@ -657,8 +659,8 @@ void WMainWindow::prependWToolBar(Qt::ToolBarArea area, WToolBar* toolBar, bool 
 
 void WMainWindow::loadToolbarSettings(WToolBar* toolBar, bool& sameArea)
 {
-    if (m_settingsPrefix.isEmpty())
-        return;
+    // Before the window's settings were loaded the prefix is empty: the
+    // setting is read from the top of the store.
     SettingsManager* settings = SettingsManager::getInstance();
     QString const key = m_settingsPrefix + QLatin1String("toolBars/") + toolBar->objectName();
     bool found = false;
@@ -707,31 +709,44 @@ void WMainWindow::saveWindowSettings(QString const& prefix)
     }
 }
 
-// The dock layout is restored once per window, and only while every tool
-// bar is still in the area it was saved from: the program may have moved
-// them since.
-void WMainWindow::loadWindowSettings(QString const& prefix)
+// The text settings are applied at every call; the dock layout is restored
+// once per window, and only while every tool bar is still in the area it was
+// saved from: the program may have moved them since.
+void WMainWindow::loadWindowSettings(QString const& prefix, QList<QDockWidget*> const& keptDocks)
 {
     m_settingsPrefix = prefix;
-    // Both the root and the window ask for it when a program opens with its
-    // window: the first restore counts.
-    if (testFlag(StateRestored))
-        return;
     bool sameAreas = true;
     for (QList<WToolBar*> const& area : m_toolBars) {
         for (WToolBar* toolBar : area)
             loadToolbarSettings(toolBar, sameAreas);
     }
-    if (!sameAreas)
+    // Both the root and the window ask for it when a program opens with its
+    // window: the first restore counts.
+    if (!sameAreas || testFlag(StateRestored))
         return;
     QByteArray const state = SettingsManager::getInstance()
                                  ->getValue(prefix + QLatin1String("windowSettings"), QByteArray(), nullptr, false)
                                  .toByteArray();
     if (state.isEmpty())
         return;
+    QList<QPair<QDockWidget*, Qt::DockWidgetArea>> areas;
+    for (QDockWidget* dock : keptDocks) {
+        if (dock)
+            areas.append({dock, dockWidgetArea(dock)});
+    }
     restoreState(state, 0);
     updateGeometry();
     m_flags |= StateRestored;
+    for (auto const& kept : areas) {
+        if (kept.second != Qt::NoDockWidgetArea)
+            addDockWidget(kept.second, kept.first);
+    }
+    // A tool bar the user closed comes back: the program decides which tool
+    // bars a window has.
+    for (QList<WToolBar*> const& area : m_toolBars) {
+        for (WToolBar* toolBar : area)
+            toolBar->setVisible(true);
+    }
 }
 
 #include "moc_wmainwindow.cpp"

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+class QDockWidget;
 class QMenuBar;
 class QStatusBar;
 class View;
@@ -126,7 +127,10 @@ public:
 
     // ---- Settings (below a prefix that ends with "/") ------------------------------
     void saveWindowSettings(QString const& prefix);
-    void loadWindowSettings(QString const& prefix);
+    // Applies the tool bars' text settings and restores the stored dock
+    // layout; the kept docks (the action panels, placed by the program's
+    // styles and the user's choice) stay in the areas they are in.
+    void loadWindowSettings(QString const& prefix, QList<QDockWidget*> const& keptDocks = {});
     QString const& settingsPrefix() const { return m_settingsPrefix; }
     void setSettingsPrefix(QString const& prefix) { m_settingsPrefix = prefix; }
 

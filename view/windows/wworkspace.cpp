@@ -2,6 +2,8 @@
 
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/nmatrix.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/wmainwindow.h"
 #include "view/windows/wmdisubwindow.h"
@@ -172,9 +174,17 @@ QPoint WWorkspace::offsetForVisibility(Shared<Node> const& node) const
     QWidget* windowWidget = window ? window->getMainWidget() : nullptr;
     if (windowWidget && windowWidget->isWindow())
         return QPoint();
-    if (node->getTag() != NName::NodeFormField)
+    QWidget* widget = nullptr;
+    if (node->getTag() == NName::NodeFormField) {
+        widget = node->getMainWidget();
+    } else if (node->getTag() == NName::NodeMatrix) {
+        // A screen array shows its current cell as a field of its own.
+        auto* matrix = dynamic_cast<NMatrix*>(node.node());
+        Shared<NValue> const cell = matrix && matrix->isEx() ? matrix->getFocusedValue() : Shared<NValue>();
+        widget = cell ? cell->getMainWidget() : nullptr;
+    }
+    if (!widget)
         return QPoint();
-    QWidget* widget = node->getMainWidget();
     QRect const rect(widget->mapTo(const_cast<WWorkspace*>(this), QPoint(0, 0)), widget->size());
     QPoint offset;
     if (horizontalScrollBar()->isVisible())

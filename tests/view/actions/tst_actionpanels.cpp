@@ -12,7 +12,9 @@
 
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QDockWidget>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -245,30 +247,53 @@ private slots:
 
     // ---- Positions -------------------------------------------------------------------
 
+    // A stored window layout that docks the panel elsewhere (at the top)
+    // never moves it: the panel's side is the user's or the program's.
     void theUsersPositionWinsWhileTheProgramKeepsItsOwn_data()
     {
+        QTest::addColumn<bool>("container");
         QTest::addColumn<QString>("styled");
         QTest::addColumn<QString>("storedProgramValue");
         QTest::addColumn<int>("area");
-        QTest::newRow("same program value") << "right" << "right" << int(Qt::LeftDockWidgetArea);
-        QTest::newRow("program changed") << "bottom" << "right" << int(Qt::BottomDockWidgetArea);
-        QTest::newRow("nothing stored yet") << "right" << "" << int(Qt::RightDockWidgetArea);
+        for (bool container : {false, true}) {
+            char const* owner = container ? "container root, " : "window, ";
+            QTest::addRow("%ssame program value", owner) << container << "right" << "right" << int(Qt::LeftDockWidgetArea);
+            QTest::addRow("%sprogram changed", owner) << container << "bottom" << "right" << int(Qt::BottomDockWidgetArea);
+            QTest::addRow("%snothing stored yet", owner) << container << "right" << "" << int(Qt::RightDockWidgetArea);
+        }
     }
     void theUsersPositionWinsWhileTheProgramKeepsItsOwn()
     {
+        QFETCH(bool, container);
         QFETCH(QString, styled);
         QFETCH(QString, storedProgramValue);
         QFETCH(int, area);
         SettingsManager* settings = SettingsManager::getInstance();
-        QString const prefix = QStringLiteral("Application/app/Windows/w1/");
+        QString const prefix = container ? QStringLiteral("Application/app/MDIContainer/app/")
+                                         : QStringLiteral("Application/app/Windows/w1/");
+        QString const dockName = container ? QStringLiteral("USERINTERFACE_app_ActionFrame-DockWidget")
+                                           : QStringLiteral("w1_Window_ActionFrame-DockWidget");
         settings->setValue(prefix + QStringLiteral("actionPanelPosition"), QStringLiteral("left"));
         if (!storedProgramValue.isEmpty())
             settings->setValue(prefix + QStringLiteral("KTB_actionPanelPosition"), storedProgramValue);
+        {
+            QMainWindow saved;
+            auto* dock = new QDockWidget(&saved);
+            dock->setObjectName(dockName);
+            saved.addDockWidget(Qt::TopDockWidgetArea, dock);
+            settings->setValue(prefix + QStringLiteral("windowSettings"), saved.saveState(0));
+        }
         PanelSession session(action(11, QStringLiteral("a")),
                              {QStringLiteral("actionPanelPosition=") + styled,
-                              QStringLiteral("ringMenuPosition=none")});
+                              QStringLiteral("ringMenuPosition=none")},
+                             QStringLiteral("{active \"1\"}"),
+                             container ? QStringLiteral("{type \"container\"}{text \"app\"}") : QString());
         QVERIFY(session.ok);
-        QCOMPARE(session.view.getApplicationSettingsKey() + QStringLiteral("Windows/w1/"), prefix);
+        QCOMPARE(session.panel()->dock()->objectName(), dockName);
+        auto* owner = qobject_cast<WMainWindow*>(session.panel()->dock()->parentWidget());
+        QVERIFY(owner);
+        QCOMPARE(owner->settingsPrefix(), prefix);
+        QVERIFY(owner->testFlag(WMainWindow::StateRestored));
         QCOMPARE(int(session.panel()->getDockWidgetArea()), area);
         QCOMPARE(settings->getValue(prefix + QStringLiteral("KTB_actionPanelPosition")).toString(),
                  area == int(Qt::LeftDockWidgetArea) ? storedProgramValue : styled);

@@ -5,11 +5,13 @@
 #include "view/actions/localactionmanager.h"
 #include "view/actions/nactiondefaultlist.h"
 #include "view/actions/nlocalaction.h"
+#include "view/tables/nmatrix.h"
 #include "view/tables/rowactiontarget.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTextEdit>
 
 // The client's own actions: the set every dialog gets, their states from
 // the focus context, what performing them does, their keys and defaults,
@@ -349,6 +351,60 @@ private slots:
         p.focus(40);
         QCOMPARE(p.activeOf(rich), rich);
         QVERIFY(!p.action(QStringLiteral("richtextbold"))->getAUI_Checked());
+    }
+
+    // In a screen array the actions reach the TextEdit cell the focus is
+    // in: an html cell is formatted and its toggles follow its text, a
+    // plain one offers only its indent and font size; a cell of another
+    // kind none.
+    void richTextInAScreenArrayCell_data()
+    {
+        QTest::addColumn<QString>("decoration");
+        QTest::addColumn<QStringList>("active");
+        QTest::addColumn<bool>("formatted");
+        QStringList const all{"richtextbold", "richtextlistdecimal", "richtextincreasefontsize"};
+        QTest::newRow("html TextEdit") << "{TextEdit 31 {{style \"rich\"}{width \"20\"}}" << all << true;
+        QTest::newRow("plain TextEdit") << "{TextEdit 31 {{width \"20\"}}" << all << false;
+        QTest::newRow("Edit") << "{Edit 31 {{width \"20\"}}" << QStringList() << false;
+    }
+    void richTextInAScreenArrayCell()
+    {
+        QFETCH(QString, decoration);
+        FormProgram p(QStringLiteral("{Form 2 {{name \"f\"}} {{Grid 3 {} {{Matrix 30 {{pageSize \"2\"}{stepY \"2\"}"
+                                     "{bufferSize \"2\"}{size \"2\"}{offset \"0\"}{currentRow \"0\"}"
+                                     "{dialogType \"InputArray\"}{active \"1\"}} {%1 {}}"
+                                     "{ValueList 32 {} {{Value 33 {{value \"one\"}} {}}{Value 34 {} {}}}}}}}}}}"
+                                     "{Dialog 5 {{active \"1\"}} {}}")
+                          .arg(decoration),
+                      QStringLiteral("{focus \"30\"}"),
+                      QStringLiteral("{StyleList 8 {} {%1}}")
+                          .arg(styleNode(QStringLiteral("TextEdit.rich"), {QStringLiteral("textFormat=html")})));
+        QVERIFY(p.ok);
+        auto* matrix = p.as<NMatrix>(30);
+        QVERIFY(matrix && matrix->isEx());
+        QCOMPARE(matrix->getFocusedValue().node(), p.node(33).node());
+        LocalActionManager* manager = p.session.view.getLocalActionManager();
+        manager->updateLocalActions();
+        QStringList active;
+        for (QString const name : {"richtextbold", "richtextlistdecimal", "richtextincreasefontsize"}) {
+            if (manager->getAction(name)->getAUIActive())
+                active << name;
+        }
+        QTEST(active, "active");
+        Shared<NLocalAction> const bold = manager->getAction(QStringLiteral("richtextbold"));
+        QVERIFY(!bold->getAUI_Checked());
+        auto* text = p.node(33)->getMainWidget()->findChild<QTextEdit*>();
+        if (!text)
+            text = qobject_cast<QTextEdit*>(p.node(33)->getMainWidget());
+        if (!text)
+            return; // a line edit has no format
+        text->selectAll();
+        bold->setAttributeIntern(NAttr::Active, QStringLiteral("1"));
+        bold->perform();
+        QFETCH(bool, formatted);
+        QCOMPARE(text->textCursor().charFormat().fontWeight() == QFont::Bold, formatted);
+        manager->updateLocalActions();
+        QCOMPARE(bold->getAUI_Checked(), formatted);
     }
 
     // What performing does: field moves queue Tab and Shift-Tab keys, row

@@ -3,6 +3,12 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
+#include "tests/support/tableruntime.h"
+#include "view/actions/localactionmanager.h"
+#include "view/actions/nlocalaction.h"
+#include "view/fields/fwidget.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/ntable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 // The client's own actions and the action events that reach the runtime
@@ -135,6 +142,38 @@ private slots:
         Session s;
         QVERIFY(s.start("{IdleAction 52{{name \"idle\"}{timeout \"1\"}}{}}"));
         QCOMPARE(s.events(3000), QStringLiteral("{ActionEvent 0{{idRef \"52\"}}{}}"));
+    }
+
+    // While a rich TextEdit cell of a table is edited, the rich-text
+    // actions act on its editor and their toggles follow its text.
+    void richTextInATableCell()
+    {
+        TableRuntime::Options options;
+        options.dialogType = "InputArray";
+        options.columns = 2;
+        options.rows = 5;
+        options.dialog = true;
+        options.decorations[0] = "{TextEdit 3000{{style \"rich\"}{width \"12\"}{height \"1\"}}{}}";
+        options.styles = TableRuntime::style("TextEdit.rich", {{"textFormat", "html"}});
+        TableRuntime program(options);
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.start(program.program(), QStringLiteral("Table window")));
+        auto* table = dynamic_cast<NTable*>(s.view()->getNode(TableRuntime::TableId).node());
+        QVERIFY(table);
+        FWidget* editor = nullptr;
+        QTRY_VERIFY(table->getCurrentCellValue() && (editor = table->getCurrentCellValue()->getTableEditor()));
+        // The editor's widget is the frame around its text edit.
+        auto* text = editor->getWidget() ? editor->getWidget()->findChild<QTextEdit*>() : nullptr;
+        QVERIFY(text);
+        LocalActionManager* manager = s.view()->getLocalActionManager();
+        Shared<NLocalAction> const bold = manager->getAction(QStringLiteral("richtextbold"));
+        QVERIFY(bold);
+        QTRY_VERIFY(bold->getAUIActive());
+        QVERIFY(!bold->getAUI_Checked());
+        text->selectAll();
+        bold->perform();
+        QVERIFY(text->textCursor().charFormat().fontWeight() == QFont::Bold);
+        QTRY_VERIFY(bold->getAUI_Checked());
     }
 };
 

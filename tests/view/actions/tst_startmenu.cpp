@@ -12,6 +12,7 @@
 #include "view/windows/wmainwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -335,6 +336,52 @@ private slots:
         other->setExpanded(true);
         QVERIFY(!other->isExpanded());
         window->hide();
+    }
+
+    // Bringing the current window back to the front gives the focus to the
+    // runtime's field, unless the user is in the window's start-menu tree;
+    // a reset of the focus alone leaves the tree alone too.
+    void theTreeKeepsTheFocusOverResets_data()
+    {
+        QTest::addColumn<bool>("inTree");
+        QTest::addColumn<bool>("windowReset");
+        QTest::newRow("window reset, focus in the tree") << true << true;
+        QTest::newRow("focus reset, focus in the tree") << true << false;
+        QTest::newRow("window reset, focus elsewhere") << false << true;
+    }
+    void theTreeKeepsTheFocusOverResets()
+    {
+        QFETCH(bool, inTree);
+        QFETCH(bool, windowReset);
+        StartMenuSession session(styles() + Menus
+                                 + QStringLiteral("{Window 30 {{name \"t\"}{style \"treewin\"}} {{Form 31 {} {"
+                                                  "{FormField 32 {{active \"1\"}} "
+                                                  "{{Edit 33 {{width \"8\"}} {}}}}}}}}"));
+        QVERIFY(session.parse(QStringLiteral("{un 0 {{focus \"32\"}}}")));
+        session.view.updateGraphicalView();
+        WStartMenuTree* tree = session.tree(30);
+        QVERIFY(tree);
+        auto* window = qobject_cast<WMainWindow*>(session.node(30)->getMainWidget());
+        QWidget* field = session.node(32)->getMainWidget();
+        QVERIFY(window && field);
+        QTRY_VERIFY(window->isVisible());
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* before = inTree ? static_cast<QWidget*>(tree) : window->centralWidget();
+        before->setFocusPolicy(Qt::StrongFocus);
+        before->setFocus();
+        QTRY_VERIFY(before->hasFocus());
+        Shared<NWindow> const node(session.node(30));
+        if (windowReset)
+            node->resetCurrentWindow();
+        else
+            node->resetCurrentFocus();
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        if (inTree)
+            QCOMPARE(focus, static_cast<QWidget*>(tree));
+        else
+            QVERIFY(focus == field || field->isAncestorOf(focus));
     }
 
     // A second StartMenu ends the program.

@@ -58,11 +58,11 @@ struct ToolBarSession {
     int order = 1;
 
     ToolBarSession(QString const& items, QString const& windows, QStringList const& styles = {},
-                   QString const& toolBarExtra = QString())
+                   QString const& toolBarExtra = QString(), QString const& rootExtra = QString())
     {
-        ok = parser.parse(QStringLiteral("om 0 {{an 0 UserInterface 0 {{name \"app\"}{currentWindow \"1\"}} {%1"
+        ok = parser.parse(QStringLiteral("om 0 {{an 0 UserInterface 0 {{name \"app\"}{currentWindow \"1\"}%5} {%1"
                                          "{ToolBar 50 {{name \"nav\"}%2} {%3}}%4}}}\n")
-                              .arg(styleList(styles), toolBarExtra, items, windows));
+                              .arg(styleList(styles), toolBarExtra, items, windows, rootExtra));
         view.updateGraphicalView();
     }
     bool orders(QString const& text)
@@ -407,6 +407,71 @@ private slots:
         ToolBarSession again(item(51, QStringLiteral("save")), window(1, QStringLiteral("w1")));
         QVERIFY(!again.toolBar(1)->isTextShown());
         QCOMPARE(again.button(51, 1)->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+
+    // The stored layout places the tool bars but never hides one: a tool
+    // bar the user closed is back with the next run.
+    void aToolBarTheUserClosedComesBackWithTheStoredLayout()
+    {
+        {
+            ToolBarSession session(item(51, QStringLiteral("save")), window(1, QStringLiteral("w1")));
+            QTRY_VERIFY(session.mainWindow(1)->isVisible());
+            session.toolBar(1)->hide();
+            QVERIFY(session.orders(QStringLiteral("{rn 1}")));
+        }
+        ToolBarSession again(item(51, QStringLiteral("save")), window(1, QStringLiteral("w1")));
+        QVERIFY(again.mainWindow(1)->testFlag(WMainWindow::StateRestored));
+        QTRY_VERIFY(again.mainWindow(1)->isVisible());
+        QVERIFY(again.toolBar(1)->isVisible());
+    }
+
+    // Loading the settings again restores no layout but applies the text
+    // settings once more.
+    void aSecondLoadAppliesTheTextSettingsAgain()
+    {
+        QString const prefix = QStringLiteral("Application/app/Windows/w1/");
+        {
+            ToolBarSession session(item(51, QStringLiteral("save")), window(1, QStringLiteral("w1")));
+            QTRY_VERIFY(session.mainWindow(1)->isVisible());
+            QVERIFY(session.orders(QStringLiteral("{rn 1}")));
+        }
+        ToolBarSession again(item(51, QStringLiteral("save")), window(1, QStringLiteral("w1")));
+        WMainWindow* main = again.mainWindow(1);
+        QVERIFY(main->testFlag(WMainWindow::StateRestored));
+        QVERIFY(again.toolBar(1)->isTextShown());
+        SettingsManager::getInstance()->setValue(prefix + QStringLiteral("toolBars/w1_Window_ToolBar_name_nav/usesTextLabel"),
+                                                 QStringLiteral("0"));
+        main->loadWindowSettings(prefix);
+        QVERIFY(!again.toolBar(1)->isTextShown());
+        QCOMPARE(again.button(51, 1)->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+
+    // A tool bar made before its window loaded its settings (a container's
+    // global tool bar) reads its text setting at the top of the store; the
+    // window's own setting, when there is one, then replaces it.
+    void aToolBarBeforeAnySettingsPrefixReadsAtTheTop_data()
+    {
+        QTest::addColumn<QString>("windowValue");
+        QTest::addColumn<bool>("textShown");
+        QTest::newRow("top only") << "" << false;
+        QTest::newRow("the window's own wins") << "1" << true;
+    }
+    void aToolBarBeforeAnySettingsPrefixReadsAtTheTop()
+    {
+        QFETCH(QString, windowValue);
+        SettingsManager* settings = SettingsManager::getInstance();
+        QString const key = QStringLiteral("toolBars/USERINTERFACE_App_ToolBar_name_nav/usesTextLabel");
+        settings->setValue(key, QStringLiteral("0"));
+        if (!windowValue.isEmpty())
+            settings->setValue(QStringLiteral("Application/app/MDIContainer/app/") + key, windowValue);
+        ToolBarSession session(item(51, QStringLiteral("save")), QString(), {}, QString(),
+                               QStringLiteral("{type \"container\"}{text \"App\"}"));
+        QVERIFY(session.ok);
+        WToolBar* bar = session.toolBar(0);
+        QVERIFY(bar);
+        QCOMPARE(bar->objectName(), QStringLiteral("USERINTERFACE_App_ToolBar_name_nav"));
+        QCOMPARE(session.mainWindow(0)->settingsPrefix(), QStringLiteral("Application/app/MDIContainer/app/"));
+        QTEST(bar->isTextShown(), "textShown");
     }
 
     void aToolBarNeverWidensItsWindow()

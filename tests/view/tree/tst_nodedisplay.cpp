@@ -3,6 +3,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/displaynodes.h"
 #include "tests/view/stylefixture.h"
+#include "view/actions/localactionmanager.h"
 #include "view/tools/modeltreeviewer.h"
 #include "view/windows/nuserinterface.h"
 
@@ -396,6 +397,19 @@ private slots:
         QVERIFY(tree.view.isFocusSet());
         field->setFocus(); // already there
         QVERIFY(!tree.view.isFocusSet());
+
+        // The local actions follow a node that takes the focus, and stay
+        // as they are for one that had it.
+        LocalActionManager* localActions = tree.view.getLocalActionManager();
+        top->setFocusPolicy(Qt::StrongFocus);
+        QTRY_VERIFY(!localActions->isRefreshPending());
+        grid->setFocus();
+        QVERIFY(top->hasFocus());
+        QVERIFY(localActions->isRefreshPending());
+        QTRY_VERIFY(!localActions->isRefreshPending());
+        grid->setFocus();
+        QVERIFY(!tree.view.isFocusSet());
+        QVERIFY(!localActions->isRefreshPending());
     }
 
     void displayArrayKeys_data()

@@ -299,18 +299,48 @@ private slots:
         QCOMPARE(NWindowPrivateCompat::errorLineFor(errorLine, interfaceHeight), line);
     }
 
-    // A node that leaves a window marks the window's geometry for a check;
-    // a width change waits for the end of the order batch.
+    // A node that leaves a window's layout marks the window's geometry for
+    // a check: not a form (nor the window), not a node whose widget the
+    // window's layout never held, and never in a traditional window, whose
+    // screen keeps its size. A width change waits for the end of the order
+    // batch.
+    void marksOfTheWindow_data()
+    {
+        QTest::addColumn<QString>("uiMode");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("a field of the form") << "" << "rn 6" << true;
+        QTest::newRow("a grid of the form") << "" << "rn 3" << true;
+        QTest::newRow("the form") << "" << "rn 2" << false;
+        QTest::newRow("an active dialog, shown by the panel") << "" << "rn 4" << false;
+        QTest::newRow("a dialog without widget") << "" << "rn 5" << false;
+        QTest::newRow("a field of a traditional window") << "traditional" << "rn 6" << false;
+    }
     void marksOfTheWindow()
     {
+        QFETCH(QString, uiMode);
+        QFETCH(QString, removed);
         Session session;
-        QVERIFY(session.parse(QStringLiteral("om 0 {{an 0 UserInterface 0 {} {{Window 1 {{name \"w1\"}} "
-                                             "{{Form 2 {} {{Grid 3 {} {}}}}}}}}}\n")));
+        QString const grid = uiMode.isEmpty() ? QStringLiteral("Grid") : QStringLiteral("Screen");
+        QVERIFY(session.parse(QStringLiteral("om 0 {{an 0 UserInterface 0 {{uiMode \"%1\"}} {{Window 1 {{name \"w1\"}} "
+                                             "{{Form 2 {} {{%2 3 {} {{FormField 6 {} {{Edit 7 {{width \"5\"}} {}}}}}}}}"
+                                             "{Dialog 4 {{active \"1\"}} {}}{Dialog 5 {} {}}}}}}}\n")
+                                  .arg(uiMode, grid)));
+        session.view.updateGraphicalView();
         NWindow* window = windowOf(session, 1);
-        QVERIFY(!window->testFlag(NWindow::GeometryChanged));
-        QVERIFY(session.parse(QStringLiteral("om 1 {{rn 3}}\n")));
-        QVERIFY(window->testFlag(NWindow::GeometryChanged));
-
+        QCOMPARE(window->testFlag(NWindow::Traditional), !uiMode.isEmpty());
+        // Each row takes one guard: the field is placed in its parent, the
+        // active dialog has a widget there is no layout for.
+        QVERIFY(session.node(6)->getMainWidget());
+        QVERIFY(session.node(6)->flags().inGraphicalParent);
+        if (uiMode.isEmpty()) {
+            QVERIFY(session.node(3)->flags().inGraphicalParent);
+            QVERIFY(session.node(4)->getMainWidget());
+            QVERIFY(!session.node(5)->getMainWidget());
+        }
+        window->setFlag(NWindow::GeometryChanged, false);
+        QVERIFY(session.parse(QStringLiteral("om 1 {{%1}}\n").arg(removed)));
+        QTEST(window->testFlag(NWindow::GeometryChanged), "marked");
         window->updateAttribute(NAttr::Width, QStringLiteral("40"));
         window->updateAttribute(NAttr::Height, QStringLiteral("10"));
         QVERIFY(window->testFlag(NWindow::SizeChanged));

@@ -2,6 +2,8 @@
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
 #include "exe-monitor/config/settingsmanager.h"
+#include "exe-monitor/foundation/questionbox.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/privatedisplay.h"
 #include "tests/view/treefixture.h"
@@ -15,6 +17,7 @@
 #include "view/windows/wtabbedmdi.h"
 #include "view/windows/wworkspace.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -562,6 +565,78 @@ private slots:
         // Back inside with the width it had before showing.
         QVERIFY(widget->x() >= area.left());
         QVERIFY(widget->x() <= area.right());
+    }
+
+    // ---- Focus resets ---------------------------------------------------------------
+
+    // The runtime's focus on a choice of a menu comes back to its button:
+    // through the window's ring-menu panel, or, without one, through the
+    // choice itself (a dialog menu's own window).
+    void theFocusComesBackToTheChoice_data()
+    {
+        QTest::addColumn<QString>("ringMenuPosition");
+        QTest::addColumn<QString>("menuStyle");
+        QTest::newRow("ring menu in the panel") << "right" << "";
+        QTest::newRow("dialog menu without panel") << "none" << "dialog";
+    }
+    void theFocusComesBackToTheChoice()
+    {
+        QFETCH(QString, ringMenuPosition);
+        QFETCH(QString, menuStyle);
+        WindowSession session(
+            window(1, QStringLiteral("w1"), QString(),
+                   QStringLiteral("{Form 2 {} {}}{Menu 20 {{name \"m\"}{text \"Choose\"}{style \"%1\"}{active \"1\"}} {"
+                                  "{MenuAction 21 {{name \"query\"}{text \"Query\"}{active \"1\"}} {}}"
+                                  "{MenuAction 22 {{name \"add\"}{text \"Add\"}{active \"1\"}} {}}}}")
+                       .arg(menuStyle)),
+            style(10, QStringLiteral("Window"), {QStringLiteral("ringMenuPosition=") + ringMenuPosition}),
+            QStringLiteral("{name \"app\"}{currentWindow \"1\"}{focus \"22\"}"));
+        QVERIFY(session.ok);
+        QCOMPARE(bool(session.window(1)->getMenuActionFrame()), ringMenuPosition != QLatin1String("none"));
+        QWidget* add = nullptr;
+        QWidget* query = nullptr;
+        QTRY_VERIFY((add = session.node(22)->getMainWidget()) && (query = session.node(21)->getMainWidget()));
+        QTRY_VERIFY(add->isVisible());
+        QApplication::setActiveWindow(add->window());
+        QVERIFY(QTest::qWaitForWindowActive(add->window()));
+        // Out of the panel (its current choice stays), or onto another
+        // choice of the menu's own window.
+        QWidget* elsewhere = session.window(1)->getMenuActionFrame() ? session.widget(1)->centralWidget() : query;
+        elsewhere->setFocusPolicy(Qt::StrongFocus);
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+        // At once: the dialog menu's window gives its choice the focus later
+        // on its own.
+        session.window(1)->resetCurrentFocus();
+        QVERIFY(add->hasFocus());
+    }
+
+    // A menu opened over a window while a box of the queue is open stands
+    // over the box.
+    void aMenuStandsOverTheOpenBox()
+    {
+        WindowSession session(window(1, QStringLiteral("w1"), QString(), QStringLiteral("{Form 2 {} {}}")));
+        QVERIFY(session.ok);
+        QCOMPARE(session.window(1)->getTopLevelWidget(), static_cast<QWidget*>(session.widget(1)));
+        QByteArray const scripted = qgetenv("ZEL_MESSAGEBOX_ANSWER");
+        qunsetenv("ZEL_MESSAGEBOX_ANSWER");
+        MessageBoxManager* boxes = MessageBoxManager::getInstance();
+        QuestionBox::setAsker(boxes);
+        QWidget* seen = nullptr;
+        QWidget* open = nullptr;
+        QTimer::singleShot(0, [&] {
+            open = boxes->getTopLevelMessageBox(session.widget(1));
+            seen = session.window(1)->getTopLevelWidget();
+            if (open)
+                qobject_cast<QDialog*>(open)->done(QMessageBox::Ok);
+        });
+        boxes->showMessage(QStringLiteral("t"), QStringLiteral("x"), session.widget(1), QMessageBox::Information);
+        QuestionBox::setAsker(nullptr);
+        if (!scripted.isNull())
+            qputenv("ZEL_MESSAGEBOX_ANSWER", scripted);
+        QVERIFY(open);
+        QCOMPARE(seen, open);
+        QCOMPARE(session.window(1)->getTopLevelWidget(), static_cast<QWidget*>(session.widget(1)));
     }
 
     // "previous" opens the window where the window current before it is.

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 
 // A container's MDI area, its sub-windows and its window menu, built by a
@@ -213,6 +215,55 @@ private slots:
         Container container;
         QCOMPARE(container.area()->offsetForVisibility(container.root()), QPoint());
         QCOMPARE(container.area()->offsetForVisibility(Shared<Node>()), QPoint());
+    }
+
+    // A focused form field or screen-array cell out of view scrolls the
+    // area until it is in view with a margin; a table (a one-column screen
+    // array) never does.
+    void theFocusedFieldIsScrolledIntoView_data()
+    {
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("form field") << 13 << true;
+        QTest::newRow("screen-array cell") << 20 << true;
+        QTest::newRow("one-column screen array") << 30 << false;
+    }
+    void theFocusedFieldIsScrolledIntoView()
+    {
+        QFETCH(int, focus);
+        QFETCH(bool, scrolls);
+        Container container;
+        QString const array = QStringLiteral(
+            "{Matrix %1 {{pageSize \"2\"}{stepY \"%2\"}{bufferSize \"2\"}{size \"2\"}{offset \"0\"}"
+            "{currentRow \"0\"}{dialogType \"InputArray\"}{active \"1\"}} {{Edit %3 {{width \"8\"}} {}}"
+            "{ValueList %4 {} {{Value %5 {{value \"a\"}} {}}{Value %6 {{value \"b\"}} {}}}}}}");
+        QVERIFY(container.parse(
+            QStringLiteral("{an 0 Window 10 {{name \"w\"}} {{Form 11 {{name \"f\"}} {{Grid 12 {} {"
+                           "{FormField 13 {{active \"1\"}{dialogType \"Input\"}} "
+                           "{{Edit 14 {{width \"8\"}} {}}}}%1%2}}}}}}"
+                           "{un 0 {{currentWindow \"10\"}{focus \"%3\"}}}")
+                .arg(array.arg(20).arg(2).arg(21).arg(22).arg(23).arg(24),
+                     array.arg(30).arg(1).arg(31).arg(32).arg(33).arg(34))
+                .arg(focus)));
+        container.view.updateGraphicalView();
+        QCOMPARE(container.view.getCurrentNode().node(), container.node(focus).node());
+        WWorkspace* area = container.area();
+        auto* sub = qobject_cast<QMdiSubWindow*>(container.node(10)->getMainWidget()->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(sub->mdiArea(), static_cast<QMdiArea*>(area));
+        container.root()->getMainWidget()->resize(400, 300);
+        sub->show();
+        sub->move(area->viewport()->width() + 200, area->viewport()->height() + 200);
+        QTRY_VERIFY(area->horizontalScrollBar()->isVisible() && area->verticalScrollBar()->isVisible());
+        Shared<Node> const node = container.view.getCurrentNode();
+        QPoint const before = area->offsetForVisibility(node);
+        QCOMPARE(before.x() < 0 && before.y() < 0, scrolls);
+        if (!scrolls) {
+            QCOMPARE(before, QPoint());
+            return;
+        }
+        area->ensureVisible();
+        QTRY_COMPARE(area->offsetForVisibility(node), QPoint());
     }
 
     void focusGoesToTheNewestModalWindow()
