@@ -1,4 +1,4 @@
-#include "exe-monitor/monitor/vcardmime.h"
+#include "exe-monitor/foundation/vcardmime.h"
 
 #include "exe-monitor/foundation/globals.h"
 
@@ -59,13 +59,36 @@ QList<QByteArray> VCardMime::convertFromMime(const QString&, const QVariant& dat
     return QList<QByteArray>() << data.toByteArray();
 }
 
-void VCardMime::addProgramTypes(QMimeData* data)
+namespace {
+// The converter that reads the data's vCard, where it holds one only under
+// the desktop's name.
+const VCardMime* desktopVCard(const QMimeData* data)
 {
-    const VCardMime* converter = registered();
-    if (!converter || !data || data->hasFormat(g_TextXVCard) || !data->hasFormat(FLAVOUR))
-        return;
-    const QString mime = converter->mimeFor(FLAVOUR);
-    data->setData(mime, converter->convertToMime(mime, {data->data(FLAVOUR)}, FLAVOUR).toByteArray());
+    const VCardMime* converter = VCardMime::registered();
+    if (!converter || !data || data->hasFormat(g_TextXVCard) || !data->hasFormat(VCardMime::FLAVOUR))
+        return nullptr;
+    return converter;
+}
+}
+
+QStringList VCardMime::programFormats(const QMimeData* data)
+{
+    if (!data)
+        return QStringList();
+    QStringList formats = data->formats();
+    if (const VCardMime* converter = desktopVCard(data))
+        formats.append(converter->mimeFor(FLAVOUR));
+    return formats;
+}
+
+QByteArray VCardMime::programData(const QMimeData* data, const QString& format)
+{
+    if (!data)
+        return QByteArray();
+    const VCardMime* converter = desktopVCard(data);
+    if (!converter || format != converter->mimeFor(FLAVOUR))
+        return data->data(format);
+    return converter->convertToMime(format, {data->data(FLAVOUR)}, FLAVOUR).toByteArray();
 }
 
 void VCardMime::addDesktopFlavours(QMimeData* data)

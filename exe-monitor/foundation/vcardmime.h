@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -12,7 +13,8 @@ class QMimeData;
 // where they travel as "text/vcard", and the program, which speaks
 // "text/x-vcard" (g_TextXVCard). Constructing a converter registers it for
 // both the clipboard and drag and drop; deleting it unregisters it. The
-// program's style owns the one converter.
+// program's style owns the one converter; the views read and write their
+// MIME data through it.
 class VCardMime {
 public:
     static const QString FLAVOUR; // "text/vcard"
@@ -34,9 +36,12 @@ public:
     // The value as the one item of the flavour.
     QList<QByteArray> convertFromMime(const QString& mime, const QVariant& data, const QString& flavour) const;
 
-    // Desktop data as the program reads it: a vCard flavour is added as
-    // "text/x-vcard" (nothing without a registered converter).
-    static void addProgramTypes(QMimeData* data);
+    // Dropped or pasted desktop data as the program reads it: its formats,
+    // and "text/x-vcard" after them where it holds a vCard only under the
+    // desktop's name; the bytes of one of those formats. Without a
+    // registered converter the data's own.
+    static QStringList programFormats(const QMimeData* data);
+    static QByteArray programData(const QMimeData* data, const QString& format);
     // Program data as the desktop reads it: "text/x-vcard" is added as the
     // vCard flavour.
     static void addDesktopFlavours(QMimeData* data);
