@@ -6,7 +6,8 @@
 #
 # Without targets every tests/fuzz/fuzz_<target>.cpp runs. New inputs land in
 # build-fuzz/corpus/<target>; at the end those that add edges are merged
-# into tests/fuzz/<target>/, the corpus that CI replays. A fault's input is
+# into tests/fuzz/<target>/, the corpus that CI replays, and the run's finds
+# are kept by committing them there (docs/build.md). A fault's input is
 # kept as build-fuzz/artifacts/<target>/crash-* (or leak-, timeout-, oom-).
 # A target stops at its first fault, unless --keep-going runs it in
 # libFuzzer's fork mode: each fault is kept and the run goes on to its time.
@@ -69,6 +70,10 @@ run_one() {
     "$seeds" "$work" >>"$log.merge" 2>&1 || true
 }
 
+declare -A before
+for t in "${targets[@]}"; do
+  before[$t]=$(find "$ZEL_SRC/tests/fuzz/$t" -type f 2>/dev/null | wc -l)
+done
 pids=()
 for t in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
@@ -77,7 +82,7 @@ done
 wait "${pids[@]}" || true
 
 status=0
-printf '%-18s %14s %8s %8s  %s\n' target executions seconds corpus faults
+printf '%-18s %14s %8s %8s %6s  %s\n' target executions seconds corpus added faults
 for t in "${targets[@]}"; do
   log="$FUZZ_BUILD/logs/$t.log"
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
@@ -86,9 +91,12 @@ for t in "${targets[@]}"; do
   secs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | awk '{print $5}' || true)
   corpus=$(find "$ZEL_SRC/tests/fuzz/$t" -type f | wc -l)
   faults=$(find "$FUZZ_BUILD/artifacts/$t" -type f | wc -l)
-  printf '%-18s %14s %8s %8s  %s\n' "$t" "${execs:-?}" "${secs:-?}" "$corpus" "$faults"
+  printf '%-18s %14s %8s %8s %6s  %s\n' "$t" "${execs:-?}" "${secs:-?}" "$corpus" "$((corpus - before[$t]))" "$faults"
   if [ "$faults" -gt 0 ] || grep -q 'ERROR: \(AddressSanitizer\|LeakSanitizer\|libFuzzer\)\|runtime error:' "$log"; then
     echo "  fault: see $log and $FUZZ_BUILD/artifacts/$t/" ; status=1
   fi
 done
+if [ -n "$(git -C "$ZEL_SRC" status --porcelain -- tests/fuzz)" ]; then
+  echo "New inputs in tests/fuzz/: commit them to keep what this run found (docs/build.md, Tests)."
+fi
 exit $status

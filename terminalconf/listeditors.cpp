@@ -345,6 +345,15 @@ void kexlist_handler(union control* ctrl, void* dlg, void* data, int event)
                     int(sizeof kexNames / sizeof kexNames[0]));
 }
 
+// No GSSAPI library is known here: the list stays empty and a move of its
+// (absent) items stores nothing. The panels build no control for it while
+// fewer than two libraries are known, which is always.
+void gsslist_handler(union control* ctrl, void* dlg, void*, int event)
+{
+    if (event == EVENT_REFRESH)
+        dlg_listbox_clear(ctrl, dlg);
+}
+
 void ttymodes_handler(union control* ctrl, void* dlg, void* data, int event)
 {
     auto* conf = static_cast<Conf*>(data);

@@ -70,6 +70,7 @@ void colour_handler(union control* ctrl, void* dlg, void* data, int event);
 void environ_handler(union control* ctrl, void* dlg, void* data, int event);
 void cipherlist_handler(union control* ctrl, void* dlg, void* data, int event);
 void kexlist_handler(union control* ctrl, void* dlg, void* data, int event);
+void gsslist_handler(union control* ctrl, void* dlg, void* data, int event);
 void ttymodes_handler(union control* ctrl, void* dlg, void* data, int event);
 void portfwd_handler(union control* ctrl, void* dlg, void* data, int event);
 

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QMutexLocker>
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 const QString Monitor::IMAGES_PATH_ATTRIBUTE = QStringLiteral("imagesPath");
@@ -109,6 +110,8 @@ void Monitor::loadConfigurationAndSettings()
     m_Icon = icon.isNull() || icon.availableSizes().isEmpty() ? Branding::getDefaultIcon() : icon;
     if (m_DefaultParent)
         m_DefaultParent->setWindowIcon(m_Icon);
+    if (m_SystemTrayIcon)
+        m_SystemTrayIcon->setIcon(m_Icon);
 
     bool overrideFont = storedBool(OVERRIDE_DEFAULT_FONT_ATTRIBUTE, false);
     if (overrideFont) {

@@ -1,7 +1,7 @@
 #ifndef ZEL_ZELMACSTYLE_H
 #define ZEL_ZELMACSTYLE_H
 
-#include "exe-monitor/monitor/vcardmime.h"
+#include "exe-monitor/foundation/vcardmime.h"
 
 #include <QCommonStyle>
 #include <QProxyStyle>

@@ -249,6 +249,23 @@ private slots:
         QCOMPARE(conf_get_int_int(page.conf, CONF_Cipher, 2), 3);
     }
 
+    // No GSSAPI library is known: a refresh empties the list of whatever it
+    // showed, and a move among its items stores no preference.
+    void gssLibraryListStaysEmpty()
+    {
+        Page page;
+        union control* gss = nullptr;
+        page.build([&](controlbox*, controlset* set) {
+            gss = ctrl_draglist(set, "GSS", 'p', P(nullptr), gsslist_handler, P(nullptr));
+        });
+        QVERIFY(page.rows(gss).isEmpty());
+        page.list(gss)->addItems({"libgssapi_krb5.so.2", "libgssapi.so.3"});
+        QVERIFY(page.list(gss)->model()->moveRow(QModelIndex(), 0, QModelIndex(), 2));
+        QVERIFY(!conf_has_int_int(page.conf, CONF_GSSLibs, 0));
+        dlg_refresh(gss, page.widget.get());
+        QCOMPARE(page.rows(gss), QStringList());
+    }
+
     void savedSessions()
     {
         QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include "controller/session/controllerui.h"
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
+#include "exe-monitor/foundation/vcardmime.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/ndragdropinfo.h"
 #include "view/tables/ntable.h"
@@ -341,8 +342,8 @@ void AbstractItemView::fillDropBuffer()
             for (QUrl const& url : data->urls())
                 urls.append(url.toString());
             m_dropBuffer = urls.join(QLatin1Char('\n'));
-        } else if (data->formats().contains(m_dropMimeType)) {
-            m_dropBuffer = QString::fromUtf8(data->data(m_dropMimeType));
+        } else if (VCardMime::programFormats(data).contains(m_dropMimeType)) {
+            m_dropBuffer = QString::fromUtf8(VCardMime::programData(data, m_dropMimeType));
             return;
         }
     }
@@ -366,7 +367,7 @@ void AbstractItemView::dragEnterIntern(QDragEnterEvent* event)
 {
     m_dragMimeData = event->mimeData();
     fillDropBuffer();
-    m_dndMimeTypes = event->mimeData() ? event->mimeData()->formats().join(QLatin1Char('\n')) : QString();
+    m_dndMimeTypes = VCardMime::programFormats(event->mimeData()).join(QLatin1Char('\n'));
     m_dndEnterOp = getProposedOperation(event->proposedAction());
     if (m_dndState == 2 && m_dndTimer)
         m_dndTimer->kill();

@@ -7,6 +7,7 @@
 
 #include "controller/session/controllerui.h"
 #include "controller/session/view.h"
+#include "exe-monitor/foundation/vcardmime.h"
 #include "view/tables/ndragdropinfo.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
@@ -88,6 +89,7 @@ QMimeData* AbstractItemView::mimeData(QList<QModelIndex> const&) const
         data->setText(buffer);
     } else {
         data->setData(type, buffer.toUtf8());
+        VCardMime::addDesktopFlavours(data);
     }
     return data;
 }

@@ -110,25 +110,9 @@ bool Node::hasDAFocus() const
 
 void Node::updateCurrentRow() {}
 
-#define ZEL_NODE_GET_S(Sym) QString const& Node::getAUI##Sym() const { return g_NULL_QString(); }
-#define ZEL_NODE_GET_I(Sym) int Node::getAUI##Sym() const { return 0; }
-#define ZEL_NODE_GET_B(Sym) bool Node::getAUI##Sym() const { return false; }
-#define ZEL_NODE_USED(Sym) bool Node::isAUI##Sym##Used() const { return false; }
-#define ZEL_NODE_HAS(Sym) bool Node::hasAUI##Sym() const { return false; }
-#define ZEL_NODE_INIT(Sym) void Node::initializeAUI##Sym() {}
-#define ZEL_NODE_ALL_S(Sym) ZEL_NODE_GET_S(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
-#define ZEL_NODE_ALL_I(Sym) ZEL_NODE_GET_I(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
-#define ZEL_NODE_ALL_B(Sym) ZEL_NODE_GET_B(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
-#include "view/tree/schema/nodedefaults.def"
-#undef ZEL_NODE_GET_S
-#undef ZEL_NODE_GET_I
-#undef ZEL_NODE_GET_B
-#undef ZEL_NODE_USED
-#undef ZEL_NODE_HAS
-#undef ZEL_NODE_INIT
-#undef ZEL_NODE_ALL_S
-#undef ZEL_NODE_ALL_I
-#undef ZEL_NODE_ALL_B
+#define NATTR(Sym, name) AUI_NODE_DEFINE(Sym, AUI_ENTRY(Node, Sym))
+#include "view/tree/schema/attributes.def"
+#undef NATTR
 
 void Node::startVMDrag() {}
 void Node::handleVMDropAnswer() {}

@@ -2,6 +2,7 @@
 #define ZEL_NODE_H
 
 #include "view/tree/names.h"
+#include "view/tree/schema/accessortable.h"
 #include "view/tree/shared.h"
 #include "view/tree/styleattributes.h"
 
@@ -120,25 +121,9 @@ public:
 
     // Default attribute accessors: what a type without the attribute answers.
     // A schema class whose type has the attribute overrides them.
-#define ZEL_NODE_GET_S(Sym) virtual QString const& getAUI##Sym() const;
-#define ZEL_NODE_GET_I(Sym) virtual int getAUI##Sym() const;
-#define ZEL_NODE_GET_B(Sym) virtual bool getAUI##Sym() const;
-#define ZEL_NODE_USED(Sym) virtual bool isAUI##Sym##Used() const;
-#define ZEL_NODE_HAS(Sym) virtual bool hasAUI##Sym() const;
-#define ZEL_NODE_INIT(Sym) virtual void initializeAUI##Sym();
-#define ZEL_NODE_ALL_S(Sym) ZEL_NODE_GET_S(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
-#define ZEL_NODE_ALL_I(Sym) ZEL_NODE_GET_I(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
-#define ZEL_NODE_ALL_B(Sym) ZEL_NODE_GET_B(Sym) ZEL_NODE_USED(Sym) ZEL_NODE_HAS(Sym)
-#include "view/tree/schema/nodedefaults.def"
-#undef ZEL_NODE_GET_S
-#undef ZEL_NODE_GET_I
-#undef ZEL_NODE_GET_B
-#undef ZEL_NODE_USED
-#undef ZEL_NODE_HAS
-#undef ZEL_NODE_INIT
-#undef ZEL_NODE_ALL_S
-#undef ZEL_NODE_ALL_I
-#undef ZEL_NODE_ALL_B
+#define NATTR(Sym, name) AUI_NODE_DECLARE(Sym, AUI_ENTRY(Node, Sym))
+#include "view/tree/schema/attributes.def"
+#undef NATTR
 
     virtual void startVMDrag();
     virtual void handleVMDropAnswer();

@@ -1,6 +1,6 @@
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/monitor/desktopglue.h"
-#include "exe-monitor/monitor/vcardmime.h"
+#include "exe-monitor/foundation/vcardmime.h"
 #include "exe-monitor/monitor/zelmacstyle.h"
 #include "tests/common/testrunner.h"
 
@@ -75,28 +75,32 @@ private slots:
             QCOMPARE(converter->convertFromMime(g_TextXVCard, QByteArray("card"), QStringLiteral("text/vcard")),
                      QList<QByteArray>({"card"}));
 
-            // Through the clipboard, both ways.
+            // Through the clipboard, both ways: the desktop's vCard is read
+            // as the program's, and the program's is offered as the desktop's.
             const QByteArray card("BEGIN:VCARD\nFN:Ann\nEND:VCARD\n");
             auto* fromDesktop = new QMimeData;
             fromDesktop->setData(QStringLiteral("text/vcard"), card);
             QApplication::clipboard()->setMimeData(fromDesktop);
-            QMimeData pasted;
-            for (const QString& format : QApplication::clipboard()->mimeData()->formats())
-                pasted.setData(format, QApplication::clipboard()->mimeData()->data(format));
-            VCardMime::addProgramTypes(&pasted);
-            QCOMPARE(pasted.data(g_TextXVCard), card);
+            const QMimeData* pasted = QApplication::clipboard()->mimeData();
+            QCOMPARE(VCardMime::programFormats(pasted), QStringList({"text/vcard", "text/x-vcard"}));
+            QCOMPARE(VCardMime::programData(pasted, g_TextXVCard), card);
+            QCOMPARE(VCardMime::programData(pasted, QStringLiteral("text/vcard")), card);
 
             auto* fromProgram = new QMimeData;
             fromProgram->setData(g_TextXVCard, card);
             VCardMime::addDesktopFlavours(fromProgram);
             QApplication::clipboard()->setMimeData(fromProgram);
             QCOMPARE(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/vcard")), card);
+            // Data that names the program's type already is read as it is.
+            QCOMPARE(VCardMime::programFormats(QApplication::clipboard()->mimeData()),
+                     QApplication::clipboard()->mimeData()->formats());
         }
         QVERIFY(!VCardMime::registered());
         QMimeData unchanged;
         unchanged.setData(QStringLiteral("text/vcard"), "x");
-        VCardMime::addProgramTypes(&unchanged);
-        QVERIFY(!unchanged.hasFormat(g_TextXVCard));
+        QCOMPARE(VCardMime::programFormats(&unchanged), QStringList({"text/vcard"}));
+        QVERIFY(VCardMime::programData(&unchanged, g_TextXVCard).isEmpty());
+        QVERIFY(VCardMime::programFormats(nullptr).isEmpty());
     }
 
     void desktop()

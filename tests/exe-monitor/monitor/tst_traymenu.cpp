@@ -1,15 +1,22 @@
+#include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/config/localshortcut.h"
 #include "exe-monitor/config/shortcut.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "exe-monitor/monitor/shortcutsmodel.h"
 #include "tests/exe-monitor/monitor/fakemonitorwindows.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/xdisplaysession.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace traymenu {
 
@@ -24,6 +31,39 @@ QMenu* subMenu(const QMenu* menu, const char* objectName)
 {
     return menu->findChild<QMenu*>(QLatin1String(objectName), Qt::FindDirectChildrenOnly);
 }
+
+// Owns the system tray's selection of the display's first screen, as a
+// desktop's tray does, without embedding anything: enough for Qt to offer
+// tray icons.
+class TrayOwner {
+public:
+    TrayOwner()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const char name[] = "_NET_SYSTEM_TRAY_S0";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        if (!screen || !atom)
+            return;
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_set_selection_owner(m_connection, m_window, atom->atom, XCB_CURRENT_TIME);
+        free(atom);
+        xcb_flush(m_connection);
+    }
+    ~TrayOwner() { xcb_disconnect(m_connection); }
+    TrayOwner(const TrayOwner&) = delete;
+    TrayOwner& operator=(const TrayOwner&) = delete;
+    bool owns() const { return m_window != 0; }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window = 0;
+};
 
 // The tray menu as the monitor builds it from the shortcuts model and its
 // main windows.
@@ -155,6 +195,33 @@ private slots:
         monitor->displayTrayMessage(QStringLiteral("title"), QStringLiteral("text"));
         monitor->updateTrayMenu();
         QTest::qWait(10);
+    }
+
+    // A settings reload shows its icon in the tray as well as on the windows.
+    void reloadedIconReachesTheTray()
+    {
+        if (const int code = XSession::runCurrentRowInside(QStringLiteral("TestTrayMenu")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        TrayOwner tray;
+        QVERIFY(tray.owns());
+        QTRY_VERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+        Monitor* monitor = Monitor::getInstance();
+        monitor->createSystemTrayIcon();
+        QSystemTrayIcon* trayIcon = monitor->getSystemTrayIcon();
+        QVERIFY(trayIcon);
+        QCOMPARE(trayIcon->icon().cacheKey(), monitor->getIcon().cacheKey());
+
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString file = m_dir.filePath(QStringLiteral("red.png"));
+        QVERIFY(picture.save(file));
+        ConfigurationManager::getInstance()->setMonitorAttribute(Monitor::ICON_FILEPATH_ATTRIBUTE, file);
+        monitor->loadConfigurationAndSettings();
+        ConfigurationManager::getInstance()->reInitialize(QString());
+        QCOMPARE(trayIcon->icon().cacheKey(), monitor->getIcon().cacheKey());
+        QCOMPARE(trayIcon->icon().pixmap(16, 16).toImage().pixelColor(4, 4), QColor(Qt::red));
     }
 };
 

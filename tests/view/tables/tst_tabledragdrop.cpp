@@ -1,5 +1,6 @@
 #include "controller/session/cfeaui.h"
 #include "controller/session/view.h"
+#include "exe-monitor/foundation/vcardmime.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
@@ -208,6 +209,29 @@ private slots:
         s.send(s.table.dragDropInfo("{dndIdRef \"" + id(value) + "\"}{dndAccepted \"1\"}"));
         QVERIFY(s.drop(over));
         QCOMPARE(s.events(), EndToEnd::dragDropEvent(value, QStringLiteral("drop"), QStringLiteral("{dndBuffer \"%1\"}").arg(buffer)));
+    }
+
+    // A vCard dragged from the desktop, named there "text/vcard", reaches the
+    // runtime under the program's name too, and a table that requires that
+    // type gets the card.
+    void desktopVCardReachesTheProgram()
+    {
+        VCardMime const converter;
+        DndSession s;
+        s.mime.setData(QStringLiteral("text/vcard"), QByteArray("BEGIN:VCARD\nFN:Ann\nEND:VCARD"));
+        QVERIFY(s.start());
+        QPoint const over = s.cell(1, 2);
+        s.enter(over);
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(TableRuntime::TableId, QStringLiteral("dragEnter"),
+                                 QStringLiteral("{dndMimeTypes \"text/vcard\\ntext/x-vcard\"}{dndOperation \"copy\"}")));
+        s.send(s.table.dragDropInfo("{dndIdRef \"100\"}{dndFeedback \"select\"}{dndRequiredMimeType \"text/x-vcard\"}"));
+        QVERIFY(s.move(over));
+        int const value = TableRuntime::valueId(2, 1);
+        QVERIFY(s.events().contains(QLatin1String("dragOver")));
+        s.send(s.table.dragDropInfo("{dndIdRef \"" + id(value) + "\"}{dndAccepted \"1\"}"));
+        QVERIFY(s.drop(over));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(value, QStringLiteral("drop"),
+                                 QStringLiteral("{dndBuffer \"BEGIN:VCARD\\nFN:Ann\\nEND:VCARD\"}")));
     }
 
     // While blocked, the selection model moves the current index only.

@@ -4,6 +4,7 @@
 // with a window manager, driven by xdotool.
 #include "controller/session/cfeaui.h"
 #include "controller/session/view.h"
+#include "exe-monitor/foundation/vcardmime.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
@@ -252,6 +253,21 @@ private slots:
         QCOMPARE(got, urls);
         if (!format.isEmpty())
             QCOMPARE(data->data(format), bytes);
+    }
+
+    // The program's vCards are offered under the desktop's name too.
+    void vCardOfferedUnderTheDesktopsName()
+    {
+        VCardMime const converter;
+        SourceSession s;
+        QVERIFY(s.start());
+        s.send(s.table.dragDropInfo("{dndMimeTypes \"text/x-vcard\"}{dndBuffer \"BEGIN:VCARD\\nFN:Ann\\nEND:VCARD\"}"));
+        s.model()->setDragIsActive(true);
+        QScopedPointer<QMimeData> const data(s.model()->mimeData({s.model()->indexForVMRow(2, 3)}));
+        s.model()->setDragIsActive(false);
+        QByteArray const card("BEGIN:VCARD\nFN:Ann\nEND:VCARD");
+        QCOMPARE(data->data(QStringLiteral("text/x-vcard")), card);
+        QCOMPARE(data->data(QStringLiteral("text/vcard")), card);
     }
 
     // Outside a drag the model's data are the cells' texts: a tab between

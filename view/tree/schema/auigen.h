@@ -19,6 +19,7 @@
 
 #include "view/tree/names.h"
 #include "view/tree/node.h"
+#include "view/tree/schema/accessortable.h"
 
 #include <QString>
 
@@ -34,25 +35,41 @@ inline QString of(int value) { return QString::number(value, 10); }
 inline QString const& ofBool(bool value) { return value ? one() : zero(); }
 } // namespace AuiText
 
-#define AUI_RTYPE_STRING QString const&
-#define AUI_RTYPE_INT int
-#define AUI_RTYPE_BOOL bool
-
 #define AUI_TEXT_STRING(v) AuiText::of(v)
 #define AUI_TEXT_INT(v) AuiText::of(int(v))
 #define AUI_TEXT_BOOL(v) AuiText::ofBool(bool(v))
 
 // ---- Declarations --------------------------------------------------------
 
-#define AUI_X_DECL(Kind, Sym, Def)                                           \
-    virtual void initializeAUI##Sym()                                        \
+// An accessor is marked override where Node or the class's base declares it
+// (accessortable.h).
+#define AUI_OVERRIDE(Base, Sym, WHICH) \
+    AUI_CAT(AUI_OVERRIDE_, AUI_CAT(AUI_##WHICH##_OF(AUI_ENTRY(Node, Sym)), AUI_##WHICH##_OF(AUI_ENTRY(Base, Sym))))
+#define AUI_OVERRIDE_00
+#define AUI_OVERRIDE_01 override
+#define AUI_OVERRIDE_10 override
+#define AUI_OVERRIDE_11 override
+
+#define AUI_X_DECL(Base, Kind, Sym, Def)                                     \
+    virtual void initializeAUI##Sym() AUI_OVERRIDE(Base, Sym, INIT)          \
     {                                                                        \
         if (m_##Sym##Used)                                                   \
             updateAttribute(NAttr::Sym, AUI_TEXT_##Kind(m_##Sym));           \
     }                                                                        \
-    virtual AUI_RTYPE_##Kind getAUI##Sym() const { return m_##Sym; }         \
-    virtual bool isAUI##Sym##Used() const { return m_##Sym##Used; }          \
-    virtual bool hasAUI##Sym() const { return true; }
+    virtual AUI_RTYPE_##Kind getAUI##Sym() const AUI_OVERRIDE(Base, Sym, GET) { return m_##Sym; } \
+    virtual bool isAUI##Sym##Used() const AUI_OVERRIDE(Base, Sym, USED) { return m_##Sym##Used; } \
+    virtual bool hasAUI##Sym() const AUI_OVERRIDE(Base, Sym, HAS) { return true; }
+
+// The declarations of one base's classes; a new base of schema classes adds
+// its line.
+#define AUI_X_DECL_Node(Kind, Sym, Def) AUI_X_DECL(Node, Kind, Sym, Def)
+#define AUI_X_DECL_BoxContainer(Kind, Sym, Def) AUI_X_DECL(BoxContainer, Kind, Sym, Def)
+#define AUI_X_DECL_GriddedNode(Kind, Sym, Def) AUI_X_DECL(GriddedNode, Kind, Sym, Def)
+#define AUI_X_DECL_Decoration(Kind, Sym, Def) AUI_X_DECL(Decoration, Kind, Sym, Def)
+#define AUI_X_DECL_FormElement(Kind, Sym, Def) AUI_X_DECL(FormElement, Kind, Sym, Def)
+#define AUI_X_DECL_CanvasItem(Kind, Sym, Def) AUI_X_DECL(CanvasItem, Kind, Sym, Def)
+#define AUI_X_DECL_ValueContainerNode(Kind, Sym, Def) AUI_X_DECL(ValueContainerNode, Kind, Sym, Def)
+#define AUI_X_DECL_ActionNode(Kind, Sym, Def) AUI_X_DECL(ActionNode, Kind, Sym, Def)
 
 #define AUI_MEMBER_STRING(Sym) QString m_##Sym;
 #define AUI_MEMBER_INT(Sym) int m_##Sym;
@@ -73,20 +90,14 @@ inline QString const& ofBool(bool value) { return value ? one() : zero(); }
     void updateFWidget(Shared<FormElement> const& holder) const override;
 
 // <Tag>_AttrArr: the interned names in schema order, then a null entry
-// (none where the group's .cpp uses AUI_DEFINE_CLASS_EXACT). An attribute's
-// accessors override Node's or an ancestor's, or are new, and one macro
-// declares them all: "override" cannot be written, so -Wsuggest-override is
-// off for them alone.
+// (none where the group's .cpp uses AUI_DEFINE_CLASS_EXACT).
 #define AUI_DECLARE_CLASS(Tag, Base, Extra)                                  \
     extern char const* const Tag##_AttrArr[];                                \
     class Aui##Tag : public Base {                                           \
     public:                                                                  \
         Aui##Tag(View* view, Shared<Node> const& parent, int id);            \
         AUI_EXTRA_DECL_##Extra(Tag)                                          \
-        _Pragma("GCC diagnostic push")                                       \
-        _Pragma("GCC diagnostic ignored \"-Wsuggest-override\"")             \
-        AUI_ATTRS_##Tag(AUI_X_DECL)                                          \
-        _Pragma("GCC diagnostic pop")                                        \
+        AUI_ATTRS_##Tag(AUI_X_DECL_##Base)                                   \
         QString getAttribute(char const* name) const override;               \
         void setAttributeIntern(char const* name, QString const& value) override; \
         bool containsAttribute(char const* name) const override;             \
