@@ -20,11 +20,12 @@ import sys
 import threading
 import time
 
+from rawpeer import listen
+
 PORT = int(sys.argv[1])
 FOLDER = sys.argv[2]
 TLS = len(sys.argv) > 3 and sys.argv[3] == "tls"
 LOCK = threading.Lock()
-CONNECTIONS = [0]
 ENDED = {}  # path -> requests of that path ended so far
 
 
@@ -108,18 +109,5 @@ def serve(sock, conn):
         sock.close()
 
 
-def main():
-    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", PORT))
-    server.listen(64)
-    while True:
-        sock, _ = server.accept()
-        with LOCK:
-            CONNECTIONS[0] += 1
-            conn = CONNECTIONS[0]
-        threading.Thread(target=serve, args=(sock, conn), daemon=True).start()
-
-
 if __name__ == "__main__":
-    main()
+    listen(PORT, serve)

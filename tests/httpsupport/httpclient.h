@@ -1,6 +1,7 @@
 #ifndef ZEL_TEST_HTTPCLIENT_H
 #define ZEL_TEST_HTTPCLIENT_H
 
+#include "controller/http/abstractnetworker.h"
 #include "controller/http/fhttp.h"
 #include "controller/http/networkauthentication.h"
 
@@ -39,6 +40,23 @@ private:
     NetworkAuthenticationCache* m_Cache;
     FHttp* m_Http;
     QStringList m_Trace;
+};
+
+// A networker that keeps the body and error of every GET it asked, in order.
+class RecordingNetworker : public AbstractNetworker {
+public:
+    explicit RecordingNetworker(AbstractNetworkThreader* threader = nullptr) : AbstractNetworker(threader) {}
+    NetworkAuthenticationCache* getNetworkAuthenticationCache() override { return nullptr; }
+    void on_getFinished(const QHostAddress&, const QUrl&, int, const HttpHeaderData&, const QByteArray& body,
+                        NetworkError error) override
+    {
+        bodies << body;
+        errors << error;
+    }
+    void on_postFinished(const QHostAddress&, const QUrl&, int, const HttpHeaderData&, const QByteArray&,
+                         NetworkError) override {}
+    QList<QByteArray> bodies;
+    QList<NetworkError> errors;
 };
 
 // The user settings (and so the password store) of the process live in a

@@ -24,22 +24,6 @@
 #include <unistd.h>
 
 namespace httpexchange {
-// A networker that can ask for a connection limit.
-class LimitedNetworker : public AbstractNetworker {
-public:
-    explicit LimitedNetworker(AbstractNetworkThreader* threader = nullptr) : AbstractNetworker(threader) {}
-    NetworkAuthenticationCache* getNetworkAuthenticationCache() override { return nullptr; }
-    void on_getFinished(const QHostAddress&, const QUrl&, int, const HttpHeaderData&, const QByteArray& body,
-                        NetworkError error) override
-    {
-        bodies << body;
-        errors << error;
-    }
-    void on_postFinished(const QHostAddress&, const QUrl&, int, const HttpHeaderData&, const QByteArray&,
-                         NetworkError) override {}
-    QList<QByteArray> bodies;
-    QList<NetworkError> errors;
-};
 
 // Counts the queued calls that reach an object.
 class QueuedCallCounter : public QObject {
@@ -403,7 +387,7 @@ private slots:
         QFETCH(bool, end);
         CountingPeer peer;
         IdleThreader threader;
-        LimitedNetworker networker(&threader);
+        RecordingNetworker networker(&threader);
         auto* thread = new NetworkWorkerThread(&threader, &networker, AbstractNetworkThreader::GET, peer.url("/first"),
                                                HTTPShortcut(), QByteArray(), HttpHeaderData(),
                                                AbstractNetworker::RequestParameter());
@@ -458,11 +442,11 @@ private slots:
     void keptConnectionChangesHands()
     {
         peerLog();
-        LimitedNetworker a, b;
+        RecordingNetworker a, b;
         QObject* relay = NetworkManager::getInstance()->getGUINetworkThreader();
         QueuedCallCounter toRelay;
         relay->installEventFilter(&toRelay);
-        for (LimitedNetworker* asking : {&a, &a, &b, &a, &b, &b}) {
+        for (RecordingNetworker* asking : {&a, &a, &b, &a, &b, &b}) {
             const int before = asking->bodies.size();
             asking->get(QUrl(m_Base + "/hello"));
             QTRY_COMPARE(asking->bodies.size(), before + 1);
@@ -471,7 +455,7 @@ private slots:
         QTest::qWait(200);
         relay->removeEventFilter(&toRelay);
         QCOMPARE(toRelay.count, 0);
-        for (const LimitedNetworker* n : {&a, &b}) {
+        for (const RecordingNetworker* n : {&a, &b}) {
             QCOMPARE(n->bodies, QList<QByteArray>({"hello", "hello", "hello"}));
             QCOMPARE(n->errors, QVector<AbstractNetworker::NetworkError>(3, AbstractNetworker::NO_ERROR).toList());
         }
@@ -526,7 +510,7 @@ private slots:
     void busyWorkerAnswersPending()
     {
         IdleThreader threader;
-        LimitedNetworker networker(&threader);
+        RecordingNetworker networker(&threader);
         auto* thread = new NetworkWorkerThread(&threader, &networker, AbstractNetworkThreader::GET,
                                                QUrl(m_Base + "/slow"), HTTPShortcut(), QByteArray(),
                                                HttpHeaderData(), AbstractNetworker::RequestParameter());
@@ -546,7 +530,7 @@ private slots:
     void poolLimitHoldsBack()
     {
         peerLog();
-        LimitedNetworker first, second;
+        RecordingNetworker first, second;
         AbstractNetworker::RequestParameter one;
         one.maxConnections = 1;
         const QString key = QStringLiteral("127.0.0.1:%1").arg(m_Servers.rawPort());

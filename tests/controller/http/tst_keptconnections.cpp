@@ -17,18 +17,9 @@ namespace keptconnections {
 
 const int WAIT_MS = 20000;
 
-// Keeps every result it gets.
-class Networker : public AbstractNetworker {
+// Asks one request at a time, with the tray notices shown.
+class Networker : public RecordingNetworker {
 public:
-    NetworkAuthenticationCache* getNetworkAuthenticationCache() override { return nullptr; }
-    void on_getFinished(const QHostAddress&, const QUrl&, int, const HttpHeaderData&, const QByteArray& body,
-                        NetworkError error) override
-    {
-        bodies << body;
-        errors << error;
-    }
-    void on_postFinished(const QHostAddress&, const QUrl&, int, const HttpHeaderData&, const QByteArray&,
-                         NetworkError) override {}
     // Asks and waits for the answer; tray notices are shown (not silent).
     bool fetch(const QString& url)
     {
@@ -38,8 +29,6 @@ public:
         get(QUrl(url), HTTPShortcut(), QByteArray(), HttpHeaderData(), parameters);
         return QTest::qWaitFor([&] { return errors.size() > before; }, WAIT_MS);
     }
-    QList<QByteArray> bodies;
-    QList<NetworkError> errors;
 };
 
 class TestKeptConnections : public QObject {
