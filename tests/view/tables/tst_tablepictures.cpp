@@ -141,6 +141,14 @@ struct PictureSession : Session {
     }
 };
 
+// Whether the first column's cell of a row, painted afresh, shows a colour.
+bool firstCellShows(PictureSession& s, int row, QColor const& colour)
+{
+    QRect const cell = s.view->visualRect(s.model()->index(row, 0));
+    s.view->viewport()->repaint();
+    return !areaOf(s.view->viewport()->grab(cell).toImage(), colour).isEmpty();
+}
+
 // A picture flow of 100 rows whose current row is `current`.
 struct FlowPictures : PictureSession {
     WPictureFlow* flow = nullptr;
@@ -406,11 +414,7 @@ private slots:
         QVERIFY(s.open());
         s.answer(s.events());
         s.settle();
-        auto shows = [&s](int row, QColor const& colour) {
-            QRect const cell = s.view->visualRect(s.model()->index(row, 0));
-            s.view->viewport()->repaint();
-            return !areaOf(s.view->viewport()->grab(cell).toImage(), colour).isEmpty();
-        };
+        auto shows = [&s](int row, QColor const& colour) { return firstCellShows(s, row, colour); };
         for (int row : {0, 1})
             QVERIFY2(s.serveUntil([&] { return shows(row, rowColour(row)); }), qPrintable(QString::number(row)));
         QVERIFY(!shows(0, rowColour(1)));
@@ -436,11 +440,7 @@ private slots:
         QVERIFY(s.open());
         s.answer(s.events());
         s.settle();
-        auto shows = [&s](int row, QColor const& colour) {
-            QRect const cell = s.view->visualRect(s.model()->index(row, 0));
-            s.view->viewport()->repaint();
-            return !areaOf(s.view->viewport()->grab(cell).toImage(), colour).isEmpty();
-        };
+        auto shows = [&s](int row, QColor const& colour) { return firstCellShows(s, row, colour); };
         s.setCellValue(1, "");
         QVERIFY(s.serveUntil([&] { return shows(1, first); }));
         QVERIFY(s.serveUntil([&] { return shows(0, rowColour(0)); }));
