@@ -12,7 +12,7 @@ PACKAGES=(
   libbenchmark-dev
   xvfb xauth poppler-utils
   xdotool fonts-dejavu-core
-  openbox imagemagick x11-utils locales
+  openbox imagemagick x11-utils libxcb1-dev locales
   nginx squid openssl python3 libcurl4-openssl-dev
   apache2 apache2-utils libapache2-mod-auth-gssapi krb5-kdc krb5-admin-server gss-ntlmssp
 )
