@@ -161,8 +161,6 @@ private:
 
     WidgetTreeView* m_Owner;
     QPointer<QObject> m_Object;
-    // Whether the object's values are secret; decided when it is shown.
-    bool m_Secret = false;
 };
 
 #endif
