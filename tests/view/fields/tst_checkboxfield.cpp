@@ -3,6 +3,7 @@
 #include "view/fields/fcheckbox.h"
 #include "view/widget/wcheckbox.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 // CheckBox fields: the runtime's value shown as a check state, the user's
@@ -127,21 +128,23 @@ private slots:
         QPoint const off(b->width() + 30, b->height() / 2);
         QPoint const release = releasedOnTheBox ? on : off;
         QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, on);
+        // A click, kept or replayed, presses the box again.
+        QSignalSpy const pressedAgain(b, &QAbstractButton::pressed);
         if (!heldUntilFocus)
             QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, release);
         QCOMPARE(form.sent().size(), 1);
         QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        // The field is current and the release, when it came, is known: the
+        // click is taken or refused at once.
         if (heldUntilFocus) {
-            // Time for a click that must wait for the release.
-            QTest::qWait(100);
+            QVERIFY(pressedAgain.isEmpty());
             QCOMPARE(b->checkState(), Qt::Unchecked);
             QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, release);
         }
         if (releasedOnTheBox) {
             QTRY_COMPARE(b->checkState(), Qt::Checked);
         } else {
-            // Time for a late click.
-            QTest::qWait(200);
+            QVERIFY(pressedAgain.isEmpty());
             QCOMPARE(b->checkState(), Qt::Unchecked);
         }
     }

@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 // The Rip fields of traditional screens with their real adapters and
@@ -370,11 +371,13 @@ private slots:
         makeWindowCurrent(form);
         QPoint const on(6, box->height() / 2);
         QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, on);
+        // A replayed click presses the box again.
+        QSignalSpy const pressedAgain(box, &QAbstractButton::pressed);
         QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() + 30, on.y()));
         QCOMPARE(form.sent().size(), 1);
         QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
-        // Time for a late click.
-        QTest::qWait(200);
+        // The field is current: a click is taken or refused at once.
+        QVERIFY(pressedAgain.isEmpty());
         QVERIFY(!box->isChecked());
     }
 

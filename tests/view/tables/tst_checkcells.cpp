@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace checkcells {
@@ -291,21 +292,26 @@ private slots:
                                 3000));
         auto* const box = qobject_cast<QCheckBox*>(editor);
         QVERIFY(decoration.isEmpty() == (box != nullptr));
+        // The cell's editor is there and the release, when it came, is
+        // known: the click is taken or refused at once, and a replayed
+        // click presses the box or button.
+        auto* const button = qobject_cast<QAbstractButton*>(editor);
+        QVERIFY(button);
+        QSignalSpy const pressed(button, &QAbstractButton::pressed);
         if (heldUntilCurrent) {
-            // The press is no click while the button is down.
-            QVERIFY(!s.events(300).contains(QLatin1String("ActionEvent")));
+            // The press is no click while the mouse button is down.
+            QVERIFY(pressed.isEmpty());
             if (box)
                 QCOMPARE(int(box->checkState()), int(Qt::Unchecked));
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, releasedOnIt ? on : off);
         }
+        if (!releasedOnIt)
+            QVERIFY(pressed.isEmpty() && !button->isDown());
         if (box) {
-            if (releasedOnIt) {
+            if (releasedOnIt)
                 QTRY_COMPARE(int(box->checkState()), int(Qt::PartiallyChecked));
-            } else {
-                // Time for a late click.
-                QTest::qWait(300);
+            else
                 QCOMPARE(int(box->checkState()), int(Qt::Unchecked));
-            }
         } else {
             QString const batch = s.events(releasedOnIt ? 5000 : 800);
             QCOMPARE(batch.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), releasedOnIt);
