@@ -892,7 +892,10 @@ void NUserInterface::checkShowWaitingApp()
     if (own && canMoveOverWaitingApp())
         window->move(own->pos());
     if (waiting->isTabbed() && waiting->m_tabWidget) {
-        waiting->m_tabWidget->addCompatUI(Shared<Node>(waiting.data()));
+        // Ended before it showed, this program never took the page out.
+        Shared<Node> const page(waiting.data());
+        if (!waiting->m_tabWidget->nodes().contains(page))
+            waiting->m_tabWidget->addCompatUI(page);
         return;
     }
     window->show();

@@ -397,6 +397,14 @@ private slots:
         }
         QCOMPARE(area->nodes(), QList<Shared<Node>>{waitingRoot});
         QCOMPARE(area->currentWidget(), waiting.root()->getMainWidget());
+        {
+            // One that ends before it shows leaves the page where it is.
+            ProgramSession brief;
+            QVERIFY(brief.start(child + QStringLiteral("{procId \"4713\"}{procIdWaiting \"4711\"}"),
+                                QStringLiteral("{Window 1 {{name \"w3\"}} {}}")));
+            QVERIFY(area->nodes().contains(waitingRoot));
+        }
+        QCOMPARE(area->nodes(), QList<Shared<Node>>{waitingRoot});
     }
 
     // A traditional child of a container shows its screen in an MDI
