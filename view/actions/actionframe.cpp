@@ -6,6 +6,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/actionnode.h"
+#include "view/actions/nmenuaction.h"
 #include "view/tree/stylemanager.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
@@ -62,11 +63,11 @@ SettingsManager* usableSettings()
 } // namespace
 
 ActionFrame::ActionFrame(View* view, WMainWindow* mainWindow, Qt::DockWidgetArea area, bool textVisible,
-                         QString const& spacingStyle, int buttonSize)
+                         Qt::Alignment buttonAlignment, QString const& spacingStyle, int buttonSize)
     : m_view(view), m_buttonSize(buttonSize)
 {
     m_dock = new WActionFrame(view, this, mainWindow->objectName() + QStringLiteral("_ActionFrame"), mainWindow,
-                              textVisible, spacingStyle);
+                              textVisible, buttonAlignment, spacingStyle);
     m_widget = m_dock->panel();
     m_dock->installEventFilter(this);
     mainWindow->addDockWidget(area, m_dock);
@@ -236,9 +237,11 @@ bool ActionFrame::mayTakeFocus(WButton* button) const
 
 void ActionFrame::setFocusOnAction(Shared<ActionNode> const& action)
 {
+    // A hot-key choice whose button sits in the dialog panel is no choice
+    // of the ring menu's panel: the panel keeps its current one.
     bool const keepCurrent = action == m_focusedNode
-        || (hasTag(action.node(), NName::NodeMenuAction) && action->getOwnWindow()
-            && action->getOwnWindow()->getDialogActionFrame() == this && !isMenu(m_owner));
+        || (hasTag(action.node(), NName::NodeMenuAction)
+            && static_cast<NMenuAction*>(action.data())->isInDialogPanel());
     if (!keepCurrent) {
         m_widget->setCurrentAction(action);
         m_focusedNode = m_widget->getCurrentAction();
@@ -473,10 +476,11 @@ void ActionPanels::create(View* view, WMainWindow* mainWindow, Node const& style
         return Utilities::stringToDockArea(side);
     };
     auto style = [&](SA_Name name) { return styleSource.getStyleProperty(name, nullptr); };
-    auto make = [&](Qt::DockWidgetArea area, SA_Name hidden, int width) -> ActionFrame* {
+    auto make = [&](Qt::DockWidgetArea area, SA_Name hidden, SA_Name align, int width) -> ActionFrame* {
         if (area == Qt::NoDockWidgetArea)
             return nullptr;
-        return new ActionFrame(view, mainWindow, area, !Utilities::isSAYesLike(style(hidden)), spacingStyle, width);
+        return new ActionFrame(view, mainWindow, area, !Utilities::isSAYesLike(style(hidden)),
+                               Utilities::stringToAlignment(style(align)), spacingStyle, width);
     };
     Qt::DockWidgetArea const dialogArea = position(SA_actionPanelPosition, s_ActionPanelPosition);
     Qt::DockWidgetArea const menuArea = position(SA_ringMenuPosition, s_RingMenuPosition);
@@ -486,8 +490,10 @@ void ActionPanels::create(View* view, WMainWindow* mainWindow, Node const& style
     int const dialogWidth = dialogArea != menuArea || !dialogSize.isEmpty()
         ? StyleManager::getActionButtonSize(dialogSize)
         : menuWidth;
-    m_dialog = make(dialogArea, SA_actionPanelButtonTextHidden, dialogWidth);
-    m_menu = m_dialog && menuArea == dialogArea ? m_dialog : make(menuArea, SA_ringMenuButtonTextHidden, menuWidth);
+    m_dialog = make(dialogArea, SA_actionPanelButtonTextHidden, SA_actionPanelButtonTextAlign, dialogWidth);
+    m_menu = m_dialog && menuArea == dialogArea
+        ? m_dialog
+        : make(menuArea, SA_ringMenuButtonTextHidden, SA_ringMenuButtonTextAlign, menuWidth);
 }
 
 void ActionPanels::savePositions() const

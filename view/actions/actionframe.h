@@ -20,7 +20,7 @@ class ActionFrame : public QObject {
     Q_OBJECT
 public:
     ActionFrame(View* view, WMainWindow* mainWindow, Qt::DockWidgetArea area, bool textVisible,
-                QString const& spacingStyle, int buttonSize);
+                Qt::Alignment buttonAlignment, QString const& spacingStyle, int buttonSize);
     ~ActionFrame() override;
 
     void setOwner(Shared<Node> const& owner, QString const& title);

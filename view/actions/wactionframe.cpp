@@ -108,8 +108,12 @@ QSize WActionScrollFrame::minimumSizeHint() const
 // ---- Panel ---------------------------------------------------------------------------
 
 WActionFrameWidget::WActionFrameWidget(View* view, QString const& name, QWidget* parent, bool textVisible,
-                                       QString const& spacingStyle)
-    : QWidget(parent), m_view(view), m_textVisible(textVisible), m_spacingStyle(spacingStyle)
+                                       Qt::Alignment buttonAlignment, QString const& spacingStyle)
+    : QWidget(parent)
+    , m_view(view)
+    , m_buttonAlignment(buttonAlignment)
+    , m_textVisible(textVisible)
+    , m_spacingStyle(spacingStyle)
 {
     setObjectName(name);
 }
@@ -173,18 +177,6 @@ QString WActionFrameWidget::decorationName() const
 {
     static char const* const names[] = {"no", "yes", "dockable", "default"};
     return QLatin1String(names[m_decoration]);
-}
-
-Qt::Alignment WActionFrameWidget::buttonAlignment() const
-{
-    switch (m_alignment) {
-    case AlignCenter:
-        return Qt::AlignCenter;
-    case AlignEnd:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    }
 }
 
 int WActionFrameWidget::styleTitleAlignment() const
@@ -645,14 +637,14 @@ void WActionFrameWidget::fillHiddenMenu(QMenu* menu) const
 // ---- Dock -----------------------------------------------------------------------------------------
 
 WActionFrame::WActionFrame(View* view, ActionFrame*, QString const& name, QWidget* parent, bool textVisible,
-                           QString const& spacingStyle)
+                           Qt::Alignment buttonAlignment, QString const& spacingStyle)
     : QDockWidget(parent), m_emptyTitle(new QWidget(this))
 {
     setObjectName(name + QStringLiteral("-DockWidget"));
     setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_emptyTitle->setObjectName(name + QStringLiteral("-Title"));
     setTitleBarWidget(m_emptyTitle);
-    m_panel = new WActionFrameWidget(view, name, this, textVisible, spacingStyle);
+    m_panel = new WActionFrameWidget(view, name, this, textVisible, buttonAlignment, spacingStyle);
     setWidget(m_panel);
     connect(this, &QDockWidget::dockLocationChanged, m_panel,
             [panel = m_panel](Qt::DockWidgetArea area) { panel->on_dockLocationChanged(area); });

@@ -82,7 +82,7 @@ public:
     static Shared<ActionNode> const NULL_ACTION;
 
     WActionFrameWidget(View* view, QString const& name, QWidget* parent, bool textVisible,
-                       QString const& spacingStyle);
+                       Qt::Alignment buttonAlignment, QString const& spacingStyle);
     ~WActionFrameWidget() override;
 
     // ---- Look ----------------------------------------------------------------
@@ -91,8 +91,9 @@ public:
     QString const& title() const { return m_title; }
     void setAlignment(Alignment alignment);
     int alignment() const { return m_alignment; }
-    // The panel's placement of its buttons as a button's text alignment.
-    Qt::Alignment buttonAlignment() const;
+    // The text alignment of the panel's buttons, from the program's
+    // "...ButtonTextAlign" style; independent of where the buttons sit.
+    Qt::Alignment buttonAlignment() const { return m_buttonAlignment; }
     void setButtonSpacing(int spacing);
     void setSpacingStyle(QString const& style);
     bool isVertical() const;
@@ -215,6 +216,7 @@ private:
     QLabel* m_label = nullptr;
     QList<Shared<ActionNode>> m_actions;
     Alignment m_alignment = AlignStart;
+    Qt::Alignment m_buttonAlignment;
     DecorationMode m_decoration = DefaultDecoration;
     QString m_title;
     int m_buttonSpacing = -1;
@@ -242,7 +244,7 @@ class WActionFrame : public QDockWidget {
     Q_PROPERTY(QString paletteForegroundColor READ paletteForegroundColor)
 public:
     WActionFrame(View* view, ActionFrame* controller, QString const& name, QWidget* parent, bool textVisible,
-                 QString const& spacingStyle);
+                 Qt::Alignment buttonAlignment, QString const& spacingStyle);
 
     WActionFrameWidget* panel() const { return m_panel; }
     void setTitle(QString const& title);

@@ -47,8 +47,19 @@ void NDialog::destroy()
     if (getView() && getView()->getTimerManager())
         getView()->getTimerManager()->killTimer(m_readyTimer, __FILE__, __LINE__);
     QObject::disconnect(this, nullptr, nullptr, nullptr);
+    Shared<Node> const self(this);
+    Shared<NWindow> const window = getOwnWindow();
+    // The panel it lent its actions to is the window's: it stays, without
+    // this owner, and no longer maps to this node's id (which the runtime
+    // may give to another node). A dialog active after this one has mapped
+    // the panel to itself already.
+    ActionFrame* panel = window ? window->getDialogActionFrame() : nullptr;
+    if (panel && panel->getOwner() == self)
+        panel->release(self);
+    View* const view = getView();
+    if (view && m_mainWidget && view->getIdByQWidget(m_mainWidget) == getId())
+        view->removeQWidget(m_mainWidget);
     m_dialogInfo.reset();
-    // The panel it lent its actions to is the window's: it stays.
     setMainWidget(nullptr);
 }
 

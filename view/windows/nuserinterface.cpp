@@ -266,11 +266,16 @@ void NUserInterface::afterUpdateDone()
     if (isTraditional()) {
         Shared<Node> const current = getCurrentWindow();
         if (current && current->getMainWidget()) {
+            Shared<NWindow> const window(current);
             // The screen is titled after its current window.
-            Shared<NWindow>(current)->initializeAUIText();
-            Shared<NWindow>(current)->resetCurrentWindow();
-            scheduler.scheduleResetCurrentWindow(Shared<NWindow>());
-            return;
+            window->initializeAUIText();
+            // A window on the screen's grid is put in front at once; one of
+            // its own waits for the show scheduler like any modern window.
+            if (window->testFlag(NWindow::Traditional)) {
+                window->resetCurrentWindow();
+                scheduler.scheduleResetCurrentWindow(Shared<NWindow>());
+                return;
+            }
         }
     }
     scheduler.scheduleResetCurrentWindow(getView()->getCurrentWindowNode());
@@ -640,6 +645,10 @@ void NUserInterface::setWindowOnTop(Shared<Node> const& window)
         target = view->getMainNode();
     if (target && target->getMainWidget())
         target->setFocus();
+    // The status bar shows the comment of what now has the focus, not that
+    // of the page left. A child's window shows it in the bar it borrows.
+    if (target)
+        view->displayComment(target, target->getAUIComment());
 }
 
 WMainWindow* NUserInterface::findWindowChildFor(Shared<Node> const& window) const
@@ -863,7 +872,11 @@ void NUserInterface::checkHideWaitingApp()
     Shared<NUserInterface> const waiting = getWaitingApp();
     if (!waiting)
         return;
-    if (QWidget* window = waitingWindow(waiting.data()))
+    // A tab page goes at once, with its tab: hidden, it would leave an
+    // empty page behind its tab.
+    if (waiting->isTabbed() && waiting->m_tabWidget)
+        waiting->m_tabWidget->removeCompatUI(Shared<Node>(waiting.data()));
+    else if (QWidget* window = waitingWindow(waiting.data()))
         QTimer::singleShot(400, window, &QWidget::hide);
 }
 
@@ -878,6 +891,13 @@ void NUserInterface::checkShowWaitingApp()
     QWidget* own = waitingWindow(this);
     if (own && canMoveOverWaitingApp())
         window->move(own->pos());
+    if (waiting->isTabbed() && waiting->m_tabWidget) {
+        // Ended before it showed, this program never took the page out.
+        Shared<Node> const page(waiting.data());
+        if (!waiting->m_tabWidget->nodes().contains(page))
+            waiting->m_tabWidget->addCompatUI(page);
+        return;
+    }
     window->show();
     raiseAndSetActive(window, window);
 }

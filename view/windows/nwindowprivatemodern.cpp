@@ -214,9 +214,10 @@ QWidget* NWindowPrivateModern::createWidget()
             if (Utilities::isSANoLike(style(SA_defaultStatusBar)) && statusBar->statusBar())
                 statusBar->statusBar()->hide();
         }
-        Shared<NWindow> const current = view->getCurrentWindowNode();
-        window->setStartMenuShortcut(current ? current->getStyleProperty(SA_startMenuShortcut, nullptr) : QString());
     }
+    // Every window has its start-menu key, a container's own ones too.
+    Shared<NWindow> const current = view->getCurrentWindowNode();
+    window->setStartMenuShortcut(current ? current->getStyleProperty(SA_startMenuShortcut, nullptr) : QString());
 
     // State and position.
     QString const position = style(SA_position);

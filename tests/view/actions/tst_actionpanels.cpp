@@ -217,6 +217,50 @@ private slots:
         QVERIFY(session.panel()->dock()->windowTitle().isEmpty());
     }
 
+    // The buttons' texts are aligned as "actionPanelButtonTextAlign" and,
+    // in a ring-menu panel of its own, "ringMenuButtonTextAlign" say (the
+    // word is found in any case); without a style they are centred. Where
+    // the panel places its buttons plays no part.
+    void buttonTextsAlignedByTheirStyles_data()
+    {
+        QTest::addColumn<QString>("panelAlign");
+        QTest::addColumn<QString>("menuAlign");
+        QTest::addColumn<QString>("panelSheet");
+        QTest::addColumn<QString>("menuSheet");
+        QString const left = QStringLiteral("QPushButton{text-align:left;}");
+        QString const right = QStringLiteral("QPushButton{text-align:right;}");
+        QString const center = QStringLiteral("QPushButton{text-align:center;}");
+        QTest::newRow("unset") << QString() << QString() << QString() << QString();
+        QTest::newRow("left, right") << "left" << "right" << left << right;
+        QTest::newRow("any case") << "Right" << "CENTER" << right << center;
+        QTest::newRow("right wins") << "left or right" << "center" << right << center;
+        QTest::newRow("no word: justified") << "top" << "left" << QString() << left;
+    }
+    void buttonTextsAlignedByTheirStyles()
+    {
+        QFETCH(QString, panelAlign);
+        QFETCH(QString, menuAlign);
+        QStringList styles{QStringLiteral("actionPanelPosition=left"), QStringLiteral("ringMenuPosition=right"),
+                           QStringLiteral("actionPanelHAlign=right"), QStringLiteral("ringMenuHAlign=center")};
+        if (!panelAlign.isNull())
+            styles << QStringLiteral("actionPanelButtonTextAlign=") + panelAlign
+                   << QStringLiteral("ringMenuButtonTextAlign=") + menuAlign;
+        PanelSession session(action(11, QStringLiteral("a")), styles);
+        QVERIFY(session.ok);
+        QVERIFY(session.parser.parse(QStringLiteral("om 1 {{an 1 Menu 30 {{name \"m\"}{active \"1\"}} "
+                                                    "{{MenuAction 31 {{name \"q\"}{text \"Q\"}{active \"1\"}} {}}}}}\n")));
+        session.view.updateGraphicalView();
+        ActionFrame* ringMenu = session.window()->getMenuActionFrame();
+        QVERIFY(ringMenu && ringMenu != session.panel());
+        WButton* panelButton = session.button(11);
+        WButton* menuButton = session.button(31);
+        QVERIFY(panelButton && menuButton);
+        QCOMPARE(panelButton->parentWidget(), session.strip()->buttonContainer());
+        QVERIFY(ringMenu->containsAction(session.actionNode(31)));
+        QTEST(panelButton->styleSheet(), "panelSheet");
+        QTEST(menuButton->styleSheet(), "menuSheet");
+    }
+
     void theTitleLabelShowsOnlyWithActions()
     {
         PanelSession session(action(11, QStringLiteral("a"), QStringLiteral("{active \"1\"}{defaultView \"no\"}")),
@@ -487,6 +531,39 @@ private slots:
         session.panel()->setFocusOnAction(session.actionNode(11));
         QCOMPARE(session.panel()->getFocusedNode().node(), session.node(11).node());
         QVERIFY(QApplication::focusWidget() != session.button(11));
+    }
+
+    // A hot-key choice of the ring menu whose button the dialog panel shows
+    // is no choice of the ring-menu panel: its key, typed on the panel's
+    // current choice, leaves that choice current.
+    void aHotKeyInTheDialogPanelKeepsTheRingMenusChoice()
+    {
+        PanelSession session(action(11, QStringLiteral("a")),
+                             {QStringLiteral("actionPanelPosition=left"), QStringLiteral("ringMenuPosition=right")});
+        QVERIFY(session.ok);
+        QVERIFY(session.parser.parse(QStringLiteral(
+            "om 1 {{an 1 Menu 30 {{name \"m\"}{active \"1\"}} {"
+            "{MenuAction 31 {{name \"query\"}{text \"Query\"}{active \"1\"}} {}}"
+            "{MenuAction 32 {{name \"add\"}{text \"Add\"}{active \"1\"}} {}}"
+            "{MenuAction 33 {{name \"save\"}{text \"Save\"}{isHotKey \"1\"}{acceleratorName \"f5\"}{active \"1\"}} {}}"
+            "}}}\n")));
+        session.view.updateGraphicalView();
+        ActionFrame* ringMenu = session.window()->getMenuActionFrame();
+        QVERIFY(ringMenu && ringMenu != session.panel());
+        QVERIFY(session.panel()->containsAction(session.actionNode(33)));
+        QVERIFY(!ringMenu->containsAction(session.actionNode(33)));
+        ringMenu->setFocusedNode(session.actionNode(32));
+        QCOMPARE(ringMenu->widget()->currentIndex(), 1);
+
+        QTest::keyClick(session.button(32), Qt::Key_F5);
+        QCOMPARE(ringMenu->getFocusedNode().node(), session.node(32).node());
+        QCOMPARE(ringMenu->widget()->currentIndex(), 1);
+        // Asked directly, the panel answers the same.
+        ringMenu->setFocusOnAction(session.actionNode(33));
+        QCOMPARE(ringMenu->getFocusedNode().node(), session.node(32).node());
+        // A choice of its own still becomes current.
+        ringMenu->setFocusOnAction(session.actionNode(31));
+        QCOMPARE(ringMenu->getFocusedNode().node(), session.node(31).node());
     }
 
     void removingTheCurrentActionLeavesNoneCurrent()

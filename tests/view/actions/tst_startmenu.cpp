@@ -275,6 +275,49 @@ private slots:
         QCOMPARE(session.sent(), QString());
     }
 
+    // A container's own windows take the program's start-menu key too,
+    // in place of the default one.
+    void containerWindowsTakeTheProgramsKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("the program's key") << int(Qt::Key_F5) << int(Qt::ControlModifier) << true;
+        QTest::newRow("the default key")
+            << int(Qt::Key_F12) << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+    }
+    void containerWindowsTakeTheProgramsKey()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        ProgramSession container;
+        container.connection.m_canSend = true;
+        QVERIFY(container.start(
+            QStringLiteral("{type \"container\"}{name \"keybox\"}{runtimeStatus \"interactive\"}"
+                           "{currentWindow \"20\"}"),
+            QStringLiteral("{StyleList 2 {} {{Style 90 {{name \"Window\"}} {"
+                           "{StyleAttribute 91 {{name \"startMenuPosition\"}{value \"poptree\"}} {}}"
+                           "{StyleAttribute 92 {{name \"startMenuShortcut\"}{value \"control-f5\"}} {}}}}}}")
+                + Menus
+                + QStringLiteral("{Window 20 {{name \"w1\"}} {{Form 21 {} {}}}}"
+                                 "{Window 30 {{name \"w2\"}} {{Form 31 {} {}}}}")));
+        NStartMenu* startMenu = container.view.getStartMenu().data();
+        QVERIFY(startMenu);
+        for (int id : {20, 30}) {
+            auto* window = dynamic_cast<NWindow*>(container.node(id).node());
+            QVERIFY(window && window->isMDIChild());
+            QCOMPARE(window->getStartMenuShortcut(), QStringLiteral("CONTROL-F5-"));
+        }
+        QVERIFY(container.parse(QStringLiteral("{un 0 {{currentWindow \"30\"}}}")));
+        container.view.updateGraphicalView();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!container.view.getControllerUI()->checkForActionKey(&press));
+        QCOMPARE(startMenu->popWindow() && startMenu->popWindow()->isVisible(), opens);
+        if (startMenu->popWindow())
+            startMenu->popWindow()->close();
+    }
+
     // The menu entry of a command sends it at once.
     void menuEntrySendsAtOnce()
     {

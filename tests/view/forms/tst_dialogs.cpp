@@ -1,6 +1,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/rootfixture.h"
 #include "tests/view/treefixture.h"
+#include "view/actions/actionframe.h"
 #include "view/forms/ndialog.h"
 #include "view/forms/ndialoginfo.h"
 #include "view/tables/ndragdropinfo.h"
@@ -83,6 +84,38 @@ private slots:
         QVERIFY(journal().filter(QStringLiteral("afterUpdateDone")).isEmpty());
         QCOMPARE(s.window(1)->getCurrentDialog().node(), s.node(2).node());
         QVERIFY(s.window(1)->testFlag(NWindow::DialogAttached));
+    }
+
+    // The active dialog lends the window's action panel its actions and
+    // maps the panel to its own id; when it goes, the panel stays without an
+    // owner and maps to no node, whatever node its id is given to next. A
+    // dialog active after it keeps the panel mapped to itself.
+    void goneDialogLeavesThePanelUnmapped_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("mapped");
+        QTest::newRow("only dialog") << QString() << -1;
+        QTest::newRow("another dialog took the panel")
+            << QStringLiteral("{an 1 Dialog 3 {{active \"1\"}} {}}") << 3;
+    }
+    void goneDialogLeavesThePanelUnmapped()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, mapped);
+        DialogSession s;
+        QVERIFY(s.render(QStringLiteral("{an 0 Window 1 {{name \"w1\"}} {{Form 5 {} {}}"
+                                        "{Dialog 2 {{active \"1\"}} {}}}}")));
+        ActionFrame* panel = s.window(1)->getDialogActionFrame();
+        QVERIFY(panel);
+        QCOMPARE(s.view.getIdByQWidget(panel->widget()), 2);
+        if (!before.isEmpty())
+            QVERIFY(s.render(before));
+        QVERIFY(s.render(QStringLiteral("{rn 2}")));
+        QCOMPARE(s.view.getIdByQWidget(panel->widget()), mapped);
+        QCOMPARE(panel->getOwner().node(), mapped < 0 ? nullptr : s.node(mapped).node());
+        // The id of the dialog that went names a label now.
+        QVERIFY(s.render(QStringLiteral("{an 5 Label 2 {{text \"x\"}} {}}")));
+        QCOMPARE(s.view.getIdByQWidget(panel->widget()), mapped);
     }
 
     // The field infos register with their dialog info, which registers with

@@ -10,10 +10,12 @@
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
 #include "view/windows/nwindowprivatecompat.h"
+#include "view/windows/showscheduler.h"
 #include "view/windows/statusbar.h"
 #include "view/windows/wmainwindow.h"
 #include "view/windows/wmdisubwindow.h"
 #include "view/windows/wmessagebox.h"
+#include "view/windows/wtabbedmdi.h"
 #include "view/windows/wworkspace.h"
 
 #include <QDir>
@@ -280,6 +282,33 @@ private slots:
         QCOMPARE(screen->windowTitle(), QStringLiteral("w2"));
     }
 
+    // A window on the screen's grid is put in front as its batch ends; a
+    // window of its own (a form without a screen) waits for the show
+    // scheduler, as in a modern program.
+    void currentWindowPutInFront_data()
+    {
+        QTest::addColumn<QString>("children");
+        QTest::addColumn<bool>("scheduled");
+        QTest::newRow("screen window") << QString() << false;
+        QTest::newRow("window of its own") << QStringLiteral("{Form 3 {} {}}") << true;
+    }
+    void currentWindowPutInFront()
+    {
+        QFETCH(QString, children);
+        QFETCH(bool, scheduled);
+        CompatSession session(QStringLiteral("{text \"Orders\"}"), QStringLiteral("{name \"w1\"}"));
+        QVERIFY(session.ok);
+        QVERIFY(session.parser.parse(QStringLiteral("om 1 {{an 0 Window 2 {{name \"w2\"}{text \"Second\"}} {%1}}}\n")
+                                         .arg(children)));
+        session.view.updateGraphicalView();
+        auto* second = dynamic_cast<NWindow*>(session.node(2).node());
+        QVERIFY(second && second->getMainWidget());
+        QCOMPARE(second->testFlag(NWindow::Traditional), !scheduled);
+        QVERIFY(session.parser.parse(QStringLiteral("om 2 {{un 0 {{currentWindow \"2\"}}}}\n")));
+        NWindow* const pending = session.view.getShowScheduler().pendingResetCurrentWindow().data();
+        QCOMPARE(pending, scheduled ? second : nullptr);
+    }
+
     // The screen's position and state are kept for the next run of the
     // program; forceDefaultSettings neither reads nor writes them.
     void screenPositionKeptAcrossRuns()
@@ -341,6 +370,41 @@ private slots:
         QVERIFY(waitingScreen->isVisible());
         QCOMPARE(waitingScreen->pos(), QPoint(200, 100));
         QVERIFY(!settings->getValue(key + QStringLiteral("posX")).isValid());
+    }
+
+    // In a tabbed container the waiting child's page leaves the tab area,
+    // tab and all, while the program it started runs, and comes back, shown,
+    // when that one ends.
+    void waitingProgramInATabbedContainer()
+    {
+        ProgramSession container;
+        QVERIFY(container.start(QStringLiteral("{type \"container\"}{name \"celltabs\"}"),
+                                rootStyle(QStringLiteral("tabbedContainer"), QStringLiteral("yes"))));
+        WTabbedMdi* area = container.root()->getTabWidget();
+        QVERIFY(area);
+        QString const child = QStringLiteral("{type \"child\"}{container \"celltabs\"}{uiMode \"traditional\"}");
+        ProgramSession waiting;
+        QVERIFY(waiting.start(child + QStringLiteral("{procId \"4711\"}"), QStringLiteral("{Window 1 {{name \"w1\"}} {}}")));
+        Shared<Node> const waitingRoot(waiting.root());
+        QCOMPARE(area->nodes(), QList<Shared<Node>>{waitingRoot});
+        {
+            ProgramSession started;
+            QVERIFY(started.start(child + QStringLiteral("{procId \"4712\"}{procIdWaiting \"4711\"}"),
+                                  QStringLiteral("{Window 1 {{name \"w2\"}} {}}")));
+            QCOMPARE(started.root()->getWaitingApp(), waiting.root());
+            QTRY_COMPARE(area->nodes(), QList<Shared<Node>>{Shared<Node>(started.root())});
+            QCOMPARE(area->count(), 1);
+        }
+        QCOMPARE(area->nodes(), QList<Shared<Node>>{waitingRoot});
+        QCOMPARE(area->currentWidget(), waiting.root()->getMainWidget());
+        {
+            // One that ends before it shows leaves the page where it is.
+            ProgramSession brief;
+            QVERIFY(brief.start(child + QStringLiteral("{procId \"4713\"}{procIdWaiting \"4711\"}"),
+                                QStringLiteral("{Window 1 {{name \"w3\"}} {}}")));
+            QVERIFY(area->nodes().contains(waitingRoot));
+        }
+        QCOMPARE(area->nodes(), QList<Shared<Node>>{waitingRoot});
     }
 
     // A traditional child of a container shows its screen in an MDI

@@ -1,6 +1,7 @@
 #include "controller/session/controllerui.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/rootfixture.h"
+#include "view/windows/statusbar.h"
 #include "view/windows/wmainwindow.h"
 #include "view/windows/wtabbedmdi.h"
 
@@ -203,6 +204,31 @@ private slots:
         tabbed.area()->setCurrentIndex(1);
         tabbed.area()->setCurrentIndex(0);
         QTRY_VERIFY(first->getMainWidget()->hasFocus());
+    }
+
+    // The page taking the top shows the comment of its program's focus in
+    // the status bar the pages share, also when that focus has none.
+    void chosenTabShowsTheCommentOfItsFocus()
+    {
+        Tabbed tabbed(QStringLiteral("none"));
+        StatusBar* bar = tabbed.root()->getStatusBar();
+        QVERIFY(bar && bar->commentLabel());
+        QString const child = QStringLiteral("{type \"child\"}{container \"tabs\"}{currentWindow \"1\"}");
+        QString const window = QStringLiteral("{Window 1 {{name \"%1\"}} {{Form 2 {} {{Button 3 {{name \"b\"}%2} {}}}}}}");
+        ProgramSession commented;
+        QVERIFY(commented.start(child, window.arg(QStringLiteral("orders"), QStringLiteral("{comment \"Finds rows\"}"))));
+        ProgramSession plain;
+        QVERIFY(plain.start(child, window.arg(QStringLiteral("items"), QString())));
+        commented.view.setCurrentNode(commented.node(3));
+        plain.view.setCurrentNode(plain.node(3));
+        WTabbedMdi* area = tabbed.area();
+        QCOMPARE(area->nodes(), (QList<Shared<Node>>{commented.node(1), plain.node(1)}));
+        area->setCurrentIndex(0);
+        QCOMPARE(bar->commentLabel()->text(), QStringLiteral("Finds rows"));
+        area->setCurrentIndex(1);
+        QCOMPARE(bar->commentLabel()->text(), QString());
+        area->setCurrentIndex(0);
+        QCOMPARE(bar->commentLabel()->text(), QStringLiteral("Finds rows"));
     }
 };
 
