@@ -33,6 +33,14 @@ const char* nameOf(const idname* table, int n, int id)
     return "";
 }
 
+// Where c stands among the letters (the radio button of that letter), or -1,
+// also for the terminating NUL.
+int letterIndex(const char* letters, char c)
+{
+    const char* at = c ? std::strchr(letters, c) : nullptr;
+    return at ? int(at - letters) : -1;
+}
+
 // The file of a stored session; the defaults are the session without a name.
 char* sessionPath(const char* name)
 {
@@ -492,18 +500,15 @@ void portfwd_handler(union control* ctrl, void* dlg, void* data, int event)
             char* key = dupstr(stored);
             char* value = dupstr(conf_get_str_str(conf, CONF_PortForwardings, key));
             const char* p = key;
-            const char* familyAt = std::strchr("A46", *p);
-            if (*p && familyAt) {
-                dlg_radiobutton_set(pf->addressfamily, dlg, int(familyAt - "A46"));
+            const int family = letterIndex("A46", *p);
+            dlg_radiobutton_set(pf->addressfamily, dlg, family < 0 ? 0 : family);
+            if (family >= 0)
                 p++;
-            } else {
-                dlg_radiobutton_set(pf->addressfamily, dlg, 0);
-            }
             char direction = *p ? *p++ : 'L';
             if (std::strcmp(value, "D") == 0)
                 direction = 'D';
-            const char* directionAt = std::strchr("LRD", direction);
-            dlg_radiobutton_set(pf->direction, dlg, directionAt && direction ? int(directionAt - "LRD") : 0);
+            const int directionIndex = letterIndex("LRD", direction);
+            dlg_radiobutton_set(pf->direction, dlg, directionIndex < 0 ? 0 : directionIndex);
             dlg_editbox_set(pf->sourcebox, dlg, p);
             dlg_editbox_set(pf->destbox, dlg, std::strcmp(value, "D") == 0 ? "" : value);
             conf_del_str_str(conf, CONF_PortForwardings, key);

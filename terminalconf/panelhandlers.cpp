@@ -5,6 +5,8 @@
 #include "terminalconf/memory.h"
 #include "terminalconf/settings.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +58,35 @@ void editboxShowNumber(union control* ctrl, void* dlg, int value)
     dlg_editbox_set(ctrl, dlg, buffer);
 }
 
+// Every digit of value / scale: "%g" alone keeps six, so 1234567 ms would
+// show as 1234.57 s. Trailing zeros still go (2000 shows "2").
+void editboxShowScaled(union control* ctrl, void* dlg, int value, int scale)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value / double(scale));
+    dlg_editbox_set(ctrl, dlg, buffer);
+}
+
+// The typed number times the scale, truncated toward zero. The product is
+// rounded to a millionth first: 1.001 * 1000 is 1000.9999999999999 in
+// binary, and as every refresh hands the shown text back as typed, a plain
+// truncation would turn a stored 1001 into 1000 by opening the page.
+// Numbers beyond an int store its limits; a text without one stores 0.
+int editboxScaled(union control* ctrl, void* dlg, int scale)
+{
+    char* text = dlg_editbox_get(ctrl, dlg);
+    double product = std::strtod(text, nullptr) * scale;
+    sfree(text);
+    if (std::isnan(product))
+        return 0;
+    product = std::trunc(std::nearbyint(product * 1e6) / 1e6);
+    if (product >= double(INT_MAX))
+        return INT_MAX;
+    if (product <= double(INT_MIN))
+        return INT_MIN;
+    return int(product);
+}
+
 void editboxStore(union control* ctrl, void* dlg, Conf* conf, int key)
 {
     char* text = dlg_editbox_get(ctrl, dlg);
@@ -105,16 +136,10 @@ void conf_editbox_handler(union control* ctrl, void* dlg, void* data, int event)
         else if (event == EVENT_VALUE_CHANGE)
             conf_set_int(conf, key, editboxNumber(ctrl, dlg));
     } else {
-        double scale = -kind;
-        if (event == EVENT_REFRESH) {
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%g", conf_get_int(conf, key) / scale);
-            dlg_editbox_set(ctrl, dlg, buffer);
-        } else if (event == EVENT_VALUE_CHANGE) {
-            char* text = dlg_editbox_get(ctrl, dlg);
-            conf_set_int(conf, key, int(std::strtod(text, nullptr) * scale));
-            sfree(text);
-        }
+        if (event == EVENT_REFRESH)
+            editboxShowScaled(ctrl, dlg, conf_get_int(conf, key), -kind);
+        else if (event == EVENT_VALUE_CHANGE)
+            conf_set_int(conf, key, editboxScaled(ctrl, dlg, -kind));
     }
 }
 

@@ -120,16 +120,20 @@ bool QAEventPlayer::handleKeyOrMouseEvent(QWidget* focus, bool& keep)
         removeFirstEvent();
         return false;
     }
-    // A window that is just being shown has no focus yet.
+    // A window that is just being shown has no focus yet. One that never
+    // gets it fails the token, so that the test program learns why its
+    // input went nowhere; the player goes on with the queue.
     if (!focus) {
         if (m_NoFocusRetries < 8) {
             ++m_NoFocusRetries;
             scheduleTick(view, 0, 1);
             qaTrace(QStringLiteral("no focus, restarted QAEventPlayer because of focus with idle timerId:%1").arg(m_TimerId));
-        } else {
-            m_NoFocusRetries = 0;
+            return false;
         }
-        return false;
+        m_NoFocusRetries = 0;
+        playerError(view, QStringLiteral("no widget has the focus for (%1)").arg(token));
+        removeFirstEvent();
+        return true;
     }
     if (!event->startInfo.isNull() && event->mouseStep == 0)
         qaTrace(QStringLiteral("startInfo:%1").arg(event->startInfo));

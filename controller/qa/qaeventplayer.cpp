@@ -336,9 +336,12 @@ QWidget* QAEventPlayer::findFocus(QAEvent* head) const
     Shared<Node> node = head->view->getFocusNode();
     if (!node)
         node = head->view->getMainNode();
-    if (!node || !node->getMainWidget())
+    if (!node)
         return nullptr;
-    focus = node->getMainWidget()->focusWidget();
+    // A node without a widget of its own (a table cell's Value, which the
+    // table paints) hands the keys to the first parent that has one.
+    if (QWidget* widget = node->getMainWidget())
+        focus = widget->focusWidget();
     for (node = node->getParent(); !focus && node; node = node->getParent())
         focus = node->getMainWidget();
     return focus;

@@ -418,7 +418,7 @@ private:
     void applyStartRequest(const StartOptions& options);
     Shortcut* findStoredShortcut(const QString& name);
     bool runCopy(Shortcut* shortcut, const QStringList& fields);
-    void downloadShortcutFile(const QUrl& url);
+    void downloadShortcutFile(const QUrl& url, const QStringList& fields);
     Shortcut* makeApplicationShortcut(const QUrl& url) const;
     Shortcut* applyOverrides(Shortcut* shortcut, const QStringList& values, bool fromMessage) const;
     bool loadLogFile(const QString& path);
@@ -479,9 +479,9 @@ private:
     int m_TerminalProtocol = -1;
     QString m_Host, m_User, m_Password, m_KeyFile, m_Command;
     int m_TerminalPolicy = -1, m_PasswordPolicy = -1, m_PersistencePolicy = -1, m_LoginBoxPolicy = -1;
-    // The fields of the latest message of a later start, for the shortcut
-    // file it may still be downloading.
-    QStringList m_LastInstanceMessage;
+    // The fields of each later start whose shortcut file is still
+    // downloading, by its answer: starts overlap, and each runs with its own.
+    QMap<QNetworkReply*, QStringList> m_ShortcutDownloads;
 
     // Options.
     int m_DialogsButtonsStyle = 2;

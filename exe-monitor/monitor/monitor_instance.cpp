@@ -272,19 +272,18 @@ Shortcut* Monitor::makeApplicationShortcut(const QUrl& url) const
     return http;
 }
 
-void Monitor::downloadShortcutFile(const QUrl& url)
+void Monitor::downloadShortcutFile(const QUrl& url, const QStringList& fields)
 {
-    if (!m_NetworkAccessManager)
+    if (!m_NetworkAccessManager) {
         m_NetworkAccessManager = new QNetworkAccessManager(this);
-    connect(m_NetworkAccessManager, &QNetworkAccessManager::finished, this, &Monitor::on_shortcut_replyfinished,
-            Qt::UniqueConnection);
-    m_NetworkAccessManager->get(QNetworkRequest(url));
+        connect(m_NetworkAccessManager, &QNetworkAccessManager::finished, this, &Monitor::on_shortcut_replyfinished);
+    }
+    m_ShortcutDownloads.insert(m_NetworkAccessManager->get(QNetworkRequest(url)), fields);
 }
 
 void Monitor::processInstanceMessage(const QString& message)
 {
     const QStringList fields = message.split(QLatin1Char('\n'));
-    m_LastInstanceMessage = fields;
     const QString type = fields.first();
     writeLog(LogMessage::Comment, LogMessage::Normal,
              tr("Request of a later start: %1").arg(type == INSTANCE_MESSAGE_URL_STRING ? QStringLiteral("url") : type));
@@ -292,7 +291,7 @@ void Monitor::processInstanceMessage(const QString& message)
     if (type.contains(INSTANCE_MESSAGE_TYPE_SHORTCUT_FILE_STRING) && fields.size() > ShortcutFileField) {
         const QUrl url = QUrl::fromUserInput(fields.at(ShortcutFileField));
         if (!url.scheme().startsWith(QLatin1String("FILE"), Qt::CaseInsensitive)) {
-            downloadShortcutFile(url);
+            downloadShortcutFile(url, fields);
             return;
         }
         if (Shortcut* shortcut = getShortcutsModel()->findShortcutInFile(url.toLocalFile(), field(fields, ShortcutNameField))) {
@@ -346,8 +345,8 @@ void Monitor::sendZELFileOpen(const QString& path)
 
 void Monitor::on_shortcut_replyfinished(QNetworkReply* reply)
 {
-    disconnect(m_NetworkAccessManager, &QNetworkAccessManager::finished, this, &Monitor::on_shortcut_replyfinished);
     reply->deleteLater();
+    const QStringList fields = m_ShortcutDownloads.take(reply);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     bool failed = reply->error() != QNetworkReply::NoError ||
                   (status.isValid() && (status.toInt() < 200 || status.toInt() > 299));
@@ -357,7 +356,7 @@ void Monitor::on_shortcut_replyfinished(QNetworkReply* reply)
             file.write(reply->readAll());
             file.close();
             if (Shortcut* shortcut = getShortcutsModel()->findShortcutInFile(file.fileName(), QString()))
-                runCopy(shortcut, m_LastInstanceMessage);
+                runCopy(shortcut, fields);
         } else {
             failed = true;
         }
@@ -374,11 +373,11 @@ void Monitor::applyStartRequest(const StartOptions& options)
     if (!url.isEmpty() && url.isValid()) {
         if (url.scheme().startsWith(QLatin1String("FILE"), Qt::CaseInsensitive)) {
             if (Shortcut* shortcut = getShortcutsModel()->findShortcutInFile(url.toLocalFile(), options.shortcutName)) {
-                runCopy(shortcut, m_LastInstanceMessage);
+                runCopy(shortcut, QStringList());
                 return;
             }
         } else {
-            downloadShortcutFile(url);
+            downloadShortcutFile(url, QStringList());
             return;
         }
     }

@@ -63,11 +63,23 @@ private slots:
         m_page.reset(m_config.widget());
     }
 
-    // Showing an unedited shortcut's settings stores nothing new.
+    // Showing an unedited shortcut's settings stores nothing new, also
+    // where a box shows a value scaled (seconds of stored milliseconds).
+    void openingThePageKeepsTheDifferences_data()
+    {
+        QTest::addColumn<KvlttyConfig::Differences>("pairs");
+        QTest::newRow("plain numbers") << KvlttyConfig::Differences{{"ScrollbackLines", "900"}, {"CurType", "2"}};
+        QTest::newRow("thousandths of a second")
+            << KvlttyConfig::Differences{{"BellOverloadT", "1001000"}, {"BellOverloadS", "999000"}};
+        QTest::newRow("a million milliseconds and more")
+            << KvlttyConfig::Differences{{"BellOverloadT", "1234567000"}, {"BellOverloadS", "1000001000"}};
+    }
+
     void openingThePageKeepsTheDifferences()
     {
+        QFETCH(KvlttyConfig::Differences, pairs);
         KvlttyConfig fresh;
-        fresh.load(QStringLiteral(":kvltty/osx.conf"), {{"ScrollbackLines", "900"}, {"CurType", "2"}});
+        fresh.load(QStringLiteral(":kvltty/osx.conf"), pairs);
         const KvlttyConfig::Differences before = fresh.diff();
         std::unique_ptr<KvlttyConfigWidget> page(fresh.widget());
         QCOMPARE(fresh.diff(), before);

@@ -65,6 +65,26 @@ QString errorOf(std::function<void()> action)
     return text;
 }
 
+// The port-forwarding editor's controls on the page, as the tunnels panel
+// makes them.
+portfwd_controls* portForwardingControls(Page& page)
+{
+    portfwd_controls* pf = nullptr;
+    page.build([&](controlbox* box, controlset* set) {
+        pf = static_cast<portfwd_controls*>(ctrl_alloc(box, sizeof(portfwd_controls)));
+        pf->addbutton = ctrl_pushbutton(set, "Add", 'd', P(nullptr), portfwd_handler, P(pf));
+        pf->rembutton = ctrl_pushbutton(set, "Remove", 'r', P(nullptr), portfwd_handler, P(pf));
+        pf->listbox = ctrl_listbox(set, "Forwarded ports:", 't', P(nullptr), portfwd_handler, P(pf));
+        pf->sourcebox = ctrl_editbox(set, "Source port", 's', 40, P(nullptr), portfwd_handler, P(pf), I(0));
+        pf->destbox = ctrl_editbox(set, "Destination", 'i', 67, P(nullptr), portfwd_handler, P(pf), I(0));
+        pf->direction = ctrl_radiobuttons(set, nullptr, 0, 3, P(nullptr), portfwd_handler, P(pf), "Local", 'l', I(0),
+                                          "Remote", 'm', I(0), "Dynamic", 'y', I(0), nullptr);
+        pf->addressfamily = ctrl_radiobuttons(set, nullptr, 0, 3, P(nullptr), portfwd_handler, P(pf), "Auto", 'u',
+                                              I(0), "IPv4", '4', I(0), "IPv6", '6', I(0), nullptr);
+    });
+    return pf;
+}
+
 class TestListEditors : public QObject {
     Q_OBJECT
 
@@ -103,19 +123,7 @@ private slots:
     void portForwardings()
     {
         Page page;
-        portfwd_controls* pf = nullptr;
-        page.build([&](controlbox* box, controlset* set) {
-            pf = static_cast<portfwd_controls*>(ctrl_alloc(box, sizeof(portfwd_controls)));
-            pf->addbutton = ctrl_pushbutton(set, "Add", 'd', P(nullptr), portfwd_handler, P(pf));
-            pf->rembutton = ctrl_pushbutton(set, "Remove", 'r', P(nullptr), portfwd_handler, P(pf));
-            pf->listbox = ctrl_listbox(set, "Forwarded ports:", 't', P(nullptr), portfwd_handler, P(pf));
-            pf->sourcebox = ctrl_editbox(set, "Source port", 's', 40, P(nullptr), portfwd_handler, P(pf), I(0));
-            pf->destbox = ctrl_editbox(set, "Destination", 'i', 67, P(nullptr), portfwd_handler, P(pf), I(0));
-            pf->direction = ctrl_radiobuttons(set, nullptr, 0, 3, P(nullptr), portfwd_handler, P(pf), "Local", 'l',
-                                              I(0), "Remote", 'm', I(0), "Dynamic", 'y', I(0), nullptr);
-            pf->addressfamily = ctrl_radiobuttons(set, nullptr, 0, 3, P(nullptr), portfwd_handler, P(pf), "Auto", 'u',
-                                                  I(0), "IPv4", '4', I(0), "IPv6", '6', I(0), nullptr);
-        });
+        portfwd_controls* pf = portForwardingControls(page);
         QVERIFY(qobject_cast<QRadioButton*>(page.widget->widgetsOf(pf->direction)[0])->isChecked());
         QCOMPARE(errorOf([&] { page.press(pf->addbutton); }), QString("Error: You need to specify a source port number"));
         page.edit(pf->sourcebox)->setText("8080");
@@ -145,6 +153,47 @@ private slots:
         QCOMPARE(page.edit(pf->sourcebox)->text(), QString("1080"));
         QCOMPARE(page.edit(pf->destbox)->text(), QString());
         QCOMPARE(page.rows(pf->listbox), QStringList({"6L8080\thôst:80"}));
+    }
+
+    // Removing a stored forwarding puts it back into the controls: the
+    // family and the direction letters of its key choose the buttons.
+    void removedForwardingFillsTheControls_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("no family, local") << QByteArray("L22") << QByteArray("h:22") << 0 << 0 << "22" << "h:22";
+        QTest::newRow("auto, remote") << QByteArray("AR23") << QByteArray("h:23") << 0 << 1 << "23" << "h:23";
+        QTest::newRow("IPv4, dynamic") << QByteArray("4L1080") << QByteArray("D") << 1 << 2 << "1080" << "";
+        QTest::newRow("IPv6, remote") << QByteArray("6R8080") << QByteArray("h:80") << 2 << 1 << "8080" << "h:80";
+        QTest::newRow("IPv6, local") << QByteArray("6L9") << QByteArray("h:9") << 2 << 0 << "9" << "h:9";
+        QTest::newRow("unknown letters") << QByteArray("X99") << QByteArray("h:99") << 0 << 0 << "99" << "h:99";
+    }
+
+    void removedForwardingFillsTheControls()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, value);
+        QFETCH(int, family);
+        QFETCH(int, direction);
+        QFETCH(QString, source);
+        QFETCH(QString, destination);
+        Page page;
+        conf_set_str_str(page.conf, CONF_PortForwardings, key.constData(), value.constData());
+        portfwd_controls* pf = portForwardingControls(page);
+        // Buttons other than the expected ones, so that each choice shows.
+        page.pick(pf->addressfamily, family == 1 ? 2 : 1);
+        page.pick(pf->direction, direction == 1 ? 2 : 1);
+        page.list(pf->listbox)->setCurrentRow(0);
+        page.press(pf->rembutton);
+        QCOMPARE(dlg_radiobutton_get(pf->addressfamily, page.widget.get()), family);
+        QCOMPARE(dlg_radiobutton_get(pf->direction, page.widget.get()), direction);
+        QCOMPARE(page.edit(pf->sourcebox)->text(), source);
+        QCOMPARE(page.edit(pf->destbox)->text(), destination);
+        QVERIFY(page.rows(pf->listbox).isEmpty());
     }
 
     void terminalModes()

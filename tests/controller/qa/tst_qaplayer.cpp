@@ -371,6 +371,31 @@ private slots:
         QCOMPARE(s.runtime.call("qa", "getErrors"), Session::errors("Wait Widget \"never\" did not appear !"));
     }
 
+    // When neither a widget nor the View's nodes hold the focus, the player
+    // retries a while and then fails the token with a QA error, which
+    // "getErrors" reads, instead of holding the queue with nothing said.
+    void noFocusAnywhereIsAnError()
+    {
+        Session s;
+        QAEventPlayer* const player = QAEventPlayer::instance();
+        // No window keeps a focus child: neither the program's window (its
+        // field, the stand-in) nor the View's main window.
+        QWidget* const main = s.runtime.view()->getMainNode()->getMainWidget();
+        for (QWidget* window : {main, s.window()}) {
+            for (int i = 0; window->focusWidget() && i < 10; ++i)
+                window->focusWidget()->clearFocus();
+            QVERIFY(!window->focusWidget());
+        }
+        QTRY_VERIFY(!QApplication::focusWidget());
+        QVERIFY(!s.runtime.view()->getFocusNode());
+        QCOMPARE(player->playList(QStringLiteral("ab"), s.runtime.view(), 0, 0, s.window()), 2);
+        QTRY_VERIFY(!player->isPlaying());
+        QVERIFY(s.next().endsWith(QAErrorAction));
+        QTRY_COMPARE(s.boxes.shown, QStringList{"no widget has the focus for (a)"});
+        QCOMPARE(s.recorder->keys, QStringList());
+        QCOMPARE(s.runtime.call("qa", "getErrors"), Session::errors("no widget has the focus for (a)"));
+    }
+
     // A root set for the lists makes names resolve in that top-level
     // window; a name that finds none clears it and is a QA error.
     void rootWidget()

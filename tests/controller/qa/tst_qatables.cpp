@@ -1,4 +1,5 @@
 #include "controller/qa/qa.h"
+#include "controller/qa/qaeventplayer.h"
 #include "tests/common/testrunner.h"
 #include "tests/common/testutil.h"
 #include "tests/support/callingruntime.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -95,6 +97,27 @@ struct QASession {
     QWidget* window() const { return view()->getNode(10)->getMainWidget(); }
 
     R runtime;
+};
+
+// Writes down the text of each key the widget receives.
+class KeyRecorder : public QObject {
+public:
+    KeyRecorder(QWidget* watched, QStringList* keys)
+        : m_keys(keys)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            *m_keys << static_cast<QKeyEvent*>(event)->text();
+        return false;
+    }
+
+private:
+    QStringList* m_keys;
 };
 
 // A display array "tab" of 3 columns and 5 rows, 3 of them on the page:
@@ -603,6 +626,30 @@ private slots:
         table->clearFocus();
         QTRY_VERIFY(!QApplication::focusWidget());
         QCOMPARE(s.call("getFocusedWidgetName"), R::values(0, {R::string(1, "__NO__WIDGET__")}));
+    }
+
+    // With no widget focused, the player's keys go to the View's focus node
+    // or, when that node has no widget of its own, to the nearest parent
+    // that has one: a cell whose focus request is on its way is painted by
+    // its table, which gets them.
+    void keysOfAPaintedCellGoToItsTable()
+    {
+        QASession s(TableRuntime(smallTable()).program());
+        QAEventPlayer* const player = QAEventPlayer::instance();
+        player->clearErrors();
+        QWidget* const table = s.tableWidget();
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QTRY_VERIFY(!QApplication::focusWidget());
+        Shared<Node> const cell = s.view()->getNode(TableRuntime::valueId(1, 1));
+        QVERIFY(cell && !cell->getMainWidget());
+        s.view()->setFocusNode(cell);
+        QStringList keys;
+        KeyRecorder recorder(table, &keys);
+        QCOMPARE(player->playList(QStringLiteral("ab"), s.view(), 0, 0, s.window()), 2);
+        QTRY_VERIFY(!player->isPlaying());
+        QCOMPARE(player->getErrors(), QString());
+        QCOMPARE(keys, (QStringList{"a", "b"}));
     }
 
     void fontProperty()

@@ -454,6 +454,7 @@ private slots:
                                                       "Protocol=1\nPortNumber=2323\nHostName=h\xc3\xa9te\n"
                                                       "LogFileName=/tmp/k.log\nFont=Monospace\nLineCodePage=UTF-8\n"
                                                       "RekeyBytes=1G\nLogFileClash=-1\n");
+        QTest::newRow("times with every digit") << QByteArray("BellOverloadT=1001000\nBellOverloadS=1234567000\n");
     }
 
     void handlersRoundTrip()
@@ -529,6 +530,27 @@ private slots:
         QTest::newRow("milliseconds truncate") << QByteArray("Terminal/Bell") << QByteArray("Seconds of silence required")
                                                << QByteArray("2500") << QByteArray("2.5") << QByteArray("0.0005")
                                                << QByteArray("0");
+        // Every digit is shown, and what is shown stores the same value:
+        // each refresh hands it back as typed.
+        QTest::newRow("thousandths kept") << QByteArray("Terminal/Bell") << QByteArray("... in this many seconds")
+                                          << QByteArray("1001") << QByteArray("1.001") << QByteArray("1.001")
+                                          << QByteArray("1001");
+        QTest::newRow("seven digits shown") << QByteArray("Terminal/Bell") << QByteArray("Seconds of silence required")
+                                            << QByteArray("1234567") << QByteArray("1234.567")
+                                            << QByteArray("1234.567") << QByteArray("1234567");
+        QTest::newRow("largest value") << QByteArray("Terminal/Bell") << QByteArray("Seconds of silence required")
+                                       << QByteArray("2147483647") << QByteArray("2147483.647")
+                                       << QByteArray("2147483.647") << QByteArray("2147483647");
+        QTest::newRow("negative thousandths") << QByteArray("Terminal/Bell") << QByteArray("... in this many seconds")
+                                              << QByteArray("-1001") << QByteArray("-1.001") << QByteArray("-2.0019")
+                                              << QByteArray("-2001");
+        QTest::newRow("too large stores the limit") << QByteArray("Terminal/Bell")
+                                                    << QByteArray("Seconds of silence required") << QByteArray("5000")
+                                                    << QByteArray("5") << QByteArray("1e12")
+                                                    << QByteArray("2147483647");
+        QTest::newRow("not a number") << QByteArray("Terminal/Bell") << QByteArray("Seconds of silence required")
+                                      << QByteArray("5000") << QByteArray("5") << QByteArray("nan")
+                                      << QByteArray("0");
         QTest::newRow("port 0 is empty") << QByteArray("Session") << QByteArray("Port") << QByteArray("0")
                                          << QByteArray("") << QByteArray("80x") << QByteArray("80");
         QTest::newRow("integer without digits") << QByteArray("Window") << QByteArray("Lines of scrollback")
