@@ -3,6 +3,8 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
 #include "tests/support/xdisplaysession.h"
+#include "view/fields/formelement.h"
+#include "view/fields/fwidget.h"
 #include "view/widget/wcombobox.h"
 
 #include <QAbstractItemView>
@@ -19,8 +21,10 @@ using EndToEnd::nextEvents;
 
 // A window whose form holds one ComboBox field (FormField 14, ComboBox 15)
 // with the items Apple, Banana, Blueberry and Cherry, current and asking for
-// its changes at once ("OnChange"), in an input dialog.
-QByteArray program(QByteArray const& fieldAttributes, QByteArray const& styles, QByteArray const& secondField = QByteArray())
+// its changes at once ("OnChange"), in an input dialog; the dialog's own
+// nodes follow its DialogInfo.
+QByteArray program(QByteArray const& fieldAttributes, QByteArray const& styles, QByteArray const& secondField = QByteArray(),
+                   QByteArray const& dialogNodes = QByteArray())
 {
     QByteArray const styleList = styles.isEmpty() ? QByteArray()
         : "{StyleList 40{}{{Style 41{{name \"ComboBox\"}}{{StyleAttribute 42{" + styles + "}{}}}}}}";
@@ -34,8 +38,8 @@ QByteArray program(QByteArray const& fieldAttributes, QByteArray const& styles, 
           "{Item 18{{name \"bl\"}{text \"Blueberry\"}}{}}{Item 19{{name \"c\"}{text \"Cherry\"}}{}}}}}}"
         + secondField + "}}}}"
           "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{"
-          "{FieldInfo 32{{nodeIdRef \"14\"}}{{DialogEvent 33{{dialogEventType \"OnChange\"}}{}}}}}}}}"
-          "}}}}}\n";
+          "{FieldInfo 32{{nodeIdRef \"14\"}}{{DialogEvent 33{{dialogEventType \"OnChange\"}}{}}}}}}" + dialogNodes
+        + "}}}}}}}\n";
 }
 
 // The field's combo box once its window shows, the window active.
@@ -148,6 +152,61 @@ private slots:
         QTest::keyClick(box->view(), Qt::Key(key));
         QTRY_VERIFY(!box->view()->isVisible());
         QCOMPARE(s.events(), QStringLiteral("{ConfigureEvent 0{{idRef \"14\"}{value \"bl\"}}{}}") + move);
+    }
+
+    // The runtime moves the focus away while the list is open, and the user
+    // still picks an entry: the dialog is touched, and the pick waits for
+    // the field to be current again. A value the runtime sends meanwhile
+    // replaces the pick: the focus then sends nothing (no second touch,
+    // no value), and the runtime gets the user's next key alone.
+    void pickWhileNotCurrentGivesWayToTheRuntime_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("events");
+        QString const tab = QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}");
+        QTest::newRow("the runtime's value since")
+            << QByteArray("{un 14{{value \"b\"}}}") << tab;
+        QTest::newRow("no value since")
+            << QByteArray() << QStringLiteral("{ConfigureEvent 0{{idRef \"14\"}{value \"c\"}}{}}{ActionEvent 0{{idRef \"35\"}}{}}");
+    }
+    void pickWhileNotCurrentGivesWayToTheRuntime()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, events);
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestComboBoxEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.connect());
+        s.runtime.send(program("{value \"a\"}", QByteArray(),
+                             "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Input\"}"
+                             "{value \"s\"}}{{Edit 25{{posY \"1\"}{width \"12\"}}{}}}}",
+                             "{Action 35{{name \"dialogtouched\"}{active \"1\"}}{}}"));
+        WComboBox* box = shownComboBox();
+        QVERIFY(box);
+        QTest::qWait(50);
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(box->view()->isVisible());
+        s.focus(24);
+        QVERIFY(box->view()->isVisible());
+        type(box, QStringLiteral("c\r"));
+        // The touch goes at once (after the current field's cursor), the
+        // pick waits.
+        QString const touched = s.events();
+        QVERIFY2(touched.endsWith(QStringLiteral("{ActionEvent 0{{idRef \"35\"}}{}}"))
+                     && !touched.contains(QStringLiteral("{idRef \"14\"}")),
+                 qPrintable(touched));
+        QCOMPARE(box->currentText(), QStringLiteral("Cherry"));
+
+        s.answer("om 3{" + answer + "{un 0{{focus \"14\"}}}}\n");
+        auto* field = dynamic_cast<FormElement*>(s.node(14).node());
+        QVERIFY(field && field->getFWidget());
+        // Whatever the focus set going has gone out before the user's key.
+        QTRY_VERIFY(!field->getFWidget()->isValidationPending());
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(s.events(), events);
     }
 
     // A click on a field that is not current only asks the runtime for the
