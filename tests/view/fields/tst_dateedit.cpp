@@ -184,6 +184,37 @@ private slots:
         QCOMPARE(d.adapter()->calendar()->selectedDate(), QDate(2026, 12, 20));
     }
 
+    // The cells of a screen array take their allowed days from the array's
+    // "include" (their own value node has none), at creation and on every
+    // change of it.
+    void includeOfAScreenArray()
+    {
+        FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        FormProgram program(QStringLiteral(
+            "{Form 2 {{name \"f\"}} {{Grid 3 {} {{Matrix 4 {{name \"m\"}{colName \"m\"}{pageSize \"2\"}"
+            "{bufferSize \"2\"}{size \"2\"}{offset \"0\"}{currentRow \"0\"}{dialogType \"InputArray\"}{active \"1\"}"
+            "{stepY \"2\"}{include \"12/20/2026\"}} {{DateEdit 5 {{width \"12\"}{format \"mm/dd/yyyy\"}} {}}"
+            "{ValueList 6 {} {{Value 10 {} {}}{Value 11 {} {}}}}}}}}}}"));
+        QVERIFY(program.ok);
+        for (int id : {10, 11}) {
+            auto* cell = program.as<FormElement>(id);
+            auto* date = cell ? dynamic_cast<FDateEdit*>(cell->getFWidget()) : nullptr;
+            QVERIFY(date);
+            QVERIFY(!date->allowedDates().isAllowed(QDate(2026, 12, 14)));
+            QVERIFY(date->allowedDates().isAllowed(QDate(2026, 12, 20)));
+        }
+        auto* date = dynamic_cast<FDateEdit*>(program.as<FormElement>(10)->getFWidget());
+        date->clicked();
+        QVERIFY(date->popupWindow() && date->popupWindow()->isVisible());
+        QCOMPARE(date->calendar()->selectedDate(), QDate(2026, 12, 20));
+        QCOMPARE(date->dateWidget()->editor()->text(), QStringLiteral("12/20/2026"));
+        QTest::keyClick(date->calendar(), Qt::Key_Escape);
+
+        QVERIFY(program.session.parse(QStringLiteral("{un 4 {{include \"12/24/2026\"}}}")));
+        QVERIFY(!date->allowedDates().isAllowed(QDate(2026, 12, 20)));
+        QVERIFY(date->allowedDates().isAllowed(QDate(2026, 12, 24)));
+    }
+
     // The editor is as wide as a date of the format, stretched to a wider
     // field; a "sample" decides instead. An update order recomputes it.
     void editorWidth()
