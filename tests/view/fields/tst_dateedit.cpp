@@ -3,6 +3,8 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/fixedclock.h"
 #include "tests/view/formfixture.h"
+#include "view/actions/localactionmanager.h"
+#include "view/actions/nlocalaction.h"
 #include "view/fields/fdateedit.h"
 #include "view/fields/formelement.h"
 #include "view/widget/wcalendar.h"
@@ -134,6 +136,29 @@ private slots:
         QCOMPARE(d.frame()->editor()->text(), QStringLiteral("12/24/2026"));
         QString const sent = d.sent();
         QVERIFY2(sent.contains(QLatin1String("{ConfigureEvent 0{{idRef \"4\"}{value \"12/24/2026\"}")), qPrintable(sent));
+    }
+
+    // The day picked in the calendar comes back selected in the editor:
+    // copy and cut take it at once.
+    void pickedDayCanBeCopied()
+    {
+        DateProgram d(QStringLiteral("{active \"1\"}{value \"12/14/2026\"}"), QStringLiteral("{format \"mm/dd/yyyy\"}"));
+        d.update(QStringLiteral("{un 0 {{focus \"4\"}}}"));
+        d.program.session.view.updateGraphicalView();
+        LocalActionManager* actions = d.program.session.view.getLocalActionManager();
+        WLineEdit* editor = d.frame()->editor();
+        QTRY_VERIFY(editor->hasFocus());
+        editor->deselect();
+        QTRY_VERIFY(!actions->getAction(QStringLiteral("editcopy"))->getAUIActive());
+
+        d.adapter()->clicked();
+        d.adapter()->calendar()->setSelectedDate(QDate(2026, 12, 24));
+        emit d.adapter()->calendar()->activated(QDate(2026, 12, 24));
+        QTRY_VERIFY(editor->hasFocus());
+        QCOMPARE(editor->selectedText(), QStringLiteral("12/24/2026"));
+        // The actions follow on the next turn of the event loop.
+        QTRY_VERIFY(actions->getAction(QStringLiteral("editcopy"))->getAUIActive());
+        QVERIFY(actions->getAction(QStringLiteral("editcut"))->getAUIActive());
     }
 
     // The button and Alt+Down open the popup of an active field only, and
