@@ -138,27 +138,37 @@ private slots:
         QVERIFY2(sent.contains(QLatin1String("{ConfigureEvent 0{{idRef \"4\"}{value \"12/24/2026\"}")), qPrintable(sent));
     }
 
-    // The day picked in the calendar comes back selected in the editor:
-    // copy and cut take it at once.
-    void pickedDayCanBeCopied()
+    // The date the runtime selects as it gives the focus, and the day
+    // picked in the calendar (back in the editor, selected), can be copied
+    // and cut at once: the selection reaches the actions though the
+    // program made it.
+    void programSelectionCanBeCopied()
     {
         DateProgram d(QStringLiteral("{active \"1\"}{value \"12/14/2026\"}"), QStringLiteral("{format \"mm/dd/yyyy\"}"));
-        d.update(QStringLiteral("{un 0 {{focus \"4\"}}}"));
-        d.program.session.view.updateGraphicalView();
+        QWidget* window = d.frame()->window();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         LocalActionManager* actions = d.program.session.view.getLocalActionManager();
+        auto active = [actions](char const* name) { return actions->getAction(QLatin1String(name))->getAUIActive(); };
         WLineEdit* editor = d.frame()->editor();
-        QTRY_VERIFY(editor->hasFocus());
-        editor->deselect();
-        QTRY_VERIFY(!actions->getAction(QStringLiteral("editcopy"))->getAUIActive());
+        d.update(QStringLiteral("{un 4 {{cursor \"0\"}{cursor2 \"-1\"}}}{un 0 {{focus \"4\"}}}"));
+        d.program.session.view.updateGraphicalView();
+        QVERIFY(editor->hasFocus());
+        QCOMPARE(editor->selectedText(), QStringLiteral("12/14/2026"));
+        // The actions follow on the next turn of the event loop.
+        QTRY_VERIFY(active("editcopy"));
+        QVERIFY(active("editcut"));
 
+        editor->deselect();
+        QTRY_VERIFY(!active("editcopy"));
         d.adapter()->clicked();
         d.adapter()->calendar()->setSelectedDate(QDate(2026, 12, 24));
         emit d.adapter()->calendar()->activated(QDate(2026, 12, 24));
         QTRY_VERIFY(editor->hasFocus());
         QCOMPARE(editor->selectedText(), QStringLiteral("12/24/2026"));
-        // The actions follow on the next turn of the event loop.
-        QTRY_VERIFY(actions->getAction(QStringLiteral("editcopy"))->getAUIActive());
-        QVERIFY(actions->getAction(QStringLiteral("editcut"))->getAUIActive());
+        QTRY_VERIFY(active("editcopy"));
+        QVERIFY(active("editcut"));
     }
 
     // The button and Alt+Down open the popup of an active field only, and
