@@ -6,6 +6,7 @@
 #include "view/actions/localactionmanager.h"
 #include "view/actions/nlocalaction.h"
 #include "view/fields/fdateedit.h"
+#include "view/fields/decoration.h"
 #include "view/fields/formelement.h"
 #include "view/widget/wcalendar.h"
 #include "view/widget/wdateedit.h"
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QTest>
+
+#include <memory>
 
 namespace dateedit {
 
@@ -221,7 +224,7 @@ private slots:
 
     // The cells of a screen array take their allowed days from the array's
     // "include" (their own value node has none), at creation and on every
-    // change of it.
+    // change of it; a table's cell editor takes its column's.
     void includeOfAScreenArray()
     {
         FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
@@ -229,8 +232,23 @@ private slots:
             "{Form 2 {{name \"f\"}} {{Grid 3 {} {{Matrix 4 {{name \"m\"}{colName \"m\"}{pageSize \"2\"}"
             "{bufferSize \"2\"}{size \"2\"}{offset \"0\"}{currentRow \"0\"}{dialogType \"InputArray\"}{active \"1\"}"
             "{stepY \"2\"}{include \"12/20/2026\"}} {{DateEdit 5 {{width \"12\"}{format \"mm/dd/yyyy\"}} {}}"
-            "{ValueList 6 {} {{Value 10 {} {}}{Value 11 {} {}}}}}}}}}}"));
+            "{ValueList 6 {} {{Value 10 {} {}}{Value 11 {} {}}}}}}"
+            "{Table 20 {{bufferSize \"1\"}{size \"1\"}{dialogType \"InputArray\"}{active \"1\"}{posY \"6\"}} "
+            "{{TableColumn 21 {{active \"1\"}{include \"12/22/2026\"}} {{DateEdit 22 {{format \"mm/dd/yyyy\"}} {}}"
+            "{ValueList 23 {} {{Value 24 {} {}}}}}}}}}}}}"));
         QVERIFY(program.ok);
+        {
+            // The editor of the table's cell, made as the table makes it.
+            auto* decoration = program.as<Decoration>(22);
+            QVERIFY(decoration);
+            std::unique_ptr<FWidget> editor(
+                decoration->renderOneElement(Shared<FormElement>(program.as<FormElement>(24)), nullptr));
+            std::unique_ptr<QWidget> const widget(editor ? editor->getWidget() : nullptr);
+            auto* date = dynamic_cast<FDateEdit*>(editor.get());
+            QVERIFY(date);
+            QVERIFY(!date->allowedDates().isAllowed(QDate(2026, 12, 20)));
+            QVERIFY(date->allowedDates().isAllowed(QDate(2026, 12, 22)));
+        }
         for (int id : {10, 11}) {
             auto* cell = program.as<FormElement>(id);
             auto* date = cell ? dynamic_cast<FDateEdit*>(cell->getFWidget()) : nullptr;
