@@ -42,11 +42,20 @@ QByteArray program(QByteArray const& fieldAttributes, QByteArray const& styles, 
         + "}}}}}}}\n";
 }
 
-// The field's combo box once its window shows, the window active.
-WComboBox* shownComboBox(QString const& name = QStringLiteral("w_FormField_fruit"))
+// Connects the session's runtime and sends the program; the field's combo
+// box once its window shows, the window active, and the box settled; null
+// when it did not show.
+WComboBox* shownComboBox(EndToEnd::RuntimeSession& s, QByteArray const& program,
+                         QString const& name = QStringLiteral("w_FormField_fruit"))
 {
+    if (!s.connect())
+        return nullptr;
+    s.runtime.send(program);
     QWidget* window = activeWindow(QStringLiteral("Combo window"));
-    return window ? window->findChild<WComboBox*>(name) : nullptr;
+    WComboBox* box = window ? window->findChild<WComboBox*>(name) : nullptr;
+    // The value is applied again once the list has settled.
+    QTest::qWait(50);
+    return box;
 }
 
 // What the user does: keys into the box or its editor, "\r" closes the
@@ -106,13 +115,9 @@ private slots:
             return;
         }
         EndToEnd::RuntimeSession s;
-        QVERIFY(s.connect());
-        s.runtime.send(program(field, styles));
-        WComboBox* box = shownComboBox();
+        WComboBox* box = shownComboBox(s, program(field, styles));
         QVERIFY(box);
         QTRY_COMPARE(box->itemList(), itemsBefore);
-        // The value is applied again once the list has settled.
-        QTest::qWait(50);
         // Typing replaces the text of an editor, as after entering the field.
         if (QLineEdit* editor = box->lineEdit())
             editor->selectAll();
@@ -141,11 +146,8 @@ private slots:
             return;
         }
         EndToEnd::RuntimeSession s;
-        QVERIFY(s.connect());
-        s.runtime.send(program("{value \"a\"}", "{name \"comboboxCompleter\"}{value \"yes\"}"));
-        WComboBox* box = shownComboBox();
+        WComboBox* box = shownComboBox(s, program("{value \"a\"}", "{name \"comboboxCompleter\"}{value \"yes\"}"));
         QVERIFY(box);
-        QTest::qWait(50);
         box->lineEdit()->selectAll();
         type(box, QStringLiteral("bl"));
         QTRY_VERIFY(box->view()->isVisible());
@@ -177,15 +179,12 @@ private slots:
             QCOMPARE(code, 0);
             return;
         }
+        QByteArray const size = "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Input\"}"
+                                "{value \"s\"}}{{Edit 25{{posY \"1\"}{width \"12\"}}{}}}}";
+        QByteArray const touchAction = "{Action 35{{name \"dialogtouched\"}{active \"1\"}}{}}";
         EndToEnd::RuntimeSession s;
-        QVERIFY(s.connect());
-        s.runtime.send(program("{value \"a\"}", QByteArray(),
-                             "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Input\"}"
-                             "{value \"s\"}}{{Edit 25{{posY \"1\"}{width \"12\"}}{}}}}",
-                             "{Action 35{{name \"dialogtouched\"}{active \"1\"}}{}}"));
-        WComboBox* box = shownComboBox();
+        WComboBox* box = shownComboBox(s, program("{value \"a\"}", QByteArray(), size, touchAction));
         QVERIFY(box);
-        QTest::qWait(50);
         QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY(box->view()->isVisible());
         s.focus(24);
@@ -217,15 +216,12 @@ private slots:
             QCOMPARE(code, 0);
             return;
         }
+        QByteArray const size = "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Input\"}"
+                                "{value \"s\"}}{{ComboBox 25{{posY \"1\"}{width \"12\"}}{"
+                                "{Item 26{{name \"s\"}{text \"Small\"}}{}}{Item 27{{name \"l\"}{text \"Large\"}}{}}}}}}";
         EndToEnd::RuntimeSession s;
-        QVERIFY(s.connect());
-        s.runtime.send(program("{value \"a\"}", QByteArray(),
-                             "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Input\"}"
-                             "{value \"s\"}}{{ComboBox 25{{posY \"1\"}{width \"12\"}}{"
-                             "{Item 26{{name \"s\"}{text \"Small\"}}{}}{Item 27{{name \"l\"}{text \"Large\"}}{}}}}}}"));
-        WComboBox* box = shownComboBox(QStringLiteral("w_FormField_size"));
+        WComboBox* box = shownComboBox(s, program("{value \"a\"}", QByteArray(), size), QStringLiteral("w_FormField_size"));
         QVERIFY(box);
-        QTest::qWait(50);
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
         QCOMPARE(s.events(), QStringLiteral("{ConfigureEvent 0{{idRef \"24\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
         QVERIFY(!box->view()->isVisible());
