@@ -270,6 +270,8 @@ void FComboBox::applyValue(QString const& value)
 {
     WComboBox* box = comboBox();
     QSignalBlocker blocker(box);
+    // The runtime's value replaces a change that waited for the focus.
+    setValidationPending(false);
     QString const text = getDecoration()->getValueToDisplay(value);
     if (getEditor()) {
         box->setEditText(text);

@@ -3,6 +3,7 @@
 #include "controller/session/auiconnection.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/tree/names.h"
 #include "view/tree/schema/auifields.h"
 #include "view/widget/wcalendar.h"
 #include "view/widget/wcolor.h"
@@ -63,9 +64,15 @@ void FDateEdit::parseInclude(QString const& include)
         m_calendar->update();
 }
 
+// A cell's own value node carries no "include": its screen array or table
+// column holds it for all of its cells.
 void FDateEdit::parseInclude()
 {
-    parseInclude(getFormElement() ? getFormElement()->getAttribute(NAttr::Include) : QString());
+    Node const* const holder = getDecoration()->getParent().node();
+    bool const carriesInclude = holder
+        && (holder->getTag() == NName::NodeFormField || holder->getTag() == NName::NodeMatrix
+            || holder->getTag() == NName::NodeTableColumn);
+    parseInclude(carriesInclude ? holder->getAttribute(NAttr::Include) : QString());
 }
 
 // Asked once, at the first "active": without "buttonIcon" the button keeps

@@ -69,7 +69,8 @@ private slots:
     void calendarClosed();
 
 private:
-    // The allowed dates from the value holder's "include".
+    // The allowed dates from the "include" of the field, screen array or
+    // table column.
     void parseInclude();
     void parseInclude(QString const& include);
     void updateIcon();

@@ -50,6 +50,16 @@ void FRipCOMBO::removeSpecialValue()
         box->removeItem(row);
 }
 
+// The extra entry stays while it is the current one: removing the current
+// row makes the box take another entry, which the runtime would then get
+// as the user's choice.
+void FRipCOMBO::preparePopup()
+{
+    WComboBox* const box = comboBox();
+    if (m_specialValueShown && box && box->currentText() != m_specialValue)
+        removeSpecialValue();
+}
+
 void FRipCOMBO::setEntries(QString const& include)
 {
     WComboBox* const box = comboBox();

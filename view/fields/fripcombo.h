@@ -25,6 +25,9 @@ public:
     // Takes the extra entry out of the list.
     void removeSpecialValue();
 
+    // ---- FieldHost: WComboBox -----------------------------------------------
+    void preparePopup() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -7,6 +7,7 @@
 #include "view/actions/actionnode.h"
 #include "view/actions/localactionmanager.h"
 #include "view/tables/wtablemodel.h"
+#include "view/tree/names.h"
 #include "view/tree/schema/auifields.h"
 #include "view/widget/fhunspell.h"
 #include "view/widget/wcolor.h"
@@ -546,6 +547,19 @@ int FTextEdit::minimumPixelWidth() const
 int FTextEdit::minimumPixelHeight() const
 {
     return getMinimumPixelHeight();
+}
+
+// Only a screen array: a table's cell hands its double clicks and wheel on
+// to the table's view itself, and the table's own filter would take every
+// resize of the text area for one of the table.
+QObject* FTextEdit::cellContainer()
+{
+    Shared<FormElement> const& holder = getFormElement();
+    if (!holder || holder->getTag() != NName::NodeValue)
+        return nullptr;
+    Shared<Node> const container = holder->getMainContainer();
+    return container && container->getTag() == NName::NodeMatrix ? dynamic_cast<QObject*>(container.node())
+                                                                   : nullptr;
 }
 
 // ---- Rich text --------------------------------------------------------------------

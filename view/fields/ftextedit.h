@@ -101,6 +101,7 @@ public:
     bool watchesTouch() const override;
     int minimumPixelWidth() const override;
     int minimumPixelHeight() const override;
+    QObject* cellContainer() override;
 
     // ---- Rich text ------------------------------------------------------------------
     void setListType(listType kind);

@@ -247,6 +247,16 @@ QString FWebContainer::stretch() const
     return getDecoration()->getAttribute(NAttr::Stretch);
 }
 
+// A component page, and a browser page that scales to its field, may
+// shrink to almost nothing in a stretched direction.
+bool FWebContainer::narrowMinimum() const
+{
+    if (m_mode == ComponentMode)
+        return true;
+    auto const* image = dynamic_cast<AuiImage const*>(getDecoration().node());
+    return image && image->getAUIAutoScale();
+}
+
 QString FWebContainer::componentLocation() const
 {
     return getView() ? getView()->getWebComponentPath() : QString();

@@ -46,7 +46,7 @@ public:
     // ---- WebContainerHost ---------------------------------------------------------
     FieldHost* fieldHost() override { return this; }
     QString stretch() const override;
-    bool narrowMinimum() const override { return m_mode == ComponentMode; }
+    bool narrowMinimum() const override;
     QString componentLocation() const override;
     QNetworkAccessManager* createNetworkAccessManager(WebContainer* container, QObject* parent) override;
     QUrl proxyFor(QUrl const& url) const override;

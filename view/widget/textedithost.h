@@ -7,7 +7,8 @@
 
 // What the text edit widget asks of its TextEdit adapter beyond FieldHost:
 // the decoration's length limit and stretch, the field's text format, the
-// focus request at a clicked position and its minimum sizes. The TextEdit
+// focus request at a clicked position, its minimum sizes and a cell's
+// container. The TextEdit
 // adapter implements it; the widget tests use a fake.
 class TextEditHost {
 public:
@@ -29,6 +30,9 @@ public:
     // The smallest size along a stretched direction.
     virtual int minimumPixelWidth() const = 0;
     virtual int minimumPixelHeight() const = 0;
+    // The screen array of a cell, which watches the text area's events (a
+    // double click, the wheel) as its own; null elsewhere.
+    virtual QObject* cellContainer() = 0;
 
 protected:
     ~TextEditHost() = default;

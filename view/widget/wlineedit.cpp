@@ -624,7 +624,8 @@ void WLineEdit::selectAll()
 }
 
 // A field that is not the current one never shows a cursor or a selection
-// of its own: the runtime decides where typing starts.
+// of its own: the runtime decides where typing starts. The signals stay
+// blocked, so copy and cut learn of the selection here.
 void WLineEdit::reallySetCursor()
 {
     QSignalBlocker block(this);
@@ -634,6 +635,7 @@ void WLineEdit::reallySetCursor()
             QLineEdit::selectAll();
         else
             QLineEdit::setCursorPosition(qMin(m_requestedCursor, text().size()));
+        updateLocalActionViews();
     } else {
         QLineEdit::setCursorPosition(0);
     }
@@ -667,15 +669,15 @@ bool WLineEdit::hasFocus() const
     return QWidget::hasFocus() || (isComboBoxEdit() && parentWidget()->hasFocus());
 }
 
+// Ends with the selection's report: a text selected before the focus came
+// enables copy and cut.
 void WLineEdit::setFocus(Qt::FocusReason reason)
 {
-    if (QWidget::hasFocus())
-        return;
-    if (isComboBoxEdit() && parentWidget()->hasFocus())
-        return;
     FieldHost* host = m_host.get();
-    if (host && host->isCurrentField())
+    bool const comboBoxEditFocused = isComboBoxEdit() && parentWidget()->hasFocus();
+    if (!QWidget::hasFocus() && !comboBoxEditFocused && host && host->isCurrentField())
         QWidget::setFocus(reason);
+    updateLocalActionViews();
 }
 
 void WLineEdit::focusInEvent(QFocusEvent* event)

@@ -34,6 +34,10 @@ WTextEdit::WTextEdit(QWidget* parent, QString const& name, TextEditHost* host)
     setTabChangesFocus(false);
     setUndoRedoEnabled(true);
     document()->setDocumentMargin(2.0);
+    // A cell's text area is its screen array's too: a double click there is
+    // the array's "accept", the wheel pages the array.
+    if (QObject* const container = m_host ? m_host->cellContainer() : nullptr)
+        viewport()->installEventFilter(container);
     // The runtime decides which field holds the focus.
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QTextEdit::cursorPositionChanged, this, &WTextEdit::updateLocalActionViews);

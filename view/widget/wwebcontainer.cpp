@@ -185,7 +185,8 @@ void WWebContainer::buildTitleBar()
     m_progress->setTextVisible(false);
     m_progress->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row->addWidget(m_progress);
-    int const height = m_title->sizeHint().height() / 2;
+    // Half the label's height now, before any layout gave it its own.
+    int const height = m_title->height() / 2;
     m_back->setMaximumHeight(height);
     m_forward->setMaximumHeight(height);
     m_progress->setMaximumHeight(height);

@@ -57,6 +57,7 @@ public:
     QWebView* webView() const { return m_view; }
     QLabel* titleLabel() const { return m_title; }
     QPushButton* backButton() const { return m_back; }
+    QPushButton* forwardButton() const { return m_forward; }
     QProgressBar* progressBar() const { return m_progress; }
 
     void load(QString const& url) override;

@@ -3,6 +3,8 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
 #include "tests/support/xdisplaysession.h"
+#include "view/fields/formelement.h"
+#include "view/fields/fwidget.h"
 #include "view/widget/wcombobox.h"
 
 #include <QAbstractItemView>
@@ -19,8 +21,10 @@ using EndToEnd::nextEvents;
 
 // A window whose form holds one ComboBox field (FormField 14, ComboBox 15)
 // with the items Apple, Banana, Blueberry and Cherry, current and asking for
-// its changes at once ("OnChange"), in an input dialog.
-QByteArray program(QByteArray const& fieldAttributes, QByteArray const& styles, QByteArray const& secondField = QByteArray())
+// its changes at once ("OnChange"), in an input dialog; the dialog's own
+// nodes follow its DialogInfo.
+QByteArray program(QByteArray const& fieldAttributes, QByteArray const& styles, QByteArray const& secondField = QByteArray(),
+                   QByteArray const& dialogNodes = QByteArray())
 {
     QByteArray const styleList = styles.isEmpty() ? QByteArray()
         : "{StyleList 40{}{{Style 41{{name \"ComboBox\"}}{{StyleAttribute 42{" + styles + "}{}}}}}}";
@@ -34,15 +38,24 @@ QByteArray program(QByteArray const& fieldAttributes, QByteArray const& styles, 
           "{Item 18{{name \"bl\"}{text \"Blueberry\"}}{}}{Item 19{{name \"c\"}{text \"Cherry\"}}{}}}}}}"
         + secondField + "}}}}"
           "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{"
-          "{FieldInfo 32{{nodeIdRef \"14\"}}{{DialogEvent 33{{dialogEventType \"OnChange\"}}{}}}}}}}}"
-          "}}}}}\n";
+          "{FieldInfo 32{{nodeIdRef \"14\"}}{{DialogEvent 33{{dialogEventType \"OnChange\"}}{}}}}}}" + dialogNodes
+        + "}}}}}}}\n";
 }
 
-// The field's combo box once its window shows, the window active.
-WComboBox* shownComboBox(QString const& name = QStringLiteral("w_FormField_fruit"))
+// Connects the session's runtime and sends the program; the field's combo
+// box once its window shows, the window active, and the box settled; null
+// when it did not show.
+WComboBox* shownComboBox(EndToEnd::RuntimeSession& s, QByteArray const& program,
+                         QString const& name = QStringLiteral("w_FormField_fruit"))
 {
+    if (!s.connect())
+        return nullptr;
+    s.runtime.send(program);
     QWidget* window = activeWindow(QStringLiteral("Combo window"));
-    return window ? window->findChild<WComboBox*>(name) : nullptr;
+    WComboBox* box = window ? window->findChild<WComboBox*>(name) : nullptr;
+    // The value is applied again once the list has settled.
+    QTest::qWait(50);
+    return box;
 }
 
 // What the user does: keys into the box or its editor, "\r" closes the
@@ -102,13 +115,9 @@ private slots:
             return;
         }
         EndToEnd::RuntimeSession s;
-        QVERIFY(s.connect());
-        s.runtime.send(program(field, styles));
-        WComboBox* box = shownComboBox();
+        WComboBox* box = shownComboBox(s, program(field, styles));
         QVERIFY(box);
         QTRY_COMPARE(box->itemList(), itemsBefore);
-        // The value is applied again once the list has settled.
-        QTest::qWait(50);
         // Typing replaces the text of an editor, as after entering the field.
         if (QLineEdit* editor = box->lineEdit())
             editor->selectAll();
@@ -137,17 +146,66 @@ private slots:
             return;
         }
         EndToEnd::RuntimeSession s;
-        QVERIFY(s.connect());
-        s.runtime.send(program("{value \"a\"}", "{name \"comboboxCompleter\"}{value \"yes\"}"));
-        WComboBox* box = shownComboBox();
+        WComboBox* box = shownComboBox(s, program("{value \"a\"}", "{name \"comboboxCompleter\"}{value \"yes\"}"));
         QVERIFY(box);
-        QTest::qWait(50);
         box->lineEdit()->selectAll();
         type(box, QStringLiteral("bl"));
         QTRY_VERIFY(box->view()->isVisible());
         QTest::keyClick(box->view(), Qt::Key(key));
         QTRY_VERIFY(!box->view()->isVisible());
         QCOMPARE(s.events(), QStringLiteral("{ConfigureEvent 0{{idRef \"14\"}{value \"bl\"}}{}}") + move);
+    }
+
+    // The runtime moves the focus away while the list is open, and the user
+    // still picks an entry: the dialog is touched, and the pick waits for
+    // the field to be current again. A value the runtime sends meanwhile
+    // replaces the pick: the focus then sends nothing (no second touch,
+    // no value), and the runtime gets the user's next key alone.
+    void pickWhileNotCurrentGivesWayToTheRuntime_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("events");
+        QString const tab = QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}");
+        QTest::newRow("the runtime's value since")
+            << QByteArray("{un 14{{value \"b\"}}}") << tab;
+        QTest::newRow("no value since")
+            << QByteArray() << QStringLiteral("{ConfigureEvent 0{{idRef \"14\"}{value \"c\"}}{}}{ActionEvent 0{{idRef \"35\"}}{}}");
+    }
+    void pickWhileNotCurrentGivesWayToTheRuntime()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, events);
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestComboBoxEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QByteArray const size = "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Input\"}"
+                                "{value \"s\"}}{{Edit 25{{posY \"1\"}{width \"12\"}}{}}}}";
+        QByteArray const touchAction = "{Action 35{{name \"dialogtouched\"}{active \"1\"}}{}}";
+        EndToEnd::RuntimeSession s;
+        WComboBox* box = shownComboBox(s, program("{value \"a\"}", QByteArray(), size, touchAction));
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(box->view()->isVisible());
+        s.focus(24);
+        QVERIFY(box->view()->isVisible());
+        type(box, QStringLiteral("c\r"));
+        // The touch goes at once (after the current field's cursor), the
+        // pick waits.
+        QString const touched = s.events();
+        QVERIFY2(touched.endsWith(QStringLiteral("{ActionEvent 0{{idRef \"35\"}}{}}"))
+                     && !touched.contains(QStringLiteral("{idRef \"14\"}")),
+                 qPrintable(touched));
+        QCOMPARE(box->currentText(), QStringLiteral("Cherry"));
+
+        s.answer("om 3{" + answer + "{un 0{{focus \"14\"}}}}\n");
+        auto* field = dynamic_cast<FormElement*>(s.node(14).node());
+        QVERIFY(field && field->getFWidget());
+        // Whatever the focus set going has gone out before the user's key.
+        QTRY_VERIFY(!field->getFWidget()->isValidationPending());
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(s.events(), events);
     }
 
     // A click on a field that is not current only asks the runtime for the
@@ -158,15 +216,12 @@ private slots:
             QCOMPARE(code, 0);
             return;
         }
+        QByteArray const size = "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Input\"}"
+                                "{value \"s\"}}{{ComboBox 25{{posY \"1\"}{width \"12\"}}{"
+                                "{Item 26{{name \"s\"}{text \"Small\"}}{}}{Item 27{{name \"l\"}{text \"Large\"}}{}}}}}}";
         EndToEnd::RuntimeSession s;
-        QVERIFY(s.connect());
-        s.runtime.send(program("{value \"a\"}", QByteArray(),
-                             "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Input\"}"
-                             "{value \"s\"}}{{ComboBox 25{{posY \"1\"}{width \"12\"}}{"
-                             "{Item 26{{name \"s\"}{text \"Small\"}}{}}{Item 27{{name \"l\"}{text \"Large\"}}{}}}}}}"));
-        WComboBox* box = shownComboBox(QStringLiteral("w_FormField_size"));
+        WComboBox* box = shownComboBox(s, program("{value \"a\"}", QByteArray(), size), QStringLiteral("w_FormField_size"));
         QVERIFY(box);
-        QTest::qWait(50);
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
         QCOMPARE(s.events(), QStringLiteral("{ConfigureEvent 0{{idRef \"24\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
         QVERIFY(!box->view()->isVisible());

@@ -3,7 +3,10 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/fixedclock.h"
 #include "tests/view/formfixture.h"
+#include "view/actions/localactionmanager.h"
+#include "view/actions/nlocalaction.h"
 #include "view/fields/fdateedit.h"
+#include "view/fields/decoration.h"
 #include "view/fields/formelement.h"
 #include "view/widget/wcalendar.h"
 #include "view/widget/wdateedit.h"
@@ -11,6 +14,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QTest>
+
+#include <memory>
 
 namespace dateedit {
 
@@ -136,6 +141,39 @@ private slots:
         QVERIFY2(sent.contains(QLatin1String("{ConfigureEvent 0{{idRef \"4\"}{value \"12/24/2026\"}")), qPrintable(sent));
     }
 
+    // The date the runtime selects as it gives the focus, and the day
+    // picked in the calendar (back in the editor, selected), can be copied
+    // and cut at once: the selection reaches the actions though the
+    // program made it.
+    void programSelectionCanBeCopied()
+    {
+        DateProgram d(QStringLiteral("{active \"1\"}{value \"12/14/2026\"}"), QStringLiteral("{format \"mm/dd/yyyy\"}"));
+        QWidget* window = d.frame()->window();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        LocalActionManager* actions = d.program.session.view.getLocalActionManager();
+        auto active = [actions](char const* name) { return actions->getAction(QLatin1String(name))->getAUIActive(); };
+        WLineEdit* editor = d.frame()->editor();
+        d.update(QStringLiteral("{un 4 {{cursor \"0\"}{cursor2 \"-1\"}}}{un 0 {{focus \"4\"}}}"));
+        d.program.session.view.updateGraphicalView();
+        QVERIFY(editor->hasFocus());
+        QCOMPARE(editor->selectedText(), QStringLiteral("12/14/2026"));
+        // The actions follow on the next turn of the event loop.
+        QTRY_VERIFY(active("editcopy"));
+        QVERIFY(active("editcut"));
+
+        editor->deselect();
+        QTRY_VERIFY(!active("editcopy"));
+        d.adapter()->clicked();
+        d.adapter()->calendar()->setSelectedDate(QDate(2026, 12, 24));
+        emit d.adapter()->calendar()->activated(QDate(2026, 12, 24));
+        QTRY_VERIFY(editor->hasFocus());
+        QCOMPARE(editor->selectedText(), QStringLiteral("12/24/2026"));
+        QTRY_VERIFY(active("editcopy"));
+        QVERIFY(active("editcut"));
+    }
+
     // The button and Alt+Down open the popup of an active field only, and
     // never that of a read-only one; the press that closed the popup does
     // not open it again for 10 ms.
@@ -182,6 +220,52 @@ private slots:
         d.adapter()->clicked();
         QCOMPARE(d.frame()->editor()->text(), QStringLiteral("12/20/2026"));
         QCOMPARE(d.adapter()->calendar()->selectedDate(), QDate(2026, 12, 20));
+    }
+
+    // The cells of a screen array take their allowed days from the array's
+    // "include" (their own value node has none), at creation and on every
+    // change of it; a table's cell editor takes its column's.
+    void includeOfAScreenArray()
+    {
+        FixedClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        FormProgram program(QStringLiteral(
+            "{Form 2 {{name \"f\"}} {{Grid 3 {} {{Matrix 4 {{name \"m\"}{colName \"m\"}{pageSize \"2\"}"
+            "{bufferSize \"2\"}{size \"2\"}{offset \"0\"}{currentRow \"0\"}{dialogType \"InputArray\"}{active \"1\"}"
+            "{stepY \"2\"}{include \"12/20/2026\"}} {{DateEdit 5 {{width \"12\"}{format \"mm/dd/yyyy\"}} {}}"
+            "{ValueList 6 {} {{Value 10 {} {}}{Value 11 {} {}}}}}}"
+            "{Table 20 {{bufferSize \"1\"}{size \"1\"}{dialogType \"InputArray\"}{active \"1\"}{posY \"6\"}} "
+            "{{TableColumn 21 {{active \"1\"}{include \"12/22/2026\"}} {{DateEdit 22 {{format \"mm/dd/yyyy\"}} {}}"
+            "{ValueList 23 {} {{Value 24 {} {}}}}}}}}}}}}"));
+        QVERIFY(program.ok);
+        {
+            // The editor of the table's cell, made as the table makes it.
+            auto* decoration = program.as<Decoration>(22);
+            QVERIFY(decoration);
+            std::unique_ptr<FWidget> editor(
+                decoration->renderOneElement(Shared<FormElement>(program.as<FormElement>(24)), nullptr));
+            std::unique_ptr<QWidget> const widget(editor ? editor->getWidget() : nullptr);
+            auto* date = dynamic_cast<FDateEdit*>(editor.get());
+            QVERIFY(date);
+            QVERIFY(!date->allowedDates().isAllowed(QDate(2026, 12, 20)));
+            QVERIFY(date->allowedDates().isAllowed(QDate(2026, 12, 22)));
+        }
+        for (int id : {10, 11}) {
+            auto* cell = program.as<FormElement>(id);
+            auto* date = cell ? dynamic_cast<FDateEdit*>(cell->getFWidget()) : nullptr;
+            QVERIFY(date);
+            QVERIFY(!date->allowedDates().isAllowed(QDate(2026, 12, 14)));
+            QVERIFY(date->allowedDates().isAllowed(QDate(2026, 12, 20)));
+        }
+        auto* date = dynamic_cast<FDateEdit*>(program.as<FormElement>(10)->getFWidget());
+        date->clicked();
+        QVERIFY(date->popupWindow() && date->popupWindow()->isVisible());
+        QCOMPARE(date->calendar()->selectedDate(), QDate(2026, 12, 20));
+        QCOMPARE(date->dateWidget()->editor()->text(), QStringLiteral("12/20/2026"));
+        QTest::keyClick(date->calendar(), Qt::Key_Escape);
+
+        QVERIFY(program.session.parse(QStringLiteral("{un 4 {{include \"12/24/2026\"}}}")));
+        QVERIFY(!date->allowedDates().isAllowed(QDate(2026, 12, 20)));
+        QVERIFY(date->allowedDates().isAllowed(QDate(2026, 12, 24)));
     }
 
     // The editor is as wide as a date of the format, stretched to a wider

@@ -470,6 +470,42 @@ private slots:
         QCOMPARE(askedValue(form), QStringLiteral("c"));
     }
 
+    // Opening the list takes the runtime's extra value out of it once the
+    // user moved to an entry; while the extra value is the current one it
+    // stays (without it the box would show, and send, another entry that
+    // nobody picked).
+    void comboListOpens_data()
+    {
+        QTest::addColumn<int>("upKeys");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("on the runtime's value") << 0 << QStringList{"a", "b", "x"} << "x" << "(none)";
+        QTest::newRow("moved to an entry") << 1 << QStringList{"a", "b"} << "b" << "b";
+        QTest::newRow("moved to the first entry") << 2 << QStringList{"a", "b"} << "a" << "a";
+    }
+    void comboListOpens()
+    {
+        QFETCH(int, upKeys);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, current);
+        QFETCH(QString, asked);
+        ChoiceForm form(QStringLiteral("{RipCOMBO 5 {} {}}"), QStringLiteral("{include \"a|b\"}{value \"x\"}"));
+        auto* const box = qobject_cast<WComboBox*>(form.widget());
+        QCOMPARE(ripfields::entries(box), (QStringList{"a", "b", "x"}));
+        for (int i = 0; i < upKeys; ++i)
+            QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(box->view()->isVisible());
+        QCOMPARE(ripfields::entries(box), entries);
+        QCOMPARE(box->currentText(), current);
+        QCOMPARE(box->view()->currentIndex().data().toString(), current);
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QCOMPARE(box->currentText(), current);
+        QCOMPARE(askedValue(form), asked);
+    }
+
     // The box shows a selected field's colours while it has the keyboard
     // focus, unless the field is read-only.
     void comboSelectedWhileFocused_data()

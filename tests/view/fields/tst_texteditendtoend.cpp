@@ -5,14 +5,19 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/view/widget/rightclick.h"
 #include "tests/support/endtoendsession.h"
+#include "tests/support/matrixruntime.h"
 #include "view/actions/localactionmanager.h"
 #include "view/actions/nlocalaction.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/nmatrix.h"
 #include "view/widget/wtextedit.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 namespace texteditendtoend {
 
@@ -162,6 +167,52 @@ private slots:
                  qPrintable(events));
         QVERIFY2(events.endsWith(QLatin1String("{ConfigureEvent 0{{idRef \"21\"}{cursor \"0\"}{cursor2 \"0\"}}{}}")),
                  qPrintable(events));
+    }
+
+    // The rows of a display array shown as TextEdit fields belong to the
+    // array: a double click in a row's text performs "accept" instead of
+    // selecting a word, and the wheel over it pages the array instead of
+    // scrolling the text.
+    void textRowsOfADisplayArray()
+    {
+        MatrixRuntime::Options options;
+        options.dialogType = "DisplayArray";
+        options.stepY = 3;
+        options.decoration = "{TextEdit 101{{width \"10\"}{height \"2\"}{gridHeight \"2\"}}{}}";
+        options.dialogChildren = "{Action 51{{name \"accept\"}{active \"1\"}}{}}";
+        MatrixRuntime array(options);
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.start(array.program(), QStringLiteral("Array window")));
+        // What the client asks while the array starts.
+        for (QString batch = s.events(500); !batch.isEmpty(); batch = s.events(300))
+            s.answer(array.answer(batch));
+        // A text longer than its row, which the row could scroll.
+        s.answer(array.update(MatrixRuntime::valueId(1),
+                              "{value \"one two three four five six seven eight nine ten eleven twelve\"}"));
+        auto* const matrix = dynamic_cast<NMatrix*>(s.node(MatrixRuntime::MatrixId).node());
+        Shared<NValue> const cell = matrix ? matrix->getValue(1) : Shared<NValue>();
+        auto* const text = cell && cell->getMainWidget() ? cell->getMainWidget()->findChild<WTextEdit*>() : nullptr;
+        QVERIFY(text);
+        QTRY_VERIFY(text->verticalScrollBar()->maximum() > 0);
+        QWidget* const area = text->viewport();
+
+        QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(8, area->height() / 2));
+        QString const batch = s.events();
+        QVERIFY2(batch.endsWith(QStringLiteral("{ActionEvent 0{{idRef \"51\"}{fieldIdRef \"%1\"}}{}}")
+                                    .arg(MatrixRuntime::MatrixId)),
+                 qPrintable(batch));
+        QVERIFY(!text->textCursor().hasSelection());
+        s.answer(array.answer(batch));
+
+        // One notch down, as the window system delivers it.
+        QPoint const at = area->rect().center();
+        QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &wheel);
+        QCOMPARE(s.events(), QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{offset \"%2\"}}{}}")
+                                 .arg(MatrixRuntime::MatrixId)
+                                 .arg(QApplication::wheelScrollLines()));
+        QCOMPARE(text->verticalScrollBar()->value(), 0);
     }
 };
 

@@ -5,7 +5,12 @@
 #include "view/fields/fwebcontainer.h"
 #include "view/fields/nproperty.h"
 #include "view/fields/nwebcomponent.h"
+#include "view/widget/wwebcontainer.h"
 
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -171,7 +176,80 @@ private slots:
     }
 };
 
+// An Image field shown as a browser (FormField 4, Image 5) whose Image
+// node has the attributes the test gives.
+struct BrowserProgram {
+    explicit BrowserProgram(QString const& imageAttributes)
+        : program(QStringLiteral("{Form 2 {{name \"f\"}} {{Grid 3 {} {{FormField 4 {{name \"page\"}{colName \"page\"}"
+                                 "{dialogType \"Input\"}{value \"\"}} {{Image 5 {{width \"300px\"}{height \"150px\"}%1} "
+                                 "{}}}}}}}}")
+                      .arg(imageAttributes),
+                  QString(), styleList({{"Image", "imageContainerType", "browser"}}))
+    {
+    }
+    WWebContainer* browser() const
+    {
+        auto* holder = program.as<FormElement>(4);
+        auto* adapter = holder ? qobject_cast<FWebContainer*>(holder->getFWidget()) : nullptr;
+        return adapter ? qobject_cast<WWebContainer*>(adapter->webWidget()) : nullptr;
+    }
+
+    FormProgram program;
+};
+
+// The page of a browser field: its title bar and how far it may shrink.
+class TestBrowserField : public QObject {
+    Q_OBJECT
+private slots:
+    // A browser field that scales its page ("autoScale") may shrink to 10
+    // pixels in a stretched direction (to nothing both ways), as a web
+    // component may; without it no smaller than an empty scroll area.
+    void minimumSize_data()
+    {
+        QTest::addColumn<QString>("imageAttributes");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::newRow("x, scaled") << "{stretch \"x\"}{autoScale \"1\"}" << "10" << "hint";
+        QTest::newRow("y, scaled") << "{stretch \"y\"}{autoScale \"1\"}" << "hint" << "10";
+        QTest::newRow("both, scaled") << "{stretch \"both\"}{autoScale \"1\"}" << "0" << "0";
+        QTest::newRow("x") << "{stretch \"x\"}" << "reference" << "hint";
+        QTest::newRow("both") << "{stretch \"both\"}" << "reference" << "reference";
+        QTest::newRow("none, scaled") << "{stretch \"none\"}{autoScale \"1\"}" << "hint" << "hint";
+    }
+    void minimumSize()
+    {
+        QFETCH(QString, imageAttributes);
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        BrowserProgram p(imageAttributes);
+        WWebContainer* browser = p.browser();
+        QVERIFY(browser);
+        QCOMPARE(browser->mode(), WebContainerHost::UrlMode);
+        QSize const hint = browser->sizeHint();
+        QSize const reference = QScrollArea().minimumSizeHint();
+        auto pick = [](QString const& kind, int hinted, int referenced) {
+            return kind == QLatin1String("hint") ? hinted : kind == QLatin1String("reference") ? referenced : kind.toInt();
+        };
+        QCOMPARE(browser->minimumSizeHint(),
+                 QSize(pick(width, hint.width(), reference.width()), pick(height, hint.height(), reference.height())));
+    }
+
+    // Back, Forward and the progress bar are half as high as the title
+    // label is when the bar is built: a label not yet shown has Qt's
+    // first size, 100 x 30.
+    void titleBarControls()
+    {
+        BrowserProgram p{QString()};
+        WWebContainer* browser = p.browser();
+        QVERIFY(browser);
+        QCOMPARE(browser->backButton()->maximumHeight(), 15);
+        QCOMPARE(browser->forwardButton()->maximumHeight(), 15);
+        QCOMPARE(browser->progressBar()->maximumHeight(), 15);
+    }
+};
+
 ZEL_TEST(TestWebComponent);
+ZEL_TEST(TestBrowserField);
 
 } // namespace webcomponent
 

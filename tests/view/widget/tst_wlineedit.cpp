@@ -601,6 +601,37 @@ private slots:
         QVERIFY(!form.edit->hasSelectedText());
     }
 
+    // Copy and cut follow a selection the program made as well as the
+    // user's: the runtime's select-all and cursor, and the focus the
+    // runtime gives, each end with a report of the selection.
+    void programmaticSelectionIsReported()
+    {
+        FakeHost host;
+        Form form(&host);
+        QVERIFY(form.ready());
+        form.edit->setText(QStringLiteral("abcdef"));
+        form.edit->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(form.edit->hasFocus());
+        QCOMPARE(host.selectionReports.value(host.selectionReports.size() - 1, true), false);
+
+        form.edit->selectAll();
+        QCOMPARE(host.selectionReports.value(host.selectionReports.size() - 1), true);
+        host.selectionReports.clear();
+        form.edit->setFocus(Qt::ShortcutFocusReason);
+        QCOMPARE(host.selectionReports, QList<bool>{true});
+        form.edit->setCursorPosition(2);
+        QCOMPARE(host.selectionReports.value(host.selectionReports.size() - 1, true), false);
+
+        // A line edit that gets the focus with its text selected reports it.
+        form.other->setFocus();
+        QTRY_VERIFY(!form.edit->hasFocus());
+        form.edit->QLineEdit::selectAll();
+        host.selectionReports.clear();
+        form.edit->setFocus(Qt::ShortcutFocusReason);
+        QVERIFY(form.edit->hasFocus());
+        QCOMPARE(host.selectionReports.value(host.selectionReports.size() - 1), true);
+    }
+
     // The anchor is reported as start, in characters whatever the units.
     void selectionReportsTheAnchor()
     {

@@ -45,6 +45,7 @@ public:
     bool watchesTouch() const override { return touchWatch; }
     int minimumPixelWidth() const override { return 31; }
     int minimumPixelHeight() const override { return 17; }
+    QObject* cellContainer() override { return nullptr; }
 };
 
 QSharedPointer<FHunspell> dictionary(QString const& name)

@@ -29,6 +29,7 @@ public:
     bool watchesTouch() const override { return false; }
     int minimumPixelWidth() const override { return 50; }
     int minimumPixelHeight() const override { return 20; }
+    QObject* cellContainer() override { return nullptr; }
     QString styleAttribute(QString const& name) const override { return styles.value(name); }
 };
 
