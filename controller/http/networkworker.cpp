@@ -537,6 +537,7 @@ void NetworkWorker::on_m_NetworkWorkerThread_reseted(AbstractNetworkThreader::Ne
     m_NetworkWorkerThread->storeRequest(networkMethod, url, httpShortcut, outputBodyData, outputHeaderData,
                                         parameters);
     m_RedirectCount = 0;
+    m_KeptConnectionResent = false;
     m_RedirectedAsGet = false;
     m_CrossOriginRedirect = false;
     reset();
@@ -661,15 +662,30 @@ void NetworkWorker::retry(bool socketRetry)
     sendRequestAgain(socketRetry);
 }
 
-// A kept connection that the peer had ended when the request went out on
-// it: the request goes again on a new connection at the next turn of the
-// loop (the socket is still inside its own signal), without counting as a
-// retry and without a notice.
+// The peer ended the kept connection as the request went out on it (it
+// closed it while idle, just after the look for its end): no failure of the
+// request, which no byte has answered yet. Such a request may go once more
+// on a new connection when sending it twice does no harm: a GET, or a
+// request whose caller allows retries. Once per request, so that a peer
+// that ends every connection after one answer cannot keep a request that
+// needs a second round trip (a login) going round.
+bool NetworkWorker::mayResendOnNewConnection() const
+{
+    if (m_KeptConnectionResent || !m_ConnectionReused || m_Socket.bytesAvailable() != 0
+        || (m_State != WORKER_STATE_REQUEST_SENDING && m_State != WORKER_STATE_REQUEST_SENT))
+        return false;
+    return requestMethod() == AbstractNetworkThreader::GET || m_NetworkWorkerThread->parameters().retry;
+}
+
+// The request goes again on a new connection at the next turn of the loop
+// (the socket is still inside its own signal), without counting as a retry
+// and without a notice.
 void NetworkWorker::scheduleResend()
 {
     killTimers();
     if (HttpTrace::enabled(127))
         writeTrace("scheduleResend", __LINE__, QStringLiteral("KEPT CONNECTION ENDED *** SENDING AGAIN"));
+    m_KeptConnectionResent = true;
     m_ResendPending = true;
     m_SocketRetryTimerId = startTimer(0);
 }
@@ -777,16 +793,12 @@ void NetworkWorker::on_m_Socket_error(QAbstractSocket::SocketError error)
         emit_xxxFinished(AbstractNetworker::NetworkError(error));
         return;
     }
-    const bool retryLeft =
-        m_NetworkWorkerThread->parameters().retry && m_SocketRetryCount < m_HttpRetriesList.size();
-    // The peer ended the kept connection as the request went out (it closed
-    // it while idle, just after the look for its end): no failure of the
-    // request, which no byte has answered yet.
-    if (retryLeft && m_ConnectionReused && m_Socket.bytesAvailable() == 0
-        && (m_State == WORKER_STATE_REQUEST_SENDING || m_State == WORKER_STATE_REQUEST_SENT)) {
+    if (mayResendOnNewConnection()) {
         scheduleResend();
         return;
     }
+    const bool retryLeft =
+        m_NetworkWorkerThread->parameters().retry && m_SocketRetryCount < m_HttpRetriesList.size();
     if (retryLeft) {
         m_LastErrorString = AbstractNetworker::networkErrorToString(AbstractNetworker::NetworkError(error));
         startRetryTimer(&m_SocketRetryTimerId, &m_SocketRetryCount, "m_SocketRetryTimerId");

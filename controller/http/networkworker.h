@@ -269,6 +269,7 @@ private:
     void killTimers();
     void startRetryTimer(int* timerId, int* count, const char* name);
     void retry(bool socketRetry);
+    bool mayResendOnNewConnection() const;
     void scheduleResend();
     void sendRequestAgain(bool newConnection);
     void emit_xxxFinished(AbstractNetworker::NetworkError error);
@@ -338,6 +339,9 @@ private:
     bool m_ConnectionReused = false;
     // The socket-retry timer sends the request again at once, uncounted.
     bool m_ResendPending = false;
+    // The request in hand was sent again once after its kept connection
+    // ended: a request gets that resend once.
+    bool m_KeptConnectionResent = false;
     bool m_GzipAccepted = false;
     int m_SocketRetryTimerId = 0;
     int m_HttpRetryTimerId = 0;
