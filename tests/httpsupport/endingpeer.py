@@ -6,7 +6,7 @@ Every answer is "<connection> <path>", kept alive (a body that a request
 carries is read and dropped). The path tells the rest:
   /end-after/<fin>/...       answer, then end the connection;
   /end-late/<us>/...         answer, wait <us> microseconds, then end the
-                             connection (its FIN at once after close_notify);
+                             connection (over TLS its FIN at once);
   /end-instead/<k>/<fin>/... the first k requests of this path end their
                              connection without an answer, later ones are
                              answered.
@@ -79,6 +79,10 @@ def end(sock, conn, fin):
 
 def serve(sock, conn):
     buf = b""
+    # Each write leaves at once, as from a web server: held back behind an
+    # unacknowledged session ticket, an answer would reach the client only
+    # with the end that follows it.
+    sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     try:
         if TLS:
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

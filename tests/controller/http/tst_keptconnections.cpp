@@ -10,9 +10,13 @@
 #include "tests/httpsupport/loginboxscript.h"
 
 #include <QFile>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace keptconnections {
 
@@ -40,6 +44,18 @@ public:
     {
         on_getFinished(host, url, status, fields, body, error);
     }
+};
+
+// Asks the next GET as each answer arrives.
+class FollowingNetworker : public RecordingNetworker {
+public:
+    void on_getFinished(const QHostAddress& host, const QUrl& url, int status, const HttpHeaderData& fields,
+                        const QByteArray& body, NetworkError error) override
+    {
+        RecordingNetworker::on_getFinished(host, url, status, fields, body, error);
+        next(errors.size());
+    }
+    std::function<void(int answered)> next;
 };
 
 // "<connection>|<request line>|..." of the authenticating peer's log.
@@ -155,7 +171,8 @@ private slots:
     }
 
     // A peer that ends each connection just after its answer, without
-    // saying so, a little later each time (up to 2 ms): the end often comes
+    // saying so, 0 to 5 ms after it, and GETs that follow each other at
+    // once, each asked as the answer before it arrives: the end often comes
     // after the client looked at the kept connection and wrote the next
     // request on it. Without any retry scheme, every request is answered
     // all the same.
@@ -165,14 +182,29 @@ private slots:
         QFETCH(bool, tls);
         const QString base = startPeer(tls);
         QVERIFY(!base.isEmpty());
-        Networker networker;
+        const int count = 100;
+        const auto path = [](int i) { return QStringLiteral("/end-late/%1/n%2").arg(i * 50).arg(i); };
+        // A real event loop: each answer reaches the networker at once.
+        QEventLoop loop;
+        QTimer::singleShot(WAIT_MS, &loop, &QEventLoop::quit);
+        FollowingNetworker networker;
+        networker.next = [&](int answered) {
+            if (answered < count)
+                networker.get(QUrl(base + path(answered)));
+            else
+                loop.quit();
+        };
         QSignalSpy notices(HttpNotices::instance(), &HttpNotices::trayMessage);
-        for (int i = 0; i < 100; ++i) {
-            const QString path = QStringLiteral("/end-late/%1/n%2").arg(i % 10 * 200).arg(i);
-            QVERIFY(networker.fetch(base + path));
-            QCOMPARE(networker.errors.last(), AbstractNetworker::NO_ERROR);
-            QVERIFY(networker.bodies.last().endsWith(' ' + path.toLatin1()));
-        }
+        networker.next(0);
+        loop.exec();
+        QCOMPARE(networker.errors.size(), count);
+        // "<request>:<result>" of those that were not answered.
+        QStringList failed;
+        for (int i = 0; i < count; ++i)
+            if (networker.errors.at(i) != AbstractNetworker::NO_ERROR
+                || !networker.bodies.at(i).endsWith(' ' + path(i).toLatin1()))
+                failed << QStringLiteral("%1:%2").arg(i).arg(int(networker.errors.at(i)));
+        QCOMPARE(failed, QStringList());
         QCOMPARE(notices.size(), 0);
     }
 
