@@ -213,26 +213,29 @@ void NetworkWorker::setState(WorkerState state)
     m_State = state;
 }
 
-void NetworkWorker::addOwner(QObject* owner)
+// The owners change from the GUI-thread relay: every look at them holds
+// their lock, which the finest trace level shows taken and given back.
+void NetworkWorker::withOwners(const char* function, int line, const std::function<void(QSet<QObject*>&)>& use)
 {
     const bool trace = HttpTrace::enabled(256);
-    QMutexLocker lock(&m_OwnersMutex);
+    {
+        QMutexLocker lock(&m_OwnersMutex);
+        if (trace)
+            writeTrace(function, line, QStringLiteral("m_OwnersMutex LOCKED"), false);
+        use(m_Owners);
+    }
     if (trace)
-        writeTrace("addOwner", __LINE__, QStringLiteral("m_OwnersMutex LOCKED"), false);
-    m_Owners.insert(owner);
-    if (trace)
-        writeTrace("addOwner", __LINE__, QStringLiteral("m_OwnersMutex UNLOCKED"), false);
+        writeTrace(function, line, QStringLiteral("m_OwnersMutex UNLOCKED"), false);
+}
+
+void NetworkWorker::addOwner(QObject* owner)
+{
+    withOwners("addOwner", __LINE__, [owner](QSet<QObject*>& owners) { owners.insert(owner); });
 }
 
 void NetworkWorker::removeOwner(QObject* owner)
 {
-    const bool trace = HttpTrace::enabled(256);
-    QMutexLocker lock(&m_OwnersMutex);
-    if (trace)
-        writeTrace("removeOwner", __LINE__, QStringLiteral("m_OwnersMutex LOCKED"), false);
-    m_Owners.remove(owner);
-    if (trace)
-        writeTrace("removeOwner", __LINE__, QStringLiteral("m_OwnersMutex UNLOCKED"), false);
+    withOwners("removeOwner", __LINE__, [owner](QSet<QObject*>& owners) { owners.remove(owner); });
 }
 
 NetworkAuthenticationCache* NetworkWorker::authenticationCache() const
@@ -348,7 +351,6 @@ void NetworkWorker::configureSocket()
             m_Socket.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         }
     }
-    setState(WORKER_STATE_SOCKET_CONFIGURED);
     const HTTPShortcut& shortcut = m_NetworkWorkerThread->httpShortcut();
     if (wantsTls() && shortcut.getCertificateMode() == HTTPShortcut::CertificateFile
         && m_ClientCertificateFile != shortcut.getCertificateFile()) {
@@ -362,6 +364,7 @@ void NetworkWorker::configureSocket()
         emit clientCertificateRequested(this, shortcut);
         return;
     }
+    setState(WORKER_STATE_SOCKET_CONFIGURED);
     connectSocket();
 }
 
@@ -553,11 +556,9 @@ void NetworkWorker::on_m_NetworkWorkerThread_quitRequested()
 {
     if (m_State != WORKER_STATE_DELETED)
         setState(WORKER_STATE_DELETED);
-    int owners;
-    {
-        QMutexLocker lock(&m_OwnersMutex);
-        owners = m_Owners.size();
-    }
+    int owners = 0;
+    withOwners("on_m_NetworkWorkerThread_quitRequested", __LINE__,
+               [&owners](QSet<QObject*>& all) { owners = all.size(); });
     if (owners > 0) {
         if (HttpTrace::enabled(255))
             writeTrace("on_m_NetworkWorkerThread_quitRequested", __LINE__,

@@ -15,8 +15,9 @@
 #include <QSslSocket>
 
 
-#include <memory>
 #include <atomic>
+#include <functional>
+#include <memory>
 
 class NetworkWorkerThread;
 class AbstractGUINetworkThreader;
@@ -314,6 +315,7 @@ private:
     void insertIntoPasswordsManager(const NetworkAuthentication& authentication);
     void finishAuthentication(AbstractNetworker::NetworkError error);
     void setState(WorkerState state);
+    void withOwners(const char* function, int line, const std::function<void(QSet<QObject*>&)>& use);
     void writeTrace(const char* function, int line, const QString& message, bool context = true);
 
     NetworkWorkerThread* m_NetworkWorkerThread;
