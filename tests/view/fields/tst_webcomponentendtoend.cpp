@@ -19,12 +19,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QNetworkRequest>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -551,6 +553,56 @@ private slots:
             QVERIFY(passwords->getPassword(QStringLiteral("alice") + hostKey, persistent).isNull());
             QVERIFY(passwords->getLastUserNameFromHost(hostKey, persistent).isEmpty());
         }
+    }
+
+    // A protected page with one picture asks its login once: the page, its
+    // picture and the page's reload share the connection's credentials.
+    void pageAndPictureOneLogin_data()
+    {
+        QTest::addColumn<bool>("applicationServer");
+        QTest::newRow("runtime on a socket") << false;
+        QTest::newRow("application server") << true;
+    }
+    void pageAndPictureOneLogin()
+    {
+        QFETCH(bool, applicationServer);
+        QString const folder = m_Servers.folder() + QStringLiteral("/htdocs/basic");
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(folder + QStringLiteral("/picture.png")));
+        writeFile(folder + QStringLiteral("/picture.html"),
+                  "<html><head><title>page</title></head><body>"
+                  "<img src=\"picture.png\" onload=\"document.title = 'picture ' + this.naturalWidth\">"
+                  "</body></html>");
+        PasswordsManager::getInstance()->removeAllPasswordsAndUsers();
+        UserAnswers asUser;
+        LoginBoxScript boxes({LoginBoxScript::type(QStringLiteral("alice"), QStringLiteral("wonder land"))});
+        std::unique_ptr<EndToEnd::RuntimeSession> runtime;
+        CFEAui* session = nullptr;
+        if (applicationServer) {
+            session = startThroughApplicationServer();
+            QVERIFY(session);
+        } else {
+            runtime.reset(new EndToEnd::RuntimeSession);
+            QVERIFY(runtime->start(BrowserProgram, QStringLiteral("Browser window")));
+        }
+        auto* one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
+        QVERIFY(one);
+        QByteArray const order = "om 2{{un 24{{value \"http://127.0.0.1:" + QByteArray::number(m_Servers.apachePort())
+            + "/basic/picture.html\"}}}}\n";
+        if (session)
+            session->newOrder(QString::fromUtf8(order));
+        else
+            runtime->answer(order);
+        QTRY_COMPARE_WITH_TIMEOUT(one->titleLabel()->text(), QStringLiteral("picture 4"), PageTimeout);
+        QCOMPARE(boxes.titles.size(), 1);
+
+        QSignalSpy loaded(one->webView(), &QWebView::loadFinished);
+        one->webView()->reload();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, PageTimeout);
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(one->titleLabel()->text(), QStringLiteral("picture 4"), PageTimeout);
+        QCOMPARE(boxes.titles.size(), 1);
     }
 };
 
