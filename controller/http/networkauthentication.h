@@ -71,8 +71,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(NetworkAuthentication::AuthenticationSchemes)
 Q_DECLARE_METATYPE(NetworkAuthentication)
 
 // Credentials and trusted TLS hosts shared by a set of owners (connections,
-// worker threads, the monitor's terminal sessions, dictionary downloads). It deletes itself 100 ms
-// after its last owner left, unless a new owner arrives first.
+// worker threads, the monitor's terminal sessions, dictionary downloads).
+// It deletes itself 100 ms after its last owner left, unless a new owner
+// arrives first.
 class NetworkAuthenticationCache : public QObject {
     Q_OBJECT
 public:
