@@ -84,6 +84,16 @@ class TestKeptConnections : public QObject {
         m_Port = port;
         return QStringLiteral("%1://localhost:%2").arg(tls ? "https" : "http").arg(port);
     }
+    // A peer of its own whose first connection the networker keeps, after
+    // one answer; its URL base, empty when that failed.
+    QString keptConnectionTo(Networker& networker, bool tls)
+    {
+        const QString base = startPeer(tls);
+        if (base.isEmpty() || !networker.fetch(base + "/answer/first")
+            || networker.errors.last() != AbstractNetworker::NO_ERROR)
+            return QString();
+        return base;
+    }
     QStringList peerLog() const
     {
         QFile file(m_Servers.folder() + QStringLiteral("/endingpeer-%1.log").arg(m_Port));
@@ -153,11 +163,9 @@ private slots:
     {
         QFETCH(bool, tls);
         setRetries(QStringLiteral("0"));
-        const QString base = startPeer(tls);
-        QVERIFY(!base.isEmpty());
         Networker networker;
-        QVERIFY(networker.fetch(base + "/answer/first"));
-        QCOMPARE(networker.errors.last(), AbstractNetworker::NO_ERROR);
+        const QString base = keptConnectionTo(networker, tls);
+        QVERIFY(!base.isEmpty());
         QSignalSpy notices(HttpNotices::instance(), &HttpNotices::trayMessage);
         const QString path = QStringLiteral("/end-instead/2/client/next");
         QVERIFY(networker.fetch(base + path));
@@ -231,11 +239,9 @@ private slots:
         QFETCH(bool, post);
         QFETCH(bool, retry);
         QFETCH(int, error);
-        const QString base = startPeer(tls);
-        QVERIFY(!base.isEmpty());
         Networker networker;
-        QVERIFY(networker.fetch(base + "/answer/first"));
-        QCOMPARE(networker.errors.last(), AbstractNetworker::NO_ERROR);
+        const QString base = keptConnectionTo(networker, tls);
+        QVERIFY(!base.isEmpty());
         QSignalSpy notices(HttpNotices::instance(), &HttpNotices::trayMessage);
         const QString path = QStringLiteral("/end-instead/1/client/next");
         QVERIFY(networker.fetch(base + path, post, retry));

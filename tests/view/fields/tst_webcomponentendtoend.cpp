@@ -481,6 +481,29 @@ class TestWebPageLogins : public QObject {
         return EndToEnd::activeWindow(QStringLiteral("Browser window")) ? session : nullptr;
     }
 
+    // The browser window, through the scripted application server or from a
+    // runtime on a socket.
+    struct Browser {
+        std::unique_ptr<EndToEnd::RuntimeSession> runtime;
+        CFEAui* session = nullptr;
+        void send(QByteArray const& order)
+        {
+            if (session)
+                session->newOrder(QString::fromUtf8(order));
+            else
+                runtime->answer(order);
+        }
+    };
+    bool startBrowser(bool applicationServer, Browser* browser)
+    {
+        if (applicationServer) {
+            browser->session = startThroughApplicationServer();
+            return browser->session != nullptr;
+        }
+        browser->runtime.reset(new EndToEnd::RuntimeSession);
+        return browser->runtime->start(BrowserProgram, QStringLiteral("Browser window"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -526,23 +549,12 @@ private slots:
         UserAnswers asUser;
         LoginBoxScript boxes({answer});
 
-        std::unique_ptr<EndToEnd::RuntimeSession> runtime;
-        CFEAui* session = nullptr;
-        if (applicationServer) {
-            session = startThroughApplicationServer();
-            QVERIFY(session);
-        } else {
-            runtime.reset(new EndToEnd::RuntimeSession);
-            QVERIFY(runtime->start(BrowserProgram, QStringLiteral("Browser window")));
-        }
+        Browser browser;
+        QVERIFY(startBrowser(applicationServer, &browser));
         QCOMPARE(CFEAui::getSessions().first()->getType(), applicationServer ? 1 : 2);
         auto* one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
         QVERIFY(one);
-        QByteArray const order = "om 2{{un 24{{value \"" + page().toString().toUtf8() + "\"}}}}\n";
-        if (session)
-            session->newOrder(QString::fromUtf8(order));
-        else
-            runtime->answer(order);
+        browser.send("om 2{{un 24{{value \"" + page().toString().toUtf8() + "\"}}}}\n");
         QTRY_VERIFY_WITH_TIMEOUT(
             one->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("page basic/a.txt")), PageTimeout);
 
@@ -577,23 +589,12 @@ private slots:
         PasswordsManager::getInstance()->removeAllPasswordsAndUsers();
         UserAnswers asUser;
         LoginBoxScript boxes({LoginBoxScript::type(QStringLiteral("alice"), QStringLiteral("wonder land"))});
-        std::unique_ptr<EndToEnd::RuntimeSession> runtime;
-        CFEAui* session = nullptr;
-        if (applicationServer) {
-            session = startThroughApplicationServer();
-            QVERIFY(session);
-        } else {
-            runtime.reset(new EndToEnd::RuntimeSession);
-            QVERIFY(runtime->start(BrowserProgram, QStringLiteral("Browser window")));
-        }
+        Browser browser;
+        QVERIFY(startBrowser(applicationServer, &browser));
         auto* one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
         QVERIFY(one);
-        QByteArray const order = "om 2{{un 24{{value \"http://127.0.0.1:" + QByteArray::number(m_Servers.apachePort())
-            + "/basic/picture.html\"}}}}\n";
-        if (session)
-            session->newOrder(QString::fromUtf8(order));
-        else
-            runtime->answer(order);
+        browser.send("om 2{{un 24{{value \"http://127.0.0.1:" + QByteArray::number(m_Servers.apachePort())
+                     + "/basic/picture.html\"}}}}\n");
         QTRY_COMPARE_WITH_TIMEOUT(one->titleLabel()->text(), QStringLiteral("picture 4"), PageTimeout);
         QCOMPARE(boxes.titles.size(), 1);
 
