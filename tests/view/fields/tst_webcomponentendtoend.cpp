@@ -459,6 +459,7 @@ class TestWebPageLogins : public QObject {
     Q_OBJECT
     HttpServers m_Servers;
     int m_AppServerPort = 0;
+    int m_Loads = 0;
 
     QUrl page() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/basic/a.txt").arg(m_Servers.apachePort())); }
 
@@ -554,7 +555,11 @@ private slots:
         QCOMPARE(CFEAui::getSessions().first()->getType(), applicationServer ? 1 : 2);
         auto* one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
         QVERIFY(one);
-        browser.send("om 2{{un 24{{value \"" + page().toString().toUtf8() + "\"}}}}\n");
+        // An address of its own each time: the page engine may keep the
+        // pages it loaded in this process, and a page it shows again from
+        // its own cache asks nothing.
+        browser.send("om 2{{un 24{{value \"" + page().toString().toUtf8() + "?load=" + QByteArray::number(++m_Loads)
+                     + "\"}}}}\n");
         QTRY_VERIFY_WITH_TIMEOUT(
             one->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("page basic/a.txt")), PageTimeout);
 
@@ -594,7 +599,7 @@ private slots:
         auto* one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
         QVERIFY(one);
         browser.send("om 2{{un 24{{value \"http://127.0.0.1:" + QByteArray::number(m_Servers.apachePort())
-                     + "/basic/picture.html\"}}}}\n");
+                     + "/basic/picture.html?load=" + QByteArray::number(++m_Loads) + "\"}}}}\n");
         QTRY_COMPARE_WITH_TIMEOUT(one->titleLabel()->text(), QStringLiteral("picture 4"), PageTimeout);
         QCOMPARE(boxes.titles.size(), 1);
 
