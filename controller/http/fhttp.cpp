@@ -47,14 +47,20 @@ FHttp* FHttp::createInstance(const HTTPShortcut& shortcut, NetworkAuthentication
     return new FHttp(shortcut, cache);
 }
 
+FHttp* FHttp::createSharing(const HTTPShortcut& shortcut, NetworkAuthenticationCache* cache)
+{
+    auto* http = new FHttp(shortcut, cache);
+    cache->addOwner(http);
+    QObject::connect(http, &QObject::destroyed, cache, [cache, http] { cache->removeOwner(http); });
+    return http;
+}
+
 FHttp* FHttp::createStandalone()
 {
     QObject anchor;
     auto* cache = new NetworkAuthenticationCache(&anchor);
-    auto* http = new FHttp(HTTPShortcut(), cache);
-    cache->addOwner(http);
+    FHttp* http = createSharing(HTTPShortcut(), cache);
     cache->removeOwner(&anchor);
-    QObject::connect(http, &QObject::destroyed, cache, [cache, http] { cache->removeOwner(http); });
     return http;
 }
 

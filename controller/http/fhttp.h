@@ -31,6 +31,9 @@ public:
     ~FHttp() override;
 
     static FHttp* createInstance(const HTTPShortcut& shortcut, NetworkAuthenticationCache* cache);
+    // A request object that owns a share of the cache: it may outlive
+    // whoever gave it the cache.
+    static FHttp* createSharing(const HTTPShortcut& shortcut, NetworkAuthenticationCache* cache);
     // A request object with the default shortcut and an authentication
     // cache of its own, which lives as long as the object.
     static FHttp* createStandalone();

@@ -169,7 +169,9 @@ HttpResponseReader::Step HttpResponseReader::feed(const char* data, qint64 size,
         case Stage::Body:
         case Stage::ChunkData:
         case Stage::UntilClose: {
-            if (at == size)
+            // An empty body by its length is taken, empty, at the step after
+            // its head, as every other body is taken after the head.
+            if (at == size && !(m_Stage == Stage::Body && m_Remaining == 0))
                 return Step::NeedsMore;
             const qint64 piece = m_Stage == Stage::UntilClose ? size - at : qMin(m_Remaining, size - at);
             if (!takeBodyBytes(data + at, piece))
@@ -359,8 +361,6 @@ HttpResponseReader::Step HttpResponseReader::frame()
     // The body is read into its final place: no growing buffer.
     if (!m_BodyGzip)
         m_Body.reserve(length);
-    if (length == 0)
-        bodyEnded();
     return Step::Head;
 }
 
@@ -429,7 +429,7 @@ bool HttpResponseReader::takeBodyBytes(const char* data, qint64 size)
     if (m_Stage != Stage::UntilClose)
         m_Remaining -= size;
     if (m_BodyGzip) {
-        if (!inflateBytes(data, int(size)))
+        if (size > 0 && !inflateBytes(data, int(size)))
             return false;
     } else {
         m_Body.append(data, int(size));

@@ -69,7 +69,8 @@ public:
     void beginAnswer();
 
     // Takes bytes from data up to the next step; *consumed tells how many.
-    // Given no bytes, it tells whether a head without body is complete.
+    // Given no bytes, it tells whether an answer whose body holds no byte
+    // (none, or a length of 0) is complete.
     Step feed(const char* data, qint64 size, qint64* consumed);
     // The peer ended the connection: an answer read until the close is
     // complete then (or Failed on a gzip header it cut); anywhere else the

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QTimerEvent>
 
 namespace {
@@ -111,6 +112,28 @@ int NetworkAuthenticationCache::ownerCount() const
 {
     QMutexLocker lock(&m_OwnersMutex);
     return m_Owners.size();
+}
+
+namespace {
+QPointer<NetworkAuthenticationCache> s_TerminalCache;
+}
+
+NetworkAuthenticationCache* NetworkAuthenticationCache::addTerminalOwner(QObject* owner)
+{
+    if (!s_TerminalCache) {
+        s_TerminalCache = new NetworkAuthenticationCache(owner);
+        return s_TerminalCache;
+    }
+    // At once: the count-down may be due before a queued stop runs.
+    s_TerminalCache->on_StopDeathCountDown();
+    s_TerminalCache->addOwner(owner);
+    return s_TerminalCache;
+}
+
+void NetworkAuthenticationCache::removeTerminalOwner(QObject* owner)
+{
+    if (s_TerminalCache)
+        s_TerminalCache->removeOwner(owner);
 }
 
 void NetworkAuthenticationCache::on_StopDeathCountDown()

@@ -71,8 +71,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(NetworkAuthentication::AuthenticationSchemes)
 Q_DECLARE_METATYPE(NetworkAuthentication)
 
 // Credentials and trusted TLS hosts shared by a set of owners (connections,
-// worker threads, the monitor's terminal sessions). It deletes itself 100 ms
-// after its last owner left, unless a new owner arrives first.
+// worker threads, the monitor's terminal sessions, dictionary downloads).
+// It deletes itself 100 ms after its last owner left, unless a new owner
+// arrives first.
 class NetworkAuthenticationCache : public QObject {
     Q_OBJECT
 public:
@@ -82,6 +83,13 @@ public:
     void addOwner(QObject* owner);
     void removeOwner(QObject* owner);
     int ownerCount() const;
+
+    // The one cache of the monitor's terminal sessions and of the spelling
+    // dictionaries' downloads: the logins and trusted certificates of the
+    // servers they fetch from. Made with its first owner, gone 100 ms after
+    // its last one like any cache; a later owner gets a new one. GUI thread.
+    static NetworkAuthenticationCache* addTerminalOwner(QObject* owner);
+    static void removeTerminalOwner(QObject* owner);
 
     // Locked access to the credentials: the entry of the longest stored path
     // prefix of the URL's host and port, or an empty authentication.

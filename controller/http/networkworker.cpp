@@ -213,26 +213,29 @@ void NetworkWorker::setState(WorkerState state)
     m_State = state;
 }
 
-void NetworkWorker::addOwner(QObject* owner)
+// The owners change from the GUI-thread relay: every look at them holds
+// their lock, which the finest trace level shows taken and given back.
+void NetworkWorker::withOwners(const char* function, int line, const std::function<void(QSet<QObject*>&)>& use)
 {
     const bool trace = HttpTrace::enabled(256);
-    QMutexLocker lock(&m_OwnersMutex);
+    {
+        QMutexLocker lock(&m_OwnersMutex);
+        if (trace)
+            writeTrace(function, line, QStringLiteral("m_OwnersMutex LOCKED"), false);
+        use(m_Owners);
+    }
     if (trace)
-        writeTrace("addOwner", __LINE__, QStringLiteral("m_OwnersMutex LOCKED"), false);
-    m_Owners.insert(owner);
-    if (trace)
-        writeTrace("addOwner", __LINE__, QStringLiteral("m_OwnersMutex UNLOCKED"), false);
+        writeTrace(function, line, QStringLiteral("m_OwnersMutex UNLOCKED"), false);
+}
+
+void NetworkWorker::addOwner(QObject* owner)
+{
+    withOwners("addOwner", __LINE__, [owner](QSet<QObject*>& owners) { owners.insert(owner); });
 }
 
 void NetworkWorker::removeOwner(QObject* owner)
 {
-    const bool trace = HttpTrace::enabled(256);
-    QMutexLocker lock(&m_OwnersMutex);
-    if (trace)
-        writeTrace("removeOwner", __LINE__, QStringLiteral("m_OwnersMutex LOCKED"), false);
-    m_Owners.remove(owner);
-    if (trace)
-        writeTrace("removeOwner", __LINE__, QStringLiteral("m_OwnersMutex UNLOCKED"), false);
+    withOwners("removeOwner", __LINE__, [owner](QSet<QObject*>& owners) { owners.remove(owner); });
 }
 
 NetworkAuthenticationCache* NetworkWorker::authenticationCache() const
@@ -348,7 +351,6 @@ void NetworkWorker::configureSocket()
             m_Socket.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         }
     }
-    setState(WORKER_STATE_SOCKET_CONFIGURED);
     const HTTPShortcut& shortcut = m_NetworkWorkerThread->httpShortcut();
     if (wantsTls() && shortcut.getCertificateMode() == HTTPShortcut::CertificateFile
         && m_ClientCertificateFile != shortcut.getCertificateFile()) {
@@ -362,6 +364,7 @@ void NetworkWorker::configureSocket()
         emit clientCertificateRequested(this, shortcut);
         return;
     }
+    setState(WORKER_STATE_SOCKET_CONFIGURED);
     connectSocket();
 }
 
@@ -537,6 +540,7 @@ void NetworkWorker::on_m_NetworkWorkerThread_reseted(AbstractNetworkThreader::Ne
     m_NetworkWorkerThread->storeRequest(networkMethod, url, httpShortcut, outputBodyData, outputHeaderData,
                                         parameters);
     m_RedirectCount = 0;
+    m_KeptConnectionResent = false;
     m_RedirectedAsGet = false;
     m_CrossOriginRedirect = false;
     reset();
@@ -552,11 +556,9 @@ void NetworkWorker::on_m_NetworkWorkerThread_quitRequested()
 {
     if (m_State != WORKER_STATE_DELETED)
         setState(WORKER_STATE_DELETED);
-    int owners;
-    {
-        QMutexLocker lock(&m_OwnersMutex);
-        owners = m_Owners.size();
-    }
+    int owners = 0;
+    withOwners("on_m_NetworkWorkerThread_quitRequested", __LINE__,
+               [&owners](QSet<QObject*>& all) { owners = all.size(); });
     if (owners > 0) {
         if (HttpTrace::enabled(255))
             writeTrace("on_m_NetworkWorkerThread_quitRequested", __LINE__,
@@ -661,15 +663,30 @@ void NetworkWorker::retry(bool socketRetry)
     sendRequestAgain(socketRetry);
 }
 
-// A kept connection that the peer had ended when the request went out on
-// it: the request goes again on a new connection at the next turn of the
-// loop (the socket is still inside its own signal), without counting as a
-// retry and without a notice.
+// The peer ended the kept connection as the request went out on it (it
+// closed it while idle, just after the look for its end): no failure of the
+// request, which no byte has answered yet. Such a request may go once more
+// on a new connection when sending it twice does no harm: a GET, or a
+// request whose caller allows retries. Once per request, so that a peer
+// that ends every connection after one answer cannot keep a request that
+// needs a second round trip (a login) going round.
+bool NetworkWorker::mayResendOnNewConnection() const
+{
+    if (m_KeptConnectionResent || !m_ConnectionReused || m_Socket.bytesAvailable() != 0
+        || (m_State != WORKER_STATE_REQUEST_SENDING && m_State != WORKER_STATE_REQUEST_SENT))
+        return false;
+    return requestMethod() == AbstractNetworkThreader::GET || m_NetworkWorkerThread->parameters().retry;
+}
+
+// The request goes again on a new connection at the next turn of the loop
+// (the socket is still inside its own signal), without counting as a retry
+// and without a notice.
 void NetworkWorker::scheduleResend()
 {
     killTimers();
     if (HttpTrace::enabled(127))
         writeTrace("scheduleResend", __LINE__, QStringLiteral("KEPT CONNECTION ENDED *** SENDING AGAIN"));
+    m_KeptConnectionResent = true;
     m_ResendPending = true;
     m_SocketRetryTimerId = startTimer(0);
 }
@@ -777,16 +794,12 @@ void NetworkWorker::on_m_Socket_error(QAbstractSocket::SocketError error)
         emit_xxxFinished(AbstractNetworker::NetworkError(error));
         return;
     }
-    const bool retryLeft =
-        m_NetworkWorkerThread->parameters().retry && m_SocketRetryCount < m_HttpRetriesList.size();
-    // The peer ended the kept connection as the request went out (it closed
-    // it while idle, just after the look for its end): no failure of the
-    // request, which no byte has answered yet.
-    if (retryLeft && m_ConnectionReused && m_Socket.bytesAvailable() == 0
-        && (m_State == WORKER_STATE_REQUEST_SENDING || m_State == WORKER_STATE_REQUEST_SENT)) {
+    if (mayResendOnNewConnection()) {
         scheduleResend();
         return;
     }
+    const bool retryLeft =
+        m_NetworkWorkerThread->parameters().retry && m_SocketRetryCount < m_HttpRetriesList.size();
     if (retryLeft) {
         m_LastErrorString = AbstractNetworker::networkErrorToString(AbstractNetworker::NetworkError(error));
         startRetryTimer(&m_SocketRetryTimerId, &m_SocketRetryCount, "m_SocketRetryTimerId");

@@ -15,8 +15,9 @@
 #include <QSslSocket>
 
 
-#include <memory>
 #include <atomic>
+#include <functional>
+#include <memory>
 
 class NetworkWorkerThread;
 class AbstractGUINetworkThreader;
@@ -269,6 +270,7 @@ private:
     void killTimers();
     void startRetryTimer(int* timerId, int* count, const char* name);
     void retry(bool socketRetry);
+    bool mayResendOnNewConnection() const;
     void scheduleResend();
     void sendRequestAgain(bool newConnection);
     void emit_xxxFinished(AbstractNetworker::NetworkError error);
@@ -313,6 +315,7 @@ private:
     void insertIntoPasswordsManager(const NetworkAuthentication& authentication);
     void finishAuthentication(AbstractNetworker::NetworkError error);
     void setState(WorkerState state);
+    void withOwners(const char* function, int line, const std::function<void(QSet<QObject*>&)>& use);
     void writeTrace(const char* function, int line, const QString& message, bool context = true);
 
     NetworkWorkerThread* m_NetworkWorkerThread;
@@ -338,6 +341,9 @@ private:
     bool m_ConnectionReused = false;
     // The socket-retry timer sends the request again at once, uncounted.
     bool m_ResendPending = false;
+    // The request in hand was sent again once after its kept connection
+    // ended: a request gets that resend once.
+    bool m_KeptConnectionResent = false;
     bool m_GzipAccepted = false;
     int m_SocketRetryTimerId = 0;
     int m_HttpRetryTimerId = 0;

@@ -11,6 +11,7 @@
 #include <functional>
 
 class FHttp;
+class NetworkAuthenticationCache;
 class PictureTransfer;
 class QA;
 class QTextCodec;
@@ -100,6 +101,9 @@ public:
     // shortcut and authentication (the caller owns it); null when the
     // connection has none.
     virtual FHttp* createHttp() const { return nullptr; }
+    // The credentials shared by the requests made for the connection (its
+    // web pages); null when it has none.
+    virtual NetworkAuthenticationCache* getAuthenticationCache() const { return nullptr; }
     // Records the method when it is "zlib"; other values are ignored.
     virtual void setProtocolCompressed(QString const& method);
     QString const& getCompression() const { return m_compression; }

@@ -40,6 +40,7 @@ public:
     QA* getQA() const override;
     PictureTransfer* getPictureTransfer() const override { return m_transport->pictureTransfer(); }
     FHttp* createHttp() const override { return m_transport->createHttp(); }
+    NetworkAuthenticationCache* getAuthenticationCache() const override { return m_transport->getAuthenticationCache(); }
     TimerManager* getTimerManager() const { return m_timerManager; }
     FunctionCall* getFunctionCall() const { return m_functionCall; }
     SessionTransport* getTransport() const { return m_transport; }

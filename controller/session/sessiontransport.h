@@ -6,6 +6,7 @@
 #include <QString>
 
 class FHttp;
+class NetworkAuthenticationCache;
 class PictureTransfer;
 
 // What a runtime session needs of its connection back end. The back end
@@ -70,6 +71,9 @@ public:
     // A request object with the back end's shortcut and authentication for
     // picture downloads (the caller owns it); null for other back ends.
     virtual FHttp* createHttp() const { return nullptr; }
+    // The credentials that the requests made for this session share (web
+    // pages); null for a back end that holds none.
+    virtual NetworkAuthenticationCache* getAuthenticationCache() const { return nullptr; }
 
 signals:
     // One message of the runtime, the hello first, not yet decoded.

@@ -9,8 +9,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+// The monitor's terminal sessions share their logins and trusted
+// certificates with the downloads: a protected dictionary server asks once.
 SpellDictionaryDownloader::SpellDictionaryDownloader()
-    : m_Cache(new NetworkAuthenticationCache(this))
+    : m_Cache(NetworkAuthenticationCache::addTerminalOwner(this))
 {
     connect(this, &AbstractNetworker::writeLog, this,
             [](LogMessage::MessageType type, LogMessage::MessageLevel level, const QString& text) {

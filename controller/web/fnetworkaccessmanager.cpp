@@ -147,9 +147,16 @@ void FNetworkReply::refuse(QNetworkRequest const& request)
 void FNetworkReply::setRequest(QNetworkAccessManager::Operation operation, QNetworkRequest const& request,
                                QIODevice* outgoingData)
 {
+    // The connection's credentials: a page behind a login asks it once for
+    // the page, its pictures and style sheets and its reloads, whether the
+    // runtime came through an application server (with its shortcut) or on
+    // a socket.
     AUIConnection* const connection = m_view ? m_view->getConnection() : nullptr;
+    NetworkAuthenticationCache* const cache = connection ? connection->getAuthenticationCache() : nullptr;
     if (connection && connection->getType() == 1)
         m_http = connection->createHttp();
+    else if (cache)
+        m_http = FHttp::createSharing(HTTPShortcut(), cache);
     if (!m_http)
         m_http = FHttp::createStandalone();
     adaptToPage(m_http->shortcut(), request.url());

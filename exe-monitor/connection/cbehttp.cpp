@@ -179,12 +179,8 @@ PictureTransfer* CBEHttp::pictureTransfer() const
 
 FHttp* CBEHttp::createHttp() const
 {
-    NetworkAuthenticationCache* cache = getAuthenticationCache();
-    auto* http = new FHttp(m_shortcut, cache);
     // The object may outlive the connection: it owns its share of the cache.
-    cache->addOwner(http);
-    QObject::connect(http, &QObject::destroyed, cache, [cache, http] { cache->removeOwner(http); });
-    return http;
+    return FHttp::createSharing(m_shortcut, getAuthenticationCache());
 }
 
 #include "moc_cbehttp.cpp"

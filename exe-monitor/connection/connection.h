@@ -44,7 +44,7 @@ public:
     // The credentials this connection shares: the cache it was given (one
     // announced through another connection's application server shares that
     // one's), or its own.
-    NetworkAuthenticationCache* getAuthenticationCache() const { return m_cache; }
+    NetworkAuthenticationCache* getAuthenticationCache() const override { return m_cache; }
 
     // Who asks the user; not owned. Null restores the message box.
     static PeerAsker* getPeerAsker();

@@ -370,7 +370,6 @@ public:
     // share: created with its first owner, gone 100 ms after its last one.
     NetworkAuthenticationCache* addTerminalAuthenticationCacheOwner(QObject* owner);
     void removeTerminalAuthenticationCacheOwner(QObject* owner);
-    void on_m_TerminalAuthenticationCache_isBeingDestroyed();
     // One line describing the machine (platform, system, screen); blocks
     // while uname and xprop run.
     QString getSystemInformation() const;
@@ -511,7 +510,6 @@ private:
     QMap<QAction*, Shortcut*> m_TrayMenuShortcuts;
     QTimer* m_TrayMenuTimer = nullptr;
     bool m_NoTrayLogged = false;
-    NetworkAuthenticationCache* m_TerminalAuthenticationCache = nullptr;
     // ---- end of tray, shortcuts, terminals ----------------------------------
 };
 

@@ -52,24 +52,10 @@ void Monitor::ktbMessage(const QString& type, const QString& number, const QStri
 
 NetworkAuthenticationCache* Monitor::addTerminalAuthenticationCacheOwner(QObject* owner)
 {
-    if (!m_TerminalAuthenticationCache) {
-        m_TerminalAuthenticationCache = new NetworkAuthenticationCache(owner);
-        connect(m_TerminalAuthenticationCache, &NetworkAuthenticationCache::isBeingDestroyed, this,
-                &Monitor::on_m_TerminalAuthenticationCache_isBeingDestroyed);
-        return m_TerminalAuthenticationCache;
-    }
-    m_TerminalAuthenticationCache->on_StopDeathCountDown();
-    m_TerminalAuthenticationCache->addOwner(owner);
-    return m_TerminalAuthenticationCache;
+    return NetworkAuthenticationCache::addTerminalOwner(owner);
 }
 
 void Monitor::removeTerminalAuthenticationCacheOwner(QObject* owner)
 {
-    if (m_TerminalAuthenticationCache)
-        m_TerminalAuthenticationCache->removeOwner(owner);
-}
-
-void Monitor::on_m_TerminalAuthenticationCache_isBeingDestroyed()
-{
-    m_TerminalAuthenticationCache = nullptr;
+    NetworkAuthenticationCache::removeTerminalOwner(owner);
 }

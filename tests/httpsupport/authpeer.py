@@ -5,11 +5,15 @@ Usage: authpeer.py PORT. User "alice", password "wonder land". The request
 path chooses the challenge (see CHALLENGES); an answer that checks out gets
 200 "ok <scheme>", anything else the challenge again. GET /__log answers the
 requests seen as lines "<connection>|<request line>|<Authorization>|<Proxy-
-Authorization>" and empties the list."""
+Authorization>" and empties the list. A path under /one-answer/ (the rest
+chooses the challenge) is answered once per connection: a second request on
+the connection ends it unanswered, as a peer that closes each connection just
+after its answer does when the client writes first."""
 import base64
 import hashlib
 import hmac
 import os
+import socket
 import struct
 import sys
 import threading
@@ -210,6 +214,7 @@ def answer(path, method, target, body, auth, ntlm):
 def serve(sock, conn):
     buf = b""
     ntlm = Ntlm()
+    answered = 0
     try:
         while True:
             head, body, buf = read_request(sock, buf)
@@ -234,6 +239,12 @@ def serve(sock, conn):
             auth = fields.get("authorization", "")
             with LOCK:
                 LOG.append((conn, lines[0], auth, fields.get("proxy-authorization", "")))
+            if path.startswith("/one-answer/"):
+                path = path[len("/one-answer"):]
+                if answered:
+                    sock.shutdown(socket.SHUT_WR)
+                    return
+            answered += 1
             challenge = answer(path, method, target, body, auth, ntlm)
             if challenge is None:
                 sock.sendall(body_answer(b"ok " + auth.split(" ")[0].encode()))

@@ -2,8 +2,11 @@
 """A keep-alive HTTP peer, plain or TLS, that ends kept connections when told.
 
 Usage: endingpeer.py PORT FOLDER [tls]. TLS uses FOLDER/good.pem and good.key.
-Every answer is "<connection> <path>", kept alive. The path tells the rest:
+Every answer is "<connection> <path>", kept alive (a body that a request
+carries is read and dropped). The path tells the rest:
   /end-after/<fin>/...       answer, then end the connection;
+  /end-late/<us>/...         answer, wait <us> microseconds, then end the
+                             connection (over TLS its FIN at once);
   /end-instead/<k>/<fin>/... the first k requests of this path end their
                              connection without an answer, later ones are
                              answered.
@@ -76,6 +79,10 @@ def end(sock, conn, fin):
 
 def serve(sock, conn):
     buf = b""
+    # Each write leaves at once, as from a web server: held back behind an
+    # unacknowledged session ticket, an answer would reach the client only
+    # with the end that follows it.
+    sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     try:
         if TLS:
             context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -89,7 +96,20 @@ def serve(sock, conn):
                     return
                 buf += data
             head, buf = buf.split(b"\r\n\r\n", 1)
-            path = head.split(b"\r\n")[0].split(b" ")[1].decode("latin-1")
+            lines = head.split(b"\r\n")
+            length = 0
+            for line in lines[1:]:
+                name, _, value = line.partition(b":")
+                if name.strip().lower() == b"content-length":
+                    length = int(value)
+            while len(buf) < length:
+                data = sock.recv(65536)
+                if not data:
+                    log("%d closed by client" % conn)
+                    return
+                buf += data
+            buf = buf[length:]
+            path = lines[0].split(b" ")[1].decode("latin-1")
             log("%d asked %s" % (conn, path))
             parts = path.split("/")
             if parts[1] == "end-instead":
@@ -102,6 +122,10 @@ def serve(sock, conn):
             answer(sock, conn, path)
             if parts[1] == "end-after":
                 end(sock, conn, parts[2])
+                return
+            if parts[1] == "end-late":
+                time.sleep(int(parts[2]) / 1e6)
+                end(sock, conn, "0")
                 return
     except (OSError, ssl.SSLError):
         return

@@ -59,6 +59,8 @@ def scenario(path, method, body, conn):
         return [(body_answer(b"cookie set", b"Content-Type: text/plain\r\nSet-Cookie: sid=SECRETCOOKIE; Path=/\r\n"), 0)], False
     if path == "/hello":
         return [(body_answer(b"hello"), 0)], False
+    if path == "/empty":
+        return [(body_answer(b""), 0)], False
     if path.startswith("/status/"):
         code = path.split("/")[2].encode()
         return [(body_answer(b"page " + code, status=code + b" X"), 0)], False

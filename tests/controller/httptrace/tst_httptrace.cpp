@@ -7,6 +7,7 @@
 #include "exe-monitor/foundation/utilities.h"
 
 #include <QRegularExpression>
+#include <QSslConfiguration>
 #include <QTest>
 
 class TestHttpTrace : public QObject {
@@ -103,6 +104,10 @@ private slots:
             << "/http10-close" << 1000
             << QStringList{"HEADER_READING", "HEADER_PARSING", "BODY_READING", "BODY_READ", "SUCCESS"}
             << QStringList{"READ BODY *** ALREADY READ[11] *** TO READ[-1]"};
+        QTest::newRow("empty body by its length")
+            << "/empty" << 1000
+            << QStringList{"HEADER_READING", "HEADER_PARSING", "BODY_READING", "BODY_READ", "SUCCESS"}
+            << QStringList{"READ BODY *** ALREADY READ[0] *** TO READ[0]"};
         QTest::newRow("no body") << "/status/204" << 1000
                                  << QStringList{"HEADER_READING", "HEADER_PARSING", "SUCCESS"} << QStringList();
         QTest::newRow("gzip that cannot be decoded")
@@ -139,6 +144,70 @@ private slots:
                 entered << state;
         }
         QCOMPARE(entered, states);
+    }
+
+    // A client certificate is asked before anything else of the socket's
+    // set-up: the first state that a new worker enters is the question, and
+    // the set-up goes on with the certificate; a request without one enters
+    // the configured socket.
+    void clientCertificateStates()
+    {
+        REQUIRE_SERVER(m_Servers, m_Servers.nginxPort() != 0 || m_Servers.startNginx());
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.addCaCertificates(m_Servers.caFile());
+        QSslConfiguration::setDefaultConfiguration(configuration);
+        QVERIFY(m_Servers.openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "trace-client.key", "-out",
+                                   "trace-client.csr", "-subj", "/CN=zel_trace_client"}));
+        QVERIFY(m_Servers.openssl({"x509", "-req", "-in", "trace-client.csr", "-out", "trace-client.pem", "-CA",
+                                   "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-days", "2"}));
+        HTTPShortcut shortcut;
+        shortcut.setCertificateMode(HTTPShortcut::CertificateFile);
+        shortcut.setCertificateFile(m_Servers.folder() + "/trace-client.pem");
+        shortcut.setCertificateKeyFile(m_Servers.folder() + "/trace-client.key");
+        shortcut.setOption(AuthenticatedShortcut::KeepPassword, false);
+        const QRegularExpression change(QStringLiteral("NEW STATE\\[WORKER_STATE_(\\w+) -> WORKER_STATE_(\\w+)\\]"));
+        const auto changes = [&](const Fetched& result) {
+            QStringList seen;
+            for (const QString& line : result.trace) {
+                const QRegularExpressionMatch match = change.match(line);
+                if (match.hasMatch())
+                    seen << match.captured(1) + " -> " + match.captured(2);
+            }
+            return seen.mid(0, 3);
+        };
+        HttpClient client(shortcut);
+        const Fetched result =
+            client.get(QStringLiteral("https://localhost:%1/whoami").arg(m_Servers.tlsClientCertPort()));
+        QCOMPARE(int(result.error), 1000);
+        QCOMPARE(result.body, QByteArray("CN=zel_trace_client"));
+        QCOMPARE(changes(result), (QStringList{"DISCONNECTED -> SSL_CONFIGURATION_REQUESTED",
+                                               "SSL_CONFIGURATION_REQUESTED -> SSL_PEM_LOADED",
+                                               "SSL_PEM_LOADED -> SOCKET_CONNECTED"}));
+        HttpClient plain;
+        const Fetched without = plain.get(QStringLiteral("https://localhost:%1/method").arg(m_Servers.tlsPort()));
+        QCOMPARE(int(without.error), 1000);
+        QCOMPARE(changes(without).value(0), QStringLiteral("DISCONNECTED -> SOCKET_CONFIGURED"));
+    }
+
+    // A worker that ends traces its look at its owners, the lock taken and
+    // given back, before it ends its thread.
+    void quitTracesTheOwnersLock()
+    {
+        QStringList lines; // before the networker, whose end is traced too
+        RecordingNetworker networker;
+        connect(&networker, &AbstractNetworker::writeLog, this,
+                [&lines](LogMessage::MessageType, LogMessage::MessageLevel, const QString& text) { lines << text; });
+        AbstractNetworker::RequestParameter parameters;
+        parameters.keepAliveTimeout = 100;
+        networker.get(QUrl(QStringLiteral("http://127.0.0.1:%1/hello").arg(m_Servers.rawPort())), HTTPShortcut(),
+                      QByteArray(), HttpHeaderData(), parameters);
+        QTRY_VERIFY_WITH_TIMEOUT(!lines.filter("END THREAD[").isEmpty(), 20000);
+        QCOMPARE(networker.errors, QList<AbstractNetworker::NetworkError>{AbstractNetworker::NO_ERROR});
+        QStringList quit = lines.filter("FUNCTION[on_m_NetworkWorkerThread_quitRequested]");
+        QCOMPARE(quit.size(), 3);
+        QVERIFY(quit.at(0).endsWith("m_OwnersMutex LOCKED"));
+        QVERIFY(quit.at(1).endsWith("m_OwnersMutex UNLOCKED"));
+        QVERIFY(quit.at(2).contains("END THREAD["));
     }
 
     // A networker that goes traces its abort on both sides of the emission.

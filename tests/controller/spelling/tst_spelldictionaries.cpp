@@ -1,9 +1,11 @@
 #include "controller/spelling/spelldictionarydownloader.h"
 #include "controller/spelling/spelldictionarymanager.h"
+#include "controller/http/networkauthentication.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/httpsupport/httpclient.h"
 #include "tests/httpsupport/httpservers.h"
+#include "tests/httpsupport/loginboxscript.h"
 #include "tests/support/spellfixture.h"
 #include "view/widget/fhunspell.h"
 
@@ -255,8 +257,59 @@ private slots:
     }
 };
 
+// Dictionaries behind a Basic login on apache2: the downloads share the
+// logins of the monitor's terminal sessions.
+class SpellDictionaryLogins : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_Dir;
+    HttpServers m_Servers;
+
+    QString name(const QString& base) const
+    {
+        const QString url = QStringLiteral("http://127.0.0.1:%1/basic/dict/%2").arg(m_Servers.apachePort()).arg(base);
+        return url + QStringLiteral(".aff|") + url + QStringLiteral(".dic");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SpellFixture::isolate(m_Dir.path());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("cache"))));
+        QVERIFY(SpellDictionaryDownloader::downloadFolder().startsWith(m_Dir.path()));
+        REQUIRE_SERVER(m_Servers, m_Servers.startApache());
+        setRetries(QString());
+        const QString www = m_Servers.folder() + QStringLiteral("/htdocs/basic/dict");
+        SpellFixture::writeLatin1(www, QStringLiteral("one"));
+        SpellFixture::writeLatin1(www, QStringLiteral("two"));
+    }
+    void cleanup() { SpellDictionaryManager::clear(); }
+
+    // While a terminal session holds the terminal cache, the login typed for
+    // the first dictionary serves the files of the second one, and is the
+    // terminal's too.
+    void oneLoginForEveryDictionary()
+    {
+        QObject terminal;
+        NetworkAuthenticationCache* cache = NetworkAuthenticationCache::addTerminalOwner(&terminal);
+        LoginBoxScript boxes({LoginBoxScript::type(QStringLiteral("alice"), QStringLiteral("wonder land"))});
+        Edit one;
+        one.ask(name(QStringLiteral("one")));
+        QVERIFY(answered(one));
+        QVERIFY(one.got.at(0) && one.got.at(0)->isCorrect(QStringLiteral("Straße")));
+        Edit two;
+        two.ask(name(QStringLiteral("two")));
+        QVERIFY(answered(two));
+        QVERIFY(two.got.at(0) && two.got.at(0)->isCorrect(QStringLiteral("Größe")));
+        QCOMPARE(boxes.titles.size(), 1);
+        const QUrl dictionaries(QStringLiteral("http://127.0.0.1:%1/basic/dict/").arg(m_Servers.apachePort()));
+        QCOMPARE(cache->findNetworkAuthentication(dictionaries).m_Url.userName(), QStringLiteral("alice"));
+        NetworkAuthenticationCache::removeTerminalOwner(&terminal);
+    }
+};
+
 ZEL_TEST(SpellDictionaryRegistry);
 ZEL_TEST(SpellDictionaryDownloads);
+ZEL_TEST(SpellDictionaryLogins);
 
 } // namespace spelldictionaries
 

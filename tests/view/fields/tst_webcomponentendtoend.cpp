@@ -19,12 +19,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QNetworkRequest>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -457,6 +459,7 @@ class TestWebPageLogins : public QObject {
     Q_OBJECT
     HttpServers m_Servers;
     int m_AppServerPort = 0;
+    int m_Loads = 0;
 
     QUrl page() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/basic/a.txt").arg(m_Servers.apachePort())); }
 
@@ -477,6 +480,29 @@ class TestWebPageLogins : public QObject {
             return nullptr;
         session->newOrder(QString::fromUtf8(BrowserProgram));
         return EndToEnd::activeWindow(QStringLiteral("Browser window")) ? session : nullptr;
+    }
+
+    // The browser window, through the scripted application server or from a
+    // runtime on a socket.
+    struct Browser {
+        std::unique_ptr<EndToEnd::RuntimeSession> runtime;
+        CFEAui* session = nullptr;
+        void send(QByteArray const& order)
+        {
+            if (session)
+                session->newOrder(QString::fromUtf8(order));
+            else
+                runtime->answer(order);
+        }
+    };
+    bool startBrowser(bool applicationServer, Browser* browser)
+    {
+        if (applicationServer) {
+            browser->session = startThroughApplicationServer();
+            return browser->session != nullptr;
+        }
+        browser->runtime.reset(new EndToEnd::RuntimeSession);
+        return browser->runtime->start(BrowserProgram, QStringLiteral("Browser window"));
     }
 
 private slots:
@@ -524,23 +550,16 @@ private slots:
         UserAnswers asUser;
         LoginBoxScript boxes({answer});
 
-        std::unique_ptr<EndToEnd::RuntimeSession> runtime;
-        CFEAui* session = nullptr;
-        if (applicationServer) {
-            session = startThroughApplicationServer();
-            QVERIFY(session);
-        } else {
-            runtime.reset(new EndToEnd::RuntimeSession);
-            QVERIFY(runtime->start(BrowserProgram, QStringLiteral("Browser window")));
-        }
+        Browser browser;
+        QVERIFY(startBrowser(applicationServer, &browser));
         QCOMPARE(CFEAui::getSessions().first()->getType(), applicationServer ? 1 : 2);
         auto* one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
         QVERIFY(one);
-        QByteArray const order = "om 2{{un 24{{value \"" + page().toString().toUtf8() + "\"}}}}\n";
-        if (session)
-            session->newOrder(QString::fromUtf8(order));
-        else
-            runtime->answer(order);
+        // An address of its own each time: the page engine may keep the
+        // pages it loaded in this process, and a page it shows again from
+        // its own cache asks nothing.
+        browser.send("om 2{{un 24{{value \"" + page().toString().toUtf8() + "?load=" + QByteArray::number(++m_Loads)
+                     + "\"}}}}\n");
         QTRY_VERIFY_WITH_TIMEOUT(
             one->webView()->page()->mainFrame()->toPlainText().contains(QLatin1String("page basic/a.txt")), PageTimeout);
 
@@ -551,6 +570,45 @@ private slots:
             QVERIFY(passwords->getPassword(QStringLiteral("alice") + hostKey, persistent).isNull());
             QVERIFY(passwords->getLastUserNameFromHost(hostKey, persistent).isEmpty());
         }
+    }
+
+    // A protected page with one picture asks its login once: the page, its
+    // picture and the page's reload share the connection's credentials.
+    void pageAndPictureOneLogin_data()
+    {
+        QTest::addColumn<bool>("applicationServer");
+        QTest::newRow("runtime on a socket") << false;
+        QTest::newRow("application server") << true;
+    }
+    void pageAndPictureOneLogin()
+    {
+        QFETCH(bool, applicationServer);
+        QString const folder = m_Servers.folder() + QStringLiteral("/htdocs/basic");
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(picture.save(folder + QStringLiteral("/picture.png")));
+        writeFile(folder + QStringLiteral("/picture.html"),
+                  "<html><head><title>page</title></head><body>"
+                  "<img src=\"picture.png\" onload=\"document.title = 'picture ' + this.naturalWidth\">"
+                  "</body></html>");
+        PasswordsManager::getInstance()->removeAllPasswordsAndUsers();
+        UserAnswers asUser;
+        LoginBoxScript boxes({LoginBoxScript::type(QStringLiteral("alice"), QStringLiteral("wonder land"))});
+        Browser browser;
+        QVERIFY(startBrowser(applicationServer, &browser));
+        auto* one = EndToEnd::widget<WWebContainer>(QStringLiteral("w_FormField_one"));
+        QVERIFY(one);
+        browser.send("om 2{{un 24{{value \"http://127.0.0.1:" + QByteArray::number(m_Servers.apachePort())
+                     + "/basic/picture.html?load=" + QByteArray::number(++m_Loads) + "\"}}}}\n");
+        QTRY_COMPARE_WITH_TIMEOUT(one->titleLabel()->text(), QStringLiteral("picture 4"), PageTimeout);
+        QCOMPARE(boxes.titles.size(), 1);
+
+        QSignalSpy loaded(one->webView(), &QWebView::loadFinished);
+        one->webView()->reload();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, PageTimeout);
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(one->titleLabel()->text(), QStringLiteral("picture 4"), PageTimeout);
+        QCOMPARE(boxes.titles.size(), 1);
     }
 };
 
