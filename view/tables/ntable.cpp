@@ -429,6 +429,11 @@ void NTable::afterUpdateDone()
     if (m_styleChanged) {
         m_styleChanged = false;
         updateStyle(nullptr);
+        // A dialog type passed on to the columns reaches their cells.
+        for (Shared<Node> const& child : getChildren()) {
+            if (child->getTag() == NName::NodeTableColumn)
+                Shared<NTableColumn>(child)->applyDialogType();
+        }
     }
     if (m_sortChanged) {
         m_sortChanged = false;
