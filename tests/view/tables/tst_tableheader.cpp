@@ -86,6 +86,28 @@ private slots:
         QVERIFY(header->measured > 0);
     }
 
+    // The room right of the last section shows an empty section that test
+    // programs find by the header's name; a stretched last section leaves
+    // none.
+    void cornerFillsTheRoomAfterTheLastSection()
+    {
+        Session s(fiveColumns());
+        QVERIFY(s.start());
+        WHeaderView* const header = s.header();
+        auto* const corner = header->findChild<FakeCornerButton*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(corner);
+        QCOMPARE(corner->objectName(), header->objectName() + QStringLiteral("_RIGHTCORNER"));
+        for (int column = 0; column < 5; ++column)
+            header->resizeSection(column, 20);
+        header->viewport()->repaint();
+        int const end = header->sectionViewportPosition(4) + header->sectionSize(4);
+        QVERIFY(end < header->width());
+        QTRY_VERIFY(corner->isVisible());
+        QCOMPARE(corner->geometry(), QRect(end, 0, header->width() + 1 - end, header->height()));
+        header->setStretchLastSection(true);
+        QVERIFY(!corner->isVisible());
+    }
+
     // Each test starts with an empty, enabled settings store (the program
     // keeps it in a folder of its own).
     void init() { resetSettings(); }
