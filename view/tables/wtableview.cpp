@@ -94,6 +94,8 @@ WTableView::WTableView(QWidget* parent, TablePrivateTableView* strategy, QString
         container->installEventFilter(this);
     connect(own, &QScrollBar::rangeChanged, this, &WTableView::placeVirtualScrollBar);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &WTableView::noteHorizontalScroll);
+    // The smallest height holds the horizontal bar while it shows.
+    horizontalScrollBar()->installEventFilter(this);
     // A drag of rows starts only when the runtime allows it (startDrag asks
     // it first); what a drop on the rows does the runtime decides too, the
     // view only reports the drag (below protocol 2.3 nothing goes out).
@@ -262,6 +264,8 @@ bool WTableView::eventFilter(QObject* watched, QEvent* event)
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move)
         && (watched == own || watched == own->parentWidget()))
         placeVirtualScrollBar();
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched == horizontalScrollBar())
+        updateGeometry();
     return QTableView::eventFilter(watched, event);
 }
 

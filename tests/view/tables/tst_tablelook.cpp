@@ -8,7 +8,9 @@
 #include "view/tables/wsummaryline.h"
 
 #include <QClipboard>
+#include <QHeaderView>
 #include <QImage>
+#include <QLayout>
 
 #include <QScrollBar>
 #include <QStyle>
@@ -313,6 +315,39 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(bar->height() > 0);
         QCOMPARE(strategy->minimumSizeHint().height(), without + bar->height());
+    }
+
+    // The layout that holds the table learns its new smallest height when
+    // columns grown past the view bring the horizontal bar, and again when
+    // they shrink and it goes.
+    void horizontalBarReachesTheLayout()
+    {
+        Session s(options("DisplayArray", QByteArray()));
+        QVERIFY(s.start());
+        QLayoutItem* item = nullptr;
+        for (QWidget* w = s.view->parentWidget(); w && !item; w = w->parentWidget()) {
+            if (QLayout* const layout = w->layout(); layout && layout->indexOf(s.view) >= 0)
+                item = layout->itemAt(layout->indexOf(s.view));
+        }
+        QVERIFY(item);
+        QScrollBar* const bar = s.view->horizontalScrollBar();
+        QHeaderView* const header = s.view->horizontalHeader();
+        auto setWidths = [header](int width) {
+            for (int column = 0; column < header->count(); ++column)
+                header->resizeSection(column, width);
+        };
+        setWidths(20);
+        QTRY_VERIFY(!bar->isVisible());
+        s.settle();
+        int const without = item->minimumSize().height();
+        QCOMPARE(without, s.view->minimumSizeHint().height());
+        setWidths(s.view->width());
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_COMPARE(item->minimumSize().height(), without + bar->height());
+        s.settle();
+        setWidths(20);
+        QTRY_VERIFY(!bar->isVisible());
+        QTRY_COMPARE(item->minimumSize().height(), without);
     }
 };
 
