@@ -226,6 +226,41 @@ private slots:
         SettingsManager::getInstance()->setSettingsDisabled(false);
         QVERIFY(SettingsManager::getInstance()->allKeys().isEmpty());
     }
+
+    void forcedDefaultsKeepNothing_data()
+    {
+        QTest::addColumn<QByteArray>("selector");
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("any state") << QByteArray("Table") << QByteArray("DisplayArray") << false;
+        QTest::newRow("display array, display styles") << QByteArray("Table:display") << QByteArray("DisplayArray")
+                                                       << false;
+        QTest::newRow("input array, input styles") << QByteArray("Table:input") << QByteArray("InputArray")
+                                                   << false;
+        QTest::newRow("display array, input styles") << QByteArray("Table:input") << QByteArray("DisplayArray")
+                                                     << true;
+        QTest::newRow("another value") << QByteArray("Table") << QByteArray("DisplayArray") << true;
+    }
+
+    // A table whose style forces the defaults, in the table's state, keeps
+    // no settings of the user.
+    void forcedDefaultsKeepNothing()
+    {
+        QFETCH(QByteArray, selector);
+        QFETCH(QByteArray, dialogType);
+        QFETCH(bool, kept);
+        TableRuntime::Options options = fiveColumns();
+        options.dialogType = dialogType;
+        options.styles = TableRuntime::style(
+            selector, {{"forceDefaultSettings", QTest::currentDataTag() == QLatin1String("another value") ? "no" : "yes"}});
+        {
+            Session s(options);
+            QVERIFY(s.start());
+            QCOMPARE(s.node()->areSettingsUsable(), kept);
+        }
+        QStringList const keys = SettingsManager::getInstance()->allKeys();
+        QCOMPARE(!keys.filter(QStringLiteral("Table Columns/")).isEmpty(), kept);
+    }
     // A header click asks the runtime to sort; the header keeps showing the
     // runtime's sort until the answer. A table that is not the current node
     // asks for the focus first. The sorted column toggles asc and desc;
