@@ -1258,12 +1258,19 @@ QList<QWidget*> NTable::getWidgetList() const
 
 int NTable::getMinimumRowHeight() const
 {
-    int height = 7;
-    for (Shared<Node> const& child : getChildren()) {
-        if (child->getTag() == NName::NodeTableColumn)
-            height = qMax(height, Shared<NTableColumn>(child)->getMinimumRowHeight());
+    int const floor = 7;
+    // The floor itself is no measurement: the columns may not be measured yet.
+    if (m_minimumRowHeight != 0 && m_minimumRowHeight != floor)
+        return m_minimumRowHeight;
+    if (m_rowHeightSet && m_private && m_private->isItemView()) {
+        m_minimumRowHeight = m_private->getRowHeight();
+    } else {
+        for (Shared<Node> const& child : getChildren()) {
+            if (child->getTag() == NName::NodeTableColumn)
+                m_minimumRowHeight = qMax(m_minimumRowHeight, Shared<NTableColumn>(child)->getMinimumRowHeight());
+        }
     }
-    return height;
+    return qMax(floor, m_minimumRowHeight);
 }
 
 #include "moc_ntable.cpp"

@@ -143,6 +143,10 @@ public:
     void updateColumnsWidth();
 
     // ---- Sizes ----------------------------------------------------------------------
+    // The rows' height, at least 7 pixels: the columns' tallest cell until
+    // the view's rows are set, then theirs. Kept once known, so that a
+    // column measured again later (a late picture) changes neither the
+    // rows nor the height the table asks for.
     int getMinimumRowHeight() const;
     int getTablePixelWidth() const;
     int getTablePixelHeight() const;
@@ -231,6 +235,8 @@ private:
     int m_selectionAnchorRow = -1;
     int m_receivedSize = -1;
     int m_summaryLineRow = 0;
+    // getMinimumRowHeight's; 0 until computed.
+    mutable int m_minimumRowHeight = 0;
     int m_lastScrollRequest = -1;
     int m_initialSortColumn = -1;
     QString m_initialSortType;

@@ -402,6 +402,37 @@ private slots:
         QVERIFY(!column->isMeasuringPicture());
     }
 
+    // A picture that sizes the column's cells after the table set its rows
+    // changes neither the rows nor the height the table asks for: both stay
+    // those of the rows as they were set.
+    void latePictureKeepsTheTableHeight()
+    {
+        TableRuntime::Options options;
+        options.rows = 5;
+        options.columns = 2;
+        options.decorations.insert(0, "{Image 3000{{width \"4\"}{image \"probe.png\"}}{}}");
+        PictureSession s(options);
+        s.files.insert("probe.png", PngFixtures::small(90, 70, Qt::blue));
+        s.hold = true;
+        QVERIFY(s.open());
+        QVERIFY(s.serveUntil([&] { return s.held.contains("probe.png"); }));
+        Shared<NTable> const table = s.node();
+        auto* const items = dynamic_cast<TablePrivateItemView*>(table->getPrivate());
+        QVERIFY(items);
+        auto* const column = static_cast<ValueContainerNode*>(table->getColumn(0).node());
+        int const rowHeight = items->getRowHeight();
+        QCOMPARE(table->getMinimumRowHeight(), rowHeight);
+
+        s.hold = false;
+        RuntimeFileTransfer::sendFile(s.runtime, s.held.take("probe.png"), s.files.value("probe.png"), "probe.png");
+        QVERIFY(s.serveUntil([&] { return !column->isMeasuringPicture(); }));
+        QVERIFY(column->getMinimumRowHeight() > rowHeight);
+        QCOMPARE(items->getRowHeight(), rowHeight);
+        QCOMPARE(table->getMinimumRowHeight(), rowHeight);
+        QCOMPARE(table->getTablePixelHeight(),
+                 table->getAUIPageSize() * rowHeight + items->getExtraHeight() + items->horizontalScrollBarHeight());
+    }
+
     // A character-mode bitmap button's cell shows the picture its value
     // names, each row its own, and a new value its new picture.
     void bitmapButtonCellsShowTheirValuesPicture()
