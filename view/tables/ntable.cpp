@@ -503,7 +503,7 @@ void NTable::afterUpdateDone()
         initSelection();
     m_private->invalidateCachedSize();
     m_private->updatePending();
-    updateSummaryLine();
+    showSummaryLine();
 }
 
 // ---- Cells ---------------------------------------------------------------------------------
@@ -657,6 +657,8 @@ void NTable::timerEvent(QTimerEvent* event)
         view->getTimerManager()->killTimer(m_resizeTimer, __FILE__, __LINE__);
     m_resizeTimer = 0;
     handleResize();
+    // The strip comes back even when the resize moved nothing.
+    showSummaryLine();
 }
 
 void NTable::handleResize()

@@ -177,8 +177,13 @@ public:
     // ---- The summary line of the aggregates (ntablelook.cpp) --------------------
     // Made once, after the columns, when the runtime sent aggregates.
     void createSummaryLine();
-    // Places and repaints the strip after a change of rows or aggregates.
-    void updateSummaryLine();
+    // The strip steps aside while the view scrolls or takes a new geometry
+    // (`hideSummaryLine`), then comes back (`showSummaryLine`): placed and
+    // repainted, unless a new page size is still to be taken and the strip
+    // is placed by the page (not always at the bottom), which the end of
+    // that resize shows again.
+    void hideSummaryLine();
+    void showSummaryLine();
     // The room the strip takes from the rows; 0 without one.
     int getSummaryLineHeight() const;
     WSummaryLine* getSummaryLine() const;

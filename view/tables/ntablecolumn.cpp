@@ -133,7 +133,7 @@ void NTableColumn::updateAttribute(char const* name, QString const& value)
     } else if (name == NAttr::AggregateText || name == NAttr::AggregateValue) {
         if (m_table) {
             m_table->setHasSummaryLine();
-            m_table->updateSummaryLine();
+            m_table->showSummaryLine();
         }
     } else if (!getValueList()) {
         Node::updateAttribute(name, value);
