@@ -5,6 +5,7 @@
 #include "controller/session/controllerui.h"
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
+#include "exe-monitor/foundation/clock.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -42,6 +43,19 @@ namespace {
 bool s_inSetFocus = false;
 // A visible table whose setFocus came while another table was inside its own.
 QPointer<NTable> s_focusAfter;
+
+// With the tree trace on, when the table's update passes ran: the label, the
+// time of day to the millisecond, and what the pass took.
+void timingMark(char const* label, char const* what = nullptr)
+{
+    if (!g_TreeDebug)
+        return;
+    QByteArray const time = Clock::now().time().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1();
+    if (what)
+        qCDebug(lcView, "%s %s %s", label, time.constData(), what);
+    else
+        qCDebug(lcView, "%s %s", label, time.constData());
+}
 
 } // namespace
 
@@ -225,6 +239,7 @@ void NTable::getNodeStretch(StretchPolicy& x, StretchPolicy& y)
 
 void NTable::updateAttribute(char const* name, QString const& received)
 {
+    timingMark("NTable:updateAttribute", name);
     if (View* const v = getView())
         m_updatedInBatch = m_updatedInBatch || v->isUpdating();
     QString const value = clampReceived(name, received);
@@ -417,6 +432,7 @@ void NTable::afterUpdateDone()
     m_updatedInBatch = false;
     if (!m_private)
         return;
+    timingMark("NTable:afterUpdateDone begin");
     QString const type = getDialogType();
     bool const input = type == NEnum::Input || type == NEnum::Construct;
     if (m_currentRowChanged) {
@@ -504,6 +520,7 @@ void NTable::afterUpdateDone()
     m_private->invalidateCachedSize();
     m_private->updatePending();
     showSummaryLine();
+    timingMark("NTable:afterUpdateDone end");
 }
 
 // ---- Cells ---------------------------------------------------------------------------------
