@@ -481,6 +481,46 @@ private slots:
         QVERIFY(shows(0, rowColour(0)));
         QVERIFY(!shows(0, second));
     }
+
+    // While the picture of the column's "config" travels, a bitmap-button
+    // cell without value shows the placeholder, then the picture; a cell
+    // whose value names a picture shows nothing until that one comes.
+    void bitmapButtonCellsShowThePlaceholderOfTheirConfig()
+    {
+        TableRuntime::Options options;
+        options.rows = 50;
+        options.columns = 2;
+        options.decorations.insert(0, "{RipBMP 3000{{width \"10\"}{config \"first.png go\"}}{}}");
+        PictureSession s(options);
+        QColor const first(128, 0, 0);
+        QColor const second(0, 0, 128);
+        s.files.insert("first.png", PngFixtures::small(40, 40, first));
+        s.files.insert("second.png", PngFixtures::small(40, 40, second));
+        s.hold = true;
+        QVERIFY(s.open());
+        s.answer(s.events());
+        s.settle();
+        WTableItem* const item = s.model()->getItem(1, 0);
+        QVERIFY(item);
+        QVERIFY(s.serveUntil([&] { return s.held.contains("r1c0"); }));
+        QVERIFY(item->getPixmap().isNull());
+        s.setCellValue(1, "");
+        QVERIFY(s.serveUntil([&] { return s.held.contains("first.png"); }));
+        QCOMPARE(item->getImageName(), QStringLiteral("dot-dot-dot"));
+        QVERIFY(!item->getPixmap().isNull());
+        auto deliver = [&s](QByteArray const& name) {
+            RuntimeFileTransfer::sendFile(s.runtime, s.held.take(name), s.files.value(name), name);
+        };
+        deliver("first.png");
+        QVERIFY(s.serveUntil([&] { return firstCellShows(s, 1, first); }));
+
+        // A new "config": the placeholder again until its picture comes.
+        s.send(s.table.update(3000, "{config \"second.png go\"}"));
+        QVERIFY(s.serveUntil([&] { return s.held.contains("second.png"); }));
+        QCOMPARE(item->getImageName(), QStringLiteral("dot-dot-dot"));
+        deliver("second.png");
+        QVERIFY(s.serveUntil([&] { return firstCellShows(s, 1, second); }));
+    }
 };
 
 ZEL_TEST(TestTablePictures);
