@@ -362,7 +362,8 @@ private slots:
     // placeholder shown while the runtime sends the file sizes them first
     // and keeps the measurement open; the picture sizes them again (its
     // size, the header grip margin on both sides, 3 pixels more in height)
-    // and ends it.
+    // and ends it. The table, whose rows were set meanwhile, keeps them and
+    // the height it asks for.
     void imageColumnMeasuresOnItsPicture()
     {
         TableRuntime::Options options;
@@ -381,6 +382,11 @@ private slots:
         int const placeholderHeight = column->getMinimumRowHeight();
         QVERIFY2(placeholderWidth < 90 + 2 * grip && placeholderHeight < 70 + 3,
                  qPrintable(QStringLiteral("%1x%2").arg(placeholderWidth).arg(placeholderHeight)));
+        Shared<NTable> const table = s.node();
+        auto* const items = dynamic_cast<TablePrivateItemView*>(table->getPrivate());
+        QVERIFY(items);
+        int const rowHeight = items->getRowHeight();
+        QCOMPARE(table->getMinimumRowHeight(), rowHeight);
 
         s.hold = false;
         RuntimeFileTransfer::sendFile(s.runtime, s.held.take("probe.png"), s.files.value("probe.png"), "probe.png");
@@ -392,6 +398,11 @@ private slots:
         QVERIFY(frameX >= 0 && frameY >= 0);
         QCOMPARE(placeholderWidth - 2 * grip - 12, frameX);
         QCOMPARE(placeholderHeight - 3 - 10, frameY);
+        QVERIFY(column->getMinimumRowHeight() > rowHeight);
+        QCOMPARE(items->getRowHeight(), rowHeight);
+        QCOMPARE(table->getMinimumRowHeight(), rowHeight);
+        QCOMPARE(table->getTablePixelHeight(),
+                 table->getAUIPageSize() * rowHeight + items->getExtraHeight() + items->horizontalScrollBarHeight());
         // The cells' own pictures, held meanwhile, come too.
         for (auto held = s.held.cbegin(); held != s.held.cend(); ++held)
             if (s.files.contains(held.key()))
@@ -400,37 +411,6 @@ private slots:
         s.answer(s.events());
         s.settle();
         QVERIFY(!column->isMeasuringPicture());
-    }
-
-    // A picture that sizes the column's cells after the table set its rows
-    // changes neither the rows nor the height the table asks for: both stay
-    // those of the rows as they were set.
-    void latePictureKeepsTheTableHeight()
-    {
-        TableRuntime::Options options;
-        options.rows = 5;
-        options.columns = 2;
-        options.decorations.insert(0, "{Image 3000{{width \"4\"}{image \"probe.png\"}}{}}");
-        PictureSession s(options);
-        s.files.insert("probe.png", PngFixtures::small(90, 70, Qt::blue));
-        s.hold = true;
-        QVERIFY(s.open());
-        QVERIFY(s.serveUntil([&] { return s.held.contains("probe.png"); }));
-        Shared<NTable> const table = s.node();
-        auto* const items = dynamic_cast<TablePrivateItemView*>(table->getPrivate());
-        QVERIFY(items);
-        auto* const column = static_cast<ValueContainerNode*>(table->getColumn(0).node());
-        int const rowHeight = items->getRowHeight();
-        QCOMPARE(table->getMinimumRowHeight(), rowHeight);
-
-        s.hold = false;
-        RuntimeFileTransfer::sendFile(s.runtime, s.held.take("probe.png"), s.files.value("probe.png"), "probe.png");
-        QVERIFY(s.serveUntil([&] { return !column->isMeasuringPicture(); }));
-        QVERIFY(column->getMinimumRowHeight() > rowHeight);
-        QCOMPARE(items->getRowHeight(), rowHeight);
-        QCOMPARE(table->getMinimumRowHeight(), rowHeight);
-        QCOMPARE(table->getTablePixelHeight(),
-                 table->getAUIPageSize() * rowHeight + items->getExtraHeight() + items->horizontalScrollBarHeight());
     }
 
     // A character-mode bitmap button's cell shows the picture its value

@@ -23,13 +23,14 @@ namespace tablesummary {
 
 using TableSession::Session;
 
-TableRuntime::Options twoColumns(QByteArray const& dialogType, int rows = 50)
+TableRuntime::Options twoColumns(QByteArray const& dialogType, int rows = 50, QByteArray const& styles = QByteArray())
 {
     TableRuntime::Options options;
     options.columns = 2;
     options.rows = rows;
     options.dialogType = dialogType;
     options.tableAttributes = "{aggregateText \"Total:\"}";
+    options.styles = styles;
     return options;
 }
 
@@ -277,9 +278,7 @@ private slots:
         QFETCH(QByteArray, dialogType);
         QFETCH(QByteArray, styles);
         QFETCH(bool, underLastRow);
-        TableRuntime::Options options = twoColumns(dialogType, rows);
-        options.styles = styles;
-        SummarySession s(options);
+        SummarySession s(twoColumns(dialogType, rows, styles));
         QVERIFY(s.start());
         WSummaryLine* const line = s.line();
         QVERIFY(line);
@@ -315,9 +314,7 @@ private slots:
     {
         QFETCH(QByteArray, styles);
         QFETCH(bool, asideWhileResizing);
-        TableRuntime::Options options = twoColumns("DisplayArray");
-        options.styles = styles;
-        SummarySession s(options);
+        SummarySession s(twoColumns("DisplayArray", 50, styles));
         QVERIFY(s.start());
         WSummaryLine* const line = s.line();
         QVERIFY(line);
@@ -368,9 +365,7 @@ private slots:
         QFETCH(QByteArray, styles);
         QFETCH(QColor, background);
         QFETCH(QColor, text);
-        TableRuntime::Options options = twoColumns("DisplayArray");
-        options.styles = styles;
-        SummarySession s(options);
+        SummarySession s(twoColumns("DisplayArray", 50, styles));
         QVERIFY(s.start());
         s.aggregate(0, "{aggregateValue \"8888888\"}");
         s.settle();
