@@ -149,6 +149,28 @@ bool firstCellShows(PictureSession& s, int row, QColor const& colour)
     return !areaOf(s.view->viewport()->grab(cell).toImage(), colour).isEmpty();
 }
 
+// A table whose first column is a character-mode bitmap button whose
+// "config" names first.png; the runtime holds first.png and second.png.
+struct BitmapConfigSession : PictureSession {
+    QColor const first{128, 0, 0};
+    QColor const second{0, 0, 128};
+
+    BitmapConfigSession()
+        : PictureSession(options())
+    {
+        files.insert("first.png", PngFixtures::small(40, 40, first));
+        files.insert("second.png", PngFixtures::small(40, 40, second));
+    }
+    static TableRuntime::Options options()
+    {
+        TableRuntime::Options options;
+        options.rows = 50;
+        options.columns = 2;
+        options.decorations.insert(0, "{RipBMP 3000{{width \"10\"}{config \"first.png go\"}}{}}");
+        return options;
+    }
+};
+
 // A picture flow of 100 rows whose current row is `current`.
 struct FlowPictures : PictureSession {
     WPictureFlow* flow = nullptr;
@@ -439,15 +461,9 @@ private slots:
     // its new picture; a cell whose value names a picture keeps that one.
     void bitmapButtonCellsFollowTheColumnsConfig()
     {
-        TableRuntime::Options options;
-        options.rows = 50;
-        options.columns = 2;
-        options.decorations.insert(0, "{RipBMP 3000{{width \"10\"}{config \"first.png go\"}}{}}");
-        PictureSession s(options);
-        QColor const first(128, 0, 0);
-        QColor const second(0, 0, 128);
-        s.files.insert("first.png", PngFixtures::small(40, 40, first));
-        s.files.insert("second.png", PngFixtures::small(40, 40, second));
+        BitmapConfigSession s;
+        QColor const first = s.first;
+        QColor const second = s.second;
         QVERIFY(s.open());
         s.answer(s.events());
         s.settle();
@@ -467,15 +483,9 @@ private slots:
     // whose value names a picture shows nothing until that one comes.
     void bitmapButtonCellsShowThePlaceholderOfTheirConfig()
     {
-        TableRuntime::Options options;
-        options.rows = 50;
-        options.columns = 2;
-        options.decorations.insert(0, "{RipBMP 3000{{width \"10\"}{config \"first.png go\"}}{}}");
-        PictureSession s(options);
-        QColor const first(128, 0, 0);
-        QColor const second(0, 0, 128);
-        s.files.insert("first.png", PngFixtures::small(40, 40, first));
-        s.files.insert("second.png", PngFixtures::small(40, 40, second));
+        BitmapConfigSession s;
+        QColor const first = s.first;
+        QColor const second = s.second;
         s.hold = true;
         QVERIFY(s.open());
         s.answer(s.events());
