@@ -67,7 +67,7 @@ void FTableEdit::updateAttribute(char const* name, QString const& value)
     } else if (name == NAttr::Config && isBitmapButton()) {
         // A cell with a value shows the value's picture.
         if (cellItem() && getFormElement() && getFormElement()->getAUIValue().isEmpty())
-            setWTableItemImage(RipConfig::word(value, 1));
+            setWTableItemImageInt(RipConfig::word(value, 1), true);
     } else if (name == NAttr::Image
                && !(getDecoration() && getDecoration()->getTag() == NName::NodeButtonEdit)) {
         // A button edit's "image" is its button's icon, not the cell's.
@@ -90,9 +90,14 @@ void FTableEdit::setWTableItemValue(WTableItem* item, QString const& value) cons
         item->setCheckState(value == on ? Qt::Checked : Qt::Unchecked);
     }
     // A bitmap button's cell shows the picture its value names, an empty
-    // one the column's own.
-    if (isBitmapButton())
-        setWTableItemImage(value.isEmpty() ? RipConfig::word(decoration->getAttribute(NAttr::Config), 1) : value);
+    // one the column's own, with the placeholder while that one travels.
+    if (isBitmapButton()) {
+        auto* const self = const_cast<FTableEdit*>(this);
+        if (value.isEmpty())
+            self->setWTableItemImageInt(RipConfig::word(decoration->getAttribute(NAttr::Config), 1), true);
+        else
+            self->setWTableItemImageInt(value);
+    }
     if (decoration && decoration->getAUIIsPassword()) {
         QWidget const* const widget = getTablePrivate() ? getTablePrivate()->getWidget() : nullptr;
         QStyle const* const style = widget ? widget->style() : nullptr;
@@ -108,7 +113,7 @@ void FTableEdit::setWTableItemImage(QString const& name) const
     const_cast<FTableEdit*>(this)->setWTableItemImageInt(name);
 }
 
-void FTableEdit::setWTableItemImageInt(QString const& name)
+void FTableEdit::setWTableItemImageInt(QString const& name, bool placeholder)
 {
     View* const view = getView();
     auto* const value = getFormElement().data();
@@ -127,8 +132,8 @@ void FTableEdit::setWTableItemImageInt(QString const& name)
     // A bitmap button's pictures are cached only when its style says so.
     if (view && value)
         view->getPixmap(Shared<Node>(value), name,
-                        isBitmapButton() ? cacheImageIfStyle(Shared<Node>(value)) : value->usesImageCache(), false,
-                        false);
+                        isBitmapButton() ? cacheImageIfStyle(Shared<Node>(value)) : value->usesImageCache(),
+                        placeholder, false);
 }
 
 void FTableEdit::setPixmap(QPixmap const& pixmap, QString const& name, bool, Node::pixmapType)

@@ -57,8 +57,9 @@ public:
     void setWTableItemValue(WTableItem* item, QString const& value) const override;
     void setWTableItemImage(QString const& name) const override;
     // Asks for the cell's picture, once while it is on its way; an empty
-    // name clears the picture and drops the requests still waiting.
-    void setWTableItemImageInt(QString const& name);
+    // name clears the picture and drops the requests still waiting. With
+    // `placeholder` the cell shows the placeholder while it travels.
+    void setWTableItemImageInt(QString const& name, bool placeholder = false);
     // The picture that arrived for the cell.
     void setPixmap(QPixmap const& pixmap, QString const& name, bool flag, Node::pixmapType type) override;
     // The cell has no editor of its own: nothing to copy or paste.

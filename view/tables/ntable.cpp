@@ -5,6 +5,7 @@
 #include "controller/session/controllerui.h"
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
+#include "exe-monitor/foundation/clock.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -42,6 +43,19 @@ namespace {
 bool s_inSetFocus = false;
 // A visible table whose setFocus came while another table was inside its own.
 QPointer<NTable> s_focusAfter;
+
+// With the tree trace on, when the table's update passes ran: the label, the
+// time of day to the millisecond, and what the pass took.
+void timingMark(char const* label, char const* what = nullptr)
+{
+    if (!g_TreeDebug)
+        return;
+    QByteArray const time = Clock::now().time().toString(QStringLiteral("hh:mm:ss.zzz")).toLatin1();
+    if (what)
+        qCDebug(lcView, "%s %s %s", label, time.constData(), what);
+    else
+        qCDebug(lcView, "%s %s", label, time.constData());
+}
 
 } // namespace
 
@@ -225,6 +239,7 @@ void NTable::getNodeStretch(StretchPolicy& x, StretchPolicy& y)
 
 void NTable::updateAttribute(char const* name, QString const& received)
 {
+    timingMark("NTable:updateAttribute", name);
     if (View* const v = getView())
         m_updatedInBatch = m_updatedInBatch || v->isUpdating();
     QString const value = clampReceived(name, received);
@@ -417,6 +432,7 @@ void NTable::afterUpdateDone()
     m_updatedInBatch = false;
     if (!m_private)
         return;
+    timingMark("NTable:afterUpdateDone begin");
     QString const type = getDialogType();
     bool const input = type == NEnum::Input || type == NEnum::Construct;
     if (m_currentRowChanged) {
@@ -429,6 +445,11 @@ void NTable::afterUpdateDone()
     if (m_styleChanged) {
         m_styleChanged = false;
         updateStyle(nullptr);
+        // A dialog type passed on to the columns reaches their cells.
+        for (Shared<Node> const& child : getChildren()) {
+            if (child->getTag() == NName::NodeTableColumn)
+                Shared<NTableColumn>(child)->applyDialogType();
+        }
     }
     if (m_sortChanged) {
         m_sortChanged = false;
@@ -498,7 +519,8 @@ void NTable::afterUpdateDone()
         initSelection();
     m_private->invalidateCachedSize();
     m_private->updatePending();
-    updateSummaryLine();
+    showSummaryLine();
+    timingMark("NTable:afterUpdateDone end");
 }
 
 // ---- Cells ---------------------------------------------------------------------------------
@@ -652,6 +674,8 @@ void NTable::timerEvent(QTimerEvent* event)
         view->getTimerManager()->killTimer(m_resizeTimer, __FILE__, __LINE__);
     m_resizeTimer = 0;
     handleResize();
+    // The strip comes back even when the resize moved nothing.
+    showSummaryLine();
 }
 
 void NTable::handleResize()
@@ -1253,12 +1277,19 @@ QList<QWidget*> NTable::getWidgetList() const
 
 int NTable::getMinimumRowHeight() const
 {
-    int height = 7;
-    for (Shared<Node> const& child : getChildren()) {
-        if (child->getTag() == NName::NodeTableColumn)
-            height = qMax(height, Shared<NTableColumn>(child)->getMinimumRowHeight());
+    int const floor = 7;
+    // The floor itself is no measurement: the columns may not be measured yet.
+    if (m_minimumRowHeight != 0 && m_minimumRowHeight != floor)
+        return m_minimumRowHeight;
+    if (m_rowHeightSet && m_private && m_private->isItemView()) {
+        m_minimumRowHeight = m_private->getRowHeight();
+    } else {
+        for (Shared<Node> const& child : getChildren()) {
+            if (child->getTag() == NName::NodeTableColumn)
+                m_minimumRowHeight = qMax(m_minimumRowHeight, Shared<NTableColumn>(child)->getMinimumRowHeight());
+        }
     }
-    return height;
+    return qMax(floor, m_minimumRowHeight);
 }
 
 #include "moc_ntable.cpp"

@@ -143,6 +143,10 @@ public:
     void updateColumnsWidth();
 
     // ---- Sizes ----------------------------------------------------------------------
+    // The rows' height, at least 7 pixels: the columns' tallest cell until
+    // the view's rows are set, then theirs. Kept once known, so that a
+    // column measured again later (a late picture) changes neither the
+    // rows nor the height the table asks for.
     int getMinimumRowHeight() const;
     int getTablePixelWidth() const;
     int getTablePixelHeight() const;
@@ -173,8 +177,13 @@ public:
     // ---- The summary line of the aggregates (ntablelook.cpp) --------------------
     // Made once, after the columns, when the runtime sent aggregates.
     void createSummaryLine();
-    // Places and repaints the strip after a change of rows or aggregates.
-    void updateSummaryLine();
+    // The strip steps aside while the view scrolls or takes a new geometry
+    // (`hideSummaryLine`), then comes back (`showSummaryLine`): placed and
+    // repainted, unless a new page size is still to be taken and the strip
+    // is placed by the page (not always at the bottom), which the end of
+    // that resize shows again.
+    void hideSummaryLine();
+    void showSummaryLine();
     // The room the strip takes from the rows; 0 without one.
     int getSummaryLineHeight() const;
     WSummaryLine* getSummaryLine() const;
@@ -231,6 +240,8 @@ private:
     int m_selectionAnchorRow = -1;
     int m_receivedSize = -1;
     int m_summaryLineRow = 0;
+    // getMinimumRowHeight's; 0 until computed.
+    mutable int m_minimumRowHeight = 0;
     int m_lastScrollRequest = -1;
     int m_initialSortColumn = -1;
     QString m_initialSortType;

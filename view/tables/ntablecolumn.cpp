@@ -133,7 +133,7 @@ void NTableColumn::updateAttribute(char const* name, QString const& value)
     } else if (name == NAttr::AggregateText || name == NAttr::AggregateValue) {
         if (m_table) {
             m_table->setHasSummaryLine();
-            m_table->updateSummaryLine();
+            m_table->showSummaryLine();
         }
     } else if (!getValueList()) {
         Node::updateAttribute(name, value);
@@ -153,22 +153,32 @@ void NTableColumn::afterUpdateDone()
         if (strategy && m_colIndex >= 0)
             strategy->changeColumnLabel(m_colIndex, getAUIText(), true);
     }
-    if (m_dialogTypeChanged && getValueList()) {
-        m_dialogTypeChanged = false;
-        int const count = getAUIBufferSize();
-        QList<Shared<Node>> const cells = getValueList()->getChildren();
-        bool const readOnly = getDialogType() == NEnum::DisplayArray;
-        for (int i = 0; i < count && i < cells.size(); ++i) {
-            cells.at(i)->updateAttribute(NAttr::DialogType, getDialogType());
-            if (auto* const value = dynamic_cast<NValue*>(cells.at(i).node())) {
-                if (value->getFWidget())
-                    value->getFWidget()->setReadOnly(readOnly);
-                if (value->getTableEditor())
-                    value->getTableEditor()->setReadOnly(readOnly);
-            }
-        }
-    }
+    applyDialogType();
     ValueContainerNode::afterUpdateDone();
+}
+
+void NTableColumn::applyDialogType()
+{
+    if (!m_dialogTypeChanged || !getValueList())
+        return;
+    m_dialogTypeChanged = false;
+    int const count = getAUIBufferSize();
+    QList<Shared<Node>> const cells = getValueList()->getChildren();
+    bool const readOnly = getDialogType() == NEnum::DisplayArray;
+    for (int i = 0; i < count && i < cells.size(); ++i) {
+        cells.at(i)->updateAttribute(NAttr::DialogType, getDialogType());
+        auto* const value = dynamic_cast<NValue*>(cells.at(i).node());
+        if (!value)
+            continue;
+        if (value->getFWidget())
+            value->getFWidget()->setReadOnly(readOnly);
+        if (value->getTableEditor())
+            value->getTableEditor()->setReadOnly(readOnly);
+        // The cell's styles follow its state, which the dialog type sets
+        // (":display", ":input", ":query").
+        if (value->getFWidget() || value->getTableEditor())
+            value->updateStyle(nullptr);
+    }
 }
 
 void NTableColumn::sendFocusRequest(Shared<NValue> const& value, int cursor, int)

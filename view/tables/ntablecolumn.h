@@ -20,6 +20,11 @@ public:
     void updateAttribute(char const* name, QString const& value) override;
     void afterUpdateDone() override;
     void destroy() override;
+    // Hands a dialog type received since the last batch to the buffered
+    // cells: read-only in a display array, styled in the new type's state.
+    // The table calls it after its own batch, as a dialog type the table
+    // passes on leaves its columns out of the batch's updated nodes.
+    void applyDialogType();
 
     void sendFocusRequest(Shared<NValue> const& value, int cursor, int cursor2) override;
     int getColIndex() const override { return m_colIndex; }

@@ -330,9 +330,25 @@ void NTable::createSummaryLine()
     scheduleResize();
 }
 
-void NTable::updateSummaryLine()
+void NTable::hideSummaryLine()
 {
-    if (m_summaryLine)
+    if (!m_summaryLine || m_summaryLine->isHidden())
+        return;
+    // The rows under it show at once, not at the view's next paint.
+    if (auto* const view = qobject_cast<QAbstractScrollArea*>(m_summaryLine->parentWidget())) {
+        QWidget* const viewport = view->viewport();
+        viewport->update(QRect(viewport->mapFrom(view, m_summaryLine->pos()), m_summaryLine->size()));
+    }
+    m_summaryLine->hide();
+}
+
+void NTable::showSummaryLine()
+{
+    if (!m_summaryLine)
+        return;
+    if (!m_summaryLine->isAlwaysAtBottom() && m_resizeTimer != 0)
+        hideSummaryLine();
+    else
         m_summaryLine->showAndMove();
 }
 

@@ -34,9 +34,11 @@ QString decorationWidth(Shared<NTableColumn> const& column)
     return decoration ? decoration->getAttribute(NAttr::Width) : QString();
 }
 
-bool forcesDefaultSettings(Node const* node)
+// `state` -1 is the node's own state (a table's: display, input, query,
+// active or not); nullptr none.
+bool forcesDefaultSettings(Node const* node, int* state)
 {
-    return node && Utilities::isSAYesLike(const_cast<Node*>(node)->getStyleProperty(SA_forceDefaultSettings, nullptr));
+    return node && Utilities::isSAYesLike(node->getStyleProperty(SA_forceDefaultSettings, state));
 }
 
 } // namespace
@@ -84,7 +86,10 @@ void NTable::readSettings()
     m_savedSortColumn = -1;
     m_savedSortType.clear();
     Shared<NWindow> const window = getOwnWindow();
-    m_tableSettingsEnabled = !forcesDefaultSettings(this) && !forcesDefaultSettings(window.data());
+    // Read once the view exists and the dialog type and "active" were
+    // replayed: a style given under the table's state applies.
+    int state = -1;
+    m_tableSettingsEnabled = !forcesDefaultSettings(this, &state) && !forcesDefaultSettings(window.data(), nullptr);
     m_settingsKey = buildSettingsKey();
     SettingsManager* const settings = store();
     if (!m_tableSettingsEnabled || !settings || !m_private)

@@ -70,8 +70,10 @@ void PasteInTable::pasteNextCell()
         clear();
         return;
     }
-    // Without "nextfield" the focus stays: the next update pastes the next
-    // cell into the same field.
+    // The window's "nextfield" of the runtime when it offers one; otherwise
+    // the client's own, which sends the runtime a Tab. Only when neither can
+    // run does the focus stay, and the next update pastes the next cell into
+    // the same field.
     if (m_view && m_view->getControllerUI())
         m_view->getControllerUI()->actionPerformed(NLocalAction::NextField, table->getOwnWindow());
 }

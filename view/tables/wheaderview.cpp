@@ -50,6 +50,13 @@ WHeaderView::WHeaderView(QWidget* parent, Shared<NTable> const& table)
     }
     m_cornerButton = new FakeCornerButton(this);
     m_cornerButton->hide();
+    // Test programs find the filler by its header's name, which the
+    // strategy gives the header after it is made.
+    auto const nameCorner = [this](QString const& name) {
+        m_cornerButton->setObjectName(name + QLatin1String("_RIGHTCORNER"));
+    };
+    nameCorner(objectName());
+    connect(this, &QObject::objectNameChanged, this, nameCorner);
     setStretchLastSection(stretchLastSection());
 }
 

@@ -132,7 +132,6 @@ void WItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
         return;
     painter->save();
     item->countPaint();
-    notePaint(item, o, index, item->getText());
     if (item->isDecorationPixmap() && !item->getPixmap().isNull())
         paintCellPixmap(painter, o, item->getPixmap());
     if (m_strategy && m_strategy->isMatrix()) {
@@ -142,6 +141,9 @@ void WItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
         o.features &= ~QStyleOptionViewItem::WrapText;
         o.rect.adjust(-2, 0, 2, 0);
     }
+    // Where the text goes, right of a picture and into a screen array's
+    // margins: what the qa module reads.
+    notePaint(item, o, index, item->getText());
     drawDisplay(painter, o, o.rect, item->getText());
     painter->restore();
 }

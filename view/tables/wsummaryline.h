@@ -23,6 +23,7 @@ public:
     // Sizes and places the strip in its view.
     void showAndMove();
     void setAlwaysAtBottom(bool on) { m_alwaysAtBottom = on; }
+    bool isAlwaysAtBottom() const { return m_alwaysAtBottom; }
     int getLineHeight() const { return m_lineHeight; }
     // The width a column needs to show its aggregate value as the strip
     // paints it; 0 for a column without one.

@@ -94,6 +94,8 @@ WTableView::WTableView(QWidget* parent, TablePrivateTableView* strategy, QString
         container->installEventFilter(this);
     connect(own, &QScrollBar::rangeChanged, this, &WTableView::placeVirtualScrollBar);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &WTableView::noteHorizontalScroll);
+    // The smallest height holds the horizontal bar while it shows.
+    horizontalScrollBar()->installEventFilter(this);
     // A drag of rows starts only when the runtime allows it (startDrag asks
     // it first); what a drop on the rows does the runtime decides too, the
     // view only reports the drag (below protocol 2.3 nothing goes out).
@@ -209,7 +211,7 @@ void WTableView::scrollToVMOffset(int offset)
     QModelIndex const index = m_strategy->getModel()->indexForVMRow(offset, qMin(column, model()->columnCount() - 1));
     checkHiddenSections();
     if (index.isValid()) {
-        privateScrollTo(index, PositionAtTop);
+        scrollAsideSummaryLine(index, PositionAtTop);
         if (keepHorizontal && shown->value() != hValue)
             shown->setValue(hValue);
     }
@@ -221,7 +223,17 @@ void WTableView::scrollTo(QModelIndex const& index, ScrollHint hint)
     // The runtime decides what is visible.
     if (hint == EnsureVisible)
         return;
+    scrollAsideSummaryLine(index, hint);
+}
+
+void WTableView::scrollAsideSummaryLine(QModelIndex const& index, ScrollHint hint)
+{
+    NTable* const t = table();
+    if (t)
+        t->hideSummaryLine();
     privateScrollTo(index, hint);
+    if (t)
+        t->showSummaryLine();
 }
 
 void WTableView::privateScrollTo(QModelIndex const& index, ScrollHint hint)
@@ -243,7 +255,7 @@ void WTableView::setCurrentIndex(QModelIndex const& index)
     m_strategy->setScrollValue(t->getAUIOffset());
     QModelIndex const top = m_strategy->getModel()->indexForVMRow(t->getAUIOffset(), index.column());
     if (top.isValid())
-        privateScrollTo(top, PositionAtTop);
+        scrollAsideSummaryLine(top, PositionAtTop);
     m_userHScroll = -1;
     m_strategy->setCurrentIndex(index, true);
 }
@@ -252,8 +264,13 @@ void WTableView::updateGeometries()
 {
     if (m_destroyed)
         return;
+    NTable* const t = table();
+    if (t)
+        t->hideSummaryLine();
     QTableView::updateGeometries();
     placeVirtualScrollBar();
+    if (t)
+        t->showSummaryLine();
 }
 
 bool WTableView::eventFilter(QObject* watched, QEvent* event)
@@ -262,6 +279,8 @@ bool WTableView::eventFilter(QObject* watched, QEvent* event)
     if ((event->type() == QEvent::Resize || event->type() == QEvent::Move)
         && (watched == own || watched == own->parentWidget()))
         placeVirtualScrollBar();
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched == horizontalScrollBar())
+        updateGeometry();
     return QTableView::eventFilter(watched, event);
 }
 

@@ -184,6 +184,8 @@ protected:
     // Scrolls the cells to an index; a table with frozen columns scrolls its
     // parts.
     virtual void privateScrollTo(QModelIndex const& index, ScrollHint hint);
+    // The same with the summary line aside while the rows move.
+    void scrollAsideSummaryLine(QModelIndex const& index, ScrollHint hint);
     // The user moved the horizontal bar he sees: the runtime's scrolls keep
     // that position.
     void noteHorizontalScroll(int value);

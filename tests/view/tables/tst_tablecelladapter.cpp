@@ -3,6 +3,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
+#include "tests/view/tables/arraysession.h"
 #include "tests/view/tables/tablesession.h"
 #include "tests/support/endtoendsession.h"
 #include "view/fields/decoration.h"
@@ -409,6 +410,11 @@ private slots:
         QCOMPARE(painted.pixelColor(inPicture), QColor(Qt::red));
         QRect const plainRect = s.view->visualRect(s.model()->indexForVMRow(2, 0));
         QVERIFY(painted.pixelColor(plainRect.left() + 4, plainRect.center().y()) != QColor(Qt::red));
+        // The qa module reads where the text went, right of the picture.
+        int const shift = 12 < rect.height() ? 12 + 2 : rect.height() - 1 + 2;
+        QCOMPARE(QRect(cell->property("lastPaintedX").toInt(), cell->property("lastPaintedY").toInt(),
+                       cell->property("lastPaintedWidth").toInt(), cell->property("lastPaintedHeight").toInt()),
+                 rect.adjusted(shift, 0, 0, 0));
 
         s.send(s.table.update(TableRuntime::valueId(0, 1), "{image \"\"}"));
         QVERIFY(item->getPixmap().isNull());
@@ -416,6 +422,25 @@ private slots:
         QImage const cleared = s.view->viewport()->grab().toImage();
         QVERIFY(cleared.pixelColor(inPicture) != QColor(Qt::red));
         QCOMPARE(s.events(300), QString());
+    }
+
+    // A screen array's cell shows its value into the cell's margins; the qa
+    // module reads the rectangle the text was drawn in.
+    void screenArrayCellsPaintIntoTheMargins()
+    {
+        MatrixRuntime::Options options;
+        options.stepY = 1;
+        options.dialogType = "DisplayArray";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        WMatrix* const table = s.table();
+        QVERIFY(table);
+        auto* const model = qobject_cast<WTableModel*>(table->model());
+        QModelIndex const index = model->index(1, 0);
+        WTableItem* const item = model->getItem(index);
+        QVERIFY(item);
+        table->viewport()->repaint();
+        QCOMPARE(item->getLastPaintedRect(), table->visualRect(index).adjusted(-2, 0, 2, 0));
     }
 
     // A text-edit cell's editor leaves its colours to the cell's table item,

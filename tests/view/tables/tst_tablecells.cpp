@@ -156,8 +156,9 @@ private slots:
     void cleanup() { QApplication::clipboard()->clear(); }
 
     // Two rows of two cells: each cell goes into the field current at the
-    // time, then "nextfield" asks the runtime for the next one; the last
-    // cell stays in its editor, and nothing more is sent.
+    // time, then "nextfield" asks the runtime for the next one (the window
+    // has no "nextfield" of the runtime: the client's own sends Tab); the
+    // last cell stays in its editor, and nothing more is sent.
     void multiCellPastePlaysCellByCell()
     {
         CellSession s(CellSession::input(4));
@@ -182,6 +183,24 @@ private slots:
         QCOMPARE(s.events(500), QString());
         QCOMPARE(s.table.cell(0, 2), QStringLiteral("c"));
         QCOMPARE(s.table.cell(0, 3), TableRuntime::cellText(0, 3));
+    }
+
+    // A window whose runtime offers "nextfield" moves the paste on with
+    // that action, not with the client's own Tab.
+    void runtimesNextFieldMovesThePaste()
+    {
+        TableRuntime::Options options = CellSession::input(4);
+        options.dialogChildren = "{Action 51{{name \"nextfield\"}{active \"1\"}}{}}";
+        CellSession s(options);
+        QVERIFY(s.start());
+        QApplication::clipboard()->setText(QStringLiteral("a\tb"));
+        s.node()->editPaste();
+        QString const sent = s.events();
+        QVERIFY2(sent.contains(valueEvent(0, QStringLiteral("a"))), qPrintable(sent));
+        QVERIFY2(sent.contains(QLatin1String("{ActionEvent 0{{idRef \"51\"}}{}}")), qPrintable(sent));
+        QVERIFY2(!sent.contains(Tab), qPrintable(sent));
+        QVERIFY(s.paste()->isUnderWay());
+        s.paste()->clear();
     }
 
     // An empty cell between tabs is a cell of its own: it empties its field.

@@ -86,6 +86,28 @@ private slots:
         QVERIFY(header->measured > 0);
     }
 
+    // The room right of the last section shows an empty section that test
+    // programs find by the header's name; a stretched last section leaves
+    // none.
+    void cornerFillsTheRoomAfterTheLastSection()
+    {
+        Session s(fiveColumns());
+        QVERIFY(s.start());
+        WHeaderView* const header = s.header();
+        auto* const corner = header->findChild<FakeCornerButton*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(corner);
+        QCOMPARE(corner->objectName(), header->objectName() + QStringLiteral("_RIGHTCORNER"));
+        for (int column = 0; column < 5; ++column)
+            header->resizeSection(column, 20);
+        header->viewport()->repaint();
+        int const end = header->sectionViewportPosition(4) + header->sectionSize(4);
+        QVERIFY(end < header->width());
+        QTRY_VERIFY(corner->isVisible());
+        QCOMPARE(corner->geometry(), QRect(end, 0, header->width() + 1 - end, header->height()));
+        header->setStretchLastSection(true);
+        QVERIFY(!corner->isVisible());
+    }
+
     // Each test starts with an empty, enabled settings store (the program
     // keeps it in a folder of its own).
     void init() { resetSettings(); }
@@ -203,6 +225,41 @@ private slots:
         }
         SettingsManager::getInstance()->setSettingsDisabled(false);
         QVERIFY(SettingsManager::getInstance()->allKeys().isEmpty());
+    }
+
+    void forcedDefaultsKeepNothing_data()
+    {
+        QTest::addColumn<QByteArray>("selector");
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("any state") << QByteArray("Table") << QByteArray("DisplayArray") << false;
+        QTest::newRow("display array, display styles") << QByteArray("Table:display") << QByteArray("DisplayArray")
+                                                       << false;
+        QTest::newRow("input array, input styles") << QByteArray("Table:input") << QByteArray("InputArray")
+                                                   << false;
+        QTest::newRow("display array, input styles") << QByteArray("Table:input") << QByteArray("DisplayArray")
+                                                     << true;
+        QTest::newRow("another value") << QByteArray("Table") << QByteArray("DisplayArray") << true;
+    }
+
+    // A table whose style forces the defaults, in the table's state, keeps
+    // no settings of the user.
+    void forcedDefaultsKeepNothing()
+    {
+        QFETCH(QByteArray, selector);
+        QFETCH(QByteArray, dialogType);
+        QFETCH(bool, kept);
+        TableRuntime::Options options = fiveColumns();
+        options.dialogType = dialogType;
+        options.styles = TableRuntime::style(
+            selector, {{"forceDefaultSettings", QTest::currentDataTag() == QLatin1String("another value") ? "no" : "yes"}});
+        {
+            Session s(options);
+            QVERIFY(s.start());
+            QCOMPARE(s.node()->areSettingsUsable(), kept);
+        }
+        QStringList const keys = SettingsManager::getInstance()->allKeys();
+        QCOMPARE(!keys.filter(QStringLiteral("Table Columns/")).isEmpty(), kept);
     }
     // A header click asks the runtime to sort; the header keeps showing the
     // runtime's sort until the answer. A table that is not the current node

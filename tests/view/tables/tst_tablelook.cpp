@@ -1,10 +1,16 @@
 #include "tests/common/testrunner.h"
+#include "tests/view/tables/qacalls.h"
 #include "tests/view/tables/tablesession.h"
+#include "view/fields/fwidget.h"
+#include "view/forms/nvalue.h"
 #include "view/tables/ntablecolumn.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/wsummaryline.h"
 
 #include <QClipboard>
+#include <QHeaderView>
+#include <QImage>
+#include <QLayout>
 
 #include <QScrollBar>
 #include <QStyle>
@@ -231,6 +237,69 @@ private slots:
         QApplication::setFont(saved, "QAbstractItemView");
     }
 
+    void dialogTypeRestylesCells_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QColor>("before");
+        QTest::addColumn<QColor>("after");
+        QTest::newRow("display to input") << QByteArray("DisplayArray") << QByteArray("InputArray")
+                                          << QColor("green") << QColor("blue");
+        QTest::newRow("input to display") << QByteArray("InputArray") << QByteArray("DisplayArray")
+                                          << QColor("blue") << QColor("green");
+    }
+
+    // A list the runtime turns into an input array (and back) takes the
+    // styles of its new dialog type in every cell once the update settles
+    // (in the painted cells and in what the qa module reads of them), and
+    // its cells take input exactly when the table does.
+    void dialogTypeRestylesCells()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QColor, before);
+        QFETCH(QColor, after);
+        TableRuntime::Options o = options(from, QByteArray());
+        o.columns = 2;
+        o.styles = TableRuntime::style("Edit:display", {{"backgroundColor", "green"}}, 901)
+            + TableRuntime::style("Edit:input", {{"backgroundColor", "blue"}}, 911);
+        Session s(o);
+        QVERIFY(s.start());
+        // Rows other than the current one: an input array's editor covers
+        // the current cell.
+        int const row = 2;
+        auto shows = [&s, row](QColor const& colour) {
+            for (int column = 0; column < 2; ++column) {
+                Shared<NValue> const value = s.node()->getValue(row, column);
+                FWidget* const cell = value ? value->getFWidget() : nullptr;
+                if (!cell || cell->property("paletteBackgroundColor").toString() != colour.name())
+                    return false;
+                QModelIndex const index = s.model()->indexForVMRow(row, column);
+                s.view->viewport()->repaint();
+                if (cell->property("realBackground").toString() != colour.name())
+                    return false;
+                QRect const rect = s.view->visualRect(index);
+                QImage const shot = s.view->viewport()->grab(rect).toImage();
+                if (shot.pixelColor(shot.width() - 3, shot.height() / 2).name() != colour.name())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(shows(before));
+        s.runtime.send(s.table.tableUpdate("{dialogType \"" + to + "\"}"));
+        QTRY_COMPARE(s.node()->getDialogType(), QString::fromLatin1(to));
+        s.settle();
+        QTRY_VERIFY(shows(after));
+        // What a test program asks the qa module.
+        QString const name = s.node()->getValue(row, 1)->getFWidget()->objectName();
+        QString const answer
+            = QACalls::qaCall(s.table, s.runtime, "getAttribute", {"objectName", name, "paletteBackgroundColor"});
+        QVERIFY2(answer.contains(QStringLiteral("{value \"%1\"}").arg(after.name())), qPrintable(answer));
+        // The cells take input exactly when the table does.
+        for (int column = 0; column < 2; ++column)
+            QCOMPARE(s.node()->getValue(row, column)->getFWidget()->isReadOnly(), to == "DisplayArray");
+    }
+
     // The smallest height a table asks for holds its horizontal scroll bar
     // while the bar shows.
     void minimumHeightHoldsTheHorizontalBar()
@@ -246,6 +315,39 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(bar->height() > 0);
         QCOMPARE(strategy->minimumSizeHint().height(), without + bar->height());
+    }
+
+    // The layout that holds the table learns its new smallest height when
+    // columns grown past the view bring the horizontal bar, and again when
+    // they shrink and it goes.
+    void horizontalBarReachesTheLayout()
+    {
+        Session s(options("DisplayArray", QByteArray()));
+        QVERIFY(s.start());
+        QLayoutItem* item = nullptr;
+        for (QWidget* w = s.view->parentWidget(); w && !item; w = w->parentWidget()) {
+            if (QLayout* const layout = w->layout(); layout && layout->indexOf(s.view) >= 0)
+                item = layout->itemAt(layout->indexOf(s.view));
+        }
+        QVERIFY(item);
+        QScrollBar* const bar = s.view->horizontalScrollBar();
+        QHeaderView* const header = s.view->horizontalHeader();
+        auto setWidths = [header](int width) {
+            for (int column = 0; column < header->count(); ++column)
+                header->resizeSection(column, width);
+        };
+        setWidths(20);
+        QTRY_VERIFY(!bar->isVisible());
+        s.settle();
+        int const without = item->minimumSize().height();
+        QCOMPARE(without, s.view->minimumSizeHint().height());
+        setWidths(s.view->width());
+        QTRY_VERIFY(bar->isVisible());
+        QTRY_COMPARE(item->minimumSize().height(), without + bar->height());
+        s.settle();
+        setWidths(20);
+        QTRY_VERIFY(!bar->isVisible());
+        QTRY_COMPARE(item->minimumSize().height(), without);
     }
 };
 

@@ -149,6 +149,28 @@ bool firstCellShows(PictureSession& s, int row, QColor const& colour)
     return !areaOf(s.view->viewport()->grab(cell).toImage(), colour).isEmpty();
 }
 
+// A table whose first column is a character-mode bitmap button whose
+// "config" names first.png; the runtime holds first.png and second.png.
+struct BitmapConfigSession : PictureSession {
+    QColor const first{128, 0, 0};
+    QColor const second{0, 0, 128};
+
+    BitmapConfigSession()
+        : PictureSession(options())
+    {
+        files.insert("first.png", PngFixtures::small(40, 40, first));
+        files.insert("second.png", PngFixtures::small(40, 40, second));
+    }
+    static TableRuntime::Options options()
+    {
+        TableRuntime::Options options;
+        options.rows = 50;
+        options.columns = 2;
+        options.decorations.insert(0, "{RipBMP 3000{{width \"10\"}{config \"first.png go\"}}{}}");
+        return options;
+    }
+};
+
 // A picture flow of 100 rows whose current row is `current`.
 struct FlowPictures : PictureSession {
     WPictureFlow* flow = nullptr;
@@ -362,7 +384,8 @@ private slots:
     // placeholder shown while the runtime sends the file sizes them first
     // and keeps the measurement open; the picture sizes them again (its
     // size, the header grip margin on both sides, 3 pixels more in height)
-    // and ends it.
+    // and ends it. The table, whose rows were set meanwhile, keeps them and
+    // the height it asks for.
     void imageColumnMeasuresOnItsPicture()
     {
         TableRuntime::Options options;
@@ -381,6 +404,11 @@ private slots:
         int const placeholderHeight = column->getMinimumRowHeight();
         QVERIFY2(placeholderWidth < 90 + 2 * grip && placeholderHeight < 70 + 3,
                  qPrintable(QStringLiteral("%1x%2").arg(placeholderWidth).arg(placeholderHeight)));
+        Shared<NTable> const table = s.node();
+        auto* const items = dynamic_cast<TablePrivateItemView*>(table->getPrivate());
+        QVERIFY(items);
+        int const rowHeight = items->getRowHeight();
+        QCOMPARE(table->getMinimumRowHeight(), rowHeight);
 
         s.hold = false;
         RuntimeFileTransfer::sendFile(s.runtime, s.held.take("probe.png"), s.files.value("probe.png"), "probe.png");
@@ -392,6 +420,11 @@ private slots:
         QVERIFY(frameX >= 0 && frameY >= 0);
         QCOMPARE(placeholderWidth - 2 * grip - 12, frameX);
         QCOMPARE(placeholderHeight - 3 - 10, frameY);
+        QVERIFY(column->getMinimumRowHeight() > rowHeight);
+        QCOMPARE(items->getRowHeight(), rowHeight);
+        QCOMPARE(table->getMinimumRowHeight(), rowHeight);
+        QCOMPARE(table->getTablePixelHeight(),
+                 table->getAUIPageSize() * rowHeight + items->getExtraHeight() + items->horizontalScrollBarHeight());
         // The cells' own pictures, held meanwhile, come too.
         for (auto held = s.held.cbegin(); held != s.held.cend(); ++held)
             if (s.files.contains(held.key()))
@@ -428,15 +461,9 @@ private slots:
     // its new picture; a cell whose value names a picture keeps that one.
     void bitmapButtonCellsFollowTheColumnsConfig()
     {
-        TableRuntime::Options options;
-        options.rows = 50;
-        options.columns = 2;
-        options.decorations.insert(0, "{RipBMP 3000{{width \"10\"}{config \"first.png go\"}}{}}");
-        PictureSession s(options);
-        QColor const first(128, 0, 0);
-        QColor const second(0, 0, 128);
-        s.files.insert("first.png", PngFixtures::small(40, 40, first));
-        s.files.insert("second.png", PngFixtures::small(40, 40, second));
+        BitmapConfigSession s;
+        QColor const first = s.first;
+        QColor const second = s.second;
         QVERIFY(s.open());
         s.answer(s.events());
         s.settle();
@@ -449,6 +476,40 @@ private slots:
         QVERIFY(!shows(1, first));
         QVERIFY(shows(0, rowColour(0)));
         QVERIFY(!shows(0, second));
+    }
+
+    // While the picture of the column's "config" travels, a bitmap-button
+    // cell without value shows the placeholder, then the picture; a cell
+    // whose value names a picture shows nothing until that one comes.
+    void bitmapButtonCellsShowThePlaceholderOfTheirConfig()
+    {
+        BitmapConfigSession s;
+        QColor const first = s.first;
+        QColor const second = s.second;
+        s.hold = true;
+        QVERIFY(s.open());
+        s.answer(s.events());
+        s.settle();
+        WTableItem* const item = s.model()->getItem(1, 0);
+        QVERIFY(item);
+        QVERIFY(s.serveUntil([&] { return s.held.contains("r1c0"); }));
+        QVERIFY(item->getPixmap().isNull());
+        s.setCellValue(1, "");
+        QVERIFY(s.serveUntil([&] { return s.held.contains("first.png"); }));
+        QCOMPARE(item->getImageName(), QStringLiteral("dot-dot-dot"));
+        QVERIFY(!item->getPixmap().isNull());
+        auto deliver = [&s](QByteArray const& name) {
+            RuntimeFileTransfer::sendFile(s.runtime, s.held.take(name), s.files.value(name), name);
+        };
+        deliver("first.png");
+        QVERIFY(s.serveUntil([&] { return firstCellShows(s, 1, first); }));
+
+        // A new "config": the placeholder again until its picture comes.
+        s.send(s.table.update(3000, "{config \"second.png go\"}"));
+        QVERIFY(s.serveUntil([&] { return s.held.contains("second.png"); }));
+        QCOMPARE(item->getImageName(), QStringLiteral("dot-dot-dot"));
+        deliver("second.png");
+        QVERIFY(s.serveUntil([&] { return firstCellShows(s, 1, second); }));
     }
 };
 

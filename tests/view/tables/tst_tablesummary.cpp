@@ -23,13 +23,14 @@ namespace tablesummary {
 
 using TableSession::Session;
 
-TableRuntime::Options twoColumns(QByteArray const& dialogType, int rows = 50)
+TableRuntime::Options twoColumns(QByteArray const& dialogType, int rows = 50, QByteArray const& styles = QByteArray())
 {
     TableRuntime::Options options;
     options.columns = 2;
     options.rows = rows;
     options.dialogType = dialogType;
     options.tableAttributes = "{aggregateText \"Total:\"}";
+    options.styles = styles;
     return options;
 }
 
@@ -277,9 +278,7 @@ private slots:
         QFETCH(QByteArray, dialogType);
         QFETCH(QByteArray, styles);
         QFETCH(bool, underLastRow);
-        TableRuntime::Options options = twoColumns(dialogType, rows);
-        options.styles = styles;
-        SummarySession s(options);
+        SummarySession s(twoColumns(dialogType, rows, styles));
         QVERIFY(s.start());
         WSummaryLine* const line = s.line();
         QVERIFY(line);
@@ -297,6 +296,55 @@ private slots:
         s.view->resize(s.view->width() + 80, s.view->height());
         QTRY_COMPARE(viewport->width(), before + 80);
         QTRY_COMPARE(line->width(), viewport->width());
+    }
+
+    void stepsAsideWhileTheViewChanges_data()
+    {
+        QTest::addColumn<QByteArray>("styles");
+        QTest::addColumn<bool>("asideWhileResizing");
+        QTest::newRow("placed by the page") << QByteArray() << true;
+        QTest::newRow("always at the bottom")
+            << TableRuntime::style("Table", {{"summaryLineAlwaysAtBottom", "yes"}}, 910) << false;
+    }
+
+    // The strip steps aside while the view scrolls to the runtime's offset
+    // and comes back at its place; while a new page size is still to be
+    // taken it stays aside, unless it always lies at the bottom.
+    void stepsAsideWhileTheViewChanges()
+    {
+        QFETCH(QByteArray, styles);
+        QFETCH(bool, asideWhileResizing);
+        SummarySession s(twoColumns("DisplayArray", 50, styles));
+        QVERIFY(s.start());
+        WSummaryLine* const line = s.line();
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible());
+        QRect const placed = line->geometry();
+        struct Hides : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                count += event->type() == QEvent::Hide ? 1 : 0;
+                return false;
+            }
+        } hides;
+        line->installEventFilter(&hides);
+        s.answer(TableSession::configure(QStringLiteral("{offset \"20\"}")));
+        QTRY_COMPARE(s.node()->getAUIOffset(), 20);
+        QVERIFY(hides.count > 0);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->geometry(), placed);
+
+        Shared<NTable> const table = s.node();
+        table->scheduleResize();
+        table->showSummaryLine();
+        QCOMPARE(line->isVisible(), !asideWhileResizing);
+        // The resize taken, the strip is back, whether or not the page
+        // changed.
+        QTRY_VERIFY(line->isVisible());
+        QCOMPARE(line->geometry(), placed);
+        s.settle();
+        QVERIFY(line->isVisible());
     }
 
     void colours_data()
@@ -317,9 +365,7 @@ private slots:
         QFETCH(QByteArray, styles);
         QFETCH(QColor, background);
         QFETCH(QColor, text);
-        TableRuntime::Options options = twoColumns("DisplayArray");
-        options.styles = styles;
-        SummarySession s(options);
+        SummarySession s(twoColumns("DisplayArray", 50, styles));
         QVERIFY(s.start());
         s.aggregate(0, "{aggregateValue \"8888888\"}");
         s.settle();

@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,14 +31,18 @@ namespace tableviewextras {
 using TableSession::configure;
 using TableSession::Session;
 
-// Debug lines of the table's scroll synchronisation.
+// Debug lines of the table's update passes: the scroll synchronisation's
+// and the timing marks.
 QStringList g_scrollTraces;
+QStringList g_timingMarks;
 QtMessageHandler g_previousHandler = nullptr;
 
 void collectScrollTraces(QtMsgType type, QMessageLogContext const& context, QString const& text)
 {
     if (type == QtDebugMsg && text.startsWith(QLatin1String("afterupdateDone")))
         g_scrollTraces.append(text);
+    else if (type == QtDebugMsg && text.startsWith(QLatin1String("NTable:")))
+        g_timingMarks.append(text);
     else if (g_previousHandler)
         g_previousHandler(type, context, text);
 }
@@ -142,18 +147,22 @@ private slots:
         QTRY_COMPARE(s.model()->getHeaderAlignmentString(1), expected);
     }
 
-    // The synchronisation after a scroll writes its trace line only while
-    // the tree trace is on.
+    // The synchronisation after a scroll writes its trace line, and the
+    // table's update passes their timing marks, only while the tree trace is
+    // on: each attribute the table takes, then the begin and the end of the
+    // pass after the batch, each with the time of day.
     void scrollTraceOnlyWithTreeDebug()
     {
         Session s;
         QVERIFY(s.start());
         g_scrollTraces.clear();
+        g_timingMarks.clear();
         g_previousHandler = qInstallMessageHandler(collectScrollTraces);
         s.view->getVirtualScrollBar()->setValue(40);
         s.answer(s.events());
         QCOMPARE(s.node()->getAUIOffset(), 40);
         QVERIFY2(g_scrollTraces.isEmpty(), qPrintable(g_scrollTraces.join(QLatin1Char('\n'))));
+        QVERIFY2(g_timingMarks.isEmpty(), qPrintable(g_timingMarks.join(QLatin1Char('\n'))));
         g_TreeDebug = true;
         s.view->getVirtualScrollBar()->setValue(60);
         s.answer(s.events());
@@ -162,6 +171,15 @@ private slots:
         QCOMPARE(s.node()->getAUIOffset(), 60);
         QCOMPARE(g_scrollTraces,
                  QStringList{QStringLiteral("afterupdateDone m_ScrollPending:1, offset:60 , m_LastScrollRequest:-1")});
+        QString const time = QStringLiteral(" \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d");
+        QRegularExpression const attribute(QStringLiteral("^NTable:updateAttribute") + time + QStringLiteral(" offset$"));
+        QRegularExpression const begin(QStringLiteral("^NTable:afterUpdateDone begin") + time + QLatin1Char('$'));
+        QRegularExpression const end(QStringLiteral("^NTable:afterUpdateDone end") + time + QLatin1Char('$'));
+        QString const all = g_timingMarks.join(QLatin1Char('\n'));
+        int const taken = g_timingMarks.indexOf(attribute);
+        int const begun = g_timingMarks.indexOf(begin);
+        QVERIFY2(taken >= 0 && begun > taken, qPrintable(all));
+        QCOMPARE(g_timingMarks.indexOf(end, begun), begun + 1);
     }
 
     // A delegate that highlights the cell under the mouse follows the
