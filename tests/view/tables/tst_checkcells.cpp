@@ -35,6 +35,23 @@ TableRuntime::Options checkTable(QByteArray const& dialogType, int rows)
     return options;
 }
 
+// The character-mode button and bitmap kinds, whose click performs the
+// action "go".
+QByteArray const ButtonCell = "{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}";
+QByteArray const BitmapCell = "{RipBMP 3001{{width \"6\"}{config \"none.png go\"}}{}}";
+
+// The check table whose CheckBox column shows a button kind instead, in a
+// window whose Dialog has the action 51 "go".
+TableRuntime::Options buttonTable(QByteArray const& dialogType, QByteArray const& decoration)
+{
+    TableRuntime::Options options = checkTable(dialogType, 50);
+    options.decorations[Check] = decoration;
+    options.columnValues[Check] = QStringLiteral("Send");
+    options.dialog = true;
+    options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+    return options;
+}
+
 struct CheckSession : TableSession::Session {
     using TableSession::Session::Session;
 
@@ -256,8 +273,8 @@ private slots:
         QTest::addColumn<bool>("held");
         QTest::addColumn<bool>("releasedOnIt");
         QTest::addColumn<bool>("active");
-        QByteArray const button = "{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}";
-        QByteArray const bitmap = "{RipBMP 3001{{width \"6\"}{config \"none.png go\"}}{}}";
+        QByteArray const button = ButtonCell;
+        QByteArray const bitmap = BitmapCell;
         QTest::newRow("RipBUTTON, quick") << button << false << true << true;
         QTest::newRow("RipBUTTON, held") << button << true << true << true;
         QTest::newRow("RipBUTTON, released on another cell") << button << true << false << true;
@@ -272,12 +289,7 @@ private slots:
         QFETCH(bool, held);
         QFETCH(bool, releasedOnIt);
         QFETCH(bool, active);
-        TableRuntime::Options options = checkTable("DisplayArray", 50);
-        options.decorations[Check] = decoration;
-        options.columnValues[Check] = QStringLiteral("Send");
-        options.dialog = true;
-        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
-        CheckSession s(options);
+        CheckSession s(buttonTable("DisplayArray", decoration));
         QVERIFY(s.start());
         if (!active)
             s.send(s.table.update(TableRuntime::valueId(Check, 2), "{value \"*\"}"));

@@ -1,5 +1,6 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/pngfixtures.h"
 #include "tests/view/tables/tablesession.h"
 #include "tests/view/tables/treesession.h"
 #include "view/tables/ntreeinfo.h"
@@ -479,10 +480,8 @@ private slots:
     void cellPicturesAreShown()
     {
         QTemporaryDir dir;
-        QImage red(12, 12, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        QString const path = dir.filePath(QStringLiteral("red.png"));
-        QVERIFY(red.save(path));
+        QString const path = PngFixtures::file(dir.path(), QStringLiteral("red.png"), 12, 12);
+        QVERIFY(!path.isEmpty());
         TreeSession::Session s;
         QVERIFY(s.start());
         QByteArray const image = "{image \"" + path.toUtf8() + "\"}";
