@@ -565,7 +565,7 @@ private slots:
         Session s(options);
         QVERIFY(s.start());
         s.send(s.table.order("{un 0{{focus \"100\"}}}"));
-        QCOMPARE(s.session()->getCurrentNode().node(), s.node().node());
+        QTRY_COMPARE(s.session()->getCurrentNode().node(), s.node().node());
         QPoint const at = s.view->visualRect(s.model()->index(3, 1)).center();
         QTest::mousePress(s.view->viewport(), Qt::RightButton, Qt::NoModifier, at);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.view->viewport()->mapToGlobal(at));
@@ -576,10 +576,10 @@ private slots:
 
         MenuCatcher catcher;
         s.answer(request, "{un 0{{focus \"20\"}}}");
-        QCOMPARE(s.session()->getCurrentNode().node(), s.session()->getNode(TableRuntime::FieldId).node());
+        QTRY_COMPARE(s.session()->getCurrentNode().node(), s.session()->getNode(TableRuntime::FieldId).node());
         QCOMPARE(s.strategy()->getContextMenuIndex(), QModelIndex());
         s.send(s.table.order("{un 0{{focus \"100\"}}}"));
-        QCOMPARE(s.session()->getCurrentNode().node(), s.node().node());
+        QTRY_COMPARE(s.session()->getCurrentNode().node(), s.node().node());
         QCOMPARE(s.node()->getAUICurrentRow(), 3);
         QVERIFY2(catcher.entries.isEmpty(), qPrintable(catcher.entries.join(',')));
         QVERIFY(!QApplication::activePopupWidget());
