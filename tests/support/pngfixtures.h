@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDataStream>
+#include <QFile>
 #include <QImage>
+#include <QString>
 
 #include <zlib.h>
 
@@ -45,6 +47,16 @@ inline QByteArray small(int width, int height, const QColor& colour = Qt::red)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;
+}
+
+// A real image of that size in one colour, written as a file of that name
+// in a folder; its path, empty when it could not be written.
+inline QString file(QString const& folder, QString const& name, int width, int height,
+                    const QColor& colour = Qt::red)
+{
+    QString const path = folder + QLatin1Char('/') + name;
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(small(width, height, colour)) >= 0 ? path : QString();
 }
 
 } // namespace PngFixtures

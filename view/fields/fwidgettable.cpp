@@ -3,6 +3,7 @@
 #include "view/fields/fwidget.h"
 
 #include "view/forms/nvalue.h"
+#include "view/tables/nmatrix.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/valuecontainernode.h"
@@ -20,11 +21,23 @@ void FWidget::setWTableItemValue(WTableItem* item, QString const& value) const
 
 void FWidget::setWTableItemImage(QString const&) const {}
 
+namespace {
+
+// The strategy of the table or screen array that shows a value holder.
+TablePrivate* tableStrategyOf(Shared<Node> const& main)
+{
+    if (auto* const table = dynamic_cast<NTable*>(main.node()))
+        return table->getPrivate();
+    if (auto* const matrix = dynamic_cast<NMatrix*>(main.node()))
+        return matrix->getTablePrivate();
+    return nullptr;
+}
+
+} // namespace
+
 void FWidget::initTablePrivate(Shared<FormElement> const& formElement)
 {
-    Shared<Node> const main = formElement ? formElement->getMainContainer() : Shared<Node>();
-    auto* const table = dynamic_cast<NTable*>(main.node());
-    m_tablePrivate = table ? table->getPrivate() : nullptr;
+    m_tablePrivate = tableStrategyOf(formElement ? formElement->getMainContainer() : Shared<Node>());
 }
 
 WTableItem* FWidget::getWTableItemFromWTable(TablePrivate* strategy, int column, bool refresh) const
@@ -66,8 +79,7 @@ bool FWidget::doContextMenuInTable(QContextMenuEvent const* event, QMenu* menu)
     if (!menu || !event || !isInTableView())
         return false;
     Shared<Node> const main = m_formElement->getMainContainer();
-    Shared<NTable> const table(dynamic_cast<NTable*>(main.node()));
-    TablePrivate* const strategy = table ? table->getPrivate() : nullptr;
+    TablePrivate* const strategy = tableStrategyOf(main);
     if (!strategy || !strategy->isItemView())
         return false;
     auto* const itemView = static_cast<TablePrivateItemView*>(strategy);
@@ -77,7 +89,7 @@ bool FWidget::doContextMenuInTable(QContextMenuEvent const* event, QMenu* menu)
     if (!menu->isEmpty())
         chosen = menu->exec(event->globalPos());
     // The menu's own event loop may have seen the table or its view go.
-    if (guard && table->getPrivate() == strategy)
+    if (guard && tableStrategyOf(main) == strategy)
         itemView->doContextMenuAction(chosen);
     delete guard.data();
     return true;

@@ -201,8 +201,10 @@ public:
     void openPersistentEditor_generic(QModelIndex const& index);
     void closePersistentEditor_generic(QModelIndex const& index);
     // Opens the editor of a display array's cell and hands it the press
-    // that opened it.
+    // that opened it; the release that ends the press reaches it before it
+    // closes.
     void openCurrentDisplayEditor(QMouseEvent* event, QModelIndex const& index);
+    void releaseOnDisplayEditor(QMouseEvent const* event);
     void closeCurrentDisplayEditor();
 
     // ---- This view as drag source -------------------------------------------------------

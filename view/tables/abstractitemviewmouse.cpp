@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -29,6 +30,22 @@ bool treeDebug()
 bool isCell(QModelIndex const& index)
 {
     return index.row() >= 0 && index.column() >= 0 && index.model();
+}
+
+// Hands a copy of a mouse event of the view to a cell editor, at the same
+// global point. The editor alone takes it: one that ignores it (a disabled
+// button, a release beside the button) must not hand it back to the view,
+// whose handler would send it again.
+void sendToEditorAlone(QWidget* editor, QMouseEvent const* event)
+{
+    QMouseEvent copy(event->type(), editor->mapFromGlobal(event->globalPos()), event->screenPos(), event->button(),
+                     event->buttons(), event->modifiers());
+    QPointer<QWidget> const alive = editor;
+    bool const alone = editor->testAttribute(Qt::WA_NoMousePropagation);
+    editor->setAttribute(Qt::WA_NoMousePropagation);
+    QCoreApplication::sendEvent(editor, &copy);
+    if (alive)
+        alive->setAttribute(Qt::WA_NoMousePropagation, alone);
 }
 
 } // namespace
@@ -119,10 +136,15 @@ void AbstractItemView::mouseMoveEvent_end()
         model->setSelectionSuspended(false);
 }
 
-void AbstractItemView::mouseReleaseEvent_generic(QMouseEvent*)
+void AbstractItemView::mouseReleaseEvent_generic(QMouseEvent* event)
 {
     TablePrivateItemView* const strategy = itemStrategy();
     if (!strategy)
+        return;
+    // A button's click may run an action: the view must outlive it.
+    QPointer<QWidget> const alive = getWidget();
+    releaseOnDisplayEditor(event);
+    if (!alive)
         return;
     closeCurrentDisplayEditor();
     strategy->destroyMousePressEvent();
@@ -206,10 +228,21 @@ void AbstractItemView::openCurrentDisplayEditor(QMouseEvent* event, QModelIndex 
     QWidget* const editor = strategy->indexWidget(index);
     if (!editor || !event)
         return;
-    // The press that opened the editor reaches it too.
-    QPointF const local = editor->mapFromGlobal(event->globalPos());
-    QCoreApplication::postEvent(editor, new QMouseEvent(event->type(), local, event->screenPos(), event->button(),
-                                                        event->buttons(), event->modifiers()));
+    // The press that opened the editor reaches it at once: Qt gives the
+    // release to the viewport, which hands it on before the editor closes
+    // (releaseOnDisplayEditor), however soon it follows.
+    sendToEditorAlone(editor, event);
+}
+
+void AbstractItemView::releaseOnDisplayEditor(QMouseEvent const* event)
+{
+    TablePrivateItemView* const strategy = itemStrategy();
+    QModelIndex const index = strategy ? strategy->getCurrentDisplayEditorIndex() : QModelIndex();
+    QWidget* const editor = index.isValid() ? strategy->indexWidget(index) : nullptr;
+    if (!editor || !event)
+        return;
+    // A button clicks when the release lies on it too.
+    sendToEditorAlone(editor, event);
 }
 
 void AbstractItemView::closeCurrentDisplayEditor()

@@ -23,7 +23,7 @@ WItemDelegate* getItemDelegate(Decoration const* decoration, TablePrivateItemVie
         return painted;
     if (tag == NName::NodeButtonEdit)
         return new WButtonEditDelegate(strategy, column);
-    if (tag == NName::NodeComboBox)
+    if (tag == NName::NodeComboBox || tag == NName::NodeRipCOMBO)
         return new WComboBoxDelegate(strategy, column);
     if (tag == NName::NodeDateEdit)
         return new WDateEditDelegate(strategy, column);

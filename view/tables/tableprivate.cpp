@@ -383,6 +383,11 @@ void TablePrivateItemView::useCurrentIndexForContextMenu()
         m_contextMenuPosition = viewport->mapToGlobal(view->visualRect(m_currentIndex).center());
 }
 
+void TablePrivateItemView::clearFocus()
+{
+    m_contextMenuIndex = QModelIndex();
+}
+
 void TablePrivateItemView::manageContextMenu()
 {
     if (isContextMenuOk()) {
@@ -448,6 +453,8 @@ void TablePrivateItemView::doContextMenu(bool withCopy)
 
 void TablePrivateItemView::appendToContextMenu(QMenu* menu)
 {
+    if (!addCopyContextMenu())
+        return;
     if (!menu->isEmpty())
         menu->addSeparator();
     m_copyCell = menu->addAction(QObject::tr("Copy Cell"));
@@ -730,6 +737,7 @@ void TablePrivateTableView::clearFocus()
 {
     if (m_view)
         m_view->clearFocus();
+    TablePrivateItemView::clearFocus();
 }
 
 void TablePrivateTableView::updateRow(int row)

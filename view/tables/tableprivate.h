@@ -225,6 +225,9 @@ public:
 
     virtual QAbstractItemView* getItemView() const = 0;
     virtual int getScrollWidth() const;
+    // The table lost the runtime's focus: a menu still waiting for its cell
+    // is dropped, so that it does not open when the table comes back.
+    void clearFocus() override;
     // Each column gets the delegate of its decoration's kind
     // (tabledelegates.cpp).
     void installItemDelegates();
@@ -245,6 +248,8 @@ public:
     void doContextMenu(bool withCopy);
     // The copy entries of a cell's menu; the chosen one (null: dismissed).
     void appendToContextMenu(QMenu* menu);
+    // Whether a cell's menu offers the copy entries.
+    virtual bool addCopyContextMenu() const { return true; }
     void doContextMenuAction(QAction const* action);
     bool isColumnPassword(int column) const;
     // The texts of the runtime rows shown, as the copy entries put them on

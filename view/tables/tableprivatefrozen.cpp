@@ -190,6 +190,7 @@ void TablePrivateFrozenTableView::clearFocus()
         if (view)
             view->clearFocus();
     }
+    TablePrivateItemView::clearFocus();
 }
 
 void TablePrivateFrozenTableView::updatePending()

@@ -172,7 +172,7 @@ void TablePrivateTreeView::clearFocus()
 {
     if (m_view)
         m_view->clearFocus();
-    setContextMenuIndex(QModelIndex());
+    TablePrivateItemView::clearFocus();
 }
 
 void TablePrivateTreeView::updateRow(int row)

@@ -59,6 +59,8 @@ public:
     int getFrameWidth() const override;
     int horizontalScrollBarHeight() const override;
     bool isContextMenuOk() const override;
+    // A tree row's menu offers no copy entries.
+    bool addCopyContextMenu() const override { return false; }
 
 protected:
     QWidget* deepCreateWidget(QWidget* parent) override;

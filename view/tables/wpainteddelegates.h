@@ -157,6 +157,8 @@ class WRipBMPDelegate : public WPaintedItemDelegate {
     Q_OBJECT
 public:
     WRipBMPDelegate(TablePrivateItemView* strategy, int column);
+    // A press in a display array clicks the button, as in an input array.
+    bool isEditableInDisplayArray() const override { return true; }
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;
@@ -192,6 +194,7 @@ class WRipButtonDelegate : public WPaintedItemDelegate {
 public:
     WRipButtonDelegate(TablePrivateItemView* strategy, int column);
     bool canHaveMouseOver(bool) const override { return true; }
+    bool isEditableInDisplayArray() const override { return true; }
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;

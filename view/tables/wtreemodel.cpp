@@ -224,9 +224,9 @@ bool WTreeModel::hasChildren(QModelIndex const& parent) const
     if (!node)
         return false;
     // What the runtime says, whether or not the children were sent: the
-    // expander shows and a click on it asks for them.
-    auto* const item = static_cast<NTreeItem*>(node);
-    return item->getAUIHasChildren() || childCount(node) > 0 || item->hasPlaceholder();
+    // expander shows and a click on it asks for them; an item the runtime
+    // says has none shows none.
+    return static_cast<NTreeItem*>(node)->getAUIHasChildren();
 }
 
 Qt::ItemFlags WTreeModel::flags(QModelIndex const& index) const
@@ -274,6 +274,10 @@ QVariant WTreeModel::data(QModelIndex const& index, int role) const
         }
         return cell->getText();
     case Qt::DecorationRole:
+        // A Value's picture comes as a pixmap, an Image column's scaled
+        // picture as an image.
+        if (cell->isDecorationPixmap())
+            return cell->getPixmap().isNull() ? QVariant() : QVariant(cell->getPixmap());
         return cell->getImage().isNull() ? QVariant() : QVariant(cell->getImage());
     case Qt::FontRole:
         return cell->getFont().toString();

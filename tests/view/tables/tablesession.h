@@ -61,6 +61,24 @@ inline QStringList contextMenu(QWidget* widget, QPoint at, std::function<QString
     return entries;
 }
 
+// Keeps the entries of the first pop-up menu that opens, then closes it.
+struct MenuCatcher {
+    MenuCatcher()
+    {
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !entries.isEmpty())
+                return;
+            for (QAction* action : menu->actions())
+                entries << action->text();
+            menu->close();
+        });
+        closer.start(50);
+    }
+    QStringList entries;
+    QTimer closer;
+};
+
 // A session whose runtime holds one table.
 struct Session : ProgramSession<TableRuntime> {
     TableRuntime& table = program;

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -30,6 +32,23 @@ TableRuntime::Options checkTable(QByteArray const& dialogType, int rows)
     options.decorations[Rip] = "{RipCHECK 3002{{width \"6\"}{config \"Y N {Paid}\"}}{}}";
     options.columnValues[Check] = QStringLiteral("off");
     options.columnValues[Rip] = QStringLiteral("N");
+    return options;
+}
+
+// The character-mode button and bitmap kinds, whose click performs the
+// action "go".
+QByteArray const ButtonCell = "{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}";
+QByteArray const BitmapCell = "{RipBMP 3001{{width \"6\"}{config \"none.png go\"}}{}}";
+
+// The check table whose CheckBox column shows a button kind instead, in a
+// window whose Dialog has the action 51 "go".
+TableRuntime::Options buttonTable(QByteArray const& dialogType, QByteArray const& decoration)
+{
+    TableRuntime::Options options = checkTable(dialogType, 50);
+    options.decorations[Check] = decoration;
+    options.columnValues[Check] = QStringLiteral("Send");
+    options.dialog = true;
+    options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
     return options;
 }
 
@@ -241,6 +260,89 @@ private slots:
         s.answer(asked);
         QString const performed = s.events(performs ? 5000 : 800);
         QCOMPARE(performed.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), performs);
+    }
+
+    // In a display array a press on a button cell clicks the button the
+    // cell opens at once, without asking for the row: the action runs when
+    // the mouse button comes up on the cell, quickly or after a while;
+    // released on another cell, the click is cancelled, and a button the
+    // runtime disabled (value "*") takes no click.
+    void displayArrayButtonCellsClick_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("releasedOnIt");
+        QTest::addColumn<bool>("active");
+        QByteArray const button = ButtonCell;
+        QByteArray const bitmap = BitmapCell;
+        QTest::newRow("RipBUTTON, quick") << button << false << true << true;
+        QTest::newRow("RipBUTTON, held") << button << true << true << true;
+        QTest::newRow("RipBUTTON, released on another cell") << button << true << false << true;
+        QTest::newRow("RipBUTTON, disabled") << button << false << true << false;
+        QTest::newRow("RipBMP, quick") << bitmap << false << true << true;
+        QTest::newRow("RipBMP, held") << bitmap << true << true << true;
+        QTest::newRow("RipBMP, released on another cell") << bitmap << false << false << true;
+    }
+    void displayArrayButtonCellsClick()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, held);
+        QFETCH(bool, releasedOnIt);
+        QFETCH(bool, active);
+        CheckSession s(buttonTable("DisplayArray", decoration));
+        QVERIFY(s.start());
+        if (!active)
+            s.send(s.table.update(TableRuntime::valueId(Check, 2), "{value \"*\"}"));
+        QPoint const on = s.view->visualRect(s.cell(2, Check)).center();
+        QPoint const off = s.view->visualRect(s.cell(3, Text)).center();
+        QWidget* const viewport = s.view->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, on);
+        if (!active)
+            QVERIFY(!s.view->indexWidget(s.cell(2, Check))->isEnabled());
+        if (held) {
+            // What the press set off has run while the button is down.
+            QVERIFY(s.view->indexWidget(s.cell(2, Check)));
+            QCoreApplication::processEvents();
+            QCOMPARE(s.events(300), QString());
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, releasedOnIt ? on : off);
+        QString const batch = s.events(releasedOnIt ? 5000 : 800);
+        QCOMPARE(batch.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), releasedOnIt && active);
+        QVERIFY2(!batch.contains(QStringLiteral("currentRow")), qPrintable(batch));
+        QCOMPARE(s.events(300), QString());
+        QTRY_VERIFY(!s.view->indexWidget(s.cell(2, Check)));
+        QCOMPARE(s.node()->getAUICurrentRow(), 0);
+    }
+
+    // A press on a character-mode list cell that is not current asks for
+    // the cell; held until the runtime made it current, it drops the list
+    // of the box the cell opens, as a combo box cell's does, without a
+    // second click; the box's text goes back to the model.
+    void ripComboCellDropsItsList()
+    {
+        TableRuntime::Options options = checkTable("InputArray", 50);
+        options.decorations[Check] = "{RipCOMBO 3001{{width \"8\"}}{}}";
+        options.columnValues[Check] = QStringLiteral("b");
+        CheckSession s(options);
+        QVERIFY(s.start());
+        s.send(s.table.update(TableRuntime::columnId(Check), "{include \"a|b|c\"}"));
+        QPoint const on = s.view->visualRect(s.cell(2, Check)).center();
+        QWidget* const viewport = s.view->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, on);
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+        s.answer(asked);
+        QComboBox* box = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&]() { return (box = qobject_cast<QComboBox*>(s.view->indexWidget(s.cell(2, Check)))) != nullptr; },
+            3000));
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, on);
+        QVERIFY(box->view()->isVisible());
+        box->hidePopup();
+        box->setCurrentIndex(box->findText(QStringLiteral("c")));
+        s.view->itemDelegateForColumn(Check)->setModelData(box, s.model(), s.cell(2, Check));
+        QCOMPARE(s.cell(2, Check).data(Qt::EditRole).toString(), QStringLiteral("c"));
     }
 
     // A press on the box or button of a cell that is not current clicks

@@ -44,8 +44,8 @@ QString withoutCaret(QString batch)
     return batch;
 }
 
-// Picks an entry of the next popup menu 300 ms from now; its entries are
-// recorded.
+// Picks an entry of the next popup menu 300 ms from now, or closes the menu
+// when it has no such entry; its entries are recorded.
 void chooseInNextMenu(QStringList& entries, QString const& choice)
 {
     QTimer::singleShot(300, [&entries, choice] {
@@ -59,7 +59,10 @@ void chooseInNextMenu(QStringList& entries, QString const& choice)
             if (action->text() == choice)
                 menu->setActiveAction(action);
         }
-        QTest::keyClick(menu, Qt::Key_Return);
+        if (entries.contains(choice))
+            QTest::keyClick(menu, Qt::Key_Return);
+        else
+            menu->close();
     });
 }
 
@@ -330,6 +333,44 @@ private slots:
         s.answer(batch);
         QTRY_VERIFY(entries.contains(QStringLiteral("Copy Row")));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("row2"));
+    }
+
+    // The menu of an input array's cell editor is the array's: the editor's
+    // own entries, then the copy entries, which act on the editor's row.
+    void editorMenuCarriesTheCopyEntries()
+    {
+        ArraySession::Session s(asTable());
+        QVERIFY(s.start());
+        QTRY_VERIFY(s.editor());
+        QApplication::clipboard()->clear();
+        QStringList entries;
+        chooseInNextMenu(entries, QStringLiteral("Copy Row"));
+        QLineEdit* const editor = s.editor();
+        QPoint const at = editor->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
+        QApplication::sendEvent(editor, &event);
+        QVERIFY2(entries.filter(QStringLiteral("Select All")).size() == 1 && entries.contains(QStringLiteral("Copy Row")),
+                 qPrintable(entries.join(',')));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("row0"));
+        QCOMPARE(s.editor(), editor);
+    }
+
+    // A text edit's cell editor leaves its colours to the cell's item, which
+    // the view paints.
+    void textEditEditorColoursTheItem()
+    {
+        MatrixRuntime::Options options = asTable();
+        options.decoration = "{TextEdit 101{{width \"12\"}{height \"1\"}}{}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        FWidget* adapter = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (adapter = s.node()->getValue(0)->getTableEditor()) != nullptr; }, 3000));
+        QVERIFY(adapter->inherits("FTextEdit"));
+        adapter->applyColor(WColor(Qt::red), WColor(Qt::yellow));
+        WTableItem* const item = s.node()->getPrivate()->getModel()->getItem(s.node()->getAUIOffset(), 0);
+        QVERIFY(item);
+        QCOMPARE(QColor(item->getBackgroundColor()), QColor(Qt::yellow));
+        QCOMPARE(QColor(item->getForegroundColor()), QColor(Qt::red));
     }
 
     // Keys typed on the table of a display array whose current row lies

@@ -1,6 +1,7 @@
 #include "controller/session/cfeaui.h"
 #include "controller/session/view.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/pngfixtures.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/view/tables/arraysession.h"
@@ -379,10 +380,8 @@ private slots:
     void cellPicturesArePaintedLeftOfTheText()
     {
         QTemporaryDir dir;
-        QImage red(12, 12, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        QString const path = dir.filePath(QStringLiteral("red.png"));
-        QVERIFY(red.save(path));
+        QString const path = PngFixtures::file(dir.path(), QStringLiteral("red.png"), 12, 12);
+        QVERIFY(!path.isEmpty());
         TableRuntime::Options options;
         options.columns = 2;
         options.rows = 100;

@@ -389,7 +389,7 @@ private slots:
 
     // A press on a display array's cell whose column edits there opens the
     // editor the view's own way: registered with the View, the press handed
-    // on to it; the release closes it again.
+    // on to it at once; the release reaches it too, then closes it.
     void displayEditorOpensOnPress()
     {
         TableRuntime::Options options;
@@ -404,13 +404,13 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(s.strategy()->getCurrentDisplayEditorIndex(), index);
         QCOMPARE(s.session()->getIdByQWidget(editor), TableRuntime::TableId);
-        MouseCounter counter(editor);
-        QTRY_COMPARE(counter.events, QList<QEvent::Type>{QEvent::MouseButtonPress});
         // The view asked nothing: the editor, given the press, asks for
         // its cell's row as a click on a field does.
         QCOMPARE(s.events(), TableSession::configure(QStringLiteral("{currentRow \"2\"}")));
 
+        MouseCounter counter(editor);
         QTest::mouseRelease(s.viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(2, 1));
+        QCOMPARE(counter.events, QList<QEvent::Type>{QEvent::MouseButtonRelease});
         QVERIFY(!s.strategy()->indexWidget(index));
         QVERIFY(!s.strategy()->getCurrentDisplayEditorIndex().isValid());
         QVERIFY(!WItemDelegate::currentEditorIndex().isValid());

@@ -35,25 +35,8 @@ namespace tableendtoend {
 using TableSession::configure;
 using TableSession::pageSizeEvent;
 
+using TableSession::MenuCatcher;
 using TableSession::Session;
-
-// Keeps the entries of the first pop-up menu that opens, then closes it.
-struct MenuCatcher {
-    MenuCatcher()
-    {
-        QObject::connect(&closer, &QTimer::timeout, [this] {
-            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !entries.isEmpty())
-                return;
-            for (QAction* action : menu->actions())
-                entries << action->text();
-            menu->close();
-        });
-        closer.start(50);
-    }
-    QStringList entries;
-    QTimer closer;
-};
 
 class TestTableEndToEnd : public QObject {
     Q_OBJECT
@@ -560,6 +543,46 @@ private slots:
         s.answer(request);
         QTRY_VERIFY(entries.contains(QStringLiteral("Copy Row")));
         QCOMPARE(s.view->getCurrentRow(), 3);
+    }
+
+    // A right click on a row that is not current, answered by the runtime
+    // with the row and the focus on another field, drops the menu: the table
+    // coming current again later opens none.
+    void menuDroppedWhenTheFocusLeaves_data()
+    {
+        QTest::addColumn<bool>("frozen");
+        QTest::newRow("table") << false;
+        QTest::newRow("frozen columns") << true;
+    }
+    void menuDroppedWhenTheFocusLeaves()
+    {
+        QFETCH(bool, frozen);
+        TableRuntime::Options options;
+        options.columns = 4;
+        options.fieldFirst = true;
+        if (frozen)
+            options.styles = TableRuntime::style("Table", {{"tableType", "frozenTable"}});
+        Session s(options);
+        QVERIFY(s.start());
+        s.send(s.table.order("{un 0{{focus \"100\"}}}"));
+        QTRY_COMPARE(s.session()->getCurrentNode().node(), s.node().node());
+        QPoint const at = s.view->visualRect(s.model()->index(3, 1)).center();
+        QTest::mousePress(s.view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(s.view->viewport(), &event);
+        QTest::mouseRelease(s.view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QString const request = s.events();
+        QVERIFY2(request.contains(QStringLiteral("{currentRow \"3\"}")), qPrintable(request));
+
+        MenuCatcher catcher;
+        s.answer(request, "{un 0{{focus \"20\"}}}");
+        QTRY_COMPARE(s.session()->getCurrentNode().node(), s.session()->getNode(TableRuntime::FieldId).node());
+        QCOMPARE(s.strategy()->getContextMenuIndex(), QModelIndex());
+        s.send(s.table.order("{un 0{{focus \"100\"}}}"));
+        QTRY_COMPARE(s.session()->getCurrentNode().node(), s.node().node());
+        QCOMPARE(s.node()->getAUICurrentRow(), 3);
+        QVERIFY2(catcher.entries.isEmpty(), qPrintable(catcher.entries.join(',')));
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     // In an input array the current cell holds the column's line edit; what

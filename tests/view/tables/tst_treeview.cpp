@@ -1,5 +1,6 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/pngfixtures.h"
 #include "tests/view/tables/tablesession.h"
 #include "tests/view/tables/treesession.h"
 #include "view/tables/ntreeinfo.h"
@@ -9,9 +10,13 @@
 #include "view/tables/wtreeview.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace treeview {
@@ -152,6 +157,29 @@ private slots:
         QCOMPARE(s.view->getCurrentRow(), 4);
         QVERIFY(s.view->selectionModel()->isRowSelected(4, QModelIndex()));
         QVERIFY(!s.view->selectionModel()->isRowSelected(0, QModelIndex()));
+    }
+
+    // The menu of a tree row offers the runtime's actions only: a tree has
+    // no copy entries (with no action to offer, no menu opens).
+    void rowMenuHasNoCopyEntries()
+    {
+        TreeSession::Session s;
+        QVERIFY(s.start());
+        auto* const strategy = dynamic_cast<TablePrivateItemView*>(s.node()->getPrivate());
+        QVERIFY(strategy);
+        QMenu menu;
+        menu.addAction(QStringLiteral("Own entry"));
+        strategy->appendToContextMenu(&menu);
+        QCOMPARE(menu.actions().size(), 1);
+
+        TableSession::MenuCatcher catcher;
+        strategy->setContextMenuIndex(s.top(0, 1));
+        strategy->setContextMenuPosition(s.view->viewport()->mapToGlobal(s.cellPoint(s.top(0, 1))));
+        QVERIFY(strategy->isContextMenuOk());
+        strategy->doContextMenu(true);
+        QVERIFY2(catcher.entries.isEmpty(), qPrintable(catcher.entries.join(',')));
+        QCOMPARE(strategy->getContextMenuIndex(), QModelIndex());
+        QCOMPARE(s.events(300), QString());
     }
 
     // Dragging the mouse across rows with the button held selects nothing:
@@ -425,6 +453,61 @@ private slots:
         QCOMPARE(inserted.first().at(0).value<QModelIndex>(), s.top(1000));
         QCOMPARE(s.model()->rowCount(s.top(1000)), 0);
         QVERIFY(!s.model()->hasChildren(s.top(1000)));
+    }
+
+    // An item's expander follows its "hasChildren" alone: an item whose
+    // children were sent has none once the runtime says so.
+    void hasChildrenFollowsTheAttribute()
+    {
+        TreeSession::Session s;
+        QVERIFY(s.start());
+        QTest::mouseClick(s.view->viewport(), Qt::LeftButton, {}, s.expanderOf(s.top(2)));
+        s.answer(s.events());
+        QTRY_VERIFY(s.view->isExpanded(s.top(2)));
+        int const children = s.model()->rowCount(s.top(2));
+        QVERIFY(children > 0);
+        QVERIFY(s.model()->hasChildren(s.top(2)));
+        s.send(s.tree.update(TreeRuntime::topId(2), "{hasChildren \"0\"}"));
+        QVERIFY(!s.model()->hasChildren(s.top(2)));
+        QCOMPARE(s.model()->rowCount(s.top(2)), children);
+        s.send(s.tree.update(TreeRuntime::topId(2), "{hasChildren \"1\"}"));
+        QVERIFY(s.model()->hasChildren(s.top(2)));
+    }
+
+    // A Value's picture reaches its tree cell as a pixmap: the model answers
+    // it as the cell's decoration, and the first column paints it beside the
+    // expander; an empty "image" clears it.
+    void cellPicturesAreShown()
+    {
+        QTemporaryDir dir;
+        QString const path = PngFixtures::file(dir.path(), QStringLiteral("red.png"), 12, 12);
+        QVERIFY(!path.isEmpty());
+        TreeSession::Session s;
+        QVERIFY(s.start());
+        QByteArray const image = "{image \"" + path.toUtf8() + "\"}";
+        s.send(s.tree.update(TreeRuntime::valueId(0, 1), image) + s.tree.update(TreeRuntime::valueId(1, 1), image));
+        for (int column : {0, 1}) {
+            QModelIndex const cell = s.rowIndex(1, column);
+            QTRY_COMPARE(qvariant_cast<QPixmap>(cell.data(Qt::DecorationRole)).size(), QSize(12, 12));
+            QVERIFY(!s.rowIndex(2, column).data(Qt::DecorationRole).isValid());
+        }
+        // Red shows in the first column's cell of row 1 only.
+        auto const redIn = [&s](int row) {
+            QRect const rect = s.view->visualRect(s.rowIndex(row));
+            s.view->viewport()->repaint();
+            QImage const shown = s.view->viewport()->grab(rect).toImage();
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (shown.pixelColor(x, y) == QColor(Qt::red))
+                        return true;
+            return false;
+        };
+        QVERIFY(redIn(1));
+        QVERIFY(!redIn(2));
+        s.send(s.tree.update(TreeRuntime::valueId(0, 1), "{image \"\"}"));
+        QTRY_VERIFY(!s.rowIndex(1).data(Qt::DecorationRole).isValid());
+        QVERIFY(!redIn(1));
+        QCOMPARE(s.events(300), QString());
     }
 
     // A child added under an expanded item is one insertion, ended after
