@@ -559,7 +559,7 @@ void WTableView::mousePressEvent(QMouseEvent* event)
         if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
             view->setFocusNode(Shared<Node>(value));
             view->setClickedField(Shared<Node>(value), 1);
-            m_strategy->getCellClick().press(event->globalPos());
+            m_strategy->getCellClick().press(event->globalPos(), event->button());
         }
     }
     if (m_strategy->isMultiRowSelection() && selectionModel() && selectionModel()->selectedRows().size() > 1)
@@ -580,7 +580,7 @@ void WTableView::mouseReleaseEvent(QMouseEvent* event)
         return;
     QModelIndex const index = cellAt(event->pos());
     // The cell a press asked for may wait for this release to take its click.
-    m_strategy->getCellClick().release(event->globalPos());
+    m_strategy->getCellClick().release(event->globalPos(), event->button());
     // A drag asked for and not answered yet ends with the button.
     checkDragEnd(Qt::IgnoreAction);
     if (m_ignoreNextRelease) {
