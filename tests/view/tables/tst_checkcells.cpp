@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QMimeData>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace checkcells {
@@ -243,6 +242,50 @@ private slots:
         QCOMPARE(performed.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), performs);
     }
 
+    // A right press on the box or button of a cell that is not current
+    // asks for the cell and clicks nothing once it is current: the box
+    // keeps its state and sends nothing, the button performs nothing.
+    void rightPressIsNoClick_data()
+    {
+        QTest::addColumn<QByteArray>("decoration"); // the CheckBox column's when empty
+        QTest::addColumn<int>("column");
+        QTest::newRow("CheckBox") << QByteArray() << int(Check);
+        QTest::newRow("RipCHECK") << QByteArray() << int(Rip);
+        QTest::newRow("RipBUTTON") << QByteArray("{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}") << int(Check);
+    }
+    void rightPressIsNoClick()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(int, column);
+        TableRuntime::Options options = checkTable("InputArray", 50);
+        if (!decoration.isEmpty()) {
+            options.decorations[Check] = decoration;
+            options.columnValues[Check] = QStringLiteral("Send");
+            options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+        }
+        CheckSession s(options);
+        QVERIFY(s.start());
+        QPoint const on = s.view->visualRect(s.cell(2, column)).center();
+        QTest::mouseClick(s.view->viewport(), Qt::RightButton, {}, on);
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+        s.answer(asked);
+        QWidget* editor = nullptr;
+        QVERIFY(QTest::qWaitFor([&]() { return (editor = s.view->indexWidget(s.cell(2, column))) != nullptr; },
+                                3000));
+        auto* const button = qobject_cast<QAbstractButton*>(editor);
+        QVERIFY(button);
+        // Time for a click: the replayed click's own timer and what it sends.
+        QTest::qWait(200);
+        QVERIFY(!button->isDown());
+        if (auto* const box = qobject_cast<QCheckBox*>(editor)) {
+            QCOMPARE(int(box->checkState()), int(Qt::Unchecked));
+            QVERIFY(s.sentValue(2, column).startsWith(QLatin1String("<none")));
+        } else {
+            QCOMPARE(s.events(300), QString());
+        }
+    }
+
     // A press on the box or button of a cell that is not current clicks
     // it, once the runtime made the cell current, only when the mouse
     // button came up on it too: released on another cell, the click is
@@ -292,29 +335,42 @@ private slots:
                                 3000));
         auto* const box = qobject_cast<QCheckBox*>(editor);
         QVERIFY(decoration.isEmpty() == (box != nullptr));
-        // The cell's editor is there and the release, when it came, is
-        // known: the click is taken or refused at once, and a replayed
-        // click presses the box or button.
         auto* const button = qobject_cast<QAbstractButton*>(editor);
         QVERIFY(button);
-        QSignalSpy const pressed(button, &QAbstractButton::pressed);
         if (heldUntilCurrent) {
-            // The press is no click while the mouse button is down.
-            QVERIFY(pressed.isEmpty());
+            // The press is no click while the mouse button is down: the
+            // cell's box or button is not down (a replayed click sets it
+            // down at once) and did not act (nor did a click that already
+            // came up).
+            QVERIFY(!button->isDown());
             if (box)
                 QCOMPARE(int(box->checkState()), int(Qt::Unchecked));
+            else
+                QCOMPARE(s.events(300), QString());
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, releasedOnIt ? on : off);
         }
-        if (!releasedOnIt)
-            QVERIFY(pressed.isEmpty() && !button->isDown());
+        // What the runtime got once events settled: the value or the action
+        // of one click, or nothing.
         if (box) {
             if (releasedOnIt)
                 QTRY_COMPARE(int(box->checkState()), int(Qt::PartiallyChecked));
+            // Time for a second click: the replayed click's own timer.
+            QTest::qWait(100);
+            QVERIFY(!button->isDown());
+            QCOMPARE(int(box->checkState()), int(releasedOnIt ? Qt::PartiallyChecked : Qt::Unchecked));
+            QString const sent = s.sentValue(2, Check);
+            if (releasedOnIt)
+                QCOMPARE(sent, QString());
             else
-                QCOMPARE(int(box->checkState()), int(Qt::Unchecked));
+                QVERIFY2(sent.startsWith(QLatin1String("<none")), qPrintable(sent));
         } else {
+            QString const action = QStringLiteral("{ActionEvent 0{{idRef \"51\"}}{}}");
             QString const batch = s.events(releasedOnIt ? 5000 : 800);
-            QCOMPARE(batch.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), releasedOnIt);
+            QCOMPARE(batch, releasedOnIt ? action : QString());
+            if (releasedOnIt) {
+                s.answer(batch);
+                QCOMPARE(s.events(300), QString());
+            }
         }
     }
 };
