@@ -87,12 +87,10 @@ WTableView::WTableView(QWidget* parent, TablePrivateTableView* strategy, QString
     // The virtual bar lies on the own bar wherever the scroll area's layout
     // puts it: that layout may run after the view's own resize and geometry
     // update (a bar container laid out only when it shows), and nothing else
-    // follows when the runtime's answer changes no row.
-    QScrollBar* const own = verticalScrollBar();
-    own->installEventFilter(this);
-    if (QWidget* const container = own->parentWidget(); container && container != this)
-        container->installEventFilter(this);
-    connect(own, &QScrollBar::rangeChanged, this, &WTableView::placeVirtualScrollBar);
+    // follows when the runtime's answer changes no row. The own bar's moves
+    // and resizes say so; a move of its container alone comes with the
+    // view's resize or geometry update.
+    verticalScrollBar()->installEventFilter(this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &WTableView::noteHorizontalScroll);
     // A drag of rows starts only when the runtime allows it (startDrag asks
     // it first); what a drop on the rows does the runtime decides too, the
@@ -258,9 +256,7 @@ void WTableView::updateGeometries()
 
 bool WTableView::eventFilter(QObject* watched, QEvent* event)
 {
-    QScrollBar* const own = verticalScrollBar();
-    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move)
-        && (watched == own || watched == own->parentWidget()))
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == verticalScrollBar())
         placeVirtualScrollBar();
     return QTableView::eventFilter(watched, event);
 }
