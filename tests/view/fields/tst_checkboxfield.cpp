@@ -113,12 +113,7 @@ private slots:
     // or none.
     void pressDraggedOffIsNoClick_data()
     {
-        QTest::addColumn<bool>("heldUntilFocus");
-        QTest::addColumn<bool>("releasedOnTheBox");
-        QTest::newRow("released on the box, then the focus") << false << true;
-        QTest::newRow("released off, then the focus") << false << false;
-        QTest::newRow("the focus, then released on the box") << true << true;
-        QTest::newRow("the focus, then released off") << true << false;
+        keptPressRows();
     }
     void pressDraggedOffIsNoClick()
     {

@@ -32,6 +32,20 @@ TableRuntime::Options checkTable(QByteArray const& dialogType, int rows)
     return options;
 }
 
+// The input array of checkTable, its CheckBox column's decoration replaced
+// by the button's when one is given: a button cell that performs "go"
+// (action 51).
+TableRuntime::Options buttonTable(QByteArray const& button)
+{
+    TableRuntime::Options options = checkTable("InputArray", 50);
+    if (!button.isEmpty()) {
+        options.decorations[Check] = button;
+        options.columnValues[Check] = QStringLiteral("Send");
+        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+    }
+    return options;
+}
+
 struct CheckSession : TableSession::Session {
     using TableSession::Session::Session;
 
@@ -57,6 +71,21 @@ struct CheckSession : TableSession::Session {
             QDragEnterEvent enter(rect.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(view->viewport(), &enter);
         }
+    }
+    // Answers the client's request for the row (a failure when it asked
+    // for none); the editor the cell opened, null when none opened within
+    // 3 s.
+    QWidget* answerAndOpen(int qtRow, int column)
+    {
+        QString const asked = events();
+        if (!asked.contains(QStringLiteral("{currentRow \"%1\"}").arg(qtRow))) {
+            qWarning("asked for no row %d: %s", qtRow, qPrintable(asked));
+            return nullptr;
+        }
+        answer(asked);
+        QWidget* editor = nullptr;
+        QTest::qWaitFor([&]() { return (editor = view->indexWidget(cell(qtRow, column))) != nullptr; }, 3000);
+        return editor;
     }
     // The value the cell's field sends when the runtime asks for it.
     QString sentValue(int pageRow, int column)
@@ -147,13 +176,7 @@ private slots:
         // Nobody clicked a dragged-over cell.
         if (gesture == CheckSession::DragOver)
             QVERIFY(!s.session()->getClickedField());
-        QString const asked = s.events();
-        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
-        s.answer(asked);
-        QWidget* editor = nullptr;
-        QVERIFY(QTest::qWaitFor([&]() { return (editor = s.view->indexWidget(s.cell(2, column))) != nullptr; },
-                                3000));
-        auto* const box = qobject_cast<QCheckBox*>(editor);
+        auto* const box = qobject_cast<QCheckBox*>(s.answerAndOpen(2, column));
         QVERIFY(box);
         QTRY_COMPARE(int(box->checkState()), clicked);
         // The state must stay: time for a late change.
@@ -226,11 +249,7 @@ private slots:
         QFETCH(QByteArray, decoration);
         QFETCH(int, gesture);
         QFETCH(bool, performs);
-        TableRuntime::Options options = checkTable("InputArray", 50);
-        options.decorations[Check] = decoration;
-        options.columnValues[Check] = QStringLiteral("Send");
-        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
-        CheckSession s(options);
+        CheckSession s(buttonTable(decoration));
         QVERIFY(s.start());
         s.ask(2, Check, CheckSession::Gesture(gesture));
         if (gesture == CheckSession::DragOver)
@@ -257,22 +276,11 @@ private slots:
     {
         QFETCH(QByteArray, decoration);
         QFETCH(int, column);
-        TableRuntime::Options options = checkTable("InputArray", 50);
-        if (!decoration.isEmpty()) {
-            options.decorations[Check] = decoration;
-            options.columnValues[Check] = QStringLiteral("Send");
-            options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
-        }
-        CheckSession s(options);
+        CheckSession s(buttonTable(decoration));
         QVERIFY(s.start());
         QPoint const on = s.view->visualRect(s.cell(2, column)).center();
         QTest::mouseClick(s.view->viewport(), Qt::RightButton, {}, on);
-        QString const asked = s.events();
-        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
-        s.answer(asked);
-        QWidget* editor = nullptr;
-        QVERIFY(QTest::qWaitFor([&]() { return (editor = s.view->indexWidget(s.cell(2, column))) != nullptr; },
-                                3000));
+        QWidget* const editor = s.answerAndOpen(2, column);
         auto* const button = qobject_cast<QAbstractButton*>(editor);
         QVERIFY(button);
         // Time for a click: the replayed click's own timer and what it sends.
@@ -313,13 +321,7 @@ private slots:
         QFETCH(QByteArray, decoration);
         QFETCH(bool, heldUntilCurrent);
         QFETCH(bool, releasedOnIt);
-        TableRuntime::Options options = checkTable("InputArray", 50);
-        if (!decoration.isEmpty()) {
-            options.decorations[Check] = decoration;
-            options.columnValues[Check] = QStringLiteral("Send");
-            options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
-        }
-        CheckSession s(options);
+        CheckSession s(buttonTable(decoration));
         QVERIFY(s.start());
         QPoint const on = s.view->visualRect(s.cell(2, Check)).center();
         QPoint const off = s.view->visualRect(s.cell(3, Text)).center();
@@ -327,12 +329,7 @@ private slots:
         QTest::mousePress(viewport, Qt::LeftButton, {}, on);
         if (!heldUntilCurrent)
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, releasedOnIt ? on : off);
-        QString const asked = s.events();
-        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
-        s.answer(asked);
-        QWidget* editor = nullptr;
-        QVERIFY(QTest::qWaitFor([&]() { return (editor = s.view->indexWidget(s.cell(2, Check))) != nullptr; },
-                                3000));
+        QWidget* const editor = s.answerAndOpen(2, Check);
         auto* const box = qobject_cast<QCheckBox*>(editor);
         QVERIFY(decoration.isEmpty() == (box != nullptr));
         auto* const button = qobject_cast<QAbstractButton*>(editor);
