@@ -93,12 +93,15 @@ struct Run {
     int widgets = 0;
 };
 
-// Seconds from `start` until the window of that name painted, -1 on
-// time-out.
-double untilPainted(QString const& windowName, QElapsedTimer const& start)
+// Makes the change that shows the window of that name; the seconds from
+// `start` until the window painted, -1 on time-out. The paints are counted
+// from before the change, which may paint at once.
+template <typename Change>
+double untilPainted(QString const& windowName, QElapsedTimer const& start, Change change)
 {
     WindowPaintCounter counter(windowName);
     qApp->installEventFilter(&counter);
+    change();
     bool const painted = runEventsUntil([&] { return counter.paints > 0; }, kTimeoutMs);
     qApp->removeEventFilter(&counter);
     return painted ? start.nsecsElapsed() / 1e9 : -1;
@@ -111,9 +114,10 @@ Run runClient(QByteArray const& program, int iteration)
     QPointer<CFEAui> session = new CFEAui(transport);
     QElapsedTimer clock;
     clock.start();
-    transport->deliver(kBenchHello);
-    transport->deliver(program);
-    run.firstPaint = untilPainted(QStringLiteral("w_Window"), clock);
+    run.firstPaint = untilPainted(QStringLiteral("w_Window"), clock, [&] {
+        transport->deliver(kBenchHello);
+        transport->deliver(program);
+    });
     if (QWidget* window = shownTopLevel(QStringLiteral("w_Window")))
         run.widgets = window->findChildren<QWidget*>().size();
     // One batch that switches one action: the update cycle of every view.
@@ -142,8 +146,7 @@ Run runLoader(QByteArray const& form)
     QWidget* window = loader.load(&buffer);
     if (!window)
         return run;
-    window->show();
-    run.firstPaint = untilPainted(QStringLiteral("MainWindow"), clock);
+    run.firstPaint = untilPainted(QStringLiteral("MainWindow"), clock, [window] { window->show(); });
     run.widgets = window->findChildren<QWidget*>().size();
     delete window;
     return run;

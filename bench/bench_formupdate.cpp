@@ -180,11 +180,15 @@ QByteArray updateOrder(QVector<Field> const& all, int order, int set)
     return QStringLiteral("om %1 {%2}\n").arg(order).arg(text).toUtf8();
 }
 
-// Runs the event loop until the window painted (the whole pass, as one
-// turn of the loop paints every dirty widget); false on time-out.
-bool waitForPaint(WindowPaintCounter& counter)
+// Makes the change, then runs the event loop until the window painted (the
+// whole pass, as one turn of the loop paints every dirty widget); false on
+// time-out. The count is taken before the change: a paint that comes
+// before the wait begins is no paint to wait for.
+template <typename Change>
+bool changeAndWaitForPaint(WindowPaintCounter& counter, Change change)
 {
     int const before = counter.paints;
+    change();
     return runEventsUntil([&] { return counter.paints != before; }, kTimeoutMs);
 }
 
@@ -322,20 +326,18 @@ void runFormUpdate(benchmark::State& state, QVector<Field> const& all)
     QPointer<CFEAui> session = new CFEAui(transport);
     transport->deliver(kBenchHello);
     transport->deliver(formOrder(all));
-    QElapsedTimer limit;
-    limit.start();
+    // The client's window, shown and painted: the paint may come in the
+    // same turn of the loop as the show.
     QWidget* client = nullptr;
-    while (!(client = clientWindow()) && limit.elapsed() < kTimeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    PlainForm plain(all);
-    if (!client || !waitForPaint(counter)) {
+    bool const shown = runEventsUntil([&] { return (client = clientWindow()) && counter.paints > 0; }, kTimeoutMs);
+    if (!shown) {
         state.SkipWithError("the client's window was not shown");
         qApp->removeEventFilter(&counter);
         return;
     }
+    PlainForm plain(all);
     plain.window()->resize(client->size());
-    plain.window()->show();
-    waitForPaint(counter);
+    changeAndWaitForPaint(counter, [&] { plain.window()->show(); });
 
     QVector<double> zel, qt;
     int order = 2;
@@ -345,16 +347,14 @@ void runFormUpdate(benchmark::State& state, QVector<Field> const& all)
         QByteArray const update = updateOrder(all, order++, set);
         QElapsedTimer clock;
         clock.start();
-        transport->deliver(update);
-        if (!waitForPaint(counter)) {
+        if (!changeAndWaitForPaint(counter, [&] { transport->deliver(update); })) {
             state.SkipWithError("the client's window was not painted");
             break;
         }
         double const zelSeconds = clock.nsecsElapsed() / 1e9;
 
         clock.restart();
-        plain.set(set);
-        if (!waitForPaint(counter)) {
+        if (!changeAndWaitForPaint(counter, [&] { plain.set(set); })) {
             state.SkipWithError("the plain window was not painted");
             break;
         }
@@ -381,7 +381,8 @@ void runFormUpdate(benchmark::State& state, QVector<Field> const& all)
     }
     if (transport)
         transport->shut();
-    limit.restart();
+    QElapsedTimer limit;
+    limit.start();
     while (session && limit.elapsed() < kTimeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

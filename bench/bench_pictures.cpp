@@ -114,10 +114,18 @@ double runClient(WindowPaintCounter& counter, QByteArray const& order, QSize& wi
     QElapsedTimer clock;
     clock.start();
     transport->deliver(order);
+    // A paint after the turn of the loop that last found a picture missing:
+    // the paint that shows the last one may come in the same turn.
     QWidget* window = nullptr;
-    bool const shown = waitUntil([&] { return (window = shownTopLevel(kWindowName)) && allPicturesShown(window); });
-    int const before = counter.paints;
-    bool const painted = shown && waitUntil([&] { return counter.paints > before || !window->isVisible(); });
+    int before = counter.paints;
+    bool const painted = waitUntil([&] {
+        window = shownTopLevel(kWindowName);
+        if (!window || !allPicturesShown(window)) {
+            before = counter.paints;
+            return false;
+        }
+        return counter.paints > before || !window->isVisible();
+    });
     double const seconds = clock.nsecsElapsed() / 1e9;
     if (window)
         windowSize = window->size();

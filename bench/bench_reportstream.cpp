@@ -103,10 +103,16 @@ Outcome runReport(RWReport* report)
         outcome.completed = true;
         loop.quit();
     });
-    QObject::connect(report, &RWReport::abortedLoading, &loop, &QEventLoop::quit);
+    bool aborted = false;
+    QObject::connect(report, &RWReport::abortedLoading, [&] {
+        aborted = true;
+        loop.quit();
+    });
     clock.start();
     report->startLoading();
-    loop.exec();
+    // The end may come within the start, before the loop runs to hear it.
+    if (!outcome.completed && !aborted)
+        loop.exec();
     outcome.heapKept = heapInUse() - base;
     outcome.heapPeak = qMax(outcome.heapPeak, outcome.heapKept);
     return outcome;

@@ -67,13 +67,16 @@ void writeConfiguration(const QString& path)
     file.write("</vnr>\n");
 }
 
-// Spins the event loop until the widget has painted once more.
+// Makes a change and spins the event loop until the widget has painted
+// since: a paint that comes before the wait begins counts.
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(QWidget* widget) : m_Widget(widget) { widget->installEventFilter(this); }
-    void wait()
+    template <typename Change>
+    void changeAndWait(Change change)
     {
         m_Painted = false;
+        change();
         while (!m_Painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -103,15 +106,13 @@ Timing showAndSort(QWidget* window, QTableView* table, const QElapsedTimer& cloc
 {
     PaintWatch watch(table->viewport());
     const double built = clock.nsecsElapsed() / 1e6;
-    window->show();
-    watch.wait();
+    watch.changeAndWait([window] { window->show(); });
     Timing timing;
     timing.built = built;
     timing.paint = clock.nsecsElapsed() / 1e6;
     QElapsedTimer sortClock;
     sortClock.start();
-    table->sortByColumn(1, Qt::AscendingOrder);
-    watch.wait();
+    watch.changeAndWait([table] { table->sortByColumn(1, Qt::AscendingOrder); });
     timing.sort = sortClock.nsecsElapsed() / 1e6;
     return timing;
 }

@@ -65,4 +65,17 @@ struct ChoiceForm {
     FormProgram program;
 };
 
+// The rows of a press on a box of a field that is not current: the mouse
+// button comes up on the box or off it, before the runtime's focus comes
+// or after.
+inline void keptPressRows()
+{
+    QTest::addColumn<bool>("heldUntilFocus");
+    QTest::addColumn<bool>("releasedOnTheBox");
+    QTest::newRow("released on the box, then the focus") << false << true;
+    QTest::newRow("released off, then the focus") << false << false;
+    QTest::newRow("the focus, then released on the box") << true << true;
+    QTest::newRow("the focus, then released off") << true << false;
+}
+
 #endif

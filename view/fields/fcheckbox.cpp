@@ -164,7 +164,7 @@ bool FCheckBox::eventFilter(QObject* watched, QEvent* event)
             if (holder) {
                 if (mouse->button() == Qt::LeftButton && !isReadOnly() && getView()) {
                     getView()->setClickedField(Shared<Node>(holder.node()), 1);
-                    m_keptClick.press(mouse->globalPos());
+                    m_keptClick.press(mouse->globalPos(), mouse->button());
                 }
                 holder->sendFocusRequest(-1);
             }
@@ -172,9 +172,13 @@ bool FCheckBox::eventFilter(QObject* watched, QEvent* event)
         }
         return isReadOnly();
     }
-    case QEvent::MouseButtonRelease:
-        m_keptClick.release(static_cast<QMouseEvent*>(event)->globalPos());
+    case QEvent::MouseButtonRelease: {
+        auto* const mouse = static_cast<QMouseEvent*>(event);
+        // The release of a kept press is the kept click's, not the box's.
+        if (m_keptClick.release(mouse->globalPos(), mouse->button()))
+            return true;
         return !holder || !isCurrentField() || isReadOnly();
+    }
     case QEvent::KeyPress: {
         auto* const key = static_cast<QKeyEvent*>(event);
         if (offerKey(key))

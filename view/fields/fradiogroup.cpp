@@ -251,13 +251,20 @@ bool FRadioGroup::mouseEvent(WRadioButton* button, QEvent* event)
         if (button && mouse->button() != Qt::RightButton)
             m_pressed = button;
         if (getActiveState() == Active && holder && !isCurrentField()) {
-            if (!isReadOnly() && getView())
+            if (!isReadOnly() && getView()) {
                 getView()->setClickedField(Shared<Node>(holder.node()), 1);
+                if (button && mouse->button() != Qt::RightButton)
+                    m_keptClick.press(mouse->globalPos(), mouse->button());
+            }
             holder->sendFocusRequest(-1);
             return true;
         }
         return false;
     }
+    // The release of a kept press is the kept click's: the button never
+    // saw the press.
+    if (m_keptClick.release(mouse->globalPos(), mouse->button()))
+        return true;
     if (!holder || !isCurrentField() || isReadOnly())
         return true;
     // A click on the checked button of a nullable group clears it.
@@ -402,16 +409,10 @@ void FRadioGroup::setFocus()
     if (!group)
         return;
     if (view && getFormElement() && m_pressed && view->getClickedField().node() == getFormElement().node()) {
-        // The press that asked for the focus takes effect now.
+        // The press that asked for the focus picks its button now, or once
+        // the mouse button comes up, when it comes up on that button.
         WRadioButton* const pressed = m_pressed;
-        if (!(parentNotNull() && pressed->isChecked() && !isConstructFlag())) {
-            if (pressed->isChecked())
-                group->buttonGroup()->setExclusive(false);
-            pressed->toggle();
-            clicked();
-            if (!isConstructFlag())
-                group->buttonGroup()->setExclusive(true);
-        }
+        m_keptClick.replay(pressed, [this](QAbstractButton* button) { pick(static_cast<WRadioButton*>(button)); });
         giveFocus(pressed);
     } else if (m_focusButton) {
         giveFocus(m_focusButton);
@@ -433,9 +434,24 @@ bool FRadioGroup::hasFocus() const
     return group && group->hasFocusedButton();
 }
 
+void FRadioGroup::pick(WRadioButton* button)
+{
+    WButtonGroup* const group = frame();
+    if (!group || (parentNotNull() && button->isChecked() && !isConstructFlag()))
+        return;
+    if (button->isChecked())
+        group->buttonGroup()->setExclusive(false);
+    button->toggle();
+    clicked();
+    if (!isConstructFlag())
+        group->buttonGroup()->setExclusive(true);
+    giveFocus(button);
+}
+
 void FRadioGroup::focusOut()
 {
     FWidget::focusOut();
+    m_keptClick.clear();
     m_pressed = nullptr;
     m_focusButton = nullptr;
 }

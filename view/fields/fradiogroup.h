@@ -2,6 +2,7 @@
 #define ZEL_FRADIOGROUP_H
 
 #include "view/fields/fwidget.h"
+#include "view/fields/keptclick.h"
 
 #include <QHash>
 #include <QList>
@@ -15,7 +16,8 @@ class WRadioButton;
 // mode, where the group is not exclusive), the choice reported, arrow keys
 // and type-ahead among the buttons, a nullable group cleared by a click on
 // its checked button, and a click on a field that is not current turned
-// into a focus request replayed once the runtime gave the focus.
+// into a focus request, replayed once the runtime gave the focus when the
+// press and its release lay on the same button.
 class FRadioGroup : public FWidget {
     Q_OBJECT
 public:
@@ -60,6 +62,9 @@ private:
     // mode, picks it.
     void moveTo(int index, bool pick);
     void giveFocus(WRadioButton* button);
+    // A click on the button: toggles it (a required group keeps its
+    // choice) and reports the pick.
+    void pick(WRadioButton* button);
     void killTimer(int& id);
 
     QHash<QString, WRadioButton*> m_nameToButton;
@@ -70,6 +75,8 @@ private:
     int m_typedLength = 0;
     int m_changeTimer = 0;
     QPointer<WRadioButton> m_focusButton;
+    // The press on a button of the group while it was not current.
+    KeptClick m_keptClick;
 };
 
 #endif

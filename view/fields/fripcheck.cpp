@@ -93,7 +93,7 @@ bool FRipCHECK::mousePress(WCheckBox* box, QMouseEvent* event)
     // The box toggles once the runtime made the field current (setFocus).
     if (event->button() == Qt::LeftButton && !isReadOnly()) {
         RipConfig::requestFocus(*this);
-        m_keptClick.press(event->globalPos());
+        m_keptClick.press(event->globalPos(), event->button());
     } else
         holder->sendFocusRequest(-1);
     return true;
@@ -108,10 +108,10 @@ bool FRipCHECK::mouseRelease(WCheckBox* box, QMouseEvent* event)
         && box->isEnabled() && !asked) {
         RipConfig::requestFocus(*this);
         // The release alone is the click to replay.
-        m_keptClick.press(event->globalPos());
+        m_keptClick.press(event->globalPos(), event->button());
     }
-    m_keptClick.release(event->globalPos());
-    return isReadOnly();
+    // The release of a kept press is the kept click's, not the box's.
+    return m_keptClick.release(event->globalPos(), event->button()) || isReadOnly();
 }
 
 void FRipCHECK::clicked()

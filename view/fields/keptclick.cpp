@@ -22,27 +22,39 @@ bool hits(QAbstractButton const* button, QPoint const& global)
 
 } // namespace
 
-void KeptClick::press(QPoint const& global)
+void KeptClick::press(QPoint const& global, Qt::MouseButton mouseButton)
 {
     clear();
     m_press = global;
+    m_mouseButton = mouseButton;
     m_pressed = true;
 }
 
-void KeptClick::release(QPoint const& global)
+bool KeptClick::release(QPoint const& global, Qt::MouseButton mouseButton)
 {
-    if (!m_pressed || m_released)
-        return;
+    if (!m_pressed || m_released || mouseButton != m_mouseButton)
+        return false;
     m_release = global;
     m_released = true;
     if (QAbstractButton* const button = m_waiting.data())
         clickIfHit(button);
+    return true;
 }
 
 void KeptClick::replay(QAbstractButton* button)
 {
+    if (m_mouseButton != Qt::LeftButton) {
+        clear();
+        return;
+    }
+    replay(button, [](QAbstractButton* clicked) { clicked->animateClick(0); });
+}
+
+void KeptClick::replay(QAbstractButton* button, Click click)
+{
     if (!button || !m_pressed)
         return;
+    m_click = std::move(click);
     if (!m_released) {
         m_waiting = button;
         return;
@@ -55,12 +67,14 @@ void KeptClick::clear()
     m_pressed = false;
     m_released = false;
     m_waiting = nullptr;
+    m_click = nullptr;
 }
 
 void KeptClick::clickIfHit(QAbstractButton* button)
 {
-    bool const click = hits(button, m_press) && hits(button, m_release);
+    bool const hit = hits(button, m_press) && hits(button, m_release);
+    Click const click = std::move(m_click);
     clear();
-    if (click)
-        button->animateClick(0);
+    if (hit && click)
+        click(button);
 }

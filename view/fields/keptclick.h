@@ -4,26 +4,40 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <functional>
+
 class QAbstractButton;
 
 // A press on a box or button that is not current: the press only asks the
 // runtime for the field, and the click is replayed on the button once the
-// runtime made the field current. A click is a press and a release on the
-// button, as a live button takes it: a press dragged off the button before
-// its release is a cancelled click, and one still held when the field comes
-// current waits for its release. Positions are global: the button that
-// takes the replay may not exist yet at the press (a table cell's).
+// runtime made the field current. A click is a press and a release of the
+// same mouse button on the button, as a live button takes it: a press
+// dragged off the button before its release is a cancelled click, and one
+// still held when the field comes current waits for its release. The
+// release of a kept press belongs to the kept click alone: the button never
+// saw its press, and one that a replay set down would click on it a second
+// time. Positions are global: the button that takes the replay may not
+// exist yet at the press (a table cell's).
 class KeptClick {
 public:
-    // A new press; forgets the one before.
-    void press(QPoint const& global);
-    // The mouse button came up; a button waiting for it is clicked when
-    // both the press and the release lay on it.
-    void release(QPoint const& global);
+    // What a replayed click does to the button, where a plain click of the
+    // button is not the gesture's meaning (a radio group's pick).
+    using Click = std::function<void(QAbstractButton*)>;
+
+    // A new press of that mouse button; forgets the one before.
+    void press(QPoint const& global, Qt::MouseButton mouseButton);
+    // A mouse button came up. True when it ends the kept press: the
+    // release is then spent here and must reach no button. A button
+    // waiting for it is clicked when both the press and the release lay on
+    // it.
+    bool release(QPoint const& global, Qt::MouseButton mouseButton);
     // The field is current now: the button is clicked when the press and
     // the release lay on it, or waits while the mouse button is still
-    // down. The press is spent either way.
+    // down. The press is spent either way. As a live button, a plain click
+    // takes the left mouse button only; the caller's own click takes the
+    // mouse button it kept.
     void replay(QAbstractButton* button);
+    void replay(QAbstractButton* button, Click click);
     void clear();
 
 private:
@@ -31,9 +45,11 @@ private:
 
     QPoint m_press;
     QPoint m_release;
+    Qt::MouseButton m_mouseButton = Qt::NoButton;
     bool m_pressed = false;
     bool m_released = false;
     QPointer<QAbstractButton> m_waiting;
+    Click m_click;
 };
 
 #endif

@@ -182,9 +182,10 @@ public:
     void createMousePressEvent(QMouseEvent const* event);
     void destroyMousePressEvent();
     QMouseEvent const* getMousePressEvent() const override { return m_mousePress.get(); }
-    // The press that asked the runtime for a cell: the box or button the
-    // cell opens when it comes current takes it as a click only when it was
-    // pressed and released there, as it would have taken the press itself.
+    // The press that asked the runtime for a cell, with its mouse button:
+    // the box or button the cell opens when it comes current takes it as a
+    // click only when it was a left press and release there, as it would
+    // have taken the press itself.
     KeptClick& getCellClick() { return m_cellClick; }
 
     // ---- Mouse tracking and drags from the table -----------------------------------

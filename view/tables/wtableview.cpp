@@ -87,12 +87,10 @@ WTableView::WTableView(QWidget* parent, TablePrivateTableView* strategy, QString
     // The virtual bar lies on the own bar wherever the scroll area's layout
     // puts it: that layout may run after the view's own resize and geometry
     // update (a bar container laid out only when it shows), and nothing else
-    // follows when the runtime's answer changes no row.
-    QScrollBar* const own = verticalScrollBar();
-    own->installEventFilter(this);
-    if (QWidget* const container = own->parentWidget(); container && container != this)
-        container->installEventFilter(this);
-    connect(own, &QScrollBar::rangeChanged, this, &WTableView::placeVirtualScrollBar);
+    // follows when the runtime's answer changes no row. The own bar's moves
+    // and resizes say so; a move of its container alone comes with the
+    // view's resize or geometry update.
+    verticalScrollBar()->installEventFilter(this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &WTableView::noteHorizontalScroll);
     // The smallest height holds the horizontal bar while it shows.
     horizontalScrollBar()->installEventFilter(this);
@@ -275,9 +273,7 @@ void WTableView::updateGeometries()
 
 bool WTableView::eventFilter(QObject* watched, QEvent* event)
 {
-    QScrollBar* const own = verticalScrollBar();
-    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move)
-        && (watched == own || watched == own->parentWidget()))
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == verticalScrollBar())
         placeVirtualScrollBar();
     if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched == horizontalScrollBar())
         updateGeometry();
@@ -578,7 +574,7 @@ void WTableView::mousePressEvent(QMouseEvent* event)
         if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
             view->setFocusNode(Shared<Node>(value));
             view->setClickedField(Shared<Node>(value), 1);
-            m_strategy->getCellClick().press(event->globalPos());
+            m_strategy->getCellClick().press(event->globalPos(), event->button());
         }
     }
     if (m_strategy->isMultiRowSelection() && selectionModel() && selectionModel()->selectedRows().size() > 1)
@@ -599,7 +595,7 @@ void WTableView::mouseReleaseEvent(QMouseEvent* event)
         return;
     QModelIndex const index = cellAt(event->pos());
     // The cell a press asked for may wait for this release to take its click.
-    m_strategy->getCellClick().release(event->globalPos());
+    m_strategy->getCellClick().release(event->globalPos(), event->button());
     // A drag asked for and not answered yet ends with the button.
     checkDragEnd(Qt::IgnoreAction);
     if (m_ignoreNextRelease) {

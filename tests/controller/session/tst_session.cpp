@@ -186,7 +186,8 @@ private slots:
 
         AUIConnection::tryTerminate(link.session->id());
         QCOMPARE(link.receive(), QByteArray("#4:"));
-        QVERIFY(timedOut.wait(CFEAui::CloseRequestTimeout + 1000));
+        // The read ran the event loop: the time-out may have come already.
+        QVERIFY(timedOut.count() > 0 || timedOut.wait(CFEAui::CloseRequestTimeout + 1000));
         QCOMPARE(timedOut.first().first().toInt(), link.session->id());
         QVERIFY(link.session); // the session stays; the monitor warns
     }

@@ -66,7 +66,8 @@ private slots:
         QCOMPARE(int(type), 4); // the close request
         monitor->endMonitor();  // a second request while quitting does nothing
 
-        QVERIFY(timedOut.wait(5000));
+        // The read ran the event loop: the time-out may have come already.
+        QVERIFY(timedOut.count() > 0 || timedOut.wait(5000));
         // Coarse timers may fire up to 5% early.
         QVERIFY2(clock.elapsed() >= 2850, QByteArray::number(clock.elapsed()));
         QTRY_COMPARE_WITH_TIMEOUT(aboutToQuit.count(), 1, 2000);

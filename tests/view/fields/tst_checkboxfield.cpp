@@ -3,7 +3,6 @@
 #include "view/fields/fcheckbox.h"
 #include "view/widget/wcheckbox.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 // CheckBox fields: the runtime's value shown as a check state, the user's
@@ -109,14 +108,12 @@ private slots:
     // The press on a field that is not current is a click only when the
     // mouse button comes up on the box too: dragged off, the focus comes
     // and the box stays. A press still down when the focus comes waits for
-    // its release.
+    // its release, and that release makes one click, not a second one.
+    // Once events settled, the runtime got exactly the value of one click,
+    // or none.
     void pressDraggedOffIsNoClick_data()
     {
-        QTest::addColumn<bool>("heldUntilFocus");
-        QTest::addColumn<bool>("releasedOnTheBox");
-        QTest::newRow("released off, then the focus") << false << false;
-        QTest::newRow("the focus, then released on the box") << true << true;
-        QTest::newRow("the focus, then released off") << true << false;
+        keptPressRows();
     }
     void pressDraggedOffIsNoClick()
     {
@@ -128,25 +125,23 @@ private slots:
         QPoint const off(b->width() + 30, b->height() / 2);
         QPoint const release = releasedOnTheBox ? on : off;
         QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, on);
-        // A click, kept or replayed, presses the box again.
-        QSignalSpy const pressedAgain(b, &QAbstractButton::pressed);
         if (!heldUntilFocus)
             QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, release);
         QCOMPARE(form.sent().size(), 1);
         QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
-        // The field is current and the release, when it came, is known: the
-        // click is taken or refused at once.
         if (heldUntilFocus) {
-            QVERIFY(pressedAgain.isEmpty());
+            // The press is no click while the mouse button is down.
+            QVERIFY(!b->isDown());
             QCOMPARE(b->checkState(), Qt::Unchecked);
             QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, release);
         }
-        if (releasedOnTheBox) {
-            QTRY_COMPARE(b->checkState(), Qt::Checked);
-        } else {
-            QVERIFY(pressedAgain.isEmpty());
-            QCOMPARE(b->checkState(), Qt::Unchecked);
-        }
+        QStringList const sent = releasedOnTheBox ? form.nextSent() : QStringList();
+        // Time for a second click: the replayed click's own timer and the
+        // queue's flush of what it sent.
+        QTest::qWait(100);
+        QCOMPARE(sent + form.sent(), releasedOnTheBox ? QStringList{valueEvent(QStringLiteral("1"))} : QStringList());
+        QVERIFY(!b->isDown());
+        QCOMPARE(b->checkState(), releasedOnTheBox ? Qt::Checked : Qt::Unchecked);
     }
 
     // Arrows are no way through a check box; Space toggles it unless the

@@ -2,11 +2,13 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
+#include "tests/support/xdisplaysession.h"
 #include "view/widget/wbuttongroup.h"
 #include "view/widget/wcheckbox.h"
 #include "view/widget/wradiobutton.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 // CheckBox and RadioGroup fields against a runtime on 127.0.0.1: what the
@@ -136,6 +138,78 @@ private slots:
         s.answer("om 3{{un 25{{value \"\"}}}}\n");
         QTest::mouseClick(s.button("Cherry"), Qt::LeftButton);
         QCOMPARE(s.batch(), batch(1, value(25, "c")));
+    }
+
+    // On a real X server, at a person's pace: a click on a check box or a
+    // radio button of a field that is not current, the mouse button held
+    // about 150 ms, the runtime answering the focus request while it is
+    // down or after the release. A click on the box or item sends its one
+    // value; a press dragged off the item over the window and released
+    // there sends nothing and picks nothing.
+    void realClicksOnFieldsNotCurrent_data()
+    {
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<bool>("releasedOnIt");
+        QTest::addColumn<bool>("answeredWhileHeld");
+        QTest::newRow("check box, answered after the release") << true << true << false;
+        QTest::newRow("check box, answered while held") << true << true << true;
+        QTest::newRow("radio item, answered while held") << false << true << true;
+        QTest::newRow("radio item dragged off, answered while held") << false << false << true;
+        QTest::newRow("radio item dragged off, answered after the release") << false << false << false;
+    }
+    void realClicksOnFieldsNotCurrent()
+    {
+        REQUIRE_PROGRAMS(QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("openbox"));
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestChoiceFieldsEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QFETCH(bool, box);
+        QFETCH(bool, releasedOnIt);
+        QFETCH(bool, answeredWhileHeld);
+        Choices s;
+        QVERIFY(s.start());
+        QWidget* const target = box ? static_cast<QWidget*>(s.paid) : s.button(QStringLiteral("Cherry"));
+        int const field = box ? 21 : 25;
+        if (box)
+            s.focus(25);
+        QWidget* const window = target->window();
+        QPoint const on = target->mapToGlobal(QPoint(6, target->height() / 2));
+        QPoint const off = window->mapToGlobal(QPoint(window->width() - 20, window->height() - 20));
+        XSession::movePointer(on);
+        QElapsedTimer held;
+        held.start();
+        XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        // The field left may send its value first.
+        QString const asked = s.events();
+        QVERIFY2(asked.endsWith(EndToEnd::focusRequest(field)), qPrintable(asked));
+        auto const release = [&] {
+            if (!releasedOnIt) {
+                XSession::movePointer((on + off) / 2);
+                XSession::movePointer(off);
+            }
+            // A person's click: the button down about 150 ms.
+            while (held.elapsed() < 150)
+                QTest::qWait(10);
+            XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            QTRY_COMPARE(QApplication::mouseButtons(), Qt::NoButton);
+        };
+        if (!answeredWhileHeld)
+            release();
+        s.focus(field);
+        if (answeredWhileHeld)
+            release();
+        if (releasedOnIt) {
+            QByteArray const sent = box ? value(21, "1") : value(25, "c");
+            QCOMPARE(s.events(), QString::fromLatin1(sent));
+            s.answer("om 3{{un " + QByteArray::number(field) + "{{value \"" + (box ? "1" : "c") + "\"}}}}\n");
+        }
+        // Nothing more comes: no second click, no pick of a cancelled one.
+        QVERIFY(s.quiet());
+        if (box)
+            QCOMPARE(s.paid->checkState(), Qt::Checked);
+        else
+            QCOMPARE(s.button(QStringLiteral("Cherry"))->isChecked(), releasedOnIt);
     }
 };
 

@@ -261,6 +261,66 @@ private slots:
         QCOMPARE(focused(form), QStringLiteral("Blueberry"));
         QCOMPARE(form.nextSent(), QStringList{valueEvent("l")});
     }
+
+    // A press on a group that is not current picks its button, once the
+    // runtime gave the focus, only when the mouse button came up on that
+    // same button: dragged off it, or onto another button, nothing is
+    // picked and nothing goes out. A press still down when the focus comes
+    // waits for its release. A required group's checked button stays.
+    void pressPicksOnlyWhenReleasedOnIt_data()
+    {
+        QTest::addColumn<QString>("fieldAttributes");
+        QTest::addColumn<int>("pressed");
+        QTest::addColumn<int>("released"); // -1: beside the group
+        QTest::addColumn<bool>("heldUntilFocus");
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<QStringList>("sent");
+        QStringList const apple{"Apple"};
+        QStringList const cherry{"Cherry"};
+        QStringList const none;
+        QTest::newRow("released on the item") << "" << 3 << 3 << false << cherry << QStringList{valueEvent("c")};
+        QTest::newRow("dragged off") << "" << 3 << -1 << false << apple << none;
+        QTest::newRow("released on another item") << "" << 3 << 2 << false << apple << none;
+        QTest::newRow("held until current") << "" << 3 << 3 << true << cherry << QStringList{valueEvent("c")};
+        QTest::newRow("held until current, dragged off") << "" << 3 << -1 << true << apple << none;
+        QTest::newRow("held until current, on another item") << "" << 3 << 1 << true << apple << none;
+        QTest::newRow("held on the checked item, nullable") << "" << 0 << 0 << true << none << QStringList{valueEvent("")};
+        QTest::newRow("held on the checked item, required") << "{notNull \"1\"}" << 0 << 0 << true << apple << none;
+    }
+    void pressPicksOnlyWhenReleasedOnIt()
+    {
+        QFETCH(QString, fieldAttributes);
+        QFETCH(int, pressed);
+        QFETCH(int, released);
+        QFETCH(bool, heldUntilFocus);
+        QFETCH(QStringList, checked);
+        QFETCH(QStringList, sent);
+        ChoiceForm form(radioGroup(fruits), QStringLiteral("{value \"a\"}") + fieldAttributes, true, 6);
+        WRadioButton* const down = button(form, pressed);
+        // On the indicator, where a radio button takes a press.
+        auto const at = [](WRadioButton* b) { return b->mapToGlobal(QPoint(6, b->height() / 2)); };
+        QPoint const up = released < 0 ? form.widget()->mapToGlobal(QPoint(form.widget()->width() + 40, 2))
+                                       : at(button(form, released));
+        QTest::mousePress(down, Qt::LeftButton, Qt::NoModifier, down->mapFromGlobal(at(down)));
+        // The release goes to the button that took the press.
+        auto const release = [&] { QTest::mouseRelease(down, Qt::LeftButton, Qt::NoModifier, down->mapFromGlobal(up)); };
+        if (!heldUntilFocus)
+            release();
+        QCOMPARE(form.sent().size(), 1);
+        QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        QCOMPARE(focused(form), down->text());
+        if (heldUntilFocus) {
+            // The press picks nothing while the mouse button is down.
+            QCOMPARE(radiogroupfield::checked(form), QStringList{"Apple"});
+            release();
+        }
+        QCOMPARE(radiogroupfield::checked(form), checked);
+        QStringList const first = sent.isEmpty() ? QStringList() : form.nextSent();
+        // Time for a late change: the group's change timer of 50 ms.
+        QTest::qWait(150);
+        QCOMPARE(first + form.sent(), sent);
+        QCOMPARE(radiogroupfield::checked(form), checked);
+    }
 };
 
 ZEL_TEST(TestRadioGroupField);

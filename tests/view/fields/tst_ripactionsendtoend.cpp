@@ -127,6 +127,38 @@ private slots:
         QVERIFY(s.quiet());
     }
 
+    // A click on the KEY check box while another field is current asks for
+    // the focus; once the runtime gave it, the click checks the box and
+    // performs the action once, whether the mouse button came up before
+    // the answer or is held until after it.
+    void keyCheckBoxNotCurrent_data()
+    {
+        QTest::addColumn<bool>("heldUntilFocus");
+        QTest::newRow("released, then the focus") << false;
+        QTest::newRow("the focus, then released") << true;
+    }
+    void keyCheckBoxNotCurrent()
+    {
+        QFETCH(bool, heldUntilFocus);
+        RipScreen s;
+        QVERIFY(s.start());
+        s.answer("om 2{{un 0{{focus \"23\"}}}}\n");
+        QPoint const on(6, s.paid->height() / 2);
+        QTest::mousePress(s.paid, Qt::LeftButton, Qt::NoModifier, on);
+        if (!heldUntilFocus)
+            QTest::mouseRelease(s.paid, Qt::LeftButton, Qt::NoModifier, on);
+        QCOMPARE(s.events(), focusRequest(21));
+        s.answer("om 3{{un 0{{focus \"21\"}}}}\n");
+        if (heldUntilFocus) {
+            QVERIFY(!s.paid->isChecked());
+            QTest::mouseRelease(s.paid, Qt::LeftButton, Qt::NoModifier, on);
+        }
+        QCOMPARE(s.events(), valueEvent(21, "F5") + action(43));
+        s.answer("om 4{{un 21{{value \"F5\"}}}}\n");
+        QVERIFY(s.quiet());
+        QVERIFY(s.paid->isChecked());
+    }
+
     // A choice in a KEY radio group asks for the focus and performs the
     // action named by the chosen value; a value no action has performs
     // nothing; a plain group performs nothing. (A choice equal to the

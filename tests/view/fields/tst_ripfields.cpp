@@ -12,7 +12,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTest>
 
 // The Rip fields of traditional screens with their real adapters and
@@ -361,24 +360,45 @@ private slots:
         QCOMPARE(askedValue(form), QStringLiteral("Y"));
     }
 
-    // A press dragged off a box that is not current is no click: the focus
-    // comes and the box stays.
+    // A press on a box that is not current is a click only when the mouse
+    // button comes up on the box too: dragged off, the focus comes and the
+    // box stays. A press still down when the focus comes waits for its
+    // release, which makes one click, not two. Once events settled the box
+    // holds the state of one click or of none, and sends a change when
+    // asked.
+    void checkPressDraggedOff_data()
+    {
+        keptPressRows();
+    }
     void checkPressDraggedOff()
     {
+        QFETCH(bool, heldUntilFocus);
+        QFETCH(bool, releasedOnTheBox);
         ChoiceForm form(QStringLiteral("{RipCHECK 5 {{config \"Y N Paid\"}} {}}"), QStringLiteral("{value \"N\"}"),
                         true, 6);
         auto* const box = qobject_cast<WCheckBox*>(form.widget());
         makeWindowCurrent(form);
         QPoint const on(6, box->height() / 2);
+        QPoint const release = releasedOnTheBox ? on : QPoint(box->width() + 30, on.y());
         QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, on);
-        // A replayed click presses the box again.
-        QSignalSpy const pressedAgain(box, &QAbstractButton::pressed);
-        QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() + 30, on.y()));
+        if (!heldUntilFocus)
+            QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, release);
         QCOMPARE(form.sent().size(), 1);
         QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
-        // The field is current: a click is taken or refused at once.
-        QVERIFY(pressedAgain.isEmpty());
-        QVERIFY(!box->isChecked());
+        if (heldUntilFocus) {
+            // The press is no click while the mouse button is down.
+            QVERIFY(!box->isDown());
+            QVERIFY(!box->isChecked());
+            QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, release);
+        }
+        QTRY_COMPARE(box->isChecked(), releasedOnTheBox);
+        // Time for a second click: the replayed click's own timer.
+        QTest::qWait(100);
+        QVERIFY(!box->isDown());
+        QCOMPARE(box->isChecked(), releasedOnTheBox);
+        QVERIFY(form.sent().isEmpty());
+        // An unchanged box sends nothing.
+        QCOMPARE(askedValue(form), releasedOnTheBox ? QStringLiteral("Y") : QStringLiteral("(none)"));
     }
 
     // Control held, a release asks for nothing.

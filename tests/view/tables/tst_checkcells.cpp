@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace checkcells {
@@ -40,15 +39,18 @@ TableRuntime::Options checkTable(QByteArray const& dialogType, int rows)
 QByteArray const ButtonCell = "{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}";
 QByteArray const BitmapCell = "{RipBMP 3001{{width \"6\"}{config \"none.png go\"}}{}}";
 
-// The check table whose CheckBox column shows a button kind instead, in a
-// window whose Dialog has the action 51 "go".
-TableRuntime::Options buttonTable(QByteArray const& dialogType, QByteArray const& decoration)
+// The check table of the dialog type, its CheckBox column's decoration
+// replaced by the button's when one is given, in a window whose Dialog has
+// the action 51 "go".
+TableRuntime::Options buttonTable(QByteArray const& dialogType, QByteArray const& button)
 {
     TableRuntime::Options options = checkTable(dialogType, 50);
-    options.decorations[Check] = decoration;
-    options.columnValues[Check] = QStringLiteral("Send");
-    options.dialog = true;
-    options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+    if (!button.isEmpty()) {
+        options.decorations[Check] = button;
+        options.columnValues[Check] = QStringLiteral("Send");
+        options.dialog = true;
+        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+    }
     return options;
 }
 
@@ -77,6 +79,21 @@ struct CheckSession : TableSession::Session {
             QDragEnterEvent enter(rect.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(view->viewport(), &enter);
         }
+    }
+    // Answers the client's request for the row (a failure when it asked
+    // for none); the editor the cell opened, null when none opened within
+    // 3 s.
+    QWidget* answerAndOpen(int qtRow, int column)
+    {
+        QString const asked = events();
+        if (!asked.contains(QStringLiteral("{currentRow \"%1\"}").arg(qtRow))) {
+            qWarning("asked for no row %d: %s", qtRow, qPrintable(asked));
+            return nullptr;
+        }
+        answer(asked);
+        QWidget* editor = nullptr;
+        QTest::qWaitFor([&]() { return (editor = view->indexWidget(cell(qtRow, column))) != nullptr; }, 3000);
+        return editor;
     }
     // The value the cell's field sends when the runtime asks for it.
     QString sentValue(int pageRow, int column)
@@ -167,13 +184,7 @@ private slots:
         // Nobody clicked a dragged-over cell.
         if (gesture == CheckSession::DragOver)
             QVERIFY(!s.session()->getClickedField());
-        QString const asked = s.events();
-        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
-        s.answer(asked);
-        QWidget* editor = nullptr;
-        QVERIFY(QTest::qWaitFor([&]() { return (editor = s.view->indexWidget(s.cell(2, column))) != nullptr; },
-                                3000));
-        auto* const box = qobject_cast<QCheckBox*>(editor);
+        auto* const box = qobject_cast<QCheckBox*>(s.answerAndOpen(2, column));
         QVERIFY(box);
         QTRY_COMPARE(int(box->checkState()), clicked);
         // The state must stay: time for a late change.
@@ -234,7 +245,7 @@ private slots:
         QTest::addColumn<QByteArray>("decoration");
         QTest::addColumn<int>("gesture");
         QTest::addColumn<bool>("performs");
-        QByteArray const button = "{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}";
+        QByteArray const button = ButtonCell;
         QByteArray const bitmap = "{RipBMP 3001{{width \"6\"}{config \"none.png go\"}}{}}";
         QTest::newRow("RipBUTTON") << button << int(CheckSession::OnTheBox) << true;
         QTest::newRow("RipBMP") << bitmap << int(CheckSession::OnTheBox) << true;
@@ -246,11 +257,7 @@ private slots:
         QFETCH(QByteArray, decoration);
         QFETCH(int, gesture);
         QFETCH(bool, performs);
-        TableRuntime::Options options = checkTable("InputArray", 50);
-        options.decorations[Check] = decoration;
-        options.columnValues[Check] = QStringLiteral("Send");
-        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
-        CheckSession s(options);
+        CheckSession s(buttonTable("InputArray", decoration));
         QVERIFY(s.start());
         s.ask(2, Check, CheckSession::Gesture(gesture));
         if (gesture == CheckSession::DragOver)
@@ -345,6 +352,39 @@ private slots:
         QCOMPARE(s.cell(2, Check).data(Qt::EditRole).toString(), QStringLiteral("c"));
     }
 
+    // A right press on the box or button of a cell that is not current
+    // asks for the cell and clicks nothing once it is current: the box
+    // keeps its state and sends nothing, the button performs nothing.
+    void rightPressIsNoClick_data()
+    {
+        QTest::addColumn<QByteArray>("decoration"); // the CheckBox column's when empty
+        QTest::addColumn<int>("column");
+        QTest::newRow("CheckBox") << QByteArray() << int(Check);
+        QTest::newRow("RipCHECK") << QByteArray() << int(Rip);
+        QTest::newRow("RipBUTTON") << ButtonCell << int(Check);
+    }
+    void rightPressIsNoClick()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(int, column);
+        CheckSession s(buttonTable("InputArray", decoration));
+        QVERIFY(s.start());
+        QPoint const on = s.view->visualRect(s.cell(2, column)).center();
+        QTest::mouseClick(s.view->viewport(), Qt::RightButton, {}, on);
+        QWidget* const editor = s.answerAndOpen(2, column);
+        auto* const button = qobject_cast<QAbstractButton*>(editor);
+        QVERIFY(button);
+        // Time for a click: the replayed click's own timer and what it sends.
+        QTest::qWait(200);
+        QVERIFY(!button->isDown());
+        if (auto* const box = qobject_cast<QCheckBox*>(editor)) {
+            QCOMPARE(int(box->checkState()), int(Qt::Unchecked));
+            QVERIFY(s.sentValue(2, column).startsWith(QLatin1String("<none")));
+        } else {
+            QCOMPARE(s.events(300), QString());
+        }
+    }
+
     // A press on the box or button of a cell that is not current clicks
     // it, once the runtime made the cell current, only when the mouse
     // button came up on it too: released on another cell, the click is
@@ -355,7 +395,7 @@ private slots:
         QTest::addColumn<QByteArray>("decoration"); // the CheckBox column's when empty
         QTest::addColumn<bool>("heldUntilCurrent");
         QTest::addColumn<bool>("releasedOnIt");
-        QByteArray const button = "{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}";
+        QByteArray const button = ButtonCell;
         for (QByteArray const& decoration : {QByteArray(), button}) {
             QByteArray const kind = decoration.isEmpty() ? "CheckBox" : "RipBUTTON";
             for (bool const held : {false, true}) {
@@ -372,13 +412,7 @@ private slots:
         QFETCH(QByteArray, decoration);
         QFETCH(bool, heldUntilCurrent);
         QFETCH(bool, releasedOnIt);
-        TableRuntime::Options options = checkTable("InputArray", 50);
-        if (!decoration.isEmpty()) {
-            options.decorations[Check] = decoration;
-            options.columnValues[Check] = QStringLiteral("Send");
-            options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
-        }
-        CheckSession s(options);
+        CheckSession s(buttonTable("InputArray", decoration));
         QVERIFY(s.start());
         QPoint const on = s.view->visualRect(s.cell(2, Check)).center();
         QPoint const off = s.view->visualRect(s.cell(3, Text)).center();
@@ -386,37 +420,45 @@ private slots:
         QTest::mousePress(viewport, Qt::LeftButton, {}, on);
         if (!heldUntilCurrent)
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, releasedOnIt ? on : off);
-        QString const asked = s.events();
-        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
-        s.answer(asked);
-        QWidget* editor = nullptr;
-        QVERIFY(QTest::qWaitFor([&]() { return (editor = s.view->indexWidget(s.cell(2, Check))) != nullptr; },
-                                3000));
+        QWidget* const editor = s.answerAndOpen(2, Check);
         auto* const box = qobject_cast<QCheckBox*>(editor);
         QVERIFY(decoration.isEmpty() == (box != nullptr));
-        // The cell's editor is there and the release, when it came, is
-        // known: the click is taken or refused at once, and a replayed
-        // click presses the box or button.
         auto* const button = qobject_cast<QAbstractButton*>(editor);
         QVERIFY(button);
-        QSignalSpy const pressed(button, &QAbstractButton::pressed);
         if (heldUntilCurrent) {
-            // The press is no click while the mouse button is down.
-            QVERIFY(pressed.isEmpty());
+            // The press is no click while the mouse button is down: the
+            // cell's box or button is not down (a replayed click sets it
+            // down at once) and did not act (nor did a click that already
+            // came up).
+            QVERIFY(!button->isDown());
             if (box)
                 QCOMPARE(int(box->checkState()), int(Qt::Unchecked));
+            else
+                QCOMPARE(s.events(300), QString());
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, releasedOnIt ? on : off);
         }
-        if (!releasedOnIt)
-            QVERIFY(pressed.isEmpty() && !button->isDown());
+        // What the runtime got once events settled: the value or the action
+        // of one click, or nothing.
         if (box) {
             if (releasedOnIt)
                 QTRY_COMPARE(int(box->checkState()), int(Qt::PartiallyChecked));
+            // Time for a second click: the replayed click's own timer.
+            QTest::qWait(100);
+            QVERIFY(!button->isDown());
+            QCOMPARE(int(box->checkState()), int(releasedOnIt ? Qt::PartiallyChecked : Qt::Unchecked));
+            QString const sent = s.sentValue(2, Check);
+            if (releasedOnIt)
+                QCOMPARE(sent, QString());
             else
-                QCOMPARE(int(box->checkState()), int(Qt::Unchecked));
+                QVERIFY2(sent.startsWith(QLatin1String("<none")), qPrintable(sent));
         } else {
+            QString const action = QStringLiteral("{ActionEvent 0{{idRef \"51\"}}{}}");
             QString const batch = s.events(releasedOnIt ? 5000 : 800);
-            QCOMPARE(batch.contains(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")), releasedOnIt);
+            QCOMPARE(batch, releasedOnIt ? action : QString());
+            if (releasedOnIt) {
+                s.answer(batch);
+                QCOMPARE(s.events(300), QString());
+            }
         }
     }
 };
