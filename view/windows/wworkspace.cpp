@@ -183,7 +183,8 @@ QPoint WWorkspace::offsetForVisibility(Shared<Node> const& node) const
         Shared<NValue> const cell = matrix && matrix->isEx() ? matrix->getFocusedValue() : Shared<NValue>();
         widget = cell ? cell->getMainWidget() : nullptr;
     }
-    if (!widget)
+    // A widget outside the area (a window of its own) is not the area's.
+    if (!widget || !isAncestorOf(widget))
         return QPoint();
     QRect const rect(widget->mapTo(const_cast<WWorkspace*>(this), QPoint(0, 0)), widget->size());
     QPoint offset;
@@ -198,9 +199,12 @@ void WWorkspace::ensureVisible()
 {
     if (!m_view)
         return;
-    Shared<Node> node = m_view->getCurrentNode();
-    if (!node)
-        node = m_view->getMainNode();
+    Shared<Node> const current = m_view->getCurrentNode();
+    scrollToShow(current ? current : Shared<Node>(m_view->getMainNode()));
+}
+
+void WWorkspace::scrollToShow(Shared<Node> const& node)
+{
     QPoint const offset = offsetForVisibility(node);
     if (offset.y())
         verticalScrollBar()->setValue(verticalScrollBar()->value() - offset.y());
