@@ -712,6 +712,28 @@ private slots:
         QCOMPARE(windowWidget->windowTitle(), QStringLiteral("Orders"));
     }
 
+    // Should anything but the menu delete its window, the menu and its
+    // choices forget what went with it: the runtime's update and removal
+    // touch nothing of it.
+    void aDialogMenuForgetsAWindowDeletedUnderIt()
+    {
+        WindowSession session(window(
+            1, QStringLiteral("w1"), QStringLiteral("{text \"Orders\"}"),
+            QStringLiteral("{Form 2 {} {}}{Menu 20 {{name \"m\"}{text \"Choose\"}{style \"dialog\"}{active \"1\"}} {"
+                           "{MenuAction 21 {{name \"query\"}{text \"Query\"}{active \"1\"}} {}}}}")));
+        QVERIFY(session.ok);
+        QWidget* button = nullptr;
+        QTRY_VERIFY((button = session.node(21)->getMainWidget()));
+        delete button->window();
+        QVERIFY(!session.node(20)->getMainWidget());
+        QVERIFY(!session.node(21)->getMainWidget());
+        QVERIFY(session.parse(QStringLiteral("om 1 {{un 20 {{text \"Pick\"}{comment \"c\"}{active \"0\"}}}}\n")));
+        session.view.updateGraphicalView();
+        QVERIFY(session.parse(QStringLiteral("om 2 {{rn 20}}\n")));
+        session.view.updateGraphicalView();
+        QVERIFY(!session.node(20));
+    }
+
     // "previous" opens the window where the window current before it is.
     void placedOverThePreviousWindow()
     {
