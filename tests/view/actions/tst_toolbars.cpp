@@ -411,9 +411,8 @@ private slots:
         QCOMPARE(again.button(51, 1)->toolButtonStyle(), Qt::ToolButtonIconOnly);
     }
 
-    // The stored layout places the tool bars but never decides whether one
-    // shows: a tool bar the user closed is back with the next run, one the
-    // program hides stays hidden.
+    // The stored layout places the tool bars but never hides one: a tool
+    // bar the user closed is back with the next run.
     void aToolBarTheUserClosedComesBackWithTheStoredLayout()
     {
         {
@@ -468,6 +467,8 @@ private slots:
         QVERIFY(session.toolBar(20)->isVisibleTo(main));
     }
 
+    // Loading the settings again restores no layout but applies the text
+    // settings once more.
     void aSecondLoadAppliesTheTextSettingsAgain()
     {
         QString const prefix = QStringLiteral("Application/app/Windows/w1/");
