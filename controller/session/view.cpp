@@ -172,7 +172,7 @@ void View::timerEvent(QTimerEvent* event)
         bool const alive = m_mainNode && !m_ended && !m_parentDeleted && !m_mainNode.node()->flags().tearDown;
         WWorkspace* const area = alive ? m_mainNode->getWorkspace() : nullptr;
         if (area)
-            area->scrollToShow(m_currentNode ? m_currentNode : Shared<Node>(m_mainNode));
+            area->ensureVisible(this);
         return;
     }
     if (m_notifyQATimer != 0 && event->timerId() == m_notifyQATimer) {

@@ -516,7 +516,10 @@ bool NMenu::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (kind != PopupKind) {
-        if (watched == m_menuWindow && m_menuWindow) {
+        // The type first: the window's own destruction sends it events while
+        // it is no longer a WMainWindow.
+        bool const windowEvent = type == QEvent::Resize || type == QEvent::Show || type == QEvent::Close;
+        if (windowEvent && m_menuWindow && watched == m_menuWindow) {
             if ((type == QEvent::Resize || type == QEvent::Show) && m_menuWindow->isVisible()) {
                 QWidget* const parentWidget = getParent() ? getParent()->getMainWidget() : nullptr;
                 auto* source = qobject_cast<WMainWindow*>(parentWidget);

@@ -195,17 +195,13 @@ QPoint WWorkspace::offsetForVisibility(Shared<Node> const& node) const
     return offset;
 }
 
-void WWorkspace::ensureVisible()
+void WWorkspace::ensureVisible(View* program)
 {
-    if (!m_view)
+    View* const view = program ? program : m_view;
+    if (!view)
         return;
-    Shared<Node> const current = m_view->getCurrentNode();
-    scrollToShow(current ? current : Shared<Node>(m_view->getMainNode()));
-}
-
-void WWorkspace::scrollToShow(Shared<Node> const& node)
-{
-    QPoint const offset = offsetForVisibility(node);
+    Shared<Node> const current = view->getCurrentNode();
+    QPoint const offset = offsetForVisibility(current ? current : Shared<Node>(view->getMainNode()));
     if (offset.y())
         verticalScrollBar()->setValue(verticalScrollBar()->value() - offset.y());
     if (offset.x())

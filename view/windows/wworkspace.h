@@ -34,14 +34,13 @@ public:
     QMdiSubWindow* getLastVisibleSubWindow() const;
     // The scroll that brings the node's widget into view (margin 50).
     QPoint offsetForVisibility(Shared<Node> const& node) const;
-    // Scrolls the area so that the node's widget is in view.
-    void scrollToShow(Shared<Node> const& node);
     QAction* nextAction() const { return m_nextAction; }
     QAction* previousAction() const { return m_previousAction; }
 
 public slots:
-    // Scrolls to the focus of the area's own program.
-    void ensureVisible();
+    // Scrolls the focus of the program into view: the area's own program,
+    // or a child program whose windows it holds.
+    void ensureVisible(View* program = nullptr);
     void subWindowActivation(QMdiSubWindow* subWindow);
 
 protected:

@@ -250,6 +250,9 @@ private slots:
                 .arg(focus)));
         container.view.updateGraphicalView();
         QCOMPARE(container.view.getCurrentNode().node(), container.node(focus).node());
+        // The pass's own scroll to the focus has run before the window moves
+        // out of view.
+        QTRY_VERIFY(!container.timers.hasShortTimers());
         WWorkspace* area = container.area();
         auto* sub = qobject_cast<QMdiSubWindow*>(container.node(10)->getMainWidget()->parentWidget());
         QVERIFY(sub);
