@@ -33,6 +33,7 @@
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
 #include "view/windows/statusbar.h"
+#include "view/windows/wworkspace.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,6 +42,13 @@
 #include <QPointer>
 #include <QTimerEvent>
 #include <QWidget>
+
+namespace {
+
+// What a pass shows (new windows, moved fields) is laid out by then.
+int const MdiScrollDelay = 100;
+
+}
 
 View::View(AUIConnection* connection, TimerManager* timerManager, QObject* parent)
     : QObject(parent)
@@ -157,6 +165,16 @@ void View::checkStartVMDrag()
 
 void View::timerEvent(QTimerEvent* event)
 {
+    if (m_mdiScrollTimer != 0 && event->timerId() == m_mdiScrollTimer) {
+        m_timerManager->killTimer(m_mdiScrollTimer, __FILE__, __LINE__);
+        // The area is the container's, also for a child program, which
+        // scrolls it to its own focus.
+        bool const alive = m_mainNode && !m_ended && !m_parentDeleted && !m_mainNode.node()->flags().tearDown;
+        WWorkspace* const area = alive ? m_mainNode->getWorkspace() : nullptr;
+        if (area)
+            area->ensureVisible(this);
+        return;
+    }
     if (m_notifyQATimer != 0 && event->timerId() == m_notifyQATimer) {
         m_timerManager->killTimer(m_notifyQATimer, __FILE__, __LINE__);
         if (ms_NotifyQATask.isEmpty() || m_ended || m_applicationEnded)
@@ -368,6 +386,9 @@ void View::updateGraphicalView()
         m_modelTreeViewer->updateTree();
     if (m_widgetTreeView && m_widgetTreeView->isVisible())
         m_widgetTreeView->updateTree(nullptr);
+    // A timer still pending serves this pass too.
+    if (root && root->getWorkspace() && m_timerManager && !m_mdiScrollTimer)
+        m_mdiScrollTimer = m_timerManager->startTimer(this, MdiScrollDelay, __FILE__, __LINE__);
     // Last: the replayed menu runs its own event loop.
     if (m_currentNode)
         checkDelayedContextMenu(m_currentNode);
@@ -490,8 +511,10 @@ void View::end()
     delete m_widgetTreeView;
     m_widgetTreeView = nullptr;
     emit viewDeleted(this);
-    if (m_timerManager)
+    if (m_timerManager) {
         m_timerManager->killTimer(m_notifyQATimer, __FILE__, __LINE__);
+        m_timerManager->killTimer(m_mdiScrollTimer, __FILE__, __LINE__);
+    }
     if (!m_procId.isNull() && ms_ViewsProcId.value(m_procId) == this) {
         ms_ViewsProcId.remove(m_procId);
         if (ms_NotifyQATask == m_procId)

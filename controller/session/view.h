@@ -457,6 +457,9 @@ private:
     int m_dragStartTimer = 0;
     // The idle callback (negative) or the 1000 ms retry of checkNotifyQA.
     int m_notifyQATimer = 0;
+    // A pass of a program in an MDI area scrolls the area to the focus once
+    // the pass's layout has settled.
+    int m_mdiScrollTimer = 0;
     Shared<Node> m_focusNode;
     Shared<Node> m_currentNode;
     Shared<NDragDropInfo> m_dragDropInfo;

@@ -28,6 +28,7 @@
 #include <QSpacerItem>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 QString const NMenu::MenuDefault = QStringLiteral("default");
 QString const NMenu::MenuDialog = QStringLiteral("dialog");
@@ -97,8 +98,28 @@ QWidget* NMenu::getTopParentWidget() const
         Shared<NUserInterface> const& root = view->getMainNode();
         return root ? root->getMainWidget() : nullptr;
     }
+    // Never a box open over the window: the box goes once answered, and
+    // its children with it, while the runtime still waits in the menu.
     NWindow* const window = windowOf(getOwnWindow());
-    return window ? window->getTopLevelWidget() : nullptr;
+    return window ? window->getMainWidget() : nullptr;
+}
+
+// A box of the queue open over the menu's window blocks every other window
+// of the program but its transients: the menu's window (or box) stands in
+// front of it as one, without being its child.
+void NMenu::standInFrontOfOpenBox(QWidget* window) const
+{
+    NWindow* const own = windowOf(getOwnWindow());
+    QWidget* const top = own ? own->getTopLevelWidget() : nullptr;
+    QWidget* const owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QWidget* const front = top && top != own->getMainWidget() ? top : owner;
+    if (!front || !front->windowHandle())
+        return;
+    // The native window exists from here on; Qt set its transient parent to
+    // the owner's when it made it.
+    window->winId();
+    if (QWindow* const handle = window->windowHandle())
+        handle->setTransientParent(front->windowHandle());
 }
 
 bool NMenu::treeAlive() const
@@ -171,6 +192,7 @@ void NMenu::createDialogWindow(QString const& name)
     m_savedParentTitle = top ? top->windowTitle() : QString();
     m_menuWindow = new WMainWindow(name + QStringLiteral("_MenuWindow"), top, getView(), flags);
     m_menuWindow->installEventFilter(this);
+    connect(m_menuWindow, &QObject::destroyed, this, &NMenu::menuWindowDestroyed);
 
     auto* const vbox = new QWidget(m_menuWindow);
     vbox->setObjectName(name + QStringLiteral("VBox"));
@@ -378,6 +400,7 @@ void NMenu::applyDialogKindAttribute(char const* name, QString const& value)
             m_commentLabel->setText(withoutTrailingNewline(value));
     } else if (name == NAttr::Active) {
         if (value != QLatin1String("0")) {
+            standInFrontOfOpenBox(m_menuWindow);
             m_menuWindow->show();
         } else {
             m_menuWindow->hide();
@@ -493,7 +516,10 @@ bool NMenu::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (kind != PopupKind) {
-        if (watched == m_menuWindow && m_menuWindow) {
+        // The type first: the window's own destruction sends it events while
+        // it is no longer a WMainWindow.
+        bool const windowEvent = type == QEvent::Resize || type == QEvent::Show || type == QEvent::Close;
+        if (windowEvent && m_menuWindow && watched == m_menuWindow) {
             if ((type == QEvent::Resize || type == QEvent::Show) && m_menuWindow->isVisible()) {
                 QWidget* const parentWidget = getParent() ? getParent()->getMainWidget() : nullptr;
                 auto* source = qobject_cast<WMainWindow*>(parentWidget);
@@ -550,6 +576,17 @@ void NMenu::on_m_MessageBoxDestroyed()
     m_mainWidget = nullptr;
 }
 
+// Only the menu's own teardown deletes its window; should anything else, the
+// menu and its choices forget the widgets that went with it.
+void NMenu::menuWindowDestroyed()
+{
+    m_mainWidget = nullptr;
+    for (Shared<Node> const& child : getChildren()) {
+        if (child->getTag() == NName::NodeMenuAction)
+            child->setMainWidget(nullptr);
+    }
+}
+
 // ---- Teardown ---------------------------------------------------------------------
 
 void NMenu::destroy()
@@ -583,8 +620,15 @@ void NMenu::destroy()
         frame->release(Shared<Node>(this));
     if (m_menuWindow) {
         // Widget destruction deletes the menu window with its buttons.
+        disconnect(m_menuWindow, &QObject::destroyed, this, &NMenu::menuWindowDestroyed);
         m_mainWidget = m_menuWindow;
-        if (QWidget* parent = m_menuWindow->parentWidget())
+        // The window's own title comes back, also when a box showed its
+        // caption there as the menu came.
+        NWindow* const own = windowOf(getOwnWindow());
+        QWidget* const parent = m_menuWindow->parentWidget();
+        if (own && parent && parent == own->getMainWidget())
+            parent->setWindowTitle(own->isAUITextUsed() ? own->getAUIText() : own->getAUIName());
+        else if (parent)
             parent->setWindowTitle(m_savedParentTitle);
         m_menuWindow = nullptr;
         m_imageLabel = nullptr;

@@ -3,6 +3,7 @@
 
 #include "view/tree/schema/auiactions.h"
 
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -11,7 +12,6 @@
 class ActionFrame;
 class NMenuAction;
 class QLabel;
-#include <QMenu>
 class WMainWindow;
 class WMessageBox;
 
@@ -47,7 +47,8 @@ public:
 
     // The ring-menu panel of the own window for a default-like menu.
     ActionFrame* getMenuActionFrame() const;
-    // The widget the menu window and the message box stand over.
+    // The widget the menu window and the message box belong to: the
+    // container's main window in an MDI container, else the menu's window.
     QWidget* getTopParentWidget() const;
 
     void createWidget() override;
@@ -89,9 +90,11 @@ protected:
 
 private slots:
     void on_m_MessageBoxDestroyed();
+    void menuWindowDestroyed();
 
 private:
     void createDialogWindow(QString const& name);
+    void standInFrontOfOpenBox(QWidget* window) const;
     void preparePopup();
     void openPopup();
     void sendCloseAfterPopup();
@@ -103,10 +106,10 @@ private:
     QWidget* styleTarget() const;
     bool treeAlive() const;
 
-    WMainWindow* m_menuWindow = nullptr;
+    QPointer<WMainWindow> m_menuWindow;
     QPoint m_popupPosition;
-    QLabel* m_imageLabel = nullptr;
-    QLabel* m_commentLabel = nullptr;
+    QPointer<QLabel> m_imageLabel;
+    QPointer<QLabel> m_commentLabel;
     WMessageBox* m_messageBox = nullptr;
     int m_popupTimer = 0;
     int m_messageBoxTimer = 0;

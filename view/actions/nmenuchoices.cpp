@@ -134,6 +134,7 @@ void NMenu::winMessage()
         view->getPixmap(Shared<Node>(this), getAUIImage(), usesImageCache(), false, false);
 
     box->setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    standInFrontOfOpenBox(box);
     QPointer<NMenu> const guard(this);
     int const result = box->exec();
     // The runtime may have removed the menu while the box ran: destroy()

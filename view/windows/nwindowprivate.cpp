@@ -6,6 +6,7 @@
 #include "view/windows/nwindow.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 NWindowPrivate::NWindowPrivate(Shared<Node> const& node)
@@ -37,6 +38,11 @@ void NWindowPrivate::resetCurrentWindow() const
     if (!current || !root)
         return;
 
+    // A start-menu tree the user is in keeps the keyboard focus: the window
+    // comes to the front, the focus stays.
+    QPointer<QWidget> const startMenuTree
+        = view->getStartMenu() && view->getStartMenu()->hasFocus() ? QApplication::focusWidget() : nullptr;
+    bool const inStartMenu = !startMenuTree.isNull();
     Shared<Node> const menu = m_window->getCurrentMenu();
     bool const plainMenu = menu && NWindow::isPlainRingMenu(menu);
     if ((!menu || plainMenu) && !root->testFlag(NUserInterface::DialogOpen)) {
@@ -48,18 +54,19 @@ void NWindowPrivate::resetCurrentWindow() const
                 target->setVisible(true);
             QWidget* focusWidget = plainMenu && menu->getMainWidget() ? menu->getMainWidget() : target;
             if (target->isMinimized()) {
-                if (QWidget* rootWidget = root->getMainWidget())
+                QWidget* const rootWidget = root->getMainWidget();
+                if (rootWidget && !inStartMenu)
                     rootWidget->setFocus(Qt::ShortcutFocusReason);
             } else {
                 m_window->raiseAndSetActive(focusWidget, focusWidget);
-                if (m_window->isMDIChild())
+                if (m_window->isMDIChild() && !inStartMenu)
                     focusWidget->setFocus(Qt::ActiveWindowFocusReason);
             }
         }
     }
-    // A start-menu tree the user is in keeps the keyboard focus.
-    if (view->getStartMenu() && view->getStartMenu()->hasFocus()) {
-        QApplication::focusWidget()->setFocus(Qt::ShortcutFocusReason);
+    if (inStartMenu) {
+        if (startMenuTree)
+            startMenuTree->setFocus(Qt::ShortcutFocusReason);
         return;
     }
     Shared<Node> const focus = view->getCurrentNode() ? view->getCurrentNode() : Shared<Node>(root);

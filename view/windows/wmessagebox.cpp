@@ -80,7 +80,8 @@ int WMessageBox::exec()
         parentWindow->setWindowTitle(m_caption);
     setWindowTitle(m_caption);
     int const result = QDialog::exec();
-    if (!m_parentDestroyed && parentWindow)
+    // A title set meanwhile (a menu's text, the window's new text) stays.
+    if (!m_parentDestroyed && parentWindow && parentWindow->windowTitle() == m_caption)
         parentWindow->setWindowTitle(savedTitle);
     setMessageBoxActive(false);
     deleteLater();

@@ -9,7 +9,8 @@ class View;
 
 // The program's message box: the runtime's "winmsg" menus, the status-tip
 // boxes of the status bar and the boxes the monitor queues. Window modal;
-// while it runs, the parent window's title reads the caption. Texts are shown
+// while it runs, the parent window's title reads the caption (the title
+// comes back unless something set another meanwhile). Texts are shown
 // as plain text: they come from runtimes.
 //
 // Without standard key handling, keys go to the View's actions first and

@@ -183,7 +183,8 @@ QPoint WWorkspace::offsetForVisibility(Shared<Node> const& node) const
         Shared<NValue> const cell = matrix && matrix->isEx() ? matrix->getFocusedValue() : Shared<NValue>();
         widget = cell ? cell->getMainWidget() : nullptr;
     }
-    if (!widget)
+    // A widget outside the area (a window of its own) is not the area's.
+    if (!widget || !isAncestorOf(widget))
         return QPoint();
     QRect const rect(widget->mapTo(const_cast<WWorkspace*>(this), QPoint(0, 0)), widget->size());
     QPoint offset;
@@ -194,14 +195,13 @@ QPoint WWorkspace::offsetForVisibility(Shared<Node> const& node) const
     return offset;
 }
 
-void WWorkspace::ensureVisible()
+void WWorkspace::ensureVisible(View* program)
 {
-    if (!m_view)
+    View* const view = program ? program : m_view;
+    if (!view)
         return;
-    Shared<Node> node = m_view->getCurrentNode();
-    if (!node)
-        node = m_view->getMainNode();
-    QPoint const offset = offsetForVisibility(node);
+    Shared<Node> const current = view->getCurrentNode();
+    QPoint const offset = offsetForVisibility(current ? current : Shared<Node>(view->getMainNode()));
     if (offset.y())
         verticalScrollBar()->setValue(verticalScrollBar()->value() - offset.y());
     if (offset.x())

@@ -38,7 +38,9 @@ public:
     QAction* previousAction() const { return m_previousAction; }
 
 public slots:
-    void ensureVisible();
+    // Scrolls the focus of the program into view: the area's own program,
+    // or a child program whose windows it holds.
+    void ensureVisible(View* program = nullptr);
     void subWindowActivation(QMdiSubWindow* subWindow);
 
 protected:

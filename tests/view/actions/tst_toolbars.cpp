@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMainWindow>
 #include <QTest>
+#include <QToolBar>
 #include <QTimer>
 
 namespace toolbars {
@@ -423,6 +425,46 @@ private slots:
         QVERIFY(again.mainWindow(1)->testFlag(WMainWindow::StateRestored));
         QTRY_VERIFY(again.mainWindow(1)->isVisible());
         QVERIFY(again.toolBar(1)->isVisible());
+    }
+
+    // A traditional program shows a form's tool bar only while the form's
+    // window is the current one: a window drawn on its own (no Screen in its
+    // form) and not current keeps that tool bar hidden, although the stored
+    // layout, saved while it was current, shows it; the program's own tool
+    // bar shows.
+    void aToolBarTheProgramHidStaysHiddenUnderTheStoredLayout()
+    {
+        QString const prefix = QStringLiteral("Application/app/Windows/w20/");
+        QString const name = QStringLiteral("w20_f20_ToolBar_name_tools");
+        {
+            // The layout of a run where the window was current: its tool
+            // bars, the form's and the program's "nav", both shown.
+            QMainWindow stored;
+            SettingsManager* settings = SettingsManager::getInstance();
+            for (QString const& bar : {name, QStringLiteral("w20_Window_ToolBar_name_nav")}) {
+                auto* toolBar = new QToolBar(&stored);
+                toolBar->setObjectName(bar);
+                stored.addToolBar(Qt::TopToolBarArea, toolBar);
+                settings->setValue(prefix + QStringLiteral("toolBars/") + bar + QStringLiteral("/ktbDockArea"),
+                                   QStringLiteral("top"));
+            }
+            stored.show();
+            settings->setValue(prefix + QStringLiteral("windowSettings"), stored.saveState(0));
+        }
+        QString const screen = QStringLiteral("{Window 1 {{name \"w1\"}} {{Form 2 {{name \"f1\"}} {{Screen 3 {} {}}}}}}");
+        QString const own = QStringLiteral("{Window 20 {{name \"w20\"}} {{Form 21 {{name \"f20\"}} {"
+                                           "{ToolBar 60 {{name \"tools\"}} {%1}}}}}}")
+                                .arg(item(61, QStringLiteral("print")));
+        ToolBarSession session(QString(), own + screen, {}, QString(), QStringLiteral("{uiMode \"traditional\"}"));
+        QVERIFY(session.ok);
+        WMainWindow* main = session.mainWindow(20);
+        QVERIFY(main);
+        auto* tools = dynamic_cast<NToolBar*>(session.node(60).node());
+        QVERIFY(tools && tools->toolBarOf(session.node(20)));
+        QVERIFY(main->testFlag(WMainWindow::StateRestored));
+        QCOMPARE(tools->toolBarOf(session.node(20))->objectName(), name);
+        QVERIFY(!tools->toolBarOf(session.node(20))->isVisibleTo(main));
+        QVERIFY(session.toolBar(20)->isVisibleTo(main));
     }
 
     // Loading the settings again restores no layout but applies the text

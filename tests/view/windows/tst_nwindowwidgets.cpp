@@ -21,7 +21,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
@@ -637,6 +639,99 @@ private slots:
         QVERIFY(open);
         QCOMPARE(seen, open);
         QCOMPARE(session.window(1)->getTopLevelWidget(), static_cast<QWidget*>(session.widget(1)));
+    }
+
+    // A dialog menu the runtime opens while a box of the queue is open over
+    // its window stands in front of the box, a transient of it that the box
+    // does not block, without being its child: answering the box leaves the
+    // menu window and its buttons to the menu, which the runtime still
+    // updates and removes. The menu's text is the window's title while the
+    // menu lives, never the box's.
+    void aDialogMenuOutlivesTheBoxItOpenedOver()
+    {
+        WindowSession session(
+            window(1, QStringLiteral("w1"), QStringLiteral("{text \"Orders\"}"), QStringLiteral("{Form 2 {} {}}")));
+        QVERIFY(session.ok);
+        WMainWindow* windowWidget = session.widget(1);
+        QTRY_VERIFY(windowWidget->isVisible());
+        QByteArray const scripted = qgetenv("ZEL_MESSAGEBOX_ANSWER");
+        qunsetenv("ZEL_MESSAGEBOX_ANSWER");
+        MessageBoxManager* boxes = MessageBoxManager::getInstance();
+        QuestionBox::setAsker(boxes);
+        QPointer<QWidget> box;
+        QWindow* boxHandle = nullptr;
+        QPointer<QWidget> menuWindow;
+        QPointer<QWidget> button;
+        QString boxTitleAfter;
+        bool boxChild = true;
+        QWindow* transient = nullptr;
+        QTimer::singleShot(0, [&] {
+            box = boxes->getTopLevelMessageBox(windowWidget);
+            if (!box)
+                return;
+            boxHandle = box->windowHandle();
+            session.parse(QStringLiteral(
+                "om 1 {{an 1 Menu 20 {{name \"m\"}{text \"Choose\"}{style \"dialog\"}{active \"1\"}} {"
+                "{MenuAction 21 {{name \"query\"}{text \"Query\"}{active \"1\"}} {}}}}}\n"));
+            session.view.updateGraphicalView();
+            button = session.node(21)->getMainWidget();
+            menuWindow = button ? button->window() : nullptr;
+            boxTitleAfter = box->windowTitle();
+            if (menuWindow && QTest::qWaitForWindowExposed(menuWindow)) {
+                boxChild = box->isAncestorOf(menuWindow);
+                transient = menuWindow->windowHandle()->transientParent();
+                // The user picks the choice while the box is still open.
+                QTest::mouseClick(menuWindow->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  button->mapTo(menuWindow, button->rect().center()));
+            }
+            qobject_cast<QDialog*>(box.data())->done(QMessageBox::Ok);
+        });
+        boxes->showMessage(QStringLiteral("Queued"), QStringLiteral("x"), windowWidget, QMessageBox::Information);
+        QuestionBox::setAsker(nullptr);
+        if (!scripted.isNull())
+            qputenv("ZEL_MESSAGEBOX_ANSWER", scripted);
+        QVERIFY(boxHandle);
+        QVERIFY(menuWindow && button);
+        QCOMPARE(boxTitleAfter, QStringLiteral("Queued"));
+        QVERIFY(!boxChild);
+        QCOMPARE(transient, boxHandle);
+        session.view.getControllerUI()->flush();
+        QTRY_VERIFY(session.connection.sent.join(QString()).contains(QLatin1String("{ActionEvent 0{{idRef \"21\"}}{}}")));
+        // The queue deletes its box; the menu keeps its window.
+        QTRY_VERIFY(!box);
+        QVERIFY2(menuWindow && button, "the menu window went with the box");
+        QCOMPARE(windowWidget->windowTitle(), QStringLiteral("Choose"));
+        QVERIFY(session.parse(QStringLiteral("om 2 {{un 20 {{text \"Pick\"}}}}\n")));
+        session.view.updateGraphicalView();
+        QCOMPARE(menuWindow->windowTitle(), QStringLiteral("Pick"));
+        QCOMPARE(windowWidget->windowTitle(), QStringLiteral("Pick"));
+        QVERIFY(session.parse(QStringLiteral("om 3 {{rn 20}}\n")));
+        session.view.updateGraphicalView();
+        QTRY_VERIFY(!menuWindow);
+        QVERIFY(!button);
+        QCOMPARE(windowWidget->windowTitle(), QStringLiteral("Orders"));
+    }
+
+    // Should anything but the menu delete its window, the menu and its
+    // choices forget what went with it: the runtime's update and removal
+    // touch nothing of it.
+    void aDialogMenuForgetsAWindowDeletedUnderIt()
+    {
+        WindowSession session(window(
+            1, QStringLiteral("w1"), QStringLiteral("{text \"Orders\"}"),
+            QStringLiteral("{Form 2 {} {}}{Menu 20 {{name \"m\"}{text \"Choose\"}{style \"dialog\"}{active \"1\"}} {"
+                           "{MenuAction 21 {{name \"query\"}{text \"Query\"}{active \"1\"}} {}}}}")));
+        QVERIFY(session.ok);
+        QWidget* button = nullptr;
+        QTRY_VERIFY((button = session.node(21)->getMainWidget()));
+        delete button->window();
+        QVERIFY(!session.node(20)->getMainWidget());
+        QVERIFY(!session.node(21)->getMainWidget());
+        QVERIFY(session.parse(QStringLiteral("om 1 {{un 20 {{text \"Pick\"}{comment \"c\"}{active \"0\"}}}}\n")));
+        session.view.updateGraphicalView();
+        QVERIFY(session.parse(QStringLiteral("om 2 {{rn 20}}\n")));
+        session.view.updateGraphicalView();
+        QVERIFY(!session.node(20));
     }
 
     // "previous" opens the window where the window current before it is.

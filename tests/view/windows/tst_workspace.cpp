@@ -1,6 +1,9 @@
 #include "controller/session/controllerui.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/rootfixture.h"
+#include "view/actions/nstartmenu.h"
+#include "view/actions/wstartmenutree.h"
+#include "view/windows/nwindow.h"
 #include "view/widget/wsplitter.h"
 #include "view/windows/windowmenu.h"
 #include "view/windows/wmainwindow.h"
@@ -247,6 +250,9 @@ private slots:
                 .arg(focus)));
         container.view.updateGraphicalView();
         QCOMPARE(container.view.getCurrentNode().node(), container.node(focus).node());
+        // The pass's own scroll to the focus has run before the window moves
+        // out of view.
+        QTRY_VERIFY(!container.timers.hasShortTimers());
         WWorkspace* area = container.area();
         auto* sub = qobject_cast<QMdiSubWindow*>(container.node(10)->getMainWidget()->parentWidget());
         QVERIFY(sub);
@@ -264,6 +270,56 @@ private slots:
         }
         area->ensureVisible();
         QTRY_COMPARE(area->offsetForVisibility(node), QPoint());
+    }
+
+    // A child program's window reset brings its current window to the front
+    // in the container's area, yet a start-menu tree the user is in keeps
+    // the keyboard focus: also when the current window is a sub-window, whose
+    // focus goes to the runtime's field, or minimised, when the focus would
+    // go to the container's window.
+    void theStartMenuTreeKeepsTheFocusOverAWindowReset_data()
+    {
+        QTest::addColumn<bool>("minimized");
+        QTest::newRow("current window in the area") << false;
+        QTest::newRow("current window minimised") << true;
+    }
+    void theStartMenuTreeKeepsTheFocusOverAWindowReset()
+    {
+        QFETCH(bool, minimized);
+        Container container;
+        QWidget* main = container.root()->getMainWidget();
+        ProgramSession child;
+        QString const styles = QStringLiteral(
+            "{StyleList 2 {} {{Style 90 {{name \"Window.treewin\"}} {"
+            "{StyleAttribute 91 {{name \"startMenuPosition\"}{value \"tree\"}} {}}}}}}");
+        QString const menu = QStringLiteral("{StartMenu 3 {{text \"Programs\"}} {{StartMenuGroup 4 {{text \"File\"}} {"
+                                            "{StartMenuCommand 5 {{name \"open\"}{text \"Open\"}} {}}}}}}");
+        QString const field = QStringLiteral("{Form %1 {} {{FormField %2 {{active \"1\"}} {{Edit %3 {{width \"8\"}} {}}}}}}");
+        QString const windows
+            = QStringLiteral("{Window 30 {{name \"t\"}{style \"treewin\"}} {%1}}{Window 40 {{name \"o\"}} {%2}}")
+                  .arg(field.arg(31).arg(32).arg(33), field.arg(41).arg(42).arg(43));
+        int const current = minimized ? 40 : 30;
+        QVERIFY(child.start(QStringLiteral("{type \"child\"}{container \"ws\"}{name \"kid\"}{currentWindow \"%1\"}"
+                                           "{focus \"%2\"}")
+                                .arg(current)
+                                .arg(current + 2),
+                            styles + menu + windows));
+        child.view.updateGraphicalView();
+        WStartMenuTree* tree = child.view.getStartMenu() ? child.view.getStartMenu()->tree(child.node(30)) : nullptr;
+        QVERIFY(tree);
+        auto* sub = qobject_cast<QMdiSubWindow*>(child.node(current)->getMainWidget()->parentWidget());
+        QVERIFY(sub);
+        QTRY_VERIFY(sub->isVisible() && tree->isVisible());
+        QApplication::setActiveWindow(main);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        if (minimized)
+            sub->showMinimized();
+        tree->setFocus();
+        QTRY_VERIFY(tree->hasFocus());
+        Shared<NWindow>(child.node(current))->resetCurrentWindow();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tree));
+        if (!minimized)
+            QCOMPARE(container.area()->activeSubWindow(), sub);
     }
 
     void focusGoesToTheNewestModalWindow()
