@@ -7,6 +7,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/ntoolbar.h"
 #include "view/windows/nuserinterface.h"
+#include "view/windows/wmessagebox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -61,10 +62,8 @@ WMainWindow::WMainWindow(QString const& name, QWidget* parent, View* view, Qt::W
 WMainWindow::~WMainWindow()
 {
     // Message boxes learn that their parent goes before Qt deletes them.
-    for (QObject* child : findChildren<QObject*>()) {
-        if (child->inherits("WMessageBox"))
-            QMetaObject::invokeMethod(child, "parentDestroyed", Qt::DirectConnection);
-    }
+    for (WMessageBox* box : findChildren<WMessageBox*>())
+        box->parentDestroyed();
     if (m_view && m_view->getTimerManager()) {
         for (int* id : {&m_printTimer, &m_geometryTimer, &m_screenTimer, &m_moveTimer})
             killTimer(*id);

@@ -1,6 +1,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/messagefixture.h"
 #include "view/windows/nmessage.h"
+#include "view/windows/wmainwindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -144,6 +145,25 @@ private slots:
         });
         QCOMPARE(box->exec(), -1);
         QVERIFY(activeWhileOpen);
+        QVERIFY(timers.isIdle());
+        QTRY_VERIFY(!box);
+    }
+
+    // A program window that goes while its box runs tells the box itself,
+    // before Qt deletes the box as its child: the box ends with -1 and the
+    // View's timers learn that no box is open any more.
+    void programWindowGoesWhileRunning()
+    {
+        TimerManager timers;
+        FakeConnection connection;
+        View view(&connection, &timers);
+        WMainWindow* window = WMainWindow::createWMainWindow(nullptr, QStringLiteral("w"), &view, Qt::Window);
+        window->show();
+        QPointer<WMessageBox> box = new WMessageBox(QMessageBox::Information, QStringLiteral("t"),
+                                                    QStringLiteral("x"), QMessageBox::Ok, window, Qt::Dialog,
+                                                    &view, false);
+        onNextMessageBox([&](WMessageBox*) { delete window; });
+        QCOMPARE(box->exec(), -1);
         QVERIFY(timers.isIdle());
         QTRY_VERIFY(!box);
     }
