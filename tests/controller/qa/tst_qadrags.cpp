@@ -675,7 +675,8 @@ private slots:
         QTest::qWait(700);
         QCOMPARE(standIns.calls(), QStringList());
         QTRY_COMPARE(standIns.calls().size(), 1);
-        QVERIFY(clock.elapsed() >= 1000);
+        // The delay runs on a coarse timer, which Qt may fire up to 5% early.
+        QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
     }
 
     // A cell drag goes from the middle of one cell to the middle of the
