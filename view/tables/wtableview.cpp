@@ -88,7 +88,7 @@ WTableView::WTableView(QWidget* parent, TablePrivateTableView* strategy, QString
     // puts it: that layout may run after the view's own resize and geometry
     // update (a bar container laid out only when it shows), and nothing else
     // follows when the runtime's answer changes no row. The own bar's moves
-    // and resizes say so; a move of its container alone comes with the
+    // and resizes say so; a move of its container alone is followed by the
     // view's resize or geometry update.
     verticalScrollBar()->installEventFilter(this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &WTableView::noteHorizontalScroll);
