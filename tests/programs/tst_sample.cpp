@@ -54,7 +54,9 @@ private slots:
                        {{QStringLiteral("DISPLAY"), display.name()}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}});
 
         QString window;
-        QTRY_VERIFY_WITH_TIMEOUT(!(window = display.window(QStringLiteral("^Customers$"))).isEmpty(), 20000);
+        // A zel that did not come up says why on its standard error.
+        QTRY_VERIFY2_WITH_TIMEOUT(!(window = display.window(QStringLiteral("^Customers$"))).isEmpty(),
+                                  zel.err().constData(), 20000);
 
         // Every order is replayed and taken: the last one is recorded, and
         // neither an error nor the end of the session is.

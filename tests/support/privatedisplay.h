@@ -74,12 +74,18 @@ public:
     }
 
 private:
+    // -noreset: by default the server resets each time its last client
+    // leaves, and a client that connects meanwhile is turned away ("could
+    // not connect to display"). Before a program under test has connected,
+    // every xdotool call that looks for its window is such a last client; a
+    // loaded machine makes the reset (it runs xkbcomp again) slow enough for
+    // the program's start to fall into one.
     bool startOn(const QString& name)
     {
         m_server.start(QStringLiteral("Xvfb"),
                        {name, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
         QByteArray number;
         QElapsedTimer clock;
         clock.start();
