@@ -634,9 +634,7 @@ void WTreeView::contextMenuEvent(QContextMenuEvent* event)
         return;
     // The press before it asked for the row; the menu opens once the row is
     // the runtime's current one.
-    m_treeStrategy->setContextMenuPosition(event->globalPos());
-    m_treeStrategy->setContextMenuIndex(indexAt(event->pos()));
-    m_treeStrategy->manageContextMenu();
+    m_treeStrategy->manageContextMenu(indexAt(event->pos()), event->globalPos());
 }
 
 QItemSelectionModel::SelectionFlags WTreeView::selectionCommand(QModelIndex const& index, QEvent const* event) const
