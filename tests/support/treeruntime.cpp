@@ -140,7 +140,8 @@ QByteArray TreeRuntime::program()
         + (m_options.multiRowSelection ? "{multiRowSelection \"1\"}" : "") + m_options.tableAttributes
         + "{posY \"0\"}{gridWidth \"40\"}{gridHeight \"12\"}}{{TreeInfo " + QByteArray::number(TreeInfoId)
         + "{{currentParentRow \"" + QByteArray::number(parentRow(m_currentRow)) + "\"}}{" + items + "}}" + columns + "}}";
-    return windowProgram("trees", "Trees", "Tree window", TableId, table);
+    return windowProgram("trees", "Trees", "Tree window", TableId, table,
+                         m_options.dialogChildren.isEmpty() ? QByteArray() : dialogNode(m_options.dialogChildren));
 }
 
 QByteArray TreeRuntime::answer(QString const& events)

@@ -39,6 +39,9 @@ public:
         // sent as the RowInfos (5001 + page row) of the RowInfoList 5000.
         bool multiRowSelection = false;
         std::set<int> selected;
+        // Children of a Dialog 40 of the window (its Actions), none when
+        // empty.
+        QByteArray dialogChildren;
     };
 
     static int const TableId = 100;

@@ -388,8 +388,10 @@ void TablePrivateItemView::clearFocus()
     m_contextMenuIndex = QModelIndex();
 }
 
-void TablePrivateItemView::manageContextMenu()
+void TablePrivateItemView::manageContextMenu(QModelIndex const& index, QPoint const& position)
 {
+    setContextMenuIndex(index);
+    setContextMenuPosition(position);
     if (isContextMenuOk()) {
         doContextMenu(true);
         return;

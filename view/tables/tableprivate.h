@@ -241,9 +241,10 @@ public:
     void setContextMenuPosition(QPoint const& position) { m_contextMenuPosition = position; }
     // A menu asked for from the keyboard opens on the current cell.
     void useCurrentIndexForContextMenu();
-    // Opens the menu now when its cell is already current, else once the
-    // runtime made it current; a click beside the cells opens it at once.
-    void manageContextMenu();
+    // The view's menu on a cell (invalid: beside the cells) at a global
+    // point: opens now when its cell is already current, else once the
+    // runtime made it current; beside the cells at once.
+    void manageContextMenu(QModelIndex const& index, QPoint const& position);
     // The cell of the menu is the runtime's current cell.
     virtual bool isContextMenuOk() const = 0;
     void doContextMenu(bool withCopy);

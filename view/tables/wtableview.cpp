@@ -765,9 +765,7 @@ void WTableView::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!m_strategy || m_destroyed)
         return;
-    m_strategy->setContextMenuPosition(event->globalPos());
-    m_strategy->setContextMenuIndex(cellAt(event->pos()));
-    m_strategy->manageContextMenu();
+    m_strategy->manageContextMenu(cellAt(event->pos()), event->globalPos());
 }
 
 bool WTableView::handleLocalAccelerators(QKeyEvent* event) const

@@ -15,6 +15,7 @@
 #include "view/tree/viewlogging.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -274,7 +275,9 @@ void WTreeView::setCurrentRowLater()
     QModelIndex const index = row >= 0 ? model->getIndexForRowInTable(row, 0) : QModelIndex();
     if (g_TreeDebug && row != -1 && !index.isValid())
         qCDebug(lcView, "WTreeView::setCurrentRowLater: invalid index for row:%d!!!", row);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    // The strategy keeps the runtime's current row as its current cell: a
+    // menu asked for from the keyboard opens on it.
+    m_treeStrategy->setCurrentIndex(index, true);
     if (row != -1 && !m_treeStrategy->isMultiRowSelection())
         m_treeStrategy->setActualSelection(index, true);
 }
@@ -623,6 +626,15 @@ void WTreeView::mouseDoubleClickEvent(QMouseEvent* event)
     }
     SelectionBlocker const blocker(getBlockedSelectionModel());
     QTreeView::mouseDoubleClickEvent(event);
+}
+
+void WTreeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_treeStrategy || m_destroyed)
+        return;
+    // The press before it asked for the row; the menu opens once the row is
+    // the runtime's current one.
+    m_treeStrategy->manageContextMenu(indexAt(event->pos()), event->globalPos());
 }
 
 QItemSelectionModel::SelectionFlags WTreeView::selectionCommand(QModelIndex const& index, QEvent const* event) const

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -61,7 +62,9 @@ inline QStringList contextMenu(QWidget* widget, QPoint at, std::function<QString
     return entries;
 }
 
-// Keeps the entries of the first pop-up menu that opens, then closes it.
+// Keeps the entries of the first pop-up menu that opens and the widget it
+// belongs to (a table's menu is its view's, the window's own menu the
+// window's), then closes it.
 struct MenuCatcher {
     MenuCatcher()
     {
@@ -71,11 +74,13 @@ struct MenuCatcher {
                 return;
             for (QAction* action : menu->actions())
                 entries << action->text();
+            owner = menu->parentWidget();
             menu->close();
         });
         closer.start(50);
     }
     QStringList entries;
+    QPointer<QWidget> owner;
     QTimer closer;
 };
 

@@ -10,8 +10,11 @@
 #include "view/tables/wtreeview.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMetaType>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 #include <set>
@@ -83,6 +86,32 @@ struct Session : ProgramSession<TreeRuntime> {
     {
         QRect const rect = view->visualRect(index);
         return QPoint(rect.right() - 4, rect.center().y());
+    }
+    // The middle of the part of a cell the viewport shows: where the window
+    // system finds the cell (the last column may reach past the viewport).
+    QPoint shownPoint(QModelIndex const& index) const
+    {
+        return view->visualRect(index).intersected(view->viewport()->rect()).center();
+    }
+    // The right button at a point of the viewport, as the window system
+    // gives it to the window: on this platform the press brings the context
+    // menu of the widget under the mouse.
+    void rightButton(QEvent::Type type, QPoint at) const
+    {
+        QWidget* const top = view->window();
+        QPoint const inWindow = view->viewport()->mapTo(top, at);
+        if (type == QEvent::MouseButtonPress)
+            QTest::mousePress(top->windowHandle(), Qt::RightButton, {}, inWindow);
+        else
+            QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, inWindow);
+    }
+    // The keyboard's menu key, as the window system gives it to the window:
+    // the menu of the widget that holds the focus.
+    void menuKey() const
+    {
+        QWidget* const top = view->window();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), top->mapToGlobal(QPoint()));
+        QApplication::sendEvent(top->windowHandle(), &event);
     }
 };
 

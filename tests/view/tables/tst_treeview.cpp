@@ -10,9 +10,7 @@
 #include "view/tables/wtreeview.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QImage>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -29,6 +27,9 @@ namespace treeview {
 using TreeSession::configure;
 using TreeSession::currentRowEvent;
 using TreeSession::expandedEvent;
+
+// An action the runtime offers in the window's menus.
+QByteArray const GoAction = "{Action 51{{name \"go\"}{text \"Go\"}{active \"1\"}}{}}";
 
 // A tree of a million rows: every one of its 1,000 top items expanded.
 TreeRuntime::Options allExpanded()
@@ -159,26 +160,69 @@ private slots:
         QVERIFY(!s.view->selectionModel()->isRowSelected(0, QModelIndex()));
     }
 
-    // The menu of a tree row offers the runtime's actions only: a tree has
-    // no copy entries (with no action to offer, no menu opens).
+    // The menu of the current row opens at once, from a right click or
+    // from the menu key, asks the runtime for nothing, and offers the
+    // runtime's actions only: a tree has no copy entries.
+    void rowMenuHasNoCopyEntries_data()
+    {
+        QTest::addColumn<bool>("menuKey");
+        QTest::newRow("right click") << false;
+        QTest::newRow("menu key") << true;
+    }
     void rowMenuHasNoCopyEntries()
     {
-        TreeSession::Session s;
+        QFETCH(bool, menuKey);
+        TreeRuntime::Options options;
+        options.currentRow = 2;
+        options.dialogChildren = GoAction;
+        TreeSession::Session s(options);
         QVERIFY(s.start());
-        auto* const strategy = dynamic_cast<TablePrivateItemView*>(s.node()->getPrivate());
-        QVERIFY(strategy);
-        QMenu menu;
-        menu.addAction(QStringLiteral("Own entry"));
-        strategy->appendToContextMenu(&menu);
-        QCOMPARE(menu.actions().size(), 1);
-
+        QTRY_COMPARE(s.view->currentIndex(), s.top(2));
+        QVERIFY(EndToEnd::waitForFocus(s.view));
         TableSession::MenuCatcher catcher;
-        strategy->setContextMenuIndex(s.top(0, 1));
-        strategy->setContextMenuPosition(s.view->viewport()->mapToGlobal(s.cellPoint(s.top(0, 1))));
-        QVERIFY(strategy->isContextMenuOk());
-        strategy->doContextMenu(true);
+        QPoint const at = s.shownPoint(s.top(2, 1));
+        if (menuKey) {
+            s.menuKey();
+        } else {
+            s.rightButton(QEvent::MouseButtonPress, at);
+            s.rightButton(QEvent::MouseButtonRelease, at);
+        }
+        QTRY_COMPARE(catcher.entries, QStringList{QStringLiteral("Go")});
+        QCOMPARE(catcher.owner.data(), static_cast<QWidget*>(s.view));
+        QCOMPARE(s.events(300), QString());
+    }
+
+    // A right click on a row that is not current asks for that row; the
+    // row's menu opens once the runtime made it current, whether the button
+    // went up before the answer or is held while it comes.
+    void rowMenuWaitsForTheRow_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("released before the answer") << false;
+        QTest::newRow("held while the runtime answers") << true;
+    }
+    void rowMenuWaitsForTheRow()
+    {
+        QFETCH(bool, held);
+        TreeRuntime::Options options;
+        options.dialogChildren = GoAction;
+        TreeSession::Session s(options);
+        QVERIFY(s.start());
+        QTRY_COMPARE(s.view->currentIndex(), s.top(0));
+        TableSession::MenuCatcher catcher;
+        QPoint const at = s.shownPoint(s.top(3, 1));
+        s.rightButton(QEvent::MouseButtonPress, at);
+        if (!held)
+            s.rightButton(QEvent::MouseButtonRelease, at);
+        QString const request = s.events();
+        QCOMPARE(request, currentRowEvent(3));
         QVERIFY2(catcher.entries.isEmpty(), qPrintable(catcher.entries.join(',')));
-        QCOMPARE(strategy->getContextMenuIndex(), QModelIndex());
+        s.answer(request);
+        QTRY_COMPARE(catcher.entries, QStringList{QStringLiteral("Go")});
+        QCOMPARE(catcher.owner.data(), static_cast<QWidget*>(s.view));
+        QCOMPARE(s.view->currentIndex(), s.top(3));
+        if (held)
+            s.rightButton(QEvent::MouseButtonRelease, at);
         QCOMPARE(s.events(300), QString());
     }
 
