@@ -2,6 +2,7 @@
 #define ZEL_TEST_CHOICEFIXTURE_H
 
 #include "tests/view/formfixture.h"
+#include "tests/view/sessionsettle.h"
 #include "view/fields/fwidget.h"
 #include "view/fields/nformfield.h"
 
@@ -54,6 +55,8 @@ struct ChoiceForm {
         program.session.connection.m_sent.clear();
         return batches;
     }
+    // Waits until what a gesture set off has run its course.
+    bool settled() { return sessionSettled(&program.session.view, widget()->window()); }
     // The next event batches, waiting for them up to a second (timed
     // reports).
     QStringList nextSent()

@@ -136,9 +136,9 @@ private slots:
             QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, release);
         }
         QStringList const sent = releasedOnTheBox ? form.nextSent() : QStringList();
-        // Time for a second click: the replayed click's own timer and the
+        // Room for a second click: the replayed click's own timer and the
         // queue's flush of what it sent.
-        QTest::qWait(100);
+        QVERIFY(form.settled());
         QCOMPARE(sent + form.sent(), releasedOnTheBox ? QStringList{valueEvent(QStringLiteral("1"))} : QStringList());
         QVERIFY(!b->isDown());
         QCOMPARE(b->checkState(), releasedOnTheBox ? Qt::Checked : Qt::Unchecked);

@@ -189,8 +189,7 @@ private slots:
                 XSession::movePointer(off);
             }
             // A person's click: the button down about 150 ms.
-            while (held.elapsed() < 150)
-                QTest::qWait(10);
+            QVERIFY(QTest::qWaitFor([&] { return held.elapsed() >= 150; }, 1000));
             XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
             QTRY_COMPARE(QApplication::mouseButtons(), Qt::NoButton);
         };

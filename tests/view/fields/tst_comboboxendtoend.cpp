@@ -1,5 +1,6 @@
 #include "controller/session/cfeaui.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/sessionsettle.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
 #include "tests/support/xdisplaysession.h"
@@ -54,7 +55,8 @@ WComboBox* shownComboBox(EndToEnd::RuntimeSession& s, QByteArray const& program,
     QWidget* window = activeWindow(QStringLiteral("Combo window"));
     WComboBox* box = window ? window->findChild<WComboBox*>(name) : nullptr;
     // The value is applied again once the list has settled.
-    QTest::qWait(50);
+    if (box && !sessionSettled(s.view(), window))
+        return nullptr;
     return box;
 }
 

@@ -316,8 +316,8 @@ private slots:
         }
         QCOMPARE(radiogroupfield::checked(form), checked);
         QStringList const first = sent.isEmpty() ? QStringList() : form.nextSent();
-        // Time for a late change: the group's change timer of 50 ms.
-        QTest::qWait(150);
+        // Room for a late change: the group's change timer.
+        QVERIFY(form.settled());
         QCOMPARE(first + form.sent(), sent);
         QCOMPARE(radiogroupfield::checked(form), checked);
     }

@@ -392,8 +392,8 @@ private slots:
             QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, release);
         }
         QTRY_COMPARE(box->isChecked(), releasedOnTheBox);
-        // Time for a second click: the replayed click's own timer.
-        QTest::qWait(100);
+        // Room for a second click: the replayed click's own timer.
+        QVERIFY(form.settled());
         QVERIFY(!box->isDown());
         QCOMPARE(box->isChecked(), releasedOnTheBox);
         QVERIFY(form.sent().isEmpty());

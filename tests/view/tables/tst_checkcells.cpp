@@ -1,4 +1,5 @@
 #include "tests/common/testrunner.h"
+#include "tests/view/sessionsettle.h"
 #include "tests/view/tables/tablesession.h"
 
 #include <QApplication>
@@ -187,8 +188,8 @@ private slots:
         auto* const box = qobject_cast<QCheckBox*>(s.answerAndOpen(2, column));
         QVERIFY(box);
         QTRY_COMPARE(int(box->checkState()), clicked);
-        // The state must stay: time for a late change.
-        QTest::qWait(200);
+        // The state must stay: room for a late change.
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
         QCOMPARE(int(box->checkState()), clicked);
         // "-": the box is as the runtime gave it and sends nothing.
         if (clickedValue == QLatin1String("-"))
@@ -374,8 +375,8 @@ private slots:
         QWidget* const editor = s.answerAndOpen(2, column);
         auto* const button = qobject_cast<QAbstractButton*>(editor);
         QVERIFY(button);
-        // Time for a click: the replayed click's own timer and what it sends.
-        QTest::qWait(200);
+        // Room for a click: the replayed click's own timer and what it sends.
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
         QVERIFY(!button->isDown());
         if (auto* const box = qobject_cast<QCheckBox*>(editor)) {
             QCOMPARE(int(box->checkState()), int(Qt::Unchecked));
@@ -442,8 +443,8 @@ private slots:
         if (box) {
             if (releasedOnIt)
                 QTRY_COMPARE(int(box->checkState()), int(Qt::PartiallyChecked));
-            // Time for a second click: the replayed click's own timer.
-            QTest::qWait(100);
+            // Room for a second click: the replayed click's own timer.
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
             QVERIFY(!button->isDown());
             QCOMPARE(int(box->checkState()), int(releasedOnIt ? Qt::PartiallyChecked : Qt::Unchecked));
             QString const sent = s.sentValue(2, Check);
