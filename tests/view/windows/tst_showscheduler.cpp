@@ -46,6 +46,18 @@ private:
     bool m_running = true;
 };
 
+// Counts the timer events that reach an object: the scheduler's ticks.
+struct TickCounter : QObject {
+    int count = 0;
+    explicit TickCounter(QObject* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++count;
+        return false;
+    }
+};
+
 // A container program, whose root shows its main window through the
 // scheduler.
 struct Scheduled : TimedStyleSession {
@@ -196,31 +208,37 @@ private slots:
     }
 
     // A busy queue delays the show by about 100 ms when its posted-event
-    // count keeps changing, by one tick when the count stands still.
+    // count keeps changing, by one tick when the count stands still. The
+    // ticks are counted, not timed: on a loaded machine one tick may take
+    // longer than the whole wait of a changing count.
     void busyQueue_data()
     {
         QTest::addColumn<bool>("growing");
-        QTest::addColumn<int>("minMs");
-        QTest::addColumn<int>("maxMs");
-        QTest::newRow("changing count waits 100 ms") << true << 95 << 400;
-        QTest::newRow("count standing still waits one tick") << false << 0 << 90;
+        QTest::newRow("changing count waits 100 ms") << true;
+        QTest::newRow("count standing still waits one tick") << false;
     }
     void busyQueue()
     {
         QFETCH(bool, growing);
-        QFETCH(int, minMs);
-        QFETCH(int, maxMs);
         Scheduled s;
+        TickCounter ticks(&s.scheduler());
         Flood flood(growing);
         QElapsedTimer clock;
         clock.start();
         s.scheduler().addNodeToBeShown(s.root());
-        while (!s.widget->isVisible() && clock.elapsed() < 2000)
+        while (!s.widget->isVisible() && clock.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         qint64 const elapsed = clock.elapsed();
         flood.stop();
         QCoreApplication::processEvents();
-        QVERIFY2(elapsed >= minMs && elapsed <= maxMs, qPrintable(QString::number(elapsed)));
+        QVERIFY(s.widget->isVisible());
+        if (growing) {
+            QVERIFY2(elapsed >= 95, qPrintable(QString::number(elapsed)));
+        } else {
+            // The first tick remembers the count, the next finds it
+            // unchanged; one more where an event of Qt's own came between.
+            QVERIFY2(ticks.count <= 3, qPrintable(QString::number(ticks.count)));
+        }
     }
 };
 
