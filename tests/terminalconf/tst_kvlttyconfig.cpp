@@ -29,15 +29,6 @@ QString sortedModes()
     return names.join(',');
 }
 
-// The value of the pair with that key; null when there is none.
-QString valueOf(const Pairs& pairs, const QString& key)
-{
-    for (const auto& pair : pairs)
-        if (pair.first == key)
-            return pair.second;
-    return QString();
-}
-
 KvlttyConfig loaded(const Pairs& pairs)
 {
     KvlttyConfig config;
@@ -226,8 +217,8 @@ private slots:
         conf_set_int(config.conf(), CONF_BellOverloadT, milliseconds);
         conf_set_int(config.conf(), CONF_BellOverloadS, milliseconds);
         const Pairs pairs = config.diff();
-        QCOMPARE(valueOf(pairs, "BellOverloadT"), stored);
-        QCOMPARE(valueOf(pairs, "BellOverloadS"), stored);
+        QCOMPARE(SettingsText::pairValue(pairs, "BellOverloadT"), stored);
+        QCOMPARE(SettingsText::pairValue(pairs, "BellOverloadS"), stored);
 
         QTemporaryDir dir;
         qputenv("PUTTYDIR", dir.path().toLocal8Bit());
