@@ -374,7 +374,8 @@ void ttymodes_handler(union control* ctrl, void* dlg, void* data, int event)
             char* key = nullptr;
             for (char* value = conf_get_str_strs(conf, CONF_TerminalModes, nullptr, &key); value;
                  value = conf_get_str_strs(conf, CONF_TerminalModes, key, &key)) {
-                char* row = dupprintf("%s\t%s", key, value[0] == 'A' ? "(auto)" : value + 1);
+                // A stored mode without "=" has an empty value: nothing follows the tab.
+                char* row = dupprintf("%s\t%s", key, value[0] == 'A' ? "(auto)" : *value ? value + 1 : value);
                 dlg_listbox_add(ctrl, dlg, row);
                 safefree(row);
             }

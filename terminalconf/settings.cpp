@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -438,11 +440,19 @@ void loadRemoteQTitleAction(settings_r* h, Conf* conf)
     read_int(h, conf, CONF_RemoteQTitleAction, read_setting_i(h, "NoRemoteQTitle", 1) ? 1 : 2);
 }
 
-// Stored in microseconds, kept in milliseconds.
+// Stored in microseconds, kept in milliseconds. A time beyond about 35
+// minutes has more microseconds than the key's int holds: it is stored as
+// the int's limit, which reads back as the longest time the key can hold.
+int bellTimeMicroseconds(Conf* conf, int key)
+{
+    const long long microseconds = conf_get_int(conf, key) * 1000LL;
+    return int(std::clamp<long long>(microseconds, INT_MIN, INT_MAX));
+}
+
 void saveBellOverloadTimes(settings_w* h, Conf* conf)
 {
-    write_setting_i(h, "BellOverloadT", conf_get_int(conf, CONF_BellOverloadT) * 1000);
-    write_setting_i(h, "BellOverloadS", conf_get_int(conf, CONF_BellOverloadS) * 1000);
+    write_setting_i(h, "BellOverloadT", bellTimeMicroseconds(conf, CONF_BellOverloadT));
+    write_setting_i(h, "BellOverloadS", bellTimeMicroseconds(conf, CONF_BellOverloadS));
 }
 
 void loadBellOverloadTimes(settings_r* h, Conf* conf)

@@ -79,6 +79,15 @@ QPointF pointFromPos(const QString& word)
     return QPointF(0, 0);
 }
 
+// The bytes a trace shows as they are: the white-space controls 9 to 13,
+// printable ASCII and Latin-1's upper half; every other control byte is
+// hidden. Named by value, as Qt 5's QChar tests count next-line (0x85) as a
+// space and the soft hyphen (0xAD) as unprintable.
+bool isShownInByteDump(uchar byte)
+{
+    return (byte >= '\t' && byte <= '\r') || (byte >= 0x20 && byte < 0x7f) || byte >= 0xa0;
+}
+
 } // namespace
 
 bool Utilities::isSAYesLike(const QString& value)
@@ -236,10 +245,8 @@ QString Utilities::byteArrayToPrintableAndHexaString(const QByteArray& bytes)
 {
     QString printable;
     printable.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const QChar c = QChar::fromLatin1(byte);
-        printable += (c.isPrint() || c.isSpace()) ? c : QLatin1Char('_');
-    }
+    for (const char byte : bytes)
+        printable += isShownInByteDump(uchar(byte)) ? QChar::fromLatin1(byte) : QLatin1Char('_');
     return QStringLiteral("ASCII[\n%1\n]\n\nHEXA[\n%2\n]")
         .arg(printable, QString::fromLatin1(bytes.toHex()));
 }

@@ -15,7 +15,9 @@
 #include "view/widget/wpushbutton.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMutexLocker>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -107,7 +109,12 @@ void Monitor::loadConfigurationAndSettings()
         Utilities::normalizePath(configured(IMAGES_PATH_ATTRIBUTE, getDefaultImagePath()).toString()));
     const QString iconPath = configured(ICON_FILEPATH_ATTRIBUTE, QString()).toString();
     const QIcon icon = iconPath.isEmpty() ? QIcon() : QIcon(iconPath);
-    m_Icon = icon.isNull() || icon.availableSizes().isEmpty() ? Branding::getDefaultIcon() : icon;
+    // Qt 5 makes an icon of any file name and reads the file when it is
+    // drawn, so the icon that falls back is the one that draws nothing (no
+    // file, no picture in it). Its list of sizes tells nothing: an SVG icon
+    // lists none, as it draws at any size.
+    const bool drawn = !icon.isNull() && !icon.pixmap(QSize(16, 16)).isNull();
+    m_Icon = drawn ? icon : Branding::getDefaultIcon();
     if (m_DefaultParent)
         m_DefaultParent->setWindowIcon(m_Icon);
     if (m_SystemTrayIcon)

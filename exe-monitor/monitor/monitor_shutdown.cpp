@@ -92,8 +92,11 @@ void Monitor::setAppName(const QString& name)
         shortcut.setProxyType(HTTPShortcut::stringToProxyType(properties.proxyMode));
     else
         shortcut.setProxyType(properties.proxy.isEmpty() ? HTTPShortcut::ProxySystem : HTTPShortcut::ProxyURL);
-    if (!properties.proxy.isEmpty())
+    // A server on this machine or a private network is reached directly.
+    if (!properties.proxy.isEmpty()) {
         shortcut.setProxyURL(QUrl::fromUserInput(properties.proxy));
+        shortcut.setProxyBypass(true);
+    }
     shortcut.setUserName(properties.forcedUserName);
     shortcut.run();
 }

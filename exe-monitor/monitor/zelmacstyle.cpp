@@ -13,7 +13,7 @@ ZELMacStyle::~ZELMacStyle() = default;
 int ZELMacStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
     const int value = QProxyStyle::pixelMetric(metric, option, widget);
-    return metric == PM_CheckBoxLabelSpacing ? value - 1 : value;
+    return metric == PM_FocusFrameHMargin ? value - 1 : value;
 }
 
 QSize ZELMacStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,

@@ -137,4 +137,12 @@ QByteArray baseSessionText()
     return out;
 }
 
+QString pairValue(const KvlttyConfig::Differences& pairs, const QString& key)
+{
+    for (const auto& pair : pairs)
+        if (pair.first == key)
+            return pair.second;
+    return QString();
+}
+
 }

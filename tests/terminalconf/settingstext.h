@@ -2,6 +2,7 @@
 #define ZEL_TESTS_SETTINGSTEXT_H
 
 #include "terminalconf/conf.h"
+#include "terminalconf/kvlttyconfig.h"
 
 #include <QByteArray>
 
@@ -19,6 +20,8 @@ int keyNumber(const QByteArray& name);
 // The base session text: what an empty session saves, with the base
 // session's own lines.
 QByteArray baseSessionText();
+// The value of the pair with that key; null when there is none.
+QString pairValue(const KvlttyConfig::Differences& pairs, const QString& key);
 }
 
 #endif

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
+
 #include <sys/stat.h>
 
 namespace kvlttyconfig {
@@ -188,6 +190,51 @@ private slots:
         QCOMPARE(int(info.st_mode & 0777), 0600);
         QCOMPARE(stat(QFile::encodeName(sessions).constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0700);
+    }
+
+    // Bell times are kept in milliseconds and stored in microseconds: a time
+    // whose microseconds an int cannot hold (3000 typed as seconds, or the
+    // limit the page stores for a number too large) is stored as the limit,
+    // in the shortcut's pairs and in the session file kvltty reads alike.
+    void bellTimesStayWithinTheirKey_data()
+    {
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("reread");
+        QTest::newRow("two and a half seconds") << 2500 << "2500000" << 2500;
+        QTest::newRow("largest that fits") << 2147483 << "2147483000" << 2147483;
+        QTest::newRow("one millisecond more") << 2147484 << "2147483647" << 2147483;
+        QTest::newRow("3000 seconds") << 3000000 << "2147483647" << 2147483;
+        QTest::newRow("the page's limit") << INT_MAX << "2147483647" << 2147483;
+        QTest::newRow("the page's lower limit") << INT_MIN << "-2147483648" << -2147483;
+    }
+    void bellTimesStayWithinTheirKey()
+    {
+        QFETCH(int, milliseconds);
+        QFETCH(QString, stored);
+        QFETCH(int, reread);
+        KvlttyConfig config = loaded({});
+        conf_set_int(config.conf(), CONF_BellOverloadT, milliseconds);
+        conf_set_int(config.conf(), CONF_BellOverloadS, milliseconds);
+        const Pairs pairs = config.diff();
+        QCOMPARE(SettingsText::pairValue(pairs, "BellOverloadT"), stored);
+        QCOMPARE(SettingsText::pairValue(pairs, "BellOverloadS"), stored);
+
+        QTemporaryDir dir;
+        qputenv("PUTTYDIR", dir.path().toLocal8Bit());
+        qunsetenv("PUTTYSESSIONS");
+        const bool written = config.writeTempSession("KvlttyTmpSession");
+        qunsetenv("PUTTYDIR");
+        QVERIFY(written);
+        QFile file(dir.path() + "/sessions/KvlttyTmpSession");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QCOMPARE(SettingsText::line(text, "BellOverloadT"), "BellOverloadT=" + stored.toLatin1());
+        QCOMPARE(SettingsText::line(text, "BellOverloadS"), "BellOverloadS=" + stored.toLatin1());
+
+        KvlttyConfig reloaded = loaded(pairs);
+        QCOMPARE(conf_get_int(reloaded.conf(), CONF_BellOverloadT), reread);
+        QCOMPARE(conf_get_int(reloaded.conf(), CONF_BellOverloadS), reread);
     }
 
     void uncreatableTemporarySessionFails()

@@ -2,6 +2,7 @@
 #include "terminalconf/kvlttyconfigwidget.h"
 
 #include "tests/common/testrunner.h"
+#include "tests/terminalconf/settingstext.h"
 
 #include <QCheckBox>
 #include <QLayout>
@@ -37,14 +38,6 @@ bool anyNameContains(QObject* root, const QString& text)
         if (o->objectName().contains(text))
             return true;
     return false;
-}
-
-QString valueOf(const KvlttyConfig::Differences& diff, const QString& key)
-{
-    for (const auto& pair : diff)
-        if (pair.first == key)
-            return pair.second;
-    return QString();
 }
 
 class TestKvlttyConfigWidget : public QObject {
@@ -150,16 +143,16 @@ private slots:
         QVERIFY(scrollback);
         QCOMPARE(scrollback->text(), QStringLiteral("200"));
         scrollback->setText("500");
-        QCOMPARE(valueOf(m_config.diff(), "ScrollbackLines"), QStringLiteral("500"));
+        QCOMPARE(SettingsText::pairValue(m_config.diff(), "ScrollbackLines"), QStringLiteral("500"));
         scrollback->setText("200");
-        QCOMPARE(valueOf(m_config.diff(), "ScrollbackLines"), QString());
+        QCOMPARE(SettingsText::pairValue(m_config.diff(), "ScrollbackLines"), QString());
 
         auto* titles = findByName<QCheckBox>(m_page.get(), "QCheckBoxSeparatewindowandicontitles");
         QVERIFY(titles);
         titles->setChecked(!titles->isChecked());
-        QVERIFY(!valueOf(m_config.diff(), "WinNameAlways").isEmpty());
+        QVERIFY(!SettingsText::pairValue(m_config.diff(), "WinNameAlways").isEmpty());
         titles->setChecked(!titles->isChecked());
-        QCOMPARE(valueOf(m_config.diff(), "WinNameAlways"), QString());
+        QCOMPARE(SettingsText::pairValue(m_config.diff(), "WinNameAlways"), QString());
     }
 };
 

@@ -22,7 +22,12 @@
 namespace listeditors {
 
 struct Page {
-    Conf* conf = SettingsText::load(QByteArray());
+    // A store read from session text; with none, the built-in defaults.
+    explicit Page(const QByteArray& session = QByteArray())
+        : conf(SettingsText::load(session))
+    {
+    }
+    Conf* conf;
     std::unique_ptr<TestConfigWidget> widget;
     ~Page()
     {
@@ -83,6 +88,23 @@ portfwd_controls* portForwardingControls(Page& page)
                                               I(0), "IPv4", '4', I(0), "IPv6", '6', I(0), nullptr);
     });
     return pf;
+}
+
+// The terminal-mode editor's controls, on a page of their own.
+ttymodes_controls* terminalModeControls(Page& page)
+{
+    ttymodes_controls* td = nullptr;
+    page.build([&](controlbox* box, controlset* set) {
+        td = static_cast<ttymodes_controls*>(ctrl_alloc(box, sizeof(ttymodes_controls)));
+        td->modelist = ctrl_droplist(set, "Mode", 'm', 67, P(nullptr), ttymodes_handler, P(td));
+        td->valradio = ctrl_radiobuttons(set, "Value", 0, 2, P(nullptr), ttymodes_handler, P(td), "Auto", 'a', I(0),
+                                         "This:", 't', I(0), nullptr);
+        td->valbox = ctrl_editbox(set, nullptr, 0, 100, P(nullptr), ttymodes_handler, P(td), I(0));
+        td->addbutton = ctrl_pushbutton(set, "Add", 'd', P(nullptr), ttymodes_handler, P(td));
+        td->rembutton = ctrl_pushbutton(set, "Remove", 'r', P(nullptr), ttymodes_handler, P(td));
+        td->listbox = ctrl_listbox(set, "Modes", 'o', P(nullptr), ttymodes_handler, P(td));
+    });
+    return td;
 }
 
 class TestListEditors : public QObject {
@@ -199,17 +221,7 @@ private slots:
     void terminalModes()
     {
         Page page;
-        ttymodes_controls* td = nullptr;
-        page.build([&](controlbox* box, controlset* set) {
-            td = static_cast<ttymodes_controls*>(ctrl_alloc(box, sizeof(ttymodes_controls)));
-            td->modelist = ctrl_droplist(set, "Mode", 'm', 67, P(nullptr), ttymodes_handler, P(td));
-            td->valradio = ctrl_radiobuttons(set, "Value", 0, 2, P(nullptr), ttymodes_handler, P(td), "Auto", 'a',
-                                             I(0), "This:", 't', I(0), nullptr);
-            td->valbox = ctrl_editbox(set, nullptr, 0, 100, P(nullptr), ttymodes_handler, P(td), I(0));
-            td->addbutton = ctrl_pushbutton(set, "Add", 'd', P(nullptr), ttymodes_handler, P(td));
-            td->rembutton = ctrl_pushbutton(set, "Remove", 'r', P(nullptr), ttymodes_handler, P(td));
-            td->listbox = ctrl_listbox(set, "Modes", 'o', P(nullptr), ttymodes_handler, P(td));
-        });
+        ttymodes_controls* td = terminalModeControls(page);
         auto* modes = qobject_cast<QComboBox*>(page.widget->widgetOf(td->modelist));
         QCOMPARE(modes->count(), 53);
         QCOMPARE(modes->currentText(), QString("INTR"));
@@ -231,6 +243,22 @@ private slots:
         QCOMPARE(page.edit(td->valbox)->text(), QString("127"));
         QCOMPARE(page.str(CONF_TerminalModes, "ERASE"), QString());
         QCOMPARE(page.rows(td->listbox).size(), 52);
+    }
+
+    // A stored mode without "=" is read with an empty value: its row shows
+    // nothing after the tab, and removing it leaves the value box empty.
+    void storedModeWithoutValue()
+    {
+        Page page("TerminalModes=INTR,ECHO=A\n");
+        ttymodes_controls* td = terminalModeControls(page);
+        QCOMPARE(page.rows(td->listbox), QStringList({"ECHO\t(auto)", "INTR\t"}));
+        page.pick(td->valradio, 1);
+        page.edit(td->valbox)->setText("3");
+        page.list(td->listbox)->setCurrentRow(1);
+        page.press(td->rembutton);
+        QCOMPARE(dlg_radiobutton_get(td->valradio, page.widget.get()), 0);
+        QCOMPARE(page.edit(td->valbox)->text(), QString());
+        QCOMPARE(page.rows(td->listbox), QStringList({"ECHO\t(auto)"}));
     }
 
     void characterClassesAndColours()

@@ -181,6 +181,10 @@ private slots:
         QTest::newRow("placeholders kept") << QByteArray("%1 %2") << "%1 %2" << "2531202532";
         QTest::newRow("white space kept") << QByteArray("\t\n") << "\t\n" << "090a";
         QTest::newRow("DEL and latin-1") << QByteArray("\x7f\xe9") << "_\u00e9" << "7fe9";
+        // Latin-1's control bytes, next-line among them, and its upper half,
+        // the soft hyphen among it.
+        QTest::newRow("C1 controls") << QByteArray("\x80\x85\x9f") << "___" << "80859f";
+        QTest::newRow("upper half") << QByteArray("\xa0\xad\xff") << "\u00a0\u00ad\u00ff" << "a0adff";
         QTest::newRow("empty") << QByteArray() << "" << "";
     }
     void printableAndHexDump()

@@ -10,6 +10,7 @@
 #include "exe-monitor/config/localshortcut.h"
 #include "exe-monitor/config/passwordsmanager.h"
 #include "exe-monitor/config/settingsmanager.h"
+#include "exe-monitor/foundation/branding.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "exe-monitor/monitor/connectionsmodel.h"
@@ -23,8 +24,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTcpServer>
@@ -317,13 +320,49 @@ private slots:
         QTRY_VERIFY(CFEAui::getSessions().isEmpty());
     }
 
-    void missingIconKeepsBuiltInIcon()
+    // The configured icon file: any picture Qt reads, vector ones included;
+    // a missing file or one that holds no picture keeps the built-in icon.
+    void iconFile_data()
     {
-        ConfigurationManager::getInstance()->setMonitorAttribute(Monitor::ICON_FILEPATH_ATTRIBUTE,
-                                                                 QStringLiteral("/no/such/icon.png"));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // null: no file
+        QTest::addColumn<bool>("used");
+        QImage red(16, 16, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                               "<rect width='16' height='16' fill='#ff0000'/></svg>";
+        QTest::newRow("PNG") << "red.png" << png << true;
+        QTest::newRow("SVG") << "red.svg" << svg << true;
+        QTest::newRow("missing file") << "absent.png" << QByteArray() << false;
+        QTest::newRow("text named PNG") << "text.png" << QByteArray("no picture") << false;
+        QTest::newRow("text named SVG") << "text.svg" << QByteArray("no picture") << false;
+    }
+    void iconFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, used);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (!content.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        ConfigurationManager* configuration = ConfigurationManager::getInstance();
+        configuration->setMonitorAttribute(Monitor::ICON_FILEPATH_ATTRIBUTE, path);
         monitor->loadConfigurationAndSettings();
-        QVERIFY(!monitor->getIcon().isNull());
-        ConfigurationManager::getInstance()->reInitialize(QString());
+        const QIcon icon = monitor->getIcon();
+        configuration->reInitialize(QString());
+        monitor->loadConfigurationAndSettings();
+        if (used)
+            QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+        else
+            QCOMPARE(icon.cacheKey(), Branding::getDefaultIcon().cacheKey());
     }
 
     // ---- Paths ----------------------------------------------------------------

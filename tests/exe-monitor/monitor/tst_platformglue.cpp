@@ -25,9 +25,11 @@ private slots:
         QStyle* reference = QStyleFactory::create(QStringLiteral("Fusion"));
         ZELMacStyle style(base);
         QCommonStyle common;
-        QCOMPARE(style.pixelMetric(QStyle::PM_CheckBoxLabelSpacing),
-                 reference->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) - 1);
-        QCOMPARE(style.pixelMetric(QStyle::PM_ButtonMargin), reference->pixelMetric(QStyle::PM_ButtonMargin));
+        QCOMPARE(style.pixelMetric(QStyle::PM_FocusFrameHMargin),
+                 reference->pixelMetric(QStyle::PM_FocusFrameHMargin) - 1);
+        for (QStyle::PixelMetric kept : {QStyle::PM_CheckBoxLabelSpacing, QStyle::PM_FocusFrameVMargin,
+                                         QStyle::PM_ButtonMargin})
+            QCOMPARE(style.pixelMetric(kept), reference->pixelMetric(kept));
 
         QComboBox combo;
         QStyleOptionComboBox comboOption;
