@@ -72,8 +72,10 @@ public:
                         QString const& attributeValue);
 
     // ---- Attributes --------------------------------------------------------
-    // The text, "active" and "hidden" of a menu entry.
-    static QString getActionAttribute(QAction* action, QString const& name);
+    // What a menu entry of the top and start menus shows: "text" (with
+    // the shortcut's portable text after a tab), "active" and "hidden" as
+    // "1"/"0".
+    static QString getActionAttribute(QAction const* action, QString const& name);
     // While set, the font chooser shows the toolkit's own dialog.
     static bool ms_UseQtFontDialog;
 

@@ -162,10 +162,12 @@ void QA::getOrSetFEAttribute(QString const& command)
     endResult();
 }
 
-QString QA::getActionAttribute(QAction* action, QString const& name)
+// The portable text keeps a test's expected answer the same in every
+// language of the client.
+QString QA::getActionAttribute(QAction const* action, QString const& name)
 {
     if (name == QLatin1String("text")) {
-        QString const shortcut = action->shortcut().toString(QKeySequence::NativeText);
+        QString const shortcut = action->shortcut().toString(QKeySequence::PortableText);
         return shortcut.isEmpty() ? action->text() : action->text() + QLatin1Char('\t') + shortcut;
     }
     if (name == QLatin1String("active"))

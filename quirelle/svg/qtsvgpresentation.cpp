@@ -355,11 +355,16 @@ void parseCoreNode(QtSvgNode* node, const QtSvgXmlAttributes& attributes)
     node->setNodeId(id.isEmpty() ? xmlId : id);
 }
 
+// Sets the visibility even when no rule matches: a text drawn with a system
+// font takes its parent's here, its own pass sets none. Without declarations
+// that is all the pass does.
 void cssStyleLookup(QtSvgNode* node, QtSvgHandler* handler, QtSvgStyleSelector* selector)
 {
     const QVector<QCss::Declaration> decls = selector->declarationsFor(node);
-    if (decls.isEmpty())
+    if (decls.isEmpty()) {
+        parseVisibility(node, A());
         return;
+    }
     A attributes;
     for (const QCss::Declaration& decl : decls) {
         if (!decl.d->property.isEmpty() && decl.d->values.count() == 1)

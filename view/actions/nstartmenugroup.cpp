@@ -1,9 +1,9 @@
 #include "view/actions/nstartmenugroup.h"
 
+#include "controller/qa/qa.h"
 #include "controller/session/controllerui.h"
 #include "controller/session/view.h"
 #include "view/actions/nstartmenu.h"
-#include "view/actions/ntopmenu.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/windowmenu.h"
 
@@ -498,7 +498,7 @@ QString NStartMenuCommand::getRealAttribute(Shared<Node> const& window, QString 
 {
     QString result = QStringLiteral("__QA__STARTMENUCOMMAND_NOT_FOUND__");
     if (QAction const* action = m_menuActions.value(window))
-        return NTopMenu::actionAttribute(action, name);
+        return QA::getActionAttribute(action, name);
     QTreeWidgetItem const* item = m_treeItems.value(window);
     if (!item)
         item = m_popItem;

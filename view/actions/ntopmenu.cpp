@@ -137,20 +137,6 @@ void releaseTopMenuMnemonic(Shared<Node> const& parent, Shared<Node> const& chil
         menu->remChild(child);
 }
 
-QString NTopMenu::actionAttribute(QAction const* action, QString const& name)
-{
-    if (name == QLatin1String("text")) {
-        if (action->shortcut().isEmpty())
-            return action->text();
-        return action->text() + QLatin1Char('\t') + action->shortcut().toString(QKeySequence::PortableText);
-    }
-    if (name == QLatin1String("active"))
-        return action->isEnabled() ? QStringLiteral("1") : QStringLiteral("0");
-    if (name == QLatin1String("hidden"))
-        return action->isVisible() ? QStringLiteral("0") : QStringLiteral("1");
-    return QStringLiteral("__QA__ATTRIBUTE_NOT_TESTED__");
-}
-
 // ---- Slots ------------------------------------------------------------------------
 
 void NTopMenu::aboutToHide()

@@ -43,9 +43,6 @@ public:
     // from its current "_Text" and the level's table; other nodes nothing.
     static void assignIn(MenuMnemonics& table, Shared<Node> const& child);
     static void releaseIn(MenuMnemonics& table, Shared<Node> const& child);
-    // What a menu entry shows, for the automation: "text" (with the
-    // shortcut after a tab), "active" and "hidden" as "1"/"0".
-    static QString actionAttribute(QAction const* action, QString const& name);
 
 public slots:
     // A top-level menu closed: the focused node's comment shows again.

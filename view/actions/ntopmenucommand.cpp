@@ -1,5 +1,6 @@
 #include "view/actions/ntopmenucommand.h"
 
+#include "controller/qa/qa.h"
 #include "controller/session/view.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/ntopmenu.h"
@@ -142,7 +143,7 @@ void NTopMenuCommand::setPixmap(QPixmap const& pixmap, QString const&, bool, pix
 QString NTopMenuCommand::getRealAttribute(Shared<Node> const& owner, QString const& name) const
 {
     QAction const* entry = m_entries.value(owner);
-    return entry ? NTopMenu::actionAttribute(entry, name) : QStringLiteral("__QA__TOPMENUCOMMAND_NOT_FOUND__");
+    return entry ? QA::getActionAttribute(entry, name) : QStringLiteral("__QA__TOPMENUCOMMAND_NOT_FOUND__");
 }
 
 // ---- Separator ------------------------------------------------------------------------

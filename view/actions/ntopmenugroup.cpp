@@ -1,5 +1,6 @@
 #include "view/actions/ntopmenugroup.h"
 
+#include "controller/qa/qa.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/ntopmenu.h"
@@ -189,5 +190,5 @@ void NTopMenuGroup::remChild(Shared<Node> const& child)
 QString NTopMenuGroup::getRealAttribute(Shared<Node> const& owner, QString const& name) const
 {
     QAction const* action = m_menuActions.value(owner);
-    return action ? NTopMenu::actionAttribute(action, name) : QStringLiteral("__QA__TOPMENUGROUP_NOT_FOUND__");
+    return action ? QA::getActionAttribute(action, name) : QStringLiteral("__QA__TOPMENUGROUP_NOT_FOUND__");
 }

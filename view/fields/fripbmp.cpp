@@ -36,7 +36,7 @@ void FRipBMP::updateAttribute(char const* name, QString const& value)
     if (name == NAttr::Config) {
         QString const image = RipConfig::word(value, 1);
         requestPicture(image);
-        button->setImageName(image, false);
+        button->setImageName(View::normalizeImageName(image), false);
     } else if (name == NAttr::Active) {
         button->setEnabled(value == QLatin1String("1"));
     } else if (name == NAttr::Value) {

@@ -2,12 +2,14 @@
 // shows the value holder and the holder's cell item in its model.
 #include "view/fields/fwidget.h"
 
+#include "exe-monitor/foundation/globals.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/nmatrix.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/valuecontainernode.h"
 #include "view/tables/wtablemodel.h"
+#include "view/tree/viewlogging.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -54,9 +56,16 @@ WTableItem* FWidget::getWTableItemFromWTable(TablePrivate* strategy, int column,
     WTableItem* const item = strategy->getModel()->getItem(row, column);
     if (!item)
         return nullptr;
-    bool changed = refresh || item->getValueId() == -1;
-    if (changed || item->getValueId() != value->getId())
+    int const previousId = item->getValueId();
+    bool const changed = refresh || previousId == -1;
+    if (changed || previousId != value->getId()) {
         item->setValueNode(Shared<NValue>(value));
+        if (g_TreeDebug && previousId != value->getId())
+            qCDebug(lcView, "shift value id from %d to %d, treeId:%d,value:%s,text:%s,row:%d,itemrow:%d,dirty:%d",
+                    previousId, value->getId(), item->getTreeItemId(),
+                    qPrintable(value->debugValue(value->getAUIValue())), qPrintable(value->debugValue(item->getText())),
+                    row, item->getRow(), int(item->isDirty()));
+    }
     if ((item->isDirty() || changed) && !item->isRefreshing()) {
         item->setRefreshing(true);
         setWTableItemValue(item, value->getAUIValue());

@@ -36,8 +36,10 @@ void WButtonEditButton::setPixmap(QPixmap const& pixmap)
 {
     if (int const side = squareSide())
         showPixmap(Utilities::scalePixmap(pixmap, side, side, true));
+    else if (fitsEditor() && outgrows(pixmap))
+        WToolButton::setPixmap(Utilities::scalePixmapToHeight(pixmap, sizeHint().height(), false));
     else
-        WButtonFrameButton::setPixmap(pixmap);
+        showPixmap(pixmap);
 }
 
 void WButtonEditButton::setSVG(QSvgRenderer* renderer)

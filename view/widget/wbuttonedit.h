@@ -14,14 +14,15 @@ public:
 
 // The button of a ButtonEdit field. The field's style "scaleIcon" decides
 // its pictures: "1", "yes" or "true" (read once, at construction) fit the
-// button to the editor's height, a pixel count shows them in a square of
+// button to the editor's height and shrink a larger picture to it (one
+// wider but lower keeps its size), a pixel count shows them in a square of
 // that size, anything else at their own size.
 class WButtonEditButton : public WButtonFrameButton {
     Q_OBJECT
 public:
     WButtonEditButton(QWidget* parent, QString const& name, FieldHost* host);
 
-    void setPixmap(QPixmap const& pixmap);
+    void setPixmap(QPixmap const& pixmap) override;
     // Renders the picture at its default size, scaled as a pixmap would be.
     void setSVG(QSvgRenderer* renderer);
     // The same from SVG data or an SVG file.

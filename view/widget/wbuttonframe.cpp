@@ -67,16 +67,10 @@ QSize WButtonFrameButton::minimumSizeHint() const
     return size;
 }
 
-void WButtonFrameButton::setPixmap(QPixmap const& pixmap)
+bool WButtonFrameButton::outgrows(QPixmap const& pixmap) const
 {
-    if (m_fitToEditor) {
-        QSize const hint = sizeHint();
-        if (pixmap.width() > hint.width() || pixmap.height() > hint.height()) {
-            WToolButton::setPixmap(pixmap.scaledToHeight(hint.height(), Qt::SmoothTransformation));
-            return;
-        }
-    }
-    showPixmap(pixmap);
+    QSize const hint = sizeHint();
+    return pixmap.width() > hint.width() || pixmap.height() > hint.height();
 }
 
 void WButtonFrameButton::showPixmap(QPixmap const& pixmap)

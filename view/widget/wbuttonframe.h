@@ -44,7 +44,8 @@ private:
 };
 
 // The button of a button frame: at least 16 by 16, and with fitToEditor as
-// high as the editor beside it, a larger picture scaled to that height.
+// high as the editor beside it. Each field's button fits a picture larger
+// than itself by its own rule.
 class WButtonFrameButton : public WToolButton {
     Q_OBJECT
 public:
@@ -53,9 +54,11 @@ public:
     bool fitsEditor() const { return m_fitToEditor; }
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override { return minimumSizeHint(); }
-    void setPixmap(QPixmap const& pixmap);
+    virtual void setPixmap(QPixmap const& pixmap) = 0;
 
 protected:
+    // Whether the picture is wider or higher than the button.
+    bool outgrows(QPixmap const& pixmap) const;
     // Shows a picture at its own size; the frame lays out again when the
     // icon's size changes.
     void showPixmap(QPixmap const& pixmap);

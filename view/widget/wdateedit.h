@@ -12,10 +12,14 @@ public:
 };
 
 // The calendar button of a DateEdit field: as high as the editor beside it.
+// A picture wider or higher than the button is scaled to the button's
+// height, a wide and low one enlarged to it.
 class WDateEditButton : public WButtonFrameButton {
     Q_OBJECT
 public:
     WDateEditButton(QWidget* parent, QString const& name) : WButtonFrameButton(parent, name, true) {}
+
+    void setPixmap(QPixmap const& pixmap) override;
 };
 
 // The widget of a DateEdit field: a frame holding the editor and, on its

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QWidget>
 
 #include <sys/wait.h>
@@ -32,6 +33,18 @@ QByteArray const& Program = QATestProgram::TwoFields;
 using QATestProgram::QAErrorAction;
 
 // A session running the program, with its widgets made.
+// A translation of the client into a language whose Ctrl key is "Strg".
+class StrgTranslator : public QTranslator {
+public:
+    QString translate(char const* context, char const* source, char const* disambiguation, int n) const override
+    {
+        if (qstrcmp(source, "Ctrl") == 0)
+            return QStringLiteral("Strg");
+        return QTranslator::translate(context, source, disambiguation, n);
+    }
+    bool isEmpty() const override { return false; }
+};
+
 struct Session {
     explicit Session(bool replay = false, QByteArray const& rootAttributes = QByteArray())
         : runtime(replay, rootAttributes)
@@ -631,13 +644,21 @@ private slots:
         QA::ms_UseQtFontDialog = false;
     }
 
+    // A menu entry as test automation reads it.
     void actionAttributes()
     {
         QAction open(QStringLiteral("Open"), nullptr);
         QCOMPARE(QA::getActionAttribute(&open, "text"), QStringLiteral("Open"));
         open.setShortcut(QKeySequence(Qt::CTRL + Qt::Key_O));
-        QCOMPARE(QA::getActionAttribute(&open, "text"),
-                 "Open\t" + QKeySequence(Qt::CTRL + Qt::Key_O).toString(QKeySequence::NativeText));
+        QCOMPARE(QA::getActionAttribute(&open, "text"), QStringLiteral("Open\tCtrl+O"));
+        // The shortcut's text stays the same in every language.
+        StrgTranslator translator;
+        QCoreApplication::installTranslator(&translator);
+        QString const shown = QKeySequence(Qt::CTRL + Qt::Key_O).toString(QKeySequence::NativeText);
+        QString const answered = QA::getActionAttribute(&open, "text");
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(shown, QStringLiteral("Strg+O"));
+        QCOMPARE(answered, QStringLiteral("Open\tCtrl+O"));
         QCOMPARE(QA::getActionAttribute(&open, "active"), QStringLiteral("1"));
         QCOMPARE(QA::getActionAttribute(&open, "hidden"), QStringLiteral("0"));
         open.setEnabled(false);

@@ -12,11 +12,32 @@ using namespace SvgTest;
 
 namespace svgrendering {
 
-// "x,y,colour" probes separated by ";".
+// The first pixel near a colour, or (-1, -1).
+QPoint findPixel(const QImage& image, const QColor& colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (near(image.pixel(x, y), colour))
+                return QPoint(x, y);
+        }
+    }
+    return QPoint(-1, -1);
+}
+
+// "x,y,colour" probes separated by ";"; "nowhere,colour" says that no pixel
+// has that colour.
 void checkProbes(const QImage& image, const QString& probes)
 {
     for (const QString& probe : probes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList parts = probe.trimmed().split(QLatin1Char(','));
+        if (parts.size() == 2 && parts[0] == QLatin1String("nowhere")) {
+            const QPoint found = findPixel(image, QColor(parts[1]));
+            QVERIFY2(found == QPoint(-1, -1), qPrintable(QStringLiteral("pixel (%1,%2) is %3")
+                                                             .arg(found.x())
+                                                             .arg(found.y())
+                                                             .arg(parts[1])));
+            continue;
+        }
         QCOMPARE(parts.size(), 3);
         const int x = parts[0].toInt();
         const int y = parts[1].toInt();
@@ -155,6 +176,16 @@ private slots:
             << doc("<g visibility='hidden'><rect width='50' height='50' fill='red'/></g>"
                    "<rect x='50' y='50' width='50' height='50' fill='blue' visibility='hidden'/>")
             << QSize(100, 100) << "25,25,white; 75,75,white";
+        // Text drawn with a system font takes its parent's visibility from
+        // the style-sheet pass, which runs whether or not a rule matches.
+        QTest::newRow("system-font text keeps a hidden group's state when a later child shows the group")
+            << doc("<g visibility='hidden'><text x='5' y='80' font-size='60' fill='red'>HH</text>"
+                   "<rect width='10' height='10' fill='blue' visibility='visible'/></g>")
+            << QSize(100, 100) << "nowhere,red; 5,5,blue";
+        QTest::newRow("system-font text of a hidden group drawn through use stays hidden")
+            << doc("<g id='g' visibility='hidden'><text x='5' y='80' font-size='60' fill='red'>HH</text></g>"
+                   "<use xlink:href='#g'/>")
+            << QSize(100, 100) << "nowhere,red";
         QTest::newRow("unknown element is skipped, its children kept")
             << doc("<symbol><rect width='50' height='50' fill='red'/></symbol>") << QSize(100, 100)
             << "25,25,red";

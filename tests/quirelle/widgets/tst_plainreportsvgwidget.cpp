@@ -43,7 +43,7 @@ private:
     QTemporaryDir m_dir;
 
     // Page 0 links to an element of page 2, to a web address and to a local
-    // program.
+    // program; page 2 to an id that no page holds.
     RWReport* linkedReport()
     {
         const QByteArray page0 = halves("#ff0000", "#ffffff")
@@ -51,7 +51,8 @@ private:
               "<a xlink:href=\"http://example.com/doc\"><rect x=\"300\" y=\"500\" width=\"100\" height=\"50\" fill=\"#00ff00\"/></a>"
               "<a xlink:href=\"file:///bin/sh\"><rect x=\"300\" y=\"600\" width=\"100\" height=\"50\" fill=\"#00ff00\"/></a>";
         const QByteArray page2 = halves("#ffffff", "#0000ff")
-            + "<rect id=\"target\" x=\"10\" y=\"700\" width=\"30\" height=\"40\" fill=\"#000000\"/>";
+            + "<rect id=\"target\" x=\"10\" y=\"700\" width=\"30\" height=\"40\" fill=\"#000000\"/>"
+              "<a xlink:href=\"#missing\"><rect x=\"100\" y=\"500\" width=\"100\" height=\"50\" fill=\"#0000ff\"/></a>";
         return loadSync(writeFile(m_dir, "links.svg", Stream().whole({page0, halves("#00ff00", "#ffffff"), page2})));
     }
 
@@ -181,6 +182,27 @@ private slots:
                             widget.viewport()->size());
         QVERIFY(visible.contains(QPoint(10, 700)));
         QVERIFY(visible.contains(QPoint(10, 700 + 40 + 50 - 1)));
+    }
+
+    // An id that no page holds stands for the first page: the link shows
+    // page 0 from its top-left corner.
+    void linkToAMissingIdShowsTheFirstPage()
+    {
+        RWPlainReportSvgWidget widget(linkedReport());
+        widget.resize(300, 300);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        widget.setCurrentPageIndex(2);
+        // Links are looked up on the page painted last.
+        widget.getPageView()->repaint();
+        QSignalSpy paged(&widget, &RWPlainReportSvgWidget::changedPage);
+        widget.verticalScrollBar()->setValue(400);
+        QTest::mouseClick(widget.getPageView(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 525));
+        QCOMPARE(widget.getCurrentPageIndex(), 0);
+        QCOMPARE(paged.count(), 1);
+        QCOMPARE(paged.last().first().toInt(), 0);
+        QCOMPARE(widget.verticalScrollBar()->value(), 0);
+        QCOMPARE(widget.horizontalScrollBar()->value(), 0);
     }
 
     void outsideLinksGoToTheDesktopOnlyForWebAddresses()

@@ -177,6 +177,29 @@ private slots:
         QCOMPARE(form.sent(), QStringList());
     }
 
+    // Test automation reads a RipBMP's image name without a leading
+    // "file:", whether "config" or the value named the picture.
+    void bmpImageNameWithoutFilePrefix_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("config") << "file:%1 Open" << QString();
+        QTest::newRow("value") << "x Open" << "file:%1";
+    }
+    void bmpImageNameWithoutFilePrefix()
+    {
+        QFETCH(QString, config);
+        QFETCH(QString, value);
+        PictureFolder folder;
+        QString const red = folder.add(QStringLiteral("red.png"), 7, 5);
+        ChoiceForm form(QStringLiteral("{RipBMP 5 {{config \"%1\"}} {}}").arg(config.arg(red)));
+        WPushButton* button = pushButton(form);
+        QVERIFY(button);
+        if (!value.isNull())
+            QVERIFY(form.send(update(QStringLiteral("{value \"%1\"}").arg(value.arg(red)))));
+        QCOMPARE(button->property("imageName").toString(), red);
+    }
+
     // RipBMP's pictures are cached only when the holder's style says yes;
     // RipFIELD_BMP's unless it says no.
     void pictureCache_data()

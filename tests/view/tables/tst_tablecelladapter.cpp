@@ -1,5 +1,6 @@
 #include "controller/session/cfeaui.h"
 #include "controller/session/view.h"
+#include "exe-monitor/foundation/globals.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/pngfixtures.h"
 #include "tests/support/tableruntime.h"
@@ -89,6 +90,18 @@ struct AdapterSession : ProgramSession<TableRuntime> {
             delete made.data();
     }
 };
+
+// The tree trace's lines of cell items bound to another Value.
+QStringList g_shifts;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectShifts(QtMsgType type, QMessageLogContext const& context, QString const& text)
+{
+    if (type == QtDebugMsg && text.startsWith(QLatin1String("shift value id")))
+        g_shifts.append(text);
+    else if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
 
 TableRuntime::Options options()
 {
@@ -556,6 +569,40 @@ private slots:
         // The editor stays, and the menu asked nothing of the runtime.
         QCOMPARE(s.view->indexWidget(s.model()->indexForVMRow(0, 0)), editor);
         QCOMPARE(s.events(300), QString());
+    }
+
+    // A scroll by one row binds each Value to the item of its new row,
+    // which another Value held: with the tree trace on, each such move
+    // writes a line, a password column's texts masked; without it, none.
+    void itemBoundToAnotherValueWritesTheTreeTrace()
+    {
+        TableSession::Session s(options());
+        QVERIFY(s.start());
+        g_shifts.clear();
+        g_previousHandler = qInstallMessageHandler(collectShifts);
+        auto const scrollTo = [&s](int offset) {
+            s.bar()->setValue(offset);
+            s.answer(s.events());
+            s.settle();
+            QCOMPARE(s.node()->getAUIOffset(), offset);
+        };
+        scrollTo(1);
+        QStringList const quiet = g_shifts;
+        g_TreeDebug = true;
+        scrollTo(2);
+        g_TreeDebug = false;
+        qInstallMessageHandler(g_previousHandler);
+        QVERIFY2(quiet.isEmpty(), qPrintable(quiet.join(QLatin1Char('\n'))));
+        QString const all = g_shifts.join(QLatin1Char('\n'));
+        QString const plain = QStringLiteral("shift value id from %1 to %2, treeId:-1,value:%3,text:%4,row:2,itemrow:2,dirty:")
+                                  .arg(TableRuntime::valueId(0, 1))
+                                  .arg(TableRuntime::valueId(0, 0))
+                                  .arg(TableRuntime::cellText(2, 0), TableRuntime::cellText(2, 0));
+        QString const password = QStringLiteral("shift value id from %1 to %2, treeId:-1,value:********,text:********,row:2,itemrow:2,dirty:")
+                                     .arg(TableRuntime::valueId(1, 1))
+                                     .arg(TableRuntime::valueId(1, 0));
+        QVERIFY2(all.contains(plain), qPrintable(all));
+        QVERIFY2(all.contains(password), qPrintable(all));
     }
 
     // Without an item (a column the table lacks) or without a strategy the

@@ -72,6 +72,8 @@ private slots:
         QTest::newRow("true") << "true" << QSize(64, 64) << QSize(-1, -1);
         QTest::newRow("1") << "1" << QSize(64, 64) << QSize(-1, -1);
         QTest::newRow("yes: a small picture as it is") << "yes" << QSize(8, 8) << QSize(8, 8);
+        // Only shrunk to the button's height, never enlarged to it.
+        QTest::newRow("yes: a wide, low picture keeps its size") << "yes" << QSize(64, 8) << QSize(64, 8);
         QTest::newRow("Yes is no fit and no size") << "Yes" << QSize(64, 64) << QSize(64, 64);
         QTest::newRow("16: a 16 square") << "16" << QSize(64, 64) << QSize(16, 16);
         QTest::newRow("16px: a wide picture padded into the square") << "16px" << QSize(64, 32) << QSize(16, 16);

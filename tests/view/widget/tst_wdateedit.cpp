@@ -76,8 +76,9 @@ private slots:
         QCOMPARE(host.computed, before + 1);
     }
 
-    // A picture that fits is shown as it is; a larger one is scaled to the
-    // button's height.
+    // A picture that fits is shown as it is; one wider or higher than the
+    // button is scaled to the button's height, a wide and low one enlarged
+    // to it (the ButtonEdit's button only shrinks).
     void pictures()
     {
         DateHost host;
@@ -85,14 +86,21 @@ private slots:
         WDateEditButton* button = frame.button();
         QCOMPARE(button->iconSize(), WCalendar::buttonPicture().size());
         int const height = button->sizeHint().height();
-        QPixmap big(200, 100);
-        big.fill(Qt::red);
-        button->setPixmap(big);
-        QCOMPARE(button->iconSize(), QSize(2 * height, height));
-        QPixmap small(8, 8);
-        small.fill(Qt::blue);
-        button->setPixmap(small);
-        QCOMPARE(button->iconSize(), QSize(8, 8));
+        struct Case {
+            QSize picture;
+            QSize shown;
+        };
+        QList<Case> const cases = {
+            {QSize(200, 100), QSize(2 * height, height)},
+            {QSize(8, 8), QSize(8, 8)},
+            {QSize(100, 10), QSize(10 * height, height)},
+        };
+        for (Case const& c : cases) {
+            QPixmap picture(c.picture);
+            picture.fill(Qt::red);
+            button->setPixmap(picture);
+            QCOMPARE(button->iconSize(), c.shown);
+        }
     }
 
     // A right click on the frame reaches the editor's menu only in a table.
