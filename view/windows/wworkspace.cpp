@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollBar>
 
 WWorkspace::WWorkspace(QWidget* parent, QString const& name, View* view)
@@ -120,6 +121,42 @@ void WWorkspace::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QMdiArea::contextMenuEvent(event);
+}
+
+// QMdiArea places a new window where it overlaps the others least, trying
+// the area's left edge and the place where the window's right edge meets the
+// area's: for a window wider than the area both overlap the area alike, and it
+// takes the second, so the window's left part (its title, its first fields)
+// lay left of the area, reachable only through the scroll bar. Such a window
+// starts at the area's left edge instead, and none starts above its top.
+void WWorkspace::keepPlacedWindowInside(QMdiSubWindow* sub)
+{
+    if (sub && (sub->x() < 0 || sub->y() < 0))
+        sub->move(qMax(0, sub->x()), qMax(0, sub->y()));
+}
+
+QMdiSubWindow* WWorkspace::addSubWindow(QWidget* widget, Qt::WindowFlags flags)
+{
+    // A hidden area places the window when it shows (showEvent).
+    bool const placedNow = isVisible();
+    QMdiSubWindow* const sub = QMdiArea::addSubWindow(widget, flags);
+    if (placedNow)
+        keepPlacedWindowInside(sub);
+    return sub;
+}
+
+void WWorkspace::showEvent(QShowEvent* event)
+{
+    // QMdiArea places the windows added while it was hidden that nobody
+    // moved meanwhile (a window's first show may have placed its own).
+    QList<QPointer<QMdiSubWindow>> unplaced;
+    for (QMdiSubWindow* sub : subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->testAttribute(Qt::WA_Moved))
+            unplaced << sub;
+    }
+    QMdiArea::showEvent(event);
+    for (QPointer<QMdiSubWindow> const& sub : unplaced)
+        keepPlacedWindowInside(sub);
 }
 
 void WWorkspace::removeSubWindow(QWidget* subWindow)

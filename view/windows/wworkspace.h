@@ -30,6 +30,11 @@ public:
     void cascadeSubWindows() override { QMdiArea::cascadeSubWindows(); }
     void tileSubWindows() override { QMdiArea::tileSubWindows(); }
 
+    // QMdiArea's, which places the new window at once on a shown area (else
+    // when the area shows): a window wider than the area starts at its left
+    // edge. It hides QMdiArea's on purpose, so that every caller that holds
+    // the area as itself gets the correction.
+    QMdiSubWindow* addSubWindow(QWidget* widget, Qt::WindowFlags flags = Qt::WindowFlags());
     void removeSubWindow(QWidget* subWindow);
     QMdiSubWindow* getLastVisibleSubWindow() const;
     // The scroll that brings the node's widget into view (margin 50).
@@ -48,10 +53,13 @@ protected:
     void childEvent(QChildEvent* event) override;
     // Sub-windows are children of the viewport.
     bool viewportEvent(QEvent* event) override;
+    // Places the windows added while the area was hidden.
+    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void updateSwitchActions();
+    void keepPlacedWindowInside(QMdiSubWindow* sub);
 
     View* m_view;
     QAction* m_previousAction = nullptr;

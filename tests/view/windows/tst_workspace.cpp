@@ -170,6 +170,39 @@ private slots:
         QVERIFY2(texts.contains(QStringLiteral("&HardCopy")), qPrintable(texts.join(QLatin1Char('|'))));
     }
 
+    // A new window wider than the area starts at the area's left edge,
+    // whether the area places it as it shows or at once when it is shown:
+    // nothing of it lies left of the area.
+    void aWideNewWindowStartsAtTheAreasLeftEdge_data()
+    {
+        QTest::addColumn<bool>("areaShown");
+        QTest::newRow("added while the area is hidden") << false;
+        QTest::newRow("added to the shown area") << true;
+    }
+    void aWideNewWindowStartsAtTheAreasLeftEdge()
+    {
+        QFETCH(bool, areaShown);
+        Container container;
+        WWorkspace* area = container.area();
+        QWidget* main = container.root()->getMainWidget();
+        main->resize(400, 300);
+        main->setVisible(areaShown);
+        if (areaShown)
+            QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* window = new WMainWindow(QStringLiteral("wide"), nullptr, &container.view, Qt::Widget);
+        window->setMinimumSize(900, 250);
+        WMdiSubWindow* sub = WMdiSubWindow::createMdiSubWindow(container.root(), window, area, QStringLiteral("wide"),
+                                                               Qt::SubWindow, false, false);
+        sub->show();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QTRY_VERIFY(sub->isVisible());
+        QVERIFY2(sub->width() > area->width(), qPrintable(QStringLiteral("%1 in %2").arg(sub->width()).arg(area->width())));
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        QTRY_COMPARE(area->horizontalScrollBar()->minimum(), 0);
+        QVERIFY(area->horizontalScrollBar()->maximum() > 0);
+    }
+
     void windowMenuListsTheSubWindows()
     {
         Container container(QStringLiteral("{StyleAttribute 4 {{name \"windowMenu\"}{value \"yes\"}} {}}"));

@@ -9,6 +9,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
@@ -65,6 +66,15 @@ bool inView(QWidget* widget)
     return widget->isVisible() && widget->visibleRegion().intersected(start) == QRegion(start);
 }
 
+// The size of the window as the X server holds it (xdotool asks it).
+QSize serverSize(QWidget* window)
+{
+    QString const answer = XSession::tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                                     QString::number(window->winId())});
+    QRegularExpressionMatch const size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(answer);
+    return size.hasMatch() ? QSize(size.captured(1).toInt(), size.captured(2).toInt()) : QSize();
+}
+
 // Both runtimes hang up before either session waits for the client to let
 // all sessions go.
 struct HangUp {
@@ -92,6 +102,7 @@ private slots:
     void theFocusIsScrolledIntoView()
     {
         QFETCH(bool, child);
+        REQUIRE_PROGRAMS(QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"));
         if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestWorkspaceEndToEnd")); code >= 0) {
             QCOMPARE(code, 0);
             return;
@@ -100,9 +111,16 @@ private slots:
         EndToEnd::RuntimeSession container;
         HangUp hangUp{{&container.runtime}};
         QVERIFY(container.connect());
-        container.runtime.send(root("{name \"box\"}{text \"Box\"}{type \"container\"}", child ? "" : window("Own")));
+        // The container asks for its size before its window shows, so that the
+        // window manager maps it so and no later answer of its changes it.
+        container.runtime.send(root("{name \"box\"}{text \"Box\"}{type \"container\"}{width \"640px\"}{height \"420px\"}",
+                                    child ? "" : window("Own")));
         QWidget* main = nullptr;
         QTRY_VERIFY((main = EndToEnd::shownWindows().value(QStringLiteral("Box"))));
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        // What the X server holds, not only what the client asked for.
+        QTRY_COMPARE(serverSize(main), QSize(640, 420));
+        QCOMPARE(main->size(), QSize(640, 420));
         if (child) {
             program = std::make_unique<EndToEnd::RuntimeSession>();
             hangUp.runtimes.push_back(&program->runtime);
@@ -119,12 +137,13 @@ private slots:
         auto* vscroll = EndToEnd::widget<QScrollBar>(QStringLiteral("USERINTERFACE_Box_WORKSPACE_vscroll"));
         auto* area = EndToEnd::widget<QMdiArea>(QStringLiteral("USERINTERFACE_Box_WORKSPACE"));
         QVERIFY(area && hscroll && vscroll);
-        // The window manager may still place the window: the size holds once
-        // it let it be.
-        QTRY_VERIFY((main->resize(640, 420), main->size() == QSize(640, 420)));
         QTRY_VERIFY(hscroll->isVisible() && vscroll->isVisible());
+        // The window opens at the area's left edge: nothing of it lies left of
+        // the area, and its first field shows without a scroll.
         QWidget* first = view->getNode(13)->getMainWidget();
-        QTRY_VERIFY(inView(first));
+        QTRY_COMPARE(hscroll->minimum(), 0);
+        QTRY_VERIFY2(inView(first), qPrintable(where(first, area)));
+        QCOMPARE(hscroll->value(), 0);
         QCOMPARE(vscroll->value(), vscroll->minimum());
 
         // Row 3 of the screen array.
@@ -141,7 +160,7 @@ private slots:
         QVERIFY(!inView(first));
         // And back to the top.
         session.focus(13);
-        QTRY_VERIFY(inView(first));
+        QTRY_VERIFY2(inView(first), qPrintable(where(first, area)));
     }
 };
 
