@@ -193,8 +193,11 @@ bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QSt
                 queued = &attribute;
         }
     }
-    // What the runtime will hold once the queue is sent.
-    const QString known = queued ? queued->value : node->getAttribute(name);
+    // What the runtime will hold once the queue is sent. A change made and
+    // undone while a batch waits for its answer is compared with the value
+    // that batch carries, not with the node's: the node still holds the
+    // runtime's value from before, and the change back would be lost.
+    const QString known = queued ? queued->value : answeredValue(*node, name);
     if (!force && value == known)
         return false;
     const bool secret = key == QLatin1String(NAttr::Value) && holdsPassword(node.data());
@@ -210,6 +213,16 @@ bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QSt
     }
     append(Event{Configure, nodeId, QString(), {Attribute{key, value, secret}}});
     return true;
+}
+
+QString ControllerUI::answeredValue(Node const& node, char const* name) const
+{
+    if (!canSend()) {
+        auto const sent = m_sentValues.constFind(qMakePair(node.getAuiId(), QString::fromLatin1(name)));
+        if (sent != m_sentValues.constEnd())
+            return *sent;
+    }
+    return node.getAttribute(name);
 }
 
 // Lets the field that holds the focus hand its value in first, so that the
@@ -465,7 +478,12 @@ void ControllerUI::flush()
     QString logged;
     QList<Event> events;
     events.swap(m_events);
+    m_sentValues.clear();
     for (Event const& queued : qAsConst(events)) {
+        if (queued.kind == Configure) {
+            for (Attribute const& attribute : queued.attributes)
+                m_sentValues.insert(qMakePair(queued.nodeId, attribute.name), attribute.value);
+        }
         if (queued.nodeId != -1) {
             if (Shared<Node> const node = m_view->getNode(queued.nodeId))
                 node->flags().eventsQueued = false;

@@ -3,6 +3,7 @@
 
 #include "view/tree/node.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -37,8 +38,9 @@ public:
     ~ControllerUI() override;
 
     // Queues the change of one attribute; unless forced, a value that equals
-    // what the runtime already has (the queued value, else the node's) is not
-    // queued and false is answered.
+    // what the runtime will hold after the queue is sent (the queued value,
+    // else the value of the batch still waiting for its answer, else the
+    // node's) is not queued and false is answered.
     bool sendAttribute(Shared<Node> const& node, char const* name, QString const& value, bool force);
     void actionPerformed(Shared<Node> const& action);
 
@@ -121,6 +123,10 @@ private:
     // recording of the QA automation.
     void recordForQA(Event const& queued, Event const& event) const;
     void validateCurrentValue();
+    // What the runtime holds of the attribute once it has answered the batch
+    // on its way: while that answer is awaited, the value the batch carries;
+    // otherwise the node's, which the answer brought up to date.
+    QString answeredValue(Node const& node, char const* name) const;
     AUIConnection* connection() const;
     bool canSend() const;
 
@@ -132,6 +138,8 @@ private:
 
     View* m_view;
     QList<Event> m_events;
+    // The attribute values of the last batch sent, by node id and name.
+    QHash<QPair<int, QString>, QString> m_sentValues;
     // The key name of the key press that triggers the action being performed.
     QString m_pendingKeyName;
     QString m_functionCallAnswer;

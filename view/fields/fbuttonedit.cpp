@@ -178,20 +178,21 @@ void FButtonEdit::clicked()
         holder->sendFocusRequest(-1);
 }
 
-// A press on the button of a field that was not current is completed once
-// the runtime made the field the current row or the current field.
+// A click on the button of a field that was not current is completed once
+// the runtime made the field the current row (at once) or the current field
+// (animated), when the mouse button came up on the button too.
 void FButtonEdit::setSelected(bool selected)
 {
     FWidget::setSelected(selected);
     if (selected && takeButtonClick())
-        clicked();
+        m_keptClick.replay(frameButton());
 }
 
 void FButtonEdit::setFocus()
 {
     FWidget::setFocus();
-    if (takeButtonClick() && frameButton())
-        frameButton()->animateClick(100);
+    if (takeButtonClick())
+        m_keptClick.replay(frameButton(), 100);
 }
 
 bool FButtonEdit::filterMousePress(QObject* watched, QMouseEvent* event)
@@ -202,7 +203,7 @@ bool FButtonEdit::filterMousePress(QObject* watched, QMouseEvent* event)
     WLineEdit* const editor = getEditor();
     if (!holder || !editor || !getView() || isCurrentField() || getActiveState() != Active || isSelected())
         return FWidget::eventFilter(watched, event);
-    m_swallowRelease = true;
+    m_keptClick.press(event->globalPos(), event->button(), frame());
     if (watched == frameButton()) {
         // Only the left button clicks once the focus has come.
         if (event->button() == Qt::LeftButton)
@@ -220,11 +221,10 @@ bool FButtonEdit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         return filterMousePress(watched, static_cast<QMouseEvent*>(event));
-    case QEvent::MouseButtonRelease:
-        if (!m_swallowRelease)
-            return false;
-        m_swallowRelease = false;
-        return true;
+    case QEvent::MouseButtonRelease: {
+        auto* const mouse = static_cast<QMouseEvent*>(event);
+        return m_keptClick.release(mouse->globalPos(), mouse->button());
+    }
     case QEvent::KeyPress:
         if (isButtonKey(event)) {
             clicked();

@@ -2,12 +2,14 @@
 #define ZEL_FBUTTONEDIT_H
 
 #include "view/fields/fbuttonframe.h"
+#include "view/fields/keptclick.h"
 #include "view/widget/wbuttonedit.h"
 
 // The adapter of a ButtonEdit field: a line edit, which behaves as an Edit
 // field's, and a button beside it that triggers the decoration's action.
 // A press on a field that is not current only asks the runtime for the
-// focus; a press on the button is completed once the focus has come.
+// focus; a click on the button (its press and release on it) is completed
+// once the focus has come.
 class FButtonEdit : public FButtonFrame {
     Q_OBJECT
 public:
@@ -51,8 +53,9 @@ private:
     void pictureShown(QString const& name);
     bool filterMousePress(QObject* watched, QMouseEvent* event);
 
-    // The release that follows a press turned into a focus request.
-    bool m_swallowRelease = false;
+    // A press turned into a focus request: its release goes no further,
+    // and a left press on the button is its click once the focus came.
+    KeptClick m_keptClick;
 };
 
 #endif

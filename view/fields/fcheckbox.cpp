@@ -164,7 +164,7 @@ bool FCheckBox::eventFilter(QObject* watched, QEvent* event)
             if (holder) {
                 if (mouse->button() == Qt::LeftButton && !isReadOnly() && getView()) {
                     getView()->setClickedField(Shared<Node>(holder.node()), 1);
-                    m_keptClick.press(mouse->globalPos(), mouse->button());
+                    m_keptClick.press(mouse->globalPos(), mouse->button(), box);
                 }
                 holder->sendFocusRequest(-1);
             }
@@ -208,6 +208,9 @@ void FCheckBox::setFocus()
     if (box && view && getFormElement() && view->getClickedField().node() == getFormElement().node()
         && view->getClickKind() == 1)
         m_keptClick.replay(box);
+    else
+        // The focus came another way: a press kept before is no click now.
+        m_keptClick.clear();
     if (isValidationPending())
         doOnChange();
 }

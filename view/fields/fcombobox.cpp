@@ -7,7 +7,6 @@
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
-#include "view/tables/nscrollarea.h"
 #include "view/tables/pasteintable.h"
 #include "view/tree/names.h"
 #include "view/widget/wcolor.h"
@@ -509,7 +508,7 @@ bool FComboBox::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Wheel:
         if (watched == box)
-            return wheel(event);
+            return filterComboWheel(event);
         break;
     case QEvent::ContextMenu:
         if (watched == box && !box->isEnabled()) {
@@ -580,27 +579,6 @@ bool FComboBox::mousePress(QMouseEvent* event)
         m_pendingPress.type = event->type();
     }
     return true;
-}
-
-// A wheel over a field that is not current leaves its value alone.
-bool FComboBox::wheel(QEvent* event)
-{
-    FormElement* holder = getFormElement().data();
-    if (!holder)
-        return FWidget::eventFilter(comboBox(), event);
-    QString const dialogType = holder->getDialogType();
-    if (holder->getTag() != NName::NodeFormField) {
-        // A cell: the screen array scrolls, unless its input keeps the
-        // field's own rules.
-        return dialogType == NEnum::InputArray && FWidget::eventFilter(comboBox(), event);
-    }
-    if (dialogType == NEnum::DisplayArray) {
-        // A field of a displayed screen record scrolls the record.
-        if (Shared<NScrollArea> const area = NScrollArea::findScrollArea(Shared<Node>(holder)))
-            area->eventFilterFromEx(comboBox(), event);
-        return true;
-    }
-    return !holder->isCurrentNode();
 }
 
 // ---- Clipboard, look and size --------------------------------------------------

@@ -78,7 +78,6 @@ private:
     void setDialogType();
     bool keyPress(QObject* watched, QKeyEvent* event);
     bool mousePress(QMouseEvent* event);
-    bool wheel(QEvent* event);
     void replayPress();
     // The user's change, once the box has settled: the field is touched and,
     // unless the runtime asks for it later, the value goes.

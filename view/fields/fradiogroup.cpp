@@ -254,7 +254,7 @@ bool FRadioGroup::mouseEvent(WRadioButton* button, QEvent* event)
             if (!isReadOnly() && getView()) {
                 getView()->setClickedField(Shared<Node>(holder.node()), 1);
                 if (button && mouse->button() != Qt::RightButton)
-                    m_keptClick.press(mouse->globalPos(), mouse->button());
+                    m_keptClick.press(mouse->globalPos(), mouse->button(), button);
             }
             holder->sendFocusRequest(-1);
             return true;
@@ -414,14 +414,18 @@ void FRadioGroup::setFocus()
         WRadioButton* const pressed = m_pressed;
         m_keptClick.replay(pressed, [this](QAbstractButton* button) { pick(static_cast<WRadioButton*>(button)); });
         giveFocus(pressed);
-    } else if (m_focusButton) {
-        giveFocus(m_focusButton);
-    } else if (WRadioButton* checked = group->selected()) {
-        giveFocus(checked);
     } else {
-        group->setFocus(Qt::ShortcutFocusReason);
-        if (!m_buttons.isEmpty())
-            giveFocus(m_buttons.first());
+        // The focus came another way: a press kept before is no click now.
+        m_keptClick.clear();
+        if (m_focusButton) {
+            giveFocus(m_focusButton);
+        } else if (WRadioButton* checked = group->selected()) {
+            giveFocus(checked);
+        } else {
+            group->setFocus(Qt::ShortcutFocusReason);
+            if (!m_buttons.isEmpty())
+                giveFocus(m_buttons.first());
+        }
     }
     m_pressed = nullptr;
     if (isValidationPending())

@@ -93,7 +93,7 @@ bool FRipCHECK::mousePress(WCheckBox* box, QMouseEvent* event)
     // The box toggles once the runtime made the field current (setFocus).
     if (event->button() == Qt::LeftButton && !isReadOnly()) {
         RipConfig::requestFocus(*this);
-        m_keptClick.press(event->globalPos(), event->button());
+        m_keptClick.press(event->globalPos(), event->button(), box);
     } else
         holder->sendFocusRequest(-1);
     return true;
@@ -108,7 +108,7 @@ bool FRipCHECK::mouseRelease(WCheckBox* box, QMouseEvent* event)
         && box->isEnabled() && !asked) {
         RipConfig::requestFocus(*this);
         // The release alone is the click to replay.
-        m_keptClick.press(event->globalPos(), event->button());
+        m_keptClick.press(event->globalPos(), event->button(), box);
     }
     // The release of a kept press is the kept click's, not the box's.
     return m_keptClick.release(event->globalPos(), event->button()) || isReadOnly();
@@ -139,6 +139,9 @@ void FRipCHECK::setFocus()
     View* const view = getView();
     if (box && view && getFormElement() && view->getClickedField().node() == getFormElement().node())
         m_keptClick.replay(box);
+    else
+        // The focus came another way: a press kept before is no click now.
+        m_keptClick.clear();
 }
 
 void FRipCHECK::doApplyColor(WColor const& fg, WColor const& bg) const

@@ -155,6 +155,8 @@ bool FRipCOMBO::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove:
     case QEvent::ContextMenu:
         return true;
+    case QEvent::Wheel:
+        return filterComboWheel(event);
     case QEvent::KeyPress:
         if (offerKey(static_cast<QKeyEvent*>(event)) || isReadOnly())
             return true;

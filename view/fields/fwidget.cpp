@@ -11,6 +11,7 @@
 #include "view/fields/nformfield.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/nmatrix.h"
+#include "view/tables/nscrollarea.h"
 #include "view/tables/ntable.h"
 #include "view/tables/pasteintable.h"
 #include "view/tables/valuecontainernode.h"
@@ -298,6 +299,21 @@ bool FWidget::filterFieldClick(QEvent* event, ArrayFocusRule rule)
         return m_flags.readOnly;
     m_formElement->sendFocusRequest(-1);
     return false;
+}
+
+bool FWidget::filterComboWheel(QEvent* event)
+{
+    FormElement* const holder = m_formElement.data();
+    // A cell's screen array scrolls, unless its input keeps the field's own
+    // rules, which its array applies; a table's view scrolls.
+    if (!holder || holder->getTag() != NName::NodeFormField)
+        return false;
+    if (holder->getDialogType() == NEnum::DisplayArray) {
+        if (Shared<NScrollArea> const area = NScrollArea::findScrollArea(Shared<Node>(holder)))
+            area->eventFilterFromEx(m_widget, event);
+        return true;
+    }
+    return !holder->isCurrentNode();
 }
 
 void FWidget::checkSendFocusRequest(int cursor)

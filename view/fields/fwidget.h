@@ -242,6 +242,12 @@ protected:
     // focus and lets the event through; the current one consumes it when
     // read-only.
     bool filterFieldClick(QEvent* event, ArrayFocusRule rule = ArrayMustHaveFocus);
+    // A wheel turn over a combo box (ComboBox, RipCOMBO); true when the
+    // event is consumed. A form field of a displayed screen record hands it
+    // to the record's scroll area; any other form field keeps its value
+    // while it is not the current field, since the runtime would not learn
+    // of the change; a cell leaves it to its screen array or table.
+    bool filterComboWheel(QEvent* event);
     // A press on a screen-array row shown as a widget of its own asks the
     // runtime for that row (the array leaves its current row alone).
     void askForArrayRow();

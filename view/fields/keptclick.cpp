@@ -1,6 +1,10 @@
 #include "view/fields/keptclick.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -22,12 +26,69 @@ bool hits(QAbstractButton const* button, QPoint const& global)
 
 } // namespace
 
-void KeptClick::press(QPoint const& global, Qt::MouseButton mouseButton)
+// An application-wide filter while the kept press waits for its release:
+// presses and the blocking of a window reach every other widget too.
+class KeptClick::ReleaseWatch : public QObject {
+public:
+    explicit ReleaseWatch(KeptClick& owner)
+        : m_owner(owner)
+    {
+    }
+    void start(QWidget* pressed)
+    {
+        m_window = pressed ? pressed->window() : nullptr;
+        qApp->installEventFilter(this);
+    }
+    void stop()
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+        m_window = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto const* const mouse = static_cast<QMouseEvent const*>(event);
+            // A press of another mouse button while the kept one is held is
+            // no sign of a lost release.
+            if (mouse->button() == m_owner.m_mouseButton || !(mouse->buttons() & m_owner.m_mouseButton))
+                m_owner.clear();
+            break;
+        }
+        case QEvent::WindowBlocked:
+            // Qt sends it to the window's QWindow and then to its widget.
+            if (m_window && (watched == m_window || watched == m_window->windowHandle()))
+                m_owner.clear();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    KeptClick& m_owner;
+    QPointer<QWidget> m_window;
+};
+
+KeptClick::KeptClick()
+    : m_watch(new ReleaseWatch(*this))
+{
+}
+
+KeptClick::~KeptClick() = default;
+
+void KeptClick::press(QPoint const& global, Qt::MouseButton mouseButton, QWidget* pressed)
 {
     clear();
     m_press = global;
     m_mouseButton = mouseButton;
     m_pressed = true;
+    m_watch->start(pressed);
 }
 
 bool KeptClick::release(QPoint const& global, Qt::MouseButton mouseButton)
@@ -36,18 +97,19 @@ bool KeptClick::release(QPoint const& global, Qt::MouseButton mouseButton)
         return false;
     m_release = global;
     m_released = true;
+    m_watch->stop();
     if (QAbstractButton* const button = m_waiting.data())
         clickIfHit(button);
     return true;
 }
 
-void KeptClick::replay(QAbstractButton* button)
+void KeptClick::replay(QAbstractButton* button, int animationMs)
 {
     if (m_mouseButton != Qt::LeftButton) {
         clear();
         return;
     }
-    replay(button, [](QAbstractButton* clicked) { clicked->animateClick(0); });
+    replay(button, [animationMs](QAbstractButton* clicked) { clicked->animateClick(animationMs); });
 }
 
 void KeptClick::replay(QAbstractButton* button, Click click)
@@ -64,6 +126,7 @@ void KeptClick::replay(QAbstractButton* button, Click click)
 
 void KeptClick::clear()
 {
+    m_watch->stop();
     m_pressed = false;
     m_released = false;
     m_waiting = nullptr;

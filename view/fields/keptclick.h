@@ -5,8 +5,10 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
+class QWidget;
 
 // A press on a box or button that is not current: the press only asks the
 // runtime for the field, and the click is replayed on the button once the
@@ -18,14 +20,26 @@ class QAbstractButton;
 // saw its press, and one that a replay set down would click on it a second
 // time. Positions are global: the button that takes the replay may not
 // exist yet at the press (a table cell's).
+//
+// A release that never comes ends the kept press: Qt drops it when a modal
+// window opens while the mouse button is down, and a later release must not
+// be taken for it. So the kept press ends when a new press arrives anywhere
+// (one of another mouse button while the kept one is still held is part of
+// the same gesture) and when the window of the pressed widget is blocked.
 class KeptClick {
 public:
     // What a replayed click does to the button, where a plain click of the
     // button is not the gesture's meaning (a radio group's pick).
     using Click = std::function<void(QAbstractButton*)>;
 
-    // A new press of that mouse button; forgets the one before.
-    void press(QPoint const& global, Qt::MouseButton mouseButton);
+    KeptClick();
+    ~KeptClick();
+    KeptClick(KeptClick const&) = delete;
+    KeptClick& operator=(KeptClick const&) = delete;
+
+    // A new press of that mouse button; forgets the one before. The widget
+    // pressed, when given, names the window whose blocking ends the press.
+    void press(QPoint const& global, Qt::MouseButton mouseButton, QWidget* pressed = nullptr);
     // A mouse button came up. True when it ends the kept press: the
     // release is then spent here and must reach no button. A button
     // waiting for it is clicked when both the press and the release lay on
@@ -34,13 +48,15 @@ public:
     // The field is current now: the button is clicked when the press and
     // the release lay on it, or waits while the mouse button is still
     // down. The press is spent either way. As a live button, a plain click
-    // takes the left mouse button only; the caller's own click takes the
-    // mouse button it kept.
-    void replay(QAbstractButton* button);
+    // (an animated one of that many milliseconds) takes the left mouse
+    // button only; the caller's own click takes the mouse button it kept.
+    void replay(QAbstractButton* button, int animationMs = 0);
     void replay(QAbstractButton* button, Click click);
     void clear();
 
 private:
+    class ReleaseWatch;
+
     void clickIfHit(QAbstractButton* button);
 
     QPoint m_press;
@@ -50,6 +66,9 @@ private:
     bool m_released = false;
     QPointer<QAbstractButton> m_waiting;
     Click m_click;
+    // Watches, from the press to its release, for what shows that the
+    // release will never come.
+    std::unique_ptr<ReleaseWatch> m_watch;
 };
 
 #endif

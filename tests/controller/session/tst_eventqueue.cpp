@@ -126,6 +126,46 @@ private slots:
         QCOMPARE(f.connection.m_batches.first(), QStringLiteral("{ConfigureEvent 0{{idRef \"10\"}{value \"old\"}}{}}"));
     }
 
+    // While a batch waits for the runtime's answer, the node still holds the
+    // runtime's value from before it: a change made and undone meanwhile is
+    // compared with what that batch carries, so the change back is queued and
+    // the same value again is not. Once the runtime answered, the node's
+    // value counts again.
+    void comparesWithTheBatchAwaitingItsAnswer_data()
+    {
+        QTest::addColumn<QStringList>("whileWaiting");
+        QTest::addColumn<bool>("answeredFirst");
+        QTest::addColumn<QStringList>("nextBatch");
+        QTest::newRow("changed back") << QStringList{"old"} << false << QStringList{"old"};
+        QTest::newRow("the same again") << QStringList{"new"} << false << QStringList();
+        // The queued change back is corrected, not left stale.
+        QTest::newRow("changed back, then again") << QStringList{"old", "new"} << false << QStringList{"new"};
+        QTest::newRow("answered: the node's value counts") << QStringList{"new"} << true << QStringList{"new"};
+    }
+    void comparesWithTheBatchAwaitingItsAnswer()
+    {
+        QFETCH(QStringList, whileWaiting);
+        QFETCH(bool, answeredFirst);
+        QFETCH(QStringList, nextBatch);
+        SessionFixture f;
+        Shared<Node> field = f.add(f.root, 10, "Label");
+        field->setAttribute(NAttr::Value, QStringLiteral("old"));
+        ControllerUI* queue = f.view.getControllerUI();
+        QVERIFY(queue->sendAttribute(field, NAttr::Value, QStringLiteral("new"), false));
+        QTRY_COMPARE(f.connection.m_batches.size(), 1);
+        // The runtime answers without taking the value (or not yet).
+        f.connection.m_canSend = answeredFirst;
+        for (QString const& value : whileWaiting)
+            queue->sendAttribute(field, NAttr::Value, value, false);
+        f.connection.m_canSend = true;
+        queue->tryFlush();
+        QStringList expected{QStringLiteral("{ConfigureEvent 0{{idRef \"10\"}{value \"new\"}}{}}")};
+        for (QString const& value : nextBatch)
+            expected << QStringLiteral("{ConfigureEvent 0{{idRef \"10\"}{value \"%1\"}}{}}").arg(value);
+        QTRY_COMPARE(f.connection.m_batches, expected);
+        QVERIFY(!queue->hasEvents());
+    }
+
     void passwordValuesAreMaskedInTheLog()
     {
         SessionFixture f;

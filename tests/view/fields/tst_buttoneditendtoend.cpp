@@ -1,16 +1,24 @@
 #include "controller/session/cfeaui.h"
 #include "controller/session/view.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/matrixruntime.h"
 #include "tests/support/pngfixtures.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
+#include "tests/view/sessionsettle.h"
 #include "view/widget/wbuttonedit.h"
+#include "view/widget/wtoolbutton.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace buttoneditendtoend {
 
@@ -125,6 +133,104 @@ private slots:
         // No click may follow the focus: time for a late one to come.
         QTest::qWait(200);
         QCOMPARE(clicks.count(), clicksAfterFocus);
+    }
+
+    // A press on the button of a field that is not current, given as the
+    // window system gives it, at a person's pace: released on the button or
+    // dragged off and released elsewhere, the runtime answering the focus
+    // request while the mouse button is down or after the release. The
+    // action (the key of a RipFIELD_BMP) goes once when the release lay on
+    // the button, and never when it did not; nothing is left drawn down.
+    // A screen array's ButtonEdit cell is made the current row by the
+    // runtime's answer; a RipFIELD_BMP's button asks only once clicked.
+    void buttonPressReleasedOnOrOff_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("releasedOnIt");
+        QTest::addColumn<bool>("answeredWhileHeld");
+        for (char const* const where : {"ButtonEdit field", "ButtonEdit array cell", "RipFIELD_BMP field"}) {
+            for (bool const onIt : {true, false}) {
+                for (bool const whileHeld : {true, false}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, released %2, answered %3")
+                                                 .arg(where, onIt ? "on the button" : "off it",
+                                                      whileHeld ? "while held" : "after")))
+                        << where << onIt << whileHeld;
+                }
+            }
+        }
+    }
+    void buttonPressReleasedOnOrOff()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, releasedOnIt);
+        QFETCH(bool, answeredWhileHeld);
+        bool const cell = where.contains(QLatin1String("array"));
+        bool const rip = where.startsWith(QLatin1String("Rip"));
+        std::unique_ptr<MatrixRuntime> array;
+        std::unique_ptr<EndToEnd::RuntimeSession> session;
+        QAbstractButton* button = nullptr;
+        // The runtime's answer to the focus request it got.
+        std::function<void(QString const&)> answerRequest;
+        if (cell) {
+            MatrixRuntime::Options options;
+            options.rows = 20;
+            options.decoration = "{ButtonEdit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}"
+                                 "{action \"zoom\"}{actionActive \"1\"}}{}}";
+            array = std::make_unique<MatrixRuntime>(options);
+            session = std::make_unique<EndToEnd::RuntimeSession>();
+            QWidget* const shown = session->start(array->program(), QStringLiteral("Array window"));
+            QVERIFY(shown);
+            // What the client asks while the array starts.
+            for (QString batch = session->events(500); !batch.isEmpty(); batch = session->events(300))
+                session->answer(array->answer(batch));
+            QList<WButtonEdit*> rows = shown->findChildren<WButtonEdit*>();
+            std::sort(rows.begin(), rows.end(), [](WButtonEdit* a, WButtonEdit* b) { return a->y() < b->y(); });
+            QVERIFY(rows.size() >= 3);
+            button = rows.at(2)->button();
+            answerRequest = [&session, &array](QString const& events) { session->answer(array->answer(events)); };
+        } else {
+            auto* const form = new EndToEnd::RuntimeSession;
+            session.reset(form);
+            QByteArray const decoration = rip ? "{RipFIELD_BMP 24{{width \"12\"}{posY \"1\"}{config \"F7\"}}{}}"
+                                              : "{ButtonEdit 24{{width \"12\"}{posY \"1\"}{action \"zoom\"}"
+                                                "{actionActive \"1\"}}{}}";
+            QByteArray order = program(QByteArray());
+            order.replace(order.indexOf("{ButtonEdit 24"), order.indexOf("{}}}}", order.indexOf("{ButtonEdit 24")) + 3
+                              - order.indexOf("{ButtonEdit 24"),
+                          decoration);
+            QVERIFY(form->start(order, QStringLiteral("ButtonEdit window")));
+            button = EndToEnd::widget<QAbstractButton>(QStringLiteral("w_FormField_customer_BUTTON"));
+            answerRequest = [form](QString const&) { form->focus(23); };
+        }
+        QVERIFY(button && button->isEnabled());
+        QWidget* const window = button->window();
+        QPoint const on = button->mapTo(window, button->rect().center());
+        QPoint const off = button->mapTo(window, QPoint(-60, button->height() / 2));
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, on);
+        // A RipFIELD_BMP's button asks only once clicked.
+        QString request = rip ? QString() : session->events();
+        if (!rip)
+            QVERIFY2(request.contains(QLatin1String("cursor")), qPrintable(request));
+        if (answeredWhileHeld && !rip)
+            answerRequest(request);
+        // A person's pace: the button down a moment, moved off before its
+        // release.
+        QTest::qWait(80);
+        if (!releasedOnIt)
+            QTest::mouseMove(window->windowHandle(), off);
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, releasedOnIt ? on : off);
+        if (rip && releasedOnIt)
+            request = session->events();
+        if (!request.isEmpty() && (!answeredWhileHeld || rip))
+            answerRequest(request);
+        QVERIFY(sessionSettled(session->view(), window));
+        QString rest;
+        for (QString events = session->events(500); !events.isEmpty(); events = session->events(300))
+            rest += events;
+        QString const action = rip ? QStringLiteral("{KeyEvent 0{{keyName \"F7\"}}{}}")
+                                   : QStringLiteral("{ActionEvent 0{{idRef \"%1\"}").arg(cell ? 101 : 24);
+        QVERIFY2(rest.count(action) == (releasedOnIt ? 1 : 0), qPrintable(rest));
+        QVERIFY(!button->isDown());
     }
 
     // A press on the editor of a field that is not current asks for the

@@ -3,12 +3,14 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
 #include "tests/support/xdisplaysession.h"
+#include "tests/view/sessionsettle.h"
 #include "view/widget/wbuttongroup.h"
 #include "view/widget/wcheckbox.h"
 #include "view/widget/wradiobutton.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 // CheckBox and RadioGroup fields against a runtime on 127.0.0.1: what the
@@ -138,6 +140,89 @@ private slots:
         s.answer("om 3{{un 25{{value \"\"}}}}\n");
         QTest::mouseClick(s.button("Cherry"), Qt::LeftButton);
         QCOMPARE(s.batch(), batch(1, value(25, "c")));
+    }
+
+    // Choices of the current on-change fields changed and changed back at
+    // a person's pace, the runtime answering each batch late (after the
+    // gesture) or at once (the control), echoing each value it gets. A
+    // change back made while a batch waits is not lost: the runtime gets
+    // each change that differs from what it will hold, and the screen ends
+    // with the person's last choice. Double click: the second click of a
+    // required group changes nothing and sends nothing.
+    void choicesChangedBackWhileTheRuntimeAnswers_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<bool>("answeredLate");
+        QTest::addColumn<QStringList>("received");
+        QTest::addColumn<QString>("shown");
+        for (bool const late : {true, false}) {
+            char const* const when = late ? ", answered late" : ", answered at once";
+            QTest::newRow(qPrintable(QStringLiteral("box checked and unchecked") + when))
+                << QStringList{"Paid", "Paid"} << late << QStringList{QString(value(21, "1")), QString(value(21, "0"))} << "unchecked";
+            QTest::newRow(qPrintable(QStringLiteral("Banana, then Apple") + when))
+                << QStringList{"Banana", "Apple"} << late << QStringList{QString(value(25, "b")), QString(value(25, "a"))} << "Apple";
+            QTest::newRow(qPrintable(QStringLiteral("double click on Banana") + when))
+                << QStringList{"Banana", "double:Banana"} << late << QStringList{QString(value(25, "b"))} << "Banana";
+        }
+    }
+    void choicesChangedBackWhileTheRuntimeAnswers()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(bool, answeredLate);
+        QFETCH(QStringList, received);
+        QFETCH(QString, shown);
+        Choices s;
+        QVERIFY(s.start());
+        // Both required: a box of two states, a group whose checked button
+        // stays checked.
+        s.answer("om 2{{un 21{{notNull \"1\"}{value \"0\"}{dialogType \"Input\"}}}{un 25{{notNull \"1\"}}}}\n");
+        QVERIFY(!s.paid->isTristate());
+        bool const box = clicks.first() == QLatin1String("Paid");
+        s.focus(box ? 21 : 25);
+        QStringList got;
+        int order = 3;
+        // The runtime takes the value of each batch it got.
+        auto const answerWhatCame = [&](QString const& events) {
+            QRegularExpressionMatch const sent
+                = QRegularExpression(QStringLiteral("idRef \"(\\d+)\"\\}\\{value \"([^\"]*)\"")).match(events);
+            QVERIFY2(sent.hasMatch(), qPrintable(events));
+            got << events;
+            s.answer("om " + QByteArray::number(order++) + "{{un " + sent.captured(1).toLatin1() + "{{value \""
+                     + sent.captured(2).toLatin1() + "\"}}}}\n");
+        };
+        auto const answerUntilQuiet = [&] {
+            for (QString events = s.events(300); !events.isEmpty(); events = s.events(300))
+                answerWhatCame(events);
+        };
+        QString held;
+        for (QString const& click : clicks) {
+            bool const twice = click.startsWith(QLatin1String("double:"));
+            QWidget* const target = box ? static_cast<QWidget*>(s.paid) : s.button(click.mid(twice ? 7 : 0));
+            QPoint const on(6, target->height() / 2);
+            if (twice) {
+                QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, on);
+                QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, on);
+                QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, on);
+            } else {
+                QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, on);
+            }
+            QVERIFY(sessionSettled(s.view(), target->window()));
+            if (!answeredLate)
+                answerUntilQuiet();
+            else if (held.isEmpty())
+                // The runtime holds the first batch while the person goes on.
+                held = s.events();
+        }
+        if (answeredLate) {
+            answerWhatCame(held);
+            answerUntilQuiet();
+        }
+        QCOMPARE(got, received);
+        QVERIFY(sessionSettled(s.view(), s.fruit->window()));
+        if (box)
+            QCOMPARE(s.paid->checkState(), shown == QLatin1String("unchecked") ? Qt::Unchecked : Qt::Checked);
+        else
+            QCOMPARE(s.fruit->selected(), s.button(shown));
     }
 
     // On a real X server, at a person's pace: a click on a check box or a

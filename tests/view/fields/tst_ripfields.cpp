@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWheelEvent>
 
 // The Rip fields of traditional screens with their real adapters and
 // widgets: what the runtime's attributes show and what the user's input
@@ -413,6 +414,47 @@ private slots:
     }
 
     // ---- RipCOMBO ---------------------------------------------------------------
+
+    // Three wheel notches over a combo box: a field that is not current
+    // keeps its value, shown and sent (the runtime learns of no change and
+    // gets no focus request); the current field's choice moves and goes
+    // out (a ComboBox of an on-change dialog at once, a RipCOMBO when
+    // asked). The ComboBox is the same rule's control.
+    void comboWheel_data()
+    {
+        QTest::addColumn<QString>("decoration");
+        QTest::addColumn<bool>("current");
+        QString const combo = QStringLiteral("{ComboBox 5 {} {{Item 51 {{name \"a\"}{text \"a\"}} {}}"
+                                             "{Item 52 {{name \"b\"}{text \"b\"}} {}}{Item 53 {{name \"c\"}{text \"c\"}} {}}"
+                                             "{Item 54 {{name \"d\"}{text \"d\"}} {}}{Item 55 {{name \"e\"}{text \"e\"}} {}}}}");
+        QString const rip = QStringLiteral("{RipCOMBO 5 {} {}}");
+        QTest::newRow("RipCOMBO not current") << rip << false;
+        QTest::newRow("RipCOMBO current") << rip << true;
+        QTest::newRow("ComboBox not current") << combo << false;
+        QTest::newRow("ComboBox current") << combo << true;
+    }
+    void comboWheel()
+    {
+        QFETCH(QString, decoration);
+        QFETCH(bool, current);
+        ChoiceForm form(decoration, QStringLiteral("{value \"a\"}{notNull \"1\"}{include \"a|b|c|d|e\"}"), true,
+                        current ? 4 : 6);
+        auto* const box = qobject_cast<WComboBox*>(form.widget());
+        QVERIFY(box);
+        QTRY_COMPARE(box->currentText(), QStringLiteral("a"));
+        form.sent();
+        for (int notch = 0; notch < 3; ++notch) {
+            QPoint const at = box->rect().center();
+            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        }
+        QVERIFY(form.settled());
+        QCOMPARE(box->currentText(), current ? QStringLiteral("d") : QStringLiteral("a"));
+        if (!current)
+            QCOMPARE(form.sent(), QStringList());
+        QCOMPARE(askedValue(form), current ? QStringLiteral("d") : QStringLiteral("(none)"));
+    }
 
     // The entries are the include's parts; a query adds an empty last one.
     void comboEntries_data()

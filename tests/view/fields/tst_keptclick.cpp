@@ -1,0 +1,218 @@
+#include "tests/common/testrunner.h"
+#include "tests/view/choicefixture.h"
+#include "view/fields/fradiogroup.h"
+#include "view/widget/wradiobutton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTest>
+#include <QWindow>
+
+// The presses kept on the boxes and buttons of fields that are not current
+// (CheckBox, RipCHECK, RadioGroup), given as the window system gives them:
+// through the field's window, so that Qt tracks the buttons held, grabs
+// the mouse for the pressed widget and drops what a blocked window would
+// not get.
+
+namespace keptclick {
+
+// Field 4 of each kind: its decoration, its value, the widget the first
+// press lands on and the one a later click takes, and the value that click
+// gives the runtime.
+struct Kind {
+    QString decoration;
+    QString attributes;
+    QString pressed;
+    QString clicked;
+    QString value;
+};
+
+Kind kind(QString const& name)
+{
+    if (name == QLatin1String("CheckBox"))
+        return {QStringLiteral("{CheckBox 5 {{text \"Paid\"}} {}}"), QStringLiteral("{value \"0\"}{notNull \"1\"}"),
+                QString(), QString(), QStringLiteral("1")};
+    if (name == QLatin1String("RipCHECK"))
+        return {QStringLiteral("{RipCHECK 5 {{config \"Y N Paid\"}} {}}"), QStringLiteral("{value \"N\"}"),
+                QString(), QString(), QStringLiteral("Y")};
+    return {QStringLiteral("{RadioGroup 5 {} {{Item 51 {{name \"a\"}{text \"Apple\"}} {}}"
+                           "{Item 52 {{name \"b\"}{text \"Banana\"}} {}}{Item 53 {{name \"c\"}{text \"Cherry\"}} {}}}}"),
+            QStringLiteral("{value \"a\"}"), QStringLiteral("Banana"), QStringLiteral("Cherry"), QStringLiteral("c")};
+}
+
+// A form whose field 4 is not current (field 6 is), in the runtime's
+// current window.
+struct KeptForm : ChoiceForm {
+    explicit KeptForm(Kind const& kind)
+        : ChoiceForm(kind.decoration, kind.attributes, true, 6)
+    {
+        send(QStringLiteral("{un 0 {{currentWindow \"1\"}}}"));
+        sent();
+        // The person closes the field's menu that a right click brings.
+        QObject::connect(&menuCloser, &QTimer::timeout, [] {
+            if (QWidget* const menu = QApplication::activePopupWidget())
+                menu->close();
+        });
+        menuCloser.start(20);
+    }
+    // The box, or the radio button of that label.
+    QAbstractButton* button(QString const& label) const
+    {
+        if (label.isEmpty())
+            return qobject_cast<QAbstractButton*>(widget());
+        auto* const group = qobject_cast<FRadioGroup*>(adapter());
+        for (WRadioButton* radio : group ? group->buttons() : QList<WRadioButton*>()) {
+            if (radio->text() == label)
+                return radio;
+        }
+        return nullptr;
+    }
+    QWindow* window() const { return widget()->window()->windowHandle(); }
+    // A point on the button's indicator, or off every button, in the
+    // window's coordinates.
+    QPoint on(QAbstractButton* b) const { return b->mapTo(widget()->window(), QPoint(6, b->height() / 2)); }
+    QPoint off() const { return widget()->mapTo(widget()->window(), QPoint(widget()->width() + 40, 2)); }
+
+    // What the runtime got of field 4 once events settled, the field asked
+    // for its value at the end (a click on field 6); a field that sends its
+    // changes at once has sent them by then.
+    QStringList values()
+    {
+        if (!settled())
+            return {QStringLiteral("(not settled)")};
+        QStringList found = valuesIn(sent());
+        // The runtime takes each value it got.
+        for (QString const& value : found)
+            send(QStringLiteral("{un 4 {{value \"%1\"}}}").arg(value));
+        QTest::mouseClick(this->widget(6), Qt::LeftButton, Qt::NoModifier, QPoint(6, this->widget(6)->height() / 2));
+        return found + valuesIn(sent());
+    }
+    static QStringList valuesIn(QStringList const& batches)
+    {
+        QStringList found;
+        QRegularExpression const record(QStringLiteral("\\{idRef \"4\"\\}\\{value \"([^\"]*)\"\\}"));
+        for (QRegularExpressionMatchIterator it = record.globalMatch(batches.join(QString())); it.hasNext();)
+            found << it.next().captured(1);
+        return found;
+    }
+    QTimer menuCloser;
+
+    bool anyButtonDown() const
+    {
+        for (QAbstractButton const* b : widget()->window()->findChildren<QAbstractButton*>()) {
+            if (b->isDown())
+                return true;
+        }
+        return false;
+    }
+};
+
+class TestKeptClick : public QObject {
+    Q_OBJECT
+private slots:
+    // A press on a field that is not current whose release never came: a
+    // window-modal box opens while the mouse button is down (the error box
+    // that answers the focus request), so Qt drops the release. The field
+    // is made current by that answer, or by a later pass after the runtime
+    // refused. The person's next click on the current field is a normal
+    // click: exactly one value, nothing left drawn down; the lost press
+    // clicks nothing.
+    void releaseThatNeverCame_data()
+    {
+        QTest::addColumn<QString>("kindName");
+        QTest::addColumn<bool>("refusedFirst");
+        for (char const* const name : {"CheckBox", "RipCHECK", "RadioGroup"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, current by the answer").arg(name))) << name << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, current by a later pass").arg(name))) << name << true;
+        }
+    }
+    void releaseThatNeverCame()
+    {
+        QFETCH(QString, kindName);
+        QFETCH(bool, refusedFirst);
+        Kind const k = kind(kindName);
+        KeptForm form(k);
+        QAbstractButton* const pressed = form.button(k.pressed);
+        QAbstractButton* const clicked = form.button(k.clicked);
+        QVERIFY(pressed && clicked);
+        QTest::mousePress(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(pressed));
+        QCOMPARE(form.sent().size(), 1);
+        {
+            QDialog box(form.widget()->window());
+            box.setWindowModality(Qt::WindowModal);
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            // Dropped: the field's window is blocked.
+            QTest::mouseRelease(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(pressed));
+        }
+        if (refusedFirst)
+            QVERIFY(form.send(QStringLiteral("{un 6 {{value \"1\"}}}")));
+        QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        QVERIFY(form.settled());
+        QVERIFY(!form.anyButtonDown());
+
+        // A person's click, the button down a moment.
+        QTest::mousePress(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(clicked));
+        QTest::qWait(60);
+        QTest::mouseRelease(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(clicked));
+        QCOMPARE(form.values(), QStringList{k.value});
+        QVERIFY(!form.anyButtonDown());
+        QVERIFY(clicked->isChecked());
+        if (pressed != clicked)
+            QVERIFY(!pressed->isChecked());
+    }
+
+    // A release counts only for the mouse button that was pressed: a left
+    // press on a field that is not current, a right click while the left
+    // is held, then the left released on the button or off it; the runtime
+    // makes the field current while the left is held or after its release.
+    void otherButtonWhileHeld_data()
+    {
+        QTest::addColumn<QString>("kindName");
+        QTest::addColumn<bool>("releasedOnIt");
+        QTest::addColumn<bool>("answeredWhileHeld");
+        for (char const* const name : {"CheckBox", "RipCHECK", "RadioGroup"}) {
+            for (bool const onIt : {true, false}) {
+                for (bool const whileHeld : {true, false}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, left released %2, answered %3")
+                                                 .arg(name, onIt ? "on it" : "off it",
+                                                      whileHeld ? "while held" : "after")))
+                        << name << onIt << whileHeld;
+                }
+            }
+        }
+    }
+    void otherButtonWhileHeld()
+    {
+        QFETCH(QString, kindName);
+        QFETCH(bool, releasedOnIt);
+        QFETCH(bool, answeredWhileHeld);
+        Kind const k = kind(kindName);
+        KeptForm form(k);
+        // The press lands where the later click of the other tests does.
+        QAbstractButton* const target = form.button(k.clicked);
+        QVERIFY(target);
+        QPoint const on = form.on(target);
+        QTest::mousePress(form.window(), Qt::LeftButton, Qt::NoModifier, on);
+        QTest::mousePress(form.window(), Qt::RightButton, Qt::NoModifier, on);
+        QTest::mouseRelease(form.window(), Qt::RightButton, Qt::NoModifier, on);
+        if (answeredWhileHeld)
+            QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        QTest::mouseMove(form.window(), form.off());
+        QTest::mouseRelease(form.window(), Qt::LeftButton, Qt::NoModifier, releasedOnIt ? on : form.off());
+        if (!answeredWhileHeld)
+            QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        QCOMPARE(form.values(), releasedOnIt ? QStringList{k.value} : QStringList());
+        QVERIFY(!form.anyButtonDown());
+        QCOMPARE(target->isChecked(), releasedOnIt);
+    }
+};
+
+ZEL_TEST(TestKeptClick);
+
+} // namespace keptclick
+
+#include "tst_keptclick.moc"
