@@ -38,11 +38,15 @@ public:
         m_runtime.waitForConnected(5000);
         send("meta Connection{{encoding \"UTF-8\"}{protocolVersion \"102\"}{interfaceVersion \"110\"}"
              "{runtimeVersion \"3.10.05\"}{frontEndID \"{peer-1}\"}}");
-        receive(); // meta Client
+        // The handshake is waited for as long as a loaded machine may take:
+        // a "meta Client" read later would be taken for the answer of the
+        // first call.
+        if (!receive(HandshakeTimeout).startsWith("meta Client"))
+            qWarning("CallingRuntime: the session did not answer the handshake");
         send("om 0{{an -1 UserInterface 0{{runtimeStatus \"interactive\"}" + rootAttributes + "}{}}}");
         QElapsedTimer clock;
         clock.start();
-        while (!(m_session->getView() && m_session->getView()->getMainNode()) && clock.elapsed() < 3000)
+        while (!(m_session->getView() && m_session->getView()->getMainNode()) && clock.elapsed() < HandshakeTimeout)
             QTest::qWait(5);
     }
     ~CallingRuntime() { delete m_session.data(); }
@@ -88,6 +92,8 @@ public:
         orderNoWait(records);
         QTest::qWait(50);
     }
+    // The same, waiting until the session has applied it.
+    void orderApplied(QByteArray const& records) { sendApplied("om " + QByteArray::number(++m_order) + "{" + records + "}"); }
     // The same without waiting: a runtime that answers from within a
     // nested event loop (a running drag) must not spin one of its own.
     void orderNoWait(QByteArray const& records) { send("om " + QByteArray::number(++m_order) + "{" + records + "}"); }
@@ -118,6 +124,8 @@ public:
         }
         send((text + QStringLiteral("}}}")).toUtf8());
     }
+    // Whether a line has fully arrived and waits to be read.
+    bool lineArrived() const { return m_runtime.canReadLine(); }
     // The next event batch if it has fully arrived, else a null string.
     QString arrivedAnswer() { return m_runtime.canReadLine() ? answer(0) : QString(); }
     QString answer(int timeout = 5000)
@@ -148,6 +156,7 @@ public:
     }
 
 private:
+    static int const HandshakeTimeout = 30000;
     QTcpServer m_server;
     QTcpSocket m_runtime;
     QPointer<CFEAui> m_session;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -81,23 +82,40 @@ struct RecordedCommand {
 // waits in its menu; for each event it is told of, it reads the
 // notification and enters its menu again (what waited behind the event
 // comes then); of a recorded command it also reads the records.
+//
+// It stays in its menu while it reads and releases, so the next event may
+// come between two of its calls (an application becomes idle whenever its
+// idle time comes): in a batch of its own before the answer of the later
+// call, or in the same batch ahead of it. Like a runtime, it takes each
+// call's own answer and keeps the events that came first, which its loop
+// then reads in their order.
 class Recorder {
 public:
     Recorder()
     {
-        m_ready = m_remote.call("rc_notifyRemote") == R::status(0) && m_remote.call("rc_record", {"1"}) == R::status(0);
+        m_ready = call("rc_notifyRemote") == R::status(0) && call("rc_record", {"1"}) == R::status(0);
     }
-    ~Recorder() { m_remote.call("rc_record", {"0"}); }
+    ~Recorder() { call("rc_record", {"0"}); }
     bool isReady() const { return m_ready && QA::isRecording(); }
+    // Whether it has heard of the program and not read the notification
+    // yet: queued behind another, or delivered and, when `arrived`, come to
+    // its runtime.
+    bool hasHeardOf(QString const& procId, bool arrived) const
+    {
+        QList<QARemoteEvent> const& queue = m_remote.qa()->getRemoteEvents();
+        bool const queued = std::any_of(queue.cbegin(), queue.cend(),
+                                        [&procId](QARemoteEvent const& event) { return event.processId == procId; });
+        return queued || (m_remote.qa()->getNotifyProcId() == procId && (!arrived || m_remote.runtime.lineArrived()));
+    }
 
     // Waits for the next recorded command; null text when none came.
     RecordedCommand nextCommand()
     {
         for (int events = 0; events < 20; ++events) {
-            QString const action = m_remote.runtime.answer(10000);
-            if (!action.startsWith(QLatin1String("{ActionEvent")))
+            QString const action = m_events.isEmpty() ? m_remote.runtime.answer(10000) : m_events.takeFirst();
+            if (!isEvent(action))
                 return {};
-            QList<Return> const notified = returnValues(m_remote.call("rc_getNotifyProcId"));
+            QList<Return> const notified = returnValues(call("rc_getNotifyProcId"));
             enterMenuAgain();
             if (returnValue(notified, 2) == QLatin1String("qa_remote_recordcmd"))
                 return {returnValue(notified, 1), returnValue(notified, 3), recordedFields()};
@@ -107,17 +125,31 @@ public:
     // Sends the application's held batch on; true when it went.
     bool release(RecordedCommand const& command)
     {
-        return m_remote.call("rc_recordContinueAUT", {command.procId, command.text})
-            == R::values(0, {R::integer(1, 1)});
+        return call("rc_recordContinueAUT", {command.procId, command.text}) == R::values(0, {R::integer(1, 1)});
     }
 
 private:
+    static bool isEvent(QString const& batch) { return batch.startsWith(QLatin1String("{ActionEvent")); }
+    // The answer of the call; the order after it lets the program send
+    // again.
+    QString call(QString const& command, QStringList const& params = {})
+    {
+        m_remote.runtime.callNoWait("qa", command, params);
+        QString batch = m_remote.runtime.answer(10000);
+        while (isEvent(batch)) {
+            int const at = batch.indexOf(QLatin1String("{ FunctionCallEvent"));
+            m_events << batch.left(at);
+            batch = at < 0 ? m_remote.runtime.answer(10000) : batch.mid(at);
+        }
+        m_remote.runtime.order(QByteArray());
+        return batch;
+    }
     // Ten at a time, after the count of what was left.
     QStringList recordedFields()
     {
         QStringList fields;
         for (;;) {
-            QList<Return> const page = returnValues(m_remote.call("rc_getRecorderInfo"));
+            QList<Return> const page = returnValues(call("rc_getRecorderInfo"));
             int const left = returnValue(page, 1, QStringLiteral("INTEGER")).toInt();
             for (int number = 1; number <= qMin(left, 10); ++number)
                 fields << returnValue(page, number);
@@ -132,6 +164,8 @@ private:
     }
 
     Remote m_remote;
+    // Events that came before the answer of a call, oldest first.
+    QStringList m_events;
     bool m_ready = false;
     int m_menu = 60;
 };
@@ -190,6 +224,9 @@ private slots:
         QList<QByteArray> recorded;
         QString list;
         {
+            // Another program of the session; the recorder hears of it
+            // whenever it has been updated, between its own calls too.
+            Program bystander("other", QATestProgram::TwoFields);
             Program aut("aut", Application);
             Recorder recorder;
             QVERIFY(recorder.isReady());
@@ -207,9 +244,17 @@ private slots:
                 RecordedCommand const command = recorder.nextCommand();
                 QCOMPARE(command.procId, QStringLiteral("aut"));
                 QCOMPARE(command.text, held);
+                // The other program becomes idle while the recorder is
+                // between its calls. The first time nothing else waits: its
+                // event reaches the recorder's runtime in a batch of its own
+                // before the release is answered. The second time it may
+                // wait behind an event not read yet, or go out in the
+                // release's answer.
+                bystander.runtime.orderApplied(QByteArray());
+                QTRY_VERIFY(recorder.hasHeardOf(QStringLiteral("other"), recorded.isEmpty()));
                 QVERIFY(recorder.release(command));
                 recorded << aut.runtime.receive();
-                aut.runtime.order(reaction(recorded.last()));
+                aut.runtime.orderApplied(reaction(recorded.last()));
                 fields << command.fields;
             }
             QCOMPARE(recorded.size(), 2);
