@@ -323,6 +323,12 @@ void TablePrivateItemView::setScrollValue(int value)
         view->setProgrammaticScroll(false);
 }
 
+QRect TablePrivateItemView::getVisualRect(QModelIndex const& index) const
+{
+    QAbstractItemView const* const view = getItemView();
+    return view ? view->visualRect(index) : QRect();
+}
+
 QItemSelectionModel* TablePrivateItemView::getSelectionModel() const
 {
     QAbstractItemView* const view = getItemView();

@@ -82,6 +82,12 @@ WFrozenTableView* TablePrivateFrozenTableView::getFrozenView() const
     return qobject_cast<WFrozenTableView*>(getTableView());
 }
 
+QRect TablePrivateFrozenTableView::getVisualRect(QModelIndex const& index) const
+{
+    WFrozenTableView const* const view = getFrozenView();
+    return view ? view->getVisualRect(index) : QRect();
+}
+
 int TablePrivateFrozenTableView::setupTables()
 {
     m_views.clear();

@@ -25,6 +25,8 @@ public:
     void finalizeView() override;
     QList<QWidget*> getWidgetList() const override;
     bool isHeader(QObject const* object) const override;
+    // As the part that shows the cell draws it.
+    QRect getVisualRect(QModelIndex const& index) const override;
 
     int getRowHeight() const override;
     void setRowsHeight(int h) override;
