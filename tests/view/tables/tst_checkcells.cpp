@@ -2,12 +2,14 @@
 #include "tests/view/sessionsettle.h"
 #include "tests/view/tables/tablesession.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace checkcells {
@@ -347,10 +349,65 @@ private slots:
         QTRY_VERIFY(box->view()->isVisible());
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, on);
         QVERIFY(box->view()->isVisible());
-        box->hidePopup();
-        box->setCurrentIndex(box->findText(QStringLiteral("c")));
-        s.view->itemDelegateForColumn(Check)->setModelData(box, s.model(), s.cell(2, Check));
-        QCOMPARE(s.cell(2, Check).data(Qt::EditRole).toString(), QStringLiteral("c"));
+        // The person picks "c" in the list; the field's value goes out with
+        // the next key, before the key.
+        QAbstractItemView* const list = box->view();
+        QPoint const entry = list->visualRect(list->model()->index(box->findText(QStringLiteral("c")), 0))
+                                 .intersected(list->viewport()->rect())
+                                 .center();
+        QMouseEvent move(QEvent::MouseMove, entry, list->viewport()->mapToGlobal(entry), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(box->currentText(), QStringLiteral("c"));
+        QVERIFY(EndToEnd::waitForFocus(box));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QString const sent = s.events();
+        QString const value = QStringLiteral("{idRef \"%1\"}{value \"c\"}").arg(TableRuntime::valueId(Check, 2));
+        QVERIFY2(sent.contains(value), qPrintable(sent));
+        QVERIFY2(sent.indexOf(value) < sent.indexOf(QStringLiteral("Tab")), qPrintable(sent));
+    }
+
+    void ripComboCellKeepsWhatItShows_data()
+    {
+        QTest::addColumn<int>("pageRow");
+        QTest::newRow("the current cell") << 0;
+        QTest::newRow("another row's cell") << 1;
+    }
+    // "*" and "!" disable and enable a character-mode list: its cell keeps
+    // showing its entry, and its box keeps it, so the value that goes out
+    // is the entry the person sees, never an empty one.
+    void ripComboCellKeepsWhatItShows()
+    {
+        QFETCH(int, pageRow);
+        TableRuntime::Options options = checkTable("InputArray", 50);
+        options.decorations[Check] = "{RipCOMBO 3001{{width \"8\"}}{}}";
+        options.columnValues[Check] = QStringLiteral("b");
+        CheckSession s(options);
+        QVERIFY(s.start());
+        s.send(s.table.update(TableRuntime::columnId(Check), "{include \"a|b|c\"}"));
+        s.answer(configure(QStringLiteral("{currentColumn \"%1\"}").arg(int(Check))));
+        QComboBox* box = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&]() { return (box = qobject_cast<QComboBox*>(s.view->indexWidget(s.cell(0, Check)))) != nullptr; },
+            3000));
+        QCOMPARE(box->currentText(), QStringLiteral("b"));
+        for (QByteArray const special : {"*", "!"}) {
+            s.send(s.table.update(TableRuntime::valueId(Check, pageRow), "{value \"" + special + "\"}"));
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+            QCOMPARE(s.cell(pageRow, Check).data().toString(), QStringLiteral("b"));
+            QCOMPARE(box->currentText(), QStringLiteral("b"));
+            if (pageRow == 0)
+                QCOMPARE(box->isEnabled(), special == "!");
+        }
+        // The current cell's field sends what it shows; the other row's
+        // value is not the field's.
+        QString const sent = s.sentValue(0, Check);
+        if (pageRow == 0)
+            QCOMPARE(sent, QStringLiteral("b"));
+        else
+            QVERIFY2(sent.startsWith(QLatin1String("<none")), qPrintable(sent));
     }
 
     // A right press on the box or button of a cell that is not current
