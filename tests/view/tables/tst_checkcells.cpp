@@ -324,12 +324,21 @@ private slots:
         QCOMPARE(s.node()->getAUICurrentRow(), 0);
     }
 
+    void ripComboCellDropsItsList_data()
+    {
+        QTest::addColumn<bool>("recoloured");
+        QTest::newRow("picked, then a key") << false;
+        QTest::newRow("picked, the cell recoloured, then a key") << true;
+    }
     // A press on a character-mode list cell that is not current asks for
     // the cell; held until the runtime made it current, it drops the list
     // of the box the cell opens, as a combo box cell's does, without a
-    // second click; the box's text goes back to the model.
+    // second click. The entry the person picks there stays, also when the
+    // runtime changes the cell's look meanwhile, and goes out before the
+    // next key.
     void ripComboCellDropsItsList()
     {
+        QFETCH(bool, recoloured);
         TableRuntime::Options options = checkTable("InputArray", 50);
         options.decorations[Check] = "{RipCOMBO 3001{{width \"8\"}}{}}";
         options.columnValues[Check] = QStringLiteral("b");
@@ -349,8 +358,7 @@ private slots:
         QTRY_VERIFY(box->view()->isVisible());
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, on);
         QVERIFY(box->view()->isVisible());
-        // The person picks "c" in the list; the field's value goes out with
-        // the next key, before the key.
+        // The person picks "c" in the list.
         QAbstractItemView* const list = box->view();
         QPoint const entry = list->visualRect(list->model()->index(box->findText(QStringLiteral("c")), 0))
                                  .intersected(list->viewport()->rect())
@@ -361,6 +369,11 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry);
         QTRY_VERIFY(!list->isVisible());
         QCOMPARE(box->currentText(), QStringLiteral("c"));
+        if (recoloured) {
+            s.send(s.table.update(TableRuntime::valueId(Check, 2), "{color \"red\"}"));
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+            QCOMPARE(box->currentText(), QStringLiteral("c"));
+        }
         QVERIFY(EndToEnd::waitForFocus(box));
         QTest::keyClick(box, Qt::Key_Tab);
         QString const sent = s.events();
