@@ -685,6 +685,12 @@ void TablePrivateTableView::setColumnWidth(int column, int width)
         m_view->setColumnWidth(column, width);
 }
 
+void TablePrivateTableView::resizeColumnToContents(int column)
+{
+    if (m_view)
+        m_view->resizeColumnToContents(column);
+}
+
 void TablePrivateTableView::setColumnHidden(int column, bool hidden)
 {
     if (m_view)

@@ -83,6 +83,9 @@ public:
     // none.
     virtual QRect getVisualRect(QModelIndex const&) const { return QRect(); }
     virtual void setColumnWidth(int column, int width) = 0;
+    // Fits a column to its cells and title ("Adjust Size" of the header's
+    // menu).
+    virtual void resizeColumnToContents(int) {}
     virtual void setColumnHidden(int column, bool hidden) = 0;
     virtual bool isColumnHidden(int column) const = 0;
     virtual int getExtraWidth() const { return 0; }
@@ -315,6 +318,7 @@ public:
     void setRowsHeight(int h) override;
     int getColumnWidth(int column) const override;
     void setColumnWidth(int column, int width) override;
+    void resizeColumnToContents(int column) override;
     void setColumnHidden(int column, bool hidden) override;
     bool isColumnHidden(int column) const override;
 

@@ -172,6 +172,12 @@ void TablePrivateFrozenTableView::setColumnWidth(int column, int width)
         view->setColumnsWidth(column, width);
 }
 
+void TablePrivateFrozenTableView::resizeColumnToContents(int column)
+{
+    if (WFrozenTableView* const view = getFrozenView())
+        view->resizeColumnsToContents(column);
+}
+
 void TablePrivateFrozenTableView::setColumnHidden(int column, bool hidden)
 {
     if (WFrozenTableView* const view = getFrozenView())

@@ -31,6 +31,7 @@ public:
     int getRowHeight() const override;
     void setRowsHeight(int h) override;
     void setColumnWidth(int column, int width) override;
+    void resizeColumnToContents(int column) override;
     void setColumnHidden(int column, bool hidden) override;
     void setShowGrid(bool on) override;
     void setSelectionMode(QAbstractItemView::SelectionMode mode) override;
