@@ -42,6 +42,17 @@ TableRuntime::Options checkTable(QByteArray const& dialogType, int rows)
 QByteArray const ButtonCell = "{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}";
 QByteArray const BitmapCell = "{RipBMP 3001{{width \"6\"}{config \"none.png go\"}}{}}";
 
+// An input array whose CheckBox column is a character-mode list; its cells
+// show "b" (the column's entries a, b and c come once the table shows).
+TableRuntime::Options ripComboTable()
+{
+    TableRuntime::Options options = checkTable("InputArray", 50);
+    options.decorations[Check] = "{RipCOMBO 3001{{width \"8\"}}{}}";
+    options.columnValues[Check] = QStringLiteral("b");
+    return options;
+}
+QByteArray const RipComboEntries = "{include \"a|b|c\"}";
+
 // The check table of the dialog type, its CheckBox column's decoration
 // replaced by the button's when one is given, in a window whose Dialog has
 // the action 51 "go".
@@ -97,6 +108,14 @@ struct CheckSession : TableSession::Session {
         QWidget* editor = nullptr;
         QTest::qWaitFor([&]() { return (editor = view->indexWidget(cell(qtRow, column))) != nullptr; }, 3000);
         return editor;
+    }
+    // The combo box the cell opens, null when none opened within 3 s.
+    QComboBox* comboAt(int qtRow, int column)
+    {
+        QComboBox* box = nullptr;
+        bool const opened = QTest::qWaitFor(
+            [&]() { return (box = qobject_cast<QComboBox*>(view->indexWidget(cell(qtRow, column)))) != nullptr; }, 3000);
+        return opened ? box : nullptr;
     }
     // The value the cell's field sends when the runtime asks for it.
     QString sentValue(int pageRow, int column)
@@ -339,22 +358,17 @@ private slots:
     void ripComboCellDropsItsList()
     {
         QFETCH(bool, recoloured);
-        TableRuntime::Options options = checkTable("InputArray", 50);
-        options.decorations[Check] = "{RipCOMBO 3001{{width \"8\"}}{}}";
-        options.columnValues[Check] = QStringLiteral("b");
-        CheckSession s(options);
+        CheckSession s(ripComboTable());
         QVERIFY(s.start());
-        s.send(s.table.update(TableRuntime::columnId(Check), "{include \"a|b|c\"}"));
+        s.send(s.table.update(TableRuntime::columnId(Check), RipComboEntries));
         QPoint const on = s.view->visualRect(s.cell(2, Check)).center();
         QWidget* const viewport = s.view->viewport();
         QTest::mousePress(viewport, Qt::LeftButton, {}, on);
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
         s.answer(asked);
-        QComboBox* box = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&]() { return (box = qobject_cast<QComboBox*>(s.view->indexWidget(s.cell(2, Check)))) != nullptr; },
-            3000));
+        QComboBox* const box = s.comboAt(2, Check);
+        QVERIFY(box);
         QTRY_VERIFY(box->view()->isVisible());
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, on);
         QVERIFY(box->view()->isVisible());
@@ -394,17 +408,12 @@ private slots:
     void ripComboCellKeepsWhatItShows()
     {
         QFETCH(int, pageRow);
-        TableRuntime::Options options = checkTable("InputArray", 50);
-        options.decorations[Check] = "{RipCOMBO 3001{{width \"8\"}}{}}";
-        options.columnValues[Check] = QStringLiteral("b");
-        CheckSession s(options);
+        CheckSession s(ripComboTable());
         QVERIFY(s.start());
-        s.send(s.table.update(TableRuntime::columnId(Check), "{include \"a|b|c\"}"));
+        s.send(s.table.update(TableRuntime::columnId(Check), RipComboEntries));
         s.answer(configure(QStringLiteral("{currentColumn \"%1\"}").arg(int(Check))));
-        QComboBox* box = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&]() { return (box = qobject_cast<QComboBox*>(s.view->indexWidget(s.cell(0, Check)))) != nullptr; },
-            3000));
+        QComboBox* const box = s.comboAt(0, Check);
+        QVERIFY(box);
         QCOMPARE(box->currentText(), QStringLiteral("b"));
         for (QByteArray const special : {"*", "!"}) {
             s.send(s.table.update(TableRuntime::valueId(Check, pageRow), "{value \"" + special + "\"}"));
