@@ -80,10 +80,15 @@ void FTableEdit::updateAttribute(char const* name, QString const& value)
 
 void FTableEdit::setWTableItemValue(WTableItem* item, QString const& value) const
 {
+    Decoration* const decoration = getDecoration().data();
+    // "!" and "*" enable and disable a character-mode list: its cell, like
+    // the list itself, keeps showing its entry, and so does the box that
+    // the current cell opens from the cell's text.
+    if (decoration && decoration->getTag() == NName::NodeRipCOMBO && RipConfig::isSpecialValue(value))
+        return;
     FWidget::setWTableItemValue(item, value);
     if (!item)
         return;
-    Decoration* const decoration = getDecoration().data();
     if (decoration && decoration->getTag() == NName::NodeRipCHECK) {
         // Two states only: anything but the checked word is unchecked.
         QString const on = RipConfig::checkWords(decoration->getAttribute(NAttr::Config)).checked;

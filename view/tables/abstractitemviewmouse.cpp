@@ -110,7 +110,13 @@ void AbstractItemView::mouseMoveEvent_generic(QMouseEvent* event, QModelIndex co
         index.isValid() ? qobject_cast<WItemDelegate*>(strategy->itemDelegateForColumn(index.column())) : nullptr;
     strategy->setMouseMoveDragIndex(index);
     if (delegate && delegate->canHaveMouseOver(displayArray)) {
-        strategy->setMousePosition(event->pos().x(), event->pos().y());
+        // Where the mouse is in the viewport of the view that shows the
+        // cell (a frozen part hands its moves on with the point the person
+        // touched), as the delegates compare it with the cell they paint.
+        QAbstractItemView* const shower = getQAIVForIndex(index);
+        QPoint const at = shower && shower != getQAIV() ? shower->viewport()->mapFromGlobal(event->globalPos())
+                                                        : event->pos();
+        strategy->setMousePosition(at.x(), at.y());
         QModelIndex const previous = strategy->getMouseIndex();
         strategy->setMouseIndex(index);
         updateMouseIndex(index);

@@ -23,7 +23,6 @@
 #include <QDesktopWidget>
 #include <QMenu>
 #include <QPointer>
-#include <QTableView>
 
 void NTable::applySortIndicator()
 {
@@ -149,9 +148,7 @@ void NTable::manageHeaderContextMenu(WHeaderView* header, QContextMenuEvent cons
     } else if (chosen == more) {
         manageColumnListToolBox(position);
     } else if (chosen == adjust) {
-        auto* const items = dynamic_cast<TablePrivateItemView*>(m_private.get());
-        if (auto* const view = items ? qobject_cast<QTableView*>(items->getItemView()) : nullptr)
-            view->resizeColumnToContents(clicked);
+        m_private->resizeColumnToContents(clicked);
         header->applyResizeFillsEmptySpaceStyle();
     } else if (chosen == resetAll) {
         resetToDefaults();

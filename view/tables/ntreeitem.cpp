@@ -195,6 +195,7 @@ void NTreeItem::updateAttribute(char const* name, QString const& value)
         set(TreeAttributesChanged, true);
     } else if (name == NAttr::HasChildren) {
         set(PreviousHasChildren, getAUIHasChildren());
+        set(HasChildrenReceived, true);
         set(TreeAttributesChanged, true);
     } else if (name == NAttr::Row) {
         int const oldRow = getAUIRow();
@@ -234,6 +235,12 @@ void NTreeItem::afterUpdateDone()
     bool const kids = treeItemChildCount() > 0;
     bool const placeholder = hasPlaceholder();
     Shared<NTreeItem> const self(this);
+    bool const hasChildrenChanged = test(HasChildrenReceived) && hasChildren != test(PreviousHasChildren);
+    set(HasChildrenReceived, false);
+    // Children that were sent show only while the item has children: the
+    // views take the item's expander and its children away, or back.
+    if (kids && hasChildrenChanged)
+        model->childrenShownChanged();
     if (hasChildren && !expanded && !placeholder && !kids) {
         model->insertFakeRow(self, QModelIndex());
     } else if (placeholder && (kids || !hasChildren)) {

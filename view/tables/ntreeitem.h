@@ -78,6 +78,8 @@ private:
         InsertDeferred = 1 << 8,
         PreviousExpanded = 1 << 9,
         PreviousHasChildren = 1 << 10,
+        // "hasChildren" came in the batch that afterUpdateDone closes.
+        HasChildrenReceived = 1 << 11,
     };
     bool test(State flag) const { return m_state & flag; }
     void set(State flag, bool on)

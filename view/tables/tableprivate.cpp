@@ -323,6 +323,12 @@ void TablePrivateItemView::setScrollValue(int value)
         view->setProgrammaticScroll(false);
 }
 
+QRect TablePrivateItemView::getVisualRect(QModelIndex const& index) const
+{
+    QAbstractItemView const* const view = getItemView();
+    return view ? view->visualRect(index) : QRect();
+}
+
 QItemSelectionModel* TablePrivateItemView::getSelectionModel() const
 {
     QAbstractItemView* const view = getItemView();
@@ -677,6 +683,12 @@ void TablePrivateTableView::setColumnWidth(int column, int width)
 {
     if (m_view)
         m_view->setColumnWidth(column, width);
+}
+
+void TablePrivateTableView::resizeColumnToContents(int column)
+{
+    if (m_view)
+        m_view->resizeColumnToContents(column);
 }
 
 void TablePrivateTableView::setColumnHidden(int column, bool hidden)

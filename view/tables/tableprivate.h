@@ -11,6 +11,7 @@
 #include <QPersistentModelIndex>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 #include <memory>
@@ -78,7 +79,13 @@ public:
     // Raises the row height to h; never lowers it.
     virtual void setRowsHeight(int h) = 0;
     virtual int getColumnWidth(int column) const = 0;
+    // Where the view shows a cell, in its viewport; empty when it shows
+    // none.
+    virtual QRect getVisualRect(QModelIndex const&) const { return QRect(); }
     virtual void setColumnWidth(int column, int width) = 0;
+    // Fits a column to its cells and title ("Adjust Size" of the header's
+    // menu).
+    virtual void resizeColumnToContents(int) {}
     virtual void setColumnHidden(int column, bool hidden) = 0;
     virtual bool isColumnHidden(int column) const = 0;
     virtual int getExtraWidth() const { return 0; }
@@ -225,6 +232,7 @@ public:
     void doConnectionsForDelegate(WItemDelegate const* delegate);
 
     virtual QAbstractItemView* getItemView() const = 0;
+    QRect getVisualRect(QModelIndex const& index) const override;
     virtual int getScrollWidth() const;
     // The table lost the runtime's focus: a menu still waiting for its cell
     // is dropped, so that it does not open when the table comes back.
@@ -310,6 +318,7 @@ public:
     void setRowsHeight(int h) override;
     int getColumnWidth(int column) const override;
     void setColumnWidth(int column, int width) override;
+    void resizeColumnToContents(int column) override;
     void setColumnHidden(int column, bool hidden) override;
     bool isColumnHidden(int column) const override;
 

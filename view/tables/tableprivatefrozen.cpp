@@ -82,6 +82,12 @@ WFrozenTableView* TablePrivateFrozenTableView::getFrozenView() const
     return qobject_cast<WFrozenTableView*>(getTableView());
 }
 
+QRect TablePrivateFrozenTableView::getVisualRect(QModelIndex const& index) const
+{
+    WFrozenTableView const* const view = getFrozenView();
+    return view ? view->getVisualRect(index) : QRect();
+}
+
 int TablePrivateFrozenTableView::setupTables()
 {
     m_views.clear();
@@ -164,6 +170,12 @@ void TablePrivateFrozenTableView::setColumnWidth(int column, int width)
 {
     if (WFrozenTableView* const view = getFrozenView())
         view->setColumnsWidth(column, width);
+}
+
+void TablePrivateFrozenTableView::resizeColumnToContents(int column)
+{
+    if (WFrozenTableView* const view = getFrozenView())
+        view->resizeColumnsToContents(column);
 }
 
 void TablePrivateFrozenTableView::setColumnHidden(int column, bool hidden)

@@ -25,10 +25,13 @@ public:
     void finalizeView() override;
     QList<QWidget*> getWidgetList() const override;
     bool isHeader(QObject const* object) const override;
+    // As the part that shows the cell draws it.
+    QRect getVisualRect(QModelIndex const& index) const override;
 
     int getRowHeight() const override;
     void setRowsHeight(int h) override;
     void setColumnWidth(int column, int width) override;
+    void resizeColumnToContents(int column) override;
     void setColumnHidden(int column, bool hidden) override;
     void setShowGrid(bool on) override;
     void setSelectionMode(QAbstractItemView::SelectionMode mode) override;

@@ -110,6 +110,12 @@ void TablePrivateTreeView::setColumnWidth(int column, int width)
         m_view->setColumnWidth(column, width);
 }
 
+void TablePrivateTreeView::resizeColumnToContents(int column)
+{
+    if (m_view)
+        m_view->resizeColumnToContents(column);
+}
+
 void TablePrivateTreeView::setColumnHidden(int column, bool hidden)
 {
     if (m_view)

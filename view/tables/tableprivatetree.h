@@ -28,6 +28,7 @@ public:
     void setRowsHeight(int h) override;
     int getColumnWidth(int column) const override;
     void setColumnWidth(int column, int width) override;
+    void resizeColumnToContents(int column) override;
     void setColumnHidden(int column, bool hidden) override;
     bool isColumnHidden(int column) const override;
     int columnViewportPosition(int column) const;

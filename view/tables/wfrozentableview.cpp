@@ -158,9 +158,10 @@ void WFrozenSubTableView::forwardMouse(QMouseEvent* event)
         event->ignore();
         return;
     }
-    QWidget* const target = m_frozenView->viewport();
-    QPoint const local = mapToOwnerViewport(event->pos());
-    QMouseEvent forwarded(event->type(), local, target->mapTo(target->window(), local), target->mapToGlobal(local),
+    // The whole table finds the cell by its own place of it; the editor or
+    // box of the cell lies in this part, and the table hands it the press
+    // at the point the person touched.
+    QMouseEvent forwarded(event->type(), mapToOwnerViewport(event->pos()), event->windowPos(), event->screenPos(),
                           event->button(), event->buttons(), event->modifiers());
     m_frozenView->forwardToViewport(&forwarded);
     event->setAccepted(forwarded.isAccepted());

@@ -138,11 +138,8 @@ void WTableItem::notePaint(QRect const& rect, QString const& text, QFont const& 
 
 QRect WTableItem::getRect() const
 {
-    auto const* const view = m_strategy ? qobject_cast<QAbstractItemView const*>(m_strategy->getWidget()) : nullptr;
     WTableModel const* const model = m_strategy ? m_strategy->getModel() : nullptr;
-    if (!view || !model)
-        return QRect();
-    return view->visualRect(model->indexForVMRow(m_row, m_column));
+    return model ? m_strategy->getVisualRect(model->indexForVMRow(m_row, m_column)) : QRect();
 }
 
 bool WTableItem::emitDataChanged()

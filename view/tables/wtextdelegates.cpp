@@ -85,9 +85,12 @@ void WComboBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index)
     auto* const box = qobject_cast<WComboBox*>(editor);
     if (!box)
         return;
-    {
+    QString const text = editText(index);
+    if (box != m_filledEditor || text != m_filledText) {
+        m_filledEditor = box;
+        m_filledText = text;
         QSignalBlocker const blocker(box);
-        box->setText(editText(index));
+        box->setText(text);
     }
     postMousePressEventFromView(box);
 }

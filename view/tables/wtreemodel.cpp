@@ -563,6 +563,12 @@ void WTreeModel::removeFakeRow(Shared<NTreeItem> const& item, QModelIndex const&
     endRemoveRows();
 }
 
+void WTreeModel::childrenShownChanged()
+{
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+}
+
 void WTreeModel::resetTree()
 {
     beginResetModel();

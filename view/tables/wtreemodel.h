@@ -104,6 +104,10 @@ public:
     void updateTreeRow(Shared<NTreeItem> const& item, int oldRow, int newRow);
     void insertFakeRow(Shared<NTreeItem> const& item, QModelIndex const& index);
     void removeFakeRow(Shared<NTreeItem> const& item, QModelIndex const& index);
+    // An item whose children were sent gained or lost its "hasChildren":
+    // its rows and indexes stay, what the views show of them changes, so
+    // they lay the tree out again.
+    void childrenShownChanged();
     // The TreeInfo completed: every view rebuilds.
     void resetTree();
     // The TreeInfo goes: the model shows nothing any more.

@@ -14,7 +14,6 @@
 #include "view/tables/wtreemodel.h"
 #include "view/tree/viewlogging.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -162,12 +161,13 @@ void WTreeView::verticalScrollbarValueChanged(int value)
 
 void WTreeView::wheelEvent(QWheelEvent* event)
 {
-    // The wheel moves the virtual bar, which asks the runtime for the page.
+    // Down and up the wheel moves the virtual bar, which asks the runtime
+    // for the page; sideways it moves the columns, as over a table.
     if (!m_virtualBar) {
         event->ignore();
         return;
     }
-    QApplication::sendEvent(m_virtualBar.data(), event);
+    wheelEvent_generic(event, horizontalScrollBar(), m_virtualBar);
 }
 
 void WTreeView::updateGeometries()

@@ -2,12 +2,14 @@
 #include "tests/view/sessionsettle.h"
 #include "tests/view/tables/tablesession.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace checkcells {
@@ -39,6 +41,17 @@ TableRuntime::Options checkTable(QByteArray const& dialogType, int rows)
 // action "go".
 QByteArray const ButtonCell = "{RipBUTTON 3001{{width \"6\"}{config \"Go\"}}{}}";
 QByteArray const BitmapCell = "{RipBMP 3001{{width \"6\"}{config \"none.png go\"}}{}}";
+
+// An input array whose CheckBox column is a character-mode list; its cells
+// show "b" (the column's entries a, b and c come once the table shows).
+TableRuntime::Options ripComboTable()
+{
+    TableRuntime::Options options = checkTable("InputArray", 50);
+    options.decorations[Check] = "{RipCOMBO 3001{{width \"8\"}}{}}";
+    options.columnValues[Check] = QStringLiteral("b");
+    return options;
+}
+QByteArray const RipComboEntries = "{include \"a|b|c\"}";
 
 // The check table of the dialog type, its CheckBox column's decoration
 // replaced by the button's when one is given, in a window whose Dialog has
@@ -95,6 +108,14 @@ struct CheckSession : TableSession::Session {
         QWidget* editor = nullptr;
         QTest::qWaitFor([&]() { return (editor = view->indexWidget(cell(qtRow, column))) != nullptr; }, 3000);
         return editor;
+    }
+    // The combo box the cell opens, null when none opened within 3 s.
+    QComboBox* comboAt(int qtRow, int column)
+    {
+        QComboBox* box = nullptr;
+        bool const opened = QTest::qWaitFor(
+            [&]() { return (box = qobject_cast<QComboBox*>(view->indexWidget(cell(qtRow, column)))) != nullptr; }, 3000);
+        return opened ? box : nullptr;
     }
     // The value the cell's field sends when the runtime asks for it.
     QString sentValue(int pageRow, int column)
@@ -322,35 +343,93 @@ private slots:
         QCOMPARE(s.node()->getAUICurrentRow(), 0);
     }
 
+    void ripComboCellDropsItsList_data()
+    {
+        QTest::addColumn<bool>("recoloured");
+        QTest::newRow("picked, then a key") << false;
+        QTest::newRow("picked, the cell recoloured, then a key") << true;
+    }
     // A press on a character-mode list cell that is not current asks for
     // the cell; held until the runtime made it current, it drops the list
     // of the box the cell opens, as a combo box cell's does, without a
-    // second click; the box's text goes back to the model.
+    // second click. The entry the person picks there stays, also when the
+    // runtime changes the cell's look meanwhile, and goes out before the
+    // next key.
     void ripComboCellDropsItsList()
     {
-        TableRuntime::Options options = checkTable("InputArray", 50);
-        options.decorations[Check] = "{RipCOMBO 3001{{width \"8\"}}{}}";
-        options.columnValues[Check] = QStringLiteral("b");
-        CheckSession s(options);
+        QFETCH(bool, recoloured);
+        CheckSession s(ripComboTable());
         QVERIFY(s.start());
-        s.send(s.table.update(TableRuntime::columnId(Check), "{include \"a|b|c\"}"));
+        s.send(s.table.update(TableRuntime::columnId(Check), RipComboEntries));
         QPoint const on = s.view->visualRect(s.cell(2, Check)).center();
         QWidget* const viewport = s.view->viewport();
         QTest::mousePress(viewport, Qt::LeftButton, {}, on);
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
         s.answer(asked);
-        QComboBox* box = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&]() { return (box = qobject_cast<QComboBox*>(s.view->indexWidget(s.cell(2, Check)))) != nullptr; },
-            3000));
+        QComboBox* const box = s.comboAt(2, Check);
+        QVERIFY(box);
         QTRY_VERIFY(box->view()->isVisible());
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, on);
         QVERIFY(box->view()->isVisible());
-        box->hidePopup();
-        box->setCurrentIndex(box->findText(QStringLiteral("c")));
-        s.view->itemDelegateForColumn(Check)->setModelData(box, s.model(), s.cell(2, Check));
-        QCOMPARE(s.cell(2, Check).data(Qt::EditRole).toString(), QStringLiteral("c"));
+        // The person picks "c" in the list.
+        QAbstractItemView* const list = box->view();
+        QPoint const entry = list->visualRect(list->model()->index(box->findText(QStringLiteral("c")), 0))
+                                 .intersected(list->viewport()->rect())
+                                 .center();
+        QMouseEvent move(QEvent::MouseMove, entry, list->viewport()->mapToGlobal(entry), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(box->currentText(), QStringLiteral("c"));
+        if (recoloured) {
+            s.send(s.table.update(TableRuntime::valueId(Check, 2), "{color \"red\"}"));
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+            QCOMPARE(box->currentText(), QStringLiteral("c"));
+        }
+        QVERIFY(EndToEnd::waitForFocus(box));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QString const sent = s.events();
+        QString const value = QStringLiteral("{idRef \"%1\"}{value \"c\"}").arg(TableRuntime::valueId(Check, 2));
+        QVERIFY2(sent.contains(value), qPrintable(sent));
+        QVERIFY2(sent.indexOf(value) < sent.indexOf(QStringLiteral("Tab")), qPrintable(sent));
+    }
+
+    void ripComboCellKeepsWhatItShows_data()
+    {
+        QTest::addColumn<int>("pageRow");
+        QTest::newRow("the current cell") << 0;
+        QTest::newRow("another row's cell") << 1;
+    }
+    // "*" and "!" disable and enable a character-mode list: its cell keeps
+    // showing its entry, and its box keeps it, so the value that goes out
+    // is the entry the person sees, never an empty one.
+    void ripComboCellKeepsWhatItShows()
+    {
+        QFETCH(int, pageRow);
+        CheckSession s(ripComboTable());
+        QVERIFY(s.start());
+        s.send(s.table.update(TableRuntime::columnId(Check), RipComboEntries));
+        s.answer(configure(QStringLiteral("{currentColumn \"%1\"}").arg(int(Check))));
+        QComboBox* const box = s.comboAt(0, Check);
+        QVERIFY(box);
+        QCOMPARE(box->currentText(), QStringLiteral("b"));
+        for (QByteArray const special : {"*", "!"}) {
+            s.send(s.table.update(TableRuntime::valueId(Check, pageRow), "{value \"" + special + "\"}"));
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+            QCOMPARE(s.cell(pageRow, Check).data().toString(), QStringLiteral("b"));
+            QCOMPARE(box->currentText(), QStringLiteral("b"));
+            if (pageRow == 0)
+                QCOMPARE(box->isEnabled(), special == "!");
+        }
+        // The current cell's field sends what it shows; the other row's
+        // value is not the field's.
+        QString const sent = s.sentValue(0, Check);
+        if (pageRow == 0)
+            QCOMPARE(sent, QStringLiteral("b"));
+        else
+            QVERIFY2(sent.startsWith(QLatin1String("<none")), qPrintable(sent));
     }
 
     // A right press on the box or button of a cell that is not current

@@ -67,7 +67,13 @@ struct PaintedSession : TableSession::Session {
     using TableSession::Session::Session;
 
     QModelIndex cell(int qtRow, int column) const { return model()->index(qtRow, column); }
-    QRect cellRect(int qtRow, int column) const { return view->visualRect(cell(qtRow, column)); }
+    // The view that shows a cell: the part of a table with frozen columns
+    // that shows its column, else the table.
+    QAbstractItemView* shower(int qtRow, int column) const
+    {
+        return static_cast<AbstractItemView*>(view)->getQAIVForIndex(cell(qtRow, column));
+    }
+    QRect cellRect(int qtRow, int column) const { return shower(qtRow, column)->visualRect(cell(qtRow, column)); }
     // The part of a cell its delegate paints: the grid takes the last
     // column and row of pixels.
     QSize paintSize(int qtRow, int column) const
@@ -78,11 +84,12 @@ struct PaintedSession : TableSession::Session {
     // What the view shows of a cell, as the screen would.
     QImage shown(int qtRow, int column) const
     {
+        QAbstractItemView* const at = shower(qtRow, column);
         // The last columns lie beyond the viewport's right edge.
-        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value()
-                                              + qMax(0, cellRect(qtRow, column).right() - view->viewport()->width() + 1));
-        view->viewport()->repaint();
-        return view->viewport()->grab(cellRect(qtRow, column)).toImage().convertToFormat(QImage::Format_ARGB32);
+        at->horizontalScrollBar()->setValue(at->horizontalScrollBar()->value()
+                                            + qMax(0, cellRect(qtRow, column).right() - at->viewport()->width() + 1));
+        at->viewport()->repaint();
+        return at->viewport()->grab(cellRect(qtRow, column)).toImage().convertToFormat(QImage::Format_ARGB32);
     }
     // The mouse rests on a point of a cell (relative to the cell), as the
     // window system moves it.
@@ -90,15 +97,16 @@ struct PaintedSession : TableSession::Session {
     {
         // The window system reports no move to where the mouse already is.
         QPoint const point = cellRect(qtRow, column).topLeft() + at;
-        QTest::mouseMove(view->viewport(), point + QPoint(0, point.y() > 1 ? -1 : 1));
-        QTest::mouseMove(view->viewport(), point);
+        QWidget* const viewport = shower(qtRow, column)->viewport();
+        QTest::mouseMove(viewport, point + QPoint(0, point.y() > 1 ? -1 : 1));
+        QTest::mouseMove(viewport, point);
         QTest::qWait(50);
     }
-    // The mouse leaves the cells.
-    void leave()
+    // The mouse leaves the cells (of the view that shows a column).
+    void leave(int column = Text)
     {
         QEvent leaving(QEvent::Leave);
-        QCoreApplication::sendEvent(view->viewport(), &leaving);
+        QCoreApplication::sendEvent(shower(0, column)->viewport(), &leaving);
         QTest::qWait(50);
     }
     // The cell painted by its delegate alone, over a plain background.
@@ -627,30 +635,47 @@ private slots:
     // hovered box only over the box itself, the hovered radio button, the
     // slider's handle with its focus look, the hovered button. Elsewhere in
     // the cell, another row, or once the mouse left, the cell looks as at
-    // rest; a display array's boxes and sliders do not answer the mouse.
+    // rest; a display array's boxes and sliders do not answer the mouse. In
+    // a table with frozen columns the part that shows the cell does the
+    // same.
     void hoveredCellsLookHovered_data()
     {
         QTest::addColumn<QByteArray>("dialogType");
         QTest::addColumn<int>("column");
         QTest::addColumn<bool>("answers");
-        QTest::newRow("check box") << QByteArray("InputArray") << int(Check) << true;
-        QTest::newRow("radio group") << QByteArray("InputArray") << int(Radio) << true;
-        QTest::newRow("character-mode radio group") << QByteArray("InputArray") << int(RipRadio) << true;
-        QTest::newRow("slider") << QByteArray("InputArray") << int(Slider) << true;
-        QTest::newRow("button") << QByteArray("InputArray") << int(Button) << true;
-        QTest::newRow("button in a display array") << QByteArray("DisplayArray") << int(Button) << true;
-        QTest::newRow("check box in a display array") << QByteArray("DisplayArray") << int(Check) << false;
-        QTest::newRow("radio group in a display array") << QByteArray("DisplayArray") << int(Radio) << false;
-        QTest::newRow("slider in a display array") << QByteArray("DisplayArray") << int(Slider) << false;
+        QTest::addColumn<bool>("frozen");
+        QTest::newRow("check box") << QByteArray("InputArray") << int(Check) << true << false;
+        QTest::newRow("radio group") << QByteArray("InputArray") << int(Radio) << true << false;
+        QTest::newRow("character-mode radio group") << QByteArray("InputArray") << int(RipRadio) << true << false;
+        QTest::newRow("slider") << QByteArray("InputArray") << int(Slider) << true << false;
+        QTest::newRow("button") << QByteArray("InputArray") << int(Button) << true << false;
+        QTest::newRow("button in a display array") << QByteArray("DisplayArray") << int(Button) << true << false;
+        QTest::newRow("check box in a display array") << QByteArray("DisplayArray") << int(Check) << false << false;
+        QTest::newRow("radio group in a display array") << QByteArray("DisplayArray") << int(Radio) << false << false;
+        QTest::newRow("slider in a display array") << QByteArray("DisplayArray") << int(Slider) << false << false;
+        // Frozen at each side: the first column in the left part, the last
+        // two in the right part, the others in the centre.
+        QTest::newRow("frozen, check box in the centre part") << QByteArray("InputArray") << int(Check) << true << true;
+        QTest::newRow("frozen, slider in the centre part") << QByteArray("InputArray") << int(Slider) << true << true;
+        QTest::newRow("frozen, button of a display array in the right part")
+            << QByteArray("DisplayArray") << int(Button) << true << true;
     }
     void hoveredCellsLookHovered()
     {
         QFETCH(QByteArray, dialogType);
         QFETCH(int, column);
         QFETCH(bool, answers);
+        QFETCH(bool, frozen);
         MarkingStyle::Use const marking;
-        PaintedSession s(paintedTable(dialogType));
+        TableRuntime::Options options = paintedTable(dialogType);
+        if (frozen) {
+            options.styles = TableRuntime::style(
+                "Table", {{"tableType", "frozenTable"}, {"leftFrozenColumns", "1"}, {"rightFrozenColumns", "2"}});
+        }
+        PaintedSession s(options);
         QVERIFY(s.start());
+        if (frozen)
+            QTRY_VERIFY(s.shower(0, column) != s.view);
         int const row = 2;
         QImage const rest = s.shown(row, column);
         QVERIFY(!MarkingStyle::marked(rest));
@@ -721,7 +746,7 @@ private slots:
             s.hover(row, column, on);
             QVERIFY(s.shown(row, column) == hovered);
         }
-        s.leave();
+        s.leave(column);
         QVERIFY(s.shown(row, column) == rest);
     }
 

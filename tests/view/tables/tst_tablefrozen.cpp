@@ -471,6 +471,35 @@ private slots:
         }
     }
 
+    void adjustSizeInAPartFitsTheColumn_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("left part") << 0;
+        QTest::newRow("centre part") << 2;
+        QTest::newRow("right part") << 4;
+    }
+    // "Adjust Size" in a part's header fits the column to its cells as on
+    // the plain table, and the part shows it at that width.
+    void adjustSizeInAPartFitsTheColumn()
+    {
+        QFETCH(int, column);
+        Session s(frozenOptions(1, 1));
+        QVERIFY(s.start());
+        WFrozenTableView* const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        WHeaderView* const header = partShowing(view, column)->subHeader();
+        header->resizeSection(column, 300);
+        QTRY_COMPARE(view->columnWidth(column), 300);
+        contextMenu(header->viewport(), sectionCenter(header, column), std::bind(pick, QStringLiteral("Adjust Size")));
+        QTRY_VERIFY(view->columnWidth(column) < 300);
+        int const adjusted = view->columnWidth(column);
+        QTRY_COMPARE(partShowing(view, column)->columnWidth(column), adjusted);
+        // The width Qt's own fitting gives the column on the whole table.
+        view->setColumnWidth(column, 300);
+        view->resizeColumnToContents(column);
+        QCOMPARE(view->columnWidth(column), adjusted);
+    }
+
     // "Left Frozen" on a frozen column with its mark cleared keeps the
     // columns before it frozen.
     void uncheckingLeftFrozenKeepsTheColumnsBefore()

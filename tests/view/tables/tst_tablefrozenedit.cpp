@@ -2,7 +2,9 @@
 #include "exe-monitor/config/settingsmanager.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/settingsfixture.h"
+#include "tests/view/sessionsettle.h"
 #include "tests/view/tables/tablesession.h"
+#include "view/fields/fwidget.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivatefrozen.h"
 #include "view/tables/wdropindicator.h"
@@ -74,6 +76,42 @@ QRect cellOnView(WFrozenTableView* view, QModelIndex const& index)
     WFrozenSubTableView* const part = qobject_cast<WFrozenSubTableView*>(view->getQAIVForIndex(index));
     QRect const rect = part->visualRect(index);
     return QRect(part->viewport()->mapTo(view, rect.topLeft()), rect.size());
+}
+
+// The character-mode fields a click in a cell acts on: a button whose
+// click performs the action "go" (51 of the window's Dialog), a check box
+// whose click checks it ("Y").
+enum CellField { Button, Check };
+
+TableRuntime::Options fieldOptions(QByteArray const& dialogType, CellField field, int column)
+{
+    TableRuntime::Options o = options(dialogType, 1, 1);
+    QByteArray const id = QByteArray::number(3000 + column);
+    if (field == Button) {
+        o.decorations[column] = "{RipBUTTON " + id + "{{width \"6\"}{config \"Go\"}}{}}";
+        o.columnValues[column] = QStringLiteral("Send");
+    } else {
+        o.decorations[column] = "{RipCHECK " + id + "{{width \"6\"}{config \"Y N {Paid}\"}}{}}";
+        o.columnValues[column] = QStringLiteral("N");
+    }
+    o.dialog = true;
+    o.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+    return o;
+}
+
+// How a person clicks a cell that is not current: released at once, held
+// while the runtime answers, with the right button, or on a row the runtime
+// does not make current.
+enum Gesture { Quick, Held, RightButton, Refused };
+
+// The part that shows a cell, its centre scrolled sideways so that the
+// cell shows whole but not where the whole table would put it.
+WFrozenSubTableView* showPartOf(WFrozenTableView* view, QModelIndex const& index)
+{
+    auto* const part = qobject_cast<WFrozenSubTableView*>(view->getQAIVForIndex(index));
+    if (part && part == view->getPart(WFrozenTableView::Center))
+        part->horizontalScrollBar()->setValue(part->subHeader()->sectionPosition(index.column()) - 10);
+    return part;
 }
 
 class TestTableFrozenEdit : public QObject {
@@ -413,6 +451,128 @@ private slots:
         QCOMPARE(s.node()->getAUIOffset(), 1);
         QCOMPARE(own->value(), view->verticalScrollBar()->value());
         QCOMPARE(s.events(300), QString());
+    }
+
+    void clicksReachTheFieldInTheirPart_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("gesture");
+        QTest::addColumn<bool>("acts");
+        int const right = Columns - 1;
+        int const centre = 6;
+        QTest::newRow("display array, button, left") << QByteArray("DisplayArray") << int(Button) << 0 << int(Quick)
+                                                     << true;
+        QTest::newRow("display array, button, centre scrolled")
+            << QByteArray("DisplayArray") << int(Button) << centre << int(Quick) << true;
+        QTest::newRow("display array, button, right") << QByteArray("DisplayArray") << int(Button) << right
+                                                      << int(Quick) << true;
+        QTest::newRow("display array, button, right, held") << QByteArray("DisplayArray") << int(Button) << right
+                                                            << int(Held) << true;
+        QTest::newRow("display array, button, right, right button")
+            << QByteArray("DisplayArray") << int(Button) << right << int(RightButton) << false;
+        QTest::newRow("input array, button, right") << QByteArray("InputArray") << int(Button) << right << int(Quick)
+                                                    << true;
+        QTest::newRow("input array, button, centre scrolled, held until current")
+            << QByteArray("InputArray") << int(Button) << centre << int(Held) << true;
+        QTest::newRow("input array, check, left") << QByteArray("InputArray") << int(Check) << 0 << int(Quick)
+                                                  << true;
+        QTest::newRow("input array, check, centre scrolled") << QByteArray("InputArray") << int(Check) << centre
+                                                             << int(Quick) << true;
+        QTest::newRow("input array, check, right, held until current")
+            << QByteArray("InputArray") << int(Check) << right << int(Held) << true;
+        QTest::newRow("input array, check, right, right button")
+            << QByteArray("InputArray") << int(Check) << right << int(RightButton) << false;
+        QTest::newRow("input array, check, right, refused") << QByteArray("InputArray") << int(Check) << right
+                                                            << int(Refused) << false;
+    }
+    // A click on the button or box of a cell in any part reaches the field
+    // there, as on the plain table: a display array's button clicks at
+    // once, an input array's cell clicks once the runtime made it current.
+    // The runtime gets the action or the checked value of one click; a
+    // right click, or a row the runtime does not make current, gets it
+    // nothing.
+    void clicksReachTheFieldInTheirPart()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(int, field);
+        QFETCH(int, column);
+        QFETCH(int, gesture);
+        QFETCH(bool, acts);
+        Session s(fieldOptions(dialogType, CellField(field), column));
+        QVERIFY(s.start());
+        WFrozenTableView* const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        int const row = 2;
+        QModelIndex const index = s.model()->indexForVMRow(row, column);
+        WFrozenSubTableView* const part = showPartOf(view, index);
+        QVERIFY(part);
+        QRect const cell = part->visualRect(index);
+        QVERIFY(part->viewport()->rect().contains(cell));
+        QWidget* const viewport = part->viewport();
+        Qt::MouseButton const button = gesture == RightButton ? Qt::RightButton : Qt::LeftButton;
+        QTest::mousePress(viewport, button, {}, cell.center());
+        if (gesture != Held)
+            QTest::mouseRelease(viewport, button, {}, cell.center());
+        if (dialogType != "DisplayArray") {
+            QString const asked = s.events();
+            QVERIFY2(asked.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(asked));
+            if (gesture == Refused) {
+                s.send(s.table.tableUpdate("{currentRow \"0\"}{currentColumn \"0\"}"));
+            } else {
+                s.answer(asked);
+                QTRY_VERIFY(s.strategy()->indexWidget(index));
+            }
+        } else if (gesture == Held) {
+            // What the press set off has run while the button is down.
+            QCoreApplication::processEvents();
+            QCOMPARE(s.events(300), QString());
+        }
+        if (gesture == Held)
+            QTest::mouseRelease(viewport, button, {}, cell.center());
+        // What the runtime got once events settled.
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        if (field == Check)
+            s.node()->askForValueValidation(false);
+        QString const got = s.events(acts ? 5000 : 800);
+        QString const click = field == Button
+            ? QStringLiteral("{ActionEvent 0{{idRef \"51\"}}{}}")
+            : QStringLiteral("{idRef \"%1\"}{value \"Y\"}").arg(TableRuntime::valueId(column, row));
+        QVERIFY2(got.contains(click) == acts, qPrintable(got));
+        QVERIFY2(got.count(QStringLiteral("{ActionEvent")) <= 1, qPrintable(got));
+    }
+
+    void cellGeometryIsWhereItsPartShowsIt_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("left") << 0;
+        QTest::newRow("centre, scrolled") << 6;
+        QTest::newRow("right") << Columns - 1;
+    }
+    // The rectangle the QA module reads of a cell is where the part that
+    // shows it draws it in the table's viewport, not where the whole
+    // table, unscrolled and wider than the view, would put it.
+    void cellGeometryIsWhereItsPartShowsIt()
+    {
+        QFETCH(int, column);
+        Session s(options("DisplayArray", 1, 1));
+        QVERIFY(s.start());
+        WFrozenTableView* const view = frozen(s);
+        QTRY_COMPARE(view->getParts().size(), 3);
+        int const row = 3;
+        QModelIndex const index = s.model()->indexForVMRow(row, column);
+        WFrozenSubTableView* const part = showPartOf(view, index);
+        QVERIFY(part);
+        QRect const shown = part->visualRect(index);
+        QRect const expected(view->viewport()->mapFromGlobal(part->viewport()->mapToGlobal(shown.topLeft())),
+                             shown.size());
+        QVERIFY(view->viewport()->rect().contains(expected));
+        FWidget* const adapter = s.node()->getValue(row, column)->getFWidget();
+        QVERIFY(adapter);
+        QRect const read(adapter->property("x").toInt(), adapter->property("y").toInt(),
+                         adapter->property("width").toInt(), adapter->property("height").toInt());
+        QCOMPARE(read, expected);
     }
 
     void masterHeaderActsOnThePartShown_data()

@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -139,6 +141,59 @@ private slots:
             QVERIFY2(!model->index(c.row, c.column, c.parent).isValid(),
                      qPrintable(QStringLiteral("%1,%2 under %3").arg(c.row).arg(c.column).arg(c.parent.row())));
         }
+    }
+
+    // "Adjust Size" in the header's menu fits a column of the tree to its
+    // cells and title, as in a table.
+    void adjustSizeFitsTheColumn()
+    {
+        TreeSession::Session s;
+        QVERIFY(s.start());
+        QHeaderView* const header = s.view->header();
+        header->resizeSection(0, 300);
+        QPoint const at(header->sectionViewportPosition(0) + 20, header->height() / 2);
+        QStringList const entries
+            = TableSession::contextMenu(header->viewport(), at, [](QMenu*) { return QStringLiteral("Adjust Size"); });
+        QVERIFY2(entries.contains(QStringLiteral("Adjust Size")), qPrintable(entries.join(QLatin1Char(','))));
+        QTRY_VERIFY(header->sectionSize(0) < 300);
+        int const adjusted = header->sectionSize(0);
+        // The width Qt's own fitting gives the column.
+        header->resizeSection(0, 300);
+        s.view->resizeColumnToContents(0);
+        QCOMPARE(adjusted, header->sectionSize(0));
+        QCOMPARE(s.events(300), QString());
+    }
+
+    void wheelScrollsTheTree_data()
+    {
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<int>("sideways");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("a notch down") << QPoint(0, -120) << 0 << configure(QStringLiteral("{offset \"3\"}"));
+        QTest::newRow("a swipe to the right") << QPoint(-120, 0) << 1 << QString();
+        QTest::newRow("a swipe back to the left") << QPoint(120, 0) << -1 << QString();
+    }
+    // The wheel over a wide tree scrolls it as over a table: down, the
+    // runtime is asked for the next rows; sideways (a tilt wheel, a swipe),
+    // the columns move one step and the runtime hears nothing.
+    void wheelScrollsTheTree()
+    {
+        QFETCH(QPoint, angle);
+        QFETCH(int, sideways);
+        QFETCH(QString, asked);
+        TreeRuntime::Options options;
+        options.columns = 20;
+        TreeSession::Session s(options);
+        QVERIFY(s.start());
+        QScrollBar* const bar = s.view->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 2 * bar->singleStep());
+        bar->setValue(bar->singleStep());
+        QPoint const at = s.view->viewport()->rect().center();
+        QWheelEvent wheel(at, s.view->viewport()->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(s.view->viewport(), &wheel);
+        QCOMPARE(bar->value(), (1 + sideways) * bar->singleStep());
+        QCOMPARE(s.events(asked.isEmpty() ? 300 : 5000), asked);
     }
 
     // A click on a row asks for it as the current row; the view follows
@@ -499,10 +554,18 @@ private slots:
         QVERIFY(!s.model()->hasChildren(s.top(1000)));
     }
 
+    void hasChildrenFollowsTheAttribute_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::newRow("expanded") << true;
+        QTest::newRow("collapsed, its children kept") << false;
+    }
     // An item's expander follows its "hasChildren" alone: an item whose
-    // children were sent has none once the runtime says so.
+    // children were sent shows neither expander nor children once the
+    // runtime says it has none, and both again when it says it has.
     void hasChildrenFollowsTheAttribute()
     {
+        QFETCH(bool, expanded);
         TreeSession::Session s;
         QVERIFY(s.start());
         QTest::mouseClick(s.view->viewport(), Qt::LeftButton, {}, s.expanderOf(s.top(2)));
@@ -511,11 +574,34 @@ private slots:
         int const children = s.model()->rowCount(s.top(2));
         QVERIFY(children > 0);
         QVERIFY(s.model()->hasChildren(s.top(2)));
+        QModelIndex const below = expanded ? s.model()->index(0, 0, s.top(2)) : s.top(3);
+        if (!expanded) {
+            // A runtime that collapses the item and keeps its children.
+            QByteArray order = "{un " + QByteArray::number(TreeRuntime::topId(2)) + "{{expanded \"0\"}}}";
+            for (int k = 0; k < children; ++k)
+                order += "{un " + QByteArray::number(TreeRuntime::childId(2, k)) + "{{row \"-1\"}}}";
+            s.send(s.tree.order(order));
+            QTRY_VERIFY(!s.view->isExpanded(s.top(2)));
+            QCOMPARE(s.model()->rowCount(s.top(2)), children);
+        }
+        QRect const expander = s.view->getExpandCollapseRect(s.top(2));
+        auto const shown = [&] {
+            s.view->repaint();
+            return s.view->viewport()->grab(expander).toImage();
+        };
+        QImage const withExpander = shown();
+        QCOMPARE(s.view->indexBelow(s.top(2)), below);
+
         s.send(s.tree.update(TreeRuntime::topId(2), "{hasChildren \"0\"}"));
         QVERIFY(!s.model()->hasChildren(s.top(2)));
         QCOMPARE(s.model()->rowCount(s.top(2)), children);
+        QTRY_COMPARE(s.view->indexBelow(s.top(2)), s.top(3));
+        QTRY_VERIFY(shown() != withExpander);
+
         s.send(s.tree.update(TreeRuntime::topId(2), "{hasChildren \"1\"}"));
         QVERIFY(s.model()->hasChildren(s.top(2)));
+        QTRY_COMPARE(s.view->indexBelow(s.top(2)), below);
+        QTRY_COMPARE(shown(), withExpander);
     }
 
     // A Value's picture reaches its tree cell as a pixmap: the model answers
