@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -464,7 +465,161 @@ private slots:
     }
 };
 
+// The cell kinds whose menus the tests below ask for, in the CheckBox
+// column's place.
+QByteArray const ImageCell = "{Image 3001{{width \"6\"}}{}}";
+QByteArray const EditCell = "{Edit 3001{{width \"6\"}}{}}";
+
+// When the runtime answers the request for the row a gesture set off.
+enum Answer {
+    DuringThePress, // while the mouse button is down
+    AfterTheRelease, // at a person's pace over a network
+    Refused, // the focus stays beside the table; later the runtime moves it in
+};
+
+// The copy entries that end a cell's menu.
+QStringList const CopyEntries = {QStringLiteral("Copy Cell"), QStringLiteral("Copy Visible Column"),
+                                 QStringLiteral("Copy Row"), QStringLiteral("Copy Visible Table")};
+
+class TestCellMenus : public QObject {
+    Q_OBJECT
+private slots:
+    // A right click (or the menu key) on a cell opens one menu for its row,
+    // the row the runtime made current: on the current row at once, on
+    // another once the runtime answered the request for it, whenever it
+    // answers; none when the runtime kept the focus elsewhere, also once it
+    // moves it into the table later. A cell whose editor has a menu of its
+    // own (a line edit, an image) shows it with the copy entries after its
+    // own; a button cell shows the table's, the View's actions and the copy
+    // entries, every time, in either array.
+    void menuOpensOnceForItsRow_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<bool>("tableCurrent"); // else a field beside it holds the focus
+        QTest::addColumn<int>("row"); // the clicked one; the current row is 0
+        QTest::addColumn<bool>("menuKey"); // else a right click
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("times"); // gestures one after the other
+        QTest::addColumn<QString>("menu"); // whose menu opens each time: "table", "cell" or "-" for none
+        QString const table = QStringLiteral("table");
+        QString const field = QStringLiteral("cell");
+        QByteArray const input = "InputArray";
+        QByteArray const display = "DisplayArray";
+        QTest::newRow("Image, other row, answered during the press")
+            << ImageCell << input << true << 2 << false << int(DuringThePress) << 1 << field;
+        QTest::newRow("Image, other row, answered after the release")
+            << ImageCell << input << true << 2 << false << int(AfterTheRelease) << 1 << field;
+        QTest::newRow("Image, other row, focus beside the table")
+            << ImageCell << input << false << 2 << false << int(AfterTheRelease) << 1 << field;
+        QTest::newRow("Image, current row") << ImageCell << input << true << 0 << false << int(AfterTheRelease)
+                                            << 1 << field;
+        QTest::newRow("Image, current row, menu key") << ImageCell << input << true << 0 << true
+                                                      << int(AfterTheRelease) << 1 << field;
+        QTest::newRow("Edit, other row") << EditCell << input << true << 2 << false << int(AfterTheRelease) << 1
+                                         << field;
+        QTest::newRow("RipBUTTON, input, current row")
+            << ButtonCell << input << true << 0 << false << int(AfterTheRelease) << 3 << table;
+        QTest::newRow("RipBUTTON, input, other row")
+            << ButtonCell << input << true << 2 << false << int(AfterTheRelease) << 1 << table;
+        QTest::newRow("RipBUTTON, display, current row")
+            << ButtonCell << display << true << 0 << false << int(AfterTheRelease) << 3 << table;
+        QTest::newRow("RipBUTTON, display, other row, answered after the release")
+            << ButtonCell << display << true << 2 << false << int(AfterTheRelease) << 1 << table;
+        QTest::newRow("RipBUTTON, display, other row, answered during the press")
+            << ButtonCell << display << true << 2 << false << int(DuringThePress) << 1 << table;
+        QTest::newRow("RipBMP, display, other row")
+            << BitmapCell << display << true << 2 << false << int(AfterTheRelease) << 1 << table;
+        QTest::newRow("RipBMP, display, current row")
+            << BitmapCell << display << true << 0 << false << int(AfterTheRelease) << 3 << table;
+        QTest::newRow("Edit, table not current, focus request refused")
+            << EditCell << input << false << 0 << false << int(Refused) << 1 << QStringLiteral("-");
+        QTest::newRow("Edit, display, table not current, focus request refused")
+            << EditCell << display << false << 0 << false << int(Refused) << 1 << QStringLiteral("-");
+        QTest::newRow("Image, other row, focus request refused")
+            << ImageCell << input << false << 2 << false << int(Refused) << 1 << QStringLiteral("-");
+    }
+    void menuOpensOnceForItsRow()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(QByteArray, dialogType);
+        QFETCH(bool, tableCurrent);
+        QFETCH(int, row);
+        QFETCH(bool, menuKey);
+        QFETCH(int, answer);
+        QFETCH(int, times);
+        QFETCH(QString, menu);
+        TableRuntime::Options options = buttonTable(dialogType, decoration);
+        options.fieldFirst = !tableCurrent;
+        if (decoration != ButtonCell && decoration != BitmapCell)
+            options.columnValues[Check] = QString();
+        CheckSession s(options);
+        QVERIFY(s.start());
+        QByteArray const focusOnTable = "{un 0{{focus \"100\"}}}";
+        QWidget* const top = s.view->window();
+        QPoint const at = s.view->viewport()->mapTo(top, s.view->visualRect(s.cell(row, Check)).center());
+        // The current row's cell of an input array is the current cell.
+        if (tableCurrent && row == 0 && dialogType == "InputArray")
+            s.answer(TableSession::configure(QStringLiteral("{currentColumn \"%1\"}").arg(int(Check))));
+        for (int time = 0; time < times; ++time) {
+            TableSession::MenuCatcher catcher;
+            if (menuKey) {
+                QTRY_VERIFY(s.view->indexWidget(s.cell(row, Check)));
+                s.view->indexWidget(s.cell(row, Check))->setFocus();
+                QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), top->mapToGlobal(QPoint()));
+                QApplication::sendEvent(top->windowHandle(), &key);
+            }
+            QString asked;
+            bool const otherRow = row != 0 || !tableCurrent;
+            // On this platform the press brings the menu; on the current
+            // row it opens at once and takes the release.
+            bool released = menuKey;
+            if (!menuKey && !otherRow) {
+                catcher.whileOpen = [&] {
+                    released = true;
+                    QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, at);
+                };
+            }
+            if (!menuKey)
+                QTest::mousePress(top->windowHandle(), Qt::RightButton, {}, at);
+            if (otherRow && answer == DuringThePress) {
+                asked = s.events();
+                s.answer(asked, tableCurrent ? QByteArray() : focusOnTable);
+            }
+            if (!released)
+                QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, at);
+            if (otherRow && answer != DuringThePress) {
+                asked = s.events();
+                if (answer == Refused) {
+                    s.send(s.table.order("{un 0{{focus \"20\"}}}"));
+                    QVERIFY(sessionSettled(s.session(), top));
+                }
+                s.answer(asked, tableCurrent ? QByteArray() : focusOnTable);
+            }
+            if (otherRow) {
+                // The row asked for once, then the runtime's answer.
+                QVERIFY2(asked.count(QStringLiteral("{currentRow \"%1\"}").arg(row)) == 1, qPrintable(asked));
+                QTRY_COMPARE(s.session()->getCurrentNode().node(), s.node().node());
+                QTRY_COMPARE(s.node()->getAUICurrentRow(), row);
+            }
+            QVERIFY(sessionSettled(s.session(), top));
+            QTRY_VERIFY(catcher.count > 0 || menu == QLatin1String("-"));
+            QVERIFY(sessionSettled(s.session(), top));
+            QCOMPARE(s.events(300), QString());
+            if (menu == QLatin1String("-")) {
+                QVERIFY2(catcher.count == 0, qPrintable(catcher.entries.join(QLatin1Char('|'))));
+                continue;
+            }
+            QCOMPARE(catcher.count, 1);
+            QCOMPARE(catcher.owner.data() == s.view, menu == QLatin1String("table"));
+            QVERIFY2(catcher.entries.mid(catcher.entries.size() - 4) == CopyEntries,
+                     qPrintable(catcher.entries.join(QLatin1Char('|'))));
+        }
+    }
+};
+
 ZEL_TEST(TestCheckCells);
+ZEL_TEST(TestCellMenus);
 
 } // namespace checkcells
 
