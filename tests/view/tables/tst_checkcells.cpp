@@ -1,8 +1,10 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/sessionsettle.h"
+#include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -82,6 +84,19 @@ struct CheckSession : TableSession::Session {
             QApplication::sendEvent(view->viewport(), &enter);
         }
     }
+    // The left mouse button at a point of the viewport as the window system
+    // gives it to the window, `afterMs` after the last mouse event: Qt finds
+    // the widget under it (an editor the cell opened meanwhile takes it) and
+    // makes a double click of a second press soon after the first.
+    void mouse(QEvent::Type type, QPoint at, int afterMs)
+    {
+        QWidget* const top = view->window();
+        QPoint const local = view->viewport()->mapTo(top, at);
+        QTest::lastMouseTimestamp += afterMs;
+        qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(local),
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                            Qt::NoModifier, QTest::lastMouseTimestamp);
+    }
     // Answers the client's request for the row (a failure when it asked
     // for none); the editor the cell opened, null when none opened within
     // 3 s.
@@ -116,6 +131,10 @@ struct CheckSession : TableSession::Session {
 class TestCheckCells : public QObject {
     Q_OBJECT
 private slots:
+    // Column widths a test's table left in the settings would place the
+    // next one's cells elsewhere.
+    void init() { resetSettings(); }
+
     // A RipCHECK cell paints checked for its first word only: the second
     // word and any other value paint unchecked (it has no third state).
     void ripCheckCellsShowTheirWord_data()
@@ -323,6 +342,130 @@ private slots:
         QCOMPARE(s.node()->getAUICurrentRow(), 0);
     }
 
+    // A click on a box, radio group, list or button cell of another row
+    // asks the runtime for the row once, then acts once on what the cell
+    // opened, whenever the runtime answers: while the mouse button is down
+    // or after the release (the usual case at a person's pace over a
+    // network). A double click there is one click: the box toggles once,
+    // the button acts once, whether the runtime answers between its clicks
+    // or after them.
+    void clickActsOnceWhateverTheAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("decoration"); // the CheckBox column's when empty
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<bool>("answeredEarly"); // during the press, or between the clicks
+        QTest::addColumn<QString>("effect"); // what the runtime got once events settled
+        QByteArray const radio = "{RadioGroup 3001{{width \"16\"}{orientation \"horizontal\"}}"
+                                 "{{Item 3100{{name \"a\"}{text \"Apple\"}}{}}{Item 3101{{name \"b\"}{text \"Banana\"}}{}}}}";
+        QByteArray const combo = "{ComboBox 3001{{width \"8\"}}"
+                                 "{{Item 3100{{name \"a\"}{text \"Apple\"}}{}}{Item 3101{{name \"b\"}{text \"Banana\"}}{}}}}";
+        QByteArray const ripCombo = "{RipCOMBO 3001{{width \"8\"}{include \"a|b|c\"}}{}}";
+        struct Kind {
+            char const* name;
+            QByteArray decoration;
+            int column;
+            QString effect;
+            bool doubleClicks;
+        };
+        QList<Kind> const kinds = {
+            {"CheckBox", QByteArray(), Check, QStringLiteral("value "), true},
+            {"RipCHECK", QByteArray(), Rip, QStringLiteral("value Y"), true},
+            {"RadioGroup", radio, Check, QStringLiteral("value b"), false},
+            {"ComboBox", combo, Check, QStringLiteral("list"), false},
+            {"RipCOMBO", ripCombo, Check, QStringLiteral("list"), false},
+            {"RipBUTTON", ButtonCell, Check, QStringLiteral("action 1"), true},
+            {"RipBMP", BitmapCell, Check, QStringLiteral("action 1"), true},
+        };
+        for (Kind const& kind : kinds) {
+            for (bool const doubleClick : {false, true}) {
+                if (doubleClick && !kind.doubleClicks)
+                    continue;
+                for (bool const early : {true, false}) {
+                    QByteArray const name = QByteArray(kind.name) + (doubleClick ? ", double click" : ", click")
+                        + (early ? (doubleClick ? ", answered between the clicks" : ", answered during the press")
+                                 : (doubleClick ? ", answered after them" : ", answered after the release"));
+                    QTest::newRow(name.constData())
+                        << kind.decoration << kind.column << doubleClick << early << kind.effect;
+                }
+            }
+        }
+    }
+    void clickActsOnceWhateverTheAnswer()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(int, column);
+        QFETCH(bool, doubleClick);
+        QFETCH(bool, answeredEarly);
+        QFETCH(QString, effect);
+        TableRuntime::Options options = buttonTable("InputArray", decoration);
+        if (decoration.startsWith("{RadioGroup") || decoration.contains("COMBO") || decoration.startsWith("{Combo"))
+            options.columnValues[Check] = QStringLiteral("a");
+        CheckSession s(options);
+        QVERIFY(s.start());
+        QRect const cellRect = s.view->visualRect(s.cell(2, column));
+        QPoint at = cellRect.center();
+        if (decoration.startsWith("{RadioGroup")) {
+            // Where the cell paints its "Banana" button, which the editor
+            // puts at the same place.
+            QAbstractButton* banana = nullptr;
+            for (QAbstractButton* const button : s.view->viewport()->findChildren<QAbstractButton*>()) {
+                if (button->text() == QLatin1String("Banana"))
+                    banana = button;
+            }
+            QVERIFY(banana);
+            QWidget* stamp = banana;
+            while (stamp->parentWidget() && stamp->parentWidget() != s.view->viewport())
+                stamp = stamp->parentWidget();
+            at = cellRect.topLeft() + banana->mapTo(stamp, QPoint(6, banana->height() / 2));
+        }
+        QString asked;
+        auto const answer = [&] {
+            asked = s.events();
+            s.answer(asked);
+        };
+        s.mouse(QEvent::MouseButtonPress, at, 1000);
+        if (answeredEarly && !doubleClick)
+            answer();
+        s.mouse(QEvent::MouseButtonRelease, at, 80);
+        if (answeredEarly && doubleClick) {
+            answer();
+            QTRY_VERIFY(s.view->indexWidget(s.cell(2, column)));
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+        }
+        if (doubleClick) {
+            s.mouse(QEvent::MouseButtonPress, at, 80);
+            s.mouse(QEvent::MouseButtonRelease, at, 80);
+        }
+        if (!answeredEarly)
+            answer();
+        // The row asked for once.
+        QVERIFY2(asked.count(QStringLiteral("{currentRow \"2\"}")) == 1, qPrintable(asked));
+        QTRY_VERIFY(s.view->indexWidget(s.cell(2, column)));
+        QWidget* const editor = s.view->indexWidget(s.cell(2, column));
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        // Then the kind's effect, once.
+        QString got;
+        if (auto* const box = qobject_cast<QComboBox*>(editor)) {
+            QTRY_VERIFY(box->view()->isVisible());
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+            got = box->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("closed");
+            box->hidePopup();
+        } else if (effect.startsWith(QLatin1String("action"))) {
+            QString const batch = s.events(800);
+            got = QStringLiteral("action %1").arg(batch.count(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")));
+            // The runtime answers, so that an action queued behind goes out.
+            s.send(s.table.order(QByteArray()));
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+        } else {
+            got = QStringLiteral("value ") + s.sentValue(2, column);
+        }
+        QCOMPARE(got, effect);
+        QString const later = s.events(300);
+        QVERIFY2(!later.contains(QStringLiteral("currentRow")) && !later.contains(QStringLiteral("ActionEvent")),
+                 qPrintable(later));
+    }
+
     // A press on a character-mode list cell that is not current asks for
     // the cell; held until the runtime made it current, it drops the list
     // of the box the cell opens, as a combo box cell's does, without a
@@ -484,6 +627,8 @@ QStringList const CopyEntries = {QStringLiteral("Copy Cell"), QStringLiteral("Co
 class TestCellMenus : public QObject {
     Q_OBJECT
 private slots:
+    void init() { resetSettings(); }
+
     // A right click (or the menu key) on a cell opens one menu for its row,
     // the row the runtime made current: on the current row at once, on
     // another once the runtime answered the request for it, whenever it
