@@ -18,7 +18,9 @@ namespace checkcells {
 // The painted check-box cells of the CheckBox and character-mode RipCHECK
 // kinds against a scripted runtime on 127.0.0.1: what they show, how a
 // click and Space toggle them through the field the cell opens, and the
-// rows a RipCHECK cell does not answer.
+// rows a RipCHECK cell does not answer; beside them what a click, a double
+// click and a menu on a cell of each kind reach, with the mouse as the
+// window system gives it, whenever the runtime answers.
 
 using TableSession::configure;
 
