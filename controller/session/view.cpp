@@ -20,6 +20,7 @@
 #include "view/actions/nmenu.h"
 #include "view/actions/nmenu.h"
 #include "view/actions/nmenuaction.h"
+#include "view/fields/formelement.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nform.h"
 #include "view/forms/npage.h"
@@ -360,10 +361,15 @@ void View::updateGraphicalView()
     refreshActionPanels();
     m_clickedField.reset();
     m_clickKind = 0;
-    // The runtime answered the focus request: a menu waiting on a field it
-    // did not make current is dropped.
-    if (m_focusNode && m_focusNode != m_currentNode)
-        m_focusNode->flags().contextMenuPending = false;
+    // The runtime answered the focus request: a menu waiting on a node it
+    // did not make current is dropped. A cell's menu waits on its table.
+    if (m_focusNode) {
+        auto const* const cell = dynamic_cast<FormElement const*>(m_focusNode.node());
+        for (Shared<Node> const& waiting : {m_focusNode, cell ? cell->getMainContainer() : Shared<Node>()}) {
+            if (waiting && waiting != m_currentNode)
+                waiting->dropContextMenu();
+        }
+    }
     m_focusNode.reset();
     // A page's script may end other fields while it runs.
     QList<QPointer<FWebContainer>> webComponents;

@@ -133,6 +133,15 @@ void KeptClick::clear()
     m_click = nullptr;
 }
 
+bool KeptClick::keptPress(QPoint& global, Qt::MouseButton& mouseButton) const
+{
+    if (!m_pressed)
+        return false;
+    global = m_press;
+    mouseButton = m_mouseButton;
+    return true;
+}
+
 void KeptClick::clickIfHit(QAbstractButton* button)
 {
     bool const hit = hits(button, m_press) && hits(button, m_release);

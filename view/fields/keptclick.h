@@ -53,6 +53,11 @@ public:
     void replay(QAbstractButton* button, int animationMs = 0);
     void replay(QAbstractButton* button, Click click);
     void clear();
+    // Where the kept press lay (global) and its mouse button; false when
+    // none is kept. A widget whose button is the one under the press (a
+    // radio group's) or that acts on a press alone (a combo box drops its
+    // list) looks here, then replays or clears.
+    bool keptPress(QPoint& global, Qt::MouseButton& mouseButton) const;
 
 private:
     class ReleaseWatch;

@@ -16,6 +16,16 @@ class AbstractItemView;
 // Drag-and-drop tracing on the developer's console (ZEL_DNDDEBUG).
 bool dndDebug();
 
+class QEvent;
+class QWidget;
+
+// Sends an event meant for a cell editor to `receiver` (the editor or a
+// widget inside it) so that the editor alone takes it: one it ignores (a
+// disabled button's press, a menu asked of a widget that has none) goes no
+// further up to the view, whose handler would hand it back. True when the
+// editor took it.
+bool sendToEditorAlone(QWidget* editor, QWidget* receiver, QEvent* event);
+
 class ControllerUI;
 class NDragDropInfo;
 class NTable;
@@ -35,8 +45,6 @@ class QKeyEvent;
 class QMouseEvent;
 class QScrollBar;
 class QWheelEvent;
-class QEvent;
-class QWidget;
 class TablePrivate;
 class TablePrivateItemView;
 class WHeaderView;

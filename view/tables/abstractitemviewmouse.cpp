@@ -32,23 +32,27 @@ bool isCell(QModelIndex const& index)
     return index.row() >= 0 && index.column() >= 0 && index.model();
 }
 
-// Hands a copy of a mouse event of the view to a cell editor, at the same
-// global point. The editor alone takes it: one that ignores it (a disabled
-// button, a release beside the button) must not hand it back to the view,
-// whose handler would send it again.
-void sendToEditorAlone(QWidget* editor, QMouseEvent const* event)
+// A copy of a mouse event of the view for a cell editor, at the same
+// global point.
+void sendMouseToEditorAlone(QWidget* editor, QMouseEvent const* event)
 {
     QMouseEvent copy(event->type(), editor->mapFromGlobal(event->globalPos()), event->screenPos(), event->button(),
                      event->buttons(), event->modifiers());
-    QPointer<QWidget> const alive = editor;
-    bool const alone = editor->testAttribute(Qt::WA_NoMousePropagation);
-    editor->setAttribute(Qt::WA_NoMousePropagation);
-    QCoreApplication::sendEvent(editor, &copy);
-    if (alive)
-        alive->setAttribute(Qt::WA_NoMousePropagation, alone);
+    sendToEditorAlone(editor, editor, &copy);
 }
 
 } // namespace
+
+bool sendToEditorAlone(QWidget* editor, QWidget* receiver, QEvent* event)
+{
+    QPointer<QWidget> const alive = editor;
+    bool const alone = editor->testAttribute(Qt::WA_NoMousePropagation);
+    editor->setAttribute(Qt::WA_NoMousePropagation);
+    QCoreApplication::sendEvent(receiver, event);
+    if (alive)
+        alive->setAttribute(Qt::WA_NoMousePropagation, alone);
+    return event->isAccepted();
+}
 
 // ---- Strategy side ------------------------------------------------------------------------
 
@@ -237,7 +241,7 @@ void AbstractItemView::openCurrentDisplayEditor(QMouseEvent* event, QModelIndex 
     // The press that opened the editor reaches it at once: Qt gives the
     // release to the viewport, which hands it on before the editor closes
     // (releaseOnDisplayEditor), however soon it follows.
-    sendToEditorAlone(editor, event);
+    sendMouseToEditorAlone(editor, event);
 }
 
 void AbstractItemView::releaseOnDisplayEditor(QMouseEvent const* event)
@@ -248,7 +252,7 @@ void AbstractItemView::releaseOnDisplayEditor(QMouseEvent const* event)
     if (!editor || !event)
         return;
     // A button clicks when the release lies on it too.
-    sendToEditorAlone(editor, event);
+    sendMouseToEditorAlone(editor, event);
 }
 
 void AbstractItemView::closeCurrentDisplayEditor()

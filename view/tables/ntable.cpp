@@ -1268,6 +1268,13 @@ void NTable::invokeContextMenu()
         items->doContextMenu(true);
 }
 
+void NTable::dropContextMenu()
+{
+    Node::dropContextMenu();
+    if (auto* const items = dynamic_cast<TablePrivateItemView*>(m_private.get()))
+        items->forgetContextMenu();
+}
+
 QList<QWidget*> NTable::getWidgetList() const
 {
     return m_private ? m_private->getWidgetList() : Node::getWidgetList();

@@ -105,6 +105,8 @@ public:
     QString getActionName() const override;
     // The menu of a cell asked for before the runtime made its row current.
     void invokeContextMenu() override;
+    // The cell and point of the waiting menu go too.
+    void dropContextMenu() override;
     // The runtime answered the table's last drag-and-drop event.
     void handleVMDropAnswer() override;
     // The runtime allowed the drag it was asked for: the table widget runs it.

@@ -391,7 +391,13 @@ void TablePrivateItemView::useCurrentIndexForContextMenu()
 
 void TablePrivateItemView::clearFocus()
 {
+    forgetContextMenu();
+}
+
+void TablePrivateItemView::forgetContextMenu()
+{
     m_contextMenuIndex = QModelIndex();
+    m_contextMenuPosition = QPoint();
 }
 
 void TablePrivateItemView::manageContextMenu(QModelIndex const& index, QPoint const& position)
@@ -409,8 +415,7 @@ void TablePrivateItemView::manageContextMenu(QModelIndex const& index, QPoint co
     Node* const table = getOwner().node();
     View* const view = table ? table->getView() : nullptr;
     if (!view || view->isReplayingContextMenu()) {
-        m_contextMenuIndex = QModelIndex();
-        m_contextMenuPosition = QPoint();
+        forgetContextMenu();
         return;
     }
     // The View opens it once the runtime made the clicked row current.
@@ -421,21 +426,25 @@ void TablePrivateItemView::doContextMenu(bool withCopy)
 {
     if (s_contextMenuOpen)
         return;
-    if (withCopy && !isContextMenuOk())
+    // The runtime did not make the menu's cell current: the menu goes, and
+    // its cell with it (an editor's menu would act on it).
+    if (withCopy && !isContextMenuOk()) {
+        forgetContextMenu();
         return;
+    }
     Node* const table = getOwner().node();
     QWidget* const widget = getWidget();
     if (!table || !widget)
         return;
-    if (table->getDialogType() != NEnum::DisplayArray) {
-        // The cell editor shows its own menu.
-        if (QWidget* const editor = indexWidget(getCurrentIndex())) {
-            QContextMenuEvent event(QContextMenuEvent::Mouse, editor->mapFromGlobal(m_contextMenuPosition),
-                                    m_contextMenuPosition);
-            QApplication::sendEvent(editor, &event);
-        }
-        m_contextMenuIndex = QModelIndex();
-        m_contextMenuPosition = QPoint();
+    // The cell editor shows its own menu, with the copy entries after its
+    // own; an editor without one hands it back here once.
+    QWidget* const editor =
+        table->getDialogType() != NEnum::DisplayArray ? indexWidget(getCurrentIndex()) : nullptr;
+    QPointer<QWidget> const alive = widget;
+    if (editor && menuTakenBy(editor)) {
+        // The editor's menu ran its own event loop.
+        if (alive)
+            forgetContextMenu();
         return;
     }
     s_contextMenuOpen = true;
@@ -446,7 +455,6 @@ void TablePrivateItemView::doContextMenu(bool withCopy)
         view->getActionManager()->appendMenuWithActions(menu);
     if (withCopy && m_contextMenuIndex.isValid())
         appendToContextMenu(menu);
-    QPointer<QWidget> const alive = widget;
     QAction* chosen = nullptr;
     if (!menu->isEmpty())
         chosen = menu->exec(m_contextMenuPosition);
@@ -457,6 +465,19 @@ void TablePrivateItemView::doContextMenu(bool withCopy)
     doContextMenuAction(chosen);
     m_contextMenuPosition = QPoint();
     delete menu.data();
+}
+
+bool TablePrivateItemView::menuTakenBy(QWidget* editor) const
+{
+    // The widget of the editor under the point takes it, as from the window
+    // system: a scroll area takes a menu asked with the mouse only through
+    // its viewport.
+    QPoint const local = editor->mapFromGlobal(m_contextMenuPosition);
+    QWidget* const under = editor->rect().contains(local) ? editor->childAt(local) : nullptr;
+    QWidget* const receiver = under ? under : editor;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, receiver->mapFromGlobal(m_contextMenuPosition),
+                            m_contextMenuPosition);
+    return sendToEditorAlone(editor, receiver, &event);
 }
 
 void TablePrivateItemView::appendToContextMenu(QMenu* menu)

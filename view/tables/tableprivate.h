@@ -247,6 +247,7 @@ public:
     void setContextMenuIndex(QModelIndex const& index) { m_contextMenuIndex = index; }
     QModelIndex getContextMenuIndex() const { return m_contextMenuIndex; }
     void setContextMenuPosition(QPoint const& position) { m_contextMenuPosition = position; }
+    void forgetContextMenu();
     // A menu asked for from the keyboard opens on the current cell.
     void useCurrentIndexForContextMenu();
     // The view's menu on a cell (invalid: beside the cells) at a global
@@ -281,6 +282,10 @@ protected:
     virtual void configureHorizontalHeader(WHeaderView* header, QString const& name);
 
 private:
+    // Hands the menu at its point to the current cell's editor; whether the
+    // editor took it.
+    bool menuTakenBy(QWidget* editor) const;
+
     QPointer<WScrollBar> m_scrollBar;
     QPointer<WHeaderView> m_header;
     std::unique_ptr<QMouseEvent> m_mousePress;

@@ -10,6 +10,7 @@
 #include "view/tables/tableprivate.h"
 #include "view/tables/wtablemodel.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QPainter>
 
@@ -293,9 +294,44 @@ void WItemDelegate::destroyEditor(QWidget* editor, QModelIndex const& index) con
     editor->deleteLater();
 }
 
-bool WItemDelegate::eventFilter(QObject*, QEvent*)
+bool WItemDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    return false;
+    // A double click on a box or button cell whose first click asked the
+    // runtime for the cell (its press went to the view, before this editor
+    // lay there) is that one click, which the editor replays: its second
+    // click must not act again, as it does not when the runtime answers
+    // after the double click. Qt hands a widget no press of a double
+    // click's second click, only the double click and the release.
+    auto* const button = qobject_cast<QAbstractButton*>(watched);
+    if (!button)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_pressedEditor = button;
+        return false;
+    case QEvent::MouseButtonDblClick:
+        if (m_pressedEditor == button)
+            return false;
+        m_secondClickEditor = button;
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (m_secondClickEditor != button)
+            return false;
+        m_secondClickEditor = nullptr;
+        return true;
+    default:
+        return false;
+    }
+}
+
+KeptClick* WItemDelegate::takeCellClick(QModelIndex const& index) const
+{
+    Shared<NValue> const value = getValueNode(index);
+    View* const view = value ? value->getView() : nullptr;
+    if (!view || !m_strategy || view->getClickedField().node() != value.node() || view->getClickKind() != 1)
+        return nullptr;
+    view->setClickedField(Shared<Node>(), 0);
+    return &m_strategy->getCellClick();
 }
 
 void WItemDelegate::setWidgetHighlight(QWidget* widget, QModelIndex const& index) const

@@ -6,8 +6,10 @@
 #include <QColor>
 #include <QItemDelegate>
 #include <QPersistentModelIndex>
+#include <QPointer>
 
 class Decoration;
+class KeptClick;
 class NValue;
 class TablePrivateItemView;
 class WTableItem;
@@ -90,12 +92,21 @@ protected:
     // Null once the strategy is gone.
     TablePrivateItemView* getStrategy() const { return m_strategy; }
     // The field's keys are the field's: commit and close on Tab, Return or
-    // focus loss are not the item view's business here.
+    // focus loss are not the item view's business here. A box or button
+    // editor takes no second click of a double click whose first one asked
+    // for its cell.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void setWidgetHighlight(QWidget* widget, QModelIndex const& index) const;
     // The left click that opened the editor is posted to it once, so that
     // it acts there too (wtextdelegates.cpp).
     void postMousePressEventFromView(QWidget* editor) const;
+    // The click that asked the runtime for the cell, kept by the view, once
+    // the runtime made the cell current and its editor opened; null when
+    // the editor opened for another reason (the runtime's own move, text
+    // dragged over the cell). Handed out once: the editor takes its data
+    // again on changes. Its release may still be to come: the kept click
+    // waits for it.
+    KeptClick* takeCellClick(QModelIndex const& index) const;
     // Draws the cell's picture at the left of the option's rectangle and
     // moves the rectangle's left edge past it.
     void paintCellPixmap(QPainter* painter, QStyleOptionViewItem& option, QPixmap const& pixmap) const;
@@ -104,6 +115,10 @@ private:
     TablePrivateItemView* m_strategy;
     int m_column;
     Shared<Decoration> m_decoration;
+    // The button editor that took the last press, and the one whose second
+    // click of a double click is dropped until its release.
+    QPointer<QObject> m_pressedEditor;
+    QPointer<QObject> m_secondClickEditor;
 };
 
 // The delegate of line-edit cells and the default of every column whose

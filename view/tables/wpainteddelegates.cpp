@@ -370,15 +370,10 @@ bool WPaintedItemDelegate::styleHighlightsCurrentCell() const
 
 void WPaintedItemDelegate::replayClick(QAbstractButton* button, QModelIndex const& index) const
 {
-    Shared<NValue> const value = getValueNode(index);
-    View* const view = value ? value->getView() : nullptr;
-    TablePrivateItemView* const strategy = getStrategy();
-    if (button && view && strategy && view->getClickedField().node() == value.node() && view->getClickKind() == 1) {
-        view->setClickedField(Shared<Node>(), 0);
-        // A click beside the box only picked the row; a press dragged off
-        // it is no click.
-        strategy->getCellClick().replay(button);
-    }
+    // A click beside the box only picked the row; a press dragged off it is
+    // no click.
+    if (KeptClick* const click = button ? takeCellClick(index) : nullptr)
+        click->replay(button);
 }
 
 // ---- Check boxes ------------------------------------------------------------------------
@@ -549,17 +544,25 @@ void WRadioGroupDelegate::paint(QPainter* painter, QStyleOptionViewItem const& o
     painter->drawPixmap(o.rect.topLeft(), pixmap);
 }
 
-void WRadioGroupDelegate::setEditorData(QWidget* editor, QModelIndex const&) const
+void WRadioGroupDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
 {
     auto* const group = qobject_cast<WButtonGroup*>(editor);
-    if (!group) {
-        postMousePressEventFromView(editor);
+    KeptClick* const click = group ? takeCellClick(index) : nullptr;
+    QPoint at;
+    Qt::MouseButton mouseButton = Qt::NoButton;
+    if (!click || !click->keptPress(at, mouseButton))
         return;
-    }
     Utilities::sendResizeEvents(group, true);
-    // The stored press goes to the first button it lies in and is gone.
-    for (QAbstractButton* const button : group->buttonGroup()->buttons())
-        postMousePressEventFromView(button);
+    // The button under the press is clicked, and so picked, once the
+    // release lay on it too; between the buttons the press only picked the
+    // row.
+    for (QAbstractButton* const button : group->buttonGroup()->buttons()) {
+        if (button->rect().contains(button->mapFromGlobal(at))) {
+            click->replay(button);
+            return;
+        }
+    }
+    click->clear();
 }
 
 WRipRADIODelegate::WRipRADIODelegate(TablePrivateItemView* strategy, int column)

@@ -552,7 +552,10 @@ void WTableView::mousePressEvent(QMouseEvent* event)
     auto* const delegate = qobject_cast<WItemDelegate*>(m_strategy->itemDelegateForColumn(index.column()));
     if (delegate && delegate->refusesPress(index))
         return;
-    if (t->getDialogType() == NEnum::DisplayArray && delegate && delegate->isEditableInDisplayArray()) {
+    // Only the left button clicks a display array's button there and then;
+    // the others ask for the row, so that a menu acts for the row clicked.
+    if (t->getDialogType() == NEnum::DisplayArray && delegate && delegate->isEditableInDisplayArray()
+        && event->button() == Qt::LeftButton) {
         openCurrentDisplayEditor(event, index);
         return;
     }
@@ -573,8 +576,11 @@ void WTableView::mousePressEvent(QMouseEvent* event)
     if (view && row >= 0 && row < t->getAUIBufferSize()) {
         if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
             view->setFocusNode(Shared<Node>(value));
-            view->setClickedField(Shared<Node>(value), 1);
-            m_strategy->getCellClick().press(event->globalPos(), event->button());
+            // A right press asks for a menu, and clicks nothing.
+            if (event->button() != Qt::RightButton) {
+                view->setClickedField(Shared<Node>(value), 1);
+                m_strategy->getCellClick().press(event->globalPos(), event->button());
+            }
         }
     }
     if (m_strategy->isMultiRowSelection() && selectionModel() && selectionModel()->selectedRows().size() > 1)

@@ -92,7 +92,18 @@ void WComboBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index)
         QSignalBlocker const blocker(box);
         box->setText(text);
     }
-    postMousePressEventFromView(box);
+    // The press that asked for the cell drops the list, as on a live box,
+    // whether its release came already or is still to come.
+    KeptClick* const click = takeCellClick(index);
+    QPoint at;
+    Qt::MouseButton mouseButton = Qt::NoButton;
+    if (!click || !click->keptPress(at, mouseButton))
+        return;
+    click->clear();
+    QPoint const local = box->mapFromGlobal(at);
+    if (mouseButton == Qt::LeftButton && box->rect().contains(local))
+        QCoreApplication::postEvent(box, new QMouseEvent(QEvent::MouseButtonPress, local, at, Qt::LeftButton,
+                                                         Qt::LeftButton, Qt::NoModifier));
 }
 
 void WComboBoxDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const

@@ -209,6 +209,11 @@ void Node::childrenCreated() {}
 void Node::afterChildrenCreation() {}
 void Node::invokeContextMenu() {}
 
+void Node::dropContextMenu()
+{
+    m_flags.contextMenuPending = false;
+}
+
 bool Node::canStretchX() const
 {
     return m_stretchingChildrenX && !m_stretchingChildrenX->isEmpty();

@@ -168,6 +168,9 @@ public:
     virtual void childrenCreated();
     virtual void afterChildrenCreation();
     virtual void invokeContextMenu();
+    // The runtime answered the focus request without making the node
+    // current: the menu that waited for it goes.
+    virtual void dropContextMenu();
     // The parent's side of a child's stretch change: records the child, sets
     // the child's and its own size policies and passes its stretch up.
     virtual void setStretchable(Shared<Node> const& child, StretchPolicy x, StretchPolicy y, bool force);

@@ -39,7 +39,8 @@ public:
     virtual QPixmap placeholderPixmap() const = 0;
     // An action or menu action node: such buttons are never size-fixed.
     virtual bool isActionNode() const = 0;
-    // The node sits in a table column: its cells are never size-fixed.
+    // The node sits in a table column: its cells are never size-fixed, and
+    // their menu is their table's.
     virtual bool isInTableColumn() const = 0;
 
     // The Control+right-click inspector hook; true when it took the event.

@@ -157,6 +157,12 @@ void WPushButton::mousePressEvent(QMouseEvent* event)
 
 void WPushButton::contextMenuEvent(QContextMenuEvent* event)
 {
+    // A table cell's button has no menu of its own: its table's, with the
+    // copy entries, opens for the cell.
+    if (m_host->isInTableColumn()) {
+        event->ignore();
+        return;
+    }
     auto* menu = new QMenu(this);
     m_host->appendMenuWithActions(menu);
     if (!style()->inherits("QStyleSheetStyle"))

@@ -1,11 +1,14 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/sessionsettle.h"
+#include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -17,7 +20,9 @@ namespace checkcells {
 // The painted check-box cells of the CheckBox and character-mode RipCHECK
 // kinds against a scripted runtime on 127.0.0.1: what they show, how a
 // click and Space toggle them through the field the cell opens, and the
-// rows a RipCHECK cell does not answer.
+// rows a RipCHECK cell does not answer; beside them what a click, a double
+// click and a menu on a cell of each kind reach, with the mouse as the
+// window system gives it, whenever the runtime answers.
 
 using TableSession::configure;
 
@@ -94,6 +99,19 @@ struct CheckSession : TableSession::Session {
             QApplication::sendEvent(view->viewport(), &enter);
         }
     }
+    // The left mouse button at a point of the viewport as the window system
+    // gives it to the window, `afterMs` after the last mouse event: Qt finds
+    // the widget under it (an editor the cell opened meanwhile takes it) and
+    // makes a double click of a second press soon after the first.
+    void mouse(QEvent::Type type, QPoint at, int afterMs)
+    {
+        QWidget* const top = view->window();
+        QPoint const local = view->viewport()->mapTo(top, at);
+        QTest::lastMouseTimestamp += afterMs;
+        qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(local),
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                            Qt::NoModifier, QTest::lastMouseTimestamp);
+    }
     // Answers the client's request for the row (a failure when it asked
     // for none); the editor the cell opened, null when none opened within
     // 3 s.
@@ -136,6 +154,10 @@ struct CheckSession : TableSession::Session {
 class TestCheckCells : public QObject {
     Q_OBJECT
 private slots:
+    // Column widths a test's table left in the settings would place the
+    // next one's cells elsewhere.
+    void init() { resetSettings(); }
+
     // A RipCHECK cell paints checked for its first word only: the second
     // word and any other value paint unchecked (it has no third state).
     void ripCheckCellsShowTheirWord_data()
@@ -343,12 +365,137 @@ private slots:
         QCOMPARE(s.node()->getAUICurrentRow(), 0);
     }
 
+    // A click on a box, radio group, list or button cell of another row
+    // asks the runtime for the row once, then acts once on what the cell
+    // opened, whenever the runtime answers: while the mouse button is down
+    // or after the release (the usual case at a person's pace over a
+    // network). A double click there is one click: the box toggles once,
+    // the button acts once, whether the runtime answers between its clicks
+    // or after them.
+    void clickActsOnceWhateverTheAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("decoration"); // the CheckBox column's when empty
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<bool>("answeredEarly"); // during the press, or between the clicks
+        QTest::addColumn<QString>("effect"); // what the runtime got once events settled
+        QByteArray const radio = "{RadioGroup 3001{{width \"16\"}{orientation \"horizontal\"}}"
+                                 "{{Item 3100{{name \"a\"}{text \"Apple\"}}{}}{Item 3101{{name \"b\"}{text \"Banana\"}}{}}}}";
+        QByteArray const combo = "{ComboBox 3001{{width \"8\"}}"
+                                 "{{Item 3100{{name \"a\"}{text \"Apple\"}}{}}{Item 3101{{name \"b\"}{text \"Banana\"}}{}}}}";
+        QByteArray const ripCombo = "{RipCOMBO 3001{{width \"8\"}{include \"a|b|c\"}}{}}";
+        struct Kind {
+            char const* name;
+            QByteArray decoration;
+            int column;
+            QString effect;
+            bool doubleClicks;
+        };
+        QList<Kind> const kinds = {
+            {"CheckBox", QByteArray(), Check, QStringLiteral("value "), true},
+            {"RipCHECK", QByteArray(), Rip, QStringLiteral("value Y"), true},
+            {"RadioGroup", radio, Check, QStringLiteral("value b"), false},
+            {"ComboBox", combo, Check, QStringLiteral("list"), false},
+            {"RipCOMBO", ripCombo, Check, QStringLiteral("list"), false},
+            {"RipBUTTON", ButtonCell, Check, QStringLiteral("action 1"), true},
+            {"RipBMP", BitmapCell, Check, QStringLiteral("action 1"), true},
+        };
+        for (Kind const& kind : kinds) {
+            for (bool const doubleClick : {false, true}) {
+                if (doubleClick && !kind.doubleClicks)
+                    continue;
+                for (bool const early : {true, false}) {
+                    QByteArray const name = QByteArray(kind.name) + (doubleClick ? ", double click" : ", click")
+                        + (early ? (doubleClick ? ", answered between the clicks" : ", answered during the press")
+                                 : (doubleClick ? ", answered after them" : ", answered after the release"));
+                    QTest::newRow(name.constData())
+                        << kind.decoration << kind.column << doubleClick << early << kind.effect;
+                }
+            }
+        }
+    }
+    void clickActsOnceWhateverTheAnswer()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(int, column);
+        QFETCH(bool, doubleClick);
+        QFETCH(bool, answeredEarly);
+        QFETCH(QString, effect);
+        TableRuntime::Options options = buttonTable("InputArray", decoration);
+        if (decoration.startsWith("{RadioGroup") || decoration.contains("COMBO") || decoration.startsWith("{Combo"))
+            options.columnValues[Check] = QStringLiteral("a");
+        CheckSession s(options);
+        QVERIFY(s.start());
+        QRect const cellRect = s.view->visualRect(s.cell(2, column));
+        QPoint at = cellRect.center();
+        if (decoration.startsWith("{RadioGroup")) {
+            // Where the cell paints its "Banana" button, which the editor
+            // puts at the same place.
+            QAbstractButton* banana = nullptr;
+            for (QAbstractButton* const button : s.view->viewport()->findChildren<QAbstractButton*>()) {
+                if (button->text() == QLatin1String("Banana"))
+                    banana = button;
+            }
+            QVERIFY(banana);
+            QWidget* stamp = banana;
+            while (stamp->parentWidget() && stamp->parentWidget() != s.view->viewport())
+                stamp = stamp->parentWidget();
+            at = cellRect.topLeft() + banana->mapTo(stamp, QPoint(6, banana->height() / 2));
+        }
+        QString asked;
+        auto const answer = [&] {
+            asked = s.events();
+            s.answer(asked);
+        };
+        s.mouse(QEvent::MouseButtonPress, at, 1000);
+        if (answeredEarly && !doubleClick)
+            answer();
+        s.mouse(QEvent::MouseButtonRelease, at, 80);
+        if (answeredEarly && doubleClick) {
+            answer();
+            QTRY_VERIFY(s.view->indexWidget(s.cell(2, column)));
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+        }
+        if (doubleClick) {
+            s.mouse(QEvent::MouseButtonPress, at, 80);
+            s.mouse(QEvent::MouseButtonRelease, at, 80);
+        }
+        if (!answeredEarly)
+            answer();
+        // The row asked for once.
+        QVERIFY2(asked.count(QStringLiteral("{currentRow \"2\"}")) == 1, qPrintable(asked));
+        QTRY_VERIFY(s.view->indexWidget(s.cell(2, column)));
+        QWidget* const editor = s.view->indexWidget(s.cell(2, column));
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        // Then the kind's effect, once.
+        QString got;
+        if (auto* const box = qobject_cast<QComboBox*>(editor)) {
+            QTRY_VERIFY(box->view()->isVisible());
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+            got = box->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("closed");
+            box->hidePopup();
+        } else if (effect.startsWith(QLatin1String("action"))) {
+            QString const batch = s.events(800);
+            got = QStringLiteral("action %1").arg(batch.count(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")));
+            // The runtime answers, so that an action queued behind goes out.
+            s.send(s.table.order(QByteArray()));
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+        } else {
+            got = QStringLiteral("value ") + s.sentValue(2, column);
+        }
+        QCOMPARE(got, effect);
+        QString const later = s.events(300);
+        QVERIFY2(!later.contains(QStringLiteral("currentRow")) && !later.contains(QStringLiteral("ActionEvent")),
+                 qPrintable(later));
+    }
+
     void ripComboCellDropsItsList_data()
     {
         QTest::addColumn<bool>("recoloured");
         QTest::newRow("picked, then a key") << false;
         QTest::newRow("picked, the cell recoloured, then a key") << true;
     }
+
     // A press on a character-mode list cell that is not current asks for
     // the cell; held until the runtime made it current, it drops the list
     // of the box the cell opens, as a combo box cell's does, without a
@@ -543,7 +690,163 @@ private slots:
     }
 };
 
+// The cell kinds whose menus the tests below ask for, in the CheckBox
+// column's place.
+QByteArray const ImageCell = "{Image 3001{{width \"6\"}}{}}";
+QByteArray const EditCell = "{Edit 3001{{width \"6\"}}{}}";
+
+// When the runtime answers the request for the row a gesture set off.
+enum Answer {
+    DuringThePress, // while the mouse button is down
+    AfterTheRelease, // at a person's pace over a network
+    Refused, // the focus stays beside the table; later the runtime moves it in
+};
+
+// The copy entries that end a cell's menu.
+QStringList const CopyEntries = {QStringLiteral("Copy Cell"), QStringLiteral("Copy Visible Column"),
+                                 QStringLiteral("Copy Row"), QStringLiteral("Copy Visible Table")};
+
+class TestCellMenus : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+
+    // A right click (or the menu key) on a cell opens one menu for its row,
+    // the row the runtime made current: on the current row at once, on
+    // another once the runtime answered the request for it, whenever it
+    // answers; none when the runtime kept the focus elsewhere, also once it
+    // moves it into the table later. A cell whose editor has a menu of its
+    // own (a line edit, an image) shows it with the copy entries after its
+    // own; a button cell shows the table's, the View's actions and the copy
+    // entries, every time, in either array.
+    void menuOpensOnceForItsRow_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<bool>("tableCurrent"); // else a field beside it holds the focus
+        QTest::addColumn<int>("row"); // the clicked one; the current row is 0
+        QTest::addColumn<bool>("menuKey"); // else a right click
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("times"); // gestures one after the other
+        QTest::addColumn<QString>("menu"); // whose menu opens each time: "table", "cell" or "-" for none
+        QString const table = QStringLiteral("table");
+        QString const field = QStringLiteral("cell");
+        QByteArray const input = "InputArray";
+        QByteArray const display = "DisplayArray";
+        QTest::newRow("Image, other row, answered during the press")
+            << ImageCell << input << true << 2 << false << int(DuringThePress) << 1 << field;
+        QTest::newRow("Image, other row, answered after the release")
+            << ImageCell << input << true << 2 << false << int(AfterTheRelease) << 1 << field;
+        QTest::newRow("Image, other row, focus beside the table")
+            << ImageCell << input << false << 2 << false << int(AfterTheRelease) << 1 << field;
+        QTest::newRow("Image, current row") << ImageCell << input << true << 0 << false << int(AfterTheRelease)
+                                            << 1 << field;
+        QTest::newRow("Image, current row, menu key") << ImageCell << input << true << 0 << true
+                                                      << int(AfterTheRelease) << 1 << field;
+        QTest::newRow("Edit, other row") << EditCell << input << true << 2 << false << int(AfterTheRelease) << 1
+                                         << field;
+        QTest::newRow("RipBUTTON, input, current row")
+            << ButtonCell << input << true << 0 << false << int(AfterTheRelease) << 3 << table;
+        QTest::newRow("RipBUTTON, input, other row")
+            << ButtonCell << input << true << 2 << false << int(AfterTheRelease) << 1 << table;
+        QTest::newRow("RipBUTTON, display, current row")
+            << ButtonCell << display << true << 0 << false << int(AfterTheRelease) << 3 << table;
+        QTest::newRow("RipBUTTON, display, other row, answered after the release")
+            << ButtonCell << display << true << 2 << false << int(AfterTheRelease) << 1 << table;
+        QTest::newRow("RipBUTTON, display, other row, answered during the press")
+            << ButtonCell << display << true << 2 << false << int(DuringThePress) << 1 << table;
+        QTest::newRow("RipBMP, display, other row")
+            << BitmapCell << display << true << 2 << false << int(AfterTheRelease) << 1 << table;
+        QTest::newRow("RipBMP, display, current row")
+            << BitmapCell << display << true << 0 << false << int(AfterTheRelease) << 3 << table;
+        QTest::newRow("Edit, table not current, focus request refused")
+            << EditCell << input << false << 0 << false << int(Refused) << 1 << QStringLiteral("-");
+        QTest::newRow("Edit, display, table not current, focus request refused")
+            << EditCell << display << false << 0 << false << int(Refused) << 1 << QStringLiteral("-");
+        QTest::newRow("Image, other row, focus request refused")
+            << ImageCell << input << false << 2 << false << int(Refused) << 1 << QStringLiteral("-");
+    }
+    void menuOpensOnceForItsRow()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(QByteArray, dialogType);
+        QFETCH(bool, tableCurrent);
+        QFETCH(int, row);
+        QFETCH(bool, menuKey);
+        QFETCH(int, answer);
+        QFETCH(int, times);
+        QFETCH(QString, menu);
+        TableRuntime::Options options = buttonTable(dialogType, decoration);
+        options.fieldFirst = !tableCurrent;
+        if (decoration != ButtonCell && decoration != BitmapCell)
+            options.columnValues[Check] = QString();
+        CheckSession s(options);
+        QVERIFY(s.start());
+        QByteArray const focusOnTable = "{un 0{{focus \"100\"}}}";
+        QWidget* const top = s.view->window();
+        QPoint const at = s.view->viewport()->mapTo(top, s.view->visualRect(s.cell(row, Check)).center());
+        // The current row's cell of an input array is the current cell.
+        if (tableCurrent && row == 0 && dialogType == "InputArray")
+            s.answer(TableSession::configure(QStringLiteral("{currentColumn \"%1\"}").arg(int(Check))));
+        for (int time = 0; time < times; ++time) {
+            TableSession::MenuCatcher catcher;
+            if (menuKey) {
+                QTRY_VERIFY(s.view->indexWidget(s.cell(row, Check)));
+                s.view->indexWidget(s.cell(row, Check))->setFocus();
+                QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), top->mapToGlobal(QPoint()));
+                QApplication::sendEvent(top->windowHandle(), &key);
+            }
+            QString asked;
+            bool const otherRow = row != 0 || !tableCurrent;
+            // On this platform the press brings the menu; on the current
+            // row it opens at once and takes the release.
+            bool released = menuKey;
+            if (!menuKey && !otherRow) {
+                catcher.whileOpen = [&] {
+                    released = true;
+                    QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, at);
+                };
+            }
+            if (!menuKey)
+                QTest::mousePress(top->windowHandle(), Qt::RightButton, {}, at);
+            if (otherRow && answer == DuringThePress) {
+                asked = s.events();
+                s.answer(asked, tableCurrent ? QByteArray() : focusOnTable);
+            }
+            if (!released)
+                QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, at);
+            if (otherRow && answer != DuringThePress) {
+                asked = s.events();
+                if (answer == Refused) {
+                    s.send(s.table.order("{un 0{{focus \"20\"}}}"));
+                    QVERIFY(sessionSettled(s.session(), top));
+                }
+                s.answer(asked, tableCurrent ? QByteArray() : focusOnTable);
+            }
+            if (otherRow) {
+                // The row asked for once, then the runtime's answer.
+                QVERIFY2(asked.count(QStringLiteral("{currentRow \"%1\"}").arg(row)) == 1, qPrintable(asked));
+                QTRY_COMPARE(s.session()->getCurrentNode().node(), s.node().node());
+                QTRY_COMPARE(s.node()->getAUICurrentRow(), row);
+            }
+            QVERIFY(sessionSettled(s.session(), top));
+            QTRY_VERIFY(catcher.count > 0 || menu == QLatin1String("-"));
+            QVERIFY(sessionSettled(s.session(), top));
+            QCOMPARE(s.events(300), QString());
+            if (menu == QLatin1String("-")) {
+                QVERIFY2(catcher.count == 0, qPrintable(catcher.entries.join(QLatin1Char('|'))));
+                continue;
+            }
+            QCOMPARE(catcher.count, 1);
+            QCOMPARE(catcher.owner.data() == s.view, menu == QLatin1String("table"));
+            QVERIFY2(catcher.entries.mid(catcher.entries.size() - 4) == CopyEntries,
+                     qPrintable(catcher.entries.join(QLatin1Char('|'))));
+        }
+    }
+};
+
 ZEL_TEST(TestCheckCells);
+ZEL_TEST(TestCellMenus);
 
 } // namespace checkcells
 
