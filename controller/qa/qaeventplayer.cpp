@@ -40,13 +40,6 @@ QString describe(QObject const* object)
                   : QStringLiteral("0");
 }
 
-// The widget a View last gave the focus to.
-QWidget* viewFocusWidget(View* view)
-{
-    Shared<Node> const& node = view->getFocusNode();
-    return node ? node->getMainWidget() : nullptr;
-}
-
 QList<QObject*> named(QWidget* root, QString const& name)
 {
     return root ? root->findChildren<QObject*>(name) : QList<QObject*>();
@@ -333,7 +326,9 @@ QWidget* QAEventPlayer::findFocus(QAEvent* head) const
     }
     if (focus)
         return focus;
-    Shared<Node> node = head->view->getFocusNode();
+    // Where the runtime holds the focus, not where the client last asked
+    // for it: a window that is not active still keeps its focus child.
+    Shared<Node> node = head->view->getCurrentNode();
     if (!node)
         node = head->view->getMainNode();
     if (!node)
@@ -466,7 +461,7 @@ QWidget* QAEventPlayer::lookup(QWidget* root, View* view, QString const& name, i
         return nullptr;
     QList<QObject*> found = named(root, name);
     if (found.isEmpty())
-        if (QWidget* focus = viewFocusWidget(view))
+        if (QWidget* focus = view->getFocusWidget())
             found = named(focus->window(), name);
     if (found.isEmpty()) {
         if (QWidget* focus = QApplication::focusWidget()) {
