@@ -248,12 +248,13 @@ void QAEventPlayer::removeView(View const* view)
 
 // ---- Errors ------------------------------------------------------------------------
 
-void QAEventPlayer::playerError(View* view, QString const& text)
+void QAEventPlayer::playerError(View* view, QString const& text, View::QAErrorEffect effect)
 {
     m_Errors.append(text);
     if (view) {
-        view->setQAErrorRaised();
-        view->raiseError(text);
+        if (effect == View::QAErrorEffect::EndsInput)
+            view->setQAErrorRaised();
+        view->raiseError(text, effect);
     }
     if (!errorBoxShown)
         QTimer::singleShot(0, this, &QAEventPlayer::showError);

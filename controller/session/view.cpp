@@ -721,14 +721,14 @@ void View::removeMessage(Shared<NMessage> const& message)
     m_errorQueue.removeOne(message);
 }
 
-void View::raiseError(QString const& text)
+void View::raiseError(QString const& text, QAErrorEffect effect)
 {
     if (!m_qaActive)
         return;
     Diagnostics::log(LogMessage::Error, LogMessage::Normal, text,
                      m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
     View* const remote = getQARemoteControllerView();
-    emit (remote ? remote : this)->qaError(text);
+    emit (remote ? remote : this)->qaError(text, effect == QAErrorEffect::EndsInput);
 }
 
 // ---- Remote control of the QA automation ----------------------------------------

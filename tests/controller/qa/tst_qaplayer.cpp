@@ -374,7 +374,9 @@ private slots:
     // When neither a widget nor the View's nodes hold the focus, the player
     // retries a while and then fails the token with a QA error, which
     // "getErrors" reads, instead of holding the queue with nothing said.
-    void noFocusAnywhereIsAnError()
+    // The token fails alone: what was queued behind it plays, and so does a
+    // later list once the focus is back.
+    void aTokenWithNoFocusFailsAlone()
     {
         Session s;
         QAEventPlayer* const player = QAEventPlayer::instance();
@@ -392,11 +394,19 @@ private slots:
         }
         QTRY_VERIFY(!QApplication::focusWidget());
         QVERIFY(!s.runtime.view()->getFocusNode());
-        QCOMPARE(player->playList(QStringLiteral("ab"), s.runtime.view(), 0, 0, s.window()), 2);
-        QTRY_VERIFY(!player->isPlaying());
-        QVERIFY(s.next().endsWith(QAErrorAction));
+        QCOMPARE(player->playList(QStringLiteral("a"), s.runtime.view(), 0, 0, s.window()), 1);
+        QCOMPARE(s.runtime.call("qa", "feedVMEvent", {"{Fed}", "0"}), R::status(0));
+        QString batches;
+        for (int i = 0; i < 3 && !batches.contains(QLatin1String("{Fed}")); ++i)
+            batches += s.next();
+        QVERIFY2(batches.contains(QAErrorAction) && batches.endsWith(QLatin1String("{Fed}")), qPrintable(batches));
         QTRY_COMPARE(s.boxes.shown, QStringList{"no widget has the focus for (a)"});
         QCOMPARE(s.recorder->keys, QStringList());
+        QVERIFY(!s.runtime.view()->isQAErrorRaised());
+
+        s.focusTarget();
+        QCOMPARE(s.play("b"), Session::count(1));
+        QCOMPARE(s.recorder->keys, QStringList{key(Qt::Key_B, 0, "b")});
         QCOMPARE(s.runtime.call("qa", "getErrors"), Session::errors("no widget has the focus for (a)"));
     }
 
