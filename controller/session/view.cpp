@@ -386,9 +386,11 @@ void View::updateGraphicalView()
         m_modelTreeViewer->updateTree();
     if (m_widgetTreeView && m_widgetTreeView->isVisible())
         m_widgetTreeView->updateTree(nullptr);
-    // A timer still pending serves this pass too.
+    // A timer still pending serves this pass too. The scroll waits for the
+    // layout, not the other way round: idle work (the QA player's next
+    // event, the ready notices) does not wait for it.
     if (root && root->getWorkspace() && m_timerManager && !m_mdiScrollTimer)
-        m_mdiScrollTimer = m_timerManager->startTimer(this, MdiScrollDelay, __FILE__, __LINE__);
+        m_mdiScrollTimer = m_timerManager->startTimer(this, MdiScrollDelay, __FILE__, __LINE__, true);
     // Last: the replayed menu runs its own event loop.
     if (m_currentNode)
         checkDelayedContextMenu(m_currentNode);

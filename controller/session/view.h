@@ -464,7 +464,7 @@ private:
     // The idle callback (negative) or the 1000 ms retry of checkNotifyQA.
     int m_notifyQATimer = 0;
     // A pass of a program in an MDI area scrolls the area to the focus once
-    // the pass's layout has settled.
+    // the pass's layout has settled; the timer holds back no idle callback.
     int m_mdiScrollTimer = 0;
     Shared<Node> m_focusNode;
     Shared<Node> m_currentNode;
