@@ -211,8 +211,8 @@ void View::unrefNode(Shared<Node> const& node)
     if (node->flags().toBeRendered)
         m_renderList.removeOne(node);
     m_stretchList.removeOne(node);
-    if (m_focusNode == node) {
-        m_focusNode.reset();
+    if (m_focusRequest == node) {
+        m_focusRequest.reset();
         m_focusSet = false;
     }
     if (m_currentNode == node) {
@@ -362,9 +362,9 @@ void View::updateGraphicalView()
     m_clickKind = 0;
     // The runtime answered the focus request: a menu waiting on a field it
     // did not make current is dropped.
-    if (m_focusNode && m_focusNode != m_currentNode)
-        m_focusNode->flags().contextMenuPending = false;
-    m_focusNode.reset();
+    if (m_focusRequest && m_focusRequest != m_currentNode)
+        m_focusRequest->flags().contextMenuPending = false;
+    m_focusRequest.reset();
     // A page's script may end other fields while it runs.
     QList<QPointer<FWebContainer>> webComponents;
     for (FWebContainer* container : m_webComponentsToUpdate)

@@ -110,8 +110,8 @@ public:
     // The pending-focus record: the field or cell that last asked the
     // runtime for the focus (its sendFocusRequest); forgotten when it leaves
     // the tree or once the runtime answered (the end of the next update).
-    Shared<Node> const& getFocusNode() const { return m_focusNode; }
-    void setFocusNode(Shared<Node> const& node) { m_focusNode = node; }
+    Shared<Node> const& getFocusRequest() const { return m_focusRequest; }
+    void setFocusRequest(Shared<Node> const& node) { m_focusRequest = node; }
     Shared<Node> const& getCurrentNode() const { return m_currentNode; }
     void setCurrentNode(Shared<Node> const& node) { m_currentNode = node; }
 
@@ -466,7 +466,7 @@ private:
     // A pass of a program in an MDI area scrolls the area to the focus once
     // the pass's layout has settled; the timer holds back no idle callback.
     int m_mdiScrollTimer = 0;
-    Shared<Node> m_focusNode;
+    Shared<Node> m_focusRequest;
     Shared<Node> m_currentNode;
     Shared<NDragDropInfo> m_dragDropInfo;
     QPointer<QMimeData> m_pictureDragData;

@@ -651,7 +651,7 @@ private slots:
         player->clearErrors();
         s.send(runtime.update(0, "{focus \"" + QByteArray::number(current) + "\"}"));
         QCOMPARE(s.view()->getCurrentNode(), s.view()->getNode(current));
-        QVERIFY(!s.view()->getFocusNode());
+        QVERIFY(!s.view()->getFocusRequest());
         QWidget* const field = s.view()->getNode(TableRuntime::FieldId)->getMainWidget();
         QWidget* const target = toTable ? s.tableWidget() : field->focusProxy() ? field->focusProxy() : field;
         QVERIFY(target);
