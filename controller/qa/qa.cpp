@@ -281,23 +281,24 @@ View* QA::getView()
     return own;
 }
 
-void QA::raiseErrorInView(View* view, QString const& text)
+void QA::raiseErrorInView(View* view, QString const& text, bool endsInput)
 {
     m_errorText += text;
     if (!view)
         return;
-    view->setQAErrorRaised();
+    if (endsInput)
+        view->setQAErrorRaised();
     if (m_qaConnection)
         writeLog(LogMessage::Error, LogMessage::Important, QStringLiteral("QA error: %1").arg(text));
     view->getActionManager()->performAction(QStringLiteral("qa_error"), -1);
 }
 
-void QA::raiseError(QString const& err)
+void QA::raiseError(QString const& err, bool endsInput)
 {
     if (ms_Raising)
         return;
     ms_Raising = true;
-    raiseErrorInView(getView(), err);
+    raiseErrorInView(getView(), err, endsInput);
     ms_Raising = false;
 }
 

@@ -51,8 +51,9 @@ public:
     // the connection's own.
     View* getView();
     // Appends the text to the error text and performs "qa_error" in the
-    // View's current window (the View may be null).
-    void raiseErrorInView(View* view, QString const& text);
+    // View's current window (the View may be null); marks the View unless
+    // the error fails one event alone.
+    void raiseErrorInView(View* view, QString const& text, bool endsInput = true);
     QString const& getErrorText() const { return m_errorText; }
     // The process id of the View the commands work on ("setProcId"); null
     // for the connection's own View.
@@ -154,7 +155,7 @@ protected:
 
 private slots:
     void viewDeleted(View const* view);
-    void raiseError(QString const& err);
+    void raiseError(QString const& err, bool endsInput = true);
 
 private:
     // One command: its exact name, the parameter counts it accepts (max -1:

@@ -122,7 +122,8 @@ bool QAEventPlayer::handleKeyOrMouseEvent(QWidget* focus, bool& keep)
     }
     // A window that is just being shown has no focus yet. One that never
     // gets it fails the token, so that the test program learns why its
-    // input went nowhere; the player goes on with the queue.
+    // input went nowhere; the player goes on with the queue, and the View
+    // takes further events: the focus may come back.
     if (!focus) {
         if (m_NoFocusRetries < 8) {
             ++m_NoFocusRetries;
@@ -131,7 +132,8 @@ bool QAEventPlayer::handleKeyOrMouseEvent(QWidget* focus, bool& keep)
             return false;
         }
         m_NoFocusRetries = 0;
-        playerError(view, QStringLiteral("no widget has the focus for (%1)").arg(token));
+        playerError(view, QStringLiteral("no widget has the focus for (%1)").arg(token),
+                    View::QAErrorEffect::FailsOneEvent);
         removeFirstEvent();
         return true;
     }

@@ -40,13 +40,6 @@ QString describe(QObject const* object)
                   : QStringLiteral("0");
 }
 
-// The widget a View last gave the focus to.
-QWidget* viewFocusWidget(View* view)
-{
-    Shared<Node> const& node = view->getFocusNode();
-    return node ? node->getMainWidget() : nullptr;
-}
-
 QList<QObject*> named(QWidget* root, QString const& name)
 {
     return root ? root->findChildren<QObject*>(name) : QList<QObject*>();
@@ -255,12 +248,13 @@ void QAEventPlayer::removeView(View const* view)
 
 // ---- Errors ------------------------------------------------------------------------
 
-void QAEventPlayer::playerError(View* view, QString const& text)
+void QAEventPlayer::playerError(View* view, QString const& text, View::QAErrorEffect effect)
 {
     m_Errors.append(text);
     if (view) {
-        view->setQAErrorRaised();
-        view->raiseError(text);
+        if (effect == View::QAErrorEffect::EndsInput)
+            view->setQAErrorRaised();
+        view->raiseError(text, effect);
     }
     if (!errorBoxShown)
         QTimer::singleShot(0, this, &QAEventPlayer::showError);
@@ -333,7 +327,9 @@ QWidget* QAEventPlayer::findFocus(QAEvent* head) const
     }
     if (focus)
         return focus;
-    Shared<Node> node = head->view->getFocusNode();
+    // Where the runtime holds the focus, not where the client last asked
+    // for it: a window that is not active still keeps its focus child.
+    Shared<Node> node = head->view->getCurrentNode();
     if (!node)
         node = head->view->getMainNode();
     if (!node)
@@ -466,7 +462,7 @@ QWidget* QAEventPlayer::lookup(QWidget* root, View* view, QString const& name, i
         return nullptr;
     QList<QObject*> found = named(root, name);
     if (found.isEmpty())
-        if (QWidget* focus = viewFocusWidget(view))
+        if (QWidget* focus = view->getFocusWidget())
             found = named(focus->window(), name);
     if (found.isEmpty()) {
         if (QWidget* focus = QApplication::focusWidget()) {

@@ -1,6 +1,7 @@
 #ifndef ZEL_QAEVENTPLAYER_H
 #define ZEL_QAEVENTPLAYER_H
 
+#include "controller/session/view.h"
 #include "view/tree/shared.h"
 
 #include <QElapsedTimer>
@@ -24,7 +25,6 @@ class QMenu;
 class QTabWidget;
 class QWidget;
 class TablePrivate;
-class View;
 class WHeaderView;
 class WSplitter;
 
@@ -354,7 +354,8 @@ private:
 
     static bool acceptsInput(View const* view);
     bool checkView(View* view);
-    void playerError(View* view, QString const& text);
+    void playerError(View* view, QString const& text,
+                     View::QAErrorEffect effect = View::QAErrorEffect::EndsInput);
     void killPendingTick();
     void scheduleTick(View* view, int pause, int idleBelow);
     void finishPlaying();

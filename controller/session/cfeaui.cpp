@@ -57,7 +57,7 @@ void CFEAui::init()
     m_parser = new Parser(this, m_view);
     m_functionCall = new FunctionCall(this);
     connect(this, &CFEAui::sentCommand2VM, m_view, &View::handleSentCommand2VM);
-    connect(this, &AUIConnection::qaError, m_view, &View::raiseError);
+    connect(this, &AUIConnection::qaError, m_view, [view = m_view](QString const& text) { view->raiseError(text); });
     FunctionCall* dispatcher = m_functionCall;
     setFunctionCallRunner([dispatcher](Shared<Node> const& call) { dispatcher->newFunction(call); });
     writeLog(LogMessage::Comment, LogMessage::Important, QStringLiteral("NEW"));

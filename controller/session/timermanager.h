@@ -24,7 +24,9 @@ public:
     ~TimerManager() override;
 
     // Starts a timer of `interval` ms on the object; returns its id, 0 for a
-    // null object. `file` and `line` name the caller for diagnostics.
+    // null object. `file` and `line` name the caller for diagnostics. An
+    // `idle` timer never holds back idle callbacks, whatever its interval:
+    // work that may come after them.
     int startTimer(QObject* object, int interval, char const* file, int line, bool idle = false);
     // Stops the timer (or drops the idle callback of a negative id) and sets
     // the id to 0; an id of 0 is harmless.

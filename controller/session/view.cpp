@@ -212,8 +212,8 @@ void View::unrefNode(Shared<Node> const& node)
     if (node->flags().toBeRendered)
         m_renderList.removeOne(node);
     m_stretchList.removeOne(node);
-    if (m_focusNode == node) {
-        m_focusNode.reset();
+    if (m_focusRequest == node) {
+        m_focusRequest.reset();
         m_focusSet = false;
     }
     if (m_currentNode == node) {
@@ -363,14 +363,14 @@ void View::updateGraphicalView()
     m_clickKind = 0;
     // The runtime answered the focus request: a menu waiting on a node it
     // did not make current is dropped. A cell's menu waits on its table.
-    if (m_focusNode) {
-        auto const* const cell = dynamic_cast<FormElement const*>(m_focusNode.node());
-        for (Shared<Node> const& waiting : {m_focusNode, cell ? cell->getMainContainer() : Shared<Node>()}) {
+    if (m_focusRequest) {
+        auto const* const cell = dynamic_cast<FormElement const*>(m_focusRequest.node());
+        for (Shared<Node> const& waiting : {m_focusRequest, cell ? cell->getMainContainer() : Shared<Node>()}) {
             if (waiting && waiting != m_currentNode)
                 waiting->dropContextMenu();
         }
     }
-    m_focusNode.reset();
+    m_focusRequest.reset();
     // A page's script may end other fields while it runs.
     QList<QPointer<FWebContainer>> webComponents;
     for (FWebContainer* container : m_webComponentsToUpdate)
@@ -392,9 +392,11 @@ void View::updateGraphicalView()
         m_modelTreeViewer->updateTree();
     if (m_widgetTreeView && m_widgetTreeView->isVisible())
         m_widgetTreeView->updateTree(nullptr);
-    // A timer still pending serves this pass too.
+    // A timer still pending serves this pass too. The scroll waits for the
+    // layout, not the other way round: idle work (the QA player's next
+    // event, the ready notices) does not wait for it.
     if (root && root->getWorkspace() && m_timerManager && !m_mdiScrollTimer)
-        m_mdiScrollTimer = m_timerManager->startTimer(this, MdiScrollDelay, __FILE__, __LINE__);
+        m_mdiScrollTimer = m_timerManager->startTimer(this, MdiScrollDelay, __FILE__, __LINE__, true);
     // Last: the replayed menu runs its own event loop.
     if (m_currentNode)
         checkDelayedContextMenu(m_currentNode);
@@ -727,14 +729,14 @@ void View::removeMessage(Shared<NMessage> const& message)
     m_errorQueue.removeOne(message);
 }
 
-void View::raiseError(QString const& text)
+void View::raiseError(QString const& text, QAErrorEffect effect)
 {
     if (!m_qaActive)
         return;
     Diagnostics::log(LogMessage::Error, LogMessage::Normal, text,
                      m_connection ? m_connection->getConnectionId() : QStringLiteral("-1"));
     View* const remote = getQARemoteControllerView();
-    emit (remote ? remote : this)->qaError(text);
+    emit (remote ? remote : this)->qaError(text, effect == QAErrorEffect::EndsInput);
 }
 
 // ---- Remote control of the QA automation ----------------------------------------

@@ -110,8 +110,8 @@ public:
     // The pending-focus record: the field or cell that last asked the
     // runtime for the focus (its sendFocusRequest); forgotten when it leaves
     // the tree or once the runtime answered (the end of the next update).
-    Shared<Node> const& getFocusNode() const { return m_focusNode; }
-    void setFocusNode(Shared<Node> const& node) { m_focusNode = node; }
+    Shared<Node> const& getFocusRequest() const { return m_focusRequest; }
+    void setFocusRequest(Shared<Node> const& node) { m_focusRequest = node; }
     Shared<Node> const& getCurrentNode() const { return m_currentNode; }
     void setCurrentNode(Shared<Node> const& node) { m_currentNode = node; }
 
@@ -205,7 +205,8 @@ public:
     // Set while the QA automation runs; raiseError reaches it only then.
     bool isQAActive() const { return m_qaActive; }
     void setQAActive(bool on) { m_qaActive = on; }
-    // A QA error was raised in this View; never cleared.
+    // A QA error that ends the View's QA input was raised in this View:
+    // the event player takes no further events of it. Never cleared.
     bool isQAErrorRaised() const { return m_qaErrorRaised; }
     void setQAErrorRaised() { m_qaErrorRaised = true; }
     // Under QA, a session through an application server may take its web
@@ -214,9 +215,13 @@ public:
     // Where the session's web components live, ending with "/": the one the
     // application server announced, else the client's own folder.
     QString getWebComponentPath() const;
+    // What a QA error does to the View's QA input: most end it; a token
+    // that found no keyboard focus fails alone, and the events after it
+    // play.
+    enum class QAErrorEffect { EndsInput, FailsOneEvent };
     // Reaches the QA object of the remote-control program when there is
     // one, else this View's.
-    void raiseError(QString const& text);
+    void raiseError(QString const& text, QAErrorEffect effect = QAErrorEffect::EndsInput);
 
     // ---- Remote control of the QA automation ---------------------------------------
     // The View of the remote-control program (ms_NotifyQATask); forgets a
@@ -416,8 +421,9 @@ signals:
     void nodeDeleted(NodePointer node);
     // Emitted once by end(), before the tree goes.
     void viewDeleted(View const* view);
-    // An inconsistency the QA automation reports as an error.
-    void qaError(QString const& text);
+    // An inconsistency the QA automation reports as an error; `endsInput`
+    // unless it fails one event alone (QAErrorEffect).
+    void qaError(QString const& text, bool endsInput);
     // Emitted on the remote-control program's View: the program of that
     // process id waits for the user, or handed a batch to its connection.
     void notifyQA(QString const& procId);
@@ -458,9 +464,9 @@ private:
     // The idle callback (negative) or the 1000 ms retry of checkNotifyQA.
     int m_notifyQATimer = 0;
     // A pass of a program in an MDI area scrolls the area to the focus once
-    // the pass's layout has settled.
+    // the pass's layout has settled; the timer holds back no idle callback.
     int m_mdiScrollTimer = 0;
-    Shared<Node> m_focusNode;
+    Shared<Node> m_focusRequest;
     Shared<Node> m_currentNode;
     Shared<NDragDropInfo> m_dragDropInfo;
     QPointer<QMimeData> m_pictureDragData;

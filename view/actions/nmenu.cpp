@@ -12,6 +12,7 @@
 #include "view/widget/wgrid.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
+#include "view/windows/transientowner.h"
 #include "view/windows/wmainwindow.h"
 #include "view/windows/wmessagebox.h"
 
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimerEvent>
@@ -106,7 +108,9 @@ QWidget* NMenu::getTopParentWidget() const
 
 // A box of the queue open over the menu's window blocks every other window
 // of the program but its transients: the menu's window (or box) stands in
-// front of it as one, without being its child.
+// front of it as one, without being its child. Once the box is answered the
+// window is its owner's transient again, or the window manager, which drops
+// a transient of a window that went, lets the owner cover it at a click.
 void NMenu::standInFrontOfOpenBox(QWidget* window) const
 {
     NWindow* const own = windowOf(getOwnWindow());
@@ -118,8 +122,23 @@ void NMenu::standInFrontOfOpenBox(QWidget* window) const
     // The native window exists from here on; Qt set its transient parent to
     // the owner's when it made it.
     window->winId();
-    if (QWindow* const handle = window->windowHandle())
-        handle->setTransientParent(front->windowHandle());
+    QWindow* const handle = window->windowHandle();
+    if (!handle)
+        return;
+    setTransientOwner(handle, front->windowHandle());
+    if (front == owner)
+        return;
+    QPointer<QWidget> const backTo(owner);
+    auto const giveBack = [handle, backTo] {
+        if (backTo)
+            setTransientOwner(handle, backTo->windowHandle());
+    };
+    QWindow* const box = front->windowHandle();
+    connect(box, &QWindow::visibleChanged, handle, [giveBack](bool visible) {
+        if (!visible)
+            giveBack();
+    });
+    connect(box, &QObject::destroyed, handle, giveBack);
 }
 
 bool NMenu::treeAlive() const

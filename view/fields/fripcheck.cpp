@@ -103,7 +103,7 @@ bool FRipCHECK::mouseRelease(WCheckBox* box, QMouseEvent* event)
 {
     // The press has asked already, unless it never reached the box.
     View* const view = getView();
-    bool const asked = view && getFormElement() && view->getFocusNode().node() == getFormElement().node();
+    bool const asked = view && getFormElement() && view->getFocusRequest().node() == getFormElement().node();
     if (!(event->modifiers() & Qt::ControlModifier) && !isCurrentField() && getActiveState() == Active
         && box->isEnabled() && !asked) {
         RipConfig::requestFocus(*this);

@@ -314,8 +314,8 @@ void FTextEdit::giveRuntimeFocusBack()
     View* const view = getView();
     if (!view)
         return;
-    if (Node* const focus = view->getFocusNode().node())
-        focus->setFocus();
+    if (Node* const current = view->getCurrentNode().node())
+        current->setFocus();
     else if (view->getMainNode())
         view->getMainNode()->setFocus();
 }

@@ -1131,7 +1131,7 @@ void FWidget::askForArrayRow()
     // own press handling asked already (with the caret it put).
     auto const* const cell = dynamic_cast<NValue const*>(m_formElement.node());
     if (cell && !cell->isInWTableView() && hasTag(cell->getContainer().data(), NName::NodeMatrix) && m_view
-        && m_view->getFocusNode().node() != cell)
+        && m_view->getFocusRequest().node() != cell)
         m_formElement->sendFocusRequest(-1);
 }
 
@@ -1139,7 +1139,7 @@ bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget
 {
     if (!m_view || m_view->isReplayingContextMenu())
         return false;
-    Shared<Node> const& pending = m_view->getFocusNode();
+    Shared<Node> const& pending = m_view->getFocusRequest();
     if (m_formElement && !isInTableView() && m_view->getCurrentNode() != m_formElement && !isCurrentField()
         && pending) {
         pending->flags().contextMenuPending = true;

@@ -306,7 +306,7 @@ void NFormField::sendFocusRequest(int cursor)
     if (!view)
         return;
     Shared<Node> const self(this);
-    view->setFocusNode(self);
+    view->setFocusRequest(self);
     Shared<Node> current = view->getCurrentNode();
     if (!current)
         current = Shared<Node>(view->getMainNode());

@@ -543,7 +543,7 @@ bool NValue::isCurrentNode() const
 void NValue::sendFocusRequest(int cursor)
 {
     if (View* const view = getView())
-        view->setFocusNode(Shared<Node>(this));
+        view->setFocusRequest(Shared<Node>(this));
     int cursor2 = cursor;
     if (cursor == -1) {
         // The end of the text is the length of the adapter's line edit,

@@ -708,7 +708,7 @@ bool NMatrix::changeCellRequest(int row, int column, int cursor, QString const&)
     if (isDisplayArray()) {
         sendCurrentRow(absolute, true);
         if (current.node() != this)
-            view->setFocusNode(Shared<Node>(this));
+            view->setFocusRequest(Shared<Node>(this));
         return true;
     }
     if (m_private)

@@ -367,11 +367,11 @@ void NTable::updateAttribute(char const* name, QString const& received)
     } else if (name == NAttr::Offset) {
         int const offset = value.toInt();
         View* const v = getView();
-        auto* const pending = v ? dynamic_cast<NValue*>(v->getFocusNode().node()) : nullptr;
+        auto* const pending = v ? dynamic_cast<NValue*>(v->getFocusRequest().node()) : nullptr;
         if (pending && pending->getMainContainer().node() == this) {
             int const pageRow = pending->getPageRow() + getAUIOffset() - offset;
             int const column = pending->getCol();
-            v->setFocusNode(pageRow >= 0 && pageRow < getAUIBufferSize() ? Shared<Node>(getValue(pageRow, column))
+            v->setFocusRequest(pageRow >= 0 && pageRow < getAUIBufferSize() ? Shared<Node>(getValue(pageRow, column))
                                                                          : Shared<Node>());
         }
         AuiTable::setAttributeIntern(NAttr::Offset, value);
@@ -779,7 +779,7 @@ void NTable::changeCellRequest(int row, int column, int cursor)
         bool const notCurrent = !isCurrentTable();
         events->sendAttribute(Shared<Node>(this), NAttr::CurrentRow, QString::number(target), notCurrent);
         if (notCurrent)
-            view->setFocusNode(Shared<Node>(this));
+            view->setFocusRequest(Shared<Node>(this));
         QMouseEvent const* const press = m_private->getMousePressEvent();
         if (m_private->isItemView() && getAUIMultiRowSelection() && press) {
             if (press->button() == Qt::LeftButton)

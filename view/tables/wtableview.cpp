@@ -575,7 +575,7 @@ void WTableView::mousePressEvent(QMouseEvent* event)
     }
     if (view && row >= 0 && row < t->getAUIBufferSize()) {
         if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
-            view->setFocusNode(Shared<Node>(value));
+            view->setFocusRequest(Shared<Node>(value));
             // A right press asks for a menu, and clicks nothing.
             if (event->button() != Qt::RightButton) {
                 view->setClickedField(Shared<Node>(value), 1);
@@ -960,7 +960,7 @@ void WTableView::checkInputArrayDrag(QDragMoveEvent* event)
     // Only the pending focus: nobody clicked the cell, so a box or a
     // button it opens must not act once it is current.
     if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index))
-        view->setFocusNode(Shared<Node>(value));
+        view->setFocusRequest(Shared<Node>(value));
     t->changeCellRequest(row, column, cursor);
 }
 

@@ -128,9 +128,11 @@ void WTextEditWithSearch::showSearch()
     m_textEdit->setFrameStyle(QFrame::NoFrame);
 }
 
+// Closing a closed bar moves no focus: the adapter closes it whenever the
+// text turns read-only, also while another field is current.
 void WTextEditWithSearch::closeSearch()
 {
-    if (!m_search)
+    if (!m_search || m_search->isHidden())
         return;
     m_textEdit->setFrameStyle(m_savedFrameStyle);
     setFrameStyle(QFrame::NoFrame);

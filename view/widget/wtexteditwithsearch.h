@@ -86,7 +86,7 @@ signals:
     // A tool box button was clicked: the adapter runs the command.
     void richTextCommand(RichTextFormat::Command command);
     // The search bar of a read-only text closed: the focus goes back to the
-    // runtime's focus node.
+    // runtime's current node.
     void runtimeFocusRequested();
 
 protected:

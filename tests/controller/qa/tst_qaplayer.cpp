@@ -374,26 +374,61 @@ private slots:
     // When neither a widget nor the View's nodes hold the focus, the player
     // retries a while and then fails the token with a QA error, which
     // "getErrors" reads, instead of holding the queue with nothing said.
-    void noFocusAnywhereIsAnError()
+    // The token fails alone: what was queued behind it plays, and so does a
+    // later list once the focus is back.
+    void aTokenWithNoFocusFailsAlone()
     {
         Session s;
         QAEventPlayer* const player = QAEventPlayer::instance();
-        // No window keeps a focus child: neither the program's window (its
-        // field, the stand-in) nor the View's main window.
-        QWidget* const main = s.runtime.view()->getMainNode()->getMainWidget();
+        // The runtime holds no field current, and no window keeps a focus
+        // child: neither the program's window (its field, the stand-in) nor
+        // the View's main window.
+        Node* const root = s.runtime.view()->getMainNode().node();
+        s.runtime.orderNoWait("{un 0{{focus \"0\"}}}");
+        QTRY_COMPARE(s.runtime.view()->getCurrentNode().node(), root);
+        QWidget* const main = root->getMainWidget();
         for (QWidget* window : {main, s.window()}) {
             for (int i = 0; window->focusWidget() && i < 10; ++i)
                 window->focusWidget()->clearFocus();
             QVERIFY(!window->focusWidget());
         }
         QTRY_VERIFY(!QApplication::focusWidget());
-        QVERIFY(!s.runtime.view()->getFocusNode());
-        QCOMPARE(player->playList(QStringLiteral("ab"), s.runtime.view(), 0, 0, s.window()), 2);
-        QTRY_VERIFY(!player->isPlaying());
-        QVERIFY(s.next().endsWith(QAErrorAction));
+        QVERIFY(!s.runtime.view()->getFocusRequest());
+        QCOMPARE(player->playList(QStringLiteral("a"), s.runtime.view(), 0, 0, s.window()), 1);
+        QCOMPARE(s.runtime.call("qa", "feedVMEvent", {"{Fed}", "0"}), R::status(0));
+        QString batches;
+        for (int i = 0; i < 3 && !batches.contains(QLatin1String("{Fed}")); ++i)
+            batches += s.next();
+        QVERIFY2(batches.contains(QAErrorAction) && batches.endsWith(QLatin1String("{Fed}")), qPrintable(batches));
         QTRY_COMPARE(s.boxes.shown, QStringList{"no widget has the focus for (a)"});
         QCOMPARE(s.recorder->keys, QStringList());
+        QVERIFY(!s.runtime.view()->isQAErrorRaised());
+
+        s.focusTarget();
+        QCOMPARE(s.play("b"), Session::count(1));
+        QCOMPARE(s.recorder->keys, QStringList{key(Qt::Key_B, 0, "b")});
         QCOMPARE(s.runtime.call("qa", "getErrors"), Session::errors("no widget has the focus for (a)"));
+    }
+
+    // A name that is not below the list's root resolves in the window of
+    // the field the runtime made current, also while another window has the
+    // keyboard and no focus request is on its way: the wait ends at once.
+    void namesResolveInTheWindowOfTheCurrentField()
+    {
+        Session s;
+        (new QWidget(s.window()))->setObjectName(QStringLiteral("plain"));
+        QWidget other;
+        auto* const elsewhere = new QLineEdit(&other);
+        other.show();
+        QApplication::setActiveWindow(&other);
+        elsewhere->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
+        QVERIFY(s.runtime.view()->getCurrentNode());
+        QVERIFY(!s.runtime.view()->getFocusRequest());
+        QAEventPlayer* const player = QAEventPlayer::instance();
+        QCOMPARE(player->playList(QStringLiteral("<WAIT:plain>"), s.runtime.view(), 0, 0, &other), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 20000);
+        QCOMPARE(player->getErrors(), QString());
     }
 
     // A root set for the lists makes names resolve in that top-level

@@ -628,24 +628,46 @@ private slots:
         QCOMPARE(s.call("getFocusedWidgetName"), R::values(0, {R::string(1, "__NO__WIDGET__")}));
     }
 
-    // With no widget focused, the player's keys go to the View's focus node
-    // or, when that node has no widget of its own, to the nearest parent
-    // that has one: a cell whose focus request is on its way is painted by
-    // its table, which gets them.
-    void keysOfAPaintedCellGoToItsTable()
+    // With no window active, the player's keys go where the runtime holds
+    // the focus, no request being on its way: to the focus child that the
+    // current field's window keeps, or, for a node without a widget of its
+    // own, to the nearest parent that has one: a painted cell's table.
+    void keysWithoutAFocusWidgetGoToTheCurrentNode_data()
     {
-        QASession s(TableRuntime(smallTable()).program());
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("toTable");
+        QTest::newRow("edit") << int(TableRuntime::FieldId) << false;
+        QTest::newRow("painted cell") << TableRuntime::valueId(1, 1) << true;
+    }
+    void keysWithoutAFocusWidgetGoToTheCurrentNode()
+    {
+        QFETCH(int, current);
+        QFETCH(bool, toTable);
+        TableRuntime::Options options = smallTable();
+        options.fieldFirst = true;
+        TableRuntime runtime(options);
+        QASession s(runtime.program());
         QAEventPlayer* const player = QAEventPlayer::instance();
         player->clearErrors();
-        QWidget* const table = s.tableWidget();
-        if (QWidget* focused = QApplication::focusWidget())
-            focused->clearFocus();
+        s.send(runtime.update(0, "{focus \"" + QByteArray::number(current) + "\"}"));
+        QCOMPARE(s.view()->getCurrentNode(), s.view()->getNode(current));
+        QVERIFY(!s.view()->getFocusRequest());
+        QWidget* const field = s.view()->getNode(TableRuntime::FieldId)->getMainWidget();
+        QWidget* const target = toTable ? s.tableWidget() : field->focusProxy() ? field->focusProxy() : field;
+        QVERIFY(target);
+        // The field's window keeps its focus child; the cell has no widget
+        // that could be one.
+        if (toTable) {
+            if (QWidget* const focused = s.window()->focusWidget())
+                focused->clearFocus();
+            QVERIFY(!s.window()->focusWidget());
+        } else {
+            QTRY_COMPARE(s.window()->focusWidget(), target);
+        }
+        QApplication::setActiveWindow(nullptr);
         QTRY_VERIFY(!QApplication::focusWidget());
-        Shared<Node> const cell = s.view()->getNode(TableRuntime::valueId(1, 1));
-        QVERIFY(cell && !cell->getMainWidget());
-        s.view()->setFocusNode(cell);
         QStringList keys;
-        KeyRecorder recorder(table, &keys);
+        KeyRecorder recorder(target, &keys);
         QCOMPARE(player->playList(QStringLiteral("ab"), s.view(), 0, 0, s.window()), 2);
         QTRY_VERIFY(!player->isPlaying());
         QCOMPARE(player->getErrors(), QString());

@@ -193,12 +193,12 @@ private slots:
         queue->keyPress(QStringLiteral("F2-"), 10);
         queue->selectRows(other, QStringLiteral("set"), 0, 0);
         f.view.setDragNode(field);
-        f.view.setFocusNode(field);
+        f.view.setFocusRequest(field);
         f.view.setCurrentNode(field);
 
         field->destroyNode();
         QVERIFY(!f.view.getDragNode());
-        QVERIFY(!f.view.getFocusNode());
+        QVERIFY(!f.view.getFocusRequest());
         QVERIFY(!f.view.getCurrentNode());
         QVERIFY(!f.view.getNode(10));
         QCOMPARE(field->refCount(), 1); // only this test's handle is left

@@ -143,7 +143,7 @@ private slots:
         f.view.updateGraphicalView();
         f.edit(current)->setText(QStringLiteral("typed"));
         other->sendFocusRequest(cursor);
-        QCOMPARE(f.view.getFocusNode(), Shared<Node>(other));
+        QCOMPARE(f.view.getFocusRequest(), Shared<Node>(other));
         QString const batch = f.batch();
         QVERIFY2(batch.startsWith("{ConfigureEvent 0{{idRef \"10\"}{value \"typed\"}"), qPrintable(batch));
         QVERIFY2(batch.endsWith("{ConfigureEvent 0{{idRef \"20\"}" + pair + "}{}}"), qPrintable(batch));

@@ -525,7 +525,7 @@ private slots:
         Field const clicked = f.add(20);
         f.makeCurrent(current);
         f.view.updateGraphicalView();
-        f.view.setFocusNode(clicked.node); // its focus request is on its way
+        f.view.setFocusRequest(clicked.node); // its focus request is on its way
 
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 4), QPoint(103, 104));
         QVERIFY(clicked.adapter->mustInvokeContextMenuLater(&event, clicked.edit()));
@@ -553,12 +553,12 @@ private slots:
         Field const current = f.add(10);
         Field const clicked = f.add(20);
         f.makeCurrent(current);
-        f.view.setFocusNode(clicked.node);
+        f.view.setFocusRequest(clicked.node);
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 4), QPoint(103, 104));
         QVERIFY(clicked.adapter->mustInvokeContextMenuLater(&event, clicked.edit()));
 
         f.view.updateGraphicalView();
-        QVERIFY(!f.view.getFocusNode());
+        QVERIFY(!f.view.getFocusRequest());
         QVERIFY(!clicked.node->flags().contextMenuPending);
         f.makeCurrent(clicked);
         QVERIFY(clicked.edit()->menus.isEmpty());

@@ -11,8 +11,11 @@
 #include "view/forms/nvalue.h"
 #include "view/tables/nmatrix.h"
 #include "view/widget/wtextedit.h"
+#include "view/widget/wtexteditsearch.h"
+#include "view/widget/wtexteditwithsearch.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -63,6 +66,54 @@ struct Session : EndToEnd::RuntimeSession {
         QTextCursor cursor(rich->document());
         cursor.setPosition(position);
         return rich->cursorRect(cursor).center() + QPoint(1, 0);
+    }
+};
+
+// A container program, whose window lies in the program's main window with
+// the UserInterface's widget: two texts with the integrated search, "note"
+// (FormField 21, TextEdit 22) and "memo" (23, 24), and a line field "name"
+// (25, Edit 26), all active in an Input dialog; 21 is current.
+QByteArray searchProgram()
+{
+    return "om 1{{an -1 UserInterface 0{{name \"search\"}{text \"Search\"}{type \"container\"}"
+           "{currentWindow \"10\"}{focus \"21\"}"
+           "{runtimeStatus \"interactive\"}}{"
+           "{StyleList 2{}{{Style 3{{name \"TextEdit\"}}{{StyleAttribute 4{{name \"integratedSearch\"}"
+           "{value \"yes\"}}{}}}}}}"
+           "{Window 10{{name \"w\"}{text \"Search window\"}}{"
+           "{Form 11{{name \"f\"}}{{Grid 12{}{"
+           "{FormField 21{{colName \"note\"}{active \"1\"}{dialogType \"Input\"}{value \"one two\"}}"
+           "{{TextEdit 22{{width \"20\"}{height \"3\"}{gridHeight \"3\"}{posY \"0\"}}{}}}}"
+           "{FormField 23{{colName \"memo\"}{active \"1\"}{dialogType \"Input\"}{value \"three\"}}"
+           "{{TextEdit 24{{width \"20\"}{height \"3\"}{gridHeight \"3\"}{posY \"4\"}}{}}}}"
+           "{FormField 25{{colName \"name\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+           "{{Edit 26{{width \"10\"}{posY \"8\"}}{}}}}"
+           "}}}}}}}}}\n";
+}
+
+struct SearchSession : EndToEnd::RuntimeSession {
+    WTextEdit* note = nullptr;
+    QLineEdit* name = nullptr;
+
+    bool start()
+    {
+        if (!RuntimeSession::start(searchProgram(), QStringLiteral("Search")))
+            return false;
+        note = widget<WTextEdit>("w_FormField_note");
+        name = widget<QLineEdit>("w_FormField_name");
+        return note && name && searchBar() && EndToEnd::waitForFocus(note);
+    }
+    WTextEditSearch* searchBar() const
+    {
+        auto* const container = widget<WTextEditWithSearch>("w_FormField_note_VBOX");
+        return container ? container->searchBar() : nullptr;
+    }
+    // Control+F on the note opens its bar, whose search field takes the
+    // keyboard.
+    bool openSearch()
+    {
+        QTest::keyClick(note, Qt::Key_F, Qt::ControlModifier);
+        return !searchBar()->isHidden() && EndToEnd::waitForFocus(searchBar()->m_Text);
     }
 };
 
@@ -167,6 +218,62 @@ private slots:
                  qPrintable(events));
         QVERIFY2(events.endsWith(QLatin1String("{ConfigureEvent 0{{idRef \"21\"}{cursor \"0\"}{cursor2 \"0\"}}{}}")),
                  qPrintable(events));
+    }
+
+    // Closing the search bar of a read-only text gives the keyboard back to
+    // the field the runtime made current: here the text itself.
+    void closingTheBarOfTheCurrentReadOnlyText_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("escape") << false;
+        QTest::newRow("close button") << true;
+    }
+    void closingTheBarOfTheCurrentReadOnlyText()
+    {
+        QFETCH(bool, byButton);
+        SearchSession s;
+        QVERIFY(s.start());
+        s.answer("om 2{{un 22{{uneditable \"1\"}}}}\n");
+        QVERIFY(s.note->isReadOnly());
+        QVERIFY(s.openSearch());
+        if (byButton)
+            QTest::mouseClick(s.searchBar()->m_Close, Qt::LeftButton);
+        else
+            QTest::keyClick(s.searchBar()->m_Text, Qt::Key_Escape);
+        QVERIFY(s.searchBar()->isHidden());
+        QCOMPARE(QApplication::focusWidget(), s.note);
+    }
+
+    // An update that makes a text read-only while the keyboard is
+    // elsewhere leaves it there: in the current Edit, or in the search
+    // field of the current text.
+    void aTextMadeReadOnlyLeavesTheFocusWhereItIs_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QByteArray>("update");
+        QTest::newRow("inactive, an Edit current") << 25 << QByteArray("{un 23{{active \"0\"}}}");
+        QTest::newRow("no entry, an Edit current") << 25 << QByteArray("{un 23{{noEntry \"1\"}}}");
+        QTest::newRow("uneditable, an Edit current") << 25 << QByteArray("{un 24{{uneditable \"1\"}}}");
+        QTest::newRow("inactive, searching the current text") << 21 << QByteArray("{un 23{{active \"0\"}}}");
+    }
+    void aTextMadeReadOnlyLeavesTheFocusWhereItIs()
+    {
+        QFETCH(int, current);
+        QFETCH(QByteArray, update);
+        SearchSession s;
+        QVERIFY(s.start());
+        QWidget* focused = s.name;
+        if (current == 21) {
+            QVERIFY(s.openSearch());
+            focused = s.searchBar()->m_Text;
+        } else {
+            s.focus(current);
+            QVERIFY(EndToEnd::waitForFocus(s.name));
+        }
+        s.answer("om 3{" + update + "}\n");
+        auto* const memo = widget<WTextEdit>("w_FormField_memo");
+        QVERIFY(memo && memo->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), focused);
     }
 
     // The rows of a display array shown as TextEdit fields belong to the

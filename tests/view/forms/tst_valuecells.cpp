@@ -213,12 +213,12 @@ private slots:
         c.view.setFocusSet(true);
         c.cell(11)->sendFocusRequest(cursor);
         QCOMPARE(journal(), QStringList{request});
-        QCOMPARE(c.view.getFocusNode().node(), c.node(11).node());
+        QCOMPARE(c.view.getFocusRequest().node(), c.node(11).node());
 
         c.cell(10)->sendFocusRequest(cursor);
-        QCOMPARE(c.view.getFocusNode().node(), c.node(10).node());
+        QCOMPARE(c.view.getFocusRequest().node(), c.node(10).node());
         QVERIFY(c.parse(QStringLiteral("om %1 {{rn 10}}\n").arg(c.m_order++)));
-        QVERIFY(!c.view.getFocusNode());
+        QVERIFY(!c.view.getFocusRequest());
         QVERIFY(!c.view.isFocusSet());
     }
 

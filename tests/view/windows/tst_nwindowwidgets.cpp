@@ -6,6 +6,7 @@
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/privatedisplay.h"
+#include "tests/support/xdisplaysession.h"
 #include "tests/view/treefixture.h"
 #include "view/forms/wscrollview.h"
 #include "view/windows/nuserinterface.h"
@@ -140,6 +141,28 @@ QString style(int id, QString const& selector, QStringList const& pairs)
 QString window(int id, QString const& name, QString const& extra = QString(), QString const& children = QString())
 {
     return QStringLiteral("{Window %1 {{name \"%2\"}%3} {%4}}").arg(id).arg(name, extra, children);
+}
+
+// The X window that the window manager reads as the window's owner
+// (WM_TRANSIENT_FOR), 0 when none.
+WId transientFor(WId window)
+{
+    QString const text = XSession::tool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window),
+                                                                   QStringLiteral("WM_TRANSIENT_FOR")});
+    int const at = text.indexOf(QLatin1String("0x"));
+    return at < 0 ? 0 : text.mid(at).section(QLatin1Char(' '), 0, 0).trimmed().toULongLong(nullptr, 16);
+}
+
+// The client windows of the display, bottom to top, as the window manager
+// stacks them.
+QList<WId> clientStacking()
+{
+    QString const text = XSession::tool(QStringLiteral("xprop"), {QStringLiteral("-root"),
+                                                                   QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<WId> windows;
+    for (QString const& part : text.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        windows << part.trimmed().toULongLong(nullptr, 16);
+    return windows;
 }
 
 // Modern windows on real widgets (offscreen): construction from the styles,
@@ -645,15 +668,25 @@ private slots:
     // its window stands in front of the box, a transient of it that the box
     // does not block, without being its child: answering the box leaves the
     // menu window and its buttons to the menu, which the runtime still
-    // updates and removes. The menu's text is the window's title while the
-    // menu lives, never the box's.
+    // updates and removes, and gives the menu window back to its own window,
+    // above which the window manager keeps it when the user clicks that
+    // window. The menu's text is the window's title while the menu lives,
+    // never the box's.
     void aDialogMenuOutlivesTheBoxItOpenedOver()
     {
+        REQUIRE_PROGRAMS(QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"),
+                         QStringLiteral("xprop"));
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestNWindowWidgets")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
         WindowSession session(
             window(1, QStringLiteral("w1"), QStringLiteral("{text \"Orders\"}"), QStringLiteral("{Form 2 {} {}}")));
         QVERIFY(session.ok);
         WMainWindow* windowWidget = session.widget(1);
         QTRY_VERIFY(windowWidget->isVisible());
+        windowWidget->resize(600, 400);
+        QVERIFY(QTest::qWaitForWindowExposed(windowWidget));
         QByteArray const scripted = qgetenv("ZEL_MESSAGEBOX_ANSWER");
         qunsetenv("ZEL_MESSAGEBOX_ANSWER");
         MessageBoxManager* boxes = MessageBoxManager::getInstance();
@@ -663,7 +696,7 @@ private slots:
         QPointer<QWidget> menuWindow;
         QPointer<QWidget> button;
         QString boxTitleAfter;
-        bool boxChild = true;
+        QWidget* menuParent = nullptr;
         QWindow* transient = nullptr;
         QTimer::singleShot(0, [&] {
             box = boxes->getTopLevelMessageBox(windowWidget);
@@ -678,7 +711,7 @@ private slots:
             menuWindow = button ? button->window() : nullptr;
             boxTitleAfter = box->windowTitle();
             if (menuWindow && QTest::qWaitForWindowExposed(menuWindow)) {
-                boxChild = box->isAncestorOf(menuWindow);
+                menuParent = menuWindow->parentWidget();
                 transient = menuWindow->windowHandle()->transientParent();
                 // The user picks the choice while the box is still open.
                 QTest::mouseClick(menuWindow->windowHandle(), Qt::LeftButton, Qt::NoModifier,
@@ -693,13 +726,32 @@ private slots:
         QVERIFY(boxHandle);
         QVERIFY(menuWindow && button);
         QCOMPARE(boxTitleAfter, QStringLiteral("Queued"));
-        QVERIFY(!boxChild);
+        QVERIFY(menuParent != box);
         QCOMPARE(transient, boxHandle);
         session.view.getControllerUI()->flush();
         QTRY_VERIFY(session.connection.sent.join(QString()).contains(QLatin1String("{ActionEvent 0{{idRef \"21\"}}{}}")));
-        // The queue deletes its box; the menu keeps its window.
+        // The queue deletes its box; the menu keeps its window, which is its
+        // own window's transient again.
         QTRY_VERIFY(!box);
         QVERIFY2(menuWindow && button, "the menu window went with the box");
+        QTRY_COMPARE(menuWindow->windowHandle()->transientParent(), windowWidget->windowHandle());
+        QTRY_COMPARE(transientFor(menuWindow->winId()), windowWidget->winId());
+        // A click on the window, beside the menu, raises the window; the menu
+        // stays above it.
+        QRect const menuFrame = menuWindow->frameGeometry();
+        QRect const windowFrame = windowWidget->frameGeometry();
+        QPoint click = windowWidget->mapToGlobal(QPoint(5, windowWidget->height() - 5));
+        if (menuFrame.contains(click))
+            click = windowWidget->mapToGlobal(QPoint(windowWidget->width() - 5, windowWidget->height() - 5));
+        QVERIFY2(windowFrame.contains(click) && !menuFrame.contains(click), "no place to click beside the menu");
+        XSession::xdotool({QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+        QTRY_VERIFY(windowWidget->isActiveWindow());
+        QList<WId> const stacking = clientStacking();
+        QVERIFY2(stacking.contains(menuWindow->winId()) && stacking.contains(windowWidget->winId()),
+                 qPrintable(XSession::tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")})));
+        QVERIFY(stacking.indexOf(menuWindow->winId()) > stacking.indexOf(windowWidget->winId()));
+
         QCOMPARE(windowWidget->windowTitle(), QStringLiteral("Choose"));
         QVERIFY(session.parse(QStringLiteral("om 2 {{un 20 {{text \"Pick\"}}}}\n")));
         session.view.updateGraphicalView();

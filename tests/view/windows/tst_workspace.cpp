@@ -283,9 +283,9 @@ private slots:
                 .arg(focus)));
         container.view.updateGraphicalView();
         QCOMPARE(container.view.getCurrentNode().node(), container.node(focus).node());
-        // The pass's own scroll to the focus has run before the window moves
-        // out of view.
-        QTRY_VERIFY(!container.timers.hasShortTimers());
+        // The pass's own scroll to the focus (a timer that holds back no
+        // idle work) has run before the window moves out of view.
+        QTRY_COMPARE(container.timers.runningTimers(), 0);
         WWorkspace* area = container.area();
         auto* sub = qobject_cast<QMdiSubWindow*>(container.node(10)->getMainWidget()->parentWidget());
         QVERIFY(sub);
@@ -303,6 +303,30 @@ private slots:
         }
         area->ensureVisible();
         QTRY_COMPARE(area->offsetForVisibility(node), QPoint());
+    }
+
+    // The scroll that follows a pass waits for the pass's layout; it holds
+    // back no idle work: right after a pass the session is idle, and a
+    // callback asked for then runs once the idle delay has passed.
+    void idleWorkDoesNotWaitForThePassScroll()
+    {
+        Container container;
+        QVERIFY(container.parse(QStringLiteral(
+            "{an 0 Window 10 {{name \"w\"}} {{Form 11 {{name \"f\"}} {{Grid 12 {} {"
+            "{FormField 13 {{active \"1\"}{dialogType \"Input\"}} {{Edit 14 {{width \"8\"}} {}}}}}}}}}}"
+            "{un 0 {{currentWindow \"10\"}{focus \"13\"}}}")));
+        container.view.updateGraphicalView();
+        // What the first pass started for its windows has run.
+        QTRY_VERIFY(!container.timers.hasShortTimers());
+        container.view.updateGraphicalView();
+        QVERIFY(container.timers.isIdle());
+        struct Idle : QObject {
+            bool ran = false;
+            void timerEvent(QTimerEvent*) override { ran = true; }
+        } idle;
+        int const id = container.timers.doWhenIdle(&idle, __FILE__, __LINE__);
+        QVERIFY(id < 0);
+        QTRY_VERIFY(idle.ran);
     }
 
     // A child program's window reset brings its current window to the front
