@@ -1,5 +1,7 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/answerpace.h"
+#include "tests/view/sessionsettle.h"
 #include "tests/view/tables/arraysession.h"
 
 #include <QApplication>
@@ -483,6 +485,114 @@ private slots:
         s.answer(batch);
         QCOMPARE(s.shown(), QStringList({"row1", "typed", "row3", "more", "row5"}));
         QVERIFY(EndToEnd::waitForFocus(s.cell(4)));
+    }
+
+    // A click at a character of an Edit or ButtonEdit row puts the caret
+    // there, as in a form field: the row is asked for with that caret, the
+    // runtime shows it back, the row's field (or, in an array shown as a
+    // table, the editor that opens on the row) takes the focus with the
+    // caret where the click put it, and what is typed goes in there. The
+    // runtime answers while the mouse button is down, at once after its
+    // release or 0.6 s later; the array holds the focus or a field below it
+    // does.
+    void clickAtACharacterPlacesTheCaret_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<int>("stepY");
+        QTest::addColumn<bool>("arrayCurrent");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<AnswerPace>("answer");
+        QByteArray const buttonEdit = "{ButtonEdit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}}{}}";
+        for (QByteArray const& decoration : {QByteArray(), buttonEdit}) {
+            for (int const stepY : {2, 1}) {
+                QByteArray const kind = QByteArray(decoration.isEmpty() ? "Edit" : "ButtonEdit")
+                    + (stepY == 1 ? " in a table" : " fields");
+                for (bool const arrayCurrent : {true, false}) {
+                    for (int const row : {1, 0}) {
+                        for (AnswerPace const answer : answerPaces()) {
+                            // The current row of the current array asks for nothing.
+                            if (arrayCurrent && row == 0 && answer != AnswerPace::AtOnce)
+                                continue;
+                            QByteArray const name = kind + (arrayCurrent ? ", array current" : ", field current")
+                                + (row == 0 ? ", row 0, " : ", row 1, ") + answerPaceName(answer);
+                            QTest::newRow(name.constData()) << decoration << stepY << arrayCurrent << row << answer;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    void clickAtACharacterPlacesTheCaret()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(int, stepY);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(int, row);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        options.stepY = stepY;
+        options.fieldFirst = !arrayCurrent;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        // Where the window system delivers the press: the row's field, or
+        // the table's cell (or the editor open on it).
+        QWidget* target = nullptr;
+        QPoint at;
+        if (stepY == 1) {
+            at = TableSession::pointAtCharacter(s.table(), s.table()->model()->index(row, 0), 1);
+            target = s.table()->viewport();
+            if (QWidget* const child = target->childAt(at)) {
+                at = child->mapFrom(target, at);
+                target = child;
+            }
+        } else {
+            target = s.cell(row);
+            QVERIFY(target);
+            at = ArraySession::pointAtCharacter(s.cell(row), 1);
+        }
+        // The line edit that takes the row's input.
+        auto const edit = [&s, stepY, row]() -> QLineEdit* {
+            if (stepY != 1)
+                return s.cell(row);
+            QLineEdit* editor = nullptr;
+            QTest::qWaitFor([&] { return (editor = s.editor()) && s.table()->currentIndex().row() == row; }, 3000);
+            return editor;
+        };
+        bool const asks = !(arrayCurrent && row == 0);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+        QString batch;
+        auto const asked = [&batch, row] {
+            return batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row))
+                && batch.contains(QStringLiteral("{cursor \"1\"}{cursor2 \"1\"}"));
+        };
+        if (asks) {
+            batch = s.events();
+            QVERIFY2(asked(), qPrintable(batch));
+        }
+        if (asks && answer == AnswerPace::DuringThePress) {
+            s.answer(batch);
+            QVERIFY(EndToEnd::waitForFocus(edit()));
+        }
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
+        if (asks && answer != AnswerPace::DuringThePress) {
+            waitForTheRuntimesPace(answer);
+            s.answer(batch);
+        }
+        QLineEdit* const field = edit();
+        QVERIFY(field);
+        QVERIFY(EndToEnd::waitForFocus(field));
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(field->selectedText(), QString());
+        QCOMPARE(field->cursorPosition(), 1);
+        QTest::keyClicks(field, QStringLiteral("X"));
+        QString const typed = QStringLiteral("rXow%1").arg(row);
+        QCOMPARE(field->text(), typed);
+        s.node()->navigate(QStringLiteral("nextrow"));
+        batch = s.events();
+        QVERIFY2(batch.startsWith(EndToEnd::valueEvent(MatrixRuntime::valueId(row), typed)), qPrintable(batch));
+        s.answer(batch);
+        QCOMPARE(s.array.cell(row), typed);
     }
 
     // The array's noEntry given when it is made reaches the fields of its
