@@ -595,6 +595,84 @@ private slots:
         QCOMPARE(s.array.cell(row), typed);
     }
 
+    // A click on the button of a RipBUTTON or RipBMP row performs its
+    // action on that row: the row is asked for first, and the runtime
+    // takes the action once that row is current, whether it answers the
+    // row while the mouse button is down, at once or 0.6 s later, and
+    // whether the array or a field below it held the focus. A click on the
+    // current row's button performs the action alone.
+    void buttonRowsActOnTheirRow_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<bool>("arrayCurrent");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<AnswerPace>("answer");
+        QByteArray const button = "{RipBUTTON 101{{width \"6\"}{posX \"1\"}{posY \"1\"}{config \"go\"}}{}}";
+        QByteArray const bitmap = "{RipBMP 101{{width \"6\"}{posX \"1\"}{posY \"1\"}{config \"none.png go\"}}{}}";
+        for (QByteArray const& decoration : {button, bitmap}) {
+            QByteArray const kind = decoration.startsWith("{RipBMP") ? "RipBMP" : "RipBUTTON";
+            for (bool const arrayCurrent : {true, false}) {
+                for (int const row : {1, 0}) {
+                    for (AnswerPace const answer : answerPaces()) {
+                        if (arrayCurrent && row == 0 && answer != AnswerPace::AtOnce)
+                            continue;
+                        QByteArray const name = kind + (arrayCurrent ? ", array current" : ", field current")
+                            + (row == 0 ? ", row 0, " : ", row 1, ") + answerPaceName(answer);
+                        QTest::newRow(name.constData()) << decoration << arrayCurrent << row << answer;
+                    }
+                }
+            }
+        }
+    }
+    void buttonRowsActOnTheirRow()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(int, row);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        options.fieldFirst = !arrayCurrent;
+        options.dialogType = "DisplayArray";
+        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const button = s.cellWidget(row);
+        QVERIFY(button);
+        QPoint const at = button->rect().center();
+        bool const asks = !(arrayCurrent && row == 0);
+        QString const action = QStringLiteral("{ActionEvent 0{{idRef \"51\"}}{}}");
+        // What the runtime got, in its order; the current row it had when
+        // the action came.
+        QString got;
+        int rowOfTheAction = -1;
+        auto const take = [&](QString const& batch) {
+            int const at = batch.indexOf(action);
+            if (at >= 0 && rowOfTheAction < 0) {
+                s.answer(batch.left(at));
+                rowOfTheAction = s.array.currentRow();
+            }
+            s.answer(batch);
+            got += batch;
+        };
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, at);
+        if (asks && answer == AnswerPace::DuringThePress)
+            take(s.events());
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
+        if (answer == AnswerPace::Later) {
+            QString const batch = s.events();
+            waitForTheRuntimesPace(answer);
+            take(batch);
+        }
+        for (QString batch = s.events(); !batch.isEmpty(); batch = s.events(800))
+            take(batch);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(got.count(action), 1);
+        QCOMPARE(got.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), asks);
+        QCOMPARE(rowOfTheAction, row);
+        QCOMPARE(s.node()->getAUICurrentRow(), row);
+    }
+
     // The array's noEntry given when it is made reaches the fields of its
     // rows at once, not only once the runtime sends it again, and the dialog
     // type that comes with it keeps it: an input array's fields are then
