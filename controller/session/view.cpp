@@ -28,6 +28,7 @@
 #include "view/tools/nodeselection.h"
 #include "view/tools/widgettreeview.h"
 #include "view/tree/names.h"
+#include "view/tree/runtimefocus.h"
 #include "view/windows/mdimanager.h"
 #include "view/windows/nmessage.h"
 #include "view/windows/nuserinterface.h"
@@ -362,8 +363,11 @@ void View::updateGraphicalView()
     m_clickKind = 0;
     // The runtime answered the focus request: a menu waiting on a field it
     // did not make current is dropped.
-    if (m_focusNode && m_focusNode != m_currentNode)
-        m_focusNode->flags().contextMenuPending = false;
+    if (m_focusNode) {
+        Shared<Node> const asked = focusRequestTarget(m_focusNode);
+        if (asked != m_currentNode)
+            asked->flags().contextMenuPending = false;
+    }
     m_focusNode.reset();
     // A page's script may end other fields while it runs.
     QList<QPointer<FWebContainer>> webComponents;

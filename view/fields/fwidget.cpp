@@ -15,6 +15,7 @@
 #include "view/tables/pasteintable.h"
 #include "view/tables/valuecontainernode.h"
 #include "view/tree/names.h"
+#include "view/tree/runtimefocus.h"
 #include "view/tree/schema/auivalues.h"
 #include "view/tree/styleattributes.h"
 #include "view/tree/stylemanager.h"
@@ -1126,7 +1127,9 @@ bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget
     Shared<Node> const& pending = m_view->getFocusNode();
     if (m_formElement && !isInTableView() && m_view->getCurrentNode() != m_formElement && !isCurrentField()
         && pending) {
-        pending->flags().contextMenuPending = true;
+        // The View opens it once the runtime made current what the press
+        // asked for: a screen array's row makes the array current.
+        focusRequestTarget(pending)->flags().contextMenuPending = true;
         delete m_pendingContextMenu;
         m_pendingContextMenu =
             new QContextMenuEvent(event->reason(), event->pos(), event->globalPos(), event->modifiers());

@@ -5,7 +5,9 @@
 #include "tests/view/tables/arraysession.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QWheelEvent>
 #include <QPointer>
 #include <QTest>
@@ -671,6 +673,115 @@ private slots:
         QCOMPARE(got.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), asks);
         QCOMPARE(rowOfTheAction, row);
         QCOMPARE(s.node()->getAUICurrentRow(), row);
+    }
+
+    // A right click on a row of an array shown as fields opens the row's
+    // menu: at once on the current row of the current array, else once the
+    // runtime made the row current (the press asked for it), whether it
+    // answers while the mouse button is down, at once or 0.6 s later, and
+    // whether the array or a field below it held the focus. One menu, of
+    // the clicked row.
+    void rightClickOpensTheRowsMenu_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<bool>("arrayCurrent");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<AnswerPace>("answer");
+        QByteArray const items = "{Item 110{{name \"a\"}{text \"Alpha\"}}{}}{Item 111{{name \"b\"}{text \"Beta\"}}{}}";
+        QList<QPair<QByteArray, QByteArray>> const kinds = {
+            {"Edit", QByteArray()},
+            {"CheckBox", "{CheckBox 101{{width \"4\"}{posX \"1\"}{posY \"1\"}}{}}"},
+            {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}"},
+            {"RadioGroup", "{RadioGroup 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}"},
+            {"TimeEdit", "{TimeEdit 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{}}"},
+        };
+        for (auto const& kind : kinds) {
+            for (bool const arrayCurrent : {true, false}) {
+                for (int const row : {1, 0}) {
+                    for (AnswerPace const answer : answerPaces()) {
+                        if (arrayCurrent && row == 0 && answer != AnswerPace::AtOnce)
+                            continue;
+                        QByteArray const name = kind.first + (arrayCurrent ? ", array current" : ", field current")
+                            + (row == 0 ? ", row 0, " : ", row 1, ") + answerPaceName(answer);
+                        QTest::newRow(name.constData()) << kind.second << arrayCurrent << row << answer;
+                    }
+                }
+            }
+        }
+    }
+    void rightClickOpensTheRowsMenu()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(int, row);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        options.fieldFirst = !arrayCurrent;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const field = s.cellWidget(row);
+        QVERIFY(field);
+        // The widget the window system finds under the mouse.
+        QPoint at = field->rect().center();
+        QWidget* target = field;
+        if (auto* const button = field->findChild<QAbstractButton*>()) {
+            target = button;
+            at = button->rect().center();
+        } else if (QWidget* const child = field->childAt(at)) {
+            at = child->mapFrom(field, at);
+            target = child;
+        }
+        bool const asks = !(arrayCurrent && row == 0);
+        TableSession::MenuCatcher catcher;
+        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
+        // The window system asks for the menu at the press.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QString batch;
+        if (asks) {
+            batch = s.events();
+            QVERIFY2(batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(batch));
+        }
+        if (asks && answer == AnswerPace::DuringThePress)
+            s.answer(batch);
+        QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
+        if (asks && answer != AnswerPace::DuringThePress) {
+            waitForTheRuntimesPace(answer);
+            s.answer(batch);
+        }
+        QTRY_VERIFY(!catcher.entries.isEmpty());
+        QVERIFY(catcher.owner && (catcher.owner == field || field->isAncestorOf(catcher.owner)));
+        QCOMPARE(s.node()->getAUICurrentRow(), row);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // A right click on a row the runtime does not make current opens no
+    // menu, not even when the array comes current later.
+    void rightClickOnARowNotGrantedOpensNoMenu()
+    {
+        MatrixRuntime::Options options;
+        options.fieldFirst = true;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QLineEdit* const row = s.cell(1);
+        QVERIFY(row);
+        QPoint const at = row->rect().center();
+        TableSession::MenuCatcher catcher;
+        QTest::mousePress(row, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, row->mapToGlobal(at));
+        QApplication::sendEvent(row, &event);
+        QTest::mouseRelease(row, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
+        QString const batch = s.events();
+        QVERIFY2(batch.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(batch));
+        // The runtime keeps the focus on the field.
+        s.send(s.array.order("{un 0{{focus \"20\"}}}"));
+        s.send(s.array.order("{un 100{{currentRow \"1\"}}}{un 0{{focus \"100\"}}}"));
+        QTRY_COMPARE(s.session()->getCurrentNode().node(), s.node().node());
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QVERIFY2(catcher.entries.isEmpty(), qPrintable(catcher.entries.join(',')));
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     // The array's noEntry given when it is made reaches the fields of its
