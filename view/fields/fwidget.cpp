@@ -508,8 +508,10 @@ void FWidget::setReadOnly(bool readOnly)
 {
     if (m_editor && !hasTag(m_decoration.node(), NName::NodeComboBox)
         && !hasTag(m_decoration.node(), NName::NodeRipCOMBO)) {
-        bool editorReadOnly = readOnly;
-        if (!readOnly) {
+        // An inactive field's editor stays read-only whatever the adapter's
+        // own flag becomes (a dialog type that opens the rows).
+        bool editorReadOnly = readOnly || m_flags.activeState == Inactive;
+        if (!editorReadOnly) {
             Decoration const* const d = m_decoration.data();
             if (d->hasAUIUneditable() && d->isAUIUneditableUsed() && d->getAUIUneditable())
                 editorReadOnly = true;

@@ -402,6 +402,11 @@ void NMatrix::afterUpdateDone()
         }
         m_previousShownRow = old;
         m_shownRow = now;
+        // In an Input or Construct only the current row's field takes
+        // input: the rows' fields follow the new current row.
+        QString const type = getDialogType();
+        if (isEx() && (type == NEnum::Input || type == NEnum::Construct))
+            m_state |= ActiveChanged;
         // The runtime need not send the focus again when it moves the
         // current row of the current array: the cursor follows the row.
         if (current && !kept && !s_matrixInSetFocus)

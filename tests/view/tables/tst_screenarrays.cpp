@@ -784,6 +784,47 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
     }
 
+    // In an active Input or Construct dialog only the current row's field
+    // takes input and is styled active; the others are read-only and
+    // inactive, and follow the current row when the runtime moves it. An
+    // input array's rows all take input; an inactive array's none.
+    void onlyTheCurrentRowIsActive_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<bool>("othersActive");
+        QTest::newRow("Input") << QByteArray("Input") << false;
+        QTest::newRow("Construct") << QByteArray("Construct") << false;
+        QTest::newRow("InputArray") << QByteArray("InputArray") << true;
+    }
+    void onlyTheCurrentRowIsActive()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(bool, othersActive);
+        MatrixRuntime::Options options;
+        options.dialogType = dialogType;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        // "active" when the row's field is styled active and takes input,
+        // "inactive" when neither, else what it is.
+        auto const state = [&s](int row) {
+            Shared<NValue> const value = s.node()->getValue(row);
+            bool const styled = value && (value->getStyleState() & StateActive);
+            bool const editable = s.cell(row) && !s.cell(row)->isReadOnly();
+            if (styled == editable)
+                return QString::fromLatin1(styled ? "active" : "inactive");
+            return QStringLiteral("styled %1, %2").arg(styled ? "active" : "inactive", editable ? "editable" : "read-only");
+        };
+        QString const others = othersActive ? QStringLiteral("active") : QStringLiteral("inactive");
+        QCOMPARE(state(0), QStringLiteral("active"));
+        QCOMPARE(state(2), others);
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{currentRow \"2\"}"));
+        QCOMPARE(state(2), QStringLiteral("active"));
+        QCOMPARE(state(0), others);
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{active \"0\"}"));
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(state(row), QStringLiteral("inactive"));
+    }
+
     // The array's noEntry given when it is made reaches the fields of its
     // rows at once, not only once the runtime sends it again, and the dialog
     // type that comes with it keeps it: an input array's fields are then
