@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QWheelEvent>
+
+#include <functional>
 #include <QPointer>
 #include <QTest>
 
@@ -382,6 +384,26 @@ private slots:
     }
 };
 
+// The rows of a press on a row of a screen array: the array or a field
+// below it holds the focus; the press is on row 1 or on row 0, the current
+// one; the runtime answers at each pace (the current row of the current
+// array asks for nothing: one row). `leading` adds the test's own first
+// columns to a row.
+void addPressRows(QByteArray const& kind, std::function<QTestData&(QTestData&)> const& leading)
+{
+    for (bool const arrayCurrent : {true, false}) {
+        for (int const row : {1, 0}) {
+            for (AnswerPace const answer : answerPaces()) {
+                if (arrayCurrent && row == 0 && answer != AnswerPace::AtOnce)
+                    continue;
+                QByteArray const name = kind + (arrayCurrent ? ", array current" : ", field current")
+                    + (row == 0 ? ", row 0, " : ", row 1, ") + answerPaceName(answer);
+                leading(QTest::newRow(name.constData())) << arrayCurrent << row << answer;
+            }
+        }
+    }
+}
+
 // The focus, the keys and the row moves of a screen array become
 // "currentRow" and "offset" requests, and what the user typed goes out as
 // the cell's value first.
@@ -509,18 +531,7 @@ private slots:
             for (int const stepY : {2, 1}) {
                 QByteArray const kind = QByteArray(decoration.isEmpty() ? "Edit" : "ButtonEdit")
                     + (stepY == 1 ? " in a table" : " fields");
-                for (bool const arrayCurrent : {true, false}) {
-                    for (int const row : {1, 0}) {
-                        for (AnswerPace const answer : answerPaces()) {
-                            // The current row of the current array asks for nothing.
-                            if (arrayCurrent && row == 0 && answer != AnswerPace::AtOnce)
-                                continue;
-                            QByteArray const name = kind + (arrayCurrent ? ", array current" : ", field current")
-                                + (row == 0 ? ", row 0, " : ", row 1, ") + answerPaceName(answer);
-                            QTest::newRow(name.constData()) << decoration << stepY << arrayCurrent << row << answer;
-                        }
-                    }
-                }
+                addPressRows(kind, [&](QTestData& row) -> QTestData& { return row << decoration << stepY; });
             }
         }
     }
@@ -613,17 +624,7 @@ private slots:
         QByteArray const bitmap = "{RipBMP 101{{width \"6\"}{posX \"1\"}{posY \"1\"}{config \"none.png go\"}}{}}";
         for (QByteArray const& decoration : {button, bitmap}) {
             QByteArray const kind = decoration.startsWith("{RipBMP") ? "RipBMP" : "RipBUTTON";
-            for (bool const arrayCurrent : {true, false}) {
-                for (int const row : {1, 0}) {
-                    for (AnswerPace const answer : answerPaces()) {
-                        if (arrayCurrent && row == 0 && answer != AnswerPace::AtOnce)
-                            continue;
-                        QByteArray const name = kind + (arrayCurrent ? ", array current" : ", field current")
-                            + (row == 0 ? ", row 0, " : ", row 1, ") + answerPaceName(answer);
-                        QTest::newRow(name.constData()) << decoration << arrayCurrent << row << answer;
-                    }
-                }
-            }
+            addPressRows(kind, [&](QTestData& row) -> QTestData& { return row << decoration; });
         }
     }
     void buttonRowsActOnTheirRow()
@@ -695,19 +696,8 @@ private slots:
             {"RadioGroup", "{RadioGroup 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}"},
             {"TimeEdit", "{TimeEdit 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{}}"},
         };
-        for (auto const& kind : kinds) {
-            for (bool const arrayCurrent : {true, false}) {
-                for (int const row : {1, 0}) {
-                    for (AnswerPace const answer : answerPaces()) {
-                        if (arrayCurrent && row == 0 && answer != AnswerPace::AtOnce)
-                            continue;
-                        QByteArray const name = kind.first + (arrayCurrent ? ", array current" : ", field current")
-                            + (row == 0 ? ", row 0, " : ", row 1, ") + answerPaceName(answer);
-                        QTest::newRow(name.constData()) << kind.second << arrayCurrent << row << answer;
-                    }
-                }
-            }
-        }
+        for (auto const& kind : kinds)
+            addPressRows(kind.first, [&](QTestData& row) -> QTestData& { return row << kind.second; });
     }
     void rightClickOpensTheRowsMenu()
     {
