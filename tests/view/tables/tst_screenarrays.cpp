@@ -818,8 +818,9 @@ private slots:
     // The array's noEntry given when it is made reaches the fields of its
     // rows at once, not only once the runtime sends it again, and the dialog
     // type that comes with it keeps it: an input array's fields are then
-    // read-only; a query's take input whatever noEntry says, and a display
-    // array's stay read-only without it.
+    // read-only; a query's current row takes input whatever noEntry says
+    // (its other rows take none, as in any query), and a display array's
+    // stay read-only without it.
     void noEntryAtCreationReachesTheRows_data()
     {
         QTest::addColumn<QByteArray>("dialogType");
@@ -844,7 +845,8 @@ private slots:
         QVERIFY(s.node()->isEx());
         for (int i = 0; i < 5; ++i) {
             QVERIFY(s.cell(i));
-            QVERIFY2(s.cell(i)->isReadOnly() == readOnly, qPrintable(QString::number(i)));
+            bool const currentRowOnly = dialogType == "Construct" && i != 0;
+            QVERIFY2(s.cell(i)->isReadOnly() == (readOnly || currentRowOnly), qPrintable(QString::number(i)));
         }
     }
 
