@@ -29,6 +29,7 @@
 #include "view/tools/nodeselection.h"
 #include "view/tools/widgettreeview.h"
 #include "view/tree/names.h"
+#include "view/tree/runtimefocus.h"
 #include "view/windows/mdimanager.h"
 #include "view/windows/nmessage.h"
 #include "view/windows/nuserinterface.h"
@@ -362,11 +363,11 @@ void View::updateGraphicalView()
     m_clickedField.reset();
     m_clickKind = 0;
     // The runtime answered the focus request: a menu waiting on a node it
-    // did not make current is dropped. A cell's menu waits on its table.
+    // did not make current is dropped. A cell's menu waits on its table or
+    // screen array, the node its request makes current.
     if (m_focusRequest) {
-        auto const* const cell = dynamic_cast<FormElement const*>(m_focusRequest.node());
-        for (Shared<Node> const& waiting : {m_focusRequest, cell ? cell->getMainContainer() : Shared<Node>()}) {
-            if (waiting && waiting != m_currentNode)
+        for (Shared<Node> const& waiting : {m_focusRequest, focusRequestTarget(m_focusRequest)}) {
+            if (waiting != m_currentNode)
                 waiting->dropContextMenu();
         }
     }

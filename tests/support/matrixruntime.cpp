@@ -2,6 +2,7 @@
 
 MatrixRuntime::MatrixRuntime(Options const& options)
     : m_options(options)
+    , m_focus(options.fieldFirst ? FieldId : MatrixId)
 {
 }
 
@@ -52,11 +53,24 @@ QByteArray MatrixRuntime::answer(QString const& events)
 {
     bool changed = false;
     bool offsetAsked = false;
+    QByteArray caret;
+    QByteArray focus;
     for (Record const& r : records(events)) {
         if (r.kind != QLatin1String("ConfigureEvent"))
             continue;
         QMap<QString, QString> const& attributes = r.attributes;
         int const id = r.id();
+        // A field or a row of the array asked for with its caret: the
+        // runtime makes it current and shows the caret back.
+        if ((id == MatrixId || id == FieldId) && r.has(QStringLiteral("cursor"))) {
+            if (id == MatrixId)
+                caret = "{cursor \"" + r.value(QStringLiteral("cursor")).toUtf8() + "\"}{cursor2 \""
+                    + r.value(QStringLiteral("cursor2")).toUtf8() + "\"}";
+            if (m_focus != id)
+                focus = "{un 0{{focus \"" + QByteArray::number(id) + "\"}}}";
+            m_focus = id;
+            changed = true;
+        }
         if (id == MatrixId || id == ScrollAreaId) {
             if (attributes.contains(QStringLiteral("offset"))) {
                 m_offset = qBound(0, attributes.value(QStringLiteral("offset")).toInt(),
@@ -88,7 +102,7 @@ QByteArray MatrixRuntime::answer(QString const& events)
     }
     QByteArray const paging = "{offset \"" + QByteArray::number(m_offset) + "\"}{currentRow \""
         + QByteArray::number(m_currentRow) + "\"}";
-    QByteArray body = "{un " + QByteArray::number(MatrixId) + "{" + paging + "}}";
+    QByteArray body = "{un " + QByteArray::number(MatrixId) + "{" + paging + caret + "}}";
     for (int i = 0; i < m_options.pageSize; ++i) {
         int const row = m_offset + i;
         body += "{un " + QByteArray::number(valueId(i)) + "{{value \""
@@ -96,5 +110,5 @@ QByteArray MatrixRuntime::answer(QString const& events)
     }
     if (m_options.scrollArea)
         body += "{un " + QByteArray::number(ScrollAreaId) + "{" + paging + "}}";
-    return order(body);
+    return order(body + focus);
 }

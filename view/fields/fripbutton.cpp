@@ -13,7 +13,6 @@ FRipBUTTON::FRipBUTTON(View* view, Shared<FormElement> const& holder, Shared<Dec
 {
     WPushButton* const button = createButton(this, parent);
     button->setText(QStringLiteral(" "));
-    button->installEventFilter(this);
     setWidget(button);
 }
 
@@ -25,6 +24,9 @@ WPushButton* FRipBUTTON::createButton(FWidget* adapter, QWidget* parent)
                                          false, Qt::AlignJustify);
     button->setFocusPolicy(Qt::NoFocus);
     connect(button, &QPushButton::clicked, adapter, &FWidget::clicked);
+    // A press on a screen array's row asks for the row first, so that the
+    // click acts on it, not on the row the runtime held.
+    button->installEventFilter(adapter);
     return button;
 }
 

@@ -16,7 +16,7 @@ public:
     WPushButton* button() const;
     // The push button of RipBUTTON and RipBMP: named after the value
     // holder, its node side the decoration, never taking the focus, its
-    // click the adapter's.
+    // click and its events the adapter's.
     static WPushButton* createButton(FWidget* adapter, QWidget* parent);
 
     void updateAttribute(char const* name, QString const& value) override;

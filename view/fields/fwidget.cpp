@@ -16,6 +16,7 @@
 #include "view/tables/pasteintable.h"
 #include "view/tables/valuecontainernode.h"
 #include "view/tree/names.h"
+#include "view/tree/runtimefocus.h"
 #include "view/tree/schema/auivalues.h"
 #include "view/tree/styleattributes.h"
 #include "view/tree/stylemanager.h"
@@ -523,8 +524,10 @@ void FWidget::setReadOnly(bool readOnly)
 {
     if (m_editor && !hasTag(m_decoration.node(), NName::NodeComboBox)
         && !hasTag(m_decoration.node(), NName::NodeRipCOMBO)) {
-        bool editorReadOnly = readOnly;
-        if (!readOnly) {
+        // An inactive field's editor stays read-only whatever the adapter's
+        // own flag becomes (a dialog type that opens the rows).
+        bool editorReadOnly = readOnly || m_flags.activeState == Inactive;
+        if (!editorReadOnly) {
             Decoration const* const d = m_decoration.data();
             if (d->hasAUIUneditable() && d->isAUIUneditableUsed() && d->getAUIUneditable())
                 editorReadOnly = true;
@@ -1142,7 +1145,9 @@ bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget
     Shared<Node> const& pending = m_view->getFocusRequest();
     if (m_formElement && !isInTableView() && m_view->getCurrentNode() != m_formElement && !isCurrentField()
         && pending) {
-        pending->flags().contextMenuPending = true;
+        // The View opens it once the runtime made current what the press
+        // asked for: a screen array's row makes the array current.
+        focusRequestTarget(pending)->flags().contextMenuPending = true;
         delete m_pendingContextMenu;
         m_pendingContextMenu =
             new QContextMenuEvent(event->reason(), event->pos(), event->globalPos(), event->modifiers());

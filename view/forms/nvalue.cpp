@@ -106,7 +106,7 @@ void NValue::createSeparateWidget()
     if (!m_fWidget)
         return;
     m_decoration->updateFWidget(self);
-    m_fWidget->setActive(m_container->getAUIActive());
+    updateActive(QLatin1String(m_container->getAUIActive() ? "1" : "0"));
     QString const type = getDialogType();
     m_fWidget->setReadOnly(type == NEnum::DisplayArray);
     Shared<Node> const main = getMainContainer();
@@ -150,11 +150,6 @@ void NValue::updateActive(QString const& value)
     if (!m_fWidget || !main)
         return;
     bool const on = value == QLatin1String("1");
-    // A screen array's separate cell follows its column alone.
-    if (!m_inWTableView) {
-        m_fWidget->setActive(on);
-        return;
-    }
     QString const type = main->getDialogType();
     if (type == NEnum::Input || type == NEnum::Construct) {
         // An input takes its input in the current row only.

@@ -150,8 +150,9 @@ private:
     // the widget is left to its deletion.
     void dropTableEditor();
     void createSeparateWidget();
-    // Whether the cell adapter may take input: in an input only the cell
-    // of the current row of an active column.
+    // Whether the cell adapter may take input: in an Input or Construct
+    // only the cell of the current row of an active column, whether the
+    // rows are a table's or a screen array's fields.
     void updateActive(QString const& value);
     // The buffer row the cell shows now.
     int bufferRow() const;

@@ -307,6 +307,12 @@ void NMatrix::updateAttribute(char const* name, QString const& received)
         Node::updateAttribute(name, value);
         return;
     }
+    // The runtime's caret of the array: the View's cursor pass puts it into
+    // the cell that holds the focus once the cell has it (the focus coming
+    // in selects the whole text), as it does for a form field; the cells
+    // take it below too.
+    if (name == NAttr::Cursor || name == NAttr::Cursor2)
+        Node::updateAttribute(name, value);
     // The decoration's attributes that change the look of one table
     // column do nothing to separate fields, which take their own.
     if (name == NAttr::Width || name == NAttr::Comment || name == NAttr::FontPitch)
@@ -396,6 +402,11 @@ void NMatrix::afterUpdateDone()
         }
         m_previousShownRow = old;
         m_shownRow = now;
+        // In an Input or Construct only the current row's field takes
+        // input: the rows' fields follow the new current row.
+        QString const type = getDialogType();
+        if (isEx() && (type == NEnum::Input || type == NEnum::Construct))
+            m_state |= ActiveChanged;
         // The runtime need not send the focus again when it moves the
         // current row of the current array: the cursor follows the row.
         if (current && !kept && !s_matrixInSetFocus)
@@ -735,8 +746,9 @@ void NMatrix::askForValueValidation(bool withCursor) const
 
 void NMatrix::updateCursor() const
 {
-    if (m_focusedValue && m_focusedValue->getFWidget())
-        m_focusedValue->getFWidget()->updateCursor();
+    // The cell's open editor in a table, else its field.
+    if (m_focusedValue)
+        m_focusedValue->updateCursor();
 }
 
 void NMatrix::editCopy() const

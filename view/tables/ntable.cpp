@@ -1243,11 +1243,6 @@ void NTable::updateCursor() const
         m_currentCellValue->updateCursor();
 }
 
-bool NTable::hasCursorChanged()
-{
-    return m_currentCellValue && m_currentCellValue->hasCursorChanged();
-}
-
 void NTable::updateLocalActionViews()
 {
     if (getDialogType() != NEnum::DisplayArray && m_currentCellValue)

@@ -100,7 +100,6 @@ public:
     void askForValueValidation(bool withCursor) const override;
     bool handleLocalAccelerators(QKeyEvent* event) override;
     void updateCursor() const override;
-    bool hasCursorChanged() override;
     void updateLocalActionViews();
     QString getActionName() const override;
     // The menu of a cell asked for before the runtime made its row current.

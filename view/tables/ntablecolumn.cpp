@@ -120,8 +120,12 @@ void NTableColumn::updateAttribute(char const* name, QString const& value)
         if (header && m_colIndex >= 0 && header->getSortIndicatorSection() == m_colIndex)
             header->setSortIndicatorShown(value != QLatin1String("1"));
     } else if (name == NAttr::Cursor || name == NAttr::Cursor2) {
-        if (Shared<NValue> const current = m_table ? m_table->getCurrentCellValue() : Shared<NValue>())
-            current->updateAttribute(name, value);
+        // The caret the runtime gives the column marks its table, which
+        // holds the runtime's focus: the View's cursor pass puts it into the
+        // current cell's editor once that has the focus. The current cell
+        // may still be the one before the batch's new current row.
+        if (m_table)
+            m_table->Node::updateAttribute(name, value);
     } else if (name == NAttr::Hidden) {
         flags().hidden = value != QLatin1String("0");
         if (strategy && m_colIndex >= 0)

@@ -10,4 +10,9 @@ class View;
 // its edited value before a row or offset request is sent.
 Shared<Node> runtimeFocusNode(View const* view);
 
+// The node the runtime makes current when `node` asks for the focus: a
+// table's or screen array's cell asks for its row of the Table or Matrix,
+// any other node for itself. A menu that waits for the focus waits on it.
+Shared<Node> focusRequestTarget(Shared<Node> const& node);
+
 #endif

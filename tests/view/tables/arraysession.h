@@ -4,6 +4,7 @@
 #include "tests/support/matrixruntime.h"
 #include "tests/support/programsession.h"
 #include "tests/view/boxfixture.h"
+#include "tests/view/tables/tablesession.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/nmatrix.h"
@@ -38,6 +39,24 @@ inline QStringList rows(int first, int count)
 inline QString offsetEvent(int id, int offset)
 {
     return configure(id, QStringLiteral("{offset \"%1\"}").arg(offset));
+}
+
+// A point of a line edit on the boundary before the character at
+// `position`, where a click puts the caret; the middle of the line edit
+// when no point does.
+inline QPoint pointAtCharacter(QLineEdit* edit, int position)
+{
+    int first = -1;
+    int last = -1;
+    int const y = edit->height() / 2;
+    for (int x = 0; x < edit->width(); ++x) {
+        if (edit->cursorPositionAt(QPoint(x, y)) != position)
+            continue;
+        if (first < 0)
+            first = x;
+        last = x;
+    }
+    return first < 0 ? edit->rect().center() : QPoint((first + last) / 2, y);
 }
 
 // A session whose runtime holds one screen array.

@@ -32,6 +32,27 @@ inline QString pageSizeEvent(int n)
     return configure(QStringLiteral("{pageSize \"%1\"}{bufferSize \"%2\"}").arg(n).arg(n + 1));
 }
 
+// A point of a cell of a table view on the boundary before the character
+// at `position` of its text, where a click puts the caret; the cell's
+// middle when no point does.
+inline QPoint pointAtCharacter(WTableView* view, QModelIndex const& index, int position)
+{
+    QRect const rect = view->visualRect(index);
+    auto const* const model = qobject_cast<WTableModel*>(view->model());
+    WTableItem const* const item = model ? model->getItem(index) : nullptr;
+    int const column = view->columnViewportPosition(index.column());
+    int first = -1;
+    int last = -1;
+    for (int x = rect.left(); item && x <= rect.right(); ++x) {
+        if (item->getCursorPosition(x - column) != position)
+            continue;
+        if (first < 0)
+            first = x;
+        last = x;
+    }
+    return QPoint(first < 0 ? rect.center().x() : (first + last) / 2, rect.center().y());
+}
+
 // Opens the context menu of a widget at a point; `choose` sees the open menu
 // and picks an entry by its text, or none. Answers the entries, separators
 // left out, with "[x]" or "[ ]" behind checkable ones and "(off)" behind

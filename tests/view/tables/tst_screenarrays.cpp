@@ -1,10 +1,16 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/answerpace.h"
+#include "tests/view/sessionsettle.h"
 #include "tests/view/tables/arraysession.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QWheelEvent>
+
+#include <functional>
 #include <QPointer>
 #include <QTest>
 
@@ -378,6 +384,26 @@ private slots:
     }
 };
 
+// The rows of a press on a row of a screen array: the array or a field
+// below it holds the focus; the press is on row 1 or on row 0, the current
+// one; the runtime answers at each pace (the current row of the current
+// array asks for nothing: one row). `leading` adds the test's own first
+// columns to a row.
+void addPressRows(QByteArray const& kind, std::function<QTestData&(QTestData&)> const& leading)
+{
+    for (bool const arrayCurrent : {true, false}) {
+        for (int const row : {1, 0}) {
+            for (AnswerPace const answer : answerPaces()) {
+                if (arrayCurrent && row == 0 && answer != AnswerPace::AtOnce)
+                    continue;
+                QByteArray const name = kind + (arrayCurrent ? ", array current" : ", field current")
+                    + (row == 0 ? ", row 0, " : ", row 1, ") + answerPaceName(answer);
+                leading(QTest::newRow(name.constData())) << arrayCurrent << row << answer;
+            }
+        }
+    }
+}
+
 // The focus, the keys and the row moves of a screen array become
 // "currentRow" and "offset" requests, and what the user typed goes out as
 // the cell's value first.
@@ -485,11 +511,316 @@ private slots:
         QVERIFY(EndToEnd::waitForFocus(s.cell(4)));
     }
 
+    // A click at a character of an Edit or ButtonEdit row puts the caret
+    // there, as in a form field: the row is asked for with that caret, the
+    // runtime shows it back, the row's field (or, in an array shown as a
+    // table, the editor that opens on the row) takes the focus with the
+    // caret where the click put it, and what is typed goes in there. The
+    // runtime answers while the mouse button is down, at once after its
+    // release or 0.6 s later; the array holds the focus or a field below it
+    // does.
+    void clickAtACharacterPlacesTheCaret_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<int>("stepY");
+        QTest::addColumn<bool>("arrayCurrent");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<AnswerPace>("answer");
+        QByteArray const buttonEdit = "{ButtonEdit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}}{}}";
+        for (QByteArray const& decoration : {QByteArray(), buttonEdit}) {
+            for (int const stepY : {2, 1}) {
+                QByteArray const kind = QByteArray(decoration.isEmpty() ? "Edit" : "ButtonEdit")
+                    + (stepY == 1 ? " in a table" : " fields");
+                addPressRows(kind, [&](QTestData& row) -> QTestData& { return row << decoration << stepY; });
+            }
+        }
+    }
+    void clickAtACharacterPlacesTheCaret()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(int, stepY);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(int, row);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        options.stepY = stepY;
+        options.fieldFirst = !arrayCurrent;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        // Where the window system delivers the press: the row's field, or
+        // the table's cell (or the editor open on it).
+        QWidget* target = nullptr;
+        QPoint at;
+        if (stepY == 1) {
+            at = TableSession::pointAtCharacter(s.table(), s.table()->model()->index(row, 0), 1);
+            target = s.table()->viewport();
+            if (QWidget* const child = target->childAt(at)) {
+                at = child->mapFrom(target, at);
+                target = child;
+            }
+        } else {
+            target = s.cell(row);
+            QVERIFY(target);
+            at = ArraySession::pointAtCharacter(s.cell(row), 1);
+        }
+        // The line edit that takes the row's input.
+        auto const edit = [&s, stepY, row]() -> QLineEdit* {
+            if (stepY != 1)
+                return s.cell(row);
+            QLineEdit* editor = nullptr;
+            QTest::qWaitFor([&] { return (editor = s.editor()) && s.table()->currentIndex().row() == row; }, 3000);
+            return editor;
+        };
+        bool const asks = !(arrayCurrent && row == 0);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+        QString batch;
+        auto const asked = [&batch, row] {
+            return batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row))
+                && batch.contains(QStringLiteral("{cursor \"1\"}{cursor2 \"1\"}"));
+        };
+        if (asks) {
+            batch = s.events();
+            QVERIFY2(asked(), qPrintable(batch));
+        }
+        if (asks && answer == AnswerPace::DuringThePress) {
+            s.answer(batch);
+            QVERIFY(EndToEnd::waitForFocus(edit()));
+        }
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
+        if (asks && answer != AnswerPace::DuringThePress) {
+            waitForTheRuntimesPace(answer);
+            s.answer(batch);
+        }
+        QLineEdit* const field = edit();
+        QVERIFY(field);
+        QVERIFY(EndToEnd::waitForFocus(field));
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(field->selectedText(), QString());
+        QCOMPARE(field->cursorPosition(), 1);
+        QTest::keyClicks(field, QStringLiteral("X"));
+        QString const typed = QStringLiteral("rXow%1").arg(row);
+        QCOMPARE(field->text(), typed);
+        s.node()->navigate(QStringLiteral("nextrow"));
+        batch = s.events();
+        QVERIFY2(batch.startsWith(EndToEnd::valueEvent(MatrixRuntime::valueId(row), typed)), qPrintable(batch));
+        s.answer(batch);
+        QCOMPARE(s.array.cell(row), typed);
+    }
+
+    // A click on the button of a RipBUTTON or RipBMP row performs its
+    // action on that row: the row is asked for first, and the runtime
+    // takes the action once that row is current, whether it answers the
+    // row while the mouse button is down, at once or 0.6 s later, and
+    // whether the array or a field below it held the focus. A click on the
+    // current row's button performs the action alone.
+    void buttonRowsActOnTheirRow_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<bool>("arrayCurrent");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<AnswerPace>("answer");
+        QByteArray const button = "{RipBUTTON 101{{width \"6\"}{posX \"1\"}{posY \"1\"}{config \"go\"}}{}}";
+        QByteArray const bitmap = "{RipBMP 101{{width \"6\"}{posX \"1\"}{posY \"1\"}{config \"none.png go\"}}{}}";
+        for (QByteArray const& decoration : {button, bitmap}) {
+            QByteArray const kind = decoration.startsWith("{RipBMP") ? "RipBMP" : "RipBUTTON";
+            addPressRows(kind, [&](QTestData& row) -> QTestData& { return row << decoration; });
+        }
+    }
+    void buttonRowsActOnTheirRow()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(int, row);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        options.fieldFirst = !arrayCurrent;
+        options.dialogType = "DisplayArray";
+        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const button = s.cellWidget(row);
+        QVERIFY(button);
+        QPoint const at = button->rect().center();
+        bool const asks = !(arrayCurrent && row == 0);
+        QString const action = QStringLiteral("{ActionEvent 0{{idRef \"51\"}}{}}");
+        // What the runtime got, in its order; the current row it had when
+        // the action came.
+        QString got;
+        int rowOfTheAction = -1;
+        auto const take = [&](QString const& batch) {
+            int const at = batch.indexOf(action);
+            if (at >= 0 && rowOfTheAction < 0) {
+                s.answer(batch.left(at));
+                rowOfTheAction = s.array.currentRow();
+            }
+            s.answer(batch);
+            got += batch;
+        };
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, at);
+        if (asks && answer == AnswerPace::DuringThePress)
+            take(s.events());
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
+        if (answer == AnswerPace::Later) {
+            QString const batch = s.events();
+            waitForTheRuntimesPace(answer);
+            take(batch);
+        }
+        for (QString batch = s.events(); !batch.isEmpty(); batch = s.events(800))
+            take(batch);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(got.count(action), 1);
+        QCOMPARE(got.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), asks);
+        QCOMPARE(rowOfTheAction, row);
+        QCOMPARE(s.node()->getAUICurrentRow(), row);
+    }
+
+    // A right click on a row of an array shown as fields opens the row's
+    // menu: at once on the current row of the current array, else once the
+    // runtime made the row current (the press asked for it), whether it
+    // answers while the mouse button is down, at once or 0.6 s later, and
+    // whether the array or a field below it held the focus. One menu, of
+    // the clicked row.
+    void rightClickOpensTheRowsMenu_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<bool>("arrayCurrent");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<AnswerPace>("answer");
+        QByteArray const items = "{Item 110{{name \"a\"}{text \"Alpha\"}}{}}{Item 111{{name \"b\"}{text \"Beta\"}}{}}";
+        QList<QPair<QByteArray, QByteArray>> const kinds = {
+            {"Edit", QByteArray()},
+            {"CheckBox", "{CheckBox 101{{width \"4\"}{posX \"1\"}{posY \"1\"}}{}}"},
+            {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}"},
+            {"RadioGroup", "{RadioGroup 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}"},
+            {"TimeEdit", "{TimeEdit 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{}}"},
+        };
+        for (auto const& kind : kinds)
+            addPressRows(kind.first, [&](QTestData& row) -> QTestData& { return row << kind.second; });
+    }
+    void rightClickOpensTheRowsMenu()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(int, row);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        options.fieldFirst = !arrayCurrent;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const field = s.cellWidget(row);
+        QVERIFY(field);
+        // The widget the window system finds under the mouse.
+        QPoint at = field->rect().center();
+        QWidget* target = field;
+        if (auto* const button = field->findChild<QAbstractButton*>()) {
+            target = button;
+            at = button->rect().center();
+        } else if (QWidget* const child = field->childAt(at)) {
+            at = child->mapFrom(field, at);
+            target = child;
+        }
+        bool const asks = !(arrayCurrent && row == 0);
+        TableSession::MenuCatcher catcher;
+        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
+        // The window system asks for the menu at the press.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QString batch;
+        if (asks) {
+            batch = s.events();
+            QVERIFY2(batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(batch));
+        }
+        if (asks && answer == AnswerPace::DuringThePress)
+            s.answer(batch);
+        QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
+        if (asks && answer != AnswerPace::DuringThePress) {
+            waitForTheRuntimesPace(answer);
+            s.answer(batch);
+        }
+        QTRY_VERIFY(!catcher.entries.isEmpty());
+        QVERIFY(catcher.owner && (catcher.owner == field || field->isAncestorOf(catcher.owner)));
+        QCOMPARE(s.node()->getAUICurrentRow(), row);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // A right click on a row the runtime does not make current opens no
+    // menu, not even when the array comes current later.
+    void rightClickOnARowNotGrantedOpensNoMenu()
+    {
+        MatrixRuntime::Options options;
+        options.fieldFirst = true;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QLineEdit* const row = s.cell(1);
+        QVERIFY(row);
+        QPoint const at = row->rect().center();
+        TableSession::MenuCatcher catcher;
+        QTest::mousePress(row, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, row->mapToGlobal(at));
+        QApplication::sendEvent(row, &event);
+        QTest::mouseRelease(row, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
+        QString const batch = s.events();
+        QVERIFY2(batch.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(batch));
+        // The runtime keeps the focus on the field.
+        s.send(s.array.order("{un 0{{focus \"20\"}}}"));
+        s.send(s.array.order("{un 100{{currentRow \"1\"}}}{un 0{{focus \"100\"}}}"));
+        QTRY_COMPARE(s.session()->getCurrentNode().node(), s.node().node());
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QVERIFY2(catcher.entries.isEmpty(), qPrintable(catcher.entries.join(',')));
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // In an active Input or Construct dialog only the current row's field
+    // takes input and is styled active; the others are read-only and
+    // inactive, and follow the current row when the runtime moves it. An
+    // input array's rows all take input; an inactive array's none.
+    void onlyTheCurrentRowIsActive_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<bool>("othersActive");
+        QTest::newRow("Input") << QByteArray("Input") << false;
+        QTest::newRow("Construct") << QByteArray("Construct") << false;
+        QTest::newRow("InputArray") << QByteArray("InputArray") << true;
+    }
+    void onlyTheCurrentRowIsActive()
+    {
+        QFETCH(QByteArray, dialogType);
+        QFETCH(bool, othersActive);
+        MatrixRuntime::Options options;
+        options.dialogType = dialogType;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        // "active" when the row's field is styled active and takes input,
+        // "inactive" when neither, else what it is.
+        auto const state = [&s](int row) {
+            Shared<NValue> const value = s.node()->getValue(row);
+            bool const styled = value && (value->getStyleState() & StateActive);
+            bool const editable = s.cell(row) && !s.cell(row)->isReadOnly();
+            if (styled == editable)
+                return QString::fromLatin1(styled ? "active" : "inactive");
+            return QStringLiteral("styled %1, %2").arg(styled ? "active" : "inactive", editable ? "editable" : "read-only");
+        };
+        QString const others = othersActive ? QStringLiteral("active") : QStringLiteral("inactive");
+        QCOMPARE(state(0), QStringLiteral("active"));
+        QCOMPARE(state(2), others);
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{currentRow \"2\"}"));
+        QCOMPARE(state(2), QStringLiteral("active"));
+        QCOMPARE(state(0), others);
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{active \"0\"}"));
+        for (int row = 0; row < 5; ++row)
+            QCOMPARE(state(row), QStringLiteral("inactive"));
+    }
+
     // The array's noEntry given when it is made reaches the fields of its
     // rows at once, not only once the runtime sends it again, and the dialog
     // type that comes with it keeps it: an input array's fields are then
-    // read-only; a query's take input whatever noEntry says, and a display
-    // array's stay read-only without it.
+    // read-only; a query's current row takes input whatever noEntry says
+    // (its other rows take none, as in any query), and a display array's
+    // stay read-only without it.
     void noEntryAtCreationReachesTheRows_data()
     {
         QTest::addColumn<QByteArray>("dialogType");
@@ -514,7 +845,8 @@ private slots:
         QVERIFY(s.node()->isEx());
         for (int i = 0; i < 5; ++i) {
             QVERIFY(s.cell(i));
-            QVERIFY2(s.cell(i)->isReadOnly() == readOnly, qPrintable(QString::number(i)));
+            bool const currentRowOnly = dialogType == "Construct" && i != 0;
+            QVERIFY2(s.cell(i)->isReadOnly() == (readOnly || currentRowOnly), qPrintable(QString::number(i)));
         }
     }
 

@@ -209,7 +209,7 @@ private slots:
         // The row, forced, with the caret the click put at the end of "row2".
         QString batch = s.events();
         QCOMPARE(batch, configure(MatrixRuntime::MatrixId,
-                                  QStringLiteral("{cursor \"4\"}{cursor2 \"4\"}{currentRow \"2\"}")));
+                                  QStringLiteral("{currentRow \"2\"}{cursor \"4\"}{cursor2 \"4\"}")));
         s.answer(batch);
         QTRY_VERIFY(s.editor() && s.editor()->text() == QStringLiteral("row2"));
         QCOMPARE(s.table()->currentIndex().row(), 2);

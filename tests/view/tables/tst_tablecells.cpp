@@ -2,6 +2,8 @@
 #include "controller/session/view.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
+#include "tests/view/answerpace.h"
+#include "tests/view/sessionsettle.h"
 #include "tests/view/tables/cellsession.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
@@ -320,7 +322,104 @@ private slots:
     }
 };
 
+// The line edit of the editor open on a cell; null when none opened within
+// 3 s.
+QLineEdit* openLineEdit(CellSession const& s, QModelIndex const& index)
+{
+    QLineEdit* edit = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            QWidget* const editor = s.view->indexWidget(index);
+            edit = qobject_cast<QLineEdit*>(editor);
+            if (!edit && editor)
+                edit = editor->findChild<QLineEdit*>();
+            return edit != nullptr;
+        },
+        3000);
+    return edit;
+}
+
+class TestTableCellCaret : public QObject {
+    Q_OBJECT
+private slots:
+    // A click at a character of an Edit or ButtonEdit cell of another row
+    // asks for the cell with that caret; the editor that opens there takes
+    // the caret the runtime shows back, as a form field and a screen
+    // array's row do, so that what is typed goes in at the click: on a row
+    // clicked for the first time and on one clicked before, the runtime
+    // answering while the mouse button is down, at once or 0.6 s later.
+    void clickAtACharacterPlacesTheCaret_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<bool>("clickedBefore");
+        QTest::addColumn<AnswerPace>("answer");
+        for (QByteArray const& decoration : {QByteArray(), QByteArray("{ButtonEdit 3000{{width \"10\"}}{}}")}) {
+            for (bool const before : {false, true}) {
+                for (AnswerPace const answer : answerPaces()) {
+                    QByteArray const name = (decoration.isEmpty() ? "Edit" : "ButtonEdit")
+                        + QByteArray(before ? ", row clicked before, " : ", row clicked first, ")
+                        + answerPaceName(answer);
+                    QTest::newRow(name.constData()) << decoration << before << answer;
+                }
+            }
+        }
+    }
+    void clickAtACharacterPlacesTheCaret()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, clickedBefore);
+        QFETCH(AnswerPace, answer);
+        TableRuntime::Options options = CellSession::input(2);
+        if (!decoration.isEmpty())
+            options.decorations[0] = decoration;
+        options.columnValues[0] = QStringLiteral("abcdef");
+        CellSession s(options);
+        QVERIFY(s.start());
+        QWidget* const viewport = s.view->viewport();
+        QModelIndex const target = s.model()->index(2, 0);
+        auto const pointAtCharacter = [&s](QModelIndex const& index, int position) {
+            return TableSession::pointAtCharacter(s.view, index, position);
+        };
+        QString const caret = configure(QStringLiteral("{cursor \"3\"}{cursor2 \"3\"}"), TableRuntime::columnId(0));
+        if (clickedBefore) {
+            for (int row : {2, 3}) {
+                QTest::mouseClick(viewport, Qt::LeftButton, {}, pointAtCharacter(s.model()->index(row, 0), 3));
+                QString const batch = s.events();
+                QVERIFY2(batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(batch));
+                s.answer(batch);
+                QVERIFY(openLineEdit(s, s.model()->index(row, 0)));
+            }
+        }
+        QPoint const at = pointAtCharacter(target, 3);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        QString const batch = s.events();
+        QVERIFY2(batch.contains(QStringLiteral("{currentRow \"2\"}")) && batch.contains(caret), qPrintable(batch));
+        if (answer == AnswerPace::DuringThePress) {
+            s.answer(batch);
+            QVERIFY(openLineEdit(s, target));
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at, PersonsPressMs);
+        if (answer != AnswerPace::DuringThePress) {
+            waitForTheRuntimesPace(answer);
+            s.answer(batch);
+        }
+        QLineEdit* const edit = openLineEdit(s, target);
+        QVERIFY(edit);
+        QVERIFY(EndToEnd::waitForFocus(edit));
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(edit->selectedText(), QString());
+        QCOMPARE(edit->cursorPosition(), 3);
+        QTest::keyClicks(edit, QStringLiteral("X"));
+        QCOMPARE(edit->text(), QStringLiteral("abcXdef"));
+        s.node()->askForValueValidation(false);
+        QString const sent = s.events();
+        QVERIFY2(sent.contains(configure(QStringLiteral("{value \"abcXdef\"}"), TableRuntime::valueId(0, 2))),
+                 qPrintable(sent));
+    }
+};
+
 ZEL_TEST(TestTableCellDelegates);
+ZEL_TEST(TestTableCellCaret);
 ZEL_TEST(TestTablePaste);
 
 } // namespace tablecells
