@@ -23,6 +23,7 @@
 #include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QVector>
@@ -94,15 +95,48 @@ bool waitUntil(Condition condition)
     return runEventsUntil(condition, kTimeoutMs);
 }
 
-// Every button of the window shows its picture (not the dots).
+// The button shows its picture (not the dots or an empty icon).
+bool showsPicture(WPushButton const* button)
+{
+    return button->iconSize() == QSize(kSide, kSide);
+}
+
+// Every button of the window shows its picture.
 bool allPicturesShown(QWidget* window)
 {
     QList<WPushButton*> const buttons = window->findChildren<WPushButton*>();
     if (buttons.size() < kButtons)
         return false;
-    return std::all_of(buttons.cbegin(), buttons.cend(),
-                       [](WPushButton const* button) { return button->iconSize() == QSize(kSide, kSide); });
+    return std::all_of(buttons.cbegin(), buttons.cend(), showsPicture);
 }
+
+// The buttons of the window whose last paint showed no picture: one whose
+// picture came after it painted, in the same turn of the event loop as the
+// paint or later, has not shown it yet.
+class PlaceholderPaints : public QObject {
+public:
+    PlaceholderPaints() { qApp->installEventFilter(this); }
+    ~PlaceholderPaints() override { qApp->removeEventFilter(this); }
+    bool none() const { return m_buttons.isEmpty(); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto const* button = qobject_cast<WPushButton const*>(object);
+        if (!button || button->window()->objectName() != kWindowName)
+            return false;
+        if (showsPicture(button))
+            m_buttons.remove(button);
+        else
+            m_buttons.insert(button);
+        return false;
+    }
+
+private:
+    QSet<QObject const*> m_buttons;
+};
 
 // The client, from the order to the painted window with every picture;
 // negative when it failed. The window's size is kept for the plain one.
@@ -111,11 +145,13 @@ double runClient(WindowPaintCounter& counter, QByteArray const& order, QSize& wi
     QPointer<MemoryTransport> transport = new MemoryTransport;
     QPointer<CFEAui> session = new CFEAui(transport);
     transport->deliver(kBenchHello);
+    PlaceholderPaints placeholders;
     QElapsedTimer clock;
     clock.start();
     transport->deliver(order);
-    // A paint after the turn of the loop that last found a picture missing:
-    // the paint that shows the last one may come in the same turn.
+    // Every picture set, a paint after the turn of the loop that last found
+    // one missing (the paint that shows the last one may come in the same
+    // turn), and no button whose last paint came before its picture.
     QWidget* window = nullptr;
     int before = counter.paints;
     bool const painted = waitUntil([&] {
@@ -124,7 +160,7 @@ double runClient(WindowPaintCounter& counter, QByteArray const& order, QSize& wi
             before = counter.paints;
             return false;
         }
-        return counter.paints > before || !window->isVisible();
+        return (counter.paints > before && placeholders.none()) || !window->isVisible();
     });
     double const seconds = clock.nsecsElapsed() / 1e9;
     if (window)

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchonce.h"
+#include "bench/offscreenbench.h"
 #include "exe-monitor/config/configurationmanager.h"
 #include "exe-monitor/config/settingsmanager.h"
 #include "exe-monitor/config/shortcut.h"
@@ -26,9 +27,11 @@
 #include <QTemporaryDir>
 #include <QUiLoader>
 
-#include <algorithm>
+#include <optional>
 
 namespace {
+
+const int kTimeoutMs = 60000;
 
 Monitor::ShortcutsModel* model()
 {
@@ -68,17 +71,17 @@ void writeConfiguration(const QString& path)
 }
 
 // Makes a change and spins the event loop until the widget has painted
-// since: a paint that comes before the wait begins counts.
+// since (a paint that comes before the wait begins counts); false when none
+// came within the time-out.
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(QWidget* widget) : m_Widget(widget) { widget->installEventFilter(this); }
     template <typename Change>
-    void changeAndWait(Change change)
+    bool changeAndWait(Change change)
     {
         m_Painted = false;
         change();
-        while (!m_Painted)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return runEventsUntil([this] { return m_Painted; }, kTimeoutMs);
     }
 
 protected:
@@ -101,33 +104,35 @@ struct Timing {
 };
 
 // Shows the table's window, waits for the table's first paint, then sorts
-// by Type and waits for the next.
-Timing showAndSort(QWidget* window, QTableView* table, const QElapsedTimer& clock)
+// by Type and waits for the next; nothing when a paint did not come.
+std::optional<Timing> showAndSort(QWidget* window, QTableView* table, const QElapsedTimer& clock)
 {
     PaintWatch watch(table->viewport());
     const double built = clock.nsecsElapsed() / 1e6;
-    watch.changeAndWait([window] { window->show(); });
+    if (!watch.changeAndWait([window] { window->show(); }))
+        return std::nullopt;
     Timing timing;
     timing.built = built;
     timing.paint = clock.nsecsElapsed() / 1e6;
     QElapsedTimer sortClock;
     sortClock.start();
-    watch.changeAndWait([table] { table->sortByColumn(1, Qt::AscendingOrder); });
+    if (!watch.changeAndWait([table] { table->sortByColumn(1, Qt::AscendingOrder); }))
+        return std::nullopt;
     timing.sort = sortClock.nsecsElapsed() / 1e6;
     return timing;
 }
 
-Timing timeZel()
+std::optional<Timing> timeZel()
 {
     QElapsedTimer clock;
     clock.start();
     auto* window = new ZEL;
-    const Timing timing = showAndSort(window, window->m_ShortcutsTableView, clock);
+    const std::optional<Timing> timing = showAndSort(window, window->m_ShortcutsTableView, clock);
     delete window;
     return timing;
 }
 
-Timing timePeer()
+std::optional<Timing> timePeer()
 {
     QElapsedTimer clock;
     clock.start();
@@ -150,15 +155,9 @@ Timing timePeer()
     table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     table->verticalHeader()->hide();
     table->resizeRowsToContents();
-    const Timing timing = showAndSort(window, table, clock);
+    const std::optional<Timing> timing = showAndSort(window, table, clock);
     delete window;
     return timing;
-}
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 // Each iteration builds the window and the peer once, one after the other,
@@ -167,10 +166,19 @@ double median(QVector<double> values)
 void BM_WindowAgainstUiLoader(benchmark::State& state)
 {
     QVector<double> zelBuilt, peerBuilt, zelPaint, zelSort, peerPaint, peerSort, zelTotal, peerTotal;
-    timeZel(); // the first window loads the icons and styles both use
+    const char* const noPaint = "a table did not paint within 60 s";
+    // The first window loads the icons and styles both use.
+    if (!timeZel())
+        state.SkipWithError(noPaint);
     for (auto _ : state) {
-        const Timing zel = timeZel();
-        const Timing peer = timePeer();
+        const std::optional<Timing> zelRun = timeZel();
+        const std::optional<Timing> peerRun = zelRun ? timePeer() : std::nullopt;
+        if (!peerRun) {
+            state.SkipWithError(noPaint);
+            break;
+        }
+        const Timing& zel = *zelRun;
+        const Timing& peer = *peerRun;
         zelBuilt << zel.built;
         peerBuilt << peer.built;
         zelPaint << zel.paint;
@@ -181,13 +189,13 @@ void BM_WindowAgainstUiLoader(benchmark::State& state)
         peerTotal << peer.paint + peer.sort;
         state.SetIterationTime((zel.paint + zel.sort) / 1000);
     }
-    state.counters["zel_built_ms"] = median(zelBuilt);
-    state.counters["peer_built_ms"] = median(peerBuilt);
-    state.counters["zel_paint_ms"] = median(zelPaint);
-    state.counters["zel_sort_ms"] = median(zelSort);
-    state.counters["peer_paint_ms"] = median(peerPaint);
-    state.counters["peer_sort_ms"] = median(peerSort);
-    state.counters["ratio"] = median(zelTotal) / median(peerTotal);
+    state.counters["zel_built_ms"] = OffscreenBench::median(zelBuilt);
+    state.counters["peer_built_ms"] = OffscreenBench::median(peerBuilt);
+    state.counters["zel_paint_ms"] = OffscreenBench::median(zelPaint);
+    state.counters["zel_sort_ms"] = OffscreenBench::median(zelSort);
+    state.counters["peer_paint_ms"] = OffscreenBench::median(peerPaint);
+    state.counters["peer_sort_ms"] = OffscreenBench::median(peerSort);
+    state.counters["ratio"] = OffscreenBench::median(zelTotal) / OffscreenBench::median(peerTotal);
 }
 
 BENCHMARK(BM_WindowAgainstUiLoader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchIterations(20));

@@ -79,20 +79,6 @@ private:
     QString m_windowName;
 };
 
-// Runs the event loop until the condition holds; false after the time-out.
-template <typename Condition>
-bool runEventsUntil(Condition condition, int timeoutMs)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!condition()) {
-        if (limit.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // MiB of heap in use now.
 inline double heapMiB()
 {

@@ -4,12 +4,28 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QVector>
 
 #include <algorithm>
 
-// What the benchmarks of widgets shown offscreen share: their main and the
-// statistics of their times.
+// What the benchmarks of widgets share: the wait for what a change brings,
+// their main offscreen and the statistics of their times.
+
+// Runs the event loop until the condition holds; false after the time-out.
+template <typename Condition>
+bool runEventsUntil(Condition condition, int timeoutMs)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!condition()) {
+        if (limit.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
 namespace OffscreenBench {
 
 // The value at that percentile (50: the median); 0 for no values.

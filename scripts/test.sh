@@ -36,8 +36,12 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 # Most of the suite's time is waiting (runtime answers, timers, servers):
 # its longest classes use a twentieth of their time on the processor. Three
-# tests per core keep the cores busy while they wait.
-ctest --test-dir "$ZEL_BUILD" --output-on-failure -j "$((ZEL_JOBS * 3))" || status=$?
+# tests per core keep the cores busy while they wait. The sanitized build's
+# classes need several times the processor, and three a core left their own
+# waits short (docs/build.md): one a core.
+jobs=$((ZEL_JOBS * 3))
+[ -z "$sanitize" ] || jobs=$ZEL_JOBS
+ctest --test-dir "$ZEL_BUILD" --output-on-failure -j "$jobs" || status=$?
 done_at=$(date +%s)
 
 if [ -n "$sanitize" ] && [ -n "$(ls -A "$reports")" ]; then

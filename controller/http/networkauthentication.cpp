@@ -115,14 +115,25 @@ int NetworkAuthenticationCache::ownerCount() const
 }
 
 namespace {
+// Forgotten as the cache announces its end, not only at its deletion: an
+// owner that arrives between the two (a slot on isBeingDestroyed among
+// them) must get a new cache, not the one deleteLater is about to free.
+// The pointer still clears itself for a cache that goes with the
+// application object without announcing it.
 QPointer<NetworkAuthenticationCache> s_TerminalCache;
 }
 
 NetworkAuthenticationCache* NetworkAuthenticationCache::addTerminalOwner(QObject* owner)
 {
     if (!s_TerminalCache) {
-        s_TerminalCache = new NetworkAuthenticationCache(owner);
-        return s_TerminalCache;
+        auto* cache = new NetworkAuthenticationCache(owner);
+        // Connected before anyone else can connect: it runs first.
+        connect(cache, &NetworkAuthenticationCache::isBeingDestroyed, cache, [cache] {
+            if (s_TerminalCache == cache)
+                s_TerminalCache = nullptr;
+        });
+        s_TerminalCache = cache;
+        return cache;
     }
     // At once: the count-down may be due before a queued stop runs.
     s_TerminalCache->on_StopDeathCountDown();

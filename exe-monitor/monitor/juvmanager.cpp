@@ -5,9 +5,11 @@
 #include "exe-monitor/monitor/monitor.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QPointer>
+#include <QSet>
 
 const QString JUVManager::VIEWER_DIRECTORY = QStringLiteral("./");
 const QString JUVManager::VIEWER_EXECUTABLE = QStringLiteral("tessaly");
@@ -177,7 +179,7 @@ void JUVManager::checkReady()
         m_ReadyTimer.stop();
         return;
     }
-    if (isPortListening(m_Port)) {
+    if (isPortListening(m_Port, m_Process->processId())) {
         _writeLog(LogMessage::Important,
                   QStringLiteral("Viewer did not announce itself, it listens on port %1").arg(m_Port));
         announce();
@@ -195,9 +197,13 @@ void JUVManager::checkReady()
     m_Process->kill();
 }
 
-bool JUVManager::isPortListening(int port)
+bool JUVManager::isPortListening(int port, qint64 processId)
 {
-    // Linux lists the sockets of the machine; state 0A is LISTEN.
+    // Linux lists the sockets of the machine (state 0A is LISTEN, the tenth
+    // field the socket's inode) and a process's open files; a socket of
+    // another program on a taken port is not the viewer's, which is about
+    // to say so with its exit code.
+    QSet<QByteArray> sockets;
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         QFile file(QString::fromLatin1(table));
         if (!file.open(QIODevice::ReadOnly))
@@ -205,12 +211,21 @@ bool JUVManager::isPortListening(int port)
         file.readLine();
         while (!file.atEnd()) {
             const QList<QByteArray> fields = file.readLine().simplified().split(' ');
-            if (fields.size() < 4 || fields.at(3) != "0A")
+            if (fields.size() < 10 || fields.at(3) != "0A")
                 continue;
             bool ok = false;
             if (fields.at(1).mid(fields.at(1).lastIndexOf(':') + 1).toInt(&ok, 16) == port && ok)
-                return true;
+                sockets.insert("socket:[" + fields.at(9) + ']');
         }
+    }
+    if (sockets.isEmpty() || processId <= 0)
+        return false;
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(processId);
+    const QStringList names = QDir(descriptors).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (sockets.contains(QFile::symLinkTarget(descriptors + QLatin1Char('/') + name).section(QLatin1Char('/'), -1)
+                                 .toLatin1()))
+            return true;
     }
     return false;
 }

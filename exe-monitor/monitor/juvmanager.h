@@ -52,8 +52,8 @@ public:
     QString getExecutablePath() const;
     // How long a started viewer may take to listen on its port.
     void setReadyTimeout(int milliseconds) { m_ReadyTimeout = milliseconds; }
-    // Whether something on this machine listens on the local TCP port.
-    static bool isPortListening(int port);
+    // Whether that process listens on the local TCP port.
+    static bool isPortListening(int port, qint64 processId);
     // Emits versionChanged at once when the version is known, else runs the
     // viewer with "--version", once per manager: a viewer that could not
     // tell it (missing, silent) is not started again for it.

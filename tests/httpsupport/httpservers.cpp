@@ -1,5 +1,6 @@
 #include "tests/httpsupport/httpservers.h"
 #include "tests/common/testports.h"
+#include "tests/common/testutil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -55,7 +56,9 @@ bool HttpServers::listening(QProcess* process, int port)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 15000) {
+    // A loaded machine, more so beside the sanitized build's tests, can be
+    // slow to bring a server up.
+    while (clock.elapsed() < TestUtil::waitMs(15000)) {
         // A port picked as free may be taken by a test running beside this
         // one: it counts only while our server runs.
         const bool answered = waitForPort(port, 200);

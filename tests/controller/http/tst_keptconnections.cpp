@@ -20,7 +20,7 @@
 
 namespace keptconnections {
 
-const int WAIT_MS = 20000;
+const int WAIT_MS = TestUtil::waitMs(20000);
 
 // Asks one request at a time, with the tray notices shown.
 class Networker : public RecordingNetworker {

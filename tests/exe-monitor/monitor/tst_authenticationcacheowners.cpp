@@ -1,6 +1,7 @@
 // Who keeps the shared credentials alive: the monitor's terminal cache and
 // each connection's cache.
 #include "controller/http/networkauthentication.h"
+#include "controller/spelling/spelldictionarydownloader.h"
 #include "exe-monitor/connection/connection.h"
 #include "exe-monitor/monitor/monitor.h"
 #include "tests/common/testrunner.h"
@@ -8,6 +9,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 class TestAuthenticationCacheOwners : public QObject {
     Q_OBJECT
@@ -33,6 +36,48 @@ private slots:
         NetworkAuthenticationCache* fresh = monitor->addTerminalAuthenticationCacheOwner(&third);
         QVERIFY(fresh);
         monitor->removeTerminalAuthenticationCacheOwner(&third);
+    }
+
+    // An owner that arrives between the terminal cache's announced end and
+    // its deferred deletion (here in a slot on the announcement, which runs
+    // after the cache's own) gets a new cache that outlives the old one's
+    // deletion, whichever of the cache's owners asks: a terminal session's
+    // port forwarding (through the monitor) or a dictionary download.
+    void ownerAtTheAnnouncedEnd_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::newRow("terminal session") << false;
+        QTest::newRow("dictionary download") << true;
+    }
+    void ownerAtTheAnnouncedEnd()
+    {
+        QFETCH(bool, download);
+        Monitor* monitor = Monitor::getInstance();
+        QObject first, terminal;
+        QPointer<NetworkAuthenticationCache> doomed = monitor->addTerminalAuthenticationCacheOwner(&first);
+        std::unique_ptr<SpellDictionaryDownloader> downloader;
+        QPointer<NetworkAuthenticationCache> late;
+        connect(doomed, &NetworkAuthenticationCache::isBeingDestroyed, doomed, [&] {
+            if (download) {
+                downloader = std::make_unique<SpellDictionaryDownloader>();
+                late = downloader->getNetworkAuthenticationCache();
+            } else {
+                late = monitor->addTerminalAuthenticationCacheOwner(&terminal);
+            }
+        });
+        monitor->removeTerminalAuthenticationCacheOwner(&first);
+        QTRY_VERIFY(!doomed);
+        QVERIFY2(late, "the late owner was handed the cache that was deleted");
+        late->authorizeHost(QStringLiteral("host"));
+        QVERIFY(late->isHostAuthorized(QStringLiteral("host")));
+        QCOMPARE(late->ownerCount(), 1);
+        // The cache the next owner gets is the late owner's.
+        QObject next;
+        QCOMPARE(monitor->addTerminalAuthenticationCacheOwner(&next), late.data());
+        monitor->removeTerminalAuthenticationCacheOwner(&next);
+        downloader.reset();
+        monitor->removeTerminalAuthenticationCacheOwner(&terminal);
+        QTRY_VERIFY(!late);
     }
 
     // A connection given a cache shares it; one given none has its own,

@@ -160,7 +160,9 @@ private slots:
         manager.startJUV();
         QVERIFY(started.wait(5000));
         QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(JUVManager::isPortListening(port));
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+        QVERIFY(probe.waitForConnected(5000));
         // No second announcement once the ready delay is over.
         QTest::qWait(JUVManager::ReadyDelay + 200);
         QCOMPARE(started.count(), 1);
@@ -241,10 +243,19 @@ private slots:
     }
 
     // A taken port makes the viewer exit with 5: the next port is tried,
-    // and kept for every later start.
+    // and kept for every later start. The other program's socket on the
+    // taken port is not taken for the viewer's, even when the viewer is
+    // slow to find the port taken.
+    void takenPortMovesToTheNext_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("ready") << QStringLiteral("ready");
+        QTest::newRow("slow") << QStringLiteral("slow");
+    }
     void takenPortMovesToTheNext()
     {
-        ViewerDirectory viewer(QStringLiteral("ready"));
+        QFETCH(QString, mode);
+        ViewerDirectory viewer(mode);
         const int port = MonitorTestEnv::freePort();
         QTcpServer occupant;
         QVERIFY(occupant.listen(QHostAddress::LocalHost, quint16(port)));
@@ -253,7 +264,7 @@ private slots:
         QSignalSpy started(&manager, &JUVManager::JUVStarted);
         QSignalSpy failed(&manager, &JUVManager::JUVFailsToStart);
         manager.startJUV();
-        QVERIFY(started.wait(5000));
+        QVERIFY(started.wait(TestUtil::waitMs(15000)));
         QCOMPARE(started.count(), 1);
         QCOMPARE(started.at(0).at(0).toInt(), port + 1);
         QCOMPARE(manager.getPort(), port + 1);
