@@ -215,10 +215,12 @@ private slots:
             answerRequest(request);
         // A person's pace: the button down a moment, moved off before its
         // release.
-        QTest::qWait(80);
-        if (!releasedOnIt)
-            QTest::mouseMove(window->windowHandle(), off);
-        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, releasedOnIt ? on : off);
+        if (releasedOnIt) {
+            QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, on, 80);
+        } else {
+            QTest::mouseMove(window->windowHandle(), off, 80);
+            QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, off);
+        }
         if (rip && releasedOnIt)
             request = session->events();
         if (!request.isEmpty() && (!answeredWhileHeld || rip))

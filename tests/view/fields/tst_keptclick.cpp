@@ -156,8 +156,7 @@ private slots:
 
         // A person's click, the button down a moment.
         QTest::mousePress(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(clicked));
-        QTest::qWait(60);
-        QTest::mouseRelease(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(clicked));
+        QTest::mouseRelease(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(clicked), 60);
         QCOMPARE(form.values(), QStringList{k.value});
         QVERIFY(!form.anyButtonDown());
         QVERIFY(clicked->isChecked());
