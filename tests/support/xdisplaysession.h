@@ -3,13 +3,16 @@
 
 #include "tests/support/privatedisplay.h"
 
+#include <QDrag>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -55,7 +58,8 @@ public:
     }
 
     // Runs `function` (with its data tag) of `testClass` of this program on
-    // the display; its output joins the test's.
+    // the display; its output joins the test's. A child that did not start,
+    // crashed or hung gives 98, never a code the caller takes for "inside".
     int run(QString const& testClass, QString const& function) const
     {
         QProcess child;
@@ -65,14 +69,21 @@ public:
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-only"), testClass, function});
-        if (!child.waitForStarted(10000))
-            return -1;
+        if (!child.waitForStarted(10000)) {
+            qWarning("the test program did not start on the private display");
+            return 98;
+        }
         if (!child.waitForFinished(240000)) {
+            qWarning("the test program on the private display did not end within 240 s");
             child.kill();
             child.waitForFinished(5000);
-            return -1;
+            return 98;
         }
-        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+        if (child.exitStatus() != QProcess::NormalExit) {
+            qWarning("the test program on the private display crashed");
+            return 98;
+        }
+        return child.exitCode();
     }
 
     // What the X server shows of a window, or of the whole screen
@@ -103,6 +114,45 @@ public:
             script();
         });
         poll->start();
+    }
+
+    // Drags text out of a field with the left button: the pointer goes to
+    // `at` of `target` (the field, or the viewport of a text edit) once the
+    // window manager has placed the window there, presses on the selected
+    // text and moves until a drag of the window's runs; `during` runs in
+    // the drag's own event loop, then the text is dropped beside every
+    // window, where nobody takes it. False when the press did not reach the
+    // target or no drag ran; a drag left running by a fault is cancelled
+    // after a minute instead of holding the test.
+    static bool dragTextOut(QWidget* target, QPoint at, std::function<void()> during)
+    {
+        QPointer<QWidget> const field = target;
+        QPointer<QWidget> const window = target->window();
+        QPoint from;
+        bool const over = QTest::qWaitFor([&] {
+            from = field ? field->mapToGlobal(at) : QPoint();
+            movePointer(from);
+            return field && field->underMouse();
+        }, 20000);
+        if (!over)
+            return false;
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        if (!QTest::qWaitFor([] { return QGuiApplication::mouseButtons() & Qt::LeftButton; }))
+            return false;
+        QTimer stuckDrag;
+        stuckDrag.setSingleShot(true);
+        QObject::connect(&stuckDrag, &QTimer::timeout, [] { QDrag::cancel(); });
+        stuckDrag.start(60000);
+        bool ran = false;
+        whenDragRuns([window] { return window && !window->findChildren<QDrag*>().isEmpty(); }, [&] {
+            ran = true;
+            during();
+            movePointer(QPoint(2, 2));
+            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        });
+        movePointer(from + QPoint(4, 0));
+        movePointer(from + QPoint(24, 0));
+        return QTest::qWaitFor([&ran] { return ran; }, 20000);
     }
 
     static QString tool(QString const& program, QStringList const& arguments,

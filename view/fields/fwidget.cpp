@@ -20,6 +20,7 @@
 #include "view/tree/schema/auivalues.h"
 #include "view/tree/styleattributes.h"
 #include "view/tree/stylemanager.h"
+#include "view/widget/dragscope.h"
 #include "view/widget/sizefixable.h"
 #include "view/widget/wcolor.h"
 #include "view/windows/nuserinterface.h"
@@ -125,8 +126,9 @@ FWidget::~FWidget()
 
 void FWidget::deleteWidget()
 {
-    delete m_widget.data();
+    QWidget* const widget = m_widget.data();
     m_widget.clear();
+    DragScope::deleteOutside(widget);
 }
 
 // ---- FieldHost ----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "view/tables/nmatrix.h"
 #include "view/tables/ntable.h"
 #include "view/tables/valuecontainernode.h"
+#include "view/tables/wtableview.h"
 #include "view/tree/schema/auicontainers.h"
 #include "view/tree/viewlogging.h"
 #include "view/widget/wlineedit.h"
@@ -236,6 +237,13 @@ void NValue::releaseTableEditor()
     m_tableEditor = nullptr;
     if (!editor)
         return;
+    // A text drag out of the editor runs its event loop inside the editor's
+    // widget: the table view keeps both until the drag is over.
+    WTableView* const view = m_inWTableView && m_container ? WTableView::ofStrategy(m_container->getTablePrivate()) : nullptr;
+    if (view && view->keepDraggedEditor(editor->getWidget(), editor)) {
+        editor->setObjectName(QStringLiteral("DragFWidget"));
+        return;
+    }
     editor->deleteWidget();
     delete editor;
 }

@@ -9,6 +9,7 @@
 #include "view/tables/ntablecolumn.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/wtablemodel.h"
+#include "view/tables/wtableview.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -291,6 +292,11 @@ void WItemDelegate::destroyEditor(QWidget* editor, QModelIndex const& index) con
         value->releaseTableEditor();
         return;
     }
+    // Qt closes an editor whose row leaves the window; one whose text is
+    // being dragged goes once the drag is over.
+    WTableView* const view = WTableView::ofStrategy(m_strategy);
+    if (view && view->keepDraggedEditor(editor, nullptr))
+        return;
     editor->deleteLater();
 }
 

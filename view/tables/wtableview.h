@@ -18,6 +18,7 @@ class FWidget;
 class NTable;
 class Node;
 class NValue;
+class TablePrivate;
 class TablePrivateTableView;
 
 // The table view's own vertical bar: it keeps the room and the item layout
@@ -103,6 +104,15 @@ public:
     // stopped being current, until shortly after the drag ended.
     FWidget* getDragFWidget() const;
     QModelIndex getDragEditorIndex() const { return m_dragEditorIndex; }
+    // The drag runs its own event loop inside the editor, in which the
+    // runtime may take the editor's cell away or move its row out of the
+    // window: the view keeps such an editor (with its adapter) instead of
+    // letting it go, and releases it shortly after the drag ended. True when
+    // the editor is kept.
+    bool keepDraggedEditor(QWidget* editor, FWidget* adapter);
+    // The table view of a strategy, whose record of a dragged editor that
+    // strategy's cells and delegates ask; null for other strategies.
+    static WTableView* ofStrategy(TablePrivate* strategy);
     void checkInputArrayDrag(QDragMoveEvent* event);
 
     // ---- Scrolling and geometry -------------------------------------------------------
@@ -222,6 +232,7 @@ private:
     // Closes the editor of a cell, or keeps it open while a text drag out of
     // it runs.
     void checkClosePersistentEditor(QWidget* widget, QModelIndex const& index);
+    void recordDraggedEditor(QWidget* editor, QModelIndex const& index);
     void editorDragEndedTimerFunc();
     // A text drag out of this cell editor is running.
     static bool isDragRunning(QWidget const* editor);

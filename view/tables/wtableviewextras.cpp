@@ -199,18 +199,47 @@ void WTableView::checkClosePersistentEditor(QWidget* widget, QModelIndex const& 
     }
     // The drop may land anywhere, even in this editor's own window: it
     // stays until the drag is over.
+    recordDraggedEditor(widget, index);
+}
+
+void WTableView::recordDraggedEditor(QWidget* editor, QModelIndex const& index)
+{
     FWidget* adapter = m_strategy ? m_strategy->getFWidgetEditor() : nullptr;
-    if (widget == m_dragCellWidget && m_dragFWidget)
+    if (editor == m_dragCellWidget && m_dragFWidget)
         adapter = m_dragFWidget;
-    if (adapter && adapter->getWidget() != widget)
+    if (adapter && adapter->getWidget() != editor)
         adapter = nullptr;
-    if (m_dragEditor && m_dragEditor != widget)
+    if (m_dragEditor && m_dragEditor != editor)
         disconnect(m_dragEditor, SIGNAL(dragEnded()), this, SLOT(editorDragEnded()));
-    m_dragEditor = widget;
-    m_dragCellWidget = widget;
+    m_dragEditor = editor;
+    m_dragCellWidget = editor;
     m_dragFWidget = adapter;
-    connect(widget, SIGNAL(dragEnded()), this, SLOT(editorDragEnded()), Qt::UniqueConnection);
+    connect(editor, SIGNAL(dragEnded()), this, SLOT(editorDragEnded()), Qt::UniqueConnection);
     m_dragEditorIndex = index;
+}
+
+bool WTableView::keepDraggedEditor(QWidget* editor, FWidget* adapter)
+{
+    if (!editor || m_destroyed)
+        return false;
+    if (editor != m_dragEditor) {
+        // Its cell is still current: no move of the current cell recorded
+        // the drag yet.
+        if (!isDragRunning(editor))
+            return false;
+        QModelIndex const current = m_strategy ? m_strategy->getCurrentIndex() : QModelIndex();
+        bool const onCurrent = current.isValid() && m_strategy->indexWidget(current) == editor;
+        recordDraggedEditor(editor, onCurrent ? current : QModelIndex());
+    }
+    if (adapter)
+        m_dragFWidget = adapter;
+    return true;
+}
+
+WTableView* WTableView::ofStrategy(TablePrivate* strategy)
+{
+    auto* const itemView = dynamic_cast<TablePrivateItemView*>(strategy);
+    return itemView ? qobject_cast<WTableView*>(itemView->getItemView()) : nullptr;
 }
 
 void WTableView::editorDragEnded()
@@ -233,21 +262,21 @@ void WTableView::editorDragEndedTimerFunc()
     m_dragEditor.clear();
     m_dragCellWidget.clear();
     m_dragFWidget.clear();
-    if (!m_strategy || (index.isValid() && index == m_strategy->getCurrentIndex()))
+    Shared<NValue> const value(adapter ? Shared<NValue>(adapter->getFormElement()) : Shared<NValue>());
+    bool const bound = value && value->getTableEditor() == adapter;
+    // An editor its cell let go while the drag ran goes even when that cell
+    // is current: no cell holds it any more.
+    if (!m_strategy || (index.isValid() && index == m_strategy->getCurrentIndex() && (bound || !adapter)))
         return;
     renameToDELETED(editor);
-    if (adapter) {
-        Shared<NValue> const value(adapter->getFormElement());
-        if (value && value->getTableEditor() == adapter)
-            value->releaseTableEditor();
-        else
-            delete adapter.data();
-    }
-    if (index.isValid()) {
+    if (bound)
+        value->releaseTableEditor();
+    else
+        delete adapter.data();
+    if (index.isValid())
         editorHolder(editor)->closePersistentEditor(index);
-    } else if (editor) {
+    else if (editor)
         editor->deleteLater();
-    }
 }
 
 void WTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

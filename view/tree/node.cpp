@@ -4,6 +4,7 @@
 #include "controller/session/controllerui.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
+#include "view/widget/dragscope.h"
 #include "view/windows/nwindow.h"
 
 #include <QWidget>
@@ -547,8 +548,9 @@ void Node::destroyNodeInternal()
 
 void Node::deleteQWidget()
 {
-    delete m_mainWidget;
+    QWidget* const widget = m_mainWidget;
     m_mainWidget = nullptr;
+    DragScope::deleteOutside(widget);
 }
 
 void Node::checkAllNodesDestroyed(View*) {}

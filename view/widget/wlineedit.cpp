@@ -1,6 +1,7 @@
 #include "view/widget/wlineedit.h"
 
 #include "exe-monitor/foundation/utilities.h"
+#include "view/widget/dragscope.h"
 #include "view/widget/fieldcontextmenu.h"
 
 #include <QAbstractSpinBox>
@@ -783,8 +784,10 @@ void WLineEdit::mouseMoveEvent(QMouseEvent* event)
     if (hasFocus()) {
         int const before = dragObjectCount();
         m_dragCount = before;
-        // May run a whole drag.
-        QLineEdit::mouseMoveEvent(event);
+        {
+            DragScope const scope(this);
+            QLineEdit::mouseMoveEvent(event);
+        }
         checkDragEnded(before);
     }
     if (!m_host)
@@ -797,7 +800,11 @@ bool WLineEdit::event(QEvent* event)
         return QLineEdit::event(event);
     // QLineEdit starts its drags from a timer too.
     int const before = dragObjectCount();
-    bool const result = QLineEdit::event(event);
+    bool result = false;
+    {
+        DragScope const scope(this);
+        result = QLineEdit::event(event);
+    }
     checkDragEnded(before);
     return result;
 }

@@ -1,6 +1,7 @@
 #include "view/widget/wtextedit.h"
 
 #include "exe-monitor/foundation/utilities.h"
+#include "view/widget/dragscope.h"
 #include "view/widget/fhunspell.h"
 #include "view/widget/fieldcontextmenu.h"
 #include "view/widget/spellsyntaxhighlighter.h"
@@ -359,6 +360,8 @@ void WTextEdit::mouseMoveEvent(QMouseEvent* event)
         else if (y >= 21)
             emit toolBoxRollRequested(false);
     }
+    // May run a whole drag of the text.
+    DragScope const scope(this);
     QTextBrowser::mouseMoveEvent(event);
 }
 

@@ -3,11 +3,13 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
+#include "tests/support/xdisplaysession.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace fieldsendtoend {
@@ -167,6 +169,41 @@ private slots:
         s.runtime.send("om 2{{rn 24}}\n");
         QCOMPARE(s.batch(), QByteArray("event _om 0{}{{DestroyEvent 0{{status \"-4\"}"
                                         "{message \"Decoration with id 24 has been destroyed where it should not have\"}}{}}}"));
+    }
+
+    // On a real X server, where a text drag runs its own event loop inside
+    // the field's mouse move: the runtime removes the field, or its whole
+    // window, while its text is dragged out. The line edit lives through
+    // the drag, out of the window, and goes after it.
+    void fieldRemovedWhileItsTextIsDragged_data()
+    {
+        QTest::addColumn<QByteArray>("removal");
+        QTest::newRow("field") << QByteArray("om 3{{rn 23}}\n");
+        QTest::newRow("window") << QByteArray("om 3{{rn 10}}\n");
+    }
+    void fieldRemovedWhileItsTextIsDragged()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestFieldsEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QFETCH(QByteArray, removal);
+        Session s;
+        QVERIFY(s.start());
+        s.focus(23);
+        QPointer<QLineEdit> const name = s.name;
+        QVERIFY(EndToEnd::waitForFocus(name));
+        // The press lies on the selected text, so the move drags it.
+        name->selectAll();
+        int const textMiddle = name->contentsRect().left() + 2 + name->fontMetrics().horizontalAdvance(name->text()) / 2;
+        bool keptDuringDrag = false;
+        QVERIFY(XSession::dragTextOut(name, QPoint(textMiddle, name->height() / 2), [&] {
+            s.answer(removal);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            keptDuringDrag = name && !name->parent();
+        }));
+        QTRY_VERIFY_WITH_TIMEOUT(!name, 20000);
+        QVERIFY(keptDuringDrag);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "tests/view/widget/rightclick.h"
 #include "tests/support/endtoendsession.h"
 #include "tests/support/matrixruntime.h"
+#include "tests/support/xdisplaysession.h"
 #include "view/actions/localactionmanager.h"
 #include "view/actions/nlocalaction.h"
 #include "view/forms/nvalue.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -320,6 +322,35 @@ private slots:
                                  .arg(MatrixRuntime::MatrixId)
                                  .arg(QApplication::wheelScrollLines()));
         QCOMPARE(text->verticalScrollBar()->value(), 0);
+    }
+
+    // On a real X server, where a text drag runs its own event loop inside
+    // the text edit's mouse move: the runtime removes the field while its
+    // text is dragged out. The text edit lives through the drag, out of the
+    // window, and goes after it.
+    void fieldRemovedWhileItsTextIsDragged()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestTextEditEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        Session s;
+        QVERIFY(s.start());
+        s.answer("om 2{{un 21{{value \"drag me out\"}}}}\n");
+        QPointer<WTextEdit> const note = s.note;
+        QTRY_COMPARE(note->toPlainText(), QStringLiteral("drag me out"));
+        // The press lies on the selected text, so the move drags it.
+        note->selectAll();
+        QTextCursor middle(note->document());
+        middle.setPosition(5);
+        bool keptDuringDrag = false;
+        QVERIFY(XSession::dragTextOut(note->viewport(), note->cursorRect(middle).center(), [&] {
+            s.answer("om 3{{rn 21}}\n");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            keptDuringDrag = note && !note->parent();
+        }));
+        QTRY_VERIFY_WITH_TIMEOUT(!note, 20000);
+        QVERIFY(keptDuringDrag);
     }
 };
 

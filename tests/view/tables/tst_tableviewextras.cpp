@@ -6,6 +6,7 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/view/tables/tablesession.h"
 #include "tests/support/endtoendsession.h"
+#include "tests/support/xdisplaysession.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/ntable.h"
@@ -69,6 +70,35 @@ public:
         return false;
     }
 };
+
+// An input array of four columns, its first cell current.
+TableRuntime::Options inputArray()
+{
+    TableRuntime::Options options;
+    options.dialogType = "InputArray";
+    options.columns = 4;
+    return options;
+}
+
+// What the runtime does to the cell of row 0, column 0 while a drag out of
+// its editor runs: "remove" the cell, remove the whole "table", or the
+// table's attributes given; first, maybe, it moves the current cell away.
+void changeTheDraggedCell(Session& s, bool currentMovedFirst, QByteArray const& order)
+{
+    if (currentMovedFirst) {
+        s.runtime.send(s.table.tableUpdate("{currentRow \"2\"}{currentColumn \"1\"}"));
+        QTRY_VERIFY(s.view->getDragFWidget());
+    }
+    if (order == "remove")
+        s.send(s.table.removeNode(TableRuntime::valueId(0, 0)));
+    else if (order == "table")
+        s.send(s.table.removeTable());
+    else
+        s.answer(configure(QString::fromLatin1(order)));
+    // Whatever was let go would be gone now.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 class TestTableViewExtras : public QObject {
     Q_OBJECT
@@ -303,6 +333,99 @@ private slots:
         QTRY_VERIFY(!s.view->getDragEditorIndex().isValid());
         QVERIFY(editor2);
         QCOMPARE(s.view->indexWidget(second), editor2.data());
+    }
+
+    // The runtime takes away the cell of an editor whose text is being
+    // dragged, or moves its row out of the window, while the drag runs (its
+    // event loop runs inside the editor): the editor and its adapter stay,
+    // the adapter named "DragFWidget", until shortly after the drag ended;
+    // whether or not the current cell moved away before.
+    void draggedEditorOutlivesItsCell_data()
+    {
+        QTest::addColumn<bool>("currentMovedFirst");
+        QTest::addColumn<QByteArray>("order");
+        for (bool const moved : {true, false}) {
+            QByteArray const prefix = moved ? "current moved first, " : "cell still current, ";
+            QTest::newRow(prefix + "cell removed") << moved << QByteArray("remove");
+            QTest::newRow(prefix + "window moved") << moved << QByteArray("{offset \"1\"}");
+            QTest::newRow(prefix + "buffer emptied") << moved << QByteArray("{bufferSize \"0\"}");
+        }
+    }
+    void draggedEditorOutlivesItsCell()
+    {
+        QFETCH(bool, currentMovedFirst);
+        QFETCH(QByteArray, order);
+        Session s(inputArray());
+        QVERIFY(s.start());
+        QPointer<WLineEdit> const editor = qobject_cast<WLineEdit*>(s.view->indexWidget(s.model()->index(0, 0)));
+        QVERIFY(editor);
+        QPointer<FWidget> const adapter = s.strategy()->getFWidgetEditor();
+        QVERIFY(adapter);
+        auto* const drag = new QDrag(editor);
+        drag->setMimeData(new QMimeData);
+        changeTheDraggedCell(s, currentMovedFirst, order);
+        QVERIFY(editor);
+        QVERIFY(adapter);
+        QCOMPARE(adapter->objectName(), QStringLiteral("DragFWidget"));
+        QCOMPARE(s.view->getDragFWidget(), adapter.data());
+
+        editor->checkDragEnded(0);
+        QTRY_VERIFY(!editor);
+        QVERIFY(!adapter);
+        QVERIFY(!s.view->getDragFWidget());
+        QVERIFY(s.quiet());
+    }
+
+    // On a real X server, where the drag runs its own event loop inside the
+    // editor's mouse move: the runtime takes the dragged editor's cell away,
+    // moves its row out of the window or removes the whole table during the
+    // drag. The editor lives through the drag and goes after it; with the
+    // table, its adapter goes at once and the editor leaves the table.
+    void realDragOutlivesItsCell_data()
+    {
+        QTest::addColumn<bool>("currentMovedFirst");
+        QTest::addColumn<QByteArray>("order");
+        QTest::newRow("cell removed, current moved first") << true << QByteArray("remove");
+        QTest::newRow("cell removed, cell still current") << false << QByteArray("remove");
+        QTest::newRow("window moved, cell still current") << false << QByteArray("{offset \"1\"}");
+        QTest::newRow("table removed") << false << QByteArray("table");
+    }
+    void realDragOutlivesItsCell()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestTableViewExtras")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QFETCH(bool, currentMovedFirst);
+        QFETCH(QByteArray, order);
+        Session s(inputArray());
+        QVERIFY(s.start());
+        QPointer<WLineEdit> const editor = qobject_cast<WLineEdit*>(s.view->indexWidget(s.model()->index(0, 0)));
+        QVERIFY(editor);
+        QPointer<FWidget> const adapter = s.strategy()->getFWidgetEditor();
+        QPointer<WTableView> const tableView = s.view;
+        QTRY_VERIFY(editor->hasFocus());
+        // The press lies on the selected text, so the move drags it.
+        editor->selectAll();
+        int const textMiddle = editor->contentsRect().left() + 2 + editor->fontMetrics().horizontalAdvance(editor->text()) / 2;
+        bool keptDuringDrag = false;
+        QVERIFY(XSession::dragTextOut(editor, QPoint(textMiddle, editor->height() / 2), [&] {
+            changeTheDraggedCell(s, currentMovedFirst, order);
+            if (order == "table")
+                keptDuringDrag = editor && !editor->parent() && !adapter;
+            else
+                keptDuringDrag = editor && adapter && adapter->objectName() == QLatin1String("DragFWidget");
+        }));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor, 20000);
+        QVERIFY(keptDuringDrag);
+        QVERIFY(!adapter);
+        if (order == "table") {
+            QTRY_VERIFY(!tableView);
+            s.view = nullptr;
+        } else {
+            QVERIFY(!s.view->getDragFWidget());
+        }
+        QVERIFY(EndToEnd::activeWindow(QStringLiteral("Table window")));
     }
 };
 
