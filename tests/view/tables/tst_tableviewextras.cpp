@@ -71,12 +71,17 @@ public:
     }
 };
 
-// An input array of four columns, its first cell current.
-TableRuntime::Options inputArray()
+// An input array of four columns, its first cell current; `frozen`: the
+// first column frozen on the left.
+TableRuntime::Options inputArray(bool frozen = false)
 {
     TableRuntime::Options options;
     options.dialogType = "InputArray";
     options.columns = 4;
+    if (frozen) {
+        options.styles = TableRuntime::style("Table", {{"tableType", "frozenTable"}, {"leftFrozenColumns", "1"},
+                                                       {"rightFrozenColumns", "0"}});
+    }
     return options;
 }
 
@@ -342,22 +347,27 @@ private slots:
     // whether or not the current cell moved away before.
     void draggedEditorOutlivesItsCell_data()
     {
+        QTest::addColumn<bool>("frozen");
         QTest::addColumn<bool>("currentMovedFirst");
         QTest::addColumn<QByteArray>("order");
-        for (bool const moved : {true, false}) {
-            QByteArray const prefix = moved ? "current moved first, " : "cell still current, ";
-            QTest::newRow(prefix + "cell removed") << moved << QByteArray("remove");
-            QTest::newRow(prefix + "window moved") << moved << QByteArray("{offset \"1\"}");
-            QTest::newRow(prefix + "buffer emptied") << moved << QByteArray("{bufferSize \"0\"}");
+        for (bool const frozen : {false, true}) {
+            for (bool const moved : {true, false}) {
+                QByteArray const prefix = QByteArray(frozen ? "frozen part, " : "")
+                    + (moved ? "current moved first, " : "cell still current, ");
+                QTest::newRow(prefix + "cell removed") << frozen << moved << QByteArray("remove");
+                QTest::newRow(prefix + "window moved") << frozen << moved << QByteArray("{offset \"1\"}");
+                QTest::newRow(prefix + "buffer emptied") << frozen << moved << QByteArray("{bufferSize \"0\"}");
+            }
         }
     }
     void draggedEditorOutlivesItsCell()
     {
+        QFETCH(bool, frozen);
         QFETCH(bool, currentMovedFirst);
         QFETCH(QByteArray, order);
-        Session s(inputArray());
+        Session s(inputArray(frozen));
         QVERIFY(s.start());
-        QPointer<WLineEdit> const editor = qobject_cast<WLineEdit*>(s.view->indexWidget(s.model()->index(0, 0)));
+        QPointer<WLineEdit> const editor = qobject_cast<WLineEdit*>(s.strategy()->indexWidget(s.model()->index(0, 0)));
         QVERIFY(editor);
         QPointer<FWidget> const adapter = s.strategy()->getFWidgetEditor();
         QVERIFY(adapter);
