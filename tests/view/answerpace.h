@@ -3,7 +3,12 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
+#include <QStringList>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 // How soon a scripted runtime answers what a person's press asked for:
 // while the mouse button is still down, at once after its release, or
@@ -28,11 +33,45 @@ inline QByteArray answerPaceName(AnswerPace pace)
     return QByteArray();
 }
 
-// Before a runtime that answers late: the time it takes.
-inline void waitForTheRuntimesPace(AnswerPace pace)
+// The runtime sends its answer (`send`) after the release at its pace: at
+// once, or, when it answers late, 0.6 s later from a timer of its own; the
+// test goes on once the answer went.
+inline void answerAtTheRuntimesPace(AnswerPace pace, std::function<void()> const& send)
 {
-    if (pace == AnswerPace::Later)
-        QTest::qWait(600);
+    if (pace != AnswerPace::Later) {
+        send();
+        return;
+    }
+    bool sent = false;
+    QTimer late;
+    late.setSingleShot(true);
+    QObject::connect(&late, &QTimer::timeout, [&] {
+        send();
+        sent = true;
+    });
+    late.start(600);
+    QVERIFY(QTest::qWaitFor([&sent] { return sent; }, 30000));
+}
+
+// Rows of a press on each of `kinds`, released on what was pressed or off
+// it, the runtime answering while the button is held or after: the columns
+// `kindColumn`, "releasedOnIt" and "answeredWhileHeld". `tag` names a row
+// from the kind, where the release lay (`onIt` or "off it") and when the
+// runtime answered ("while held" or "after").
+inline void addReleaseRows(char const* kindColumn, QStringList const& kinds, QString const& tag, QString const& onIt)
+{
+    QTest::addColumn<QString>(kindColumn);
+    QTest::addColumn<bool>("releasedOnIt");
+    QTest::addColumn<bool>("answeredWhileHeld");
+    for (QString const& kind : kinds) {
+        for (bool const on : {true, false}) {
+            for (bool const whileHeld : {true, false}) {
+                QTest::newRow(qPrintable(tag.arg(kind, on ? onIt : QStringLiteral("off it"),
+                                                 whileHeld ? QStringLiteral("while held") : QStringLiteral("after"))))
+                    << kind << on << whileHeld;
+            }
+        }
+    }
 }
 
 // How long a person holds the mouse button down for a click.

@@ -5,6 +5,7 @@
 #include "tests/support/pngfixtures.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
+#include "tests/view/answerpace.h"
 #include "tests/view/sessionsettle.h"
 #include "view/widget/wbuttonedit.h"
 #include "view/widget/wtoolbutton.h"
@@ -145,19 +146,8 @@ private slots:
     // runtime's answer; a RipFIELD_BMP's button asks only once clicked.
     void buttonPressReleasedOnOrOff_data()
     {
-        QTest::addColumn<QString>("where");
-        QTest::addColumn<bool>("releasedOnIt");
-        QTest::addColumn<bool>("answeredWhileHeld");
-        for (char const* const where : {"ButtonEdit field", "ButtonEdit array cell", "RipFIELD_BMP field"}) {
-            for (bool const onIt : {true, false}) {
-                for (bool const whileHeld : {true, false}) {
-                    QTest::newRow(qPrintable(QStringLiteral("%1, released %2, answered %3")
-                                                 .arg(where, onIt ? "on the button" : "off it",
-                                                      whileHeld ? "while held" : "after")))
-                        << where << onIt << whileHeld;
-                }
-            }
-        }
+        addReleaseRows("where", {"ButtonEdit field", "ButtonEdit array cell", "RipFIELD_BMP field"},
+                       QStringLiteral("%1, released %2, answered %3"), QStringLiteral("on the button"));
     }
     void buttonPressReleasedOnOrOff()
     {

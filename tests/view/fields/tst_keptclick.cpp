@@ -1,4 +1,5 @@
 #include "tests/common/testrunner.h"
+#include "tests/view/answerpace.h"
 #include "tests/view/choicefixture.h"
 #include "view/fields/fradiogroup.h"
 #include "view/widget/wradiobutton.h"
@@ -170,19 +171,8 @@ private slots:
     // makes the field current while the left is held or after its release.
     void otherButtonWhileHeld_data()
     {
-        QTest::addColumn<QString>("kindName");
-        QTest::addColumn<bool>("releasedOnIt");
-        QTest::addColumn<bool>("answeredWhileHeld");
-        for (char const* const name : {"CheckBox", "RipCHECK", "RadioGroup"}) {
-            for (bool const onIt : {true, false}) {
-                for (bool const whileHeld : {true, false}) {
-                    QTest::newRow(qPrintable(QStringLiteral("%1, left released %2, answered %3")
-                                                 .arg(name, onIt ? "on it" : "off it",
-                                                      whileHeld ? "while held" : "after")))
-                        << name << onIt << whileHeld;
-                }
-            }
-        }
+        addReleaseRows("kindName", {"CheckBox", "RipCHECK", "RadioGroup"},
+                       QStringLiteral("%1, left released %2, answered %3"), QStringLiteral("on it"));
     }
     void otherButtonWhileHeld()
     {

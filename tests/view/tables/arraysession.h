@@ -159,6 +159,17 @@ struct Session : ProgramSession<MatrixRuntime> {
     }
 };
 
+// Which rows of an array in each dialog type take input: the columns
+// "dialogType" and "othersActive" (rows other than the current one).
+inline void addActiveRowCases()
+{
+    QTest::addColumn<QByteArray>("dialogType");
+    QTest::addColumn<bool>("othersActive");
+    QTest::newRow("Input") << QByteArray("Input") << false;
+    QTest::newRow("Construct") << QByteArray("Construct") << false;
+    QTest::newRow("InputArray") << QByteArray("InputArray") << true;
+}
+
 } // namespace ArraySession
 
 #endif

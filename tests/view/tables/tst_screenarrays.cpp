@@ -589,8 +589,7 @@ private slots:
         }
         QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
         if (asks && answer != AnswerPace::DuringThePress) {
-            waitForTheRuntimesPace(answer);
-            s.answer(batch);
+            answerAtTheRuntimesPace(answer, [&] { s.answer(batch); });
         }
         QLineEdit* const field = edit();
         QVERIFY(field);
@@ -664,8 +663,7 @@ private slots:
         QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
         if (answer == AnswerPace::Later) {
             QString const batch = s.events();
-            waitForTheRuntimesPace(answer);
-            take(batch);
+            answerAtTheRuntimesPace(answer, [&] { take(batch); });
         }
         for (QString batch = s.events(); !batch.isEmpty(); batch = s.events(800))
             take(batch);
@@ -737,8 +735,7 @@ private slots:
             s.answer(batch);
         QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
         if (asks && answer != AnswerPace::DuringThePress) {
-            waitForTheRuntimesPace(answer);
-            s.answer(batch);
+            answerAtTheRuntimesPace(answer, [&] { s.answer(batch); });
         }
         QTRY_VERIFY(!catcher.entries.isEmpty());
         QVERIFY(catcher.owner && (catcher.owner == field || field->isAncestorOf(catcher.owner)));
@@ -778,14 +775,7 @@ private slots:
     // takes input and is styled active; the others are read-only and
     // inactive, and follow the current row when the runtime moves it. An
     // input array's rows all take input; an inactive array's none.
-    void onlyTheCurrentRowIsActive_data()
-    {
-        QTest::addColumn<QByteArray>("dialogType");
-        QTest::addColumn<bool>("othersActive");
-        QTest::newRow("Input") << QByteArray("Input") << false;
-        QTest::newRow("Construct") << QByteArray("Construct") << false;
-        QTest::newRow("InputArray") << QByteArray("InputArray") << true;
-    }
+    void onlyTheCurrentRowIsActive_data() { ArraySession::addActiveRowCases(); }
     void onlyTheCurrentRowIsActive()
     {
         QFETCH(QByteArray, dialogType);

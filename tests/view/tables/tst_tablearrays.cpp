@@ -519,14 +519,7 @@ private slots:
     // In an active input or construct array only the current row is
     // active: the others show the window and disabled-text colours. Every
     // row of another dialog, or of an inactive array, is active.
-    void onlyTheCurrentRowIsActive_data()
-    {
-        QTest::addColumn<QByteArray>("dialogType");
-        QTest::addColumn<bool>("othersActive");
-        QTest::newRow("Input") << QByteArray("Input") << false;
-        QTest::newRow("Construct") << QByteArray("Construct") << false;
-        QTest::newRow("InputArray") << QByteArray("InputArray") << true;
-    }
+    void onlyTheCurrentRowIsActive_data() { ArraySession::addActiveRowCases(); }
     void onlyTheCurrentRowIsActive()
     {
         QFETCH(QByteArray, dialogType);

@@ -400,8 +400,7 @@ private slots:
         }
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at, PersonsPressMs);
         if (answer != AnswerPace::DuringThePress) {
-            waitForTheRuntimesPace(answer);
-            s.answer(batch);
+            answerAtTheRuntimesPace(answer, [&] { s.answer(batch); });
         }
         QLineEdit* const edit = openLineEdit(s, target);
         QVERIFY(edit);
