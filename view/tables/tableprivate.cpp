@@ -383,10 +383,11 @@ bool s_contextMenuOpen = false;
 void TablePrivateItemView::useCurrentIndexForContextMenu()
 {
     m_contextMenuIndex = m_currentIndex;
-    QAbstractItemView* const view = getItemView();
+    // Where the cell shows: a table with frozen columns draws it in one of
+    // its parts, the centre scrolled sideways.
     QWidget* const viewport = getViewport();
-    if (view && viewport && m_currentIndex.isValid())
-        m_contextMenuPosition = viewport->mapToGlobal(view->visualRect(m_currentIndex).center());
+    if (viewport && m_currentIndex.isValid())
+        m_contextMenuPosition = viewport->mapToGlobal(getVisualRect(m_currentIndex).center());
 }
 
 void TablePrivateItemView::clearFocus()

@@ -13,6 +13,7 @@
 #include "view/widget/wlineedit.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QImage>
@@ -113,6 +114,35 @@ WFrozenSubTableView* showPartOf(WFrozenTableView* view, QModelIndex const& index
         part->horizontalScrollBar()->setValue(part->subHeader()->sectionPosition(index.column()) - 10);
     return part;
 }
+
+// The first menu a widget or one of its children is asked for: where, on
+// the screen. A menu opens at that point unless the screen's edge pushes
+// it aside.
+class MenuAsked : public QObject {
+public:
+    explicit MenuAsked(QWidget* widget)
+        : m_widget(widget)
+    {
+        qApp->installEventFilter(this);
+    }
+    QPoint at;
+    bool asked = false;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* const receiver = qobject_cast<QWidget*>(object);
+        if (!asked && event->type() == QEvent::ContextMenu && m_widget && receiver
+            && (receiver == m_widget || m_widget->isAncestorOf(receiver))) {
+            asked = true;
+            at = static_cast<QContextMenuEvent*>(event)->globalPos();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
 
 class TestTableFrozenEdit : public QObject {
     Q_OBJECT
@@ -573,6 +603,63 @@ private slots:
         QRect const read(adapter->property("x").toInt(), adapter->property("y").toInt(),
                          adapter->property("width").toInt(), adapter->property("height").toInt());
         QCOMPARE(read, expected);
+    }
+
+    void menuKeyOpensTheMenuOnTheCell_data()
+    {
+        QTest::addColumn<int>("left"); // frozen columns at the left; -1 for a plain table
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("column");
+        QTest::newRow("left part, centre scrolled") << 1 << 1 << 0;
+        QTest::newRow("centre, scrolled") << 1 << 1 << 6;
+        QTest::newRow("right part, centre scrolled") << 1 << 1 << Columns - 1;
+        // The whole table shows the cell at its right edge, the part left
+        // of its last column.
+        QTest::newRow("right part of two, its first column") << 1 << 2 << Columns - 2;
+        QTest::newRow("plain table") << -1 << 0 << 2;
+    }
+    // The menu key on the table opens the cells' menu on the current cell
+    // where the user sees it: in the part that shows the cell, the centre
+    // scrolled sideways, not where the whole table, unscrolled and wider
+    // than the view, would put it. The cell's editor, which lies over the
+    // cell, shows it there.
+    void menuKeyOpensTheMenuOnTheCell()
+    {
+        QFETCH(int, left);
+        QFETCH(int, right);
+        QFETCH(int, column);
+        Session s(options("InputArray", left, right));
+        QVERIFY(s.start());
+        int const row = 0;
+        QModelIndex const index = s.model()->indexForVMRow(row, column);
+        s.send(s.table.tableUpdate("{currentColumn \"" + QByteArray::number(column) + "\"}"));
+        QWidget* editor = nullptr;
+        QTRY_VERIFY((editor = editorAt(s, row, column)));
+        QCOMPARE(s.strategy()->getCurrentIndex(), index);
+        QAbstractItemView* shows = s.view;
+        if (WFrozenTableView* const view = frozen(s); left >= 0) {
+            QTRY_COMPARE(view->getParts().size(), 3);
+            // The user scrolls the centre sideways: to the cell when it
+            // lies there, else to a column of its own.
+            shows = view->getQAIVForIndex(index);
+            showPartOf(view, shows == view->getPart(WFrozenTableView::Center) ? index
+                                                                                : s.model()->indexForVMRow(row, 6));
+        }
+        QRect const cell = shows->visualRect(index);
+        QVERIFY(shows->viewport()->rect().contains(cell));
+
+        TableSession::MenuCatcher catcher;
+        MenuAsked const asked(editor);
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), s.view->mapToGlobal(QPoint()));
+        QApplication::sendEvent(s.view, &key);
+        QTRY_COMPARE(catcher.count, 1);
+        QCOMPARE(catcher.owner.data(), editor);
+        QVERIFY(asked.asked);
+        QRect const onScreen(shows->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+        QVERIFY2(onScreen.contains(asked.at),
+                 qPrintable(QStringLiteral("menu at %1,%2; cell %3,%4 %5x%6")
+                                .arg(asked.at.x()).arg(asked.at.y()).arg(onScreen.x()).arg(onScreen.y())
+                                .arg(onScreen.width()).arg(onScreen.height())));
     }
 
     void masterHeaderActsOnThePartShown_data()
