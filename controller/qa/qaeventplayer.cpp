@@ -6,7 +6,6 @@
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/qaeventpairs.h"
-#include "exe-monitor/foundation/questionbox.h"
 #include "view/windows/nuserinterface.h"
 #include "view/windows/nwindow.h"
 
@@ -256,7 +255,7 @@ void QAEventPlayer::playerError(View* view, QString const& text, View::QAErrorEf
             view->setQAErrorRaised();
         view->raiseError(text, effect);
     }
-    if (!errorBoxShown)
+    if (!errorBoxShown())
         QTimer::singleShot(0, this, &QAEventPlayer::showError);
 }
 
@@ -268,37 +267,41 @@ QString QAEventPlayer::getErrors() const
 void QAEventPlayer::clearErrors()
 {
     m_Errors.clear();
-    if (errorBoxShown)
-        closeErrorBox();
+    closeErrorBox();
 }
 
 // The person watching a run sees what went wrong without it waiting for
-// them: the box closes itself.
+// them: the box closes itself. It takes neither the keyboard nor the
+// program's input, and the player goes on while it shows: the next token,
+// and a key the person types, go where they would have gone without the
+// box (a box that took the focus got the tokens, and an <Enter> pressed
+// its button).
 void QAEventPlayer::showError()
 {
-    if (errorBoxShown || m_Errors.isEmpty())
+    if (errorBoxShown() || m_Errors.isEmpty())
         return;
-    QString const text = getErrors();
-    errorBoxShown = true;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("QAEventPlayer Error"), text);
-    box.setObjectName(QStringLiteral("_QAEventPlayerError"));
+    auto* const box = new QMessageBox(QMessageBox::Warning, QStringLiteral("QAEventPlayer Error"), getErrors());
+    box->setObjectName(QStringLiteral("_QAEventPlayerError"));
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setAttribute(Qt::WA_DeleteOnClose);
     // The timer goes with its box: one closed early must not cut the time
     // of the next.
-    QTimer::singleShot(4000, &box, [this] { closeErrorBox(); });
-    QuestionBox::execDialog(&box);
-    errorBoxShown = false;
+    QTimer::singleShot(4000, box, &QWidget::close);
+    m_ErrorBox = box;
+    box->show();
+}
+
+bool QAEventPlayer::errorBoxShown() const
+{
+    return m_ErrorBox && m_ErrorBox->isVisible();
 }
 
 void QAEventPlayer::closeErrorBox()
 {
-    if (!errorBoxShown)
-        return;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMessageBox*>(widget) && widget->objectName() == QLatin1String("_QAEventPlayerError")) {
-            widget->close();
-            return;
-        }
-    }
+    if (m_ErrorBox)
+        m_ErrorBox->close();
 }
 
 // ---- Ticks -------------------------------------------------------------------------
@@ -325,6 +328,11 @@ QWidget* QAEventPlayer::findFocus(QAEvent* head) const
         qaTrace(QStringLiteral("event focus set to  activate popup :%1").arg(describe(popup)));
         return popup;
     }
+    // The player's own error box takes no token, also where the window
+    // system made it the active window: the keys go where the runtime holds
+    // the focus.
+    if (focus && m_ErrorBox && focus->window() == m_ErrorBox)
+        focus = nullptr;
     if (focus)
         return focus;
     // Where the runtime holds the focus, not where the client last asked

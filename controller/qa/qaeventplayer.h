@@ -22,6 +22,7 @@ class QAbstractItemView;
 class QAction;
 class QAEventPlayer;
 class QMenu;
+class QMessageBox;
 class QTabWidget;
 class QWidget;
 class TablePrivate;
@@ -239,9 +240,9 @@ public:
 // TimerManager of the View of the event so that the client handles each
 // input (repaint, runtime round trip, idle time) before the next comes.
 // Errors met while playing go to the test program of the event's View, to
-// a warning box that closes itself and to the list "getErrors" reads.
-// GUI thread only; nested event loops (the error box, a key that opens a
-// modal dialog) re-enter it, hence `inTimerFunc` and the events' `active`.
+// a warning box that closes itself and takes no input, and to the list
+// "getErrors" reads. GUI thread only; nested event loops (a key that opens
+// a modal dialog) re-enter it, hence `inTimerFunc` and the events' `active`.
 class QAEventPlayer : public QObject {
     Q_OBJECT
 public:
@@ -361,6 +362,7 @@ private:
     void finishPlaying();
     void timerfunc();
     QWidget* findFocus(QAEvent* head) const;
+    bool errorBoxShown() const;
     void handleSpecialEvent(QAEvent* event);
     bool handleKeyOrMouseEvent(QWidget* focus, bool& keep);
     bool handleKeySequence(QWidget* focus, bool& done, QWidget* root, View* view, QString const& token,
@@ -398,7 +400,7 @@ private:
     QStringList m_Errors;
     int m_DragReleaseDelay = 0;
     bool playing = false;
-    bool errorBoxShown = false;
+    QPointer<QMessageBox> m_ErrorBox;
     bool inTimerFunc = false;
     QList<QAEvent*> m_Events;
     QList<QAEvent*> m_PendingActiveEvents;

@@ -20,6 +20,7 @@
 //   bit 1  each parameter is also split as a command line on its own
 // The command line of "execute" must reach the starter as its splitting
 // gives it, and "shellexec" must hand its line to the shell whole.
+#include "controller/qa/qaeventplayer.h"
 #include "controller/session/cfeaui.h"
 #include "controller/session/controllerui.h"
 #include "controller/session/view.h"
@@ -161,6 +162,10 @@ void retire(KeptSession& kept)
     }
     if (session)
         fail("the ended session was not deleted", QString());
+    // The event player outlives the session: its errors and its box, which
+    // is no modal dialog the closer would end, go with it.
+    if (QAEventPlayer* player = QAEventPlayer::existing())
+        player->clearErrors();
     kept.session.clear();
     kept.transport = nullptr;
 }

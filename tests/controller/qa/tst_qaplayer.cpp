@@ -5,6 +5,7 @@
 #include "tests/common/testutil.h"
 #include "tests/controller/qa/qatestprogram.h"
 #include "tests/support/callingruntime.h"
+#include "tests/support/xdisplaysession.h"
 #include "view/windows/nuserinterface.h"
 
 #include <QApplication>
@@ -164,6 +165,23 @@ struct Session {
         target->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), target.data());
     }
+    // No widget has the focus: the runtime holds no field current, and no
+    // window keeps a focus child, neither the program's window (its field,
+    // the stand-in) nor the View's main window.
+    void dropTheFocus()
+    {
+        Node* const root = runtime.view()->getMainNode().node();
+        runtime.orderNoWait("{un 0{{focus \"0\"}}}");
+        QTRY_COMPARE(runtime.view()->getCurrentNode().node(), root);
+        QWidget* const main = root->getMainWidget();
+        for (QWidget* window : {main, this->window()}) {
+            for (int i = 0; window->focusWidget() && i < 10; ++i)
+                window->focusWidget()->clearFocus();
+            QVERIFY(!window->focusWidget());
+        }
+        QTRY_VERIFY(!QApplication::focusWidget());
+        QVERIFY(!runtime.view()->getFocusRequest());
+    }
     QLineEdit* edit(QString const& name) const { return window()->findChild<QLineEdit*>(name); }
     // Plays the list at once and waits until the player is done with it.
     QString play(QString const& list, int interval = 0)
@@ -197,6 +215,30 @@ QString key(int code, int modifiers, QString const& text)
 {
     return QStringLiteral("%1:%2:%3").arg(code, 0, 16).arg(modifiers, 0, 16).arg(text);
 }
+
+// Writes down what reaches the player's error box or a widget in it: the
+// keys, as "key:modifiers:text", and whether it became the active window.
+class BoxInput : public QObject {
+public:
+    BoxInput() { qApp->installEventFilter(this); }
+    QStringList keys;
+    bool activated = false;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* const widget = qobject_cast<QWidget*>(object);
+        if (!widget || widget->window()->objectName() != QLatin1String("_QAEventPlayerError"))
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            auto* const press = static_cast<QKeyEvent*>(event);
+            keys << key(press->key(), int(press->modifiers()), press->text());
+        } else if (event->type() == QEvent::WindowActivate) {
+            activated = true;
+        }
+        return false;
+    }
+};
 
 class TestQAPlayer : public QObject {
     Q_OBJECT
@@ -380,20 +422,9 @@ private slots:
     {
         Session s;
         QAEventPlayer* const player = QAEventPlayer::instance();
-        // The runtime holds no field current, and no window keeps a focus
-        // child: neither the program's window (its field, the stand-in) nor
-        // the View's main window.
-        Node* const root = s.runtime.view()->getMainNode().node();
-        s.runtime.orderNoWait("{un 0{{focus \"0\"}}}");
-        QTRY_COMPARE(s.runtime.view()->getCurrentNode().node(), root);
-        QWidget* const main = root->getMainWidget();
-        for (QWidget* window : {main, s.window()}) {
-            for (int i = 0; window->focusWidget() && i < 10; ++i)
-                window->focusWidget()->clearFocus();
-            QVERIFY(!window->focusWidget());
-        }
-        QTRY_VERIFY(!QApplication::focusWidget());
-        QVERIFY(!s.runtime.view()->getFocusRequest());
+        s.dropTheFocus();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(player->playList(QStringLiteral("a"), s.runtime.view(), 0, 0, s.window()), 1);
         QCOMPARE(s.runtime.call("qa", "feedVMEvent", {"{Fed}", "0"}), R::status(0));
         QString batches;
@@ -408,6 +439,70 @@ private slots:
         QCOMPARE(s.play("b"), Session::count(1));
         QCOMPARE(s.recorder->keys, QStringList{key(Qt::Key_B, 0, "b")});
         QCOMPARE(s.runtime.call("qa", "getErrors"), Session::errors("no widget has the focus for (a)"));
+    }
+
+    void theErrorBoxTakesNoToken_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("tokens");
+        QTest::addColumn<bool>("onX"); // else offscreen, which activates every window it shows
+        for (bool const onX : {true, false}) {
+            QByteArray const where = onX ? ", private display" : ", offscreen";
+            QTest::newRow("two letters" + where) << "ab" << QStringList{"a", "b"} << onX;
+            QTest::newRow("a letter, Enter, a letter" + where)
+                << "a<Enter>b" << QStringList{"a", "Enter", "b"} << onX;
+        }
+    }
+    // The box of the first error shows while the list goes on, and takes no
+    // token: with the focus nowhere, each fails alone, none reaches the box
+    // and an <Enter> does not press its button. Where the window manager
+    // decides (the private display) the box never becomes the active
+    // window, so a person's keys stay where they were too; where the
+    // platform activates it anyway, the player still hands it nothing. The
+    // tokens come at a person's pace: the box has long shown when the
+    // second plays.
+    void theErrorBoxTakesNoToken()
+    {
+        QFETCH(QString, list);
+        QFETCH(QStringList, tokens);
+        QFETCH(bool, onX);
+        if (onX) {
+            if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestQAPlayer")); code >= 0) {
+                QCOMPARE(code, 0);
+                return;
+            }
+        }
+        Session s;
+        s.boxes.autoClose = false;
+        BoxInput box;
+        // The window system made the program's window the active one: a
+        // window manager that finds none active may give a new window the
+        // focus whatever it asks.
+        QVERIFY(QTest::qWaitForWindowActive(s.window()->windowHandle()));
+        s.dropTheFocus();
+        if (QTest::currentTestFailed())
+            return;
+        QAEventPlayer* const player = QAEventPlayer::instance();
+        QCOMPARE(player->playList(list, s.runtime.view(), 0, 500, s.window()), tokens.size());
+        QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 20000);
+        QString const where = QStringLiteral("box got %1, active %2; field got %3")
+                                  .arg(box.keys.join(QLatin1Char(' ')))
+                                  .arg(box.activated)
+                                  .arg(s.recorder->keys.join(QLatin1Char(' ')));
+        QVERIFY2(box.keys.isEmpty(), qPrintable(where));
+        QVERIFY2(!onX || !box.activated, qPrintable(where));
+        QVERIFY2(s.recorder->keys.isEmpty(), qPrintable(where));
+        // Still open: nothing pressed its button, nor did its time run out
+        // before the last token played.
+        QVERIFY(errorBox());
+        QStringList failed;
+        for (QString const& token : qAsConst(tokens))
+            failed << QStringLiteral("no widget has the focus for (%1)").arg(token);
+        QCOMPARE(s.boxes.shown, QStringList{failed.first()});
+        QVERIFY(!s.runtime.view()->isQAErrorRaised());
+        QCOMPARE(player->getErrors(), failed.join(QLatin1Char(' ')));
+        player->clearErrors();
+        QTRY_VERIFY(!errorBox());
     }
 
     // A name that is not below the list's root resolves in the window of
