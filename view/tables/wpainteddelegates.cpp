@@ -4,6 +4,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "view/fields/decoration.h"
 #include "view/fields/flabel.h"
+#include "view/fields/fradiogroup.h"
 #include "view/fields/fripbmp.h"
 #include "view/fields/fripbutton.h"
 #include "view/fields/ftextedit.h"
@@ -20,6 +21,7 @@
 #include "view/widget/wbuttongroup.h"
 #include "view/widget/wlabel.h"
 #include "view/widget/wpushbutton.h"
+#include "view/widget/wradiobutton.h"
 #include "view/widget/wtextedit.h"
 #include "view/widget/wtexteditsearch.h"
 #include "view/widget/wtexteditwithsearch.h"
@@ -37,6 +39,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -555,12 +558,34 @@ void WRadioGroupDelegate::setEditorData(QWidget* editor, QModelIndex const& inde
     Utilities::sendResizeEvents(group, true);
     // The button under the press is clicked, and so picked, once the
     // release lay on it too; between the buttons the press only picked the
-    // row.
+    // row. The click means what it means on the field: on the checked
+    // button of a nullable group it clears the group. As a live button's
+    // animated click, it acts on a timer: by then the cell is the current
+    // field and the new editor has applied its value once its buttons
+    // settled, which would otherwise put back what the click cleared.
+    Shared<NValue> const value = getValueNode(index);
+    QPointer<FRadioGroup> const field = value ? qobject_cast<FRadioGroup*>(value->getTableEditor()) : nullptr;
     for (QAbstractButton* const button : group->buttonGroup()->buttons()) {
-        if (button->rect().contains(button->mapFromGlobal(at))) {
+        if (!button->rect().contains(button->mapFromGlobal(at)))
+            continue;
+        if (!field) {
             click->replay(button);
             return;
         }
+        click->replay(button, [field](QAbstractButton* clicked) {
+            QPointer<WRadioButton> const radio = qobject_cast<WRadioButton*>(clicked);
+            if (!field || !radio)
+                return;
+            auto* const timer = new QTimer(field.data());
+            timer->setSingleShot(true);
+            QObject::connect(timer, &QTimer::timeout, field.data(), [field, radio, timer] {
+                timer->deleteLater();
+                if (radio)
+                    field->pick(radio);
+            });
+            timer->start(0);
+        });
+        return;
     }
     click->clear();
 }
