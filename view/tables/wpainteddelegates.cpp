@@ -90,6 +90,16 @@ QString decorationAttribute(Shared<Decoration> const& decoration, char const* na
 // the cell's own.
 QPixmap renderWidget(QWidget* widget)
 {
+    // A widget whose updates are disabled renders nothing. A paint widget
+    // lives in its view's viewport, and a table with frozen columns
+    // disables the updates of its whole view's viewport, which its parts
+    // cover, and with them its children's. A paint widget is never shown,
+    // only rendered: its updates are turned back on here.
+    if (!widget->updatesEnabled()) {
+        widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+        for (QWidget* const child : widget->findChildren<QWidget*>())
+            child->setAttribute(Qt::WA_UpdatesDisabled, false);
+    }
     QPixmap pixmap(widget->size());
     pixmap.fill(Qt::transparent);
     widget->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -598,7 +608,8 @@ WRipRADIODelegate::WRipRADIODelegate(TablePrivateItemView* strategy, int column)
 void WRipRADIODelegate::paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const
 {
     QStyleOptionViewItem o;
-    if (!beginPaint(painter, option, index, &o, nullptr))
+    WTableItem* item = nullptr;
+    if (!beginPaint(painter, option, index, &o, &item))
         return;
     Shared<NValue> const value = getValueNode(index);
     checkRenderOneFWidget(value, getDecoration(-1), true);
@@ -609,8 +620,14 @@ void WRipRADIODelegate::paint(QPainter* painter, QStyleOptionViewItem const& opt
     stamp->buttonGroup()->setExclusive(true);
     Utilities::sendResizeEvents(stamp, true);
     updateHighlightColor(o, index, stamp);
-    // The adapter knows which button a value checks, special values too.
-    getPaintWidget()->updateAttribute(NAttr::Value, valueText(value));
+    // The paint widget serves every cell of the column and keeps what the
+    // cell before set: each cell shows its own choice alone, none for a
+    // value no button has, and is disabled by its own "*" alone. The item
+    // keeps the choice a "!" or "*" leaves shown.
+    for (QAbstractButton* const button : stamp->buttonGroup()->buttons())
+        stamp->setCheckedFreely(button, false);
+    getPaintWidget()->updateAttribute(NAttr::Value, item->getValueText());
+    stamp->setEnabled(valueText(value) != QLatin1String("*"));
     // Only the button under the mouse in this very cell looks hovered: the
     // paint widget serves every cell of the column.
     bool const mouseOn = isMouseOn(index);
@@ -678,17 +695,19 @@ void WRipButtonDelegate::paint(QPainter* painter, QStyleOptionViewItem const& op
                                QModelIndex const& index) const
 {
     QStyleOptionViewItem o;
-    if (!beginPaint(painter, option, index, &o, nullptr))
+    WTableItem* item = nullptr;
+    if (!beginPaint(painter, option, index, &o, &item))
         return;
     TablePrivateItemView* const strategy = getStrategy();
     QWidget* const widget = strategy ? strategy->getWidget() : nullptr;
     painter->save();
     m_option.rect = o.rect;
-    m_option.text = valueText(getValueNode(index));
+    // The item keeps the label a "!" or "*" leaves shown.
+    m_option.text = item->getText();
     m_option.fontMetrics = QFontMetrics(cellFont(index));
     painter->setFont(cellFont(index));
     m_option.state &= ~QStyle::State_MouseOver;
-    if (widget && !widget->isEnabled()) {
+    if ((widget && !widget->isEnabled()) || valueText(getValueNode(index)) == QLatin1String("*")) {
         m_option.state &= ~QStyle::State_Enabled;
     } else {
         m_option.state |= QStyle::State_Enabled;
