@@ -90,13 +90,12 @@ QString decorationAttribute(Shared<Decoration> const& decoration, char const* na
 // the cell's own.
 QPixmap renderWidget(QWidget* widget)
 {
-    // A widget whose updates are disabled renders nothing. A paint widget
-    // lives in its view's viewport, and a table with frozen columns
+    // A render leaves out the children whose updates are disabled. A paint
+    // widget lives in its view's viewport, and a table with frozen columns
     // disables the updates of its whole view's viewport, which its parts
-    // cover, and with them its children's. A paint widget is never shown,
-    // only rendered: its updates are turned back on here.
+    // cover, and with them those of every widget inside. A paint widget is
+    // never shown, only rendered: its children's are turned back on here.
     if (!widget->updatesEnabled()) {
-        widget->setAttribute(Qt::WA_UpdatesDisabled, false);
         for (QWidget* const child : widget->findChildren<QWidget*>())
             child->setAttribute(Qt::WA_UpdatesDisabled, false);
     }

@@ -554,33 +554,38 @@ private slots:
         QCOMPARE(painted, shows);
     }
 
-    // A radio-group cell of either kind looks the same in each part of a
-    // table with frozen columns as in a plain table: its paint widget lies
-    // in the whole view's viewport, which the parts cover and which paints
-    // nothing then.
-    void radioCellsPaintInEachPartOfAFrozenTable_data()
+    // A cell painted from its column's paint widget (a radio group of
+    // either kind, an "html" label, a text edit) looks the same in each
+    // part of a table with frozen columns as in a plain table: the paint
+    // widget lies in the whole view's viewport, which the parts cover and
+    // which paints nothing then.
+    void paintWidgetCellsPaintInEachPartOfAFrozenTable_data()
     {
+        QTest::addColumn<bool>("labels"); // the labels' table, else the painted one
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("right"); // the columns frozen at the right
-        QTest::newRow("RipRADIO in the right part") << int(RipRadio) << 2;
-        QTest::newRow("RipRADIO in the centre part") << int(RipRadio) << 0;
-        QTest::newRow("RadioGroup in the centre part") << int(Radio) << 2;
+        QTest::newRow("RipRADIO in the right part") << false << int(RipRadio) << 2;
+        QTest::newRow("RipRADIO in the centre part") << false << int(RipRadio) << 0;
+        QTest::newRow("RadioGroup in the centre part") << false << int(Radio) << 2;
+        QTest::newRow("html label in the centre part") << true << int(Html) << 1;
+        QTest::newRow("text edit in the right part") << true << int(Memo) << 1;
     }
-    void radioCellsPaintInEachPartOfAFrozenTable()
+    void paintWidgetCellsPaintInEachPartOfAFrozenTable()
     {
+        QFETCH(bool, labels);
         QFETCH(int, column);
         QFETCH(int, right);
         int const row = 2;
+        TableRuntime::Options options = labels ? hoverTable("DisplayArray") : paintedTable("DisplayArray");
         QImage plain;
         {
-            PaintedSession s(paintedTable("DisplayArray"));
+            PaintedSession s(options);
             QVERIFY(s.start());
             plain = s.shown(row, column);
         }
-        TableRuntime::Options options = paintedTable("DisplayArray");
-        options.styles = TableRuntime::style(
-            "Table", {{"tableType", "frozenTable"}, {"leftFrozenColumns", "1"},
-                      {"rightFrozenColumns", QByteArray::number(right)}});
+        options.styles += TableRuntime::style("Table", {{"tableType", "frozenTable"}, {"leftFrozenColumns", "1"},
+                                                        {"rightFrozenColumns", QByteArray::number(right)}},
+                                              950);
         PaintedSession s(options);
         QVERIFY(s.start());
         QTRY_VERIFY(s.shower(0, column) != s.view);
