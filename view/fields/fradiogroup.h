@@ -43,6 +43,11 @@ public:
     // with the text, ignoring case; -1 when none.
     int completionIndex(QString const& text, int start) const;
     QList<WRadioButton*> const& buttons() const { return m_buttons; }
+    // A person's click on the button: toggles it (a required group keeps
+    // its choice, a nullable one is cleared from its checked button) and
+    // reports the pick. The editor of a table cell takes the click that
+    // asked for its cell this way, as the field takes its own.
+    void pick(WRadioButton* button);
 
 public slots:
     void copyToClipboard() const override;
@@ -62,9 +67,6 @@ private:
     // mode, picks it.
     void moveTo(int index, bool pick);
     void giveFocus(WRadioButton* button);
-    // A click on the button: toggles it (a required group keeps its
-    // choice) and reports the pick.
-    void pick(WRadioButton* button);
     void killTimer(int& id);
 
     QHash<QString, WRadioButton*> m_nameToButton;

@@ -81,10 +81,13 @@ void FTableEdit::updateAttribute(char const* name, QString const& value)
 void FTableEdit::setWTableItemValue(WTableItem* item, QString const& value) const
 {
     Decoration* const decoration = getDecoration().data();
-    // "!" and "*" enable and disable a character-mode list: its cell, like
-    // the list itself, keeps showing its entry, and so does the box that
-    // the current cell opens from the cell's text.
-    if (decoration && decoration->getTag() == NName::NodeRipCOMBO && RipConfig::isSpecialValue(value))
+    // "!" and "*" enable and disable a character-mode list, button or radio
+    // group: its cell, like the field, keeps showing its entry, label or
+    // choice, and so does the editor that the current cell opens from the
+    // cell's text.
+    if (decoration && RipConfig::isSpecialValue(value)
+        && (decoration->getTag() == NName::NodeRipCOMBO || decoration->getTag() == NName::NodeRipBUTTON
+            || decoration->getTag() == NName::NodeRipRADIO))
         return;
     FWidget::setWTableItemValue(item, value);
     if (!item)

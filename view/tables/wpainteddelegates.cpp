@@ -4,6 +4,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "view/fields/decoration.h"
 #include "view/fields/flabel.h"
+#include "view/fields/fradiogroup.h"
 #include "view/fields/fripbmp.h"
 #include "view/fields/fripbutton.h"
 #include "view/fields/ftextedit.h"
@@ -20,6 +21,7 @@
 #include "view/widget/wbuttongroup.h"
 #include "view/widget/wlabel.h"
 #include "view/widget/wpushbutton.h"
+#include "view/widget/wradiobutton.h"
 #include "view/widget/wtextedit.h"
 #include "view/widget/wtexteditsearch.h"
 #include "view/widget/wtexteditwithsearch.h"
@@ -37,6 +39,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -87,6 +90,15 @@ QString decorationAttribute(Shared<Decoration> const& decoration, char const* na
 // the cell's own.
 QPixmap renderWidget(QWidget* widget)
 {
+    // A render leaves out the children whose updates are disabled. A paint
+    // widget lives in its view's viewport, and a table with frozen columns
+    // disables the updates of its whole view's viewport, which its parts
+    // cover, and with them those of every widget inside. A paint widget is
+    // never shown, only rendered: its children's are turned back on here.
+    if (!widget->updatesEnabled()) {
+        for (QWidget* const child : widget->findChildren<QWidget*>())
+            child->setAttribute(Qt::WA_UpdatesDisabled, false);
+    }
     QPixmap pixmap(widget->size());
     pixmap.fill(Qt::transparent);
     widget->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -555,12 +567,34 @@ void WRadioGroupDelegate::setEditorData(QWidget* editor, QModelIndex const& inde
     Utilities::sendResizeEvents(group, true);
     // The button under the press is clicked, and so picked, once the
     // release lay on it too; between the buttons the press only picked the
-    // row.
+    // row. The click means what it means on the field: on the checked
+    // button of a nullable group it clears the group. As a live button's
+    // animated click, it acts on a timer: by then the cell is the current
+    // field and the new editor has applied its value once its buttons
+    // settled, which would otherwise put back what the click cleared.
+    Shared<NValue> const value = getValueNode(index);
+    QPointer<FRadioGroup> const field = value ? qobject_cast<FRadioGroup*>(value->getTableEditor()) : nullptr;
     for (QAbstractButton* const button : group->buttonGroup()->buttons()) {
-        if (button->rect().contains(button->mapFromGlobal(at))) {
+        if (!button->rect().contains(button->mapFromGlobal(at)))
+            continue;
+        if (!field) {
             click->replay(button);
             return;
         }
+        click->replay(button, [field](QAbstractButton* clicked) {
+            QPointer<WRadioButton> const radio = qobject_cast<WRadioButton*>(clicked);
+            if (!field || !radio)
+                return;
+            auto* const timer = new QTimer(field.data());
+            timer->setSingleShot(true);
+            QObject::connect(timer, &QTimer::timeout, field.data(), [field, radio, timer] {
+                timer->deleteLater();
+                if (radio)
+                    field->pick(radio);
+            });
+            timer->start(0);
+        });
+        return;
     }
     click->clear();
 }
@@ -573,7 +607,8 @@ WRipRADIODelegate::WRipRADIODelegate(TablePrivateItemView* strategy, int column)
 void WRipRADIODelegate::paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const
 {
     QStyleOptionViewItem o;
-    if (!beginPaint(painter, option, index, &o, nullptr))
+    WTableItem* item = nullptr;
+    if (!beginPaint(painter, option, index, &o, &item))
         return;
     Shared<NValue> const value = getValueNode(index);
     checkRenderOneFWidget(value, getDecoration(-1), true);
@@ -584,8 +619,14 @@ void WRipRADIODelegate::paint(QPainter* painter, QStyleOptionViewItem const& opt
     stamp->buttonGroup()->setExclusive(true);
     Utilities::sendResizeEvents(stamp, true);
     updateHighlightColor(o, index, stamp);
-    // The adapter knows which button a value checks, special values too.
-    getPaintWidget()->updateAttribute(NAttr::Value, valueText(value));
+    // The paint widget serves every cell of the column and keeps what the
+    // cell before set: each cell shows its own choice alone, none for a
+    // value no button has, and is disabled by its own "*" alone. The item
+    // keeps the choice a "!" or "*" leaves shown.
+    for (QAbstractButton* const button : stamp->buttonGroup()->buttons())
+        stamp->setCheckedFreely(button, false);
+    getPaintWidget()->updateAttribute(NAttr::Value, item->getValueText());
+    stamp->setEnabled(valueText(value) != QLatin1String("*"));
     // Only the button under the mouse in this very cell looks hovered: the
     // paint widget serves every cell of the column.
     bool const mouseOn = isMouseOn(index);
@@ -653,17 +694,19 @@ void WRipButtonDelegate::paint(QPainter* painter, QStyleOptionViewItem const& op
                                QModelIndex const& index) const
 {
     QStyleOptionViewItem o;
-    if (!beginPaint(painter, option, index, &o, nullptr))
+    WTableItem* item = nullptr;
+    if (!beginPaint(painter, option, index, &o, &item))
         return;
     TablePrivateItemView* const strategy = getStrategy();
     QWidget* const widget = strategy ? strategy->getWidget() : nullptr;
     painter->save();
     m_option.rect = o.rect;
-    m_option.text = valueText(getValueNode(index));
+    // The item keeps the label a "!" or "*" leaves shown.
+    m_option.text = item->getText();
     m_option.fontMetrics = QFontMetrics(cellFont(index));
     painter->setFont(cellFont(index));
     m_option.state &= ~QStyle::State_MouseOver;
-    if (widget && !widget->isEnabled()) {
+    if ((widget && !widget->isEnabled()) || valueText(getValueNode(index)) == QLatin1String("*")) {
         m_option.state &= ~QStyle::State_Enabled;
     } else {
         m_option.state |= QStyle::State_Enabled;

@@ -35,6 +35,15 @@ QString editText(QModelIndex const& index)
 
 } // namespace
 
+bool EditorFill::isDue(QWidget* editor, QString const& text)
+{
+    if (!editor || (editor == m_editor && text == m_text))
+        return false;
+    m_editor = editor;
+    m_text = text;
+    return true;
+}
+
 void WItemDelegate::postMousePressEventFromView(QWidget* editor) const
 {
     if (!editor || !m_strategy)
@@ -61,7 +70,7 @@ void WButtonEditDelegate::setEditorData(QWidget* editor, QModelIndex const& inde
 {
     QLineEdit* const line = lineEditOf(editor);
     QString const text = editText(index);
-    if (!line || line->text() == text)
+    if (!line || !m_fill.isDue(editor, text) || line->text() == text)
         return;
     QSignalBlocker const blocker(editor);
     line->setText(text);
@@ -86,9 +95,7 @@ void WComboBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index)
     if (!box)
         return;
     QString const text = editText(index);
-    if (box != m_filledEditor || text != m_filledText) {
-        m_filledEditor = box;
-        m_filledText = text;
+    if (m_fill.isDue(box, text)) {
         QSignalBlocker const blocker(box);
         box->setText(text);
     }
@@ -122,10 +129,11 @@ WDateEditDelegate::WDateEditDelegate(TablePrivateItemView* strategy, int column)
 void WDateEditDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
 {
     QLineEdit* const line = lineEditOf(editor);
-    if (!line)
+    QString const text = editText(index);
+    if (!line || !m_fill.isDue(editor, text))
         return;
     QSignalBlocker const blocker(line);
-    line->setText(editText(index));
+    line->setText(text);
 }
 
 void WDateEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const
@@ -144,7 +152,7 @@ WTimeEditDelegate::WTimeEditDelegate(TablePrivateItemView* strategy, int column)
 void WTimeEditDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
 {
     auto* const time = qobject_cast<WTimeEdit*>(editor);
-    if (!time)
+    if (!time || !m_fill.isDue(time, editText(index)))
         return;
     QSignalBlocker const blocker(time);
     time->setTime(index.data(Qt::EditRole).toTime());
@@ -166,11 +174,14 @@ WSpinEditDelegate::WSpinEditDelegate(TablePrivateItemView* strategy, int column)
 void WSpinEditDelegate::setEditorData(QWidget* editor, QModelIndex const& index) const
 {
     auto* const spin = qobject_cast<WSpinEdit*>(editor);
+    QString const text = editText(index);
+    if (!spin || !m_fill.isDue(spin, text))
+        return;
     bool number = false;
-    int const value = index.data(Qt::EditRole).toString().trimmed().toInt(&number);
+    int const value = text.trimmed().toInt(&number);
     // A shown text that is no plain number (a formatted one) leaves the
     // value the adapter gave the editor.
-    if (!spin || !number)
+    if (!number)
         return;
     QSignalBlocker const blocker(spin);
     spin->setValue(value);

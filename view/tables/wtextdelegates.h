@@ -11,6 +11,21 @@
 // Qt model in step with its kind of editor; the value itself reaches the
 // editor through its field adapter.
 
+// When the current cell's editor takes the cell's text: when it opens and
+// when that text changes, not at the cell's other changes (its colours, its
+// font, its style), which reach the delegate the same way. What the person
+// typed or picked there stays until the runtime has it.
+class EditorFill {
+public:
+    // True once for each new editor and each new text of the cell.
+    bool isDue(QWidget* editor, QString const& text);
+
+private:
+    // The editor that took the cell's text last, and that text.
+    QPointer<QWidget> m_editor;
+    QString m_text;
+};
+
 class WButtonEditDelegate : public WItemDelegate {
     Q_OBJECT
 public:
@@ -18,6 +33,9 @@ public:
     bool drawInitially() const override { return true; }
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;
+
+private:
+    mutable EditorFill m_fill;
 };
 
 class WComboBoxDelegate : public WItemDelegate {
@@ -25,17 +43,12 @@ class WComboBoxDelegate : public WItemDelegate {
 public:
     WComboBoxDelegate(TablePrivateItemView* strategy, int column);
     bool drawInitially() const override { return true; }
-    // The box takes the cell's text when it opens and when the text
-    // changes, not at every other change of the cell (its colours, its
-    // font): the entry the person picked stays until the runtime has it.
     // The click that opened the list's editor also acts on it.
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;
 
 private:
-    // The box that took the cell's text last, and that text.
-    mutable QPointer<QWidget> m_filledEditor;
-    mutable QString m_filledText;
+    mutable EditorFill m_fill;
 };
 
 class WDateEditDelegate : public WItemDelegate {
@@ -45,6 +58,9 @@ public:
     bool drawInitially() const override { return true; }
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;
+
+private:
+    mutable EditorFill m_fill;
 };
 
 class WTimeEditDelegate : public WItemDelegate {
@@ -54,6 +70,9 @@ public:
     bool drawInitially() const override { return true; }
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;
+
+private:
+    mutable EditorFill m_fill;
 };
 
 // Spin edits draw nothing before the table's size is known.
@@ -63,6 +82,9 @@ public:
     WSpinEditDelegate(TablePrivateItemView* strategy, int column);
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;
+
+private:
+    mutable EditorFill m_fill;
 };
 
 #endif

@@ -2,10 +2,12 @@
 #include "tests/view/sessionsettle.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
+#include "view/widget/wbuttongroup.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -134,6 +136,21 @@ struct CheckSession : TableSession::Session {
         bool const opened = QTest::qWaitFor(
             [&]() { return (box = qobject_cast<QComboBox*>(view->indexWidget(cell(qtRow, column)))) != nullptr; }, 3000);
         return opened ? box : nullptr;
+    }
+    // Where a radio-group cell paints its button of that text, which the
+    // editor puts at the same place; the cell's middle when none.
+    QPoint radioButtonAt(int qtRow, int column, QString const& text) const
+    {
+        QRect const rect = view->visualRect(cell(qtRow, column));
+        for (QAbstractButton* const button : view->viewport()->findChildren<QAbstractButton*>()) {
+            if (button->text() != text)
+                continue;
+            QWidget* stamp = button;
+            while (stamp->parentWidget() && stamp->parentWidget() != view->viewport())
+                stamp = stamp->parentWidget();
+            return rect.topLeft() + button->mapTo(stamp, QPoint(6, button->height() / 2));
+        }
+        return rect.center();
     }
     // The value the cell's field sends when the runtime asks for it.
     QString sentValue(int pageRow, int column)
@@ -487,6 +504,68 @@ private slots:
         QString const later = s.events(300);
         QVERIFY2(!later.contains(QStringLiteral("currentRow")) && !later.contains(QStringLiteral("ActionEvent")),
                  qPrintable(later));
+    }
+
+    // A click on the checked button of a radio-group cell of another row
+    // means what it means on the field, whenever the runtime answers: a
+    // nullable group is cleared, and its empty value goes out when the
+    // runtime asks for it; a required one keeps its choice and sends
+    // nothing.
+    void checkedRadioCellClickClears_data()
+    {
+        QTest::addColumn<bool>("notNull");
+        QTest::addColumn<bool>("answeredEarly"); // during the press, or after the release
+        for (bool const notNull : {false, true}) {
+            for (bool const early : {true, false}) {
+                QByteArray const name = QByteArray(notNull ? "notNull" : "nullable")
+                    + (early ? ", answered during the press" : ", answered after the release");
+                QTest::newRow(name.constData()) << notNull << early;
+            }
+        }
+    }
+    void checkedRadioCellClickClears()
+    {
+        QFETCH(bool, notNull);
+        QFETCH(bool, answeredEarly);
+        TableRuntime::Options options = checkTable("InputArray", 50);
+        options.decorations[Check] =
+            "{RadioGroup 3001{{width \"16\"}{orientation \"horizontal\"}}"
+            "{{Item 3100{{name \"a\"}{text \"Apple\"}}{}}{Item 3101{{name \"b\"}{text \"Banana\"}}{}}}}";
+        options.columnValues[Check] = QStringLiteral("b");
+        CheckSession s(options);
+        QVERIFY(s.start());
+        if (notNull)
+            s.send(s.table.update(TableRuntime::columnId(Check), "{notNull \"1\"}"));
+        QPoint const at = s.radioButtonAt(2, Check, QStringLiteral("Banana"));
+        QString asked;
+        auto const answer = [&] {
+            asked = s.events();
+            s.answer(asked);
+        };
+        s.mouse(QEvent::MouseButtonPress, at, 1000);
+        if (answeredEarly)
+            answer();
+        s.mouse(QEvent::MouseButtonRelease, at, 80);
+        if (!answeredEarly)
+            answer();
+        QVERIFY2(asked.count(QStringLiteral("{currentRow \"2\"}")) == 1, qPrintable(asked));
+        QTRY_VERIFY(s.view->indexWidget(s.cell(2, Check)));
+        auto* const group = qobject_cast<WButtonGroup*>(s.view->indexWidget(s.cell(2, Check)));
+        QVERIFY(group);
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        // Nothing goes out by itself: the row was asked for once, and the
+        // value goes when the runtime asks for it.
+        QString const spontaneous = s.settle();
+        QVERIFY2(spontaneous.isEmpty(), qPrintable(spontaneous));
+        QAbstractButton* const checked = group->buttonGroup()->checkedButton();
+        QCOMPARE(checked ? checked->text() : QString(), notNull ? QStringLiteral("Banana") : QString());
+        if (notNull) {
+            // Its value did not change: nothing to send.
+            s.node()->askForValueValidation(false);
+            QVERIFY(s.quiet());
+        } else {
+            QCOMPARE(s.sentValue(2, Check), QString());
+        }
     }
 
     void ripComboCellDropsItsList_data()

@@ -1,11 +1,13 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/tablesession.h"
+#include "view/fields/fripradio.h"
 #include "view/tables/wpainteddelegates.h"
 #include "view/forms/nvalue.h"
 #include "view/tools/nodeselection.h"
 #include "view/tree/names.h"
 #include "view/widget/wlabel.h"
+#include "view/widget/wradiobutton.h"
 #include "view/widget/wtextedit.h"
 #include "view/widget/wtexteditwithsearch.h"
 
@@ -502,6 +504,115 @@ private slots:
             QImage const hostile = s.painted(1, c.column);
             QVERIFY2(hostile == fallback, c.hostile.constData());
         }
+    }
+
+    // A character-mode radio-group cell shows its own choice alone, and
+    // only its own "*" disables it, although one paint widget serves the
+    // whole column: nothing of the cell painted before shows. "!" and "*"
+    // leave the choice shown before them; a value no button has, or none,
+    // checks no button.
+    void ripRadioCellsPaintTheirOwnValue_data()
+    {
+        QTest::addColumn<QString>("before"); // row 1's value, painted first
+        QTest::addColumn<QStringList>("values"); // row 3's, in this order
+        QTest::addColumn<QString>("shows"); // row 3's checked labels and state
+        QTest::newRow("a value no button has") << "a" << QStringList{"zz"} << "none, enabled";
+        QTest::newRow("no value") << "a" << QStringList{""} << "none, enabled";
+        QTest::newRow("a choice, then *") << "b" << QStringList{"a", "*"} << "A, disabled";
+        QTest::newRow("a choice, then *, then !") << "b" << QStringList{"a", "*", "!"} << "A, enabled";
+        // The column's value is "b".
+        QTest::newRow("* alone") << "a" << QStringList{"*"} << "B, disabled";
+    }
+    void ripRadioCellsPaintTheirOwnValue()
+    {
+        QFETCH(QString, before);
+        QFETCH(QStringList, values);
+        QFETCH(QString, shows);
+        PaintedSession s(paintedTable("DisplayArray"));
+        QVERIFY(s.start());
+        auto* const delegate = qobject_cast<WRipRADIODelegate*>(s.view->itemDelegateForColumn(RipRadio));
+        QVERIFY(delegate);
+        s.send(s.table.update(TableRuntime::valueId(RipRadio, 1), "{value \"" + before.toUtf8() + "\"}"));
+        for (QString const& value : values)
+            s.send(s.table.update(TableRuntime::valueId(RipRadio, 3), "{value \"" + value.toUtf8() + "\"}"));
+        QImage const first = s.painted(1, RipRadio);
+        s.painted(3, RipRadio);
+        // Row 3 left nothing behind for row 1.
+        QVERIFY(s.painted(1, RipRadio) == first);
+        s.painted(3, RipRadio);
+        // What the paint widget was set to for row 3.
+        auto* const adapter = qobject_cast<FRipRADIO*>(delegate->getPaintWidget());
+        QVERIFY(adapter);
+        QStringList checked;
+        for (WRadioButton* const button : adapter->buttons()) {
+            if (button->isChecked())
+                checked << button->text();
+        }
+        QString const painted = (checked.isEmpty() ? QStringLiteral("none") : checked.join(QLatin1Char(' ')))
+            + (delegate->getPaintWidgetWidget()->isEnabled() ? QStringLiteral(", enabled")
+                                                              : QStringLiteral(", disabled"));
+        QCOMPARE(painted, shows);
+    }
+
+    // A cell painted from its column's paint widget (a radio group of
+    // either kind, an "html" label, a text edit) looks the same in each
+    // part of a table with frozen columns as in a plain table: the paint
+    // widget lies in the whole view's viewport, which the parts cover and
+    // which paints nothing then.
+    void paintWidgetCellsPaintInEachPartOfAFrozenTable_data()
+    {
+        QTest::addColumn<bool>("labels"); // the labels' table, else the painted one
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("right"); // the columns frozen at the right
+        QTest::newRow("RipRADIO in the right part") << false << int(RipRadio) << 2;
+        QTest::newRow("RipRADIO in the centre part") << false << int(RipRadio) << 0;
+        QTest::newRow("RadioGroup in the centre part") << false << int(Radio) << 2;
+        QTest::newRow("html label in the centre part") << true << int(Html) << 1;
+        QTest::newRow("text edit in the right part") << true << int(Memo) << 1;
+    }
+    void paintWidgetCellsPaintInEachPartOfAFrozenTable()
+    {
+        QFETCH(bool, labels);
+        QFETCH(int, column);
+        QFETCH(int, right);
+        int const row = 2;
+        TableRuntime::Options options = labels ? hoverTable("DisplayArray") : paintedTable("DisplayArray");
+        QImage plain;
+        {
+            PaintedSession s(options);
+            QVERIFY(s.start());
+            plain = s.shown(row, column);
+        }
+        options.styles += TableRuntime::style("Table", {{"tableType", "frozenTable"}, {"leftFrozenColumns", "1"},
+                                                        {"rightFrozenColumns", QByteArray::number(right)}},
+                                              950);
+        PaintedSession s(options);
+        QVERIFY(s.start());
+        QTRY_VERIFY(s.shower(0, column) != s.view);
+        QImage const shown = s.shown(row, column);
+        QVERIFY2(shown == plain, qPrintable(describe(shown, plain, QTest::currentDataTag())));
+    }
+
+    // "!" and "*" enable and disable a character-mode button cell, which
+    // keeps its label: "*" paints it disabled, "!" as before, and neither
+    // becomes the cell's text.
+    void ripButtonCellKeepsItsLabel()
+    {
+        PaintedSession s(paintedTable("DisplayArray"));
+        QVERIFY(s.start());
+        // Rows 1 and 3 look alike; both show "Send".
+        QImage const enabled = s.painted(3, Button);
+        s.send(s.table.update(TableRuntime::valueId(Button, 3), "{value \"*\"}"));
+        QCOMPARE(s.cell(3, Button).data().toString(), QStringLiteral("Send"));
+        QImage const disabled = s.painted(3, Button);
+        QVERIFY(disabled != enabled);
+        // Another label, disabled, looks otherwise.
+        s.send(s.table.update(TableRuntime::valueId(Button, 1), "{value \"Stop\"}"));
+        s.send(s.table.update(TableRuntime::valueId(Button, 1), "{value \"*\"}"));
+        QVERIFY(s.painted(1, Button) != disabled);
+        s.send(s.table.update(TableRuntime::valueId(Button, 3), "{value \"!\"}"));
+        QCOMPARE(s.cell(3, Button).data().toString(), QStringLiteral("Send"));
+        QVERIFY(s.painted(3, Button) == enabled);
     }
 
     // Every new state of a cell adds an image; a full cache starts afresh,

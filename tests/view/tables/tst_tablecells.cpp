@@ -150,6 +150,68 @@ private slots:
             QCOMPARE(s.table.cell(0, c.column), value);
         }
     }
+
+    // What the person types into the editor of the current cell stays there
+    // when the runtime changes the cell meanwhile without changing its text
+    // (a colour, a style), and goes to the runtime as the cell's value.
+    void typedTextOutlivesARecolouring_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("ButtonEdit") << QByteArray("{ButtonEdit 3001{{width \"8\"}}{}}") << QStringLiteral("btn");
+        QTest::newRow("DateEdit") << QByteArray("{DateEdit 3001{{width \"10\"}}{}}")
+                                  << QStringLiteral("12/14/2026");
+        QTest::newRow("TimeEdit") << QByteArray("{TimeEdit 3001{{width \"8\"}}{}}") << QStringLiteral("10:20:30");
+        QTest::newRow("SpinEdit") << QByteArray("{SpinEdit 3001{{width \"6\"}{valueMin \"0\"}{valueMax \"100\"}}{}}")
+                                  << QStringLiteral("42");
+    }
+    void typedTextOutlivesARecolouring()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(QString, value);
+        TableRuntime::Options options = CellSession::input(3);
+        options.decorations[1] = decoration;
+        options.columnValues[1] = value;
+        CellSession s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.moveTo(1));
+        QWidget* const editor = s.editor(1);
+        // The widget that takes the keys: the line edit of a button or date
+        // edit, the time or spin edit itself.
+        auto* const frame = qobject_cast<WButtonFrame*>(editor);
+        QWidget* const typed = frame ? frame->editor() : editor;
+        QVERIFY(typed);
+        QVERIFY(EndToEnd::waitForFocus(typed));
+        // What the editor shows, as the runtime's value reads it.
+        auto const shown = [&]() {
+            if (auto* const time = qobject_cast<WTimeEdit*>(editor))
+                return time->time().toString(QStringLiteral("hh:mm:ss"));
+            if (auto* const spin = qobject_cast<WSpinEdit*>(editor))
+                return QString::number(spin->value());
+            return frame->editor()->text();
+        };
+        QCOMPARE(shown(), value);
+        if (frame) {
+            QTest::keyClick(typed, Qt::Key_End);
+            QTest::keyClick(typed, Qt::Key_Backspace);
+            QTest::keyClicks(typed, QStringLiteral("7"));
+        } else {
+            QTest::keyClick(typed, Qt::Key_Up);
+        }
+        QString const typedValue = shown();
+        QVERIFY2(typedValue != value, qPrintable(typedValue));
+
+        QVariant const colour = s.model()->index(0, 1).data(Qt::ForegroundRole);
+        s.send(s.table.update(TableRuntime::valueId(1, 0), "{color \"red\"}"));
+        QTRY_VERIFY(s.model()->index(0, 1).data(Qt::ForegroundRole) != colour);
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        QCOMPARE(s.editor(1), editor);
+        QCOMPARE(shown(), typedValue);
+
+        s.node()->askForValueValidation(false);
+        QString const sent = s.events();
+        QVERIFY2(sent.contains(valueEvent(1, typedValue)), qPrintable(sent));
+    }
 };
 
 class TestTablePaste : public QObject {
