@@ -1,0 +1,128 @@
+#include "tests/common/testrunner.h"
+#include "tests/view/choicefixture.h"
+#include "tests/view/framepixels.h"
+#include "view/fields/nbutton.h"
+#include "view/widget/wbuttongroup.h"
+#include "view/widget/wcheckbox.h"
+#include "view/widget/wradiobutton.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <functional>
+
+// Fields on a form show the form around them, and their frames as the
+// style draws the plain Qt widget's: a check box's box, a radio button's
+// ring, a button's outline, in every state, with and without a background
+// colour of their own.
+
+namespace fieldframes {
+
+using namespace FramePixels;
+
+QString backgroundStyle(QString const& element, bool withColour)
+{
+    return withColour ? styleList({{element, QStringLiteral("backgroundColor"), StyledBackground.name()}}) : QString();
+}
+
+void addColourRows(QString const& name, std::function<QTestData&(QTestData&)> const& row)
+{
+    row(QTest::newRow(qPrintable(name))) << false;
+    row(QTest::newRow(qPrintable(name + QStringLiteral(", styled background")))) << true;
+}
+
+class TestFieldFrames : public QObject {
+    Q_OBJECT
+private slots:
+    // A check box field draws its box unticked, ticked and in the third
+    // state, a radio group every button's ring, checked or not; current
+    // or not.
+    void choiceFieldDrawsItsFrames_data()
+    {
+        QTest::addColumn<QString>("decoration");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("coloured");
+        QString const checkBox = QStringLiteral("{CheckBox 5 {{text \"Paid\"}} {}}");
+        QString const ripCheck = QStringLiteral("{RipCHECK 5 {{config \"Y N Paid\"}} {}}");
+        QString const radioGroup = QStringLiteral("{RadioGroup 5 {{orientation \"horizontal\"}} {"
+                                                  "{Item 50 {{name \"a\"}{text \"Alpha\"}} {}}"
+                                                  "{Item 51 {{name \"b\"}{text \"Beta\"}} {}}}}");
+        QList<QPair<QString, QStringList>> const kinds = {
+            {checkBox, {"0", "1", "maybe"}}, {ripCheck, {"N", "Y"}}, {radioGroup, {"", "a"}}};
+        for (auto const& kind : kinds) {
+            QString const tag = kind.first.section(QLatin1Char(' '), 0, 0).mid(1);
+            for (QString const& value : kind.second) {
+                for (bool const current : {true, false}) {
+                    addColourRows(QStringLiteral("%1 \"%2\", %3").arg(tag, value, current ? "current" : "not current"),
+                                  [&](QTestData& row) -> QTestData& { return row << kind.first << value << current; });
+                }
+            }
+        }
+    }
+    void choiceFieldDrawsItsFrames()
+    {
+        QFETCH(QString, decoration);
+        QFETCH(QString, value);
+        QFETCH(bool, current);
+        QFETCH(bool, coloured);
+        QString const tag = decoration.section(QLatin1Char(' '), 0, 0).mid(1);
+        ChoiceForm form(decoration, QStringLiteral("{value \"%1\"}").arg(value), true, current ? 4 : 6,
+                        backgroundStyle(tag, coloured));
+        QColor const background = coloured ? StyledBackground : QColor();
+        QList<QPair<int, int>> found;
+        if (auto* const box = qobject_cast<WCheckBox*>(form.widget())) {
+            found << outlines<QCheckBox>(box, QStyle::SE_CheckBoxIndicator, Shape::Box, background);
+            QCOMPARE(box->checkState(), value == "1" || value == "Y" ? Qt::Checked
+                                        : value == "maybe"           ? Qt::PartiallyChecked
+                                                                     : Qt::Unchecked);
+        } else {
+            auto* const group = qobject_cast<WButtonGroup*>(form.widget());
+            QVERIFY(group);
+            QCOMPARE(group->buttonGroup()->buttons().size(), 2);
+            for (QAbstractButton* const button : group->buttonGroup()->buttons())
+                found << outlines<QRadioButton>(button, QStyle::SE_RadioButtonIndicator, Shape::Ring, background);
+        }
+        QString const faded = fadedOutlines(found);
+        QVERIFY2(faded.isEmpty(), qPrintable(faded));
+    }
+
+    // A Button on a grid draws its outline, with and without a background
+    // colour of its own.
+    void buttonOnAGridDrawsItsOutline_data()
+    {
+        QTest::addColumn<bool>("coloured");
+        addColourRows(QStringLiteral("button"), [](QTestData& row) -> QTestData& { return row; });
+    }
+    void buttonOnAGridDrawsItsOutline()
+    {
+        QFETCH(bool, coloured);
+        FormProgram program(QStringLiteral("{Form 2 {{name \"f\"}} {{Grid 3 {} {"
+                                           "{Button 4 {{name \"go\"}{text \"Go\"}} {}}"
+                                           "{FormField 6 {{name \"t.b\"}{colName \"b\"}{active \"1\"}} "
+                                           "{{Edit 7 {{posY \"1\"}} {}}}}}}}}"
+                                           "{Dialog 8 {{active \"1\"}} {{Action 9 {{name \"go\"}{active \"1\"}} {}}}}"),
+                            QStringLiteral("{focus \"6\"}{runtimeStatus \"interactive\"}"),
+                            backgroundStyle(QStringLiteral("Button"), coloured));
+        NButton* const node = program.as<NButton>(4);
+        auto* const button = node ? qobject_cast<QPushButton*>(node->getMainWidget()) : nullptr;
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        button->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(button->window()));
+        PlainButton<QPushButton> const plain(button, coloured ? StyledBackground : QColor());
+        int const shownOutline = darkestOutline(shown(button), button->rect(), Shape::Box);
+        int const plainOutline = darkestOutline(plain.shown(), plain.button->rect(), Shape::Box);
+        QString const faded = fadedOutlines({qMakePair(shownOutline, plainOutline)});
+        QVERIFY2(faded.isEmpty(), qPrintable(faded));
+    }
+};
+
+ZEL_TEST(TestFieldFrames);
+
+} // namespace fieldframes
+
+#include "tst_fieldframes.moc"
