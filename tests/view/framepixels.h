@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QPalette>
 #include <QRect>
@@ -24,6 +25,11 @@
 namespace FramePixels {
 
 enum class Shape { Box, Ring };
+
+// Where a background colour comes from: none (the application's), the
+// widget's own style, or the window's style with the containers between
+// them transparent.
+enum class Colour { None, Own, Window };
 
 // A style's light background colour: outlines drawn from it stay apart
 // from it.
@@ -132,6 +138,20 @@ QPair<int, int> outlines(QAbstractButton* button, QStyle::SubElement element, Sh
                      darkestOutline(plain.shown(), indicator(plain.button, element), shape));
 }
 
+// Over a coloured window the form shows around the widget: some of its
+// pixels are the window's colour.
+inline bool showsTheWindowAround(QWidget* widget)
+{
+    QImage const picture = shown(widget);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (QColor(picture.pixel(x, y)) == StyledBackground)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The outlines (shown, plain) that came out lighter than the plain
 // widget's; empty when none did.
 inline QString fadedOutlines(QList<QPair<int, int>> const& found)
@@ -148,5 +168,7 @@ inline QString fadedOutlines(QList<QPair<int, int>> const& found)
 }
 
 } // namespace FramePixels
+
+Q_DECLARE_METATYPE(FramePixels::Colour)
 
 #endif

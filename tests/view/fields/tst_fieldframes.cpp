@@ -4,7 +4,6 @@
 #include "view/fields/nbutton.h"
 #include "view/widget/wbuttongroup.h"
 #include "view/widget/wcheckbox.h"
-#include "view/widget/wradiobutton.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,21 +16,25 @@
 // Fields on a form show the form around them, and their frames as the
 // style draws the plain Qt widget's: a check box's box, a radio button's
 // ring, a button's outline, in every state, with and without a background
-// colour of their own.
+// colour of their own or of their window.
 
 namespace fieldframes {
 
 using namespace FramePixels;
 
-QString backgroundStyle(QString const& element, bool withColour)
+QString backgroundStyle(QString const& element, Colour colour)
 {
-    return withColour ? styleList({{element, QStringLiteral("backgroundColor"), StyledBackground.name()}}) : QString();
+    if (colour == Colour::None)
+        return QString();
+    QString const styled = colour == Colour::Own ? element : QStringLiteral("Window");
+    return styleList({{styled, QStringLiteral("backgroundColor"), StyledBackground.name()}});
 }
 
 void addColourRows(QString const& name, std::function<QTestData&(QTestData&)> const& row)
 {
-    row(QTest::newRow(qPrintable(name))) << false;
-    row(QTest::newRow(qPrintable(name + QStringLiteral(", styled background")))) << true;
+    row(QTest::newRow(qPrintable(name))) << Colour::None;
+    row(QTest::newRow(qPrintable(name + QStringLiteral(", own background")))) << Colour::Own;
+    row(QTest::newRow(qPrintable(name + QStringLiteral(", window background")))) << Colour::Window;
 }
 
 class TestFieldFrames : public QObject {
@@ -39,13 +42,13 @@ class TestFieldFrames : public QObject {
 private slots:
     // A check box field draws its box unticked, ticked and in the third
     // state, a radio group every button's ring, checked or not; current
-    // or not.
+    // or not; over a coloured window it shows the window around them.
     void choiceFieldDrawsItsFrames_data()
     {
         QTest::addColumn<QString>("decoration");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("current");
-        QTest::addColumn<bool>("coloured");
+        QTest::addColumn<Colour>("colour");
         QString const checkBox = QStringLiteral("{CheckBox 5 {{text \"Paid\"}} {}}");
         QString const ripCheck = QStringLiteral("{RipCHECK 5 {{config \"Y N Paid\"}} {}}");
         QString const radioGroup = QStringLiteral("{RadioGroup 5 {{orientation \"horizontal\"}} {"
@@ -68,11 +71,11 @@ private slots:
         QFETCH(QString, decoration);
         QFETCH(QString, value);
         QFETCH(bool, current);
-        QFETCH(bool, coloured);
+        QFETCH(Colour, colour);
         QString const tag = decoration.section(QLatin1Char(' '), 0, 0).mid(1);
         ChoiceForm form(decoration, QStringLiteral("{value \"%1\"}").arg(value), true, current ? 4 : 6,
-                        backgroundStyle(tag, coloured));
-        QColor const background = coloured ? StyledBackground : QColor();
+                        backgroundStyle(tag, colour));
+        QColor const background = colour == Colour::None ? QColor() : StyledBackground;
         QList<QPair<int, int>> found;
         if (auto* const box = qobject_cast<WCheckBox*>(form.widget())) {
             found << outlines<QCheckBox>(box, QStyle::SE_CheckBoxIndicator, Shape::Box, background);
@@ -88,36 +91,40 @@ private slots:
         }
         QString const faded = fadedOutlines(found);
         QVERIFY2(faded.isEmpty(), qPrintable(faded));
+        if (colour == Colour::Window)
+            QVERIFY(showsTheWindowAround(form.widget()));
     }
 
     // A Button on a grid draws its outline, with and without a background
-    // colour of its own.
+    // colour, and over a coloured window shows it around its face.
     void buttonOnAGridDrawsItsOutline_data()
     {
-        QTest::addColumn<bool>("coloured");
+        QTest::addColumn<Colour>("colour");
         addColourRows(QStringLiteral("button"), [](QTestData& row) -> QTestData& { return row; });
     }
     void buttonOnAGridDrawsItsOutline()
     {
-        QFETCH(bool, coloured);
+        QFETCH(Colour, colour);
         FormProgram program(QStringLiteral("{Form 2 {{name \"f\"}} {{Grid 3 {} {"
                                            "{Button 4 {{name \"go\"}{text \"Go\"}} {}}"
                                            "{FormField 6 {{name \"t.b\"}{colName \"b\"}{active \"1\"}} "
                                            "{{Edit 7 {{posY \"1\"}} {}}}}}}}}"
                                            "{Dialog 8 {{active \"1\"}} {{Action 9 {{name \"go\"}{active \"1\"}} {}}}}"),
                             QStringLiteral("{focus \"6\"}{runtimeStatus \"interactive\"}"),
-                            backgroundStyle(QStringLiteral("Button"), coloured));
+                            backgroundStyle(QStringLiteral("Button"), colour));
         NButton* const node = program.as<NButton>(4);
         auto* const button = node ? qobject_cast<QPushButton*>(node->getMainWidget()) : nullptr;
         QVERIFY(button);
         QVERIFY(button->isEnabled());
         button->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(button->window()));
-        PlainButton<QPushButton> const plain(button, coloured ? StyledBackground : QColor());
+        PlainButton<QPushButton> const plain(button, colour == Colour::None ? QColor() : StyledBackground);
         int const shownOutline = darkestOutline(shown(button), button->rect(), Shape::Box);
         int const plainOutline = darkestOutline(plain.shown(), plain.button->rect(), Shape::Box);
         QString const faded = fadedOutlines({qMakePair(shownOutline, plainOutline)});
         QVERIFY2(faded.isEmpty(), qPrintable(faded));
+        if (colour == Colour::Window)
+            QVERIFY(showsTheWindowAround(button));
     }
 };
 

@@ -508,6 +508,14 @@ struct Kind {
     QList<QByteArray> values;
 };
 
+QByteArray backgroundStyle(QByteArray const& tag, Colour colour)
+{
+    if (colour == Colour::None)
+        return QByteArray();
+    return TableRuntime::style(colour == Colour::Own ? tag : QByteArray("Window"),
+                               {{"backgroundColor", StyledBackground.name().toUtf8()}});
+}
+
 Kind kind(QByteArray const& tag)
 {
     if (tag == "CheckBox")
@@ -523,11 +531,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("tag");
         QTest::addColumn<QByteArray>("dialogType");
-        QTest::addColumn<bool>("coloured");
+        QTest::addColumn<Colour>("colour");
         for (QByteArray const tag : {QByteArray("CheckBox"), QByteArray("RadioGroup")}) {
             for (QByteArray const type : {QByteArray("InputArray"), QByteArray("DisplayArray")}) {
-                QTest::newRow(tag + ", " + type) << tag << type << false;
-                QTest::newRow(tag + ", " + type + ", styled background") << tag << type << true;
+                QTest::newRow(tag + ", " + type) << tag << type << Colour::None;
+                QTest::newRow(tag + ", " + type + ", own background") << tag << type << Colour::Own;
+                QTest::newRow(tag + ", " + type + ", window background") << tag << type << Colour::Window;
             }
         }
     }
@@ -535,13 +544,12 @@ private slots:
     {
         QFETCH(QByteArray, tag);
         QFETCH(QByteArray, dialogType);
-        QFETCH(bool, coloured);
+        QFETCH(Colour, colour);
         Kind const rows = kind(tag);
         MatrixRuntime::Options options;
         options.decoration = rows.decoration;
         options.dialogType = dialogType;
-        if (coloured)
-            options.styles = TableRuntime::style(tag, {{"backgroundColor", StyledBackground.name().toUtf8()}});
+        options.styles = backgroundStyle(tag, colour);
         ArraySession::Session s(options);
         QVERIFY(s.start());
         QByteArray values;
@@ -549,7 +557,7 @@ private slots:
             values += "{un " + QByteArray::number(MatrixRuntime::valueId(row)) + "{{value \"" + rows.values.at(row)
                 + "\"}}}";
         s.send(s.array.order(values));
-        QColor const background = coloured ? StyledBackground : QColor();
+        QColor const background = colour == Colour::None ? QColor() : StyledBackground;
         for (int row = 0; row < rows.values.size(); ++row) {
             QWidget* const widget = s.cellWidget(row);
             QVERIFY(widget);
@@ -568,6 +576,9 @@ private slots:
             QVERIFY2(faded.isEmpty(), qPrintable(QStringLiteral("row %1 (\"%2\"): %3")
                                                      .arg(row)
                                                      .arg(QString(rows.values.at(row)), faded)));
+            // The current row of a display array shows the selection.
+            if (colour == Colour::Window && !(row == 0 && dialogType == "DisplayArray"))
+                QVERIFY2(showsTheWindowAround(widget), qPrintable(QStringLiteral("row %1").arg(row)));
         }
     }
 
@@ -576,18 +587,17 @@ private slots:
     // box's.
     void tableRowsDrawTheirBoxes_data()
     {
-        QTest::addColumn<bool>("coloured");
-        QTest::newRow("plain") << false;
-        QTest::newRow("styled background") << true;
+        QTest::addColumn<Colour>("colour");
+        QTest::newRow("plain") << Colour::None;
+        QTest::newRow("own background") << Colour::Own;
     }
     void tableRowsDrawTheirBoxes()
     {
-        QFETCH(bool, coloured);
+        QFETCH(Colour, colour);
         MatrixRuntime::Options options;
         options.decoration = kind("CheckBox").decoration;
         options.stepY = 1;
-        if (coloured)
-            options.styles = TableRuntime::style("CheckBox", {{"backgroundColor", StyledBackground.name().toUtf8()}});
+        options.styles = backgroundStyle("CheckBox", colour);
         ArraySession::Session s(options);
         QVERIFY(s.start());
         QVERIFY(s.table());
@@ -596,7 +606,7 @@ private slots:
             values += "{un " + QByteArray::number(MatrixRuntime::valueId(row)) + "{{value \"0\"}}}";
         s.send(s.array.order(values));
         QCheckBox plainBox;
-        PlainButton<QCheckBox> const plain(&plainBox, coloured ? StyledBackground : QColor());
+        PlainButton<QCheckBox> const plain(&plainBox, colour == Colour::None ? QColor() : StyledBackground);
         int const plainOutline =
             darkestOutline(plain.shown(), indicator(plain.button, QStyle::SE_CheckBoxIndicator), Shape::Box);
         QWidget* const viewport = s.table()->viewport();
