@@ -41,13 +41,14 @@ class TestFieldFrames : public QObject {
     Q_OBJECT
 private slots:
     // A check box field draws its box unticked, ticked and in the third
-    // state, a radio group every button's ring, checked or not; current
-    // or not; over a coloured window it shows the window around them.
+    // state, a radio group every button's ring, checked or not; current,
+    // not current or inactive; over a coloured window it shows the window
+    // around them.
     void choiceFieldDrawsItsFrames_data()
     {
         QTest::addColumn<QString>("decoration");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("current");
+        QTest::addColumn<QString>("state");
         QTest::addColumn<Colour>("colour");
         QString const checkBox = QStringLiteral("{CheckBox 5 {{text \"Paid\"}} {}}");
         QString const ripCheck = QStringLiteral("{RipCHECK 5 {{config \"Y N Paid\"}} {}}");
@@ -59,9 +60,9 @@ private slots:
         for (auto const& kind : kinds) {
             QString const tag = kind.first.section(QLatin1Char(' '), 0, 0).mid(1);
             for (QString const& value : kind.second) {
-                for (bool const current : {true, false}) {
-                    addColourRows(QStringLiteral("%1 \"%2\", %3").arg(tag, value, current ? "current" : "not current"),
-                                  [&](QTestData& row) -> QTestData& { return row << kind.first << value << current; });
+                for (QString const state : {"current", "not current", "inactive"}) {
+                    addColourRows(QStringLiteral("%1 \"%2\", %3").arg(tag, value, state),
+                                  [&](QTestData& row) -> QTestData& { return row << kind.first << value << state; });
                 }
             }
         }
@@ -70,11 +71,12 @@ private slots:
     {
         QFETCH(QString, decoration);
         QFETCH(QString, value);
-        QFETCH(bool, current);
+        QFETCH(QString, state);
         QFETCH(Colour, colour);
         QString const tag = decoration.section(QLatin1Char(' '), 0, 0).mid(1);
-        ChoiceForm form(decoration, QStringLiteral("{value \"%1\"}").arg(value), true, current ? 4 : 6,
-                        backgroundStyle(tag, colour));
+        QString const active = state == "inactive" ? QStringLiteral("{active \"0\"}") : QString();
+        ChoiceForm form(decoration, QStringLiteral("{value \"%1\"}%2").arg(value, active), true,
+                        state == "current" ? 4 : 6, backgroundStyle(tag, colour));
         QColor const background = colour == Colour::None ? QColor() : StyledBackground;
         QList<QPair<int, int>> found;
         if (auto* const box = qobject_cast<WCheckBox*>(form.widget())) {
