@@ -532,8 +532,8 @@ private slots:
         QTest::addColumn<QByteArray>("tag");
         QTest::addColumn<QByteArray>("dialogType");
         QTest::addColumn<Colour>("colour");
-        for (QByteArray const tag : {QByteArray("CheckBox"), QByteArray("RadioGroup")}) {
-            for (QByteArray const type : {QByteArray("InputArray"), QByteArray("DisplayArray")}) {
+        for (QByteArray const& tag : {QByteArray("CheckBox"), QByteArray("RadioGroup")}) {
+            for (QByteArray const& type : {QByteArray("InputArray"), QByteArray("DisplayArray")}) {
                 QTest::newRow(tag + ", " + type) << tag << type << Colour::None;
                 QTest::newRow(tag + ", " + type + ", own background") << tag << type << Colour::Own;
                 QTest::newRow(tag + ", " + type + ", window background") << tag << type << Colour::Window;
