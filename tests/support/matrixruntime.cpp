@@ -46,7 +46,8 @@ QByteArray MatrixRuntime::program()
         : QByteArray();
     return windowProgram("arrays", "Arrays", "Array window", m_options.fieldFirst ? FieldId : MatrixId,
                          matrix + area + field,
-                         m_options.dialogChildren.isEmpty() ? QByteArray() : dialogNode(m_options.dialogChildren));
+                         m_options.dialogChildren.isEmpty() ? QByteArray() : dialogNode(m_options.dialogChildren),
+                         m_options.styles.isEmpty() ? QByteArray() : "{StyleList 900{}{" + m_options.styles + "}}");
 }
 
 QByteArray MatrixRuntime::answer(QString const& events)

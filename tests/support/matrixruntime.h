@@ -42,6 +42,9 @@ public:
         QByteArray dialogChildren;
         // More attributes of the Matrix, as its program gives them.
         QByteArray matrixAttributes;
+        // The Style children of a StyleList (id 900) that the program
+        // sends before its window (TableRuntime::style makes them).
+        QByteArray styles;
     };
 
     static int const MatrixId = 100;

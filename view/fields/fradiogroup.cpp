@@ -475,4 +475,15 @@ void FRadioGroup::applyLookAndFeel(QStyle* style)
         Utilities::setWidgetStyle(button, style);
 }
 
+// Where the group shows its form around its buttons (a form, a row of a
+// screen array shown as fields), it is drawn over the form as a check box
+// is; in a table cell the view's background stays.
+void FRadioGroup::doApplyColor(WColor const& fg, WColor const& bg) const
+{
+    if (getFormElement() && getFormElement()->hasTransparentBackground())
+        applyColorOverForm(fg, bg);
+    else
+        FWidget::doApplyColor(fg, bg);
+}
+
 #include "moc_fradiogroup.cpp"

@@ -34,6 +34,7 @@ public:
     void updateItem(Shared<Node> const& item, char const* name, QString const& value) override;
     void applyBackground(QPixmap const& image, bool flag) const override;
     void applyLookAndFeel(QStyle* style) override;
+    void doApplyColor(WColor const& fg, WColor const& bg) const override;
 
     // The field's value: the checked button's name, or in construct mode
     // the checked names in button order joined with "|" ("=" for the item

@@ -785,8 +785,17 @@ bool FWidget::selectionColors(WColor const& fg, WColor const& bg)
 
 void FWidget::applyColorOverForm(WColor const& fg, WColor const& bg) const
 {
-    if (m_widget)
-        FWidget::doApplyColor(fg, bg.isValid() ? bg : WColor(QColor(Qt::transparent)));
+    QWidget* const widget = m_widget;
+    if (!widget)
+        return;
+    FWidget::doApplyColor(fg, bg.isValid() ? bg : WColor(QColor(Qt::transparent)));
+    // The form shows around the field, but the style draws the boxes, the
+    // rings and their outlines from the window and base colours: transparent
+    // ones would leave only the labels.
+    if (widget->palette().color(QPalette::Window).alpha() == 0) {
+        Utilities::resetBackgroundColor(widget);
+        widget->setAutoFillBackground(false);
+    }
 }
 
 bool FWidget::AppliedColors::operator==(AppliedColors const& other) const

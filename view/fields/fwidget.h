@@ -255,7 +255,8 @@ protected:
     // before the first "px" (0 when it is none); -1 without "px".
     static int pixelsOf(QString const& size);
     // doApplyColor of a field that shows its form through when it has no
-    // background colour of its own (the check boxes).
+    // background colour of its own (check boxes, transparent radio groups),
+    // its boxes and rings drawn all the same.
     void applyColorOverForm(WColor const& fg, WColor const& bg) const;
 
 private:

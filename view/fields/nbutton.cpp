@@ -206,6 +206,20 @@ void NButton::applyBackground(QPixmap const& image, bool flag)
         AuiButton::applyBackground(image, false);
 }
 
+// Without colours of its own the button takes its container's, and a
+// grid's are transparent: the style draws the outline from the window
+// colour, which then becomes the application's. The button still fills
+// nothing around its face.
+void NButton::applyColor(WColor const& text, WColor const& background)
+{
+    AuiButton::applyColor(text, background);
+    QWidget* const widget = getMainWidget();
+    if (widget && widget->palette().color(QPalette::Window).alpha() == 0) {
+        Utilities::resetBackgroundColor(widget);
+        widget->setAutoFillBackground(false);
+    }
+}
+
 void NButton::setAccessibleProperties()
 {
     if (!m_private)

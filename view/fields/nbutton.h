@@ -39,6 +39,7 @@ public:
     void updateStyle(int* state) override;
     void createWidget() override;
     void applyBackground(QPixmap const& image, bool flag) override;
+    void applyColor(WColor const& text, WColor const& background) override;
     void updateAttribute(char const* name, QString const& value) override;
 
     // LabelOwner, for the link button.

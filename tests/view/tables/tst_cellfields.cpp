@@ -5,6 +5,7 @@
 #include "tests/support/tableruntime.h"
 #include "tests/view/tables/cellsession.h"
 #include "tests/view/tables/arraysession.h"
+#include "tests/view/framepixels.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nform.h"
 #include "view/forms/wscrollview.h"
@@ -13,16 +14,21 @@
 #include "view/tables/pasteintable.h"
 #include "view/tables/wtablemodel.h"
 #include "view/tables/wtableview.h"
+#include "view/widget/wbuttongroup.h"
+#include "view/widget/wcheckbox.h"
 #include "view/widget/wcombobox.h"
 #include "view/widget/wlineedit.h"
 #include "view/widget/wtextedit.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -38,6 +44,7 @@ namespace cellfields {
 // leaves its cell.
 
 using TableSession::configure;
+using namespace FramePixels;
 
 QByteArray const ComboItems = "{Item 3100{{name \"a\"}{text \"Alpha\"}}{}}{Item 3101{{name \"b\"}{text \"Beta\"}}{}}";
 
@@ -486,8 +493,141 @@ private slots:
     }
 };
 
+// The rows of a screen array, against a scripted runtime on 127.0.0.1:
+// shown as fields, each row shows the form around its widget and draws the
+// widget's frames as the style draws the plain Qt widget's (a check box's
+// box, every radio button's ring), whatever its value, in the current row
+// and the others; shown as a table, the rows that are not current draw
+// their boxes; with and without a background colour of their own.
+
+QByteArray const radioItems = "{Item 110{{name \"a\"}{text \"Alpha\"}}{}}{Item 111{{name \"b\"}{text \"Beta\"}}{}}";
+
+struct Kind {
+    QByteArray decoration;
+    // The values of page rows 0 (the current one) to 3.
+    QList<QByteArray> values;
+};
+
+QByteArray backgroundStyle(QByteArray const& tag, Colour colour)
+{
+    if (colour == Colour::None)
+        return QByteArray();
+    return TableRuntime::style(colour == Colour::Own ? tag : QByteArray("Window"),
+                               {{"backgroundColor", StyledBackground.name().toUtf8()}});
+}
+
+Kind kind(QByteArray const& tag)
+{
+    if (tag == "CheckBox")
+        return {"{CheckBox 101{{width \"4\"}{posX \"1\"}{posY \"1\"}}{}}", {"1", "0", "1", "maybe"}};
+    return {"{RadioGroup 101{{width \"16\"}{orientation \"horizontal\"}{posX \"1\"}{posY \"1\"}}{" + radioItems + "}}",
+            {"a", "b", "", "a"}};
+}
+
+class TestArrayRowFrames : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsDrawTheirFrames_data()
+    {
+        QTest::addColumn<QByteArray>("tag");
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<Colour>("colour");
+        for (QByteArray const& tag : {QByteArray("CheckBox"), QByteArray("RadioGroup")}) {
+            for (QByteArray const& type : {QByteArray("InputArray"), QByteArray("DisplayArray")}) {
+                QTest::newRow(tag + ", " + type) << tag << type << Colour::None;
+                QTest::newRow(tag + ", " + type + ", own background") << tag << type << Colour::Own;
+                QTest::newRow(tag + ", " + type + ", window background") << tag << type << Colour::Window;
+            }
+        }
+    }
+    void rowsDrawTheirFrames()
+    {
+        QFETCH(QByteArray, tag);
+        QFETCH(QByteArray, dialogType);
+        QFETCH(Colour, colour);
+        Kind const rows = kind(tag);
+        MatrixRuntime::Options options;
+        options.decoration = rows.decoration;
+        options.dialogType = dialogType;
+        options.styles = backgroundStyle(tag, colour);
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QByteArray values;
+        for (int row = 0; row < rows.values.size(); ++row)
+            values += "{un " + QByteArray::number(MatrixRuntime::valueId(row)) + "{{value \"" + rows.values.at(row)
+                + "\"}}}";
+        s.send(s.array.order(values));
+        QColor const background = colour == Colour::None ? QColor() : StyledBackground;
+        for (int row = 0; row < rows.values.size(); ++row) {
+            QWidget* const widget = s.cellWidget(row);
+            QVERIFY(widget);
+            QList<QPair<int, int>> found;
+            if (auto* const box = qobject_cast<WCheckBox*>(widget)) {
+                found << outlines<QCheckBox>(box, QStyle::SE_CheckBoxIndicator, Shape::Box, background);
+            } else {
+                auto* const group = qobject_cast<WButtonGroup*>(widget);
+                QVERIFY(group);
+                QCOMPARE(group->buttonGroup()->buttons().size(), 2);
+                for (QAbstractButton* const button : group->buttonGroup()->buttons())
+                    found << outlines<QRadioButton>(button, QStyle::SE_RadioButtonIndicator, Shape::Ring,
+                                                    background);
+            }
+            QString const faded = fadedOutlines(found);
+            QVERIFY2(faded.isEmpty(), qPrintable(QStringLiteral("row %1 (\"%2\"): %3")
+                                                     .arg(row)
+                                                     .arg(QString(rows.values.at(row)), faded)));
+            // The current row of a display array shows the selection.
+            if (colour == Colour::Window && !(row == 0 && dialogType == "DisplayArray"))
+                QVERIFY2(showsTheWindowAround(widget), qPrintable(QStringLiteral("row %1").arg(row)));
+        }
+    }
+
+    // An unticked box painted in a row of the table: its cell shows
+    // nothing darker than the box's outline, which is as dark as the plain
+    // box's.
+    void tableRowsDrawTheirBoxes_data()
+    {
+        QTest::addColumn<Colour>("colour");
+        QTest::newRow("plain") << Colour::None;
+        QTest::newRow("own background") << Colour::Own;
+    }
+    void tableRowsDrawTheirBoxes()
+    {
+        QFETCH(Colour, colour);
+        MatrixRuntime::Options options;
+        options.decoration = kind("CheckBox").decoration;
+        options.stepY = 1;
+        options.styles = backgroundStyle("CheckBox", colour);
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.table());
+        QByteArray values;
+        for (int row = 0; row < 3; ++row)
+            values += "{un " + QByteArray::number(MatrixRuntime::valueId(row)) + "{{value \"0\"}}}";
+        s.send(s.array.order(values));
+        QCheckBox plainBox;
+        PlainButton<QCheckBox> const plain(&plainBox, colour == Colour::None ? QColor() : StyledBackground);
+        int const plainOutline =
+            darkestOutline(plain.shown(), indicator(plain.button, QStyle::SE_CheckBoxIndicator), Shape::Box);
+        QWidget* const viewport = s.table()->viewport();
+        for (int row = 1; row < 3; ++row) {
+            // Inside the cell's grid lines.
+            QRect const cell = s.rowRect(row).adjusted(2, 2, -2, -2);
+            QImage const picture = FramePixels::shown(viewport).copy(cell);
+            int darkest = 255;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x)
+                    darkest = qMin(darkest, qGray(picture.pixel(x, y)));
+            }
+            QString const faded = fadedOutlines({qMakePair(darkest, plainOutline)});
+            QVERIFY2(faded.isEmpty(), qPrintable(QStringLiteral("row %1: %2").arg(row).arg(faded)));
+        }
+    }
+};
+
 ZEL_TEST(TestCellItems);
 ZEL_TEST(TestCellEditor);
+ZEL_TEST(TestArrayRowFrames);
 
 } // namespace cellfields
 
