@@ -5,6 +5,7 @@
 #include "tests/view/sessionsettle.h"
 #include "tests/view/tables/tablesession.h"
 #include "view/fields/fwidget.h"
+#include "view/forms/nvalue.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivatefrozen.h"
 #include "view/tables/wdropindicator.h"
