@@ -78,6 +78,11 @@ public:
     static void setWidgetBackgroundGradient(QWidget* widget, const QGradient& gradient, QPalette* palette = nullptr);
     static void resetPalette(QWidget* widget);
     static void resetBackgroundColor(QWidget* widget);
+    // A widget that shows its container around it but whose window colour
+    // came out transparent: the style draws boxes, rings and outlines from
+    // that colour, so it becomes the application's while the widget still
+    // fills nothing.
+    static void keepFramesOverTransparentBackground(QWidget* widget);
     // The brushes the three above set, put into a palette (a valid colour),
     // for a caller that sets the widget's palette once.
     static void putBackground(QPalette& palette, const QWidget* widget, const QColor& color);

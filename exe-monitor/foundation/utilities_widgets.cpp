@@ -209,6 +209,14 @@ void Utilities::resetBackgroundColor(QWidget* widget)
     widget->setPalette(p);
 }
 
+void Utilities::keepFramesOverTransparentBackground(QWidget* widget)
+{
+    if (widget->palette().color(QPalette::Window).alpha() != 0)
+        return;
+    resetBackgroundColor(widget);
+    widget->setAutoFillBackground(false);
+}
+
 void Utilities::putResetBackground(QPalette& palette, const QWidget* widget)
 {
     const QPalette application = QApplication::palette(widget);

@@ -789,13 +789,9 @@ void FWidget::applyColorOverForm(WColor const& fg, WColor const& bg) const
     if (!widget)
         return;
     FWidget::doApplyColor(fg, bg.isValid() ? bg : WColor(QColor(Qt::transparent)));
-    // The form shows around the field, but the style draws the boxes, the
-    // rings and their outlines from the window and base colours: transparent
-    // ones would leave only the labels.
-    if (widget->palette().color(QPalette::Window).alpha() == 0) {
-        Utilities::resetBackgroundColor(widget);
-        widget->setAutoFillBackground(false);
-    }
+    // The form shows around the field, but transparent window and base
+    // colours would leave only the labels of boxes and rings.
+    Utilities::keepFramesOverTransparentBackground(widget);
 }
 
 bool FWidget::AppliedColors::operator==(AppliedColors const& other) const

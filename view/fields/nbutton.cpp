@@ -213,11 +213,8 @@ void NButton::applyBackground(QPixmap const& image, bool flag)
 void NButton::applyColor(WColor const& text, WColor const& background)
 {
     AuiButton::applyColor(text, background);
-    QWidget* const widget = getMainWidget();
-    if (widget && widget->palette().color(QPalette::Window).alpha() == 0) {
-        Utilities::resetBackgroundColor(widget);
-        widget->setAutoFillBackground(false);
-    }
+    if (QWidget* const widget = getMainWidget())
+        Utilities::keepFramesOverTransparentBackground(widget);
 }
 
 void NButton::setAccessibleProperties()
