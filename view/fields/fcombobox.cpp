@@ -544,12 +544,14 @@ bool FComboBox::keyPress(QObject* watched, QKeyEvent* event)
         return true;
     QLineEdit* editor = getEditor();
     if (isConstructFlag() && editor && !upDown && watched == box) {
-        // Straight to the editor, as the combo box itself hands it keys:
-        // sent through the application, a key the editor ignores (a
-        // modifier, an F-key, an arrow at its end) would come back up to
-        // the box and here again without end. Ignored, it goes on to the
-        // box's parents as from any field.
-        editor->event(event);
+        // As typed into the editor (the completer's look at the key
+        // first), then straight to the editor as the combo box itself
+        // hands it keys: sent through the application, a key the editor
+        // ignores (a modifier, an F-key) would come back up to the box and
+        // here again without end. Ignored, it goes on to the box's parents
+        // as from any field.
+        if (!box->eventFilter(editor, event))
+            editor->event(event);
         return true;
     }
     if (!editor && !isNotNull() && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {

@@ -495,12 +495,14 @@ private slots:
 QByteArray const QueryItems = "{Item 116{{name \"a\"}{text \"Apple\"}}{}}{Item 117{{name \"b\"}{text \"Banana\"}}{}}";
 QByteArray const QueryAccept = "{Action 51{{name \"accept\"}{active \"1\"}{acceleratorName \"Return\"}}{}}";
 
-// The form: an Edit field 24, current, above the ComboBox field 14.
-QByteArray queryFormProgram()
+// The form: an Edit field 24, current, above the ComboBox field 14; its
+// styles (a StyleList's children) as given.
+QByteArray queryFormProgram(QByteArray const& styles = QByteArray())
 {
     return "om 1{{an -1 UserInterface 0{{name \"query\"}{text \"Query\"}{currentWindow \"10\"}{focus \"24\"}"
            "{runtimeStatus \"interactive\"}}{"
-           "{Window 10{{name \"w\"}{text \"Query window\"}}{"
+           + (styles.isEmpty() ? QByteArray() : "{StyleList 40{}{" + styles + "}}")
+           + "{Window 10{{name \"w\"}{text \"Query window\"}}{"
            "{Form 11{{name \"f\"}}{{Grid 12{}{"
            "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Construct\"}{value \"\"}}"
            "{{Edit 25{{width \"12\"}}{}}}}"
@@ -658,6 +660,25 @@ private slots:
         QString const batch = s.events();
         int const action = batch.indexOf(QStringLiteral("{ActionEvent 0{{idRef \"51\"}"));
         QVERIFY2(action > 0 && batch.lastIndexOf(sent, action) >= 0, qPrintable(batch));
+    }
+
+    // With the completer, a key typed at the query's box narrows its list
+    // as one typed into its editor does.
+    void queryBoxWithTheCompleter()
+    {
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.start(queryFormProgram("{Style 41{{name \"ComboBox\"}}{{StyleAttribute 42"
+                                         "{{name \"comboboxCompleter\"}{value \"yes\"}}{}}}}"),
+                        QStringLiteral("Query window")));
+        auto* const box = EndToEnd::widget<WComboBox>(QStringLiteral("w_FormField_fruit"));
+        QVERIFY(box && box->isCompleterMode());
+        s.focus(14);
+        QVERIFY(EndToEnd::waitForFocus(box));
+        QTest::keyClick(box, Qt::Key_B);
+        QCOMPARE(box->filterText(), QStringLiteral("b"));
+        QTRY_VERIFY(box->view()->isVisible());
+        QCOMPARE(box->view()->model()->rowCount(), 1);
+        box->hidePopup();
     }
 };
 
