@@ -382,11 +382,14 @@ bool GUINetworkManager::loadPemCertificate(const HTTPShortcut& shortcut, Certifi
                 named(tr("Too many tries to enter the password for the private certificate key file \"%1\"."), keyFile));
             return false;
         }
-        const QMessageBox::StandardButton answer = QuestionBox::askAndWait(
-            {invalid,
-             named(tr("The password for the private certificate key file \"%1\" is invalid. Please re-enter it."),
-                   keyFile),
-             QMessageBox::Critical, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok});
+        QuestionBox::Question question;
+        question.title = invalid;
+        question.text =
+            named(tr("The password for the private certificate key file \"%1\" is invalid. Please re-enter it."), keyFile);
+        question.icon = QMessageBox::Critical;
+        question.buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        question.defaultButton = QMessageBox::Ok;
+        const QMessageBox::StandardButton answer = QuestionBox::askAndWait(question);
         if (answer != QMessageBox::Ok)
             return false;
     }

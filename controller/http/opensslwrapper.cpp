@@ -44,9 +44,11 @@ void OpenSSLWrapper::errorsMessageBox(const QString& title, const QString& text,
 
 void OpenSSLWrapper::scheduleCriticalBox(const QString& title, const QString& text)
 {
-    QuestionBox::ask({title, text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton},
-                     QCoreApplication::instance(),
-                     [](QMessageBox::StandardButton) {});
+    QuestionBox::Question question;
+    question.title = title;
+    question.text = text;
+    question.icon = QMessageBox::Critical;
+    QuestionBox::ask(question, QCoreApplication::instance(), [](QMessageBox::StandardButton) {});
 }
 
 namespace {

@@ -158,10 +158,12 @@ PKCS12Context* PKCS12Context::createInstance(const HTTPShortcut& shortcut, bool*
                 PKCS12_free(bundle);
                 return nullptr;
             }
-            const QMessageBox::StandardButton answer = QuestionBox::askAndWait(
-                {title(" - Invalid password"),
-                 withFile("The password for the PKCS12 certificate file \"%1\" is invalid. Please re-enter it.", path),
-                 QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton});
+            QuestionBox::Question question;
+            question.title = title(" - Invalid password");
+            question.text =
+                withFile("The password for the PKCS12 certificate file \"%1\" is invalid. Please re-enter it.", path);
+            question.icon = QMessageBox::Warning;
+            const QMessageBox::StandardButton answer = QuestionBox::askAndWait(question);
             if (answer != QMessageBox::Ok) {
                 PKCS12_free(bundle);
                 return nullptr;

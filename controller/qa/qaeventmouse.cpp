@@ -173,7 +173,7 @@ QEvent::Type QAEventPlayer::parseMouseSequence(QWidget* root, View* view, QStrin
         return QEvent::MouseButtonPress;
     }
     if (isOneOf(action, {"2", "Mid"})) {
-        button = Qt::MidButton;
+        button = Qt::MiddleButton;
         return QEvent::MouseButtonPress;
     }
     if (isOneOf(action, {"3", "Right"})) {

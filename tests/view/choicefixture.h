@@ -26,7 +26,7 @@ struct ChoiceForm {
     {
         if (QWidget* widget = this->widget()) {
             widget->window()->show();
-            QTest::qWaitForWindowExposed(widget->window());
+            QVERIFY(QTest::qWaitForWindowExposed(widget->window()));
         }
         // What the window's activation sent.
         sent();
@@ -58,10 +58,11 @@ struct ChoiceForm {
     // Waits until what a gesture set off has run its course.
     bool settled() { return sessionSettled(&program.session.view, widget()->window()); }
     // The next event batches, waiting for them up to a second (timed
-    // reports).
+    // reports); none when none came, which some callers expect.
     QStringList nextSent()
     {
-        QTest::qWaitFor([this] { return !program.session.connection.m_sent.isEmpty(); }, 1000);
+        if (!QTest::qWaitFor([this] { return !program.session.connection.m_sent.isEmpty(); }, 1000))
+            return QStringList();
         return sent();
     }
 

@@ -391,6 +391,13 @@ void FComboBox::leaveList(bool forward)
 
 void FComboBox::askForValueValidation(bool)
 {
+    // Text typed just before the action or key that asks for the value
+    // (keys typed ahead) has not settled yet: where the value waits for
+    // this question, it is the user's change all the same.
+    if (m_updateValueTimer && (isConstructFlag() || isEditableDecoration())) {
+        killSessionTimer(m_updateValueTimer, __FILE__, __LINE__);
+        applyUserChange();
+    }
     if (!m_valueTouched || !getFormElement() || !getView())
         return;
     Shared<NUserInterface> const& root = getView()->getMainNode();
@@ -537,7 +544,14 @@ bool FComboBox::keyPress(QObject* watched, QKeyEvent* event)
         return true;
     QLineEdit* editor = getEditor();
     if (isConstructFlag() && editor && !upDown && watched == box) {
-        QApplication::sendEvent(editor, event);
+        // As typed into the editor (the completer's look at the key
+        // first), then straight to the editor as the combo box itself
+        // hands it keys: sent through the application, a key the editor
+        // ignores (a modifier, an F-key) would come back up to the box and
+        // here again without end. Ignored, it goes on to the box's parents
+        // as from any field.
+        if (!box->eventFilter(editor, event))
+            editor->event(event);
         return true;
     }
     if (!editor && !isNotNull() && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 
+#include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/fields/decoration.h"
 #include "view/forms/nvalue.h"
@@ -10,6 +11,7 @@
 #include "view/tables/ntable.h"
 #include "view/tables/ntablecolumn.h"
 #include "view/tables/tableprivate.h"
+#include "view/tree/viewlogging.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -84,6 +86,9 @@ void WTableItem::setCheckState(int state)
         return;
     m_checkState = state;
     m_updatePending = true;
+    if (g_TreeDebug)
+        qCDebug(lcView, "WTableItem::setCheckState valueId:%d,treeItemId:%d row:%d,col:%d,state:%d", m_valueId,
+                getTreeItemId(), m_row, m_column, state);
 }
 
 void WTableItem::setImage(QImage const& image, QString const& name)

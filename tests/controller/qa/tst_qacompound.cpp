@@ -287,7 +287,7 @@ private slots:
         Session s;
         auto* tabs = new QTabWidget(s.window());
         tabs->setObjectName(QStringLiteral("tabs"));
-        for (QString const& title : {"One", "Two", "Three"})
+        for (char const* title : {"One", "Two", "Three"})
             tabs->addTab(new QWidget, title);
         tabs->setGeometry(0, 0, 300, 100);
         tabs->show();
@@ -451,7 +451,7 @@ private slots:
 
         // Nodes of other kinds, gone ones and the window menu's word in
         // capitals (node 0) are left alone.
-        for (QString const& group : {"22", "999", "MDI_WINDOWMENU"}) {
+        for (char const* group : {"22", "999", "MDI_WINDOWMENU"}) {
             QCOMPARE(s.call("popupGroup", {group}), R::status(0));
             QCOMPARE(s.playedErrors(), errors(QString()));
             QVERIFY(!QApplication::activePopupWidget());

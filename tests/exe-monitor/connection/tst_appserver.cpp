@@ -114,7 +114,8 @@ class TestAppServer : public QObject {
     }
 
     // Sends one event batch and returns the milliseconds until the runtime's
-    // answer arrived, -1 when it did not.
+    // answer arrived, -1 when it did not or the session could not send
+    // again within 5 s.
     static double eventRoundTrip(CFEAui* session, const QString& records = QString())
     {
         QEventLoop loop;
@@ -130,8 +131,7 @@ class TestAppServer : public QObject {
         session->sendEvents(records, records);
         loop.exec();
         QObject::disconnect(connection);
-        QTest::qWaitFor([&] { return session->canSend(); }, 5000);
-        return elapsed;
+        return QTest::qWaitFor([&] { return session->canSend(); }, 5000) ? elapsed : -1;
     }
 
     static bool endSession(CFEAui* session)

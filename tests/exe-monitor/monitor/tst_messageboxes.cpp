@@ -124,8 +124,11 @@ private slots:
         int answeredBefore = -1;
         const int scheduled = manager->scheduleInformationBox("t", "scheduled", nullptr, QMessageBox::Ok,
                                                               QMessageBox::NoButton, &receiver);
-        const QuestionBox::Question question{QStringLiteral("t"), QStringLiteral("question"), QMessageBox::Question,
-                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+        QuestionBox::Question question;
+        question.title = QStringLiteral("t");
+        question.text = QStringLiteral("question");
+        question.buttons = QMessageBox::Yes | QMessageBox::No;
+        question.defaultButton = QMessageBox::No;
         manager->ask(question, &context, [&](QMessageBox::StandardButton button) {
             answeredBefore = receiver.ids.size();
             answers << int(button);

@@ -187,12 +187,13 @@ public:
     View* view() const { return m_session->getView(); }
     QString call(QString const& command, QString const& parameter)
     {
+        int const order = ++m_order;
         send(QStringLiteral("om %1{{an 0 FunctionCall %2{{moduleName \"qa\"}{name \"%3\"}{paramCount \"1\"}}"
                             "{{FunctionCallParameter %4{{dataType \"STRING\"}{isNull \"0\"}{value \"%5\"}}{}}}}}")
-                 .arg(++m_order)
-                 .arg(m_order * 10)
+                 .arg(order)
+                 .arg(order * 10)
                  .arg(command)
-                 .arg(m_order * 10 + 1)
+                 .arg(order * 10 + 1)
                  .arg(parameter)
                  .toUtf8());
         QString const answer = QString::fromUtf8(receive());

@@ -355,7 +355,7 @@ private slots:
     // A click records the button as the pressed element.
     void clickRecordsTheButton()
     {
-        for (QString const type : {QString(), QStringLiteral("link")}) {
+        for (QString const& type : {QString(), QStringLiteral("link")}) {
             ButtonProgram b("{name \"ok\"}{text \"OK\"}",
                             type.isNull() ? QList<QStringList>() : QList<QStringList>{{"Button", "buttonType", type}});
             if (auto* button = b.widgetAs<QPushButton>())
@@ -373,7 +373,7 @@ private slots:
     // actions that have a text; an inactive one is left out.
     void contextMenuOffersTheActions()
     {
-        for (QString const type : {QString(), QStringLiteral("link")}) {
+        for (QString const& type : {QString(), QStringLiteral("link")}) {
             ButtonProgram b("{name \"ok\"}{text \"OK\"}",
                             type.isNull() ? QList<QStringList>() : QList<QStringList>{{"Button", "buttonType", type}});
             QVERIFY(b.program.session.parse(QStringLiteral("{un 92 {{text \"Go on\"}}}{un 93 {{text \"Help\"}}}"

@@ -54,7 +54,7 @@ struct ImageProgram {
     {
         if (WImageScrollView* view = widget()) {
             view->window()->show();
-            QTest::qWaitForWindowExposed(view->window());
+            QVERIFY(QTest::qWaitForWindowExposed(view->window()));
         }
     }
     FImage* adapter() const

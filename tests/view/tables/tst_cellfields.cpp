@@ -6,6 +6,7 @@
 #include "tests/view/tables/cellsession.h"
 #include "tests/view/tables/arraysession.h"
 #include "tests/view/framepixels.h"
+#include "view/fields/formelement.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nform.h"
 #include "view/forms/wscrollview.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace cellfields {
 
@@ -41,7 +43,8 @@ namespace cellfields {
 // under a column's or an array's decoration reach every cell and an open
 // cell editor; the open editor takes pasted text, continues a table paste
 // and refuses drags out of its own table; an editor deleted by other code
-// leaves its cell.
+// leaves its cell; typing into the editable box of a query, in a table
+// cell, a screen-array row and a form field alike.
 
 using TableSession::configure;
 using namespace FramePixels;
@@ -625,9 +628,203 @@ private slots:
     }
 };
 
+// A query whose ComboBox makes its box editable (queryEditable): a form
+// field, a screen-array row or a table cell, the fruits its items, and the
+// action "accept" (51) on Return. Another field holds the focus first.
+QByteArray const QueryItems = "{Item 116{{name \"a\"}{text \"Apple\"}}{}}{Item 117{{name \"b\"}{text \"Banana\"}}{}}";
+QByteArray const QueryAccept = "{Action 51{{name \"accept\"}{active \"1\"}{acceleratorName \"Return\"}}{}}";
+
+// The form: an Edit field 24, current, above the ComboBox field 14; its
+// styles (a StyleList's children) as given.
+QByteArray queryFormProgram(QByteArray const& styles = QByteArray())
+{
+    return "om 1{{an -1 UserInterface 0{{name \"query\"}{text \"Query\"}{currentWindow \"10\"}{focus \"24\"}"
+           "{runtimeStatus \"interactive\"}}{"
+           + (styles.isEmpty() ? QByteArray() : "{StyleList 40{}{" + styles + "}}")
+           + "{Window 10{{name \"w\"}{text \"Query window\"}}{"
+           "{Form 11{{name \"f\"}}{{Grid 12{}{"
+           "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Construct\"}{value \"\"}}"
+           "{{Edit 25{{width \"12\"}}{}}}}"
+           "{FormField 14{{name \"fruit\"}{colName \"fruit\"}{active \"1\"}{dialogType \"Construct\"}{value \"\"}}"
+           "{{ComboBox 15{{posY \"1\"}{width \"12\"}{queryEditable \"1\"}}{" + QueryItems + "}}}}}}}}"
+           "{Dialog 30{{active \"1\"}}{" + QueryAccept + "}}}}}}}\n";
+}
+
+MatrixRuntime::Options queryArray()
+{
+    MatrixRuntime::Options options;
+    options.dialogType = "Construct";
+    options.fieldFirst = true;
+    options.decoration = "{ComboBox 101{{width \"8\"}{queryEditable \"1\"}}{" + QueryItems + "}}";
+    options.dialogChildren = QueryAccept;
+    return options;
+}
+
+// Column 1 holds the boxes, column 0 is current first.
+TableRuntime::Options queryTable()
+{
+    TableRuntime::Options options;
+    options.dialogType = "Construct";
+    options.columns = 2;
+    options.rows = 50;
+    options.dialog = true;
+    options.decorations[1] = "{ComboBox 3001{{width \"8\"}{queryEditable \"1\"}}{" + QueryItems + "}}";
+    options.dialogChildren = QueryAccept;
+    return options;
+}
+
+// The keys of a person typing "Ban*" into the focused widget: with
+// `withShift` a press of Shift before each shifted character and its
+// release after it; then the keys given, each pressed and released.
+// `paceMs` before each key, none for keys typed ahead of a busy client.
+void typeQuery(bool withShift, QList<int> const& thenKeys, int paceMs)
+{
+    QWidget* const target = QApplication::focusWidget();
+    for (char const c : QByteArray("Ban*")) {
+        bool const shifted = withShift && (QChar::isUpper(uint(c)) || c == '*');
+        if (shifted)
+            QTest::keyPress(target, Qt::Key_Shift, Qt::ShiftModifier, paceMs);
+        QTest::keyClick(target, c, shifted ? Qt::ShiftModifier : Qt::NoModifier, paceMs);
+        if (shifted)
+            QTest::keyRelease(target, Qt::Key_Shift, Qt::NoModifier, paceMs);
+    }
+    for (int const key : thenKeys)
+        QTest::keyClick(target, Qt::Key(key), Qt::NoModifier, paceMs);
+}
+
+class TestQueryBoxTyping : public QObject {
+    Q_OBJECT
+private slots:
+    // Typing into the editable box of a query, reached by Tab or by a
+    // click, at a person's pace or ahead of the client: the box shows what
+    // was typed, keys its editor does not take (Shift, an F-key without
+    // action) go by, arrows at the ends of the text leave it as it is, and
+    // the text reaches the runtime with the accept action.
+    void typingIntoAQueryBox_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<bool>("withShift");
+        QTest::addColumn<QList<int>>("thenKeys");
+        QTest::addColumn<int>("paceMs");
+        for (QString const& kind :
+             {QStringLiteral("form field"), QStringLiteral("array row"), QStringLiteral("table cell")}) {
+            QTest::addRow("%s, Tab, Shift", qPrintable(kind)) << kind << false << true << QList<int>() << 0;
+            QTest::addRow("%s, Tab, Shift, a person's pace", qPrintable(kind))
+                << kind << false << true << QList<int>() << 60;
+            QTest::addRow("%s, click, Shift", qPrintable(kind)) << kind << true << true << QList<int>() << 0;
+            QTest::addRow("%s, F-key", qPrintable(kind)) << kind << false << false << QList<int>{Qt::Key_F9} << 0;
+            QTest::addRow("%s, arrows at the ends", qPrintable(kind))
+                << kind << false << false << QList<int>{Qt::Key_Home, Qt::Key_Left, Qt::Key_End, Qt::Key_Right} << 0;
+        }
+    }
+    void typingIntoAQueryBox()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, byClick);
+        QFETCH(bool, withShift);
+        QFETCH(QList<int>, thenKeys);
+        QFETCH(int, paceMs);
+        // One of them runs the query.
+        std::optional<EndToEnd::RuntimeSession> form;
+        std::optional<ProgramSession<MatrixRuntime>> array;
+        std::optional<ProgramSession<TableRuntime>> table;
+        WComboBox* box = nullptr;
+        QString sent;
+        if (kind == QLatin1String("form field")) {
+            form.emplace();
+            QVERIFY(form->start(queryFormProgram(), QStringLiteral("Query window")));
+            auto* const size = EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_size"));
+            box = EndToEnd::widget<WComboBox>(QStringLiteral("w_FormField_fruit"));
+            QVERIFY(size && box && box->lineEdit());
+            QVERIFY(EndToEnd::waitForFocus(size));
+            if (byClick) {
+                QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+                QString const asked = form->events();
+                QVERIFY2(asked.contains(QStringLiteral("{idRef \"14\"}{cursor")), qPrintable(asked));
+            } else {
+                QTest::keyClick(size, Qt::Key_Tab);
+                QCOMPARE(form->events(), QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}"));
+            }
+            form->focus(14);
+            sent = EndToEnd::valueEvent(14, QStringLiteral("Ban*"));
+        } else if (kind == QLatin1String("array row")) {
+            array.emplace(queryArray());
+            QVERIFY(array->showWindow(QStringLiteral("Array window")));
+            array->settle(300, 500);
+            auto* const holder = dynamic_cast<FormElement*>(array->node(MatrixRuntime::FieldId).node());
+            QWidget* const field = holder && holder->getFWidget() ? holder->getFWidget()->getWidget() : nullptr;
+            auto* const value = dynamic_cast<NValue*>(array->node(MatrixRuntime::valueId(0)).node());
+            QWidget* const row = value ? value->getMainWidget() : nullptr;
+            box = row ? (qobject_cast<WComboBox*>(row) ? qobject_cast<WComboBox*>(row) : row->findChild<WComboBox*>())
+                      : nullptr;
+            QVERIFY(field && box && box->lineEdit());
+            QVERIFY(EndToEnd::waitForFocus(field));
+            if (byClick) {
+                QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+                array->answer(array->events());
+            } else {
+                QTest::keyClick(field, Qt::Key_Tab);
+                QCOMPARE(array->events(), QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}"));
+                array->focus(MatrixRuntime::MatrixId);
+            }
+            sent = EndToEnd::valueEvent(MatrixRuntime::valueId(0), QStringLiteral("Ban*"));
+        } else {
+            table.emplace(queryTable());
+            QVERIFY(table->showWindow(QStringLiteral("Table window")));
+            table->settle(300, 5000);
+            auto* const view = table->window->findChild<WTableView*>();
+            QVERIFY(view);
+            QModelIndex const cell = view->model()->index(0, 1);
+            if (byClick) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+            } else {
+                QWidget* first = nullptr;
+                QVERIFY(QTest::qWaitFor([&] { return (first = view->indexWidget(view->model()->index(0, 0))); }, 3000));
+                QVERIFY(EndToEnd::waitForFocus(first));
+                QTest::keyClick(first, Qt::Key_Tab);
+            }
+            table->answer(table->events());
+            QVERIFY(QTest::qWaitFor([&] { return (box = qobject_cast<WComboBox*>(view->indexWidget(cell))); }, 3000));
+            QVERIFY(box->lineEdit());
+            sent = EndToEnd::valueEvent(TableRuntime::valueId(1, 0), QStringLiteral("Ban*"));
+        }
+        EndToEnd::RuntimeSession& s = form ? *form : array ? static_cast<EndToEnd::RuntimeSession&>(*array) : *table;
+        QVERIFY(EndToEnd::waitForFocus(box));
+        box->lineEdit()->selectAll();
+        typeQuery(withShift, thenKeys, paceMs);
+        QCOMPARE(box->lineEdit()->text(), QStringLiteral("Ban*"));
+        QTest::keyClick(box, Qt::Key_Return, Qt::NoModifier, paceMs);
+        // The value first, then the action.
+        QString const batch = s.events();
+        int const action = batch.indexOf(QStringLiteral("{ActionEvent 0{{idRef \"51\"}"));
+        QVERIFY2(action > 0 && batch.lastIndexOf(sent, action) >= 0, qPrintable(batch));
+    }
+
+    // With the completer, a key typed at the query's box narrows its list
+    // as one typed into its editor does.
+    void queryBoxWithTheCompleter()
+    {
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.start(queryFormProgram("{Style 41{{name \"ComboBox\"}}{{StyleAttribute 42"
+                                         "{{name \"comboboxCompleter\"}{value \"yes\"}}{}}}}"),
+                        QStringLiteral("Query window")));
+        auto* const box = EndToEnd::widget<WComboBox>(QStringLiteral("w_FormField_fruit"));
+        QVERIFY(box && box->isCompleterMode());
+        s.focus(14);
+        QVERIFY(EndToEnd::waitForFocus(box));
+        QTest::keyClick(box, Qt::Key_B);
+        QCOMPARE(box->filterText(), QStringLiteral("b"));
+        QTRY_VERIFY(box->view()->isVisible());
+        QCOMPARE(box->view()->model()->rowCount(), 1);
+        box->hidePopup();
+    }
+};
+
 ZEL_TEST(TestCellItems);
 ZEL_TEST(TestCellEditor);
 ZEL_TEST(TestArrayRowFrames);
+ZEL_TEST(TestQueryBoxTyping);
 
 } // namespace cellfields
 

@@ -126,8 +126,9 @@ struct CheckSession : TableSession::Session {
         }
         answer(asked);
         QWidget* editor = nullptr;
-        QTest::qWaitFor([&]() { return (editor = view->indexWidget(cell(qtRow, column))) != nullptr; }, 3000);
-        return editor;
+        return QTest::qWaitFor([&]() { return (editor = view->indexWidget(cell(qtRow, column))) != nullptr; }, 3000)
+            ? editor
+            : nullptr;
     }
     // The combo box the cell opens, null when none opened within 3 s.
     QComboBox* comboAt(int qtRow, int column)

@@ -729,7 +729,7 @@ private slots:
                                 .arg(cell.center().x())));
         // A check box that may be null goes through the null state.
         box->setFocus();
-        for (QString const value : {QString(), QStringLiteral("1")}) {
+        for (QString const& value : {QString(), QStringLiteral("1")}) {
             QTest::keyClick(box, Qt::Key_Space);
             QTest::qWait(100);
             s.node()->askForValueValidation(false);

@@ -564,13 +564,15 @@ private slots:
             QVERIFY(target);
             at = ArraySession::pointAtCharacter(s.cell(row), 1);
         }
-        // The line edit that takes the row's input.
+        // The line edit that takes the row's input; null when the table's
+        // editor did not open on the row within 3 s.
         auto const edit = [&s, stepY, row]() -> QLineEdit* {
             if (stepY != 1)
                 return s.cell(row);
             QLineEdit* editor = nullptr;
-            QTest::qWaitFor([&] { return (editor = s.editor()) && s.table()->currentIndex().row() == row; }, 3000);
-            return editor;
+            return QTest::qWaitFor([&] { return (editor = s.editor()) && s.table()->currentIndex().row() == row; }, 3000)
+                ? editor
+                : nullptr;
         };
         bool const asks = !(arrayCurrent && row == 0);
         QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);

@@ -91,13 +91,15 @@ struct AdapterSession : ProgramSession<TableRuntime> {
     }
 };
 
-// The tree trace's lines of cell items bound to another Value.
+// The tree trace's lines of cell items: bound to another Value, or
+// given another check state.
 QStringList g_shifts;
 QtMessageHandler g_previousHandler = nullptr;
 
 void collectShifts(QtMsgType type, QMessageLogContext const& context, QString const& text)
 {
-    if (type == QtDebugMsg && text.startsWith(QLatin1String("shift value id")))
+    if (type == QtDebugMsg
+        && (text.startsWith(QLatin1String("shift value id")) || text.startsWith(QLatin1String("WTableItem::"))))
         g_shifts.append(text);
     else if (g_previousHandler)
         g_previousHandler(type, context, text);
@@ -603,6 +605,41 @@ private slots:
                                      .arg(TableRuntime::valueId(1, 0));
         QVERIFY2(all.contains(plain), qPrintable(all));
         QVERIFY2(all.contains(password), qPrintable(all));
+    }
+
+    // A check-box cell whose state changes writes one line of the tree
+    // trace for each change, while the trace is on; a value that leaves the
+    // state as it is writes none, and so does any change with the trace off.
+    void checkStateChangeWritesTheTreeTrace_data()
+    {
+        QTest::addColumn<bool>("trace");
+        QTest::addColumn<QStringList>("lines");
+        int const id = TableRuntime::valueId(0, 1);
+        QString const line = QStringLiteral("WTableItem::setCheckState valueId:%1,treeItemId:-1 row:1,col:0,state:%2");
+        QTest::newRow("trace on") << true << QStringList{line.arg(id).arg(2), line.arg(id).arg(0), line.arg(id).arg(1)};
+        QTest::newRow("trace off") << false << QStringList();
+    }
+    void checkStateChangeWritesTheTreeTrace()
+    {
+        QFETCH(bool, trace);
+        QFETCH(QStringList, lines);
+        TableRuntime::Options checks = options();
+        checks.decorations[0] = "{CheckBox 3000{{width \"6\"}{valueChecked \"on\"}{valueUnchecked \"off\"}}{}}";
+        checks.columnValues[0] = QStringLiteral("off");
+        TableSession::Session s(checks);
+        QVERIFY(s.start());
+        QCOMPARE(s.model()->getItem(1, 0)->getCheckState().toInt(), int(Qt::Unchecked));
+        g_shifts.clear();
+        g_previousHandler = qInstallMessageHandler(collectShifts);
+        g_TreeDebug = trace;
+        // Checked, checked again, unchecked, then neither word: the third
+        // state.
+        for (QByteArray const value : {"on", "on", "off", "maybe"})
+            s.send(s.table.update(TableRuntime::valueId(0, 1), "{value \"" + value + "\"}"));
+        g_TreeDebug = false;
+        qInstallMessageHandler(g_previousHandler);
+        QCOMPARE(s.model()->getItem(1, 0)->getCheckState().toInt(), int(Qt::PartiallyChecked));
+        QCOMPARE(g_shifts.filter(QStringLiteral("WTableItem::setCheckState")), lines);
     }
 
     // Without an item (a column the table lacks) or without a strategy the

@@ -389,7 +389,7 @@ private slots:
 QLineEdit* openLineEdit(CellSession const& s, QModelIndex const& index)
 {
     QLineEdit* edit = nullptr;
-    QTest::qWaitFor(
+    bool const opened = QTest::qWaitFor(
         [&] {
             QWidget* const editor = s.view->indexWidget(index);
             edit = qobject_cast<QLineEdit*>(editor);
@@ -398,7 +398,7 @@ QLineEdit* openLineEdit(CellSession const& s, QModelIndex const& index)
             return edit != nullptr;
         },
         3000);
-    return edit;
+    return opened ? edit : nullptr;
 }
 
 class TestTableCellCaret : public QObject {
