@@ -20,6 +20,8 @@
 #include <QTextCodec>
 #include <QTimerEvent>
 
+#include <algorithm>
+
 namespace {
 const QString kMaskedValue = QStringLiteral("********");
 
@@ -197,22 +199,47 @@ bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QSt
     // undone while a batch waits for its answer is compared with the value
     // that batch carries, not with the node's: the node still holds the
     // runtime's value from before, and the change back would be lost.
-    const QString known = queued ? queued->value : answeredValue(*node, name);
+    const QString answered = answeredValue(*node, name);
+    const QString known = queued ? queued->value : answered;
     if (!force && value == known)
         return false;
-    const bool secret = key == QLatin1String(NAttr::Value) && holdsPassword(node.data());
     if (queued) {
+        // A change undone before it went: the runtime holds the value
+        // already, so the queued change goes, unless it had to be sent.
+        if (!force && !queued->forced && value == answered) {
+            dropQueuedAttribute(index, key);
+            return false;
+        }
         queued->value = value;
+        queued->forced = queued->forced || force;
         tryFlush();
         return true;
     }
+    const bool secret = key == QLatin1String(NAttr::Value) && holdsPassword(node.data());
     if (index != -1) {
-        m_events[index].attributes.append(Attribute{key, value, secret});
+        m_events[index].attributes.append(Attribute{key, value, secret, force});
         tryFlush();
         return true;
     }
-    append(Event{Configure, nodeId, QString(), {Attribute{key, value, secret}}});
+    append(Event{Configure, nodeId, QString(), {Attribute{key, value, secret, force}}});
     return true;
+}
+
+void ControllerUI::dropQueuedAttribute(int index, QString const& name)
+{
+    QVector<Attribute>& attributes = m_events[index].attributes;
+    for (int i = attributes.size() - 1; i >= 0; --i) {
+        if (attributes.at(i).name == name)
+            attributes.remove(i);
+    }
+    if (!attributes.isEmpty())
+        return;
+    const int nodeId = m_events.at(index).nodeId;
+    m_events.removeAt(index);
+    if (Shared<Node> const node = m_view->getNode(nodeId)) {
+        node->flags().eventsQueued = std::any_of(m_events.cbegin(), m_events.cend(),
+                                                 [nodeId](Event const& event) { return event.nodeId == nodeId; });
+    }
 }
 
 QString ControllerUI::answeredValue(Node const& node, char const* name) const

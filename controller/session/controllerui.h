@@ -40,7 +40,9 @@ public:
     // Queues the change of one attribute; unless forced, a value that equals
     // what the runtime will hold after the queue is sent (the queued value,
     // else the value of the batch still waiting for its answer, else the
-    // node's) is not queued and false is answered.
+    // node's) is not queued and false is answered. A queued change set back
+    // to what the runtime holds without it leaves the queue, unless it was
+    // forced.
     bool sendAttribute(Shared<Node> const& node, char const* name, QString const& value, bool force);
     void actionPerformed(Shared<Node> const& action);
 
@@ -108,6 +110,8 @@ private:
         QString name;
         QString value;
         bool secret;
+        // Sent even when the runtime holds the value already.
+        bool forced = false;
     };
     struct Event {
         Kind kind;
@@ -117,6 +121,9 @@ private:
     };
 
     void append(Event event);
+    // Takes the attribute out of the queued ConfigureEvent at `index`, and
+    // the event out of the queue once it carries nothing.
+    void dropQueuedAttribute(int index, QString const& name);
     int configureIndex(int nodeId) const;
     static QString record(Event const& event, bool masked);
     // Hands the event, as it goes (`event`) and as it was queued, to the
