@@ -609,7 +609,7 @@ private slots:
 
     // A click into row 1 of an input array (its field, or its cell of the
     // array shown as a table), from row 0 or from a field below the array,
-    // then "XY" at once, the runtime answering the row's request at once
+    // or Tab from that field into the array's row 0, then "XY" at once, the runtime answering the row's request at once
     // (the control) or late, after the keys: the keys wait for the row the
     // runtime makes current and go there in their order; the runtime gets
     // "XY" in row 1 when the person moves on, and the field or row being
@@ -618,15 +618,20 @@ private slots:
     {
         QTest::addColumn<int>("stepY");
         QTest::addColumn<bool>("arrayCurrent");
+        QTest::addColumn<bool>("tab");
         QTest::addColumn<AnswerPace>("answer");
         for (int const stepY : {2, 1}) {
-            for (bool const arrayCurrent : {true, false}) {
+            for (int const from : {0, 1, 2}) {
+                bool const arrayCurrent = from == 0;
+                bool const tab = from == 2;
                 for (AnswerPace const answer : {AnswerPace::AtOnce, AnswerPace::Later}) {
-                    QTest::newRow(qPrintable(QStringLiteral("%1, from %2, %3")
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                                  .arg(stepY == 1 ? "table" : "fields",
-                                                      arrayCurrent ? "row 0" : "the field below",
+                                                      tab ? "Tab from the field below"
+                                                          : arrayCurrent ? "click from row 0"
+                                                                         : "click from the field below",
                                                       QLatin1String(answerPaceName(answer)))))
-                        << stepY << arrayCurrent << answer;
+                        << stepY << arrayCurrent << tab << answer;
                 }
             }
         }
@@ -635,20 +640,25 @@ private slots:
     {
         QFETCH(int, stepY);
         QFETCH(bool, arrayCurrent);
+        QFETCH(bool, tab);
         QFETCH(AnswerPace, answer);
         MatrixRuntime::Options options;
         options.stepY = stepY;
         options.fieldFirst = !arrayCurrent;
+        // An active dialog: Tab goes to the runtime as the next field's key.
+        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
         ArraySession::Session s(options);
         QVERIFY(s.start());
         // A table's cell editor goes with its row.
         QPointer<QWidget> const left = QApplication::focusWidget();
         QVERIFY(left);
         QString const leftText = qobject_cast<QLineEdit*>(left) ? qobject_cast<QLineEdit*>(left)->text() : QString();
-        int const row = 1;
+        int const row = tab ? 0 : 1;
         QWidget* target = nullptr;
         QPoint at;
-        if (stepY == 1) {
+        if (tab) {
+            target = left;
+        } else if (stepY == 1) {
             at = TableSession::pointAtCharacter(s.table(), s.table()->model()->index(row, 0), 1);
             target = s.table()->viewport();
             if (QWidget* const child = target->childAt(at)) {
@@ -660,20 +670,34 @@ private slots:
             QVERIFY(target);
             at = ArraySession::pointAtCharacter(s.cell(row), 1);
         }
-        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+        if (tab)
+            QTest::keyClick(target, Qt::Key_Tab);
+        else
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
         QString const batch = s.events();
-        QVERIFY2(batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(batch));
+        QVERIFY2(batch.contains(tab ? QStringLiteral("{keyName \"Tab\"}") : QStringLiteral("{currentRow \"%1\"}").arg(row)),
+                 qPrintable(batch));
+        // The runtime makes the array current after the field below.
+        QByteArray const toTheArray
+            = tab ? s.array.update(0, "{focus \"" + QByteArray::number(MatrixRuntime::MatrixId) + "\"}") : QByteArray();
+        auto const answerTheRequest = [&] {
+            if (tab)
+                s.send(toTheArray);
+            else
+                s.answer(batch);
+        };
         // The person types into whatever holds the focus.
         auto const type = [] { QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("XY")); };
         if (answer == AnswerPace::AtOnce) {
-            s.answer(batch);
+            answerTheRequest();
             type();
         } else {
             type();
-            answerAtTheRuntimesPace(answer, [&] { s.answer(batch); });
+            answerAtTheRuntimesPace(answer, answerTheRequest);
         }
         QVERIFY(sessionSettled(s.session(), s.window));
-        QString const typed = QStringLiteral("rXYow%1").arg(row);
+        // Tab selects the whole text of the row it enters.
+        QString const typed = tab ? QStringLiteral("XY") : QStringLiteral("rXYow%1").arg(row);
         QLineEdit* const edit = stepY == 1 ? s.editor() : s.cell(row);
         QVERIFY(edit);
         QCOMPARE(edit->text(), typed);
@@ -685,7 +709,8 @@ private slots:
         QVERIFY2(next.startsWith(EndToEnd::valueEvent(MatrixRuntime::valueId(row), typed)), qPrintable(next));
         s.answer(next);
         QCOMPARE(s.array.cell(row), typed);
-        QCOMPARE(s.array.cell(0), QStringLiteral("row0"));
+        if (row != 0)
+            QCOMPARE(s.array.cell(0), QStringLiteral("row0"));
     }
 
     // A click on the button of a RipBUTTON or RipBMP row performs its
