@@ -69,13 +69,21 @@ QWidget* fieldWidget(QString const& name)
     return EndToEnd::widget<QWidget>(QStringLiteral("w_FormField_") + name);
 }
 
+// The field's widget when it is a W, else its first child that is one.
+template <class W>
+W* fieldPart(QWidget* field)
+{
+    W* const self = qobject_cast<W*>(field);
+    return self ? self : field->findChild<W*>();
+}
+
 // Where a click puts the caret: a text's viewport, a line edit (of a frame,
 // a spin box), else the field's widget.
 QWidget* clickTarget(QWidget* field)
 {
-    if (auto* const text = qobject_cast<QTextEdit*>(field) ? qobject_cast<QTextEdit*>(field) : field->findChild<QTextEdit*>())
+    if (auto* const text = fieldPart<QTextEdit>(field))
         return text->viewport();
-    if (auto* const edit = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>())
+    if (auto* const edit = fieldPart<QLineEdit>(field))
         return edit;
     return field;
 }
@@ -87,9 +95,9 @@ QString shown(QWidget* field)
         return box->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
     if (auto* const combo = qobject_cast<QComboBox*>(field); combo && !combo->isEditable())
         return combo->currentText();
-    if (auto* const text = qobject_cast<QTextEdit*>(field) ? qobject_cast<QTextEdit*>(field) : field->findChild<QTextEdit*>())
+    if (auto* const text = fieldPart<QTextEdit>(field))
         return text->toPlainText();
-    if (auto* const edit = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>())
+    if (auto* const edit = fieldPart<QLineEdit>(field))
         return edit->text();
     return QStringLiteral("<unknown>");
 }
