@@ -20,6 +20,8 @@
 #include <QTextCodec>
 #include <QTimerEvent>
 
+#include <algorithm>
+
 namespace {
 const QString kMaskedValue = QStringLiteral("********");
 
@@ -79,6 +81,8 @@ ControllerUI::ControllerUI(View* view, QObject* parent)
     : QObject(parent)
     , m_view(view)
 {
+    if (QCoreApplication* const application = QCoreApplication::instance())
+        application->installEventFilter(this);
 }
 
 AUIConnection* ControllerUI::connection() const
@@ -94,6 +98,8 @@ bool ControllerUI::canSend() const
 
 ControllerUI::~ControllerUI()
 {
+    if (QCoreApplication* const application = QCoreApplication::instance())
+        application->removeEventFilter(this);
     qDeleteAll(m_typeAhead);
 }
 
@@ -197,22 +203,47 @@ bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QSt
     // undone while a batch waits for its answer is compared with the value
     // that batch carries, not with the node's: the node still holds the
     // runtime's value from before, and the change back would be lost.
-    const QString known = queued ? queued->value : answeredValue(*node, name);
+    const QString answered = answeredValue(*node, name);
+    const QString known = queued ? queued->value : answered;
     if (!force && value == known)
         return false;
-    const bool secret = key == QLatin1String(NAttr::Value) && holdsPassword(node.data());
     if (queued) {
+        // A change undone before it went: the runtime holds the value
+        // already, so the queued change goes, unless it had to be sent.
+        if (!force && !queued->forced && value == answered) {
+            dropQueuedAttribute(index, key);
+            return false;
+        }
         queued->value = value;
+        queued->forced = queued->forced || force;
         tryFlush();
         return true;
     }
+    const bool secret = key == QLatin1String(NAttr::Value) && holdsPassword(node.data());
     if (index != -1) {
-        m_events[index].attributes.append(Attribute{key, value, secret});
+        m_events[index].attributes.append(Attribute{key, value, secret, force});
         tryFlush();
         return true;
     }
-    append(Event{Configure, nodeId, QString(), {Attribute{key, value, secret}}});
+    append(Event{Configure, nodeId, QString(), {Attribute{key, value, secret, force}}});
     return true;
+}
+
+void ControllerUI::dropQueuedAttribute(int index, QString const& name)
+{
+    QVector<Attribute>& attributes = m_events[index].attributes;
+    for (int i = attributes.size() - 1; i >= 0; --i) {
+        if (attributes.at(i).name == name)
+            attributes.remove(i);
+    }
+    if (!attributes.isEmpty())
+        return;
+    const int nodeId = m_events.at(index).nodeId;
+    m_events.removeAt(index);
+    if (Shared<Node> const node = m_view->getNode(nodeId)) {
+        node->flags().eventsQueued = std::any_of(m_events.cbegin(), m_events.cend(),
+                                                 [nodeId](Event const& event) { return event.nodeId == nodeId; });
+    }
 }
 
 QString ControllerUI::answeredValue(Node const& node, char const* name) const
@@ -321,8 +352,7 @@ bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& ac
     // the keys that wait already.
     bool const busy = !canSend() || !m_typeAhead.isEmpty() || (rowMove && hasEvents());
     if ((action || rowMove) && busy && !m_destroyed) {
-        m_typeAhead.append(new QKeyEvent(event->type(), event->key(), event->modifiers(), event->text(),
-                                         event->isAutoRepeat(), ushort(event->count())));
+        holdKey(event);
         return true;
     }
     if (!action) {
@@ -479,6 +509,12 @@ void ControllerUI::flush()
     QList<Event> events;
     events.swap(m_events);
     m_sentValues.clear();
+    m_sentBatchMovesFocus = std::any_of(events.cbegin(), events.cend(), movesFocus);
+    m_sentFocusRequests.clear();
+    for (Event const& event : qAsConst(events)) {
+        if (isFocusRequest(event))
+            m_sentFocusRequests.append(event.nodeId);
+    }
     for (Event const& queued : qAsConst(events)) {
         if (queued.kind == Configure) {
             for (Attribute const& attribute : queued.attributes)
@@ -584,8 +620,86 @@ bool ControllerUI::checkKeyEvent(QKeyEvent* event)
 {
     if (canSend() || m_destroyed)
         return false;
+    holdKey(event);
+    return true;
+}
+
+void ControllerUI::holdKey(QKeyEvent const* event)
+{
     m_typeAhead.append(new QKeyEvent(event->type(), event->key(), event->modifiers(), event->text(),
                                      event->isAutoRepeat(), ushort(event->count())));
+}
+
+bool ControllerUI::pressWaits(int key) const
+{
+    for (auto held = m_typeAhead.crbegin(); held != m_typeAhead.crend(); ++held) {
+        if ((*held)->key() == key)
+            return (*held)->type() == QEvent::KeyPress;
+    }
+    return false;
+}
+
+bool ControllerUI::isFocusRequest(Event const& event)
+{
+    return event.kind == Configure
+        && std::any_of(event.attributes.cbegin(), event.attributes.cend(), [](Attribute const& attribute) {
+               return attribute.forced && attribute.name == QLatin1String(NAttr::Cursor);
+           });
+}
+
+bool ControllerUI::movesFocus(Event const& event)
+{
+    if (event.kind == Key)
+        return event.text == QLatin1String("Tab") || event.text == QLatin1String("Shift-Tab");
+    if (event.kind != Configure)
+        return false;
+    return isFocusRequest(event)
+        || std::any_of(event.attributes.cbegin(), event.attributes.cend(), [](Attribute const& attribute) {
+               return attribute.name == QLatin1String(NAttr::Focus)
+                   || attribute.name == QLatin1String(NAttr::CurrentRow);
+           });
+}
+
+bool ControllerUI::isAskedForFocus(QWidget const* widget) const
+{
+    // Only a form field: the rows of an array share their array's widget,
+    // and the row asked for is not the one that took the focus.
+    auto const holds = [this, widget](int nodeId) {
+        Shared<Node> const node = m_view->getNode(nodeId);
+        QWidget const* const field = node && node->getTag() == NName::NodeFormField ? node->getMainWidget() : nullptr;
+        return field && (field == widget || field->isAncestorOf(widget));
+    };
+    if (!canSend() && std::any_of(m_sentFocusRequests.cbegin(), m_sentFocusRequests.cend(), holds))
+        return true;
+    return std::any_of(m_events.cbegin(), m_events.cend(),
+                       [&holds](Event const& event) { return isFocusRequest(event) && holds(event.nodeId); });
+}
+
+bool ControllerUI::keysWait() const
+{
+    AUIConnection const* const c = connection();
+    if (m_destroyed || !c || c->isEnded() || m_view->isApplicationEnded())
+        return false;
+    return !m_typeAhead.isEmpty() || (m_sentBatchMovesFocus && !c->canSend())
+        || std::any_of(m_events.cbegin(), m_events.cend(), movesFocus);
+}
+
+// Qt hands a key to the focus widget, and on to its parents, through the
+// application's filters first: a key held here reaches neither the field
+// being left nor its window. A release waits only behind its own press, so
+// that a press typed before the wait is not left without its release.
+bool ControllerUI::eventFilter(QObject* watched, QEvent* event)
+{
+    QEvent::Type const type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() || !keysWait())
+        return false;
+    auto* const widget = static_cast<QWidget*>(watched);
+    if (View::getViewFromQWidget(widget) != m_view || (m_typeAhead.isEmpty() && isAskedForFocus(widget)))
+        return false;
+    auto const* const key = static_cast<QKeyEvent const*>(event);
+    if (type == QEvent::KeyRelease && !pressWaits(key->key()))
+        return false;
+    holdKey(key);
     return true;
 }
 
@@ -593,6 +707,8 @@ bool ControllerUI::checkKeyEvent(QKeyEvent* event)
 // typed after it wait behind it.
 void ControllerUI::replayTypeAhead()
 {
+    if (m_typeAheadDeferred)
+        return;
     QList<QKeyEvent*> keys;
     keys.swap(m_typeAhead);
     while (!keys.isEmpty() && m_typeAhead.isEmpty() && canSend() && !m_destroyed) {
@@ -602,6 +718,14 @@ void ControllerUI::replayTypeAhead()
         delete key;
     }
     m_typeAhead = m_typeAhead + keys;
+}
+
+void ControllerUI::resumeTypeAhead()
+{
+    if (!m_typeAheadDeferred)
+        return;
+    m_typeAheadDeferred = false;
+    QMetaObject::invokeMethod(this, &ControllerUI::replayTypeAhead, Qt::QueuedConnection);
 }
 
 void ControllerUI::transferKeyEventsFrom(ControllerUI& other)

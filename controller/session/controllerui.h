@@ -40,7 +40,9 @@ public:
     // Queues the change of one attribute; unless forced, a value that equals
     // what the runtime will hold after the queue is sent (the queued value,
     // else the value of the batch still waiting for its answer, else the
-    // node's) is not queued and false is answered.
+    // node's) is not queued and false is answered. A queued change set back
+    // to what the runtime holds without it leaves the queue, unless it was
+    // forced.
     bool sendAttribute(Shared<Node> const& node, char const* name, QString const& value, bool force);
     void actionPerformed(Shared<Node> const& action);
 
@@ -78,9 +80,19 @@ public:
     bool isDestroyed() const { return m_destroyed; }
 
     // Type-ahead: keys typed while the runtime is busy wait here and are
-    // delivered again to the focus widget once it waits for input.
+    // delivered again to the focus widget once it waits for input. While a
+    // batch that may make another field or row current is queued or waits
+    // for its answer, every key typed into the View's widgets waits: it
+    // belongs to the field the runtime makes current, which has the focus
+    // once the answer was applied.
     bool checkKeyEvent(QKeyEvent* event);
     void replayTypeAhead();
+    // A page's script that waited for the focus in a loop of its own takes
+    // keys only once its call has returned: the keys wait until
+    // `resumeTypeAhead`, which replays them on the next turn of the event
+    // loop.
+    void deferTypeAhead() { m_typeAheadDeferred = true; }
+    void resumeTypeAhead();
     void transferKeyEventsFrom(ControllerUI& other);
     bool hasTransferredKeyEvents() const { return m_keysTransferred; }
 
@@ -97,6 +109,9 @@ public:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // Holds the keys typed while the focus is on its way (application-wide,
+    // before the widget being left or any filter of its window sees them).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The start-menu key opens the start menu's pop-up tree of a "poptree"
@@ -108,6 +123,8 @@ private:
         QString name;
         QString value;
         bool secret;
+        // Sent even when the runtime holds the value already.
+        bool forced = false;
     };
     struct Event {
         Kind kind;
@@ -116,7 +133,26 @@ private:
         QVector<Attribute> attributes;
     };
 
+    // Whether the runtime's answer to the event may make another field or
+    // row current: a focus request (its forced cursor), the root's focus, a
+    // row move, the keys of the next and previous field.
+    static bool movesFocus(Event const& event);
+    // A focus request carries a forced cursor of the node asked for.
+    static bool isFocusRequest(Event const& event);
+    // Whether a key typed now waits: a batch that moves the focus is queued,
+    // or was sent and not answered yet, or keys typed before wait already.
+    bool keysWait() const;
+    // Whether the widget belongs to a form field whose focus request is
+    // queued or on its way: a field that took the keyboard focus at the
+    // click (a spin box) takes its keys at once.
+    bool isAskedForFocus(QWidget const* widget) const;
+    void holdKey(QKeyEvent const* event);
+    // Whether the key's last event that waits is its press.
+    bool pressWaits(int key) const;
     void append(Event event);
+    // Takes the attribute out of the queued ConfigureEvent at `index`, and
+    // the event out of the queue once it carries nothing.
+    void dropQueuedAttribute(int index, QString const& name);
     int configureIndex(int nodeId) const;
     static QString record(Event const& event, bool masked);
     // Hands the event, as it goes (`event`) and as it was queued, to the
@@ -149,6 +185,11 @@ private:
     bool m_functionCallPending = false;
     bool m_destroyed = false;
     bool m_keysTransferred = false;
+    bool m_typeAheadDeferred = false;
+    // The batch sent last may make another field or row current; the ids
+    // of the nodes it asks the focus for.
+    bool m_sentBatchMovesFocus = false;
+    QVector<int> m_sentFocusRequests;
 };
 
 #endif

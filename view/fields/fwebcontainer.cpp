@@ -1,6 +1,7 @@
 #include "view/fields/fwebcontainer.h"
 
 #include "controller/session/auiconnection.h"
+#include "controller/session/controllerui.h"
 #include "controller/web/fnetworkaccessmanager.h"
 #include "controller/http/proxymanager.h"
 #include "controller/session/view.h"
@@ -11,6 +12,7 @@
 #include "view/tree/schema/auiitems.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QLabel>
 
 FWebContainer::FWebContainer(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration,
@@ -161,7 +163,11 @@ bool FWebContainer::needFocus()
     QPointer<FWebContainer> const self(this);
     QEventLoop loop;
     m_focusLoops.append(&loop);
+    QPointer<ControllerUI> const queue = getView() ? getView()->getControllerUI() : nullptr;
     loop.exec();
+    // The keys typed meanwhile reach the page once this call has returned.
+    if (queue)
+        queue->resumeTypeAhead();
     // The field may have gone while the loop ran: nothing of it is touched.
     if (!self)
         return false;
@@ -187,7 +193,8 @@ void FWebContainer::setFocus()
         m_webWidget->focusPage();
         m_webWidget->transmitSetFocus();
     }
-    endFocusWaits();
+    if (endFocusWaits() && getView())
+        getView()->getControllerUI()->deferTypeAhead();
 }
 
 void FWebContainer::focusOut()

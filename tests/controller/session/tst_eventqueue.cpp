@@ -138,8 +138,9 @@ private slots:
         QTest::addColumn<QStringList>("nextBatch");
         QTest::newRow("changed back") << QStringList{"old"} << false << QStringList{"old"};
         QTest::newRow("the same again") << QStringList{"new"} << false << QStringList();
-        // The queued change back is corrected, not left stale.
-        QTest::newRow("changed back, then again") << QStringList{"old", "new"} << false << QStringList{"new"};
+        // The queued change back leaves the queue: the runtime gets the
+        // value it holds already only once.
+        QTest::newRow("changed back, then again") << QStringList{"old", "new"} << false << QStringList();
         QTest::newRow("answered: the node's value counts") << QStringList{"new"} << true << QStringList{"new"};
     }
     void comparesWithTheBatchAwaitingItsAnswer()

@@ -147,7 +147,8 @@ private slots:
     // gesture) or at once (the control), echoing each value it gets. A
     // change back made while a batch waits is not lost: the runtime gets
     // each change that differs from what it will hold, and the screen ends
-    // with the person's last choice. Double click: the second click of a
+    // with the person's last choice; a change back undone before it went
+    // never goes. Double click: the second click of a
     // required group changes nothing and sends nothing.
     void choicesChangedBackWhileTheRuntimeAnswers_data()
     {
@@ -163,6 +164,18 @@ private slots:
                 << QStringList{"Banana", "Apple"} << late << QStringList{QString(value(25, "b")), QString(value(25, "a"))} << "Apple";
             QTest::newRow(qPrintable(QStringLiteral("double click on Banana") + when))
                 << QStringList{"Banana", "double:Banana"} << late << QStringList{QString(value(25, "b"))} << "Banana";
+            // Changed back, then again before the first answer: the runtime
+            // holds the last value already and gets it once.
+            QTest::newRow(qPrintable(QStringLiteral("box clicked three times") + when))
+                << QStringList{"Paid", "Paid", "Paid"} << late
+                << (late ? QStringList{QString(value(21, "1"))}
+                         : QStringList{QString(value(21, "1")), QString(value(21, "0")), QString(value(21, "1"))})
+                << "checked";
+            QTest::newRow(qPrintable(QStringLiteral("Banana, Apple, Banana") + when))
+                << QStringList{"Banana", "Apple", "Banana"} << late
+                << (late ? QStringList{QString(value(25, "b"))}
+                         : QStringList{QString(value(25, "b")), QString(value(25, "a")), QString(value(25, "b"))})
+                << "Banana";
         }
     }
     void choicesChangedBackWhileTheRuntimeAnswers()

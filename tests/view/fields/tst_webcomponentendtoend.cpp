@@ -79,6 +79,21 @@ QByteArray const ProbePage =
     "function askFocus() { setTimeout(function() { calls.push('SetFocus ' + gICAPI.SetFocus()); }, 0); }\n"
     "</script></head><body>probe</body></html>\n";
 
+// A component page with one input, at the page's top left corner, that
+// asks for the field's focus when it gets the page's.
+QByteArray const TypingPage =
+    "<html><head><title>typing</title><script>\n"
+    "var ready = false;\n"
+    "function onICHostReady(version) {\n"
+    "  gICAPI.onData = function(v) {};\n"
+    "  gICAPI.onProperty = function(p) {};\n"
+    "  gICAPI.onFocus = function(f) {};\n"
+    "  ready = true;\n"
+    "}\n"
+    "</script></head><body style=\"margin:0\">"
+    "<input id=\"typed\" style=\"position:absolute;left:0;top:0;width:150px;height:30px\""
+    " onfocus=\"gICAPI.SetFocus()\"></body></html>\n";
+
 // A window with a current Edit (14) and a WebComponent field (24) of the
 // component type given, with one property; its dialog has the actions
 // "zoom" (active) and "off" (inactive), shown nowhere.
@@ -162,6 +177,7 @@ private slots:
         ConnectionSettings::setWebComponentPath(QUrl::fromLocalFile(m_Components).toString() + QLatin1Char('/'));
         ConnectionSettings::setFileTransferCacheLocation(m_Dir.filePath(QStringLiteral("ftcache")));
         writeFile(m_Components + QStringLiteral("/probe/probe.html"), ProbePage);
+        writeFile(m_Components + QStringLiteral("/typing/typing.html"), TypingPage);
         writeFile(m_Dir.filePath(QStringLiteral("outside.html")), "<html><body>outside</body></html>");
         writeFile(m_Dir.filePath(QStringLiteral("ftcache/secret.html")), "<html><body>secret</body></html>");
     }
@@ -199,6 +215,48 @@ private slots:
         QString const events = nextEvents(s.runtime);
         QVERIFY2(events.contains(QLatin1String("{value \"typed\"}")), qPrintable(events));
         QVERIFY(!QTest::currentTestFailed());
+    }
+
+    // A click into the page's input while the field is not current: the
+    // input's focus handler asks for the field's focus and waits for it.
+    // The person types at once (0.15 s after the click), the runtime
+    // answers later (0.6 s after it): the keys wait for the focus and reach
+    // the page's input; the field being left keeps its text.
+    void keysTypedWhileThePageAsksForTheFocus()
+    {
+        ComponentSession c("typing");
+        EndToEnd::RuntimeSession& s = c.s;
+        WWebContainer* page = c.page;
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, QStringLiteral("ready")).toBool(), PageTimeout);
+        auto* who = EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_who"));
+        QVERIFY(who);
+        QVERIFY(EndToEnd::waitForFocus(who));
+        bool typed = false;
+        bool answered = false;
+        // The click's press waits inside the page's focus handler: the keys
+        // and the answer come from timers of their own.
+        QTimer typing;
+        typing.setSingleShot(true);
+        QObject::connect(&typing, &QTimer::timeout, [&] {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+            typed = true;
+        });
+        QTimer answering;
+        answering.setSingleShot(true);
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
+            answered = true;
+        });
+        typing.start(150);
+        answering.start(600);
+        QTest::mouseClick(page->webView(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 15));
+        QTRY_VERIFY_WITH_TIMEOUT(typed && answered, PageTimeout);
+        QString const request = nextEvents(s.runtime);
+        QVERIFY2(request.contains(QLatin1String("{idRef \"24\"}{cursor")), qPrintable(request));
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, QStringLiteral("document.getElementById('typed').value")).toString(),
+                                  QStringLiteral("abc"), PageTimeout);
+        QCOMPARE(who->text(), QStringLiteral("x"));
     }
 
     // The page performs an action of the field's window by name and learns

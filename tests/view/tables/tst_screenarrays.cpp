@@ -609,6 +609,112 @@ private slots:
         QCOMPARE(s.array.cell(row), typed);
     }
 
+    // A click into row 1 of an input array (its field, or its cell of the
+    // array shown as a table), from row 0 or from a field below the array,
+    // or Tab from that field into the array's row 0, then "XY" at once, the runtime answering the row's request at once
+    // (the control) or late, after the keys: the keys wait for the row the
+    // runtime makes current and go there in their order; the runtime gets
+    // "XY" in row 1 when the person moves on, and the field or row being
+    // left keeps its text.
+    void keysTypedBeforeTheRowCame_data()
+    {
+        QTest::addColumn<int>("stepY");
+        QTest::addColumn<bool>("arrayCurrent");
+        QTest::addColumn<bool>("tab");
+        QTest::addColumn<AnswerPace>("answer");
+        for (int const stepY : {2, 1}) {
+            for (int const from : {0, 1, 2}) {
+                bool const arrayCurrent = from == 0;
+                bool const tab = from == 2;
+                for (AnswerPace const answer : {AnswerPace::AtOnce, AnswerPace::Later}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(stepY == 1 ? "table" : "fields",
+                                                      tab ? "Tab from the field below"
+                                                          : arrayCurrent ? "click from row 0"
+                                                                         : "click from the field below",
+                                                      QLatin1String(answerPaceName(answer)))))
+                        << stepY << arrayCurrent << tab << answer;
+                }
+            }
+        }
+    }
+    void keysTypedBeforeTheRowCame()
+    {
+        QFETCH(int, stepY);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(bool, tab);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options;
+        options.stepY = stepY;
+        options.fieldFirst = !arrayCurrent;
+        // An active dialog: Tab goes to the runtime as the next field's key.
+        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        // A table's cell editor goes with its row.
+        QPointer<QWidget> const left = QApplication::focusWidget();
+        QVERIFY(left);
+        QString const leftText = qobject_cast<QLineEdit*>(left) ? qobject_cast<QLineEdit*>(left)->text() : QString();
+        int const row = tab ? 0 : 1;
+        QWidget* target = nullptr;
+        QPoint at;
+        if (tab) {
+            target = left;
+        } else if (stepY == 1) {
+            at = TableSession::pointAtCharacter(s.table(), s.table()->model()->index(row, 0), 1);
+            target = s.table()->viewport();
+            if (QWidget* const child = target->childAt(at)) {
+                at = child->mapFrom(target, at);
+                target = child;
+            }
+        } else {
+            target = s.cell(row);
+            QVERIFY(target);
+            at = ArraySession::pointAtCharacter(s.cell(row), 1);
+        }
+        if (tab)
+            QTest::keyClick(target, Qt::Key_Tab);
+        else
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+        QString const batch = s.events();
+        QVERIFY2(batch.contains(tab ? QStringLiteral("{keyName \"Tab\"}") : QStringLiteral("{currentRow \"%1\"}").arg(row)),
+                 qPrintable(batch));
+        // The runtime makes the array current after the field below.
+        QByteArray const toTheArray
+            = tab ? s.array.update(0, "{focus \"" + QByteArray::number(MatrixRuntime::MatrixId) + "\"}") : QByteArray();
+        auto const answerTheRequest = [&] {
+            if (tab)
+                s.send(toTheArray);
+            else
+                s.answer(batch);
+        };
+        // The person types into whatever holds the focus.
+        auto const type = [] { QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("XY")); };
+        if (answer == AnswerPace::AtOnce) {
+            answerTheRequest();
+            type();
+        } else {
+            type();
+            answerAtTheRuntimesPace(answer, answerTheRequest);
+        }
+        QVERIFY(sessionSettled(s.session(), s.window));
+        // Tab selects the whole text of the row it enters.
+        QString const typed = tab ? QStringLiteral("XY") : QStringLiteral("rXYow%1").arg(row);
+        QLineEdit* const edit = stepY == 1 ? s.editor() : s.cell(row);
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), typed);
+        if (auto* const leftEdit = qobject_cast<QLineEdit*>(left.data()); leftEdit && !arrayCurrent)
+            QCOMPARE(leftEdit->text(), leftText);
+        // The next row: the runtime gets the row's value first.
+        s.node()->navigate(QStringLiteral("nextrow"));
+        QString const next = s.events();
+        QVERIFY2(next.startsWith(EndToEnd::valueEvent(MatrixRuntime::valueId(row), typed)), qPrintable(next));
+        s.answer(next);
+        QCOMPARE(s.array.cell(row), typed);
+        if (row != 0)
+            QCOMPARE(s.array.cell(0), QStringLiteral("row0"));
+    }
+
     // A click on the button of a RipBUTTON or RipBMP row performs its
     // action on that row: the row is asked for first, and the runtime
     // takes the action once that row is current, whether it answers the

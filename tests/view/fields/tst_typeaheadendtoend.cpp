@@ -1,0 +1,247 @@
+#include "controller/session/cfeaui.h"
+#include "controller/session/view.h"
+#include "tests/common/testrunner.h"
+#include "tests/support/endtoendsession.h"
+#include "tests/support/tcpruntime.h"
+#include "tests/view/answerpace.h"
+#include "tests/view/sessionsettle.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
+
+// Keys a person types while the runtime has not yet answered the click or
+// Tab that moves the focus, against a runtime on 127.0.0.1: they belong to
+// the field the runtime makes current, not to the field being left.
+
+namespace typeaheadendtoend {
+
+// One field of each kind that takes keys, all active in an Input dialog;
+// "a" (FormField 21) is current and holds ">5"; "due" holds a date.
+QByteArray const program =
+    "om 1{{an -1 UserInterface 0{{name \"keys\"}{text \"Keys\"}{currentWindow \"10\"}{focus \"21\"}"
+    "{runtimeStatus \"interactive\"}}{"
+    "{Window 10{{name \"w\"}{text \"Keys window\"}}{"
+    "{Form 11{{name \"f\"}}{{Grid 12{}{"
+    "{FormField 21{{colName \"a\"}{active \"1\"}{dialogType \"Input\"}{value \">5\"}}"
+    "{{Edit 22{{width \"10\"}{posY \"0\"}}{}}}}"
+    "{FormField 23{{colName \"b\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 24{{width \"10\"}{posY \"1\"}}{}}}}"
+    "{FormField 25{{colName \"day\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{DateEdit 26{{width \"12\"}{posY \"2\"}{format \"dd.mm.yyyy\"}}{}}}}"
+    "{FormField 27{{colName \"customer\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{ButtonEdit 28{{width \"12\"}{posY \"3\"}{action \"zoom\"}}{}}}}"
+    "{FormField 29{{colName \"code\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{RipFIELD_BMP 30{{width \"12\"}{posY \"4\"}{config \"F7\"}}{}}}}"
+    "{FormField 31{{colName \"note\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{TextEdit 32{{width \"20\"}{height \"3\"}{gridHeight \"3\"}{posY \"5\"}}{}}}}"
+    "{FormField 33{{colName \"fruit\"}{active \"1\"}{dialogType \"Input\"}{value \"a\"}}"
+    "{{ComboBox 34{{width \"12\"}{posY \"8\"}}{"
+    "{Item 41{{name \"a\"}{text \"Apple\"}}{}}{Item 42{{name \"b\"}{text \"Banana\"}}{}}"
+    "{Item 43{{name \"c\"}{text \"Cherry\"}}{}}}}}}"
+    "{FormField 35{{colName \"at\"}{active \"1\"}{dialogType \"Input\"}{value \"12:05:09\"}}"
+    "{{TimeEdit 36{{width \"8\"}{posY \"9\"}}{}}}}"
+    "{FormField 37{{colName \"paid\"}{active \"1\"}{dialogType \"Input\"}{notNull \"1\"}{value \"0\"}}"
+    "{{CheckBox 38{{text \"Paid\"}{posY \"10\"}}{}}}}"
+    "{FormField 39{{colName \"qty\"}{active \"1\"}{dialogType \"Input\"}{value \"5\"}}"
+    "{{SpinEdit 40{{valueMin \"0\"}{valueMax \"999\"}{width \"6\"}{posY \"11\"}}{}}}}"
+    "{FormField 45{{colName \"due\"}{active \"1\"}{dialogType \"Input\"}{value \"01.02.2024\"}}"
+    "{{DateEdit 46{{width \"12\"}{posY \"12\"}{format \"dd.mm.yyyy\"}}{}}}}"
+    "}}}}"
+    "{Dialog 50{{active \"1\"}}{{DialogInfo 51{{dialogType \"Input\"}}{}}}}"
+    "}}}}}\n";
+
+// The ids of the fields by their column names.
+int fieldId(QString const& name)
+{
+    static QMap<QString, int> const ids{{"a", 21},        {"b", 23},     {"day", 25},   {"customer", 27},
+                                        {"code", 29},     {"note", 31},  {"fruit", 33}, {"at", 35},
+                                        {"paid", 37},     {"qty", 39},   {"due", 45}};
+    return ids.value(name);
+}
+
+QWidget* fieldWidget(QString const& name)
+{
+    return EndToEnd::widget<QWidget>(QStringLiteral("w_FormField_") + name);
+}
+
+// The field's widget when it is a W, else its first child that is one.
+template <class W>
+W* fieldPart(QWidget* field)
+{
+    W* const self = qobject_cast<W*>(field);
+    return self ? self : field->findChild<W*>();
+}
+
+// Where a click puts the caret: a text's viewport, a line edit (of a frame,
+// a spin box), else the field's widget.
+QWidget* clickTarget(QWidget* field)
+{
+    if (auto* const text = fieldPart<QTextEdit>(field))
+        return text->viewport();
+    if (auto* const edit = fieldPart<QLineEdit>(field))
+        return edit;
+    return field;
+}
+
+// What a field shows: its text, a combo's item, a box's state.
+QString shown(QWidget* field)
+{
+    if (auto* const box = qobject_cast<QCheckBox*>(field))
+        return box->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    if (auto* const combo = qobject_cast<QComboBox*>(field); combo && !combo->isEditable())
+        return combo->currentText();
+    if (auto* const text = fieldPart<QTextEdit>(field))
+        return text->toPlainText();
+    if (auto* const edit = fieldPart<QLineEdit>(field))
+        return edit->text();
+    return QStringLiteral("<unknown>");
+}
+
+// Types into whatever holds the keyboard focus, as a person does: each
+// entry is a text, or a key in angle brackets ("<Tab>", "<End>").
+void type(QStringList const& keys)
+{
+    static QMap<QString, Qt::Key> const named{{"<Tab>", Qt::Key_Tab},         {"<End>", Qt::Key_End},
+                                              {"<Backspace>", Qt::Key_Backspace}, {"<Up>", Qt::Key_Up},
+                                              {"<Space>", Qt::Key_Space}};
+    for (QString const& key : keys) {
+        QWidget* const focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        if (named.contains(key))
+            QTest::keyClick(focus, named.value(key));
+        else
+            QTest::keyClicks(focus, key);
+    }
+}
+
+class TestTypeAheadEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    // A click into a field that is not current, or Tab out of the current
+    // one, and keys typed at once: the runtime answers at once (before the
+    // keys) or late (after them, 0.6 s later). The keys wait for the answer
+    // and reach the field it makes current, which ends as if they had been
+    // typed after the answer; the field being left keeps its text, and the
+    // runtime gets the typed value once the person leaves the field.
+    // Controls, which pass without the waiting too: the rows answered at
+    // once show what the late rows must end with; a refused focus (the
+    // runtime keeps "a" current) hands the keys to "a", where they would
+    // have gone. A spin box takes the keyboard focus at the click and its
+    // keys at once: answered late, it must end the same, not with its text
+    // selected by the runtime's focus and typed over, as when its keys
+    // waited.
+    void keysTypedBeforeTheFocusCame_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("click");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<AnswerPace>("pace");
+        struct Route {
+            char const* name;
+            char const* from;
+            bool click;
+            char const* target;
+            char const* current;
+            QStringList keys;
+            char const* shownAfter;
+            char const* sent;
+        };
+        QList<Route> const routes{
+            {"click into an Edit", "a", true, "b", "b", {"ab*"}, "ab*", "ab*"},
+            {"click into a DateEdit", "a", true, "day", "day", {"01.02.2024"}, "01.02.2024", "01.02.2024"},
+            {"click into a ButtonEdit", "a", true, "customer", "customer", {"ACME"}, "ACME", "ACME"},
+            {"click into a RipFIELD_BMP", "a", true, "code", "code", {"X7"}, "X7", "X7"},
+            {"click into a TextEdit", "a", true, "note", "note", {"two words"}, "two words", "two words"},
+            {"click into a SpinEdit", "a", true, "qty", "qty", {"7"}, "75", "75"},
+            {"click into an Edit, the focus refused", "a", true, "b", "a", {"ab*"}, "ab*>5", "ab*>5"},
+            {"Tab into an Edit", "a", false, "b", "b", {"<Tab>", "xy"}, "xy", "xy"},
+            {"Tab into a ComboBox, a letter", "a", false, "fruit", "fruit", {"<Tab>", "b"}, "Banana", "b"},
+            {"Tab into a DateEdit, End BackSpace 5", "a", false, "due", "due",
+             {"<Tab>", "<End>", "<Backspace>", "5"}, "01.02.2025", "01.02.2025"},
+            {"Tab from a TextEdit into a TimeEdit, Up Up", "note", false, "at", "at", {"<Tab>", "<Up>", "<Up>"}, "14:05:09", "14:05:09"},
+            {"Tab from a ComboBox into a CheckBox, Space", "fruit", false, "paid", "paid", {"<Tab>", "<Space>"}, "checked", "1"},
+        };
+        for (Route const& route : routes) {
+            for (AnswerPace const pace : {AnswerPace::AtOnce, AnswerPace::Later}) {
+                // A spin box answered before the keys: whether the runtime's
+                // focus selected its text before they came is up to the
+                // order of events Qt chooses, so that row shows nothing.
+                if (pace == AnswerPace::AtOnce && QByteArray(route.target) == "qty")
+                    continue;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(route.name),
+                                                                      QLatin1String(answerPaceName(pace)))))
+                    << QString(route.from) << route.click << route.target << route.current << route.keys << route.shownAfter << route.sent
+                    << pace;
+            }
+        }
+    }
+    void keysTypedBeforeTheFocusCame()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, click);
+        QFETCH(QString, target);
+        QFETCH(QString, current);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, shownAfter);
+        QFETCH(QString, sent);
+        QFETCH(AnswerPace, pace);
+        EndToEnd::RuntimeSession s;
+        QWidget* const window = s.start(program, QStringLiteral("Keys window"));
+        QVERIFY(window);
+        QWidget* const left = fieldWidget(from);
+        QWidget* const field = fieldWidget(target);
+        QVERIFY(left && field);
+        if (from != QLatin1String("a"))
+            s.focus(fieldId(from));
+        QTRY_VERIFY(QApplication::focusWidget() == left || left->isAncestorOf(QApplication::focusWidget()));
+        QString const leftShows = shown(left);
+        // The keys that ask for the focus: the click, or the Tab.
+        QStringList typedAfter = keys;
+        if (click) {
+            QWidget* const at = clickTarget(field);
+            QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, QPoint(3, qMin(at->height() / 2, 8)));
+        } else {
+            type({typedAfter.takeFirst()});
+        }
+        QString const request = s.events();
+        QVERIFY2(click ? request.contains(QStringLiteral("idRef \"%1\"}{cursor").arg(fieldId(target)))
+                       : request.contains(QLatin1String("{keyName \"Tab\"}")),
+                 qPrintable(request));
+        QByteArray const answer = "om 3{{un 0{{focus \"" + QByteArray::number(fieldId(current)) + "\"}}}}\n";
+        if (pace == AnswerPace::AtOnce) {
+            s.answer(answer);
+            type(typedAfter);
+        } else {
+            type(typedAfter);
+            answerAtTheRuntimesPace(pace, [&] { s.answer(answer); });
+        }
+        QVERIFY(sessionSettled(s.view(), window));
+        QWidget* const currentField = fieldWidget(current);
+        QCOMPARE(shown(currentField), shownAfter);
+        if (current != from)
+            QCOMPARE(shown(left), leftShows);
+
+        // The person leaves the field: the runtime gets what was typed.
+        QWidget* const next = clickTarget(fieldWidget(current == QLatin1String("b") ? QStringLiteral("a")
+                                                                                    : QStringLiteral("b")));
+        QTest::mouseClick(next, Qt::LeftButton, Qt::NoModifier, QPoint(3, next->height() / 2));
+        QString const leaving = s.events();
+        QString const value = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"%2\"}").arg(fieldId(current)).arg(sent);
+        QVERIFY2(leaving.startsWith(value), qPrintable(leaving));
+    }
+};
+
+ZEL_TEST(TestTypeAheadEndToEnd);
+
+} // namespace typeaheadendtoend
+
+#include "tst_typeaheadendtoend.moc"
