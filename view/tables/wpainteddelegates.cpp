@@ -4,6 +4,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "view/fields/decoration.h"
 #include "view/fields/flabel.h"
+#include "view/fields/keptclick.h"
 #include "view/fields/fripbmp.h"
 #include "view/fields/fripbutton.h"
 #include "view/fields/ftextedit.h"

@@ -1,6 +1,7 @@
 #include "controller/qa/qa.h"
 #include "controller/qa/qaeventplayer.h"
 #include "exe-monitor/foundation/qaeventpairs.h"
+#include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/common/testutil.h"
 #include "tests/controller/qa/qatestprogram.h"
@@ -393,7 +394,7 @@ private slots:
             QVERIFY(!window->focusWidget());
         }
         QTRY_VERIFY(!QApplication::focusWidget());
-        QVERIFY(!s.runtime.view()->getFocusRequest());
+        QVERIFY(!s.runtime.view()->pendingInput().lastRequest());
         QCOMPARE(player->playList(QStringLiteral("a"), s.runtime.view(), 0, 0, s.window()), 1);
         QCOMPARE(s.runtime.call("qa", "feedVMEvent", {"{Fed}", "0"}), R::status(0));
         QString batches;
@@ -424,7 +425,7 @@ private slots:
         elsewhere->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
         QVERIFY(s.runtime.view()->getCurrentNode());
-        QVERIFY(!s.runtime.view()->getFocusRequest());
+        QVERIFY(!s.runtime.view()->pendingInput().lastRequest());
         QAEventPlayer* const player = QAEventPlayer::instance();
         QCOMPARE(player->playList(QStringLiteral("<WAIT:plain>"), s.runtime.view(), 0, 0, &other), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 20000);

@@ -1,3 +1,4 @@
+#include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/view/settingsfixture.h"
@@ -227,7 +228,7 @@ private slots:
         s.ask(2, column, CheckSession::Gesture(gesture));
         // Nobody clicked a dragged-over cell.
         if (gesture == CheckSession::DragOver)
-            QVERIFY(!s.session()->getClickedField());
+            QVERIFY(!s.session()->pendingInput().isPressed(s.model()->getValueNode(s.cell(2, column)).node()));
         auto* const box = qobject_cast<QCheckBox*>(s.answerAndOpen(2, column));
         QVERIFY(box);
         QTRY_COMPARE(int(box->checkState()), clicked);
@@ -305,7 +306,7 @@ private slots:
         QVERIFY(s.start());
         s.ask(2, Check, CheckSession::Gesture(gesture));
         if (gesture == CheckSession::DragOver)
-            QVERIFY(!s.session()->getClickedField());
+            QVERIFY(!s.session()->pendingInput().isPressed(s.model()->getValueNode(s.cell(2, Check)).node()));
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
         s.answer(asked);
