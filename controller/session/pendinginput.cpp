@@ -2,6 +2,7 @@
 
 #include "controller/session/controllerui.h"
 #include "view/fields/keptclick.h"
+#include "view/tree/runtimefocus.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -151,7 +152,6 @@ KeptClick* PendingInput::grantedClick(Node const* node)
 void PendingInput::answerBegins()
 {
     m_answered = m_queue->sentBatches();
-    m_granted.reset();
     int position = -1;
     for (auto const& entry : m_entries) {
         if (entry->kind == Request && entry->batch > m_answered && (position < 0 || entry->position < position))
@@ -169,7 +169,8 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
     bool const laterRequests = std::any_of(m_entries.begin(), m_entries.end(), [answered](auto const& entry) {
         return entry->kind == Request && entry->batch > answered;
     });
-    if (m_granted && m_granted == current && laterRequests)
+    // A cell's table or screen array hands in its current cell's value.
+    if (m_granted && focusRequestTarget(m_granted) == current && laterRequests)
         current->askForValueValidation(true);
     m_granted.reset();
     Shared<Node> open;

@@ -105,7 +105,8 @@ private:
     std::vector<std::unique_ptr<Entry>> m_entries;
     // The last batch the runtime answered while a pass runs; -1 outside.
     int m_answered = -1;
-    // The node whose kept click the pass granted.
+    // The node whose kept click was granted since the last pass ended (a
+    // cell's editor may open while the answer is applied, before the pass).
     Shared<Node> m_granted;
     bool m_watching = false;
 };

@@ -490,6 +490,84 @@ private slots:
                  qPrintable(later));
     }
 
+    // Clicks on the boxes of two rows that are not current, the second
+    // before the runtime answered the request of the first: the runtime
+    // answers each row request in turn, and each box toggles once, the
+    // first row's value going before the request for the second row.
+    void clicksOnTwoRowsActOnceEach_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QString>("clickedValue");
+        QTest::newRow("CheckBox") << int(Check) << int(Qt::PartiallyChecked) << QString();
+        QTest::newRow("RipCHECK") << int(Rip) << int(Qt::Checked) << QStringLiteral("Y");
+    }
+    void clicksOnTwoRowsActOnceEach()
+    {
+        QFETCH(int, column);
+        QFETCH(int, clicked);
+        QFETCH(QString, clickedValue);
+        CheckSession s(checkTable("InputArray", 50));
+        QVERIFY(s.start());
+        QCOMPARE(s.state(1, column), int(Qt::Unchecked));
+        QCOMPARE(s.state(2, column), int(Qt::Unchecked));
+        s.press(1, column);
+        QString const first = s.events();
+        QVERIFY2(first.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(first));
+        s.press(2, column);
+        s.answer(first);
+        QString const second = s.events();
+        QVERIFY2(second.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(second));
+        QString const firstValue
+            = QStringLiteral("{idRef \"%1\"}{value \"%2\"}").arg(TableRuntime::valueId(column, 1)).arg(clickedValue);
+        QVERIFY2(second.contains(firstValue), qPrintable(second));
+        QVERIFY2(second.indexOf(firstValue) < second.indexOf(QStringLiteral("{currentRow \"2\"}")), qPrintable(second));
+        s.answer(second);
+        QCheckBox* box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QCheckBox*>(s.view->indexWidget(s.cell(2, column)))));
+        QTRY_COMPARE(int(box->checkState()), clicked);
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        QCOMPARE(s.state(1, column), clicked);
+        QCOMPARE(int(box->checkState()), clicked);
+        QString const later = s.events(300);
+        QVERIFY2(!later.contains(QStringLiteral("currentRow")), qPrintable(later));
+    }
+
+    // A press on a list cell of another row, dragged off the cell and
+    // released on another row before the runtime answered: a cancelled
+    // press, as on a live box; the cell's box opens with its list closed.
+    void listCellPressDraggedOffOpensNoList_data()
+    {
+        QTest::addColumn<bool>("rip");
+        QTest::newRow("ComboBox") << false;
+        QTest::newRow("RipCOMBO") << true;
+    }
+    void listCellPressDraggedOffOpensNoList()
+    {
+        QFETCH(bool, rip);
+        QByteArray const combo = "{ComboBox 3001{{width \"8\"}}"
+                                 "{{Item 3100{{name \"a\"}{text \"Apple\"}}{}}{Item 3101{{name \"b\"}{text \"Banana\"}}{}}}}";
+        TableRuntime::Options options = rip ? ripComboTable() : buttonTable("InputArray", combo);
+        if (!rip)
+            options.columnValues[Check] = QStringLiteral("a");
+        CheckSession s(options);
+        QVERIFY(s.start());
+        if (rip)
+            s.send(s.table.update(TableRuntime::columnId(Check), RipComboEntries));
+        QPoint const on = s.view->visualRect(s.cell(2, Check)).center();
+        QPoint const off = s.view->visualRect(s.cell(0, Check)).center();
+        s.mouse(QEvent::MouseButtonPress, on, 1000);
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+        s.mouse(QEvent::MouseButtonRelease, off, 120);
+        s.answer(asked);
+        QComboBox* const box = s.comboAt(2, Check);
+        QVERIFY(box);
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        QVERIFY(!box->view()->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
     void ripComboCellDropsItsList_data()
     {
         QTest::addColumn<bool>("recoloured");
