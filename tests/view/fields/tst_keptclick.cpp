@@ -135,7 +135,9 @@ private slots:
     // runtime answering each batch before it takes the next: each click
     // the runtime grants acts once, in the order of the clicks, whatever
     // batch the pass that grants it answered first; a refused one never,
-    // not even when the field becomes current later.
+    // not even when the field becomes current later. The rows answered
+    // during the press and after the release are controls: a single slot
+    // for the clicked field passes them too.
     void clickAtTheRuntimesPace_data()
     {
         QTest::addColumn<QString>("kindName");
