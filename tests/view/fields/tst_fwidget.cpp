@@ -533,21 +533,41 @@ private slots:
     }
 
     // A right click on a field that asked for the focus waits for the
-    // runtime's answer, then reaches the editor once, as a replay.
+    // runtime's answer, then reaches the editor once, as a replay. Made
+    // while an earlier batch waited, it waits past that batch's answer for
+    // the answer to its own.
+    void contextMenuDeferredToTheFocus_data()
+    {
+        QTest::addColumn<bool>("earlierBatch");
+        QTest::newRow("nothing waits") << false;
+        QTest::newRow("an earlier batch waits") << true;
+    }
     void contextMenuDeferredToTheFocus()
     {
+        QFETCH(bool, earlierBatch);
         Fields f;
         Field const current = f.add(10);
         Field const clicked = f.add(20);
         f.makeCurrent(current);
+        if (earlierBatch) {
+            f.view.getControllerUI()->keyPress(QStringLiteral("F2"), -1);
+            QVERIFY(!f.batch().isEmpty());
+        }
         clicked.adapter->checkSendFocusRequest(0); // its focus request is on its way
-        QVERIFY(!f.batch().isEmpty());
+        QCOMPARE(f.batch().isEmpty(), earlierBatch);
 
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 4), QPoint(103, 104));
         QVERIFY(clicked.adapter->mustInvokeContextMenuLater(&event, clicked.edit()));
         QVERIFY(clicked.adapter->edit->menus.isEmpty());
 
         f.connection.m_canSend = true;
+        if (earlierBatch) {
+            // The earlier batch's answer keeps the focus; the request goes.
+            f.view.updateGraphicalView();
+            QVERIFY(clicked.adapter->edit->menus.isEmpty());
+            QVERIFY(!f.batch().isEmpty());
+            f.connection.m_canSend = true;
+        }
         f.makeCurrent(clicked);
         QCOMPARE(clicked.adapter->edit->menus, QList<QPoint>{QPoint(3, 4)});
         QVERIFY(clicked.adapter->edit->replayed);
