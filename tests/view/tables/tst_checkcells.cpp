@@ -970,6 +970,43 @@ private slots:
                      qPrintable(catcher.entries.join(QLatin1Char('|'))));
         }
     }
+
+    // A right click on a cell of another row, then at once a left click on
+    // a third row, before the runtime answered the first: the left press
+    // ends the menu that waited, so that none opens over the row the person
+    // went on to nor acts for the row left; the third row is asked for
+    // after the first and made current.
+    void rightClickThenALeftClickOnAnotherRow_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::newRow("input array") << QByteArray("InputArray");
+        QTest::newRow("display array") << QByteArray("DisplayArray");
+    }
+    void rightClickThenALeftClickOnAnotherRow()
+    {
+        QFETCH(QByteArray, dialogType);
+        TableRuntime::Options options = buttonTable(dialogType, EditCell);
+        options.columnValues[Check] = QString();
+        CheckSession s(options);
+        QVERIFY(s.start());
+        QWidget* const top = s.view->window();
+        auto const point = [&](int row) {
+            return s.view->viewport()->mapTo(top, s.view->visualRect(s.cell(row, Check)).center());
+        };
+        TableSession::MenuCatcher catcher;
+        QTest::mousePress(top->windowHandle(), Qt::RightButton, {}, point(2));
+        QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, point(2));
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, point(3));
+        s.answer(asked);
+        QString const next = s.events();
+        QVERIFY2(next.contains(QStringLiteral("{currentRow \"3\"}")), qPrintable(next));
+        s.answer(next);
+        QTRY_COMPARE(s.node()->getAUICurrentRow(), 3);
+        QVERIFY(sessionSettled(s.session(), top));
+        QVERIFY2(catcher.count == 0, qPrintable(catcher.entries.join(QLatin1Char('|'))));
+    }
 };
 
 ZEL_TEST(TestCheckCells);
