@@ -181,7 +181,12 @@ void ControllerUI::append(Event event)
         if (Shared<Node> const node = m_view->getNode(event.nodeId))
             node->flags().eventsQueued = true;
     }
-    m_events.append(std::move(event));
+    if (m_insertAt >= 0) {
+        m_insertAt = qMin(m_insertAt, m_events.size());
+        m_events.insert(m_insertAt++, std::move(event));
+    } else {
+        m_events.append(std::move(event));
+    }
     tryFlush();
 }
 
@@ -508,6 +513,7 @@ void ControllerUI::flush()
     QString logged;
     QList<Event> events;
     events.swap(m_events);
+    m_insertAt = -1;
     m_sentValues.clear();
     m_sentBatchMovesFocus = std::any_of(events.cbegin(), events.cend(), movesFocus);
     m_sentFocusRequests.clear();
@@ -534,6 +540,7 @@ void ControllerUI::flush()
     logged += m_functionCallAnswer;
     m_functionCallAnswer.clear();
     connection()->sendEvents(records, logged); // canSend() implies a connection
+    ++m_sentBatches;
     // What the runtime will answer may change what the local actions can do.
     m_view->getActionManager()->updateLocalActions();
 }

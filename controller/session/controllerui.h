@@ -78,6 +78,17 @@ public:
     bool keysPending() const;
     bool hasEvents() const { return !m_events.isEmpty() || !m_functionCallAnswer.isNull(); }
     bool isDestroyed() const { return m_destroyed; }
+    // How many batches went to the runtime: what is queued now goes with
+    // the next one, and a message of the runtime answers every one sent.
+    int sentBatches() const { return m_sentBatches; }
+    // How many events are queued; a position there for setInsertionPoint.
+    int queuedEvents() const { return m_events.size(); }
+    // Events queued from now on go in at that position (clamped to the
+    // queue), before what was queued after it, each after the one before;
+    // -1, or the next batch sent, appends again. What a runtime's answer
+    // sets off comes before the requests the person made while the answer
+    // was awaited.
+    void setInsertionPoint(int position) { m_insertAt = position; }
 
     // Type-ahead: keys typed while the runtime is busy wait here and are
     // delivered again to the focus widget once it waits for input. While a
@@ -182,6 +193,8 @@ private:
     QList<QKeyEvent*> m_typeAhead;
     QString m_keypadDecimal;
     int m_flushTimer = 0;
+    int m_sentBatches = 0;
+    int m_insertAt = -1;
     bool m_functionCallPending = false;
     bool m_destroyed = false;
     bool m_keysTransferred = false;

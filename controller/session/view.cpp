@@ -7,6 +7,7 @@
 
 #include "controller/session/auiconnection.h"
 #include "controller/session/controllerui.h"
+#include "controller/session/pendinginput.h"
 #include "controller/images/pixmapfactory.h"
 #include "controller/qa/qa.h"
 #include "controller/session/timermanager.h"
@@ -29,7 +30,6 @@
 #include "view/tools/nodeselection.h"
 #include "view/tools/widgettreeview.h"
 #include "view/tree/names.h"
-#include "view/tree/runtimefocus.h"
 #include "view/windows/mdimanager.h"
 #include "view/windows/nmessage.h"
 #include "view/windows/nuserinterface.h"
@@ -57,6 +57,7 @@ View::View(AUIConnection* connection, TimerManager* timerManager, QObject* paren
     , m_connection(connection)
     , m_timerManager(timerManager)
     , m_controllerUI(new ControllerUI(this, this))
+    , m_pendingInput(new PendingInput(m_controllerUI, this))
     , m_actionManager(new ActionManager(this))
     , m_styleManager(connection)
     , m_pixMapFactory(new PixMapFactory(this))
@@ -213,18 +214,13 @@ void View::unrefNode(Shared<Node> const& node)
     if (node->flags().toBeRendered)
         m_renderList.removeOne(node);
     m_stretchList.removeOne(node);
-    if (m_focusRequest == node) {
-        m_focusRequest.reset();
+    if (m_pendingInput->isRequested(node.node()))
         m_focusSet = false;
-    }
+    m_pendingInput->forget(node.node());
     if (m_currentNode == node) {
         m_currentNode.reset();
         m_focusSet = false;
     }
-    if (m_clickedField == node)
-        m_clickedField.reset();
-    if (m_buttonClickField == node)
-        m_buttonClickField.reset();
     if (m_functionCallNode == node)
         m_functionCallNode.reset();
     if (m_connection && m_connection->getFunctionCallNode() == node)
@@ -309,6 +305,7 @@ void View::updateGraphicalView()
     if (m_applicationEnded || m_ended || !m_mainNode || m_mainNode.node()->flags().tearDown)
         return;
     m_waitingForKTB = false;
+    m_pendingInput->answerBegins();
     // A message of this update (a refused pasted value, say) ends a paste
     // under way.
     bool const messageWaiting = !m_messageQueue.isEmpty() || !m_errorQueue.isEmpty();
@@ -360,18 +357,6 @@ void View::updateGraphicalView()
     checkVisibleId();
     m_actionManager->updateActionViews();
     refreshActionPanels();
-    m_clickedField.reset();
-    m_clickKind = 0;
-    // The runtime answered the focus request: a menu waiting on a node it
-    // did not make current is dropped. A cell's menu waits on its table or
-    // screen array, the node its request makes current.
-    if (m_focusRequest) {
-        for (Shared<Node> const& waiting : {m_focusRequest, focusRequestTarget(m_focusRequest)}) {
-            if (waiting != m_currentNode)
-                waiting->dropContextMenu();
-        }
-    }
-    m_focusRequest.reset();
     // A page's script may end other fields while it runs.
     QList<QPointer<FWebContainer>> webComponents;
     for (FWebContainer* container : m_webComponentsToUpdate)
@@ -398,9 +383,17 @@ void View::updateGraphicalView()
     // event, the ready notices) does not wait for it.
     if (root && root->getWorkspace() && m_timerManager && !m_mdiScrollTimer)
         m_mdiScrollTimer = m_timerManager->startTimer(this, MdiScrollDelay, __FILE__, __LINE__, true);
-    // Last: the replayed menu runs its own event loop.
-    if (m_currentNode)
-        checkDelayedContextMenu(m_currentNode);
+    // The answered batches settle what waited for them: a press the runtime
+    // granted acted above, when its field became current; a menu it
+    // granted opens, last, since it runs its own event loop.
+    Shared<Node> const menu = m_pendingInput->answerEnds(m_currentNode);
+    if (menu) {
+        QPointer<View> const self(this);
+        m_replayingContextMenu = true;
+        menu->invokeContextMenu();
+        if (self)
+            m_replayingContextMenu = false;
+    }
 }
 
 // ---- Forms and grids ----------------------------------------------------------------
@@ -911,24 +904,6 @@ PasteInTable* View::getPasteInTable()
 QWidget* View::getPreviousField() const
 {
     return m_previousField && m_previousField->isVisible() ? m_previousField.data() : nullptr;
-}
-
-void View::setClickedField(Shared<Node> const& field, int kind)
-{
-    m_clickedField = field;
-    m_clickKind = field ? kind : 0;
-}
-
-void View::checkDelayedContextMenu(Shared<Node> const& node)
-{
-    if (!node || !node->flags().contextMenuPending)
-        return;
-    node->flags().contextMenuPending = false;
-    QPointer<View> const self(this);
-    m_replayingContextMenu = true;
-    node->invokeContextMenu();
-    if (self)
-        m_replayingContextMenu = false;
 }
 
 QMenu* View::createContextMenu(FWidget const* field, QWidget* parent) const

@@ -23,6 +23,7 @@ class NActionDefaultList;
 class ControllerUI;
 class FWebContainer;
 class PasteInTable;
+class PendingInput;
 class FWidget;
 class ModelTreeViewer;
 class QMenu;
@@ -107,11 +108,9 @@ public:
     void setDragNode(Shared<Node> const& node);
     Shared<Node> const& getDropRequestNode() const { return m_dropRequestNode; }
     void setDropRequestNode(Shared<Node> const& node) { m_dropRequestNode = node; }
-    // The pending-focus record: the field or cell that last asked the
-    // runtime for the focus (its sendFocusRequest); forgotten when it leaves
-    // the tree or once the runtime answered (the end of the next update).
-    Shared<Node> const& getFocusRequest() const { return m_focusRequest; }
-    void setFocusRequest(Shared<Node> const& node) { m_focusRequest = node; }
+    // The record of what the person did while the runtime had still to
+    // answer: focus requests, presses to replay, menus to open.
+    PendingInput& pendingInput() const { return *m_pendingInput; }
     Shared<Node> const& getCurrentNode() const { return m_currentNode; }
     void setCurrentNode(Shared<Node> const& node) { m_currentNode = node; }
 
@@ -306,17 +305,6 @@ public:
     static QMap<QString, View*> ms_ViewsProcId;
 
     // ---- Fields: presses, focus requests and context menus --------------------
-    // The value holder pressed while it was not current, and the kind of the
-    // press (1: a single press); the adapter completes the press when the
-    // runtime made the field current. Forgotten after each update.
-    Shared<Node> const& getClickedField() const { return m_clickedField; }
-    int getClickKind() const { return m_clickKind; }
-    void setClickedField(Shared<Node> const& field, int kind);
-    // The value holder whose button (ButtonEdit, DateEdit) was pressed while
-    // another field was current; the adapter clears it when it completes the
-    // click.
-    Shared<Node> const& getButtonClickField() const { return m_buttonClickField; }
-    void setButtonClickField(Shared<Node> const& field) { m_buttonClickField = field; }
     // The widget of the field that last took the runtime's focus: windows
     // and pop-up menus placed at "field" open at it. Null once it is gone
     // or hidden.
@@ -326,10 +314,7 @@ public:
     PasteInTable* getPasteInTable();
     PasteInTable* pasteInTable() const { return m_pasteInTable.get(); }
     void storePreviousField(QWidget* widget) { m_previousField = widget; }
-    // Replays the context menu that waited for the runtime to make the node
-    // current, and clears its mark.
-    void checkDelayedContextMenu(Shared<Node> const& node);
-    // Set while checkDelayedContextMenu replays a menu.
+    // Set while a menu that waited for the runtime's answer opens.
     bool isReplayingContextMenu() const { return m_replayingContextMenu; }
     // The field's menu "default_contextmenu", parented to the widget and
     // deleted once hidden: the View's actions and, for a field, "Copy Field"
@@ -449,6 +434,7 @@ private:
     ModelTreeViewer* m_modelTreeViewer = nullptr;
     WidgetTreeView* m_widgetTreeView = nullptr;
     ControllerUI* m_controllerUI;
+    PendingInput* m_pendingInput;
     ActionManager* m_actionManager;
     StyleManager m_styleManager;
     QHash<int, Shared<Node>> m_idMap;
@@ -466,7 +452,6 @@ private:
     // A pass of a program in an MDI area scrolls the area to the focus once
     // the pass's layout has settled; the timer holds back no idle callback.
     int m_mdiScrollTimer = 0;
-    Shared<Node> m_focusRequest;
     Shared<Node> m_currentNode;
     Shared<NDragDropInfo> m_dragDropInfo;
     QPointer<QMimeData> m_pictureDragData;
@@ -492,9 +477,6 @@ private:
     QList<Shared<NMessage>> m_messageQueue;
     QList<Shared<NMessage>> m_errorQueue;
     QList<Shared<NForm>> m_formsForCheckVisibleId;
-    Shared<Node> m_clickedField;
-    int m_clickKind = 0;
-    Shared<Node> m_buttonClickField;
     QPointer<QWidget> m_previousField;
     std::unique_ptr<PasteInTable> m_pasteInTable;
     bool m_replayingContextMenu = false;

@@ -1,6 +1,7 @@
 #ifndef ZEL_TEST_CHOICEFIXTURE_H
 #define ZEL_TEST_CHOICEFIXTURE_H
 
+#include "controller/session/controllerui.h"
 #include "tests/view/formfixture.h"
 #include "tests/view/sessionsettle.h"
 #include "view/fields/fwidget.h"
@@ -38,11 +39,14 @@ struct ChoiceForm {
         return holder ? holder->getFWidget() : nullptr;
     }
     QWidget* widget(int field = 4) const { return adapter(field) ? adapter(field)->getWidget() : nullptr; }
-    // An order of the runtime, rendered as the View renders after a message.
+    // An order of the runtime, rendered as the View renders after a message;
+    // it answers the batch sent, and what waited goes next.
     bool send(QString const& orders)
     {
+        program.session.connection.m_awaitingAnswer = false;
         bool const ok = program.session.parse(orders);
         program.session.view.updateGraphicalView();
+        program.session.view.getControllerUI()->tryFlush();
         return ok;
     }
     // The event batches sent since the last call, after the queue's 0 ms

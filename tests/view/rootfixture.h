@@ -13,9 +13,15 @@ class ProgramConnection : public FakeConnection {
 public:
     explicit ProgramConnection(int type = 2) : m_type(type) {}
     int getType() const override { return m_type; }
-    // Whether the runtime takes events now; off, events stay queued.
-    bool canSend() const override { return m_canSend; }
-    void sendEvents(QString const& records, QString const&) override { m_sent << records; }
+    // Whether the runtime takes events now; off, events stay queued, as
+    // they do while a batch sent waits for its answer when the runtime
+    // answers each batch.
+    bool canSend() const override { return m_canSend && !m_awaitingAnswer; }
+    void sendEvents(QString const& records, QString const&) override
+    {
+        m_sent << records;
+        m_awaitingAnswer = m_answersEachBatch;
+    }
     // The status of the DestroyEvent sent, 0 when none.
     int destroyStatus() const
     {
@@ -38,6 +44,9 @@ public:
 
     int m_type;
     bool m_canSend = false;
+    // Set, a batch sent holds the next ones back until an order answers it.
+    bool m_answersEachBatch = false;
+    bool m_awaitingAnswer = false;
     QStringList m_sent;
 };
 

@@ -3,6 +3,7 @@
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionmanager.h"
+#include "view/fields/keptclick.h"
 #include "view/tree/schema/auifields.h"
 #include "view/widget/wcolor.h"
 
@@ -184,15 +185,15 @@ void FButtonEdit::clicked()
 void FButtonEdit::setSelected(bool selected)
 {
     FWidget::setSelected(selected);
-    if (selected && takeButtonClick())
-        m_keptClick.replay(frameButton());
+    if (KeptClick* const click = selected ? grantedClick() : nullptr)
+        click->replay(frameButton());
 }
 
 void FButtonEdit::setFocus()
 {
     FWidget::setFocus();
-    if (takeButtonClick())
-        m_keptClick.replay(frameButton(), 100);
+    if (KeptClick* const click = grantedClick())
+        click->replay(frameButton(), 100);
 }
 
 bool FButtonEdit::filterMousePress(QObject* watched, QMouseEvent* event)
@@ -203,11 +204,11 @@ bool FButtonEdit::filterMousePress(QObject* watched, QMouseEvent* event)
     WLineEdit* const editor = getEditor();
     if (!holder || !editor || !getView() || isCurrentField() || getActiveState() != Active || isSelected())
         return FWidget::eventFilter(watched, event);
-    m_keptClick.press(event->globalPos(), event->button(), frame());
+    // Only a click of the left button on the button acts once the focus has
+    // come; any other press is kept for its release, which the editor and
+    // the button never saw pressed.
+    keepPress(event, frame());
     if (watched == frameButton()) {
-        // Only the left button clicks once the focus has come.
-        if (event->button() == Qt::LeftButton)
-            getView()->setButtonClickField(Shared<Node>(holder));
         holder->sendFocusRequest(0);
     } else {
         checkSendFocusRequest(editor->cursorPositionAt(editor->mapFromGlobal(event->globalPos())));
@@ -223,7 +224,7 @@ bool FButtonEdit::eventFilter(QObject* watched, QEvent* event)
         return filterMousePress(watched, static_cast<QMouseEvent*>(event));
     case QEvent::MouseButtonRelease: {
         auto* const mouse = static_cast<QMouseEvent*>(event);
-        return m_keptClick.release(mouse->globalPos(), mouse->button());
+        return releaseKeptPress(mouse);
     }
     case QEvent::KeyPress:
         if (isButtonKey(event)) {

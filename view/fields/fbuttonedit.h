@@ -2,7 +2,6 @@
 #define ZEL_FBUTTONEDIT_H
 
 #include "view/fields/fbuttonframe.h"
-#include "view/fields/keptclick.h"
 #include "view/widget/wbuttonedit.h"
 
 // The adapter of a ButtonEdit field: a line edit, which behaves as an Edit
@@ -55,7 +54,6 @@ private:
 
     // A press turned into a focus request: its release goes no further,
     // and a left press on the button is its click once the focus came.
-    KeptClick m_keptClick;
 };
 
 #endif

@@ -21,15 +21,6 @@ void FButtonFrame::setFrame(WButtonFrame* frame)
     m_button->installEventFilter(this);
 }
 
-bool FButtonFrame::takeButtonClick()
-{
-    View* const view = getView();
-    if (!view || !getFormElement() || view->getButtonClickField() != getFormElement())
-        return false;
-    view->setButtonClickField(Shared<Node>());
-    return true;
-}
-
 bool FButtonFrame::isButtonKey(QEvent const* event) const
 {
     if (event->type() != QEvent::KeyPress || !m_button || !m_button->isEnabled())

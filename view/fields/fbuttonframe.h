@@ -39,9 +39,6 @@ protected:
     WButtonFrameButton* frameButton() const { return m_button; }
     // Alt+Up or Alt+Down while the button is enabled: the button's click.
     bool isButtonKey(QEvent const* event) const;
-    // True once when the View's button-click field is this field, which
-    // the View then forgets.
-    bool takeButtonClick();
 
 private:
     QPointer<WButtonFrame> m_frame;

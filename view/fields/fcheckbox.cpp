@@ -2,6 +2,7 @@
 
 #include "controller/session/controllerui.h"
 #include "controller/session/view.h"
+#include "view/fields/keptclick.h"
 #include "view/tree/names.h"
 #include "view/widget/wcheckbox.h"
 #include "view/widget/wcolor.h"
@@ -162,10 +163,8 @@ bool FCheckBox::eventFilter(QObject* watched, QEvent* event)
             return true;
         if (!isCurrentField()) {
             if (holder) {
-                if (mouse->button() == Qt::LeftButton && !isReadOnly() && getView()) {
-                    getView()->setClickedField(Shared<Node>(holder.node()), 1);
-                    m_keptClick.press(mouse->globalPos(), mouse->button(), box);
-                }
+                if (mouse->button() == Qt::LeftButton && !isReadOnly() && getView())
+                    keepPress(mouse, box);
                 holder->sendFocusRequest(-1);
             }
             return true;
@@ -175,7 +174,7 @@ bool FCheckBox::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease: {
         auto* const mouse = static_cast<QMouseEvent*>(event);
         // The release of a kept press is the kept click's, not the box's.
-        if (m_keptClick.release(mouse->globalPos(), mouse->button()))
+        if (releaseKeptPress(mouse))
             return true;
         return !holder || !isCurrentField() || isReadOnly();
     }
@@ -204,13 +203,8 @@ void FCheckBox::setFocus()
 {
     FWidget::setFocus();
     WCheckBox* const box = checkBox();
-    View* const view = getView();
-    if (box && view && getFormElement() && view->getClickedField().node() == getFormElement().node()
-        && view->getClickKind() == 1)
-        m_keptClick.replay(box);
-    else
-        // The focus came another way: a press kept before is no click now.
-        m_keptClick.clear();
+    if (KeptClick* const click = box ? grantedClick() : nullptr)
+        click->replay(box);
     if (isValidationPending())
         doOnChange();
 }

@@ -2,7 +2,6 @@
 #define ZEL_FCHECKBOX_H
 
 #include "view/fields/fwidget.h"
-#include "view/fields/keptclick.h"
 
 class QCheckBox;
 class WCheckBox;
@@ -40,8 +39,6 @@ private:
     // The decoration's parent: the form field.
     bool parentNotNull() const;
     bool parentIsConstruct() const;
-
-    KeptClick m_keptClick;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/fields/keptclick.h"
 #include "view/tables/pasteintable.h"
 #include "view/tree/names.h"
 #include "view/widget/wcolor.h"
@@ -434,9 +435,20 @@ void FComboBox::setFocus()
         box->setFocus(Qt::ShortcutFocusReason);
         box->clearCompletionTimer();
     }
-    if (!m_popupShown && !isReadOnlyFlag() && !m_pendingPress.pos.isNull() && isClickedField())
-        m_pressReplayTimer = (killSessionTimer(m_pressReplayTimer, __FILE__, __LINE__),
-                              startSessionTimer(this, 0, __FILE__, __LINE__));
+    // The press that asked for the focus drops the list, as on a live box,
+    // unless the mouse button came up off the box before the runtime
+    // answered.
+    if (KeptClick* const click = grantedClick()) {
+        QPoint at;
+        Qt::MouseButton mouseButton = Qt::NoButton;
+        bool const open = !m_popupShown && !isReadOnlyFlag() && click->keptOn(box) && click->keptPress(at, mouseButton);
+        click->clear();
+        if (open) {
+            m_replayedPress = at;
+            m_pressReplayTimer = (killSessionTimer(m_pressReplayTimer, __FILE__, __LINE__),
+                                  startSessionTimer(this, 0, __FILE__, __LINE__));
+        }
+    }
     if (isValidationPending())
         doOnChange();
 }
@@ -455,26 +467,21 @@ void FComboBox::focusOut()
     setColor();
 }
 
-bool FComboBox::isClickedField() const
-{
-    return getView() && getFormElement() && getView()->getClickedField() == getFormElement();
-}
-
 // The press that asked for the focus opens the list once the runtime gave
 // it.
 void FComboBox::replayPress()
 {
     WComboBox* box = comboBox();
-    PendingPress const press = m_pendingPress;
-    m_pendingPress = PendingPress();
     if (!box)
         return;
-    QMouseEvent down(press.type, press.pos, press.globalPos, press.button, press.buttons, press.modifiers);
+    QPoint const local = box->mapFromGlobal(m_replayedPress);
+    QMouseEvent down(QEvent::MouseButtonPress, local, m_replayedPress, Qt::LeftButton, Qt::LeftButton,
+                     QApplication::keyboardModifiers());
     QApplication::sendEvent(box, &down);
     if (box->view()->isVisible())
         box->view()->setFocus(Qt::ShortcutFocusReason);
     if (!(QApplication::mouseButtons() & Qt::LeftButton)) {
-        QMouseEvent up(QEvent::MouseButtonRelease, press.pos, press.globalPos, press.button,
+        QMouseEvent up(QEvent::MouseButtonRelease, local, m_replayedPress, Qt::LeftButton,
                        QApplication::mouseButtons(), QApplication::keyboardModifiers());
         QApplication::sendEvent(box, &up);
     }
@@ -512,6 +519,12 @@ bool FComboBox::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         if (onBox)
             return mousePress(static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::MouseButtonRelease:
+        // The release of a kept press is the kept click's: the box never saw
+        // the press.
+        if (onBox && releaseKeptPress(static_cast<QMouseEvent*>(event)))
+            return true;
         break;
     case QEvent::Wheel:
         if (watched == box)
@@ -581,17 +594,9 @@ bool FComboBox::mousePress(QMouseEvent* event)
         return FWidget::eventFilter(box, event);
     QLineEdit* editor = getEditor();
     int const cursor = editor ? editor->cursorPositionAt(editor->mapFrom(box, event->pos())) : -1;
+    if (!isReadOnlyFlag() && event->button() == Qt::LeftButton && getView())
+        keepPress(event, box);
     holder->sendFocusRequest(cursor);
-    if (!isReadOnlyFlag() && event->button() == Qt::LeftButton) {
-        if (getView())
-            getView()->setClickedField(getFormElement(), 1);
-        m_pendingPress.pos = event->pos();
-        m_pendingPress.globalPos = event->globalPos();
-        m_pendingPress.button = event->button();
-        m_pendingPress.buttons = event->buttons();
-        m_pendingPress.modifiers = event->modifiers();
-        m_pendingPress.type = event->type();
-    }
     return true;
 }
 

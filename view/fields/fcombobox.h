@@ -85,7 +85,6 @@ private:
     // Tab or Backtab out of the list: the pending change first, so that the
     // runtime gets the value before the move.
     void leaveList(bool forward);
-    bool isClickedField() const;
 
     int m_updateValueTimer = 0;
     int m_pressReplayTimer = 0;
@@ -95,16 +94,9 @@ private:
     bool m_nullPresent : 1;
     bool m_nullAtTop : 1;
     QString m_nullText = QStringLiteral(" ");
-    // The press on a field that was not current, replayed once the runtime
-    // gave it the focus; none while its position is (0,0).
-    struct PendingPress {
-        QPoint pos;
-        QPoint globalPos;
-        Qt::MouseButton button = Qt::LeftButton;
-        Qt::MouseButtons buttons;
-        Qt::KeyboardModifiers modifiers;
-        QEvent::Type type = QEvent::MouseButtonPress;
-    } m_pendingPress;
+    // Where the press that asked for the focus lay (global), replayed from
+    // a timer once the runtime gave it.
+    QPoint m_replayedPress;
 };
 
 #endif

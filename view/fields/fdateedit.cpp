@@ -3,6 +3,7 @@
 #include "controller/session/auiconnection.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/fields/keptclick.h"
 #include "view/tree/names.h"
 #include "view/tree/schema/auifields.h"
 #include "view/widget/wcalendar.h"
@@ -187,7 +188,14 @@ void FDateEdit::doApplyColor(WColor const& fg, WColor const& bg) const
 void FDateEdit::setFocus()
 {
     FWidget::setFocus();
-    if (takeButtonClick())
+    KeptClick* const click = grantedClick();
+    if (!click)
+        return;
+    // The press opens it, as on the current field, unless the mouse button
+    // came up off the button before the runtime answered.
+    bool const open = click->keptOn(frameButton());
+    click->clear();
+    if (open)
         clicked();
 }
 
@@ -358,7 +366,7 @@ bool FDateEdit::filterMousePress(QObject* watched, QMouseEvent* event)
     if (holder && editor && getActiveState() == Active && !isCurrentField()) {
         if (watched == frameButton() && event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton
             && getView())
-            getView()->setButtonClickField(Shared<Node>(holder));
+            keepPress(event, frameButton());
         checkSendFocusRequest(editor->cursorPositionAt(editor->mapFromGlobal(event->globalPos())));
         return FWidget::eventFilter(watched, event);
     }
@@ -389,6 +397,11 @@ bool FDateEdit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         return filterMousePress(watched, static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonRelease:
+        // Where a kept press's release lay; the button takes it too, since
+        // it saw the press.
+        releaseKeptPress(static_cast<QMouseEvent*>(event));
+        break;
     case QEvent::KeyPress:
         if (isButtonKey(event)) {
             clicked();

@@ -4,6 +4,7 @@
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
+#include "view/fields/keptclick.h"
 #include "view/tree/names.h"
 #include "view/tree/styleattributes.h"
 #include "view/widget/wbuttongroup.h"
@@ -251,11 +252,8 @@ bool FRadioGroup::mouseEvent(WRadioButton* button, QEvent* event)
         if (button && mouse->button() != Qt::RightButton)
             m_pressed = button;
         if (getActiveState() == Active && holder && !isCurrentField()) {
-            if (!isReadOnly() && getView()) {
-                getView()->setClickedField(Shared<Node>(holder.node()), 1);
-                if (button && mouse->button() != Qt::RightButton)
-                    m_keptClick.press(mouse->globalPos(), mouse->button(), button);
-            }
+            if (!isReadOnly() && getView() && button && mouse->button() != Qt::RightButton)
+                keepPress(mouse, button);
             holder->sendFocusRequest(-1);
             return true;
         }
@@ -263,7 +261,7 @@ bool FRadioGroup::mouseEvent(WRadioButton* button, QEvent* event)
     }
     // The release of a kept press is the kept click's: the button never
     // saw the press.
-    if (m_keptClick.release(mouse->globalPos(), mouse->button()))
+    if (releaseKeptPress(mouse))
         return true;
     if (!holder || !isCurrentField() || isReadOnly())
         return true;
@@ -405,18 +403,16 @@ void FRadioGroup::timerEvent(QTimerEvent* event)
 void FRadioGroup::setFocus()
 {
     WButtonGroup* const group = frame();
-    View* const view = getView();
     if (!group)
         return;
-    if (view && getFormElement() && m_pressed && view->getClickedField().node() == getFormElement().node()) {
+    KeptClick* const click = grantedClick();
+    auto* const pressed = click ? qobject_cast<WRadioButton*>(click->pressedWidget()) : nullptr;
+    if (pressed) {
         // The press that asked for the focus picks its button now, or once
         // the mouse button comes up, when it comes up on that button.
-        WRadioButton* const pressed = m_pressed;
-        m_keptClick.replay(pressed, [this](QAbstractButton* button) { pick(static_cast<WRadioButton*>(button)); });
+        click->replay(pressed, [this](QAbstractButton* button) { pick(static_cast<WRadioButton*>(button)); });
         giveFocus(pressed);
     } else {
-        // The focus came another way: a press kept before is no click now.
-        m_keptClick.clear();
         if (m_focusButton) {
             giveFocus(m_focusButton);
         } else if (WRadioButton* checked = group->selected()) {
@@ -455,7 +451,6 @@ void FRadioGroup::pick(WRadioButton* button)
 void FRadioGroup::focusOut()
 {
     FWidget::focusOut();
-    m_keptClick.clear();
     m_pressed = nullptr;
     m_focusButton = nullptr;
 }

@@ -2,7 +2,6 @@
 #define ZEL_FRADIOGROUP_H
 
 #include "view/fields/fwidget.h"
-#include "view/fields/keptclick.h"
 
 #include <QHash>
 #include <QList>
@@ -78,8 +77,6 @@ private:
     int m_typedLength = 0;
     int m_changeTimer = 0;
     QPointer<WRadioButton> m_focusButton;
-    // The press on a button of the group while it was not current.
-    KeptClick m_keptClick;
 };
 
 #endif

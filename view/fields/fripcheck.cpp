@@ -1,9 +1,11 @@
 #include "view/fields/fripcheck.h"
 
 #include "controller/session/controllerui.h"
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "view/actions/actionmanager.h"
 #include "view/actions/actionnode.h"
+#include "view/fields/keptclick.h"
 #include "view/fields/ripconfig.h"
 #include "view/tree/names.h"
 #include "view/widget/wcheckbox.h"
@@ -91,9 +93,9 @@ bool FRipCHECK::mousePress(WCheckBox* box, QMouseEvent* event)
     if (isCurrentField())
         return isReadOnly();
     // The box toggles once the runtime made the field current (setFocus).
-    if (event->button() == Qt::LeftButton && !isReadOnly()) {
-        RipConfig::requestFocus(*this);
-        m_keptClick.press(event->globalPos(), event->button(), box);
+    if (event->button() == Qt::LeftButton && !isReadOnly() && getView()) {
+        keepPress(event, box);
+        holder->sendFocusRequest(-1);
     } else
         holder->sendFocusRequest(-1);
     return true;
@@ -103,15 +105,15 @@ bool FRipCHECK::mouseRelease(WCheckBox* box, QMouseEvent* event)
 {
     // The press has asked already, unless it never reached the box.
     View* const view = getView();
-    bool const asked = view && getFormElement() && view->getFocusRequest().node() == getFormElement().node();
-    if (!(event->modifiers() & Qt::ControlModifier) && !isCurrentField() && getActiveState() == Active
+    bool const asked = view && getFormElement() && view->pendingInput().isRequested(getFormElement().node());
+    if (view && !(event->modifiers() & Qt::ControlModifier) && !isCurrentField() && getActiveState() == Active
         && box->isEnabled() && !asked) {
-        RipConfig::requestFocus(*this);
         // The release alone is the click to replay.
-        m_keptClick.press(event->globalPos(), event->button(), box);
+        keepPress(event, box);
+        getFormElement()->sendFocusRequest(-1);
     }
     // The release of a kept press is the kept click's, not the box's.
-    return m_keptClick.release(event->globalPos(), event->button()) || isReadOnly();
+    return releaseKeptPress(event) || isReadOnly();
 }
 
 void FRipCHECK::clicked()
@@ -136,12 +138,8 @@ void FRipCHECK::setFocus()
 {
     FWidget::setFocus();
     WCheckBox* const box = checkBox();
-    View* const view = getView();
-    if (box && view && getFormElement() && view->getClickedField().node() == getFormElement().node())
-        m_keptClick.replay(box);
-    else
-        // The focus came another way: a press kept before is no click now.
-        m_keptClick.clear();
+    if (KeptClick* const click = box ? grantedClick() : nullptr)
+        click->replay(box);
 }
 
 void FRipCHECK::doApplyColor(WColor const& fg, WColor const& bg) const

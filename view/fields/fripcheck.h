@@ -2,7 +2,6 @@
 #define ZEL_FRIPCHECK_H
 
 #include "view/fields/fwidget.h"
-#include "view/fields/keptclick.h"
 
 class WCheckBox;
 
@@ -35,7 +34,6 @@ private:
     bool mouseRelease(WCheckBox* box, QMouseEvent* event);
 
     // The press that asked for the focus, replayed when it comes.
-    KeptClick m_keptClick;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "controller/session/controllerui.h"
 #include "controller/session/view.h"
+#include "view/fields/keptclick.h"
 #include "view/fields/ripconfig.h"
 #include "view/tree/names.h"
 #include "view/widget/wcombobox.h"
@@ -131,9 +132,14 @@ void FRipCOMBO::setFocus()
 {
     FWidget::setFocus();
     WComboBox* const box = comboBox();
-    View* const view = getView();
-    if (box && view && getFormElement() && view->getClickedField().node() == getFormElement().node()
-        && !isReadOnly())
+    KeptClick* const click = box ? grantedClick() : nullptr;
+    if (!click)
+        return;
+    // As a live box: the press drops the list, unless the mouse button came
+    // up off the box before the runtime answered.
+    bool const open = click->keptOn(box) && !isReadOnly();
+    click->clear();
+    if (open)
         box->showPopup();
 }
 
@@ -152,6 +158,8 @@ bool FRipCOMBO::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
         return mousePress(box, static_cast<QMouseEvent*>(event));
     case QEvent::MouseButtonRelease:
+        releaseKeptPress(static_cast<QMouseEvent*>(event));
+        return true;
     case QEvent::MouseMove:
     case QEvent::ContextMenu:
         return true;
@@ -181,12 +189,12 @@ bool FRipCOMBO::mousePress(WComboBox* box, QMouseEvent* event)
     Shared<FormElement> const& holder = getFormElement();
     if (!holder || holder->checkCtrlRightClick(box, event) || !RipConfig::inCurrentWindow(*this))
         return true;
-    if (getView())
-        getView()->setClickedField(Shared<Node>(holder.node()), 1);
     if (isCurrentField())
         return FWidget::eventFilter(box, event);
     // The list opens when the focus arrives (setFocus).
-    RipConfig::requestFocus(*this);
+    if (getView())
+        keepPress(event, box);
+    holder->sendFocusRequest(-1);
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "view/fields/fripfieldbmp.h"
 
 #include "controller/session/controllerui.h"
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
+#include "view/fields/keptclick.h"
 #include "view/fields/ripconfig.h"
 #include "view/tree/schema/auifields.h"
 #include "view/widget/wboxlayout.h"
@@ -72,7 +74,7 @@ void FRipFIELD_BMP::clicked()
     if (!holder || !view)
         return;
     if (!isCurrentField() && !isSelected()) {
-        view->setButtonClickField(Shared<Node>(holder));
+        view->pendingInput().clicked(Shared<Node>(holder.node()));
         holder->sendFocusRequest(-1);
         return;
     }
@@ -82,9 +84,8 @@ void FRipFIELD_BMP::clicked()
 
 void FRipFIELD_BMP::completeButtonClick()
 {
-    View* const view = getView();
-    if (view && getFormElement() && view->getButtonClickField() == getFormElement()) {
-        view->setButtonClickField(Shared<Node>());
+    if (KeptClick* const click = grantedClick()) {
+        click->clear();
         clicked();
     }
 }

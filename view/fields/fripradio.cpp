@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 FRipRADIO::FRipRADIO(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration,
@@ -121,7 +122,7 @@ bool FRipRADIO::eventFilter(QObject* watched, QEvent* event)
         return FWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        return mousePress(button);
+        return mousePress(button, static_cast<QMouseEvent*>(event));
     case QEvent::MouseButtonRelease:
         button->setFocus(Qt::ShortcutFocusReason);
         break;
@@ -133,10 +134,13 @@ bool FRipRADIO::eventFilter(QObject* watched, QEvent* event)
     return FWidget::eventFilter(watched, event);
 }
 
-bool FRipRADIO::mousePress(WRadioButton* button)
+bool FRipRADIO::mousePress(WRadioButton* button, QMouseEvent const* event)
 {
-    if (getView() && getFormElement())
-        getView()->setClickedField(Shared<Node>(getFormElement().node()), 1);
+    // A right press asks for the field, whose menu opens once it is current;
+    // a left one asks once the button clicked (clicked).
+    Shared<FormElement> const& holder = getFormElement();
+    if (event->button() == Qt::RightButton && holder && !isCurrentField() && getActiveState() == Active)
+        holder->sendFocusRequest(-1);
     // In a query a press on a checked button clears it.
     Shared<Node> const container = getFormElement() ? getFormElement()->getMainContainer() : Shared<Node>();
     if (button->isChecked() && container && container->getDialogType() == NEnum::Construct) {

@@ -36,7 +36,7 @@ protected:
 
 private:
     WButtonGroup* frame() const;
-    bool mousePress(WRadioButton* button);
+    bool mousePress(WRadioButton* button, QMouseEvent const* event);
     bool keyPress(WRadioButton* button, QKeyEvent* event);
     // Up and Down of construct mode, where Qt would move nothing: the focus
     // goes to the button before or after the focused one.

@@ -1,6 +1,7 @@
 #include "view/fields/fwidget.h"
 
 #include "controller/session/controllerui.h"
+#include "controller/session/pendinginput.h"
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -8,6 +9,7 @@
 #include "view/actions/actionnode.h"
 #include "view/actions/localactionmanager.h"
 #include "view/actions/nlocalaction.h"
+#include "view/fields/keptclick.h"
 #include "view/fields/nformfield.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/nmatrix.h"
@@ -323,8 +325,6 @@ void FWidget::checkSendFocusRequest(int cursor)
 {
     if (!m_formElement || isCurrentField() || m_flags.activeState == Inactive)
         return;
-    if (m_view)
-        m_view->setClickedField(m_formElement, 1);
     m_formElement->sendFocusRequest(cursor);
 }
 
@@ -1141,20 +1141,35 @@ void FWidget::askForArrayRow()
     // own press handling asked already (with the caret it put).
     auto const* const cell = dynamic_cast<NValue const*>(m_formElement.node());
     if (cell && !cell->isInWTableView() && hasTag(cell->getContainer().data(), NName::NodeMatrix) && m_view
-        && m_view->getFocusRequest().node() != cell)
+        && !m_view->pendingInput().isRequested(cell))
         m_formElement->sendFocusRequest(-1);
+}
+
+KeptClick& FWidget::keepPress(QMouseEvent const* press, QWidget* pressed)
+{
+    return m_view->pendingInput().pressed(Shared<Node>(m_formElement.node()), press, pressed);
+}
+
+bool FWidget::releaseKeptPress(QMouseEvent const* release) const
+{
+    return m_view && m_view->pendingInput().released(release);
+}
+
+KeptClick* FWidget::grantedClick() const
+{
+    return m_view && m_formElement ? m_view->pendingInput().grantedClick(m_formElement.node()) : nullptr;
 }
 
 bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget const*)
 {
     if (!m_view || m_view->isReplayingContextMenu())
         return false;
-    Shared<Node> const& pending = m_view->getFocusRequest();
+    Shared<Node> const pending = m_view->pendingInput().lastRequest();
     if (m_formElement && !isInTableView() && m_view->getCurrentNode() != m_formElement && !isCurrentField()
         && pending) {
         // The View opens it once the runtime made current what the press
         // asked for: a screen array's row makes the array current.
-        focusRequestTarget(pending)->flags().contextMenuPending = true;
+        m_view->pendingInput().menuAsked(focusRequestTarget(pending));
         delete m_pendingContextMenu;
         m_pendingContextMenu =
             new QContextMenuEvent(event->reason(), event->pos(), event->globalPos(), event->modifiers());

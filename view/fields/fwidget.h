@@ -13,6 +13,9 @@
 #include <QPointer>
 #include <QString>
 
+class KeptClick;
+class QMouseEvent;
+
 class ActionNode;
 class QByteArray;
 class QContextMenuEvent;
@@ -251,6 +254,16 @@ protected:
     // A press on a screen-array row shown as a widget of its own asks the
     // runtime for that row (the array leaves its current row alone).
     void askForArrayRow();
+    // A press on the widget while the field is not current, kept in the
+    // View's pending input to be replayed once the runtime made the field
+    // current; enter it before asking for the focus.
+    KeptClick& keepPress(QMouseEvent const* press, QWidget* pressed);
+    // The release of a kept press; true when it is spent there and must
+    // reach no widget.
+    bool releaseKeptPress(QMouseEvent const* release) const;
+    // In the render pass that makes the field current: its kept press to
+    // replay, null when none.
+    KeptClick* grantedClick() const;
     // The pixels of a "width" or "height" given as "<n>px": the number
     // before the first "px" (0 when it is none); -1 without "px".
     static int pixelsOf(QString const& size);

@@ -88,6 +88,7 @@ void KeptClick::press(QPoint const& global, Qt::MouseButton mouseButton, QWidget
     m_press = global;
     m_mouseButton = mouseButton;
     m_pressed = true;
+    m_pressedWidget = pressed;
     m_watch->start(pressed);
 }
 
@@ -109,7 +110,15 @@ void KeptClick::replay(QAbstractButton* button, int animationMs)
         clear();
         return;
     }
-    replay(button, [animationMs](QAbstractButton* clicked) { clicked->animateClick(animationMs); });
+    // Without animation the click acts at once, inside the runtime's answer
+    // that granted it: what it sends comes before what the person asked
+    // for later.
+    replay(button, [animationMs](QAbstractButton* clicked) {
+        if (animationMs > 0)
+            clicked->animateClick(animationMs);
+        else
+            clicked->click();
+    });
 }
 
 void KeptClick::replay(QAbstractButton* button, Click click)
@@ -140,6 +149,12 @@ bool KeptClick::keptPress(QPoint& global, Qt::MouseButton& mouseButton) const
     global = m_press;
     mouseButton = m_mouseButton;
     return true;
+}
+
+bool KeptClick::keptOn(QWidget const* widget) const
+{
+    auto const on = [widget](QPoint const& global) { return widget->rect().contains(widget->mapFromGlobal(global)); };
+    return m_pressed && widget && on(m_press) && (!m_released || on(m_release));
 }
 
 void KeptClick::clickIfHit(QAbstractButton* button)

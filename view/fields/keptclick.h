@@ -48,8 +48,9 @@ public:
     // The field is current now: the button is clicked when the press and
     // the release lay on it, or waits while the mouse button is still
     // down. The press is spent either way. As a live button, a plain click
-    // (an animated one of that many milliseconds) takes the left mouse
-    // button only; the caller's own click takes the mouse button it kept.
+    // (an animated one of that many milliseconds, else one that acts at
+    // once) takes the left mouse button only; the caller's own click takes
+    // the mouse button it kept.
     void replay(QAbstractButton* button, int animationMs = 0);
     void replay(QAbstractButton* button, Click click);
     void clear();
@@ -58,6 +59,14 @@ public:
     // radio group's) or that acts on a press alone (a combo box drops its
     // list) looks here, then replays or clears.
     bool keptPress(QPoint& global, Qt::MouseButton& mouseButton) const;
+    // Whether a press is kept (its click not replayed, cleared or ended).
+    bool isKept() const { return m_pressed; }
+    // The widget pressed, as given to `press`; null when gone.
+    QWidget* pressedWidget() const { return m_pressedWidget; }
+    // Whether the kept press lay on the widget, and its release too once
+    // it came: a widget that acts on a press alone (a combo box drops its
+    // list) takes the press only so.
+    bool keptOn(QWidget const* widget) const;
 
 private:
     class ReleaseWatch;
@@ -70,6 +79,7 @@ private:
     bool m_pressed = false;
     bool m_released = false;
     QPointer<QAbstractButton> m_waiting;
+    QPointer<QWidget> m_pressedWidget;
     Click m_click;
     // Watches, from the press to its release, for what shows that the
     // release will never come.

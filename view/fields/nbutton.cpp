@@ -134,7 +134,6 @@ void NButton::clicked()
     View* const view = getView();
     if (!view)
         return;
-    view->setClickedField(Shared<Node>(this), 1);
     view->getActionManager()->clickOnActionView(Shared<Node>(this), QString());
 }
 

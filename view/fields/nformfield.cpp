@@ -1,5 +1,6 @@
 #include "view/fields/nformfield.h"
 
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "view/fields/fwidget.h"
@@ -306,7 +307,7 @@ void NFormField::sendFocusRequest(int cursor)
     if (!view)
         return;
     Shared<Node> const self(this);
-    view->setFocusRequest(self);
+    view->pendingInput().requested(self);
     Shared<Node> current = view->getCurrentNode();
     if (!current)
         current = Shared<Node>(view->getMainNode());

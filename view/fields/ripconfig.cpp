@@ -103,16 +103,6 @@ bool isKeyField(FWidget const& adapter)
     return decoration && decoration->getAttribute(NAttr::ClassName).toUpper() == QLatin1String("KEY");
 }
 
-void requestFocus(FWidget& adapter)
-{
-    Shared<FormElement> const& holder = adapter.getFormElement();
-    if (!holder)
-        return;
-    if (View* const view = adapter.getView())
-        view->setClickedField(Shared<Node>(holder.node()), 1);
-    holder->sendFocusRequest(-1);
-}
-
 bool isRowBeyondTable(Node const* holder)
 {
     auto const* const cell = dynamic_cast<NValue const*>(holder);

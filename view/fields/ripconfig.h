@@ -60,10 +60,6 @@ void performInCurrentWindow(FWidget const& adapter, QString const& name);
 // performs an action named by its new value on every change by the user.
 bool isKeyField(FWidget const& adapter);
 
-// A click that wants the focus: the value holder becomes the View's clicked
-// field (click kind 1) and asks the runtime for the focus with cursor -1.
-// The caller decides whether the click wants it.
-void requestFocus(FWidget& adapter);
 
 // A RipCHECK cell of a table answers presses only on the table's rows: a
 // row at or past its "size" (counted from its "offset"), or in construct

@@ -1,5 +1,6 @@
 #include "view/forms/nvalue.h"
 
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "view/fields/fwidget.h"
@@ -546,7 +547,7 @@ bool NValue::isCurrentNode() const
 void NValue::sendFocusRequest(int cursor)
 {
     if (View* const view = getView())
-        view->setFocusRequest(Shared<Node>(this));
+        view->pendingInput().requested(Shared<Node>(this));
     int cursor2 = cursor;
     if (cursor == -1) {
         // The end of the text is the length of the adapter's line edit,

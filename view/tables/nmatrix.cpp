@@ -2,6 +2,7 @@
 
 #include "controller/session/auiconnection.h"
 #include "controller/session/controllerui.h"
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/diagnostics.h"
 #include "exe-monitor/foundation/globals.h"
@@ -716,10 +717,11 @@ bool NMatrix::changeCellRequest(int row, int column, int cursor, QString const&)
         return true;
     int const absolute = row == -1 || column == -1 ? row : getAUIOffset() + row;
     Shared<Node> const current = runtimeFocusNode(view);
+    // The row request waits for its answer in the View's pending input, a
+    // menu of the row with it, whether the array is current or not.
+    view->pendingInput().requested(Shared<Node>(this));
     if (isDisplayArray()) {
         sendCurrentRow(absolute, true);
-        if (current.node() != this)
-            view->setFocusRequest(Shared<Node>(this));
         return true;
     }
     if (m_private)

@@ -4,6 +4,7 @@
 #include "controller/session/auiconnection.h"
 #include "controller/session/controllerui.h"
 #include "controller/session/timermanager.h"
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/clock.h"
 #include "exe-monitor/foundation/diagnostics.h"
@@ -367,12 +368,13 @@ void NTable::updateAttribute(char const* name, QString const& received)
     } else if (name == NAttr::Offset) {
         int const offset = value.toInt();
         View* const v = getView();
-        auto* const pending = v ? dynamic_cast<NValue*>(v->getFocusRequest().node()) : nullptr;
+        auto* const pending = v ? dynamic_cast<NValue*>(v->pendingInput().lastRequest().node()) : nullptr;
         if (pending && pending->getMainContainer().node() == this) {
             int const pageRow = pending->getPageRow() + getAUIOffset() - offset;
             int const column = pending->getCol();
-            v->setFocusRequest(pageRow >= 0 && pageRow < getAUIBufferSize() ? Shared<Node>(getValue(pageRow, column))
-                                                                         : Shared<Node>());
+            v->pendingInput().moved(pending, pageRow >= 0 && pageRow < getAUIBufferSize()
+                                                 ? Shared<Node>(getValue(pageRow, column))
+                                                 : Shared<Node>());
         }
         AuiTable::setAttributeIntern(NAttr::Offset, value);
         m_rowCountChanged = true;
@@ -777,9 +779,10 @@ void NTable::changeCellRequest(int row, int column, int cursor)
             sendOffset(offset + 1);
         int const target = qMin(m_private->getType() == TablePrivate::PictureFlowType ? row : offset + row, size);
         bool const notCurrent = !isCurrentTable();
+        // The row request waits for its answer in the View's pending input,
+        // a menu of the row with it, whether the table is current or not.
+        view->pendingInput().requested(Shared<Node>(this));
         events->sendAttribute(Shared<Node>(this), NAttr::CurrentRow, QString::number(target), notCurrent);
-        if (notCurrent)
-            view->setFocusRequest(Shared<Node>(this));
         QMouseEvent const* const press = m_private->getMousePressEvent();
         if (m_private->isItemView() && getAUIMultiRowSelection() && press) {
             if (press->button() == Qt::LeftButton)
@@ -1265,7 +1268,6 @@ void NTable::invokeContextMenu()
 
 void NTable::dropContextMenu()
 {
-    Node::dropContextMenu();
     if (auto* const items = dynamic_cast<TablePrivateItemView*>(m_private.get()))
         items->forgetContextMenu();
 }

@@ -1,5 +1,6 @@
 #include "view/tables/tableprivate.h"
 
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionmanager.h"
@@ -420,7 +421,7 @@ void TablePrivateItemView::manageContextMenu(QModelIndex const& index, QPoint co
         return;
     }
     // The View opens it once the runtime made the clicked row current.
-    table->flags().contextMenuPending = true;
+    view->pendingInput().menuAsked(Shared<Node>(table));
 }
 
 void TablePrivateItemView::doContextMenu(bool withCopy)

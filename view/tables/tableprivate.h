@@ -1,7 +1,6 @@
 #ifndef ZEL_TABLEPRIVATE_H
 #define ZEL_TABLEPRIVATE_H
 
-#include "view/fields/keptclick.h"
 #include "view/tables/wheaderview.h"
 #include "view/tree/shared.h"
 #include "view/widget/wscrollbar.h"
@@ -189,11 +188,6 @@ public:
     void createMousePressEvent(QMouseEvent const* event);
     void destroyMousePressEvent();
     QMouseEvent const* getMousePressEvent() const override { return m_mousePress.get(); }
-    // The press that asked the runtime for a cell, with its mouse button:
-    // the box or button the cell opens when it comes current takes it as a
-    // click only when it was a left press and release there, as it would
-    // have taken the press itself.
-    KeptClick& getCellClick() { return m_cellClick; }
 
     // ---- Mouse tracking and drags from the table -----------------------------------
     // Set while a drag that started on the table is asked for or runs.
@@ -289,7 +283,6 @@ private:
     QPointer<WScrollBar> m_scrollBar;
     QPointer<WHeaderView> m_header;
     std::unique_ptr<QMouseEvent> m_mousePress;
-    KeptClick m_cellClick;
     bool m_dragActive = false;
     QPersistentModelIndex m_mouseMoveDragIndex;
     QPoint m_mousePosition;

@@ -1,5 +1,6 @@
 #include "view/tables/witemdelegate.h"
 
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/fields/decoration.h"
@@ -334,10 +335,7 @@ KeptClick* WItemDelegate::takeCellClick(QModelIndex const& index) const
 {
     Shared<NValue> const value = getValueNode(index);
     View* const view = value ? value->getView() : nullptr;
-    if (!view || !m_strategy || view->getClickedField().node() != value.node() || view->getClickKind() != 1)
-        return nullptr;
-    view->setClickedField(Shared<Node>(), 0);
-    return &m_strategy->getCellClick();
+    return view ? view->pendingInput().grantedClick(value.node()) : nullptr;
 }
 
 void WItemDelegate::setWidgetHighlight(QWidget* widget, QModelIndex const& index) const

@@ -100,8 +100,9 @@ protected:
     // The left click that opened the editor is posted to it once, so that
     // it acts there too (wtextdelegates.cpp).
     void postMousePressEventFromView(QWidget* editor) const;
-    // The click that asked the runtime for the cell, kept by the view, once
-    // the runtime made the cell current and its editor opened; null when
+    // The click that asked the runtime for the cell, kept in the View's
+    // pending input, once the runtime made the cell current and its editor
+    // opened; null when
     // the editor opened for another reason (the runtime's own move, text
     // dragged over the cell). Handed out once: the editor takes its data
     // again on changes. Its release may still be to come: the kept click

@@ -5,6 +5,7 @@
 #include "view/fields/decoration.h"
 #include "view/fields/flabel.h"
 #include "view/fields/fradiogroup.h"
+#include "view/fields/keptclick.h"
 #include "view/fields/fripbmp.h"
 #include "view/fields/fripbutton.h"
 #include "view/fields/ftextedit.h"

@@ -1,6 +1,7 @@
 #include "view/tables/wtableview.h"
 
 #include "controller/session/timermanager.h"
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionmanager.h"
@@ -518,7 +519,6 @@ void WTableView::mousePressEvent(QMouseEvent* event)
         return;
     setDragEnabled(true);
     setState(NoState);
-    m_strategy->getCellClick().clear();
     mousePressEvent_generic(this, event);
     // The node's debugging gesture took the press.
     if (!m_strategy->getMousePressEvent())
@@ -575,12 +575,10 @@ void WTableView::mousePressEvent(QMouseEvent* event)
     }
     if (view && row >= 0 && row < t->getAUIBufferSize()) {
         if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
-            view->setFocusRequest(Shared<Node>(value));
             // A right press asks for a menu, and clicks nothing.
-            if (event->button() != Qt::RightButton) {
-                view->setClickedField(Shared<Node>(value), 1);
-                m_strategy->getCellClick().press(event->globalPos(), event->button());
-            }
+            if (event->button() != Qt::RightButton)
+                view->pendingInput().pressed(Shared<Node>(value), event, this);
+            view->pendingInput().requested(Shared<Node>(value));
         }
     }
     if (m_strategy->isMultiRowSelection() && selectionModel() && selectionModel()->selectedRows().size() > 1)
@@ -601,7 +599,8 @@ void WTableView::mouseReleaseEvent(QMouseEvent* event)
         return;
     QModelIndex const index = cellAt(event->pos());
     // The cell a press asked for may wait for this release to take its click.
-    m_strategy->getCellClick().release(event->globalPos(), event->button());
+    if (View* const view = t->getView())
+        view->pendingInput().released(event);
     // A drag asked for and not answered yet ends with the button.
     checkDragEnd(Qt::IgnoreAction);
     if (m_ignoreNextRelease) {
@@ -960,7 +959,7 @@ void WTableView::checkInputArrayDrag(QDragMoveEvent* event)
     // Only the pending focus: nobody clicked the cell, so a box or a
     // button it opens must not act once it is current.
     if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index))
-        view->setFocusRequest(Shared<Node>(value));
+        view->pendingInput().requested(Shared<Node>(value));
     t->changeCellRequest(row, column, cursor);
 }
 

@@ -1,5 +1,6 @@
 #include "view/tables/wtextdelegates.h"
 
+#include "view/fields/keptclick.h"
 #include "view/tables/tableprivate.h"
 #include "view/widget/wbuttonframe.h"
 #include "view/widget/wcombobox.h"
@@ -100,15 +101,16 @@ void WComboBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index)
         box->setText(text);
     }
     // The press that asked for the cell drops the list, as on a live box,
-    // whether its release came already or is still to come.
+    // while its release is still to come or when it came on the box too.
     KeptClick* const click = takeCellClick(index);
     QPoint at;
     Qt::MouseButton mouseButton = Qt::NoButton;
     if (!click || !click->keptPress(at, mouseButton))
         return;
+    bool const onBox = click->keptOn(box);
     click->clear();
     QPoint const local = box->mapFromGlobal(at);
-    if (mouseButton == Qt::LeftButton && box->rect().contains(local))
+    if (mouseButton == Qt::LeftButton && onBox)
         QCoreApplication::postEvent(box, new QMouseEvent(QEvent::MouseButtonPress, local, at, Qt::LeftButton,
                                                          Qt::LeftButton, Qt::NoModifier));
 }

@@ -210,10 +210,7 @@ void Node::childrenCreated() {}
 void Node::afterChildrenCreation() {}
 void Node::invokeContextMenu() {}
 
-void Node::dropContextMenu()
-{
-    m_flags.contextMenuPending = false;
-}
+void Node::dropContextMenu() {}
 
 bool Node::canStretchX() const
 {

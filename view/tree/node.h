@@ -66,7 +66,6 @@ public:
         bool stretchChanged : 1;
         bool inGraphicalParent : 1;
         bool daFocus : 1;
-        bool contextMenuPending : 1;
     };
 
     ~Node() override;
@@ -168,8 +167,9 @@ public:
     virtual void childrenCreated();
     virtual void afterChildrenCreation();
     virtual void invokeContextMenu();
-    // The runtime answered the focus request without making the node
-    // current: the menu that waited for it goes.
+    // The runtime answered the request a menu waited for without making the
+    // node current, or the person pressed elsewhere first: what the menu
+    // kept goes.
     virtual void dropContextMenu();
     // The parent's side of a child's stretch change: records the child, sets
     // the child's and its own size policies and passes its stretch up.

@@ -1,6 +1,7 @@
 #include "controller/qa/qa.h"
 #include "controller/qa/qaeventplayer.h"
 #include "exe-monitor/foundation/qaeventpairs.h"
+#include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/common/testutil.h"
 #include "tests/controller/qa/qatestprogram.h"
@@ -180,7 +181,7 @@ struct Session {
             QVERIFY(!window->focusWidget());
         }
         QTRY_VERIFY(!QApplication::focusWidget());
-        QVERIFY(!runtime.view()->getFocusRequest());
+        QVERIFY(!runtime.view()->pendingInput().lastRequest());
     }
     QLineEdit* edit(QString const& name) const { return window()->findChild<QLineEdit*>(name); }
     // Plays the list at once and waits until the player is done with it.
@@ -519,7 +520,7 @@ private slots:
         elsewhere->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
         QVERIFY(s.runtime.view()->getCurrentNode());
-        QVERIFY(!s.runtime.view()->getFocusRequest());
+        QVERIFY(!s.runtime.view()->pendingInput().lastRequest());
         QAEventPlayer* const player = QAEventPlayer::instance();
         QCOMPARE(player->playList(QStringLiteral("<WAIT:plain>"), s.runtime.view(), 0, 0, &other), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 20000);

@@ -1,5 +1,6 @@
 #include "controller/qa/qa.h"
 #include "controller/qa/qaeventplayer.h"
+#include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/common/testutil.h"
 #include "tests/support/callingruntime.h"
@@ -651,7 +652,7 @@ private slots:
         player->clearErrors();
         s.send(runtime.update(0, "{focus \"" + QByteArray::number(current) + "\"}"));
         QCOMPARE(s.view()->getCurrentNode(), s.view()->getNode(current));
-        QVERIFY(!s.view()->getFocusRequest());
+        QVERIFY(!s.view()->pendingInput().lastRequest());
         QWidget* const field = s.view()->getNode(TableRuntime::FieldId)->getMainWidget();
         QWidget* const target = toTable ? s.tableWidget() : field->focusProxy() ? field->focusProxy() : field;
         QVERIFY(target);

@@ -1,3 +1,4 @@
+#include "controller/session/pendinginput.h"
 #include "controller/session/controllerui.h"
 #include "tests/controller/session/sessionfixture.h"
 #include "tests/common/testrunner.h"
@@ -194,12 +195,12 @@ private slots:
         queue->keyPress(QStringLiteral("F2-"), 10);
         queue->selectRows(other, QStringLiteral("set"), 0, 0);
         f.view.setDragNode(field);
-        f.view.setFocusRequest(field);
+        f.view.pendingInput().requested(field);
         f.view.setCurrentNode(field);
 
         field->destroyNode();
         QVERIFY(!f.view.getDragNode());
-        QVERIFY(!f.view.getFocusRequest());
+        QVERIFY(!f.view.pendingInput().isRequested(field.node()));
         QVERIFY(!f.view.getCurrentNode());
         QVERIFY(!f.view.getNode(10));
         QCOMPARE(field->refCount(), 1); // only this test's handle is left

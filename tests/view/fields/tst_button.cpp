@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(link->text(), QStringLiteral("<a href=\"internal\">Help</a>"));
     }
 
-    // A click records the button as the pressed element.
+    // A click performs the action the button names.
     void clickRecordsTheButton()
     {
         for (QString const& type : {QString(), QStringLiteral("link")}) {
@@ -362,9 +362,6 @@ private slots:
                 button->click();
             else
                 b.widgetAs<WButtonLink>()->activated(QStringLiteral("internal"));
-            QCOMPARE(b.program.session.view.getClickedField().node(), static_cast<Node*>(b.node()));
-            QCOMPARE(b.program.session.view.getClickKind(), 1);
-            // The click performs the action the button names.
             QCOMPARE(b.sent(), QStringLiteral("{ActionEvent 0{{idRef \"91\"}{fieldIdRef \"4\"}}{}}"));
         }
     }

@@ -1,5 +1,6 @@
 #include "controller/session/cfeaui.h"
 #include "controller/session/view.h"
+#include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/matrixruntime.h"
 #include "tests/support/pngfixtures.h"
@@ -93,20 +94,25 @@ private slots:
     // focus at cursor 0 and clicks nothing; its release is swallowed. Once
     // the runtime gives the focus, a left press clicks the button once
     // (animated), which sends the field's cursor and its action, and not
-    // again at the field's next focus; a right press never clicks.
+    // again at the field's next focus; a right press never clicks. A click
+    // whose request the runtime refused (it keeps the focus on the Edit)
+    // is dropped: the person's Tab into the field later clicks nothing.
     void buttonPressedOffFocus_data()
     {
         QTest::addColumn<int>("mouseButton");
+        QTest::addColumn<bool>("refusedFirst");
         QTest::addColumn<int>("clicksAfterFocus");
         QTest::addColumn<QString>("eventsAfterFocus");
-        QTest::newRow("left") << int(Qt::LeftButton) << 1
+        QTest::newRow("left") << int(Qt::LeftButton) << false << 1
                               << QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{cursor \"4\"}}{}}"
                                                 "{ActionEvent 0{{idRef \"24\"}{fieldIdRef \"24\"}}{}}");
-        QTest::newRow("right") << int(Qt::RightButton) << 0 << QString();
+        QTest::newRow("right") << int(Qt::RightButton) << false << 0 << QString();
+        QTest::newRow("left, refused, then Tab") << int(Qt::LeftButton) << true << 0 << QString();
     }
     void buttonPressedOffFocus()
     {
         QFETCH(int, mouseButton);
+        QFETCH(bool, refusedFirst);
         QFETCH(int, clicksAfterFocus);
         QFETCH(QString, eventsAfterFocus);
         Session s;
@@ -119,13 +125,15 @@ private slots:
                  QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
         QCOMPARE(clicks.count(), 0);
         QVERIFY(!s.field->button()->isDown());
-        QCOMPARE(s.view()->getButtonClickField(),
-                 clicksAfterFocus ? s.view()->getNode(23) : Shared<Node>());
+        if (refusedFirst) {
+            s.answer("om 2{{un 21{{value \"\"}}}}\n");
+            QVERIFY(s.quiet());
+        }
 
         s.runtime.send("om 2{{un 0{{focus \"23\"}}}}\n");
         QVERIFY(waitForFocus(s.field->editor()));
         QTRY_COMPARE(clicks.count(), clicksAfterFocus);
-        QVERIFY(!s.view()->getButtonClickField());
+        QVERIFY(!s.view()->pendingInput().isPressed(s.view()->getNode(23).node()));
         // The field is current now: the click asks for no focus.
         QCOMPARE(s.events(eventsAfterFocus.isEmpty() ? 300 : 5000), eventsAfterFocus);
 

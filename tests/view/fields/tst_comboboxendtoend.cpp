@@ -1,4 +1,5 @@
 #include "controller/session/cfeaui.h"
+#include "controller/session/controllerui.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/support/tcpruntime.h"
@@ -211,7 +212,19 @@ private slots:
     }
 
     // A click on a field that is not current only asks the runtime for the
-    // focus; the list opens once the runtime made the field current.
+    // focus; the list opens once the runtime made the field current, also
+    // when the runtime first answers an earlier batch (an action key) that
+    // waited. A press released off the box is a cancelled one, and a click
+    // whose request the runtime refused (it keeps field 14) is dropped: the
+    // list stays closed when the field becomes current later.
+    void clickAsksForTheFocusFirst_data()
+    {
+        QTest::addColumn<QString>("pace");
+        QTest::newRow("granted") << QStringLiteral("granted");
+        QTest::newRow("after an earlier batch") << QStringLiteral("earlier");
+        QTest::newRow("released off the box") << QStringLiteral("off");
+        QTest::newRow("refused, then Tab") << QStringLiteral("refused");
+    }
     void clickAsksForTheFocusFirst()
     {
         if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestComboBoxEndToEnd")); code >= 0) {
@@ -224,11 +237,35 @@ private slots:
         EndToEnd::RuntimeSession s;
         WComboBox* box = shownComboBox(s, program("{value \"a\"}", QByteArray(), size), QStringLiteral("w_FormField_size"));
         QVERIFY(box);
-        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+        QFETCH(QString, pace);
+        if (pace == QLatin1String("earlier")) {
+            s.view()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
+            QVERIFY(s.events().contains(QStringLiteral("KeyEvent")));
+        }
+        if (pace == QLatin1String("off")) {
+            QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+            QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() + 40, -20), 60);
+        } else {
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+        }
+        if (pace == QLatin1String("earlier")) {
+            // The request waits behind the earlier batch, answered first.
+            QVERIFY(s.quiet());
+            s.answer("om 2{{un 14{{value \"a\"}}}}\n");
+        }
         QCOMPARE(s.events(), QStringLiteral("{ConfigureEvent 0{{idRef \"24\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"));
         QVERIFY(!box->view()->isVisible());
         QCOMPARE(box->currentText(), QStringLiteral("Small"));
-        s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
+        if (pace == QLatin1String("refused"))
+            s.answer("om 3{{un 0{{focus \"14\"}}}}\n");
+        s.answer("om 4{{un 0{{focus \"24\"}}}}\n");
+        if (pace == QLatin1String("off") || pace == QLatin1String("refused")) {
+            QTRY_VERIFY(box->hasFocus());
+            // The list must not open: time for a late opening.
+            QTest::qWait(200);
+            QVERIFY(!box->view()->isVisible());
+            return;
+        }
         QTRY_VERIFY(box->view()->isVisible());
         box->hidePopup();
     }

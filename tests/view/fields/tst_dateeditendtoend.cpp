@@ -154,7 +154,15 @@ private slots:
 
     // A press on the button of a field that is not current only asks the
     // runtime for the focus; the calendar opens once the runtime made the
-    // field current, and not again at its next focus.
+    // field current, and not again at its next focus. When the runtime
+    // refused (it kept the focus on field 14), the press is dropped: the
+    // person's Tab into the field later opens nothing.
+    void buttonOfAnotherField_data()
+    {
+        QTest::addColumn<bool>("refusedFirst");
+        QTest::newRow("granted") << false;
+        QTest::newRow("refused, then Tab") << true;
+    }
     void buttonOfAnotherField()
     {
         if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestDateEditEndToEnd")); code >= 0) {
@@ -171,6 +179,15 @@ private slots:
         QString const request = s.events();
         QVERIFY2(request.startsWith(QStringLiteral("{ConfigureEvent 0{{idRef \"24\"}{cursor ")), qPrintable(request));
         QVERIFY(!openCalendar(QStringLiteral("w_FormField_paid")));
+        QFETCH(bool, refusedFirst);
+        if (refusedFirst) {
+            QVERIFY(EndToEnd::sendApplied(s.runtime, "om 2{{un 0{{focus \"14\"}}}}\n"));
+            QVERIFY(EndToEnd::sendApplied(s.runtime, "om 3{{un 0{{focus \"24\"}}}}\n"));
+            // The calendar must not open: time for a late opening.
+            QTest::qWait(200);
+            QVERIFY(!openCalendar(QStringLiteral("w_FormField_paid")));
+            return;
+        }
         s.runtime.send("om 2{{un 0{{focus \"24\"}}}}\n");
         WCalendar* calendar = nullptr;
         QTRY_VERIFY((calendar = openCalendar(QStringLiteral("w_FormField_paid"))));

@@ -1,4 +1,5 @@
 #include "controller/session/controllerui.h"
+#include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/controller/session/sessionfixture.h"
 #include "view/fields/fwidget.h"
@@ -143,7 +144,7 @@ private slots:
         f.view.updateGraphicalView();
         f.edit(current)->setText(QStringLiteral("typed"));
         other->sendFocusRequest(cursor);
-        QCOMPARE(f.view.getFocusRequest(), Shared<Node>(other));
+        QCOMPARE(f.view.pendingInput().lastRequest(), Shared<Node>(other));
         QString const batch = f.batch();
         QVERIFY2(batch.startsWith("{ConfigureEvent 0{{idRef \"10\"}{value \"typed\"}"), qPrintable(batch));
         QVERIFY2(batch.endsWith("{ConfigureEvent 0{{idRef \"20\"}" + pair + "}{}}"), qPrintable(batch));

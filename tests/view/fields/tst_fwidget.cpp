@@ -1,4 +1,5 @@
 #include "controller/session/controllerui.h"
+#include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/controller/session/sessionfixture.h"
 #include "view/fields/fwidget.h"
@@ -479,36 +480,51 @@ private slots:
         QVERIFY(!f.view.getControllerUI()->hasEvents());
     }
 
-    // A press on a field that is not current is remembered for the focus
-    // answer; the record lasts one update and never outlives the node, nor
-    // does the focus-given flag outlive the current field.
+    // A field that is not current asks the runtime for the focus: its
+    // request, and a press kept with it, wait in the View's pending input
+    // for the pass that answers the batch carrying them; a pass that comes
+    // before that batch went keeps them, the answer that leaves the focus
+    // elsewhere drops them. Neither outlives the node, nor does the
+    // focus-given flag outlive the current field.
     void clickOnAFieldNotCurrent()
     {
         Fields f;
         Field const current = f.add(10);
         Field const other = f.add(20);
         f.makeCurrent(current);
+        PendingInput& pending = f.view.pendingInput();
+        QMouseEvent const press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                                Qt::LeftButton, Qt::NoModifier);
 
         current.adapter->checkSendFocusRequest(2);
-        QVERIFY(!f.view.getClickedField());
+        QVERIFY(!pending.isRequested(current.node.node()));
 
         other.adapter->setActive(false);
         other.adapter->checkSendFocusRequest(2);
-        QVERIFY(!f.view.getClickedField());
+        QVERIFY(!pending.isRequested(other.node.node()));
 
         other.adapter->setActive(true);
+        pending.pressed(Shared<Node>(other.node), &press, other.edit());
         other.adapter->checkSendFocusRequest(2);
-        QCOMPARE(f.view.getClickedField(), Shared<Node>(other.node));
-        QCOMPARE(f.view.getClickKind(), 1);
+        QVERIFY(pending.isRequested(other.node.node()));
+        QVERIFY(pending.isPressed(other.node.node()));
 
+        // A pass before the batch went answers nothing of it.
         f.view.updateGraphicalView();
-        QVERIFY(!f.view.getClickedField());
+        QVERIFY(pending.isRequested(other.node.node()));
+        QVERIFY(pending.isPressed(other.node.node()));
+        // The batch's answer keeps the focus on the current field.
+        QVERIFY(f.batch().contains(QLatin1String("{idRef \"20\"}{cursor \"2\"}")));
+        f.connection.m_canSend = true;
+        f.view.updateGraphicalView();
+        QVERIFY(!pending.isRequested(other.node.node()));
+        QVERIFY(!pending.isPressed(other.node.node()));
 
+        pending.pressed(Shared<Node>(other.node), &press, other.edit());
         other.adapter->checkSendFocusRequest(2);
-        f.view.setButtonClickField(other.node);
         other.node->destroyNode();
-        QVERIFY(!f.view.getClickedField());
-        QVERIFY(!f.view.getButtonClickField());
+        QVERIFY(!pending.isRequested(other.node.node()));
+        QVERIFY(!pending.isPressed(other.node.node()));
 
         // The focus-given flag goes with the current field.
         f.view.setFocusSet(true);
@@ -517,26 +533,44 @@ private slots:
     }
 
     // A right click on a field that asked for the focus waits for the
-    // runtime's answer, then reaches the editor once, as a replay.
+    // runtime's answer, then reaches the editor once, as a replay. Made
+    // while an earlier batch waited, it waits past that batch's answer for
+    // the answer to its own.
+    void contextMenuDeferredToTheFocus_data()
+    {
+        QTest::addColumn<bool>("earlierBatch");
+        QTest::newRow("nothing waits") << false;
+        QTest::newRow("an earlier batch waits") << true;
+    }
     void contextMenuDeferredToTheFocus()
     {
+        QFETCH(bool, earlierBatch);
         Fields f;
         Field const current = f.add(10);
         Field const clicked = f.add(20);
         f.makeCurrent(current);
-        f.view.updateGraphicalView();
-        f.view.setFocusRequest(clicked.node); // its focus request is on its way
+        if (earlierBatch) {
+            f.view.getControllerUI()->keyPress(QStringLiteral("F2"), -1);
+            QVERIFY(!f.batch().isEmpty());
+        }
+        clicked.adapter->checkSendFocusRequest(0); // its focus request is on its way
+        QCOMPARE(f.batch().isEmpty(), earlierBatch);
 
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 4), QPoint(103, 104));
         QVERIFY(clicked.adapter->mustInvokeContextMenuLater(&event, clicked.edit()));
-        QVERIFY(clicked.node->flags().contextMenuPending);
         QVERIFY(clicked.adapter->edit->menus.isEmpty());
 
+        f.connection.m_canSend = true;
+        if (earlierBatch) {
+            // The earlier batch's answer keeps the focus; the request goes.
+            f.view.updateGraphicalView();
+            QVERIFY(clicked.adapter->edit->menus.isEmpty());
+            QVERIFY(!f.batch().isEmpty());
+            f.connection.m_canSend = true;
+        }
         f.makeCurrent(clicked);
-        f.view.updateGraphicalView();
         QCOMPARE(clicked.adapter->edit->menus, QList<QPoint>{QPoint(3, 4)});
         QVERIFY(clicked.adapter->edit->replayed);
-        QVERIFY(!clicked.node->flags().contextMenuPending);
         QVERIFY(!f.view.isReplayingContextMenu());
 
         // While replaying, and on the current field, the menu opens at once.
@@ -545,21 +579,36 @@ private slots:
         QCOMPARE(clicked.adapter->edit->menus.size(), 1);
     }
 
-    // The runtime kept the focus elsewhere: the waiting menu is dropped and
-    // does not open when the field becomes current later.
-    void deferredMenuDroppedWhenTheFocusStays()
+    // The runtime kept the focus elsewhere, or the person pressed a mouse
+    // button before the answer came: the waiting menu is dropped and does
+    // not open when the field becomes current.
+    void deferredMenuDropped_data()
     {
+        QTest::addColumn<bool>("pressedFirst");
+        QTest::newRow("the focus stays") << false;
+        QTest::newRow("a press before the answer") << true;
+    }
+    void deferredMenuDropped()
+    {
+        QFETCH(bool, pressedFirst);
         Fields f;
         Field const current = f.add(10);
         Field const clicked = f.add(20);
         f.makeCurrent(current);
-        f.view.setFocusRequest(clicked.node);
+        clicked.adapter->checkSendFocusRequest(0);
+        QVERIFY(!f.batch().isEmpty());
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3, 4), QPoint(103, 104));
         QVERIFY(clicked.adapter->mustInvokeContextMenuLater(&event, clicked.edit()));
 
-        f.view.updateGraphicalView();
-        QVERIFY(!f.view.getFocusRequest());
-        QVERIFY(!clicked.node->flags().contextMenuPending);
+        f.connection.m_canSend = true;
+        if (pressedFirst) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&f.window, &press);
+        } else {
+            f.view.updateGraphicalView();
+            QVERIFY(!f.view.pendingInput().lastRequest());
+        }
         f.makeCurrent(clicked);
         QVERIFY(clicked.edit()->menus.isEmpty());
     }

@@ -1,5 +1,6 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/answerpace.h"
+#include "controller/session/controllerui.h"
 #include "tests/view/choicefixture.h"
 #include "view/fields/fradiogroup.h"
 #include "view/widget/wradiobutton.h"
@@ -44,11 +45,11 @@ Kind kind(QString const& name)
             QStringLiteral("{value \"a\"}"), QStringLiteral("Banana"), QStringLiteral("Cherry"), QStringLiteral("c")};
 }
 
-// A form whose field 4 is not current (field 6 is), in the runtime's
-// current window.
+// A form whose field 4 is not current (field 6 is, unless the test names
+// another focus), in the runtime's current window.
 struct KeptForm : ChoiceForm {
-    explicit KeptForm(Kind const& kind)
-        : ChoiceForm(kind.decoration, kind.attributes, true, 6)
+    explicit KeptForm(Kind const& kind, int focus = 6)
+        : ChoiceForm(kind.decoration, kind.attributes, true, focus)
     {
         send(QStringLiteral("{un 0 {{currentWindow \"1\"}}}"));
         sent();
@@ -111,9 +112,152 @@ struct KeptForm : ChoiceForm {
     }
 };
 
+// When the runtime answers a click on field 4, which is not current.
+enum Pace {
+    DuringThePress,
+    AfterTheRelease,
+    // An earlier batch (an action key) waits; the runtime answers it first,
+    // keeping the focus, then the request.
+    AfterAnEarlierBatch,
+    // The person clicks field 6 too, not current either, before the first
+    // answer; the runtime then answers each request in turn.
+    SecondFieldBeforeTheAnswer,
+    // The runtime keeps the focus on field 6; the person then Tabs into
+    // field 4, with the mouse button up or still held down.
+    RefusedThenTab,
+    RefusedWhileHeldThenTab
+};
+
 class TestKeptClick : public QObject {
     Q_OBJECT
 private slots:
+    // A click on a field that is not current at the runtime's pace, the
+    // runtime answering each batch before it takes the next: each click
+    // the runtime grants acts once, in the order of the clicks, whatever
+    // batch the pass that grants it answered first; a refused one never,
+    // not even when the field becomes current later. The rows answered
+    // during the press and after the release are controls: a single slot
+    // for the clicked field passes them too.
+    void clickAtTheRuntimesPace_data()
+    {
+        QTest::addColumn<QString>("kindName");
+        QTest::addColumn<int>("pace");
+        struct Row {
+            char const* name;
+            Pace pace;
+        };
+        Row const paces[] = {
+            {"answered during the press", DuringThePress},
+            {"answered after the release", AfterTheRelease},
+            {"answered after an earlier batch", AfterAnEarlierBatch},
+            {"a second field clicked before the answer", SecondFieldBeforeTheAnswer},
+            {"refused, then Tab", RefusedThenTab},
+            {"refused while held, then Tab, then released", RefusedWhileHeldThenTab},
+        };
+        for (char const* const name : {"CheckBox", "RipCHECK", "RadioGroup"}) {
+            for (Row const& row : paces)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(name, row.name))) << name << int(row.pace);
+        }
+    }
+    void clickAtTheRuntimesPace()
+    {
+        QFETCH(QString, kindName);
+        QFETCH(int, pace);
+        Kind const k = kind(kindName);
+        bool const second = pace == SecondFieldBeforeTheAnswer;
+        // Neither field is current when the second is clicked too.
+        KeptForm form(k, second ? 3 : 6);
+        form.program.session.connection.m_answersEachBatch = true;
+        QAbstractButton* const target = form.button(k.clicked);
+        auto* const other = qobject_cast<QAbstractButton*>(form.widget(6));
+        QVERIFY(target && other);
+        QStringList batches;
+        auto const take = [&] { batches += form.sent(); };
+        auto const press = [&](QAbstractButton* button) {
+            QTest::mousePress(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(button));
+        };
+        auto const release = [&](QAbstractButton* button) {
+            QTest::mouseRelease(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(button), 60);
+        };
+        QString const focus4 = QStringLiteral("{un 0 {{focus \"4\"}}}");
+        QString const refused = QStringLiteral("{un 6 {{value \"0\"}}}");
+        switch (Pace(pace)) {
+        case DuringThePress:
+            press(target);
+            take();
+            QVERIFY(form.send(focus4));
+            release(target);
+            break;
+        case AfterTheRelease:
+            press(target);
+            release(target);
+            take();
+            QVERIFY(form.send(focus4));
+            break;
+        case AfterAnEarlierBatch:
+            form.program.session.view.getControllerUI()->keyPress(QStringLiteral("F2"), -1);
+            take();
+            QCOMPARE(batches.size(), 1);
+            press(target);
+            release(target);
+            QVERIFY(form.sent().isEmpty());
+            QVERIFY(form.send(refused));
+            take();
+            QCOMPARE(batches.size(), 2);
+            QVERIFY(form.send(focus4));
+            break;
+        case SecondFieldBeforeTheAnswer:
+            press(target);
+            release(target);
+            take();
+            press(other);
+            release(other);
+            QVERIFY(form.send(focus4));
+            take();
+            // The runtime takes field 4's value, then gives field 6.
+            QVERIFY(form.send(QStringLiteral("{un 4 {{value \"%1\"}}}{un 0 {{focus \"6\"}}}").arg(k.value)));
+            break;
+        case RefusedThenTab:
+            press(target);
+            release(target);
+            take();
+            QVERIFY(form.send(refused));
+            QVERIFY(form.send(focus4));
+            break;
+        case RefusedWhileHeldThenTab:
+            press(target);
+            take();
+            QVERIFY(form.send(refused));
+            QVERIFY(form.send(focus4));
+            release(target);
+            break;
+        }
+        QVERIFY(form.settled());
+        take();
+        bool const acts = pace != RefusedThenTab && pace != RefusedWhileHeldThenTab;
+        QCOMPARE(target->isChecked(), acts);
+        QVERIFY(!form.anyButtonDown());
+        if (second) {
+            // Both clicked, once each, in order: field 4's value goes before
+            // the request for field 6.
+            QVERIFY(other->isChecked());
+            QCOMPARE(KeptForm::valuesIn(batches), QStringList{k.value});
+            QString const sent = batches.join(QString());
+            QVERIFY2(sent.indexOf(QStringLiteral("{idRef \"4\"}{value")) < sent.indexOf(QStringLiteral("{idRef \"6\"}{cursor")),
+                     qPrintable(sent));
+            return;
+        }
+        form.program.session.connection.m_answersEachBatch = false;
+        form.program.session.connection.m_awaitingAnswer = false;
+        // The runtime takes each value it got; the values that the field
+        // sends when asked come last.
+        QStringList got = KeptForm::valuesIn(batches);
+        for (QString const& value : got)
+            QVERIFY(form.send(QStringLiteral("{un 4 {{value \"%1\"}}}").arg(value)));
+        got += form.values();
+        QCOMPARE(got, acts ? QStringList{k.value} : QStringList());
+    }
+
     // A press on a field that is not current whose release never came: a
     // window-modal box opens while the mouse button is down (the error box
     // that answers the focus request), so Qt drops the release. The field

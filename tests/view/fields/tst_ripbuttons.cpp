@@ -1,3 +1,4 @@
+#include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/pngfixtures.h"
 #include "tests/view/choicefixture.h"
@@ -313,15 +314,20 @@ private slots:
         QVERIFY2(batches.first().endsWith(keyEvent(QStringLiteral("F5"))), qPrintable(batches.first()));
     }
 
+    // A click whose request the runtime refused (it keeps field 6) sends no
+    // key, not even once field 4 becomes current later.
     void fieldButtonWaitsForTheFocus_data()
     {
         QTest::addColumn<QString>("completion");
-        QTest::newRow("focus") << "{un 0 {{focus \"4\"}}}";
-        QTest::newRow("display-array selection") << "{un 4 {{dialogType \"DisplayArray\"}}}";
+        QTest::addColumn<bool>("refusedFirst");
+        QTest::newRow("focus") << "{un 0 {{focus \"4\"}}}" << false;
+        QTest::newRow("display-array selection") << "{un 4 {{dialogType \"DisplayArray\"}}}" << false;
+        QTest::newRow("refused, then focus") << "{un 0 {{focus \"4\"}}}" << true;
     }
     void fieldButtonWaitsForTheFocus()
     {
         QFETCH(QString, completion);
+        QFETCH(bool, refusedFirst);
         ChoiceForm form(QStringLiteral("{RipFIELD_BMP 5 {{config \"zoom F5\"}} {}}"),
                         QStringLiteral("{value \"A1\"}{dialogType \"Input\"}"), true, 6);
         WToolButton* button = toolButton(form);
@@ -332,13 +338,21 @@ private slots:
         QVERIFY2(batches.first().contains(QStringLiteral("{ConfigureEvent 0{{idRef \"4\"}{cursor ")),
                  qPrintable(batches.first()));
         QVERIFY(!batches.first().contains(QStringLiteral("KeyEvent")));
-        QCOMPARE(form.program.session.view.getButtonClickField(), Shared<Node>(form.program.node(4)));
+        QVERIFY(form.program.session.view.pendingInput().isPressed(form.program.node(4).node()));
+        if (refusedFirst) {
+            QVERIFY(form.send(QStringLiteral("{un 6 {{value \"1\"}}}")));
+            QVERIFY(!form.program.session.view.pendingInput().isPressed(form.program.node(4).node()));
+            QVERIFY(form.send(completion));
+            for (QString const& batch : form.sent())
+                QVERIFY2(!batch.contains(QStringLiteral("KeyEvent")), qPrintable(batch));
+            return;
+        }
 
         QVERIFY(form.send(completion));
         batches = form.sent();
         QCOMPARE(batches.size(), 1);
         QVERIFY2(batches.first().endsWith(keyEvent(QStringLiteral("F5"))), qPrintable(batches.first()));
-        QVERIFY(!form.program.session.view.getButtonClickField());
+        QVERIFY(!form.program.session.view.pendingInput().isPressed(form.program.node(4).node()));
         // Once: a later focus sends nothing.
         QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"6\"}}}")));
         QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
@@ -366,8 +380,7 @@ private slots:
         QVERIFY2(batches.first().endsWith(QStringLiteral("{ConfigureEvent 0{{idRef \"4\"}{cursor \"3\"}{cursor2 \"3\"}}{}}")),
                  qPrintable(batches.first()));
         QVERIFY(!batches.first().contains(QStringLiteral("KeyEvent")));
-        QCOMPARE(form.program.session.view.getClickedField(), Shared<Node>(form.program.node(4)));
-        QVERIFY(!form.program.session.view.getButtonClickField());
+        QVERIFY(!form.program.session.view.pendingInput().isPressed(form.program.node(4).node()));
     }
 
     // Alt+Up and Alt+Down in the line edit act as the button while it is

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 // The Rip fields of traditional screens with their real adapters and
@@ -120,6 +121,38 @@ private slots:
     }
 
     // ---- RipRADIO ---------------------------------------------------------------
+
+    // A right click on a RipRADIO field that is not current asks the
+    // runtime for the field; the field's menu opens once the runtime made
+    // it current, and once.
+    void rightClickOnARadioNotCurrent()
+    {
+        ChoiceForm form(radio(QStringLiteral("a Apple b Banana")), QStringLiteral("{value \"a\"}"), true, 6);
+        auto* const button = form.widget()->findChild<WRadioButton*>();
+        QVERIFY(button);
+        int menus = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&menus] {
+            if (QWidget* const menu = QApplication::activePopupWidget()) {
+                ++menus;
+                menu->close();
+            }
+        });
+        closer.start(20);
+        QWidget* const window = form.widget()->window();
+        QPoint const at = button->mapTo(window, QPoint(6, button->height() / 2));
+        // Through the window, which asks for the menu at the press.
+        QTest::mousePress(window->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(window->windowHandle(), Qt::RightButton, Qt::NoModifier, at, 60);
+        QString const asked = form.sent().join(QString());
+        QVERIFY2(asked.contains(QStringLiteral("{idRef \"4\"}{cursor")), qPrintable(asked));
+        QVERIFY(form.settled());
+        QCOMPARE(menus, 0);
+        QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        QTRY_COMPARE(menus, 1);
+        QVERIFY(form.settled());
+        QCOMPARE(menus, 1);
+    }
 
     // One button per pair, in a column, named after the label; a value
     // without a label makes none. The focus goes to the checked button, or

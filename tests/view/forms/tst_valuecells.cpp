@@ -1,3 +1,4 @@
+#include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/stylefixture.h"
 #include "tests/view/valuefixture.h"
@@ -213,12 +214,13 @@ private slots:
         c.view.setFocusSet(true);
         c.cell(11)->sendFocusRequest(cursor);
         QCOMPARE(journal(), QStringList{request});
-        QCOMPARE(c.view.getFocusRequest().node(), c.node(11).node());
+        QCOMPARE(c.view.pendingInput().lastRequest().node(), c.node(11).node());
 
         c.cell(10)->sendFocusRequest(cursor);
-        QCOMPARE(c.view.getFocusRequest().node(), c.node(10).node());
+        QCOMPARE(c.view.pendingInput().lastRequest().node(), c.node(10).node());
+        Node const* const asked = c.node(10).node();
         QVERIFY(c.parse(QStringLiteral("om %1 {{rn 10}}\n").arg(c.m_order++)));
-        QVERIFY(!c.view.getFocusRequest());
+        QVERIFY(!c.view.pendingInput().isRequested(asked));
         QVERIFY(!c.view.isFocusSet());
     }
 

@@ -1,5 +1,6 @@
 #include "controller/session/cfeaui.h"
 #include "controller/session/view.h"
+#include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/matrixruntime.h"
 #include "tests/support/tableruntime.h"
@@ -421,7 +422,7 @@ private slots:
         s.session()->setDragNode(Shared<Node>());
         QVERIFY(enter());
         // Asked for, not clicked: the cell's field takes no click once current.
-        QVERIFY(!s.session()->getClickedField());
+        QVERIFY(!s.session()->pendingInput().isPressed(s.model()->getValueNode(s.model()->index(2, 1)).node()));
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
     }

@@ -1,3 +1,5 @@
+#include "controller/session/controllerui.h"
+#include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/view/settingsfixture.h"
@@ -245,7 +247,7 @@ private slots:
         s.ask(2, column, CheckSession::Gesture(gesture));
         // Nobody clicked a dragged-over cell.
         if (gesture == CheckSession::DragOver)
-            QVERIFY(!s.session()->getClickedField());
+            QVERIFY(!s.session()->pendingInput().isPressed(s.model()->getValueNode(s.cell(2, column)).node()));
         auto* const box = qobject_cast<QCheckBox*>(s.answerAndOpen(2, column));
         QVERIFY(box);
         QTRY_COMPARE(int(box->checkState()), clicked);
@@ -323,7 +325,7 @@ private slots:
         QVERIFY(s.start());
         s.ask(2, Check, CheckSession::Gesture(gesture));
         if (gesture == CheckSession::DragOver)
-            QVERIFY(!s.session()->getClickedField());
+            QVERIFY(!s.session()->pendingInput().isPressed(s.model()->getValueNode(s.cell(2, Check)).node()));
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
         s.answer(asked);
@@ -567,6 +569,131 @@ private slots:
         } else {
             QCOMPARE(s.sentValue(2, Check), QString());
         }
+    }
+
+    // Clicks on the boxes of two rows that are not current, the second
+    // before the runtime answered the request of the first: the runtime
+    // answers each row request in turn, and each box toggles once, the
+    // first row's value going before the request for the second row.
+    void clicksOnTwoRowsActOnceEach_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QString>("clickedValue");
+        QTest::newRow("CheckBox") << int(Check) << int(Qt::PartiallyChecked) << QString();
+        QTest::newRow("RipCHECK") << int(Rip) << int(Qt::Checked) << QStringLiteral("Y");
+    }
+    void clicksOnTwoRowsActOnceEach()
+    {
+        QFETCH(int, column);
+        QFETCH(int, clicked);
+        QFETCH(QString, clickedValue);
+        CheckSession s(checkTable("InputArray", 50));
+        QVERIFY(s.start());
+        QCOMPARE(s.state(1, column), int(Qt::Unchecked));
+        QCOMPARE(s.state(2, column), int(Qt::Unchecked));
+        s.press(1, column);
+        QString const first = s.events();
+        QVERIFY2(first.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(first));
+        s.press(2, column);
+        s.answer(first);
+        QString const second = s.events();
+        QVERIFY2(second.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(second));
+        QString const firstValue
+            = QStringLiteral("{idRef \"%1\"}{value \"%2\"}").arg(TableRuntime::valueId(column, 1)).arg(clickedValue);
+        QVERIFY2(second.contains(firstValue), qPrintable(second));
+        QVERIFY2(second.indexOf(firstValue) < second.indexOf(QStringLiteral("{currentRow \"2\"}")), qPrintable(second));
+        s.answer(second);
+        QCheckBox* box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QCheckBox*>(s.view->indexWidget(s.cell(2, column)))));
+        QTRY_COMPARE(int(box->checkState()), clicked);
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        QCOMPARE(s.state(1, column), clicked);
+        QCOMPARE(int(box->checkState()), clicked);
+        QString const later = s.events(300);
+        QVERIFY2(!later.contains(QStringLiteral("currentRow")), qPrintable(later));
+    }
+
+    // A click on the box of another row at the runtime's pace: made while
+    // an earlier batch (an action key) waits, it acts once the runtime,
+    // having answered that batch first, makes its row current; refused
+    // (the runtime keeps row 0), it is dropped, and the row the runtime
+    // moves to later opens a box that did not toggle.
+    void cellClickAtTheRuntimesPace_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<bool>("refused");
+        for (bool const refused : {false, true}) {
+            char const* const pace = refused ? ", refused, then the row moved to" : ", after an earlier batch";
+            QTest::newRow(qPrintable(QStringLiteral("CheckBox") + pace)) << int(Check) << int(Qt::PartiallyChecked) << refused;
+            QTest::newRow(qPrintable(QStringLiteral("RipCHECK") + pace)) << int(Rip) << int(Qt::Checked) << refused;
+        }
+    }
+    void cellClickAtTheRuntimesPace()
+    {
+        QFETCH(int, column);
+        QFETCH(int, clicked);
+        QFETCH(bool, refused);
+        CheckSession s(checkTable("InputArray", 50));
+        QVERIFY(s.start());
+        QCheckBox* box = nullptr;
+        if (!refused) {
+            s.session()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
+            QString const earlier = s.events();
+            QVERIFY2(earlier.contains(QStringLiteral("KeyEvent")), qPrintable(earlier));
+            s.press(2, column);
+            // The row request waits behind the earlier batch.
+            QVERIFY(s.quiet());
+            s.send(s.table.order(QByteArray()));
+            box = qobject_cast<QCheckBox*>(s.answerAndOpen(2, column));
+            QVERIFY(box);
+            QTRY_COMPARE(int(box->checkState()), clicked);
+        } else {
+            s.press(2, column);
+            QString const asked = s.events();
+            QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+            s.send(s.table.order(QByteArray()));
+            s.send(s.table.tableUpdate("{currentRow \"2\"}{currentColumn \"" + QByteArray::number(column) + "\"}"));
+            QTRY_VERIFY((box = qobject_cast<QCheckBox*>(s.view->indexWidget(s.cell(2, column)))));
+        }
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        QCOMPARE(int(box->checkState()), refused ? int(Qt::Unchecked) : clicked);
+    }
+
+    // A press on a list cell of another row, dragged off the cell and
+    // released on another row before the runtime answered: a cancelled
+    // press, as on a live box; the cell's box opens with its list closed.
+    void listCellPressDraggedOffOpensNoList_data()
+    {
+        QTest::addColumn<bool>("rip");
+        QTest::newRow("ComboBox") << false;
+        QTest::newRow("RipCOMBO") << true;
+    }
+    void listCellPressDraggedOffOpensNoList()
+    {
+        QFETCH(bool, rip);
+        QByteArray const combo = "{ComboBox 3001{{width \"8\"}}"
+                                 "{{Item 3100{{name \"a\"}{text \"Apple\"}}{}}{Item 3101{{name \"b\"}{text \"Banana\"}}{}}}}";
+        TableRuntime::Options options = rip ? ripComboTable() : buttonTable("InputArray", combo);
+        if (!rip)
+            options.columnValues[Check] = QStringLiteral("a");
+        CheckSession s(options);
+        QVERIFY(s.start());
+        if (rip)
+            s.send(s.table.update(TableRuntime::columnId(Check), RipComboEntries));
+        QPoint const on = s.view->visualRect(s.cell(2, Check)).center();
+        QPoint const off = s.view->visualRect(s.cell(0, Check)).center();
+        s.mouse(QEvent::MouseButtonPress, on, 1000);
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+        s.mouse(QEvent::MouseButtonRelease, off, 120);
+        s.answer(asked);
+        QComboBox* const box = s.comboAt(2, Check);
+        QVERIFY(box);
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        QVERIFY(!box->view()->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     void ripComboCellDropsItsList_data()
@@ -922,6 +1049,43 @@ private slots:
             QVERIFY2(catcher.entries.mid(catcher.entries.size() - 4) == CopyEntries,
                      qPrintable(catcher.entries.join(QLatin1Char('|'))));
         }
+    }
+
+    // A right click on a cell of another row, then at once a left click on
+    // a third row, before the runtime answered the first: the left press
+    // ends the menu that waited, so that none opens over the row the person
+    // went on to nor acts for the row left; the third row is asked for
+    // after the first and made current.
+    void rightClickThenALeftClickOnAnotherRow_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::newRow("input array") << QByteArray("InputArray");
+        QTest::newRow("display array") << QByteArray("DisplayArray");
+    }
+    void rightClickThenALeftClickOnAnotherRow()
+    {
+        QFETCH(QByteArray, dialogType);
+        TableRuntime::Options options = buttonTable(dialogType, EditCell);
+        options.columnValues[Check] = QString();
+        CheckSession s(options);
+        QVERIFY(s.start());
+        QWidget* const top = s.view->window();
+        auto const point = [&](int row) {
+            return s.view->viewport()->mapTo(top, s.view->visualRect(s.cell(row, Check)).center());
+        };
+        TableSession::MenuCatcher catcher;
+        QTest::mousePress(top->windowHandle(), Qt::RightButton, {}, point(2));
+        QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, point(2));
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, point(3));
+        s.answer(asked);
+        QString const next = s.events();
+        QVERIFY2(next.contains(QStringLiteral("{currentRow \"3\"}")), qPrintable(next));
+        s.answer(next);
+        QTRY_COMPARE(s.node()->getAUICurrentRow(), 3);
+        QVERIFY(sessionSettled(s.session(), top));
+        QVERIFY2(catcher.count == 0, qPrintable(catcher.entries.join(QLatin1Char('|'))));
     }
 };
 

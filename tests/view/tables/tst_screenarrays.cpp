@@ -801,6 +801,7 @@ private slots:
             {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}"},
             {"RadioGroup", "{RadioGroup 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}"},
             {"TimeEdit", "{TimeEdit 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{}}"},
+            {"RipRADIO", "{RipRADIO 101{{width \"12\"}{posX \"1\"}{posY \"1\"}{config \"a Alpha b Beta\"}}{}}"},
         };
         for (auto const& kind : kinds)
             addPressRows(kind.first, [&](QTestData& row) -> QTestData& { return row << kind.second; });
@@ -849,6 +850,49 @@ private slots:
         QVERIFY(catcher.owner && (catcher.owner == field || field->isAncestorOf(catcher.owner)));
         QCOMPARE(s.node()->getAUICurrentRow(), row);
         QVERIFY(sessionSettled(s.session(), s.window));
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(catcher.count, 1);
+    }
+
+    // A right click on a row that is not current, then at once a left click
+    // on another row, before the runtime answered the first: the left press
+    // ends the menu that waited, so that no menu opens over the row the
+    // person went on to and no pick there acts for the row left; the left
+    // click's row is asked for, after the first, and is made current.
+    void rightClickThenALeftClickOnAnotherRow_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::newRow("Edit") << QByteArray();
+        QTest::newRow("CheckBox") << QByteArray("{CheckBox 101{{width \"4\"}{posX \"1\"}{posY \"1\"}}{}}");
+    }
+    void rightClickThenALeftClickOnAnotherRow()
+    {
+        QFETCH(QByteArray, decoration);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        options.fieldFirst = true;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const first = s.cellWidget(1);
+        QWidget* const second = s.cellWidget(2);
+        QVERIFY(first && second);
+        TableSession::MenuCatcher catcher;
+        QPoint const at = first->rect().center();
+        QTest::mousePress(first, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, first->mapToGlobal(at));
+        QApplication::sendEvent(first, &event);
+        QTest::mouseRelease(first, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(asked));
+        QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, second->rect().center());
+        // The runtime answers the first request late, then the second.
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.answer(asked); });
+        QString const next = s.events();
+        QVERIFY2(next.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(next));
+        s.answer(next);
+        QCOMPARE(s.node()->getAUICurrentRow(), 2);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QVERIFY2(catcher.entries.isEmpty(), qPrintable(catcher.entries.join(',')));
         QVERIFY(!QApplication::activePopupWidget());
     }
 

@@ -1,0 +1,277 @@
+#include "controller/session/pendinginput.h"
+
+#include "controller/session/controllerui.h"
+#include "view/fields/keptclick.h"
+#include "view/tree/runtimefocus.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+struct PendingInput::Entry {
+    Kind kind;
+    // The field, cell or row container the request named; a menu's node
+    // is the one the runtime must make current.
+    Shared<Node> node;
+    // The event batch that carries the request.
+    int batch;
+    // A press: the click to replay; granted once handed over, and kept
+    // until its release came.
+    std::unique_ptr<KeptClick> click;
+    bool granted = false;
+    // A request: where its events begin in the queue, while not sent.
+    int position = -1;
+};
+
+PendingInput::PendingInput(ControllerUI* queue, QObject* parent)
+    : QObject(parent)
+    , m_queue(queue)
+{
+}
+
+PendingInput::~PendingInput() = default;
+
+int PendingInput::nextBatch() const
+{
+    return m_queue->sentBatches() + 1;
+}
+
+// ---- Entering what waits ------------------------------------------------------------
+
+void PendingInput::requested(Shared<Node> const& node)
+{
+    if (!node)
+        return;
+    m_queue->setInsertionPoint(-1);
+    // Only the last request of a node is asked about; it waits for its own
+    // batch.
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [&node](auto const& entry) {
+                                       return entry->kind == Request && entry->node == node;
+                                   }),
+                    m_entries.end());
+    m_entries.push_back(std::make_unique<Entry>(Entry{Request, node, nextBatch(), nullptr}));
+    m_entries.back()->position = m_queue->queuedEvents();
+}
+
+KeptClick& PendingInput::pressed(Shared<Node> const& node, QMouseEvent const* press, QWidget* widget)
+{
+    dropSpentPresses();
+    m_queue->setInsertionPoint(-1);
+    int batch = nextBatch();
+    // The new press ends the one kept on the node before; the request that
+    // one waits for answers the new press too.
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if ((*it)->kind == Press && (*it)->node == node && !(*it)->granted) {
+            batch = qMin(batch, (*it)->batch);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_entries.push_back(std::make_unique<Entry>(Entry{Press, node, batch, std::make_unique<KeptClick>()}));
+    KeptClick& click = *m_entries.back()->click;
+    click.press(press->globalPos(), press->button(), widget);
+    return click;
+}
+
+void PendingInput::clicked(Shared<Node> const& node)
+{
+    QMouseEvent const press(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    pressed(node, &press, nullptr).release(QPoint(), Qt::LeftButton);
+}
+
+bool PendingInput::released(QMouseEvent const* release)
+{
+    for (auto const& entry : m_entries) {
+        if (entry->kind == Press && entry->click->release(release->globalPos(), release->button()))
+            return true;
+    }
+    return false;
+}
+
+void PendingInput::menuAsked(Shared<Node> const& target)
+{
+    if (!target)
+        return;
+    int batch = nextBatch();
+    for (auto const& entry : m_entries) {
+        if (entry->kind == Request)
+            batch = entry->batch;
+    }
+    m_entries.push_back(std::make_unique<Entry>(Entry{Menu, target, batch, nullptr}));
+    watchPresses();
+}
+
+// ---- Asking ---------------------------------------------------------------------------
+
+Shared<Node> PendingInput::lastRequest() const
+{
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        if ((*it)->kind == Request)
+            return (*it)->node;
+    }
+    return Shared<Node>();
+}
+
+bool PendingInput::isRequested(Node const* node) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [node](auto const& entry) {
+        return entry->kind == Request && entry->node.node() == node;
+    });
+}
+
+bool PendingInput::isPressed(Node const* node) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [node](auto const& entry) {
+        return entry->kind == Press && !entry->granted && entry->node.node() == node && entry->click->isKept();
+    });
+}
+
+KeptClick* PendingInput::grantedClick(Node const* node)
+{
+    if (!node)
+        return nullptr;
+    for (auto const& entry : m_entries) {
+        if (entry->kind != Press || entry->granted || entry->node.node() != node)
+            continue;
+        // A press whose release never came was ended already.
+        if (!entry->click->isKept())
+            return nullptr;
+        entry->granted = true;
+        m_granted = entry->node;
+        return entry->click.get();
+    }
+    return nullptr;
+}
+
+// ---- Answers ---------------------------------------------------------------------------
+
+void PendingInput::answerBegins()
+{
+    m_answered = m_queue->sentBatches();
+    int position = -1;
+    for (auto const& entry : m_entries) {
+        if (entry->kind == Request && entry->batch > m_answered && (position < 0 || entry->position < position))
+            position = entry->position;
+    }
+    m_queue->setInsertionPoint(position);
+}
+
+Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
+{
+    int const answered = m_answered < 0 ? m_queue->sentBatches() : m_answered;
+    m_answered = -1;
+    // The requests still to be sent were made while this field was not
+    // current, so it was not asked for its value then.
+    bool const laterRequests = std::any_of(m_entries.begin(), m_entries.end(), [answered](auto const& entry) {
+        return entry->kind == Request && entry->batch > answered;
+    });
+    // A cell's table or screen array hands in its current cell's value.
+    if (m_granted && focusRequestTarget(m_granted) == current && laterRequests)
+        current->askForValueValidation(true);
+    m_granted.reset();
+    Shared<Node> open;
+    QList<Shared<Node>> refusedMenus;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        Entry const& entry = **it;
+        // A granted press waits for its release only.
+        if (entry.batch > answered || (entry.kind == Press && entry.granted)) {
+            ++it;
+            continue;
+        }
+        if (entry.kind == Menu) {
+            if (entry.node == current) {
+                if (open)
+                    refusedMenus.append(open);
+                open = entry.node;
+            } else {
+                refusedMenus.append(entry.node);
+            }
+        }
+        it = m_entries.erase(it);
+    }
+    dropSpentPresses();
+    if (m_watching && std::none_of(m_entries.begin(), m_entries.end(),
+                                   [](auto const& entry) { return entry->kind == Menu; })) {
+        qApp->removeEventFilter(this);
+        m_watching = false;
+    }
+    for (Shared<Node> const& target : refusedMenus)
+        target->dropContextMenu();
+    return open;
+}
+
+void PendingInput::forget(Node const* node)
+{
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [node](auto const& entry) { return entry->node.node() == node; }),
+                    m_entries.end());
+}
+
+void PendingInput::moved(Node const* from, Shared<Node> const& to)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if ((*it)->kind == Menu || (*it)->node.node() != from) {
+            ++it;
+        } else if (!to) {
+            it = m_entries.erase(it);
+        } else {
+            (*it)->node = to;
+            ++it;
+        }
+    }
+}
+
+// ---- Presses that end waiting menus ------------------------------------------------------
+
+bool PendingInput::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        // A press of the person: a menu asked for before it would open
+        // after it, for what the person has left.
+        if (watched->isWidgetType())
+            dropMenus();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PendingInput::dropMenus()
+{
+    QList<Shared<Node>> dropped;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if ((*it)->kind == Menu) {
+            dropped.append((*it)->node);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_watching) {
+        qApp->removeEventFilter(this);
+        m_watching = false;
+    }
+    for (Shared<Node> const& target : dropped)
+        target->dropContextMenu();
+}
+
+void PendingInput::watchPresses()
+{
+    if (m_watching)
+        return;
+    qApp->installEventFilter(this);
+    m_watching = true;
+}
+
+void PendingInput::dropSpentPresses()
+{
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [](auto const& entry) {
+                                       return entry->kind == Press && entry->granted && !entry->click->isKept();
+                                   }),
+                    m_entries.end());
+}
+
+#include "moc_pendinginput.cpp"

@@ -1,0 +1,114 @@
+#ifndef ZEL_PENDINGINPUT_H
+#define ZEL_PENDINGINPUT_H
+
+#include "view/tree/node.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class ControllerUI;
+class KeptClick;
+class QMouseEvent;
+class QWidget;
+
+// What a person did to a field, cell or row that was not current, waiting
+// for the runtime to answer the request it made: the focus requests, the
+// presses to replay as clicks (a box, a radio item, a combo box, a button,
+// a bitmap, a cell's editor) and the context menus. Each is entered with
+// the event batch that carries its request (the one the queue sends next)
+// and is settled only by the render pass that answers that batch: granted
+// (the runtime made its node current), a press acts once; refused, it is
+// dropped. A later press by the person ends the gestures it replaces (those
+// of its own node, and any menu still waiting), never the ones of other
+// fields still on their way. One record per View (`View::pendingInput`).
+//
+// A field kind enters its press with `pressed` before it asks for the focus
+// and hands the release to `released`; once current (its setFocus, or the
+// cell editor its table opens) it asks `grantedClick` for the click to
+// replay. Nothing else is kept by the kinds themselves.
+class PendingInput : public QObject {
+    Q_OBJECT
+public:
+    explicit PendingInput(ControllerUI* queue, QObject* parent = nullptr);
+    ~PendingInput() override;
+
+    // ---- Entering what waits --------------------------------------------------
+    // The focus request of the node (a field, a table cell, or a table or
+    // screen array for a row) is being queued.
+    void requested(Shared<Node> const& node);
+    // A press on the node, which is not current; its request is queued
+    // next. The press (its mouse button, where it lay, the widget pressed,
+    // whose window's blocking means its release will never come) is kept to
+    // be replayed once the node is current. A kept press of the node ends:
+    // the new one takes its place and waits for the same answer.
+    KeptClick& pressed(Shared<Node> const& node, QMouseEvent const* press, QWidget* widget);
+    // A click on a button of the node, which is not current, done already:
+    // it acts once the node is current.
+    void clicked(Shared<Node> const& node);
+    // A mouse button came up: true when it ends a kept press, which then
+    // spends it (the widget never saw the press).
+    bool released(QMouseEvent const* release);
+    // A context menu of the node (the node the runtime must make current: a
+    // field, or a table or screen array for a row) that opens once the
+    // request queued last is granted, and is dropped when it is refused or
+    // when the person presses a mouse button first.
+    void menuAsked(Shared<Node> const& target);
+
+    // ---- Asking ---------------------------------------------------------------
+    // The node whose request was queued last and waits for its answer;
+    // null when none waits.
+    Shared<Node> lastRequest() const;
+    // Whether a request of the node waits for its answer.
+    bool isRequested(Node const* node) const;
+    // Whether a press of the node waits for the runtime's answer.
+    bool isPressed(Node const* node) const;
+    // The runtime made the node current (the adapter's setFocus or
+    // setSelected, the cell editor its table opens): its kept press, handed
+    // over to be replayed (KeptClick::replay, or where the press lay); null
+    // when none. The record keeps it until its release came.
+    KeptClick* grantedClick(Node const* node);
+
+    // ---- Answers --------------------------------------------------------------
+    // A render pass begins; it answers every batch sent so far (a batch
+    // that a replayed click sends during the pass waits for the next).
+    // From then until the queue sends or the person makes a new request,
+    // what is queued (a granted click's value, a list dropped from a timer)
+    // goes before the requests still waiting to be sent: the person made
+    // them later.
+    void answerBegins();
+    // The pass ends with `current` the runtime's current node: what its
+    // answered batches carried is settled. A field whose click acted hands
+    // in its value then, before the requests that would leave it. Returns the node whose waiting
+    // menu must open now (null when none), which the caller opens last.
+    Shared<Node> answerEnds(Shared<Node> const& current);
+    // The node leaves the tree.
+    void forget(Node const* node);
+    // The request of `from` now stands for `to` (a table cell whose row the
+    // table's scrolling moved); a null `to` drops it.
+    void moved(Node const* from, Shared<Node> const& to);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum Kind { Request, Press, Menu };
+    struct Entry;
+
+    int nextBatch() const;
+    void dropMenus();
+    void watchPresses();
+    void dropSpentPresses();
+
+    ControllerUI* m_queue;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    // The last batch the runtime answered while a pass runs; -1 outside.
+    int m_answered = -1;
+    // The node whose kept click was granted since the last pass ended (a
+    // cell's editor may open while the answer is applied, before the pass).
+    Shared<Node> m_granted;
+    bool m_watching = false;
+};
+
+#endif
