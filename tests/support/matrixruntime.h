@@ -42,6 +42,8 @@ public:
         QByteArray dialogChildren;
         // More attributes of the Matrix, as its program gives them.
         QByteArray matrixAttributes;
+        // The value every row starts with; "row<i>" for row i when empty.
+        QString rowValue;
     };
 
     static int const MatrixId = 100;
