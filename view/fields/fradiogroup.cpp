@@ -250,7 +250,9 @@ bool FRadioGroup::mouseEvent(WRadioButton* button, QEvent* event)
             return true;
         if (button && mouse->button() != Qt::RightButton)
             m_pressed = button;
-        if (getActiveState() == Active && holder && !isCurrentField()) {
+        // Another row of a screen array asks for its row and keeps the
+        // click, as an active field does.
+        if ((getActiveState() == Active || isScreenArrayRow()) && holder && !isCurrentField()) {
             if (!isReadOnly() && getView()) {
                 getView()->setClickedField(Shared<Node>(holder.node()), 1);
                 if (button && mouse->button() != Qt::RightButton)

@@ -251,6 +251,8 @@ protected:
     // A press on a screen-array row shown as a widget of its own asks the
     // runtime for that row (the array leaves its current row alone).
     void askForArrayRow();
+    // The field is a screen-array row shown as a widget of its own.
+    bool isScreenArrayRow() const;
     // The pixels of a "width" or "height" given as "<n>px": the number
     // before the first "px" (0 when it is none); -1 without "px".
     static int pixelsOf(QString const& size);
