@@ -8,7 +8,7 @@ MatrixRuntime::MatrixRuntime(Options const& options)
 
 QString MatrixRuntime::cell(int row) const
 {
-    return m_edits.value(row, QStringLiteral("row%1").arg(row));
+    return m_edits.value(row, m_options.rowValue.isEmpty() ? QStringLiteral("row%1").arg(row) : m_options.rowValue);
 }
 
 QByteArray MatrixRuntime::program()

@@ -45,6 +45,8 @@ public:
         // The Style children of a StyleList (id 900) that the program
         // sends before its window (TableRuntime::style makes them).
         QByteArray styles;
+        // The value every row starts with; "row<i>" for row i when empty.
+        QString rowValue;
     };
 
     static int const MatrixId = 100;

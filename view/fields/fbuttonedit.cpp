@@ -202,7 +202,10 @@ bool FButtonEdit::filterMousePress(QObject* watched, QMouseEvent* event)
     if (holder && holder->checkCtrlRightClick(holder->getMainWidget(), event))
         return true;
     WLineEdit* const editor = getEditor();
-    if (!holder || !editor || !getView() || isCurrentField() || getActiveState() != Active || isSelected())
+    // Another row of a screen array asks for its row too, though it takes
+    // no input until it is current.
+    bool const asks = getActiveState() == Active || isScreenArrayRow();
+    if (!holder || !editor || !getView() || isCurrentField() || !asks || isSelected())
         return FWidget::eventFilter(watched, event);
     // Only a click of the left button on the button acts once the focus has
     // come; any other press is kept for its release, which the editor and

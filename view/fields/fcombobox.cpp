@@ -590,7 +590,9 @@ bool FComboBox::mousePress(QMouseEvent* event)
             box->setFocus(Qt::ShortcutFocusReason);
         return FWidget::eventFilter(box, event);
     }
-    if (getActiveState() != Active)
+    // Another row of a screen array asks for its row and drops its list
+    // once it is current, as an active field does.
+    if (getActiveState() != Active && !isScreenArrayRow())
         return FWidget::eventFilter(box, event);
     QLineEdit* editor = getEditor();
     int const cursor = editor ? editor->cursorPositionAt(editor->mapFrom(box, event->pos())) : -1;

@@ -363,7 +363,10 @@ bool FDateEdit::filterMousePress(QObject* watched, QMouseEvent* event)
 {
     Shared<FormElement> const& holder = getFormElement();
     WLineEdit* const editor = getEditor();
-    if (holder && editor && getActiveState() == Active && !isCurrentField()) {
+    // Another row of a screen array asks for its row first, as an active
+    // field does, though it takes no input until it is current.
+    bool const asks = getActiveState() == Active || isScreenArrayRow();
+    if (holder && editor && asks && !isCurrentField()) {
         if (watched == frameButton() && event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton
             && getView())
             keepPress(event, frameButton());

@@ -251,7 +251,9 @@ bool FRadioGroup::mouseEvent(WRadioButton* button, QEvent* event)
             return true;
         if (button && mouse->button() != Qt::RightButton)
             m_pressed = button;
-        if (getActiveState() == Active && holder && !isCurrentField()) {
+        // Another row of a screen array asks for its row and keeps the
+        // click, as an active field does.
+        if ((getActiveState() == Active || isScreenArrayRow()) && holder && !isCurrentField()) {
             if (!isReadOnly() && getView() && button && mouse->button() != Qt::RightButton)
                 keepPress(mouse, button);
             holder->sendFocusRequest(-1);

@@ -323,7 +323,9 @@ bool FWidget::filterComboWheel(QEvent* event)
 
 void FWidget::checkSendFocusRequest(int cursor)
 {
-    if (!m_formElement || isCurrentField() || m_flags.activeState == Inactive)
+    // A screen array's row that is not current takes no input in an Input
+    // or Construct dialog, but a press there still asks for it.
+    if (!m_formElement || isCurrentField() || (m_flags.activeState == Inactive && !isScreenArrayRow()))
         return;
     m_formElement->sendFocusRequest(cursor);
 }
@@ -1135,13 +1137,17 @@ bool FWidget::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+bool FWidget::isScreenArrayRow() const
+{
+    auto const* const cell = dynamic_cast<NValue const*>(m_formElement.node());
+    return cell && !cell->isInWTableView() && hasTag(cell->getContainer().data(), NName::NodeMatrix);
+}
+
 void FWidget::askForArrayRow()
 {
     // Whatever the widget does with the press; once, when the adapter's
     // own press handling asked already (with the caret it put).
-    auto const* const cell = dynamic_cast<NValue const*>(m_formElement.node());
-    if (cell && !cell->isInWTableView() && hasTag(cell->getContainer().data(), NName::NodeMatrix) && m_view
-        && !m_view->pendingInput().isRequested(cell))
+    if (isScreenArrayRow() && m_view && !m_view->pendingInput().isRequested(m_formElement.node()))
         m_formElement->sendFocusRequest(-1);
 }
 

@@ -264,6 +264,8 @@ protected:
     // In the render pass that makes the field current: its kept press to
     // replay, null when none.
     KeptClick* grantedClick() const;
+    // The field is a screen-array row shown as a widget of its own.
+    bool isScreenArrayRow() const;
     // The pixels of a "width" or "height" given as "<n>px": the number
     // before the first "px" (0 when it is none); -1 without "px".
     static int pixelsOf(QString const& size);

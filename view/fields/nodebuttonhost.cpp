@@ -3,6 +3,7 @@
 #include "controller/images/pixmapfactory.h"
 #include "controller/session/view.h"
 #include "view/actions/actionmanager.h"
+#include "view/tables/valuecontainernode.h"
 #include "view/tree/stylemanager.h"
 #include "view/windows/compatwgrid.h"
 #include "view/windows/nwindow.h"
@@ -69,7 +70,13 @@ QPixmap NodeButtonHost::placeholderPixmap() const
 bool NodeButtonHost::isInTableColumn() const
 {
     Node const* const parent = m_node->getParent().node();
-    return parent && parent->getTag() == NName::NodeTableColumn;
+    if (!parent)
+        return false;
+    if (parent->getTag() == NName::NodeTableColumn)
+        return true;
+    // A screen array shown as a table holds its cells' decoration itself.
+    auto const* const array = dynamic_cast<ValueContainerNode const*>(parent);
+    return array && array->getTablePrivate();
 }
 
 void NodeButtonHost::appendMenuWithActions(QMenu* menu)

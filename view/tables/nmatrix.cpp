@@ -405,9 +405,13 @@ void NMatrix::afterUpdateDone()
         m_shownRow = now;
         // In an Input or Construct only the current row's field takes
         // input: the rows' fields follow the new current row.
+        // They follow it before the focus does, so that a click kept for the
+        // new current row replays on a field that takes it.
         QString const type = getDialogType();
-        if (isEx() && (type == NEnum::Input || type == NEnum::Construct))
-            m_state |= ActiveChanged;
+        if (isEx() && (type == NEnum::Input || type == NEnum::Construct)) {
+            applyActiveToRows();
+            m_state &= ~ActiveChanged;
+        }
         // The runtime need not send the focus again when it moves the
         // current row of the current array: the cursor follows the row.
         if (current && !kept && !s_matrixInSetFocus)
@@ -420,19 +424,16 @@ void NMatrix::afterUpdateDone()
             m_state &= ~DialogTypeRetry;
     }
     if (m_state & (ActiveChanged | DialogTypeChanged)) {
-        bool const active = getAUIActive();
-        if (Node* const list = getValueList().node()) {
-            for (Shared<Node> const& child : list->getChildren()) {
-                if (child->getTag() != NName::NodeValue)
-                    continue;
-                if (m_state & DialogTypeChanged)
-                    child->updateAttribute(NAttr::DialogType, getAUIDialogType());
-                if (m_state & ActiveChanged)
-                    child->updateAttribute(NAttr::Active, QLatin1String(active ? "1" : "0"));
+        if (m_state & DialogTypeChanged) {
+            if (Node* const list = getValueList().node()) {
+                for (Shared<Node> const& child : list->getChildren()) {
+                    if (child->getTag() == NName::NodeValue)
+                        child->updateAttribute(NAttr::DialogType, getAUIDialogType());
+                }
             }
         }
-        if ((m_state & ActiveChanged) && !active && m_focusedValue && m_focusedValue->getFWidget())
-            m_focusedValue->getFWidget()->updateAlignment();
+        if (m_state & ActiveChanged)
+            applyActiveToRows();
         if (m_state & DialogTypeChanged)
             updateDialogType();
         m_state &= ~(ActiveChanged | DialogTypeChanged);
@@ -583,6 +584,19 @@ void NMatrix::showLate()
 }
 
 // ---- Focus -------------------------------------------------------------------------------
+
+void NMatrix::applyActiveToRows()
+{
+    bool const active = getAUIActive();
+    if (Node* const list = getValueList().node()) {
+        for (Shared<Node> const& child : list->getChildren()) {
+            if (child->getTag() == NName::NodeValue)
+                child->updateAttribute(NAttr::Active, QLatin1String(active ? "1" : "0"));
+        }
+    }
+    if (!active && m_focusedValue && m_focusedValue->getFWidget())
+        m_focusedValue->getFWidget()->updateAlignment();
+}
 
 bool NMatrix::isDisplayArray() const
 {

@@ -146,6 +146,9 @@ public:
 private:
     void forEachCell(void (Node::*step)());
     bool isDisplayArray() const;
+    // The array's "active" to every row, which takes it for the current
+    // row alone in an Input or Construct.
+    void applyActiveToRows();
     void createTableWidget();
     // The decoration's "width" and "comment" as received, applied again.
     void reapplyDecorationLook();

@@ -1,12 +1,17 @@
 #include "view/tables/wmatrix.h"
 
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "view/tables/nmatrix.h"
 #include "view/tables/tableprivatematrix.h"
+#include "view/actions/actionmanager.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/witemdelegate.h"
 #include "view/tables/wtablemodel.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 
 WMatrix::WMatrix(QWidget* parent, TablePrivateMatrix* strategy)
@@ -80,6 +85,14 @@ void WMatrix::mousePressEvent(QMouseEvent* event)
         QTableView::mousePressEvent(event);
         return;
     }
+    bool const displayArray = node->getDialogType() == NEnum::DisplayArray;
+    auto* const delegate = qobject_cast<WItemDelegate*>(m_matrixStrategy->itemDelegateForColumn(index.column()));
+    // A display array's button acts on the left press and its release, on
+    // any row, as a table's button cell does.
+    if (displayArray && delegate && delegate->isEditableInDisplayArray() && event->button() == Qt::LeftButton) {
+        openCurrentDisplayEditor(event, index);
+        return;
+    }
     int const row = model->getVMRow(index);
     View* const view = node->getView();
     bool const current = view && view->getCurrentNode().node() == node;
@@ -93,8 +106,51 @@ void WMatrix::mousePressEvent(QMouseEvent* event)
     int column = -1;
     int cursor = -1;
     getRowColCursor(event->pos(), index, pageRow, column, cursor);
+    if (!displayArray)
+        keepPressForRow(event, index);
     node->changeCellRequest(pageRow, 0, cursor, QString());
     event->accept();
+}
+
+void WMatrix::keepPressForRow(QMouseEvent const* event, QModelIndex const& index)
+{
+    // The editor that opens on the row once the runtime made it current
+    // takes the click (a box toggles, a list drops, a button acts); a
+    // right press asks for the row's menu and clicks nothing.
+    Shared<NValue> const value = m_matrixStrategy->getModel()->getValueNode(index);
+    View* const view = value ? value->getView() : nullptr;
+    if (!view)
+        return;
+    if (event->button() != Qt::RightButton)
+        view->pendingInput().pressed(Shared<Node>(value), event, this);
+    view->pendingInput().requested(Shared<Node>(value));
+}
+
+void WMatrix::mouseReleaseEvent(QMouseEvent* event)
+{
+    NMatrix* const node = matrix();
+    if (!node || !m_matrixStrategy) {
+        event->ignore();
+        return;
+    }
+    // The row a press asked for may wait for this release to take its click.
+    if (View* const view = node->getView())
+        view->pendingInput().released(event);
+    // A display array's button clicks when the release lies on it too.
+    QPointer<QWidget> const alive(this);
+    releaseOnDisplayEditor(event);
+    if (alive)
+        closeCurrentDisplayEditor();
+}
+
+void WMatrix::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A display array accepts its row on a double click, as when it is
+    // shown as fields.
+    NMatrix* const node = matrix();
+    View* const view = node ? node->getView() : nullptr;
+    if (view && event->button() == Qt::LeftButton && node->getDialogType() == NEnum::DisplayArray)
+        view->getActionManager()->clickOnActionView(Shared<Node>(node), QStringLiteral("accept"));
 }
 
 void WMatrix::wheelEvent(QWheelEvent* event)

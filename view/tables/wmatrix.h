@@ -8,7 +8,8 @@ class TablePrivateMatrix;
 
 // The widget of a screen array shown as a table: one column, no header, no
 // bars of its own, no drag and drop. A click asks the array for the row
-// (the runtime moves the current row); the wheel and the keys go to the
+// (the runtime moves the current row) and acts on the editor the row opens
+// once current, as a table's cell click does; the wheel and the keys go to the
 // array's own handling; the array's row height and column width follow
 // the widget's size.
 class WMatrix : public WTableView {
@@ -30,10 +31,15 @@ public:
 protected:
     void scrollRequested(int value) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     NMatrix* matrix() const;
+    // A press on a row that is not current asks for the row; its click is
+    // kept for the editor the row opens once it is current.
+    void keepPressForRow(QMouseEvent const* event, QModelIndex const& index);
 
     TablePrivateMatrix* m_matrixStrategy;
     bool m_scrolling = false;

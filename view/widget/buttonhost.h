@@ -39,8 +39,9 @@ public:
     virtual QPixmap placeholderPixmap() const = 0;
     // An action or menu action node: such buttons are never size-fixed.
     virtual bool isActionNode() const = 0;
-    // The node sits in a table column: its cells are never size-fixed, and
-    // their menu is their table's.
+    // The node sits in a table column, or is the cell of a screen array
+    // shown as a table: its cells are never size-fixed, and their menu is
+    // their table's.
     virtual bool isInTableColumn() const = 0;
 
     // The Control+right-click inspector hook; true when it took the event.

@@ -151,10 +151,13 @@ private slots:
     // action (the key of a RipFIELD_BMP) goes once when the release lay on
     // the button, and never when it did not; nothing is left drawn down.
     // A screen array's ButtonEdit cell is made the current row by the
-    // runtime's answer; a RipFIELD_BMP's button asks only once clicked.
+    // runtime's answer, in an input array as in an Input dialog, where the
+    // row takes no input until it is current; a RipFIELD_BMP's button asks
+    // only once clicked.
     void buttonPressReleasedOnOrOff_data()
     {
-        addReleaseRows("where", {"ButtonEdit field", "ButtonEdit array cell", "RipFIELD_BMP field"},
+        addReleaseRows("where", {"ButtonEdit field", "ButtonEdit array cell", "ButtonEdit array cell of an Input",
+                                 "RipFIELD_BMP field"},
                        QStringLiteral("%1, released %2, answered %3"), QStringLiteral("on the button"));
     }
     void buttonPressReleasedOnOrOff()
@@ -172,6 +175,8 @@ private slots:
         if (cell) {
             MatrixRuntime::Options options;
             options.rows = 20;
+            if (where.endsWith(QLatin1String("of an Input")))
+                options.dialogType = "Input";
             options.decoration = "{ButtonEdit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}"
                                  "{action \"zoom\"}{actionActive \"1\"}}{}}";
             array = std::make_unique<MatrixRuntime>(options);
@@ -200,7 +205,9 @@ private slots:
             button = EndToEnd::widget<QAbstractButton>(QStringLiteral("w_FormField_customer_BUTTON"));
             answerRequest = [form](QString const&) { form->focus(23); };
         }
-        QVERIFY(button && button->isEnabled());
+        // Another row of an Input takes no input: its button is disabled
+        // until the row is current.
+        QVERIFY(button && button->isEnabled() != where.endsWith(QLatin1String("of an Input")));
         QWidget* const window = button->window();
         QPoint const on = button->mapTo(window, button->rect().center());
         QPoint const off = button->mapTo(window, QPoint(-60, button->height() / 2));

@@ -2,6 +2,7 @@
 #define ZEL_TEST_ARRAYSESSION_H
 
 #include "tests/support/matrixruntime.h"
+#include "tests/view/answerpace.h"
 #include "tests/support/programsession.h"
 #include "tests/view/boxfixture.h"
 #include "tests/view/tables/tablesession.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace ArraySession {
 
@@ -168,6 +171,62 @@ inline void addActiveRowCases()
     QTest::newRow("Input") << QByteArray("Input") << false;
     QTest::newRow("Construct") << QByteArray("Construct") << false;
     QTest::newRow("InputArray") << QByteArray("InputArray") << true;
+}
+
+// The columns of a press on a row of a screen array: how the array is
+// shown ("stepY": 2 one field a row, 1 the rows of a table), the dialog
+// type, whether the array or a field below it holds the focus, the row
+// pressed and when the runtime answers.
+inline void addPressColumns()
+{
+    QTest::addColumn<int>("stepY");
+    QTest::addColumn<QByteArray>("dialogType");
+    QTest::addColumn<bool>("arrayCurrent");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<AnswerPace>("answer");
+}
+
+// The rows of a press on each way of showing the array and each dialog
+// type: the press is on row 1 or on row 0, the current one; the runtime
+// answers at each pace (the current row of the current array asks for
+// nothing: one row). `leading` adds the test's own first columns to a row,
+// which addPressColumns follow. `arrayCurrents` says whether the array
+// holds the focus (true), a field below it does (false), or either.
+inline void addPressRows(QByteArray const& kind, QList<int> const& stepYs, QList<QByteArray> const& dialogTypes,
+                         std::function<QTestData&(QTestData&)> const& leading,
+                         QList<bool> const& arrayCurrents = {true, false})
+{
+    for (int const stepY : stepYs) {
+        for (QByteArray const& dialogType : dialogTypes) {
+            for (bool const arrayCurrent : arrayCurrents) {
+                for (int const row : {1, 0}) {
+                    for (AnswerPace const answer : answerPaces()) {
+                        if (arrayCurrent && row == 0 && answer != AnswerPace::AtOnce)
+                            continue;
+                        QByteArray const name = kind + (stepY == 1 ? " in a table, " : " fields, ") + dialogType
+                            + (arrayCurrent ? ", array current" : ", field current")
+                            + (row == 0 ? ", row 0, " : ", row 1, ") + answerPaceName(answer);
+                        leading(QTest::newRow(name.constData())) << stepY << dialogType << arrayCurrent << row << answer;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The array of the press row that runs: shown and in the dialog its
+// columns say, the array or the field below it current.
+inline MatrixRuntime::Options pressedArray(QByteArray const& decoration = QByteArray())
+{
+    QFETCH(int, stepY);
+    QFETCH(QByteArray, dialogType);
+    QFETCH(bool, arrayCurrent);
+    MatrixRuntime::Options options;
+    options.decoration = decoration;
+    options.stepY = stepY;
+    options.dialogType = dialogType;
+    options.fieldFirst = !arrayCurrent;
+    return options;
 }
 
 } // namespace ArraySession

@@ -10,7 +10,6 @@
 #include <QContextMenuEvent>
 #include <QWheelEvent>
 
-#include <functional>
 #include <QPointer>
 #include <QTest>
 
@@ -384,26 +383,6 @@ private slots:
     }
 };
 
-// The rows of a press on a row of a screen array: the array or a field
-// below it holds the focus; the press is on row 1 or on row 0, the current
-// one; the runtime answers at each pace (the current row of the current
-// array asks for nothing: one row). `leading` adds the test's own first
-// columns to a row.
-void addPressRows(QByteArray const& kind, std::function<QTestData&(QTestData&)> const& leading)
-{
-    for (bool const arrayCurrent : {true, false}) {
-        for (int const row : {1, 0}) {
-            for (AnswerPace const answer : answerPaces()) {
-                if (arrayCurrent && row == 0 && answer != AnswerPace::AtOnce)
-                    continue;
-                QByteArray const name = kind + (arrayCurrent ? ", array current" : ", field current")
-                    + (row == 0 ? ", row 0, " : ", row 1, ") + answerPaceName(answer);
-                leading(QTest::newRow(name.constData())) << arrayCurrent << row << answer;
-            }
-        }
-    }
-}
-
 // The focus, the keys and the row moves of a screen array become
 // "currentRow" and "offset" requests, and what the user typed goes out as
 // the cell's value first.
@@ -518,21 +497,17 @@ private slots:
     // caret where the click put it, and what is typed goes in there. The
     // runtime answers while the mouse button is down, at once after its
     // release or 0.6 s later; the array holds the focus or a field below it
-    // does.
+    // does; in an input array, and in an Input or Construct dialog, where
+    // only the current row takes input.
     void clickAtACharacterPlacesTheCaret_data()
     {
         QTest::addColumn<QByteArray>("decoration");
-        QTest::addColumn<int>("stepY");
-        QTest::addColumn<bool>("arrayCurrent");
-        QTest::addColumn<int>("row");
-        QTest::addColumn<AnswerPace>("answer");
+        ArraySession::addPressColumns();
         QByteArray const buttonEdit = "{ButtonEdit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}}{}}";
         for (QByteArray const& decoration : {QByteArray(), buttonEdit}) {
-            for (int const stepY : {2, 1}) {
-                QByteArray const kind = QByteArray(decoration.isEmpty() ? "Edit" : "ButtonEdit")
-                    + (stepY == 1 ? " in a table" : " fields");
-                addPressRows(kind, [&](QTestData& row) -> QTestData& { return row << decoration << stepY; });
-            }
+            QByteArray const kind = decoration.isEmpty() ? "Edit" : "ButtonEdit";
+            ArraySession::addPressRows(kind, {2, 1}, {"InputArray", "Input", "Construct"},
+                                       [&](QTestData& row) -> QTestData& { return row << decoration; });
         }
     }
     void clickAtACharacterPlacesTheCaret()
@@ -542,11 +517,7 @@ private slots:
         QFETCH(bool, arrayCurrent);
         QFETCH(int, row);
         QFETCH(AnswerPace, answer);
-        MatrixRuntime::Options options;
-        options.decoration = decoration;
-        options.stepY = stepY;
-        options.fieldFirst = !arrayCurrent;
-        ArraySession::Session s(options);
+        ArraySession::Session s(ArraySession::pressedArray(decoration));
         QVERIFY(s.start());
         // Where the window system delivers the press: the row's field, or
         // the table's cell (or the editor open on it).
@@ -724,14 +695,13 @@ private slots:
     void buttonRowsActOnTheirRow_data()
     {
         QTest::addColumn<QByteArray>("decoration");
-        QTest::addColumn<bool>("arrayCurrent");
-        QTest::addColumn<int>("row");
-        QTest::addColumn<AnswerPace>("answer");
+        ArraySession::addPressColumns();
         QByteArray const button = "{RipBUTTON 101{{width \"6\"}{posX \"1\"}{posY \"1\"}{config \"go\"}}{}}";
         QByteArray const bitmap = "{RipBMP 101{{width \"6\"}{posX \"1\"}{posY \"1\"}{config \"none.png go\"}}{}}";
         for (QByteArray const& decoration : {button, bitmap}) {
             QByteArray const kind = decoration.startsWith("{RipBMP") ? "RipBMP" : "RipBUTTON";
-            addPressRows(kind, [&](QTestData& row) -> QTestData& { return row << decoration; });
+            ArraySession::addPressRows(kind, {2}, {"DisplayArray"},
+                                       [&](QTestData& row) -> QTestData& { return row << decoration; });
         }
     }
     void buttonRowsActOnTheirRow()
@@ -740,10 +710,7 @@ private slots:
         QFETCH(bool, arrayCurrent);
         QFETCH(int, row);
         QFETCH(AnswerPace, answer);
-        MatrixRuntime::Options options;
-        options.decoration = decoration;
-        options.fieldFirst = !arrayCurrent;
-        options.dialogType = "DisplayArray";
+        MatrixRuntime::Options options = ArraySession::pressedArray(decoration);
         options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
         ArraySession::Session s(options);
         QVERIFY(s.start());
@@ -782,6 +749,118 @@ private slots:
         QCOMPARE(s.node()->getAUICurrentRow(), row);
     }
 
+    // A click on a radio item, a list or the calendar button of a DateEdit
+    // on a row that is not current asks the runtime for the row, then acts
+    // once: the item is picked when the mouse button came up on it too,
+    // the list drops, the calendar opens. In an input array, and in an
+    // Input or Construct dialog, where the row takes no input until it is
+    // current. (A press while a field below the array is current is left
+    // to the rows of the gestures' own tests.)
+    void clickOnARowActsOnceOnIt_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<QString>("rowValue");
+        QTest::addColumn<QString>("effect");
+        ArraySession::addPressColumns();
+        QByteArray const items = "{Item 110{{name \"a\"}{text \"Apple\"}}{}}{Item 111{{name \"b\"}{text \"Banana\"}}{}}";
+        struct Kind {
+            char const* name;
+            QByteArray decoration;
+            char const* rowValue;
+            QList<QByteArray> dialogTypes;
+            char const* effect;
+        };
+        QList<Kind> const kinds = {
+            {"RadioGroup", "{RadioGroup 101{{width \"16\"}{posX \"1\"}{posY \"1\"}{orientation \"horizontal\"}}{" + items + "}}",
+             "a", {"InputArray", "Input"}, "value b"},
+            {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}", "a",
+             {"InputArray", "Input", "Construct"}, "list"},
+            {"DateEdit's button", "{DateEdit 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{}}", "01.02.2024",
+             {"InputArray", "Input", "Construct"}, "calendar"},
+        };
+        for (Kind const& kind : kinds) {
+            ArraySession::addPressRows(
+                kind.name, {2}, kind.dialogTypes,
+                [&](QTestData& row) -> QTestData& {
+                    return row << kind.decoration << QString::fromLatin1(kind.rowValue)
+                               << QString::fromLatin1(kind.effect);
+                },
+                {true});
+        }
+    }
+    void clickOnARowActsOnceOnIt()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(QString, rowValue);
+        QFETCH(QString, effect);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(int, row);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options = ArraySession::pressedArray(decoration);
+        options.rowValue = rowValue;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const field = s.cellWidget(row);
+        QVERIFY(field);
+        // The widget the window system finds under the mouse: the item
+        // "Banana", the field's button, else the field.
+        QWidget* target = field;
+        for (QAbstractButton* const button : field->findChildren<QAbstractButton*>()) {
+            if (effect == QLatin1String("value b") ? button->text() == QLatin1String("Banana") : button->isVisible())
+                target = button;
+        }
+        QPoint const at = effect == QLatin1String("value b") ? QPoint(6, target->height() / 2) : target->rect().center();
+        bool const asks = !(arrayCurrent && row == 0);
+        // What the runtime got.
+        QString got;
+        auto const take = [&](QString const& batch) {
+            s.answer(batch);
+            got += batch;
+        };
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+        if (asks && answer == AnswerPace::DuringThePress)
+            take(s.events());
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
+        // A list drops only on a row that is current.
+        if (auto* const box = qobject_cast<QComboBox*>(field); box && asks && answer != AnswerPace::DuringThePress)
+            QVERIFY(!box->view()->isVisible());
+        if (asks && answer != AnswerPace::DuringThePress) {
+            QString const batch = s.events();
+            answerAtTheRuntimesPace(answer, [&] { take(batch); });
+        }
+        for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
+            take(batch);
+        QCOMPARE(got.count(QStringLiteral("{currentRow \"%1\"}").arg(row)), asks ? 1 : 0);
+        QCOMPARE(s.node()->getAUICurrentRow(), row);
+        QString result;
+        if (effect == QLatin1String("calendar")) {
+            // The calendar is a popup of its own, which a settled session
+            // does not wait for.
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            result = QStringLiteral("calendar");
+            QApplication::activePopupWidget()->close();
+        }
+        QVERIFY(sessionSettled(s.session(), s.window));
+        if (effect == QLatin1String("list")) {
+            auto* const box = qobject_cast<QComboBox*>(s.cellWidget(row));
+            QVERIFY(box);
+            QTRY_VERIFY(box->view()->isVisible());
+            QVERIFY(sessionSettled(s.session(), s.window));
+            result = box->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("closed");
+            box->hidePopup();
+        } else if (effect.startsWith(QLatin1String("value"))) {
+            // The row's value as the field sends it when the runtime asks.
+            s.node()->askForValueValidation(false);
+            QString const sent = s.events();
+            QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"")
+                                       .arg(MatrixRuntime::valueId(row));
+            int const start = sent.indexOf(prefix) + prefix.size();
+            QVERIFY2(start >= prefix.size(), qPrintable(got + QLatin1String(" / ") + sent));
+            result = QStringLiteral("value ") + sent.mid(start, sent.indexOf(QLatin1Char('"'), start) - start);
+        }
+        QCOMPARE(result, effect);
+    }
+
     // A right click on a row of an array shown as fields opens the row's
     // menu: at once on the current row of the current array, else once the
     // runtime made the row current (the press asked for it), whether it
@@ -791,9 +870,7 @@ private slots:
     void rightClickOpensTheRowsMenu_data()
     {
         QTest::addColumn<QByteArray>("decoration");
-        QTest::addColumn<bool>("arrayCurrent");
-        QTest::addColumn<int>("row");
-        QTest::addColumn<AnswerPace>("answer");
+        ArraySession::addPressColumns();
         QByteArray const items = "{Item 110{{name \"a\"}{text \"Alpha\"}}{}}{Item 111{{name \"b\"}{text \"Beta\"}}{}}";
         QList<QPair<QByteArray, QByteArray>> const kinds = {
             {"Edit", QByteArray()},
@@ -804,7 +881,8 @@ private slots:
             {"RipRADIO", "{RipRADIO 101{{width \"12\"}{posX \"1\"}{posY \"1\"}{config \"a Alpha b Beta\"}}{}}"},
         };
         for (auto const& kind : kinds)
-            addPressRows(kind.first, [&](QTestData& row) -> QTestData& { return row << kind.second; });
+            ArraySession::addPressRows(kind.first, {2}, {"InputArray"},
+                                       [&](QTestData& row) -> QTestData& { return row << kind.second; });
     }
     void rightClickOpensTheRowsMenu()
     {
@@ -812,10 +890,7 @@ private slots:
         QFETCH(bool, arrayCurrent);
         QFETCH(int, row);
         QFETCH(AnswerPace, answer);
-        MatrixRuntime::Options options;
-        options.decoration = decoration;
-        options.fieldFirst = !arrayCurrent;
-        ArraySession::Session s(options);
+        ArraySession::Session s(ArraySession::pressedArray(decoration));
         QVERIFY(s.start());
         QWidget* const field = s.cellWidget(row);
         QVERIFY(field);

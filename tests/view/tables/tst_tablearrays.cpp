@@ -1,13 +1,17 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/answerpace.h"
+#include "tests/view/sessionsettle.h"
 #include "tests/view/tables/arraysession.h"
 #include "view/forms/nform.h"
 #include "view/forms/wscrollview.h"
 #include "view/tables/witemdelegate.h"
 #include "view/widget/wtabwidget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
@@ -87,6 +91,55 @@ struct RecordingDelegate : WLineEditDelegate {
     mutable QRect drawnRect;
     mutable int draws = 0;
 };
+
+// The cells of the kinds a click acts on, for an array whose Dialog has
+// the actions 51 "go" and 52 "accept".
+QByteArray const ActionsOfTheDialog = "{Action 51{{name \"go\"}{active \"1\"}}{}}"
+                                      "{Action 52{{name \"accept\"}{active \"1\"}}{}}";
+QByteArray const FruitItems = "{Item 110{{name \"a\"}{text \"Apple\"}}{}}{Item 111{{name \"b\"}{text \"Banana\"}}{}}";
+QByteArray const CheckBoxCell = "{CheckBox 101{{width \"6\"}{valueChecked \"on\"}{valueUnchecked \"off\"}}{}}";
+QByteArray const RadioCell = "{RadioGroup 101{{width \"16\"}{orientation \"horizontal\"}}{" + FruitItems + "}}";
+QByteArray const ComboCell = "{ComboBox 101{{width \"8\"}}{" + FruitItems + "}}";
+QByteArray const ButtonCell = "{RipBUTTON 101{{width \"6\"}{config \"Go\"}}{}}";
+QByteArray const BitmapCell = "{RipBMP 101{{width \"6\"}{config \"none.png go\"}}{}}";
+
+// The left mouse button at a point of the table's viewport as the window
+// system gives it to the window, `afterMs` after the last mouse event: Qt
+// finds the widget under it (an editor the row opened meanwhile takes it)
+// and makes a double click of a second press soon after the first.
+void mouseAt(ArraySession::Session& s, QEvent::Type type, QPoint at, int afterMs)
+{
+    QWidget* const top = s.table()->window();
+    QPoint const local = s.table()->viewport()->mapTo(top, at);
+    QTest::lastMouseTimestamp += afterMs;
+    qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(local),
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                        Qt::NoModifier, QTest::lastMouseTimestamp);
+}
+
+// Where the radio cell of a page row paints its "Banana" button, which the
+// editor the row opens puts at the same place.
+QPoint bananaOf(ArraySession::Session& s, int pageRow)
+{
+    QWidget* const viewport = s.table()->viewport();
+    for (QAbstractButton* const button : viewport->findChildren<QAbstractButton*>()) {
+        if (button->text() != QLatin1String("Banana"))
+            continue;
+        QWidget* stamp = button;
+        while (stamp->parentWidget() && stamp->parentWidget() != viewport)
+            stamp = stamp->parentWidget();
+        return s.rowRect(pageRow).topLeft() + button->mapTo(stamp, QPoint(6, button->height() / 2));
+    }
+    return QPoint();
+}
+
+// What the runtime got of the dialog's actions.
+QString actionsIn(QString const& got)
+{
+    return QStringLiteral("go %1, accept %2")
+        .arg(got.count(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")))
+        .arg(got.count(QStringLiteral("{ActionEvent 0{{idRef \"52\"}")));
+}
 
 // A screen array of one column ("stepY" 1, "stepX" 0) is one table widget:
 // its rows are the runtime's buffered rows from "offset", and everything the
@@ -542,6 +595,181 @@ private slots:
         QCOMPARE(active(0), othersActive);
         s.send(s.array.update(MatrixRuntime::MatrixId, "{active \"0\"}"));
         QVERIFY(active(0));
+    }
+
+    // A click on a box, radio, list or button cell of a row that is not
+    // current asks the runtime for the row once, then acts once on what
+    // the row opened, as a table's cell does, whenever the runtime answers
+    // and whether the array or a field below it held the focus; a double
+    // click there is one click (on the current row's live box or button it
+    // is two). A display array's button cell acts on a left click at once,
+    // on any row, and a double click on a display array's row accepts it.
+    void clickOnACellActsOnceOnItsRow_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<QString>("rowValue");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<QString>("effect");
+        // The effect on the current row of the current array, whose widget
+        // is live.
+        QTest::addColumn<QString>("liveEffect");
+        ArraySession::addPressColumns();
+        struct Kind {
+            char const* name;
+            QByteArray decoration;
+            char const* rowValue;
+            QList<QByteArray> dialogTypes;
+            bool doubleClick;
+            char const* effect;
+            // What a double click does on the current row's live widget,
+            // when it is not the effect.
+            char const* liveDoubleEffect;
+        };
+        QList<Kind> const kinds = {
+            {"CheckBox", CheckBoxCell, "off", {"InputArray"}, false, "value ", nullptr},
+            {"CheckBox double click", CheckBoxCell, "off", {"InputArray"}, true, "value ", "value on"},
+            {"RadioGroup", RadioCell, "a", {"InputArray"}, false, "value b", nullptr},
+            {"ComboBox", ComboCell, "a", {"InputArray"}, false, "list", nullptr},
+            {"RipBUTTON", ButtonCell, "Send", {"InputArray", "DisplayArray"}, false, "go 1, accept 0", nullptr},
+            {"RipBUTTON double click", ButtonCell, "Send", {"InputArray"}, true, "go 1, accept 0", "go 2, accept 0"},
+            {"RipBMP", BitmapCell, "Send", {"InputArray", "DisplayArray"}, false, "go 1, accept 0", nullptr},
+            {"RipBMP double click", BitmapCell, "Send", {"InputArray"}, true, "go 1, accept 0", "go 2, accept 0"},
+            {"Edit double click", QByteArray(), "", {"DisplayArray"}, true, "go 0, accept 1", "go 0, accept 1"},
+        };
+        for (Kind const& kind : kinds) {
+            QString const effect = QString::fromLatin1(kind.effect);
+            QString const liveEffect = QString::fromLatin1(kind.liveDoubleEffect ? kind.liveDoubleEffect : kind.effect);
+            ArraySession::addPressRows(kind.name, {1}, kind.dialogTypes, [&](QTestData& row) -> QTestData& {
+                return row << kind.decoration << QString::fromLatin1(kind.rowValue) << kind.doubleClick << effect
+                           << liveEffect;
+            });
+        }
+    }
+    void clickOnACellActsOnceOnItsRow()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(QString, rowValue);
+        QFETCH(bool, doubleClick);
+        QFETCH(QString, effect);
+        QFETCH(QString, liveEffect);
+        QFETCH(QByteArray, dialogType);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(int, row);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options = ArraySession::pressedArray(decoration);
+        options.rowValue = rowValue;
+        options.dialogChildren = ActionsOfTheDialog;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        bool const displayButton = dialogType == "DisplayArray" && decoration.startsWith("{Rip");
+        bool const asks = !(arrayCurrent && row == 0) && !displayButton;
+        QPoint const at = decoration == RadioCell ? bananaOf(s, row) : s.rowRect(row).center();
+        QVERIFY(!at.isNull());
+        // What the runtime got, in its order.
+        QString got;
+        QString asked;
+        auto const answerTheRow = [&] {
+            asked = s.events();
+            s.answer(asked);
+            got += asked;
+        };
+        mouseAt(s, QEvent::MouseButtonPress, at, 1000);
+        if (asks && answer == AnswerPace::DuringThePress)
+            answerTheRow();
+        mouseAt(s, QEvent::MouseButtonRelease, at, PersonsPressMs);
+        if (doubleClick) {
+            mouseAt(s, QEvent::MouseButtonPress, at, 80);
+            mouseAt(s, QEvent::MouseButtonRelease, at, 80);
+        }
+        if (asks && answer != AnswerPace::DuringThePress) {
+            QString const batch = s.events();
+            answerAtTheRuntimesPace(answer, [&] {
+                s.answer(batch);
+                got += batch;
+            });
+        }
+        got += s.settle(800);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(got.count(QStringLiteral("{currentRow \"%1\"}").arg(row)), asks ? 1 : 0);
+        QCOMPARE(s.node()->getAUICurrentRow(), asks ? row : 0);
+        QString result;
+        if (effect == QLatin1String("list")) {
+            auto* const box = qobject_cast<QComboBox*>(s.table()->indexWidget(s.table()->model()->index(row, 0)));
+            QVERIFY(box);
+            QTRY_VERIFY(box->view()->isVisible());
+            QVERIFY(sessionSettled(s.session(), s.window));
+            result = box->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("closed");
+            box->hidePopup();
+        } else if (effect.startsWith(QLatin1String("value"))) {
+            // The row's value as the field sends it when the runtime asks.
+            s.node()->askForValueValidation(false);
+            QString const sent = s.events();
+            QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"")
+                                       .arg(MatrixRuntime::valueId(row));
+            int const start = sent.indexOf(prefix) + prefix.size();
+            QVERIFY2(start >= prefix.size(), qPrintable(sent));
+            result = QStringLiteral("value ") + sent.mid(start, sent.indexOf(QLatin1Char('"'), start) - start);
+        } else {
+            result = actionsIn(got);
+        }
+        QCOMPARE(result, arrayCurrent && row == 0 ? liveEffect : effect);
+    }
+
+    // A right click on a button cell opens the row's menu with the copy
+    // entries, as any other cell's does: at once on the current row, once
+    // the runtime made it current on another.
+    void rightClickOnAButtonCellOpensTheRowsMenu_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        ArraySession::addPressColumns();
+        for (QByteArray const& decoration : {ButtonCell, BitmapCell}) {
+            QByteArray const kind = decoration == ButtonCell ? "RipBUTTON" : "RipBMP";
+            ArraySession::addPressRows(kind, {1}, {"InputArray"},
+                                       [&](QTestData& row) -> QTestData& { return row << decoration; });
+        }
+    }
+    void rightClickOnAButtonCellOpensTheRowsMenu()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(int, row);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options = ArraySession::pressedArray(decoration);
+        options.rowValue = QStringLiteral("Send");
+        options.dialogChildren = ActionsOfTheDialog;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        // The widget the window system finds under the mouse: the row's
+        // editor when it has one open.
+        QPoint at = s.rowRect(row).center();
+        QWidget* target = s.table()->viewport();
+        if (QWidget* const child = target->childAt(at)) {
+            at = child->mapFrom(target, at);
+            target = child;
+        }
+        bool const asks = !(arrayCurrent && row == 0);
+        TableSession::MenuCatcher catcher;
+        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
+        // The window system asks for the menu at the press.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QString batch;
+        if (asks) {
+            batch = s.events();
+            QVERIFY2(batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(batch));
+        }
+        if (asks && answer == AnswerPace::DuringThePress)
+            s.answer(batch);
+        QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
+        if (asks && answer != AnswerPace::DuringThePress)
+            answerAtTheRuntimesPace(answer, [&] { s.answer(batch); });
+        QTRY_VERIFY(!catcher.entries.isEmpty());
+        QVERIFY2(catcher.entries.contains(QStringLiteral("Copy Row")), qPrintable(catcher.entries.join(',')));
+        QCOMPARE(s.node()->getAUICurrentRow(), row);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(catcher.count, 1);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(actionsIn(s.settle(300)), QStringLiteral("go 0, accept 0"));
     }
 
     // A screen array's cell shows its value whole: neither elided nor
