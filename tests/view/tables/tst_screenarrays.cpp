@@ -489,7 +489,13 @@ private slots:
         QCOMPARE(s.shown(), QStringList({"row1", "typed", "row3", "more", "row5"}));
         QVERIFY(EndToEnd::waitForFocus(s.cell(4)));
     }
+};
 
+// Presses on the rows of a screen array, and what is typed after them:
+// each row is asked for once and the press acts once it is current.
+class TestScreenArrayPresses : public QObject {
+    Q_OBJECT
+private slots:
     // A click at a character of an Edit or ButtonEdit row puts the caret
     // there, as in a form field: the row is asked for with that caret, the
     // runtime shows it back, the row's field (or, in an array shown as a
@@ -998,6 +1004,12 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
     }
 
+};
+
+// Which rows take input, the row moves and the hostile values.
+class TestScreenArrayRows : public QObject {
+    Q_OBJECT
+private slots:
     // In an active Input or Construct dialog only the current row's field
     // takes input and is styled active; the others are read-only and
     // inactive, and follow the current row when the runtime moves it. An
@@ -1203,6 +1215,8 @@ private slots:
 
 ZEL_TEST(TestScreenArrayScrolling);
 ZEL_TEST(TestScreenArrayInput);
+ZEL_TEST(TestScreenArrayPresses);
+ZEL_TEST(TestScreenArrayRows);
 
 } // namespace screenarrays
 

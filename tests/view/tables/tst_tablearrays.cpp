@@ -597,6 +597,56 @@ private slots:
         QVERIFY(active(0));
     }
 
+    // A screen array's cell shows its value whole: neither elided nor
+    // wrapped, drawn 2 pixels wider on each side than the cell.
+    void cellsAreNeitherElidedNorWrapped()
+    {
+        ArraySession::Session s(asTable(false, "DisplayArray"));
+        QVERIFY(s.start());
+        RecordingDelegate delegate(s.node()->getPrivate(), 0);
+        QStyleOptionViewItem option;
+        option.initFrom(s.table()->viewport());
+        option.rect = s.rowRect(2);
+        option.textElideMode = Qt::ElideRight;
+        option.features = QStyleOptionViewItem::WrapText;
+        QImage image(s.table()->viewport()->size(), QImage::Format_ARGB32);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, s.table()->model()->index(2, 0));
+        QCOMPARE(delegate.draws, 1);
+        QCOMPARE(delegate.drawn.textElideMode, Qt::ElideNone);
+        QVERIFY(!(delegate.drawn.features & QStyleOptionViewItem::WrapText));
+        QCOMPARE(delegate.drawnRect, option.rect.adjusted(-2, 0, 2, 0));
+    }
+
+    // Inside a folder page a screen array asks for 2 more pixels each way.
+    void folderPageMargin()
+    {
+        ArraySession::Session s(asTable());
+        QVERIFY(s.start());
+        TablePrivateMatrix* const strategy = s.node()->getPrivate();
+        WMatrix* const view = s.table();
+        QWidget* const parent = view->parentWidget();
+        strategy->invalidateCachedSize();
+        QSize const plain = strategy->sizeHint();
+        QWidget window;
+        WTabWidget folder(&window, QStringLiteral("folder"));
+        auto* const page = new QWidget;
+        folder.addTab(page, QStringLiteral("page"));
+        view->setParent(page);
+        strategy->invalidateCachedSize();
+        QSize const inFolder = strategy->sizeHint();
+        view->setParent(parent);
+        view->show();
+        strategy->invalidateCachedSize();
+        QCOMPARE(inFolder - plain, QSize(2, 2));
+    }
+};
+
+// The presses on the cells of a screen array shown as a table: a cell of
+// another row asks for its row once and acts once the row is current.
+class TestScreenArrayTablePresses : public QObject {
+    Q_OBJECT
+private slots:
     // A click on a box, radio, list or button cell of a row that is not
     // current asks the runtime for the row once, then acts once on what
     // the row opened, as a table's cell does, whenever the runtime answers
@@ -701,12 +751,13 @@ private slots:
             result = box->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("closed");
             box->hidePopup();
         } else if (effect.startsWith(QLatin1String("value"))) {
-            // The row's value as the field sends it when the runtime asks.
+            // The row's value as the field sent it last: with the click's
+            // answer, or when the runtime asks.
             s.node()->askForValueValidation(false);
-            QString const sent = s.events();
+            QString const sent = got + s.events();
             QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"")
                                        .arg(MatrixRuntime::valueId(row));
-            int const start = sent.indexOf(prefix) + prefix.size();
+            int const start = sent.lastIndexOf(prefix) + prefix.size();
             QVERIFY2(start >= prefix.size(), qPrintable(sent));
             result = QStringLiteral("value ") + sent.mid(start, sent.indexOf(QLatin1Char('"'), start) - start);
         } else {
@@ -771,53 +822,10 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(actionsIn(s.settle(300)), QStringLiteral("go 0, accept 0"));
     }
-
-    // A screen array's cell shows its value whole: neither elided nor
-    // wrapped, drawn 2 pixels wider on each side than the cell.
-    void cellsAreNeitherElidedNorWrapped()
-    {
-        ArraySession::Session s(asTable(false, "DisplayArray"));
-        QVERIFY(s.start());
-        RecordingDelegate delegate(s.node()->getPrivate(), 0);
-        QStyleOptionViewItem option;
-        option.initFrom(s.table()->viewport());
-        option.rect = s.rowRect(2);
-        option.textElideMode = Qt::ElideRight;
-        option.features = QStyleOptionViewItem::WrapText;
-        QImage image(s.table()->viewport()->size(), QImage::Format_ARGB32);
-        QPainter painter(&image);
-        delegate.paint(&painter, option, s.table()->model()->index(2, 0));
-        QCOMPARE(delegate.draws, 1);
-        QCOMPARE(delegate.drawn.textElideMode, Qt::ElideNone);
-        QVERIFY(!(delegate.drawn.features & QStyleOptionViewItem::WrapText));
-        QCOMPARE(delegate.drawnRect, option.rect.adjusted(-2, 0, 2, 0));
-    }
-
-    // Inside a folder page a screen array asks for 2 more pixels each way.
-    void folderPageMargin()
-    {
-        ArraySession::Session s(asTable());
-        QVERIFY(s.start());
-        TablePrivateMatrix* const strategy = s.node()->getPrivate();
-        WMatrix* const view = s.table();
-        QWidget* const parent = view->parentWidget();
-        strategy->invalidateCachedSize();
-        QSize const plain = strategy->sizeHint();
-        QWidget window;
-        WTabWidget folder(&window, QStringLiteral("folder"));
-        auto* const page = new QWidget;
-        folder.addTab(page, QStringLiteral("page"));
-        view->setParent(page);
-        strategy->invalidateCachedSize();
-        QSize const inFolder = strategy->sizeHint();
-        view->setParent(parent);
-        view->show();
-        strategy->invalidateCachedSize();
-        QCOMPARE(inFolder - plain, QSize(2, 2));
-    }
 };
 
 ZEL_TEST(TestScreenArrayTable);
+ZEL_TEST(TestScreenArrayTablePresses);
 
 } // namespace tablearrays
 
