@@ -491,9 +491,8 @@ private slots:
     }
 };
 
-// Presses on the rows of a screen array, and what is typed after them:
-// each row is asked for once and the press acts once it is current.
-class TestScreenArrayPresses : public QObject {
+// A click at a character of a screen array's row.
+class TestScreenArrayCaret : public QObject {
     Q_OBJECT
 private slots:
     // A click at a character of an Edit or ButtonEdit row puts the caret
@@ -585,7 +584,13 @@ private slots:
         s.answer(batch);
         QCOMPARE(s.array.cell(row), typed);
     }
+};
 
+// Presses on the rows of a screen array, and what is typed after them:
+// each row is asked for once and the press acts once it is current.
+class TestScreenArrayPresses : public QObject {
+    Q_OBJECT
+private slots:
     // A click into row 1 of an input array (its field, or its cell of the
     // array shown as a table), from row 0 or from a field below the array,
     // or Tab from that field into the array's row 0, then "XY" at once, the runtime answering the row's request at once
@@ -1215,6 +1220,7 @@ private slots:
 
 ZEL_TEST(TestScreenArrayScrolling);
 ZEL_TEST(TestScreenArrayInput);
+ZEL_TEST(TestScreenArrayCaret);
 ZEL_TEST(TestScreenArrayPresses);
 ZEL_TEST(TestScreenArrayRows);
 

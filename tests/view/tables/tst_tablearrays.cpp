@@ -642,6 +642,123 @@ private slots:
     }
 };
 
+// The rows of the cell clicks: the double clicks, or the single ones.
+void addCellClickRows(bool doubleClicks)
+{
+    QTest::addColumn<QByteArray>("decoration");
+    QTest::addColumn<QString>("rowValue");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<QString>("effect");
+    // The effect on the current row of the current array, whose widget
+    // is live.
+    QTest::addColumn<QString>("liveEffect");
+    ArraySession::addPressColumns();
+    struct Kind {
+        char const* name;
+        QByteArray decoration;
+        char const* rowValue;
+        QList<QByteArray> dialogTypes;
+        bool doubleClick;
+        char const* effect;
+        // What a double click does on the current row's live widget,
+        // when it is not the effect.
+        char const* liveDoubleEffect;
+    };
+    QList<Kind> const kinds = {
+        {"CheckBox", CheckBoxCell, "off", {"InputArray"}, false, "value ", nullptr},
+        {"CheckBox double click", CheckBoxCell, "off", {"InputArray"}, true, "value ", "value on"},
+        {"RadioGroup", RadioCell, "a", {"InputArray"}, false, "value b", nullptr},
+        {"ComboBox", ComboCell, "a", {"InputArray"}, false, "list", nullptr},
+        {"RipBUTTON", ButtonCell, "Send", {"InputArray", "DisplayArray"}, false, "go 1, accept 0", nullptr},
+        {"RipBUTTON double click", ButtonCell, "Send", {"InputArray"}, true, "go 1, accept 0", "go 2, accept 0"},
+        {"RipBMP", BitmapCell, "Send", {"InputArray", "DisplayArray"}, false, "go 1, accept 0", nullptr},
+        {"RipBMP double click", BitmapCell, "Send", {"InputArray"}, true, "go 1, accept 0", "go 2, accept 0"},
+        {"Edit double click", QByteArray(), "", {"DisplayArray"}, true, "go 0, accept 1", "go 0, accept 1"},
+    };
+    for (Kind const& kind : kinds) {
+        if (kind.doubleClick != doubleClicks)
+            continue;
+        QString const effect = QString::fromLatin1(kind.effect);
+        QString const liveEffect = QString::fromLatin1(kind.liveDoubleEffect ? kind.liveDoubleEffect : kind.effect);
+        ArraySession::addPressRows(kind.name, {1}, kind.dialogTypes, [&](QTestData& row) -> QTestData& {
+            return row << kind.decoration << QString::fromLatin1(kind.rowValue) << kind.doubleClick << effect
+                       << liveEffect;
+        });
+    }
+}
+
+// Clicks a cell of the row as the data says and checks what the runtime got.
+void clickCellOfTheRow()
+{
+    QFETCH(QByteArray, decoration);
+    QFETCH(QString, rowValue);
+    QFETCH(bool, doubleClick);
+    QFETCH(QString, effect);
+    QFETCH(QString, liveEffect);
+    QFETCH(QByteArray, dialogType);
+    QFETCH(bool, arrayCurrent);
+    QFETCH(int, row);
+    QFETCH(AnswerPace, answer);
+    MatrixRuntime::Options options = ArraySession::pressedArray(decoration);
+    options.rowValue = rowValue;
+    options.dialogChildren = ActionsOfTheDialog;
+    ArraySession::Session s(options);
+    QVERIFY(s.start());
+    bool const displayButton = dialogType == "DisplayArray" && decoration.startsWith("{Rip");
+    bool const asks = !(arrayCurrent && row == 0) && !displayButton;
+    QPoint const at = decoration == RadioCell ? bananaOf(s, row) : s.rowRect(row).center();
+    QVERIFY(!at.isNull());
+    // What the runtime got, in its order.
+    QString got;
+    QString asked;
+    auto const answerTheRow = [&] {
+        asked = s.events();
+        s.answer(asked);
+        got += asked;
+    };
+    mouseAt(s, QEvent::MouseButtonPress, at, 1000);
+    if (asks && answer == AnswerPace::DuringThePress)
+        answerTheRow();
+    mouseAt(s, QEvent::MouseButtonRelease, at, PersonsPressMs);
+    if (doubleClick) {
+        mouseAt(s, QEvent::MouseButtonPress, at, 80);
+        mouseAt(s, QEvent::MouseButtonRelease, at, 80);
+    }
+    if (asks && answer != AnswerPace::DuringThePress) {
+        QString const batch = s.events();
+        answerAtTheRuntimesPace(answer, [&] {
+            s.answer(batch);
+            got += batch;
+        });
+    }
+    got += s.settle(800);
+    QVERIFY(sessionSettled(s.session(), s.window));
+    QCOMPARE(got.count(QStringLiteral("{currentRow \"%1\"}").arg(row)), asks ? 1 : 0);
+    QCOMPARE(s.node()->getAUICurrentRow(), asks ? row : 0);
+    QString result;
+    if (effect == QLatin1String("list")) {
+        auto* const box = qobject_cast<QComboBox*>(s.table()->indexWidget(s.table()->model()->index(row, 0)));
+        QVERIFY(box);
+        QTRY_VERIFY(box->view()->isVisible());
+        QVERIFY(sessionSettled(s.session(), s.window));
+        result = box->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("closed");
+        box->hidePopup();
+    } else if (effect.startsWith(QLatin1String("value"))) {
+        // The row's value as the field sent it last: with the click's
+        // answer, or when the runtime asks.
+        s.node()->askForValueValidation(false);
+        QString const sent = got + s.events();
+        QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"")
+                                   .arg(MatrixRuntime::valueId(row));
+        int const start = sent.lastIndexOf(prefix) + prefix.size();
+        QVERIFY2(start >= prefix.size(), qPrintable(sent));
+        result = QStringLiteral("value ") + sent.mid(start, sent.indexOf(QLatin1Char('"'), start) - start);
+    } else {
+        result = actionsIn(got);
+    }
+    QCOMPARE(result, arrayCurrent && row == 0 ? liveEffect : effect);
+}
+
 // The presses on the cells of a screen array shown as a table: a cell of
 // another row asks for its row once and acts once the row is current.
 class TestScreenArrayTablePresses : public QObject {
@@ -654,117 +771,17 @@ private slots:
     // click there is one click (on the current row's live box or button it
     // is two). A display array's button cell acts on a left click at once,
     // on any row, and a double click on a display array's row accepts it.
-    void clickOnACellActsOnceOnItsRow_data()
-    {
-        QTest::addColumn<QByteArray>("decoration");
-        QTest::addColumn<QString>("rowValue");
-        QTest::addColumn<bool>("doubleClick");
-        QTest::addColumn<QString>("effect");
-        // The effect on the current row of the current array, whose widget
-        // is live.
-        QTest::addColumn<QString>("liveEffect");
-        ArraySession::addPressColumns();
-        struct Kind {
-            char const* name;
-            QByteArray decoration;
-            char const* rowValue;
-            QList<QByteArray> dialogTypes;
-            bool doubleClick;
-            char const* effect;
-            // What a double click does on the current row's live widget,
-            // when it is not the effect.
-            char const* liveDoubleEffect;
-        };
-        QList<Kind> const kinds = {
-            {"CheckBox", CheckBoxCell, "off", {"InputArray"}, false, "value ", nullptr},
-            {"CheckBox double click", CheckBoxCell, "off", {"InputArray"}, true, "value ", "value on"},
-            {"RadioGroup", RadioCell, "a", {"InputArray"}, false, "value b", nullptr},
-            {"ComboBox", ComboCell, "a", {"InputArray"}, false, "list", nullptr},
-            {"RipBUTTON", ButtonCell, "Send", {"InputArray", "DisplayArray"}, false, "go 1, accept 0", nullptr},
-            {"RipBUTTON double click", ButtonCell, "Send", {"InputArray"}, true, "go 1, accept 0", "go 2, accept 0"},
-            {"RipBMP", BitmapCell, "Send", {"InputArray", "DisplayArray"}, false, "go 1, accept 0", nullptr},
-            {"RipBMP double click", BitmapCell, "Send", {"InputArray"}, true, "go 1, accept 0", "go 2, accept 0"},
-            {"Edit double click", QByteArray(), "", {"DisplayArray"}, true, "go 0, accept 1", "go 0, accept 1"},
-        };
-        for (Kind const& kind : kinds) {
-            QString const effect = QString::fromLatin1(kind.effect);
-            QString const liveEffect = QString::fromLatin1(kind.liveDoubleEffect ? kind.liveDoubleEffect : kind.effect);
-            ArraySession::addPressRows(kind.name, {1}, kind.dialogTypes, [&](QTestData& row) -> QTestData& {
-                return row << kind.decoration << QString::fromLatin1(kind.rowValue) << kind.doubleClick << effect
-                           << liveEffect;
-            });
-        }
-    }
-    void clickOnACellActsOnceOnItsRow()
-    {
-        QFETCH(QByteArray, decoration);
-        QFETCH(QString, rowValue);
-        QFETCH(bool, doubleClick);
-        QFETCH(QString, effect);
-        QFETCH(QString, liveEffect);
-        QFETCH(QByteArray, dialogType);
-        QFETCH(bool, arrayCurrent);
-        QFETCH(int, row);
-        QFETCH(AnswerPace, answer);
-        MatrixRuntime::Options options = ArraySession::pressedArray(decoration);
-        options.rowValue = rowValue;
-        options.dialogChildren = ActionsOfTheDialog;
-        ArraySession::Session s(options);
-        QVERIFY(s.start());
-        bool const displayButton = dialogType == "DisplayArray" && decoration.startsWith("{Rip");
-        bool const asks = !(arrayCurrent && row == 0) && !displayButton;
-        QPoint const at = decoration == RadioCell ? bananaOf(s, row) : s.rowRect(row).center();
-        QVERIFY(!at.isNull());
-        // What the runtime got, in its order.
-        QString got;
-        QString asked;
-        auto const answerTheRow = [&] {
-            asked = s.events();
-            s.answer(asked);
-            got += asked;
-        };
-        mouseAt(s, QEvent::MouseButtonPress, at, 1000);
-        if (asks && answer == AnswerPace::DuringThePress)
-            answerTheRow();
-        mouseAt(s, QEvent::MouseButtonRelease, at, PersonsPressMs);
-        if (doubleClick) {
-            mouseAt(s, QEvent::MouseButtonPress, at, 80);
-            mouseAt(s, QEvent::MouseButtonRelease, at, 80);
-        }
-        if (asks && answer != AnswerPace::DuringThePress) {
-            QString const batch = s.events();
-            answerAtTheRuntimesPace(answer, [&] {
-                s.answer(batch);
-                got += batch;
-            });
-        }
-        got += s.settle(800);
-        QVERIFY(sessionSettled(s.session(), s.window));
-        QCOMPARE(got.count(QStringLiteral("{currentRow \"%1\"}").arg(row)), asks ? 1 : 0);
-        QCOMPARE(s.node()->getAUICurrentRow(), asks ? row : 0);
-        QString result;
-        if (effect == QLatin1String("list")) {
-            auto* const box = qobject_cast<QComboBox*>(s.table()->indexWidget(s.table()->model()->index(row, 0)));
-            QVERIFY(box);
-            QTRY_VERIFY(box->view()->isVisible());
-            QVERIFY(sessionSettled(s.session(), s.window));
-            result = box->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("closed");
-            box->hidePopup();
-        } else if (effect.startsWith(QLatin1String("value"))) {
-            // The row's value as the field sent it last: with the click's
-            // answer, or when the runtime asks.
-            s.node()->askForValueValidation(false);
-            QString const sent = got + s.events();
-            QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"")
-                                       .arg(MatrixRuntime::valueId(row));
-            int const start = sent.lastIndexOf(prefix) + prefix.size();
-            QVERIFY2(start >= prefix.size(), qPrintable(sent));
-            result = QStringLiteral("value ") + sent.mid(start, sent.indexOf(QLatin1Char('"'), start) - start);
-        } else {
-            result = actionsIn(got);
-        }
-        QCOMPARE(result, arrayCurrent && row == 0 ? liveEffect : effect);
-    }
+    void clickOnACellActsOnceOnItsRow_data() { addCellClickRows(false); }
+    void clickOnACellActsOnceOnItsRow() { clickCellOfTheRow(); }
+};
+
+// Double clicks and right clicks on the cells of a screen array shown as a
+// table.
+class TestScreenArrayTableDoubleClicks : public QObject {
+    Q_OBJECT
+private slots:
+    void doubleClickOnACellActsOnceOnItsRow_data() { addCellClickRows(true); }
+    void doubleClickOnACellActsOnceOnItsRow() { clickCellOfTheRow(); }
 
     // A right click on a button cell opens the row's menu with the copy
     // entries, as any other cell's does: at once on the current row, once
@@ -826,6 +843,7 @@ private slots:
 
 ZEL_TEST(TestScreenArrayTable);
 ZEL_TEST(TestScreenArrayTablePresses);
+ZEL_TEST(TestScreenArrayTableDoubleClicks);
 
 } // namespace tablearrays
 
