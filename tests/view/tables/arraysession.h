@@ -17,6 +17,7 @@
 #include "view/widget/wscrollbar.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
@@ -227,6 +228,38 @@ inline MatrixRuntime::Options pressedArray(QByteArray const& decoration = QByteA
     options.dialogType = dialogType;
     options.fieldFirst = !arrayCurrent;
     return options;
+}
+
+// The child of the widget under the point, where the window system delivers
+// a press there (the point mapped into it); the widget itself when none.
+inline QWidget* widgetAt(QWidget* widget, QPoint& at)
+{
+    if (QWidget* const child = widget->childAt(at)) {
+        at = child->mapFrom(widget, at);
+        return child;
+    }
+    return widget;
+}
+
+// A right click on the row's widget at the point, the window system asking
+// for the menu at the press; when the row is not current (`asks`) its
+// request is checked and answered at the runtime's pace. The menus go to
+// the catcher.
+inline void rightClickTheRow(Session& s, QWidget* target, QPoint const& at, int row, bool asks, AnswerPace answer)
+{
+    QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    QString batch;
+    if (asks) {
+        batch = s.events();
+        QVERIFY2(batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(batch));
+    }
+    if (asks && answer == AnswerPace::DuringThePress)
+        s.answer(batch);
+    QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
+    if (asks && answer != AnswerPace::DuringThePress)
+        answerAtTheRuntimesPace(answer, [&] { s.answer(batch); });
 }
 
 } // namespace ArraySession

@@ -530,11 +530,7 @@ private slots:
         QPoint at;
         if (stepY == 1) {
             at = TableSession::pointAtCharacter(s.table(), s.table()->model()->index(row, 0), 1);
-            target = s.table()->viewport();
-            if (QWidget* const child = target->childAt(at)) {
-                at = child->mapFrom(target, at);
-                target = child;
-            }
+            target = ArraySession::widgetAt(s.table()->viewport(), at);
         } else {
             target = s.cell(row);
             QVERIFY(target);
@@ -644,11 +640,7 @@ private slots:
             target = left;
         } else if (stepY == 1) {
             at = TableSession::pointAtCharacter(s.table(), s.table()->model()->index(row, 0), 1);
-            target = s.table()->viewport();
-            if (QWidget* const child = target->childAt(at)) {
-                at = child->mapFrom(target, at);
-                target = child;
-            }
+            target = ArraySession::widgetAt(s.table()->viewport(), at);
         } else {
             target = s.cell(row);
             QVERIFY(target);
@@ -917,21 +909,9 @@ private slots:
         }
         bool const asks = !(arrayCurrent && row == 0);
         TableSession::MenuCatcher catcher;
-        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
-        // The window system asks for the menu at the press.
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-        QApplication::sendEvent(target, &event);
-        QString batch;
-        if (asks) {
-            batch = s.events();
-            QVERIFY2(batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(batch));
-        }
-        if (asks && answer == AnswerPace::DuringThePress)
-            s.answer(batch);
-        QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
-        if (asks && answer != AnswerPace::DuringThePress) {
-            answerAtTheRuntimesPace(answer, [&] { s.answer(batch); });
-        }
+        ArraySession::rightClickTheRow(s, target, at, row, asks, answer);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY(!catcher.entries.isEmpty());
         QVERIFY(catcher.owner && (catcher.owner == field || field->isAncestorOf(catcher.owner)));
         QCOMPARE(s.node()->getAUICurrentRow(), row);

@@ -810,27 +810,12 @@ private slots:
         // The widget the window system finds under the mouse: the row's
         // editor when it has one open.
         QPoint at = s.rowRect(row).center();
-        QWidget* target = s.table()->viewport();
-        if (QWidget* const child = target->childAt(at)) {
-            at = child->mapFrom(target, at);
-            target = child;
-        }
+        QWidget* const target = ArraySession::widgetAt(s.table()->viewport(), at);
         bool const asks = !(arrayCurrent && row == 0);
         TableSession::MenuCatcher catcher;
-        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
-        // The window system asks for the menu at the press.
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-        QApplication::sendEvent(target, &event);
-        QString batch;
-        if (asks) {
-            batch = s.events();
-            QVERIFY2(batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(batch));
-        }
-        if (asks && answer == AnswerPace::DuringThePress)
-            s.answer(batch);
-        QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
-        if (asks && answer != AnswerPace::DuringThePress)
-            answerAtTheRuntimesPace(answer, [&] { s.answer(batch); });
+        ArraySession::rightClickTheRow(s, target, at, row, asks, answer);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY(!catcher.entries.isEmpty());
         QVERIFY2(catcher.entries.contains(QStringLiteral("Copy Row")), qPrintable(catcher.entries.join(',')));
         QCOMPARE(s.node()->getAUICurrentRow(), row);
