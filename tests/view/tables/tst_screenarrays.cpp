@@ -755,13 +755,15 @@ private slots:
         QCOMPARE(s.node()->getAUICurrentRow(), row);
     }
 
-    // A click on a radio item, a list or the calendar button of a DateEdit
-    // on a row that is not current asks the runtime for the row, then acts
-    // once: the item is picked when the mouse button came up on it too,
-    // the list drops, the calendar opens. In an input array, and in an
-    // Input or Construct dialog, where the row takes no input until it is
-    // current. (A press while a field below the array is current is left
-    // to the rows of the gestures' own tests.)
+    // A click on a check box, a radio item, a list or the calendar button
+    // of a DateEdit on a row that is not current asks the runtime for the
+    // row, then acts once: the box toggles and the item is picked when the
+    // mouse button came up on it too, the list drops, the calendar opens.
+    // In an input array, and in an Input or Construct dialog, where the row
+    // takes no input until it is current; a box or radio item also while a
+    // field below the array is current, when the press asks for the array
+    // and even the current row waits for it. (Lists and calendars pressed
+    // from a field below are left to the rows of the gestures' own tests.)
     void clickOnARowActsOnceOnIt_data()
     {
         QTest::addColumn<QByteArray>("decoration");
@@ -775,14 +777,18 @@ private slots:
             char const* rowValue;
             QList<QByteArray> dialogTypes;
             char const* effect;
+            QList<bool> arrayCurrents;
         };
         QList<Kind> const kinds = {
+            {"CheckBox",
+             "{CheckBox 101{{width \"4\"}{posX \"1\"}{posY \"1\"}{valueChecked \"Y\"}{valueUnchecked \"N\"}}{}}",
+             "Y", {"InputArray", "Input"}, "value N", {true, false}},
             {"RadioGroup", "{RadioGroup 101{{width \"16\"}{posX \"1\"}{posY \"1\"}{orientation \"horizontal\"}}{" + items + "}}",
-             "a", {"InputArray", "Input"}, "value b"},
+             "a", {"InputArray", "Input"}, "value b", {true, false}},
             {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}", "a",
-             {"InputArray", "Input", "Construct"}, "list"},
+             {"InputArray", "Input", "Construct"}, "list", {true}},
             {"DateEdit's button", "{DateEdit 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{}}", "01.02.2024",
-             {"InputArray", "Input", "Construct"}, "calendar"},
+             {"InputArray", "Input", "Construct"}, "calendar", {true}},
         };
         for (Kind const& kind : kinds) {
             ArraySession::addPressRows(
@@ -791,7 +797,7 @@ private slots:
                     return row << kind.decoration << QString::fromLatin1(kind.rowValue)
                                << QString::fromLatin1(kind.effect);
                 },
-                {true});
+                kind.arrayCurrents);
         }
     }
     void clickOnARowActsOnceOnIt()
@@ -809,13 +815,15 @@ private slots:
         QWidget* const field = s.cellWidget(row);
         QVERIFY(field);
         // The widget the window system finds under the mouse: the item
-        // "Banana", the field's button, else the field.
+        // "Banana", the field's button, else the field; a box or an item
+        // is pressed on its indicator.
         QWidget* target = field;
         for (QAbstractButton* const button : field->findChildren<QAbstractButton*>()) {
             if (effect == QLatin1String("value b") ? button->text() == QLatin1String("Banana") : button->isVisible())
                 target = button;
         }
-        QPoint const at = effect == QLatin1String("value b") ? QPoint(6, target->height() / 2) : target->rect().center();
+        QPoint const at =
+            effect.startsWith(QLatin1String("value")) ? QPoint(6, target->height() / 2) : target->rect().center();
         bool const asks = !(arrayCurrent && row == 0);
         // What the runtime got.
         QString got;
