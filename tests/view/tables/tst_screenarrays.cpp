@@ -692,6 +692,151 @@ private slots:
             QCOMPARE(s.array.cell(0), QStringLiteral("row0"));
     }
 
+    // A right click on a row of an array shown as fields opens the row's
+    // menu: at once on the current row of the current array, else once the
+    // runtime made the row current (the press asked for it), whether it
+    // answers while the mouse button is down, at once or 0.6 s later, and
+    // whether the array or a field below it held the focus. One menu, of
+    // the clicked row.
+    void rightClickOpensTheRowsMenu_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        ArraySession::addPressColumns();
+        QByteArray const items = "{Item 110{{name \"a\"}{text \"Alpha\"}}{}}{Item 111{{name \"b\"}{text \"Beta\"}}{}}";
+        QList<QPair<QByteArray, QByteArray>> const kinds = {
+            {"Edit", QByteArray()},
+            {"CheckBox", "{CheckBox 101{{width \"4\"}{posX \"1\"}{posY \"1\"}}{}}"},
+            {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}"},
+            {"RadioGroup", "{RadioGroup 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}"},
+            {"TimeEdit", "{TimeEdit 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{}}"},
+            {"RipRADIO", "{RipRADIO 101{{width \"12\"}{posX \"1\"}{posY \"1\"}{config \"a Alpha b Beta\"}}{}}"},
+        };
+        for (auto const& kind : kinds)
+            ArraySession::addPressRows(kind.first, {2}, {"InputArray"},
+                                       [&](QTestData& row) -> QTestData& { return row << kind.second; });
+    }
+    void rightClickOpensTheRowsMenu()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(int, row);
+        QFETCH(AnswerPace, answer);
+        ArraySession::Session s(ArraySession::pressedArray(decoration));
+        QVERIFY(s.start());
+        QWidget* const field = s.cellWidget(row);
+        QVERIFY(field);
+        // The widget the window system finds under the mouse.
+        QPoint at = field->rect().center();
+        QWidget* target = field;
+        if (auto* const button = field->findChild<QAbstractButton*>()) {
+            target = button;
+            at = button->rect().center();
+        } else if (QWidget* const child = field->childAt(at)) {
+            at = child->mapFrom(field, at);
+            target = child;
+        }
+        bool const asks = !(arrayCurrent && row == 0);
+        TableSession::MenuCatcher catcher;
+        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
+        // The window system asks for the menu at the press.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QString batch;
+        if (asks) {
+            batch = s.events();
+            QVERIFY2(batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(batch));
+        }
+        if (asks && answer == AnswerPace::DuringThePress)
+            s.answer(batch);
+        QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
+        if (asks && answer != AnswerPace::DuringThePress) {
+            answerAtTheRuntimesPace(answer, [&] { s.answer(batch); });
+        }
+        QTRY_VERIFY(!catcher.entries.isEmpty());
+        QVERIFY(catcher.owner && (catcher.owner == field || field->isAncestorOf(catcher.owner)));
+        QCOMPARE(s.node()->getAUICurrentRow(), row);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(catcher.count, 1);
+    }
+
+    // A right click on a row that is not current, then at once a left click
+    // on another row, before the runtime answered the first: the left press
+    // ends the menu that waited, so that no menu opens over the row the
+    // person went on to and no pick there acts for the row left; the left
+    // click's row is asked for, after the first, and is made current.
+    void rightClickThenALeftClickOnAnotherRow_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::newRow("Edit") << QByteArray();
+        QTest::newRow("CheckBox") << QByteArray("{CheckBox 101{{width \"4\"}{posX \"1\"}{posY \"1\"}}{}}");
+    }
+    void rightClickThenALeftClickOnAnotherRow()
+    {
+        QFETCH(QByteArray, decoration);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        options.fieldFirst = true;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const first = s.cellWidget(1);
+        QWidget* const second = s.cellWidget(2);
+        QVERIFY(first && second);
+        TableSession::MenuCatcher catcher;
+        QPoint const at = first->rect().center();
+        QTest::mousePress(first, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, first->mapToGlobal(at));
+        QApplication::sendEvent(first, &event);
+        QTest::mouseRelease(first, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(asked));
+        QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, second->rect().center());
+        // The runtime answers the first request late, then the second.
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.answer(asked); });
+        QString const next = s.events();
+        QVERIFY2(next.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(next));
+        s.answer(next);
+        QCOMPARE(s.node()->getAUICurrentRow(), 2);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QVERIFY2(catcher.entries.isEmpty(), qPrintable(catcher.entries.join(',')));
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    // A right click on a row the runtime does not make current opens no
+    // menu, not even when the array comes current later.
+    void rightClickOnARowNotGrantedOpensNoMenu()
+    {
+        MatrixRuntime::Options options;
+        options.fieldFirst = true;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QLineEdit* const row = s.cell(1);
+        QVERIFY(row);
+        QPoint const at = row->rect().center();
+        TableSession::MenuCatcher catcher;
+        QTest::mousePress(row, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, row->mapToGlobal(at));
+        QApplication::sendEvent(row, &event);
+        QTest::mouseRelease(row, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
+        QString const batch = s.events();
+        QVERIFY2(batch.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(batch));
+        // The runtime keeps the focus on the field.
+        s.send(s.array.order("{un 0{{focus \"20\"}}}"));
+        s.send(s.array.order("{un 100{{currentRow \"1\"}}}{un 0{{focus \"100\"}}}"));
+        QTRY_COMPARE(s.session()->getCurrentNode().node(), s.node().node());
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QVERIFY2(catcher.entries.isEmpty(), qPrintable(catcher.entries.join(',')));
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+};
+
+// Clicks on the buttons, boxes, items, lists and calendar buttons of rows
+// that are not current: the row is asked for once and the click acts once
+// on it.
+class TestScreenArrayClicks : public QObject {
+    Q_OBJECT
+private slots:
     // A click on the button of a RipBUTTON or RipBMP row performs its
     // action on that row: the row is asked for first, and the runtime
     // takes the action once that row is current, whether it answers the
@@ -874,144 +1019,6 @@ private slots:
         }
         QCOMPARE(result, effect);
     }
-
-    // A right click on a row of an array shown as fields opens the row's
-    // menu: at once on the current row of the current array, else once the
-    // runtime made the row current (the press asked for it), whether it
-    // answers while the mouse button is down, at once or 0.6 s later, and
-    // whether the array or a field below it held the focus. One menu, of
-    // the clicked row.
-    void rightClickOpensTheRowsMenu_data()
-    {
-        QTest::addColumn<QByteArray>("decoration");
-        ArraySession::addPressColumns();
-        QByteArray const items = "{Item 110{{name \"a\"}{text \"Alpha\"}}{}}{Item 111{{name \"b\"}{text \"Beta\"}}{}}";
-        QList<QPair<QByteArray, QByteArray>> const kinds = {
-            {"Edit", QByteArray()},
-            {"CheckBox", "{CheckBox 101{{width \"4\"}{posX \"1\"}{posY \"1\"}}{}}"},
-            {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}"},
-            {"RadioGroup", "{RadioGroup 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}"},
-            {"TimeEdit", "{TimeEdit 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{}}"},
-            {"RipRADIO", "{RipRADIO 101{{width \"12\"}{posX \"1\"}{posY \"1\"}{config \"a Alpha b Beta\"}}{}}"},
-        };
-        for (auto const& kind : kinds)
-            ArraySession::addPressRows(kind.first, {2}, {"InputArray"},
-                                       [&](QTestData& row) -> QTestData& { return row << kind.second; });
-    }
-    void rightClickOpensTheRowsMenu()
-    {
-        QFETCH(QByteArray, decoration);
-        QFETCH(bool, arrayCurrent);
-        QFETCH(int, row);
-        QFETCH(AnswerPace, answer);
-        ArraySession::Session s(ArraySession::pressedArray(decoration));
-        QVERIFY(s.start());
-        QWidget* const field = s.cellWidget(row);
-        QVERIFY(field);
-        // The widget the window system finds under the mouse.
-        QPoint at = field->rect().center();
-        QWidget* target = field;
-        if (auto* const button = field->findChild<QAbstractButton*>()) {
-            target = button;
-            at = button->rect().center();
-        } else if (QWidget* const child = field->childAt(at)) {
-            at = child->mapFrom(field, at);
-            target = child;
-        }
-        bool const asks = !(arrayCurrent && row == 0);
-        TableSession::MenuCatcher catcher;
-        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
-        // The window system asks for the menu at the press.
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-        QApplication::sendEvent(target, &event);
-        QString batch;
-        if (asks) {
-            batch = s.events();
-            QVERIFY2(batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(batch));
-        }
-        if (asks && answer == AnswerPace::DuringThePress)
-            s.answer(batch);
-        QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
-        if (asks && answer != AnswerPace::DuringThePress) {
-            answerAtTheRuntimesPace(answer, [&] { s.answer(batch); });
-        }
-        QTRY_VERIFY(!catcher.entries.isEmpty());
-        QVERIFY(catcher.owner && (catcher.owner == field || field->isAncestorOf(catcher.owner)));
-        QCOMPARE(s.node()->getAUICurrentRow(), row);
-        QVERIFY(sessionSettled(s.session(), s.window));
-        QVERIFY(!QApplication::activePopupWidget());
-        QCOMPARE(catcher.count, 1);
-    }
-
-    // A right click on a row that is not current, then at once a left click
-    // on another row, before the runtime answered the first: the left press
-    // ends the menu that waited, so that no menu opens over the row the
-    // person went on to and no pick there acts for the row left; the left
-    // click's row is asked for, after the first, and is made current.
-    void rightClickThenALeftClickOnAnotherRow_data()
-    {
-        QTest::addColumn<QByteArray>("decoration");
-        QTest::newRow("Edit") << QByteArray();
-        QTest::newRow("CheckBox") << QByteArray("{CheckBox 101{{width \"4\"}{posX \"1\"}{posY \"1\"}}{}}");
-    }
-    void rightClickThenALeftClickOnAnotherRow()
-    {
-        QFETCH(QByteArray, decoration);
-        MatrixRuntime::Options options;
-        options.decoration = decoration;
-        options.fieldFirst = true;
-        ArraySession::Session s(options);
-        QVERIFY(s.start());
-        QWidget* const first = s.cellWidget(1);
-        QWidget* const second = s.cellWidget(2);
-        QVERIFY(first && second);
-        TableSession::MenuCatcher catcher;
-        QPoint const at = first->rect().center();
-        QTest::mousePress(first, Qt::RightButton, Qt::NoModifier, at);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, first->mapToGlobal(at));
-        QApplication::sendEvent(first, &event);
-        QTest::mouseRelease(first, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
-        QString const asked = s.events();
-        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(asked));
-        QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, second->rect().center());
-        // The runtime answers the first request late, then the second.
-        answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.answer(asked); });
-        QString const next = s.events();
-        QVERIFY2(next.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(next));
-        s.answer(next);
-        QCOMPARE(s.node()->getAUICurrentRow(), 2);
-        QVERIFY(sessionSettled(s.session(), s.window));
-        QVERIFY2(catcher.entries.isEmpty(), qPrintable(catcher.entries.join(',')));
-        QVERIFY(!QApplication::activePopupWidget());
-    }
-
-    // A right click on a row the runtime does not make current opens no
-    // menu, not even when the array comes current later.
-    void rightClickOnARowNotGrantedOpensNoMenu()
-    {
-        MatrixRuntime::Options options;
-        options.fieldFirst = true;
-        ArraySession::Session s(options);
-        QVERIFY(s.start());
-        QLineEdit* const row = s.cell(1);
-        QVERIFY(row);
-        QPoint const at = row->rect().center();
-        TableSession::MenuCatcher catcher;
-        QTest::mousePress(row, Qt::RightButton, Qt::NoModifier, at);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, row->mapToGlobal(at));
-        QApplication::sendEvent(row, &event);
-        QTest::mouseRelease(row, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
-        QString const batch = s.events();
-        QVERIFY2(batch.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(batch));
-        // The runtime keeps the focus on the field.
-        s.send(s.array.order("{un 0{{focus \"20\"}}}"));
-        s.send(s.array.order("{un 100{{currentRow \"1\"}}}{un 0{{focus \"100\"}}}"));
-        QTRY_COMPARE(s.session()->getCurrentNode().node(), s.node().node());
-        QVERIFY(sessionSettled(s.session(), s.window));
-        QVERIFY2(catcher.entries.isEmpty(), qPrintable(catcher.entries.join(',')));
-        QVERIFY(!QApplication::activePopupWidget());
-    }
-
 };
 
 // Which rows take input, the row moves and the hostile values.
@@ -1224,6 +1231,7 @@ private slots:
 ZEL_TEST(TestScreenArrayScrolling);
 ZEL_TEST(TestScreenArrayInput);
 ZEL_TEST(TestScreenArrayPresses);
+ZEL_TEST(TestScreenArrayClicks);
 ZEL_TEST(TestScreenArrayRows);
 
 } // namespace screenarrays
