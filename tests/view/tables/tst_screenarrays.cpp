@@ -689,181 +689,6 @@ private slots:
             QCOMPARE(s.array.cell(0), QStringLiteral("row0"));
     }
 
-    // A click on the button of a RipBUTTON or RipBMP row performs its
-    // action on that row: the row is asked for first, and the runtime
-    // takes the action once that row is current, whether it answers the
-    // row while the mouse button is down, at once or 0.6 s later, and
-    // whether the array or a field below it held the focus. A click on the
-    // current row's button performs the action alone.
-    void buttonRowsActOnTheirRow_data()
-    {
-        QTest::addColumn<QByteArray>("decoration");
-        ArraySession::addPressColumns();
-        QByteArray const button = "{RipBUTTON 101{{width \"6\"}{posX \"1\"}{posY \"1\"}{config \"go\"}}{}}";
-        QByteArray const bitmap = "{RipBMP 101{{width \"6\"}{posX \"1\"}{posY \"1\"}{config \"none.png go\"}}{}}";
-        for (QByteArray const& decoration : {button, bitmap}) {
-            QByteArray const kind = decoration.startsWith("{RipBMP") ? "RipBMP" : "RipBUTTON";
-            ArraySession::addPressRows(kind, {2}, {"DisplayArray"},
-                                       [&](QTestData& row) -> QTestData& { return row << decoration; });
-        }
-    }
-    void buttonRowsActOnTheirRow()
-    {
-        QFETCH(QByteArray, decoration);
-        QFETCH(bool, arrayCurrent);
-        QFETCH(int, row);
-        QFETCH(AnswerPace, answer);
-        MatrixRuntime::Options options = ArraySession::pressedArray(decoration);
-        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
-        ArraySession::Session s(options);
-        QVERIFY(s.start());
-        QWidget* const button = s.cellWidget(row);
-        QVERIFY(button);
-        QPoint const at = button->rect().center();
-        bool const asks = !(arrayCurrent && row == 0);
-        QString const action = QStringLiteral("{ActionEvent 0{{idRef \"51\"}}{}}");
-        // What the runtime got, in its order; the current row it had when
-        // the action came.
-        QString got;
-        int rowOfTheAction = -1;
-        auto const take = [&](QString const& batch) {
-            int const at = batch.indexOf(action);
-            if (at >= 0 && rowOfTheAction < 0) {
-                s.answer(batch.left(at));
-                rowOfTheAction = s.array.currentRow();
-            }
-            s.answer(batch);
-            got += batch;
-        };
-        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, at);
-        if (asks && answer == AnswerPace::DuringThePress)
-            take(s.events());
-        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
-        if (answer == AnswerPace::Later) {
-            QString const batch = s.events();
-            answerAtTheRuntimesPace(answer, [&] { take(batch); });
-        }
-        for (QString batch = s.events(); !batch.isEmpty(); batch = s.events(800))
-            take(batch);
-        QVERIFY(sessionSettled(s.session(), s.window));
-        QCOMPARE(got.count(action), 1);
-        QCOMPARE(got.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), asks);
-        QCOMPARE(rowOfTheAction, row);
-        QCOMPARE(s.node()->getAUICurrentRow(), row);
-    }
-
-    // A click on a radio item, a list or the calendar button of a DateEdit
-    // on a row that is not current asks the runtime for the row, then acts
-    // once: the item is picked when the mouse button came up on it too,
-    // the list drops, the calendar opens. In an input array, and in an
-    // Input or Construct dialog, where the row takes no input until it is
-    // current. (A press while a field below the array is current is left
-    // to the rows of the gestures' own tests.)
-    void clickOnARowActsOnceOnIt_data()
-    {
-        QTest::addColumn<QByteArray>("decoration");
-        QTest::addColumn<QString>("rowValue");
-        QTest::addColumn<QString>("effect");
-        ArraySession::addPressColumns();
-        QByteArray const items = "{Item 110{{name \"a\"}{text \"Apple\"}}{}}{Item 111{{name \"b\"}{text \"Banana\"}}{}}";
-        struct Kind {
-            char const* name;
-            QByteArray decoration;
-            char const* rowValue;
-            QList<QByteArray> dialogTypes;
-            char const* effect;
-        };
-        QList<Kind> const kinds = {
-            {"RadioGroup", "{RadioGroup 101{{width \"16\"}{posX \"1\"}{posY \"1\"}{orientation \"horizontal\"}}{" + items + "}}",
-             "a", {"InputArray", "Input"}, "value b"},
-            {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}", "a",
-             {"InputArray", "Input", "Construct"}, "list"},
-            {"DateEdit's button", "{DateEdit 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{}}", "01.02.2024",
-             {"InputArray", "Input", "Construct"}, "calendar"},
-        };
-        for (Kind const& kind : kinds) {
-            ArraySession::addPressRows(
-                kind.name, {2}, kind.dialogTypes,
-                [&](QTestData& row) -> QTestData& {
-                    return row << kind.decoration << QString::fromLatin1(kind.rowValue)
-                               << QString::fromLatin1(kind.effect);
-                },
-                {true});
-        }
-    }
-    void clickOnARowActsOnceOnIt()
-    {
-        QFETCH(QByteArray, decoration);
-        QFETCH(QString, rowValue);
-        QFETCH(QString, effect);
-        QFETCH(bool, arrayCurrent);
-        QFETCH(int, row);
-        QFETCH(AnswerPace, answer);
-        MatrixRuntime::Options options = ArraySession::pressedArray(decoration);
-        options.rowValue = rowValue;
-        ArraySession::Session s(options);
-        QVERIFY(s.start());
-        QWidget* const field = s.cellWidget(row);
-        QVERIFY(field);
-        // The widget the window system finds under the mouse: the item
-        // "Banana", the field's button, else the field.
-        QWidget* target = field;
-        for (QAbstractButton* const button : field->findChildren<QAbstractButton*>()) {
-            if (effect == QLatin1String("value b") ? button->text() == QLatin1String("Banana") : button->isVisible())
-                target = button;
-        }
-        QPoint const at = effect == QLatin1String("value b") ? QPoint(6, target->height() / 2) : target->rect().center();
-        bool const asks = !(arrayCurrent && row == 0);
-        // What the runtime got.
-        QString got;
-        auto const take = [&](QString const& batch) {
-            s.answer(batch);
-            got += batch;
-        };
-        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
-        if (asks && answer == AnswerPace::DuringThePress)
-            take(s.events());
-        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
-        // A list drops only on a row that is current.
-        if (auto* const box = qobject_cast<QComboBox*>(field); box && asks && answer != AnswerPace::DuringThePress)
-            QVERIFY(!box->view()->isVisible());
-        if (asks && answer != AnswerPace::DuringThePress) {
-            QString const batch = s.events();
-            answerAtTheRuntimesPace(answer, [&] { take(batch); });
-        }
-        for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
-            take(batch);
-        QCOMPARE(got.count(QStringLiteral("{currentRow \"%1\"}").arg(row)), asks ? 1 : 0);
-        QCOMPARE(s.node()->getAUICurrentRow(), row);
-        QString result;
-        if (effect == QLatin1String("calendar")) {
-            // The calendar is a popup of its own, which a settled session
-            // does not wait for.
-            QTRY_VERIFY(QApplication::activePopupWidget());
-            result = QStringLiteral("calendar");
-            QApplication::activePopupWidget()->close();
-        }
-        QVERIFY(sessionSettled(s.session(), s.window));
-        if (effect == QLatin1String("list")) {
-            auto* const box = qobject_cast<QComboBox*>(s.cellWidget(row));
-            QVERIFY(box);
-            QTRY_VERIFY(box->view()->isVisible());
-            QVERIFY(sessionSettled(s.session(), s.window));
-            result = box->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("closed");
-            box->hidePopup();
-        } else if (effect.startsWith(QLatin1String("value"))) {
-            // The row's value as the field sends it when the runtime asks.
-            s.node()->askForValueValidation(false);
-            QString const sent = s.events();
-            QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"")
-                                       .arg(MatrixRuntime::valueId(row));
-            int const start = sent.indexOf(prefix) + prefix.size();
-            QVERIFY2(start >= prefix.size(), qPrintable(got + QLatin1String(" / ") + sent));
-            result = QStringLiteral("value ") + sent.mid(start, sent.indexOf(QLatin1Char('"'), start) - start);
-        }
-        QCOMPARE(result, effect);
-    }
-
     // A right click on a row of an array shown as fields opens the row's
     // menu: at once on the current row of the current array, else once the
     // runtime made the row current (the press asked for it), whether it
@@ -989,6 +814,196 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
     }
 
+};
+
+// Clicks on the buttons, boxes, items, lists and calendar buttons of rows
+// that are not current: the row is asked for once and the click acts once
+// on it.
+class TestScreenArrayClicks : public QObject {
+    Q_OBJECT
+private slots:
+    // A click on the button of a RipBUTTON or RipBMP row performs its
+    // action on that row: the row is asked for first, and the runtime
+    // takes the action once that row is current, whether it answers the
+    // row while the mouse button is down, at once or 0.6 s later, and
+    // whether the array or a field below it held the focus. A click on the
+    // current row's button performs the action alone.
+    void buttonRowsActOnTheirRow_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        ArraySession::addPressColumns();
+        QByteArray const button = "{RipBUTTON 101{{width \"6\"}{posX \"1\"}{posY \"1\"}{config \"go\"}}{}}";
+        QByteArray const bitmap = "{RipBMP 101{{width \"6\"}{posX \"1\"}{posY \"1\"}{config \"none.png go\"}}{}}";
+        for (QByteArray const& decoration : {button, bitmap}) {
+            QByteArray const kind = decoration.startsWith("{RipBMP") ? "RipBMP" : "RipBUTTON";
+            ArraySession::addPressRows(kind, {2}, {"DisplayArray"},
+                                       [&](QTestData& row) -> QTestData& { return row << decoration; });
+        }
+    }
+    void buttonRowsActOnTheirRow()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(int, row);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options = ArraySession::pressedArray(decoration);
+        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const button = s.cellWidget(row);
+        QVERIFY(button);
+        QPoint const at = button->rect().center();
+        bool const asks = !(arrayCurrent && row == 0);
+        QString const action = QStringLiteral("{ActionEvent 0{{idRef \"51\"}}{}}");
+        // What the runtime got, in its order; the current row it had when
+        // the action came.
+        QString got;
+        int rowOfTheAction = -1;
+        auto const take = [&](QString const& batch) {
+            int const at = batch.indexOf(action);
+            if (at >= 0 && rowOfTheAction < 0) {
+                s.answer(batch.left(at));
+                rowOfTheAction = s.array.currentRow();
+            }
+            s.answer(batch);
+            got += batch;
+        };
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, at);
+        if (asks && answer == AnswerPace::DuringThePress)
+            take(s.events());
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
+        if (answer == AnswerPace::Later) {
+            QString const batch = s.events();
+            answerAtTheRuntimesPace(answer, [&] { take(batch); });
+        }
+        for (QString batch = s.events(); !batch.isEmpty(); batch = s.events(800))
+            take(batch);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(got.count(action), 1);
+        QCOMPARE(got.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), asks);
+        QCOMPARE(rowOfTheAction, row);
+        QCOMPARE(s.node()->getAUICurrentRow(), row);
+    }
+
+    // A click on a check box, a radio item, a list or the calendar button
+    // of a DateEdit on a row that is not current asks the runtime for the
+    // row, then acts once: the box toggles and the item is picked when the
+    // mouse button came up on it too, the list drops, the calendar opens.
+    // In an input array, and in an Input or Construct dialog, where the row
+    // takes no input until it is current; a box or radio item also while a
+    // field below the array is current, when the press asks for the array
+    // and even the current row waits for it. (Lists and calendars pressed
+    // from a field below are left to the rows of the gestures' own tests.)
+    void clickOnARowActsOnceOnIt_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<QString>("rowValue");
+        QTest::addColumn<QString>("effect");
+        ArraySession::addPressColumns();
+        QByteArray const items = "{Item 110{{name \"a\"}{text \"Apple\"}}{}}{Item 111{{name \"b\"}{text \"Banana\"}}{}}";
+        struct Kind {
+            char const* name;
+            QByteArray decoration;
+            char const* rowValue;
+            QList<QByteArray> dialogTypes;
+            char const* effect;
+            QList<bool> arrayCurrents;
+        };
+        QList<Kind> const kinds = {
+            {"CheckBox",
+             "{CheckBox 101{{width \"4\"}{posX \"1\"}{posY \"1\"}{valueChecked \"Y\"}{valueUnchecked \"N\"}}{}}",
+             "Y", {"InputArray", "Input"}, "value N", {true, false}},
+            {"RadioGroup", "{RadioGroup 101{{width \"16\"}{posX \"1\"}{posY \"1\"}{orientation \"horizontal\"}}{" + items + "}}",
+             "a", {"InputArray", "Input"}, "value b", {true, false}},
+            {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}", "a",
+             {"InputArray", "Input", "Construct"}, "list", {true}},
+            {"DateEdit's button", "{DateEdit 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{}}", "01.02.2024",
+             {"InputArray", "Input", "Construct"}, "calendar", {true}},
+        };
+        for (Kind const& kind : kinds) {
+            ArraySession::addPressRows(
+                kind.name, {2}, kind.dialogTypes,
+                [&](QTestData& row) -> QTestData& {
+                    return row << kind.decoration << QString::fromLatin1(kind.rowValue)
+                               << QString::fromLatin1(kind.effect);
+                },
+                kind.arrayCurrents);
+        }
+    }
+    void clickOnARowActsOnceOnIt()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(QString, rowValue);
+        QFETCH(QString, effect);
+        QFETCH(bool, arrayCurrent);
+        QFETCH(int, row);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options = ArraySession::pressedArray(decoration);
+        options.rowValue = rowValue;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const field = s.cellWidget(row);
+        QVERIFY(field);
+        // The widget the window system finds under the mouse: the item
+        // "Banana", the field's button, else the field; a box or an item
+        // is pressed on its indicator.
+        QWidget* target = field;
+        for (QAbstractButton* const button : field->findChildren<QAbstractButton*>()) {
+            if (effect == QLatin1String("value b") ? button->text() == QLatin1String("Banana") : button->isVisible())
+                target = button;
+        }
+        QPoint const at =
+            effect.startsWith(QLatin1String("value")) ? QPoint(6, target->height() / 2) : target->rect().center();
+        bool const asks = !(arrayCurrent && row == 0);
+        // What the runtime got.
+        QString got;
+        auto const take = [&](QString const& batch) {
+            s.answer(batch);
+            got += batch;
+        };
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+        if (asks && answer == AnswerPace::DuringThePress)
+            take(s.events());
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
+        // A list drops only on a row that is current.
+        if (auto* const box = qobject_cast<QComboBox*>(field); box && asks && answer != AnswerPace::DuringThePress)
+            QVERIFY(!box->view()->isVisible());
+        if (asks && answer != AnswerPace::DuringThePress) {
+            QString const batch = s.events();
+            answerAtTheRuntimesPace(answer, [&] { take(batch); });
+        }
+        for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
+            take(batch);
+        QCOMPARE(got.count(QStringLiteral("{currentRow \"%1\"}").arg(row)), asks ? 1 : 0);
+        QCOMPARE(s.node()->getAUICurrentRow(), row);
+        QString result;
+        if (effect == QLatin1String("calendar")) {
+            // The calendar is a popup of its own, which a settled session
+            // does not wait for.
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            result = QStringLiteral("calendar");
+            QApplication::activePopupWidget()->close();
+        }
+        QVERIFY(sessionSettled(s.session(), s.window));
+        if (effect == QLatin1String("list")) {
+            auto* const box = qobject_cast<QComboBox*>(s.cellWidget(row));
+            QVERIFY(box);
+            QTRY_VERIFY(box->view()->isVisible());
+            QVERIFY(sessionSettled(s.session(), s.window));
+            result = box->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("closed");
+            box->hidePopup();
+        } else if (effect.startsWith(QLatin1String("value"))) {
+            // The row's value as the field sends it when the runtime asks.
+            s.node()->askForValueValidation(false);
+            QString const sent = s.events();
+            QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"")
+                                       .arg(MatrixRuntime::valueId(row));
+            int const start = sent.indexOf(prefix) + prefix.size();
+            QVERIFY2(start >= prefix.size(), qPrintable(got + QLatin1String(" / ") + sent));
+            result = QStringLiteral("value ") + sent.mid(start, sent.indexOf(QLatin1Char('"'), start) - start);
+        }
+        QCOMPARE(result, effect);
+    }
 };
 
 // Which rows take input, the row moves and the hostile values.
@@ -1202,6 +1217,7 @@ ZEL_TEST(TestScreenArrayScrolling);
 ZEL_TEST(TestScreenArrayInput);
 ZEL_TEST(TestScreenArrayCaret);
 ZEL_TEST(TestScreenArrayPresses);
+ZEL_TEST(TestScreenArrayClicks);
 ZEL_TEST(TestScreenArrayRows);
 
 } // namespace screenarrays
