@@ -261,8 +261,9 @@ private slots:
         s.answer("om 4{{un 0{{focus \"24\"}}}}\n");
         if (pace == QLatin1String("off") || pace == QLatin1String("refused")) {
             QTRY_VERIFY(box->hasFocus());
-            // The list must not open: time for a late opening.
-            QTest::qWait(200);
+            // The list must not open, also once what the focus set off ran
+            // its course.
+            QVERIFY(sessionSettled(s.view(), box->window()));
             QVERIFY(!box->view()->isVisible());
             return;
         }

@@ -1,5 +1,6 @@
 #include "controller/session/cfeaui.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/sessionsettle.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
 #include "tests/support/xdisplaysession.h"
@@ -183,8 +184,9 @@ private slots:
         if (refusedFirst) {
             QVERIFY(EndToEnd::sendApplied(s.runtime, "om 2{{un 0{{focus \"14\"}}}}\n"));
             QVERIFY(EndToEnd::sendApplied(s.runtime, "om 3{{un 0{{focus \"24\"}}}}\n"));
-            // The calendar must not open: time for a late opening.
-            QTest::qWait(200);
+            // The calendar must not open, also once what the focus set off
+            // ran its course.
+            QVERIFY(sessionSettled(s.view(), field->window()));
             QVERIFY(!openCalendar(QStringLiteral("w_FormField_paid")));
             return;
         }
