@@ -1,5 +1,6 @@
 #include "view/windows/nwindowprivate.h"
 
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "view/actions/nstartmenu.h"
 #include "view/windows/nuserinterface.h"
@@ -69,6 +70,10 @@ void NWindowPrivate::resetCurrentWindow() const
             startMenuTree->setFocus(Qt::ShortcutFocusReason);
         return;
     }
+    // A person who pressed into the window before it took its focus keeps
+    // the focus the press gave: the runtime's answer to that press places it.
+    if (view->pendingInput().lastRequest())
+        return;
     Shared<Node> const focus = view->getCurrentNode() ? view->getCurrentNode() : Shared<Node>(root);
     focus->setFocus();
 }

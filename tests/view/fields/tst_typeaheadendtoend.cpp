@@ -1,5 +1,7 @@
 #include "controller/session/cfeaui.h"
 #include "controller/session/view.h"
+#include "view/windows/showscheduler.h"
+#include "view/windows/nwindow.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/endtoendsession.h"
 #include "tests/support/tcpruntime.h"
@@ -237,6 +239,32 @@ private slots:
         QString const leaving = s.events();
         QString const value = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"%2\"}").arg(fieldId(current)).arg(sent);
         QVERIFY2(leaving.startsWith(value), qPrintable(leaving));
+    }
+
+    // The window's focus, given once the window shows, comes after the
+    // person clicked into another field and before the runtime answered
+    // that click: the field clicked keeps the keyboard focus and its caret,
+    // so the keys typed land where the click put it, as they do once the
+    // window has its focus.
+    void clickBeforeTheWindowTookItsFocus()
+    {
+        EndToEnd::RuntimeSession s;
+        QWidget* const window = s.start(program, QStringLiteral("Keys window"));
+        QVERIFY(window);
+        ShowScheduler& scheduler = s.view()->getShowScheduler();
+        QTRY_VERIFY(scheduler.isReadyWithTimers());
+        scheduler.scheduleResetCurrentWindow(s.view()->getCurrentWindowNode());
+        QWidget* const field = fieldWidget(QStringLiteral("qty"));
+        QWidget* const at = clickTarget(field);
+        QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, QPoint(3, qMin(at->height() / 2, 8)));
+        QString const request = s.events();
+        QVERIFY2(request.contains(QStringLiteral("idRef \"%1\"}{cursor").arg(fieldId(QStringLiteral("qty")))),
+                 qPrintable(request));
+        QTRY_VERIFY(scheduler.isReadyWithTimers());
+        type({QStringLiteral("7")});
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.answer("om 3{{un 0{{focus \"39\"}}}}\n"); });
+        QVERIFY(sessionSettled(s.view(), window));
+        QCOMPARE(shown(field), QStringLiteral("75"));
     }
 };
 
