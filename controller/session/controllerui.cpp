@@ -1,6 +1,7 @@
 #include "controller/session/controllerui.h"
 
 #include "controller/session/auiconnection.h"
+#include "controller/session/pendinginput.h"
 #include "controller/qa/qa.h"
 #include "controller/session/sessiontransport.h"
 #include "controller/session/timermanager.h"
@@ -100,7 +101,6 @@ ControllerUI::~ControllerUI()
 {
     if (QCoreApplication* const application = QCoreApplication::instance())
         application->removeEventFilter(this);
-    qDeleteAll(m_typeAhead);
 }
 
 QString ControllerUI::prepareString(QString const& text)
@@ -355,9 +355,9 @@ bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& ac
         rowMove = isRowMoveKey(m_view->getActionManager(), m_pendingKeyName, window);
     // The key waits until the runtime can take it, then comes again, behind
     // the keys that wait already.
-    bool const busy = !canSend() || !m_typeAhead.isEmpty() || (rowMove && hasEvents());
+    bool const busy = !canSend() || m_view->pendingInput().hasKeys() || (rowMove && hasEvents());
     if ((action || rowMove) && busy && !m_destroyed) {
-        holdKey(event);
+        m_view->pendingInput().keyTyped(event);
         return true;
     }
     if (!action) {
@@ -614,7 +614,7 @@ QString ControllerUI::record(Event const& event, bool masked)
 
 bool ControllerUI::keysPending() const
 {
-    if (!m_typeAhead.isEmpty())
+    if (m_view->pendingInput().hasKeys())
         return true;
     for (Event const& event : m_events) {
         if (event.kind == Key)
@@ -627,23 +627,8 @@ bool ControllerUI::checkKeyEvent(QKeyEvent* event)
 {
     if (canSend() || m_destroyed)
         return false;
-    holdKey(event);
+    m_view->pendingInput().keyTyped(event);
     return true;
-}
-
-void ControllerUI::holdKey(QKeyEvent const* event)
-{
-    m_typeAhead.append(new QKeyEvent(event->type(), event->key(), event->modifiers(), event->text(),
-                                     event->isAutoRepeat(), ushort(event->count())));
-}
-
-bool ControllerUI::pressWaits(int key) const
-{
-    for (auto held = m_typeAhead.crbegin(); held != m_typeAhead.crend(); ++held) {
-        if ((*held)->key() == key)
-            return (*held)->type() == QEvent::KeyPress;
-    }
-    return false;
 }
 
 bool ControllerUI::isFocusRequest(Event const& event)
@@ -687,7 +672,7 @@ bool ControllerUI::keysWait() const
     AUIConnection const* const c = connection();
     if (m_destroyed || !c || c->isEnded() || m_view->isApplicationEnded())
         return false;
-    return !m_typeAhead.isEmpty() || (m_sentBatchMovesFocus && !c->canSend())
+    return m_view->pendingInput().hasKeys() || (m_sentBatchMovesFocus && !c->canSend())
         || std::any_of(m_events.cbegin(), m_events.cend(), movesFocus);
 }
 
@@ -701,12 +686,13 @@ bool ControllerUI::eventFilter(QObject* watched, QEvent* event)
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() || !keysWait())
         return false;
     auto* const widget = static_cast<QWidget*>(watched);
-    if (View::getViewFromQWidget(widget) != m_view || (m_typeAhead.isEmpty() && isAskedForFocus(widget)))
+    PendingInput& pending = m_view->pendingInput();
+    if (View::getViewFromQWidget(widget) != m_view || (!pending.hasKeys() && isAskedForFocus(widget)))
         return false;
     auto const* const key = static_cast<QKeyEvent const*>(event);
-    if (type == QEvent::KeyRelease && !pressWaits(key->key()))
+    if (type == QEvent::KeyRelease && !pending.isKeyPressWaiting(key->key()))
         return false;
-    holdKey(key);
+    pending.keyTyped(key);
     return true;
 }
 
@@ -716,15 +702,15 @@ void ControllerUI::replayTypeAhead()
 {
     if (m_typeAheadDeferred)
         return;
-    QList<QKeyEvent*> keys;
-    keys.swap(m_typeAhead);
-    while (!keys.isEmpty() && m_typeAhead.isEmpty() && canSend() && !m_destroyed) {
-        QKeyEvent* key = keys.takeFirst();
+    PendingInput& pending = m_view->pendingInput();
+    PendingInput::Keys keys = pending.takeKeys();
+    while (!keys.empty() && !pending.hasKeys() && canSend() && !m_destroyed) {
+        std::unique_ptr<QKeyEvent> const key = std::move(keys.front());
+        keys.pop_front();
         if (QWidget* target = QApplication::focusWidget())
-            QCoreApplication::sendEvent(target, key);
-        delete key;
+            QCoreApplication::sendEvent(target, key.get());
     }
-    m_typeAhead = m_typeAhead + keys;
+    pending.keysNotReplayed(std::move(keys));
 }
 
 void ControllerUI::resumeTypeAhead()
@@ -737,8 +723,7 @@ void ControllerUI::resumeTypeAhead()
 
 void ControllerUI::transferKeyEventsFrom(ControllerUI& other)
 {
-    m_typeAhead.append(other.m_typeAhead);
-    other.m_typeAhead.clear();
+    m_view->pendingInput().takeKeysOf(other.m_view->pendingInput());
     m_keysTransferred = true;
 }
 

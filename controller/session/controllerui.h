@@ -90,8 +90,9 @@ public:
     // was awaited.
     void setInsertionPoint(int position) { m_insertAt = position; }
 
-    // Type-ahead: keys typed while the runtime is busy wait here and are
-    // delivered again to the focus widget once it waits for input. While a
+    // Type-ahead: keys typed while the runtime is busy wait in the View's
+    // record of pending input and are delivered again to the focus widget
+    // once it waits for input. While a
     // batch that may make another field or row current is queued or waits
     // for its answer, every key typed into the View's widgets waits: it
     // belongs to the field the runtime makes current, which has the focus
@@ -157,9 +158,6 @@ private:
     // queued or on its way: a field that took the keyboard focus at the
     // click (a spin box) takes its keys at once.
     bool isAskedForFocus(QWidget const* widget) const;
-    void holdKey(QKeyEvent const* event);
-    // Whether the key's last event that waits is its press.
-    bool pressWaits(int key) const;
     void append(Event event);
     // Takes the attribute out of the queued ConfigureEvent at `index`, and
     // the event out of the queue once it carries nothing.
@@ -190,7 +188,6 @@ private:
     // The key name of the key press that triggers the action being performed.
     QString m_pendingKeyName;
     QString m_functionCallAnswer;
-    QList<QKeyEvent*> m_typeAhead;
     QString m_keypadDecimal;
     int m_flushTimer = 0;
     int m_sentBatches = 0;

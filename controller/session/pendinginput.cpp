@@ -5,6 +5,7 @@
 #include "view/tree/runtimefocus.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -38,6 +39,12 @@ int PendingInput::nextBatch() const
 }
 
 // ---- Entering what waits ------------------------------------------------------------
+
+void PendingInput::keyTyped(QKeyEvent const* key)
+{
+    m_keys.push_back(std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->text(),
+                                                 key->isAutoRepeat(), ushort(key->count())));
+}
 
 void PendingInput::requested(Shared<Node> const& node)
 {
@@ -275,3 +282,31 @@ void PendingInput::dropSpentPresses()
 }
 
 #include "moc_pendinginput.cpp"
+
+// ---- Keys handed back -----------------------------------------------------------------
+
+bool PendingInput::isKeyPressWaiting(int key) const
+{
+    for (auto held = m_keys.crbegin(); held != m_keys.crend(); ++held) {
+        if ((*held)->key() == key)
+            return (*held)->type() == QEvent::KeyPress;
+    }
+    return false;
+}
+
+PendingInput::Keys PendingInput::takeKeys()
+{
+    Keys keys;
+    keys.swap(m_keys);
+    return keys;
+}
+
+void PendingInput::keysNotReplayed(Keys keys)
+{
+    std::move(keys.begin(), keys.end(), std::back_inserter(m_keys));
+}
+
+void PendingInput::takeKeysOf(PendingInput& other)
+{
+    keysNotReplayed(other.takeKeys());
+}

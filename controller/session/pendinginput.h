@@ -5,18 +5,20 @@
 
 #include <QObject>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
 class ControllerUI;
 class KeptClick;
+class QKeyEvent;
 class QMouseEvent;
 class QWidget;
 
 // What a person did to a field, cell or row that was not current, waiting
 // for the runtime to answer the request it made: the focus requests, the
 // presses to replay as clicks (a box, a radio item, a combo box, a button,
-// a bitmap, a cell's editor) and the context menus. Each is entered with
+// a bitmap, a cell's editor), the context menus and the keys typed. Each is entered with
 // the event batch that carries its request (the one the queue sends next)
 // and is settled only by the render pass that answers that batch: granted
 // (the runtime made its node current), a press acts once; refused, it is
@@ -56,6 +58,12 @@ public:
     // when the person presses a mouse button first.
     void menuAsked(Shared<Node> const& target);
 
+    // A key the person typed while the queue could not send, or while a
+    // batch that may move the focus waited (the queue's key filter decides):
+    // it waits for the answer to the batch sent last, after which the queue
+    // hands the keys, in order, to the field the runtime made current.
+    void keyTyped(QKeyEvent const* key);
+
     // ---- Asking ---------------------------------------------------------------
     // The node whose request was queued last and waits for its answer;
     // null when none waits.
@@ -69,6 +77,21 @@ public:
     // over to be replayed (KeptClick::replay, or where the press lay); null
     // when none. The record keeps it until its release came.
     KeptClick* grantedClick(Node const* node);
+    // Whether keys wait.
+    bool hasKeys() const { return !m_keys.empty(); }
+    // Whether the key's press waits (its release then waits behind it).
+    bool isKeyPressWaiting(int key) const;
+
+    // ---- Keys handed back ----------------------------------------------------
+    using Keys = std::deque<std::unique_ptr<QKeyEvent>>;
+    // The waiting keys, first typed first, handed over to be replayed.
+    Keys takeKeys();
+    // Keys handed over and not replayed (one had to wait again) wait again,
+    // behind the ones held while they were replayed.
+    void keysNotReplayed(Keys keys);
+    // The keys waiting in another View's record come after the ones here
+    // (a window that takes over its parent program's keys).
+    void takeKeysOf(PendingInput& other);
 
     // ---- Answers --------------------------------------------------------------
     // A render pass begins; it answers every batch sent so far (a batch
@@ -109,6 +132,7 @@ private:
     // cell's editor may open while the answer is applied, before the pass).
     Shared<Node> m_granted;
     bool m_watching = false;
+    Keys m_keys;
 };
 
 #endif
