@@ -5,6 +5,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/endtoendsession.h"
 #include "tests/support/tcpruntime.h"
+#include "tests/support/xdisplaysession.h"
 #include "tests/view/answerpace.h"
 #include "tests/view/sessionsettle.h"
 
@@ -119,6 +120,19 @@ void type(QStringList const& keys)
         else
             QTest::keyClicks(focus, key);
     }
+}
+
+// A click with the real pointer at `at` of the widget, once the window
+// manager has placed its window; false when the pointer never came over it.
+bool clickOnX(QWidget* target, QPoint const& at)
+{
+    bool const over = QTest::qWaitFor([&] {
+        XSession::movePointer(target->mapToGlobal(at));
+        return target->underMouse();
+    }, 20000);
+    if (over)
+        XSession::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    return over;
 }
 
 class TestTypeAheadEndToEnd : public QObject {
@@ -265,6 +279,50 @@ private slots:
         answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.answer("om 3{{un 0{{focus \"39\"}}}}\n"); });
         QVERIFY(sessionSettled(s.view(), window));
         QCOMPARE(shown(field), QStringLiteral("75"));
+    }
+
+    // The same routes with real X input on a private display with its
+    // window manager, at a person's pace: the pointer clicks into the
+    // field, and the keys come from the keyboard at once, 60 ms apart, the
+    // runtime answering 0.6 s after them. The spin box, which takes its
+    // keys at once, is a control.
+    void keysTypedBeforeTheFocusCameOnX_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("click into an Edit") << QStringLiteral("b") << QStringLiteral("ab*") << QStringLiteral("ab*");
+        QTest::newRow("click into a DateEdit") << QStringLiteral("day") << QStringLiteral("01.02.2024")
+                                               << QStringLiteral("01.02.2024");
+        QTest::newRow("click into a SpinEdit") << QStringLiteral("qty") << QStringLiteral("7") << QStringLiteral("75");
+    }
+    void keysTypedBeforeTheFocusCameOnX()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestTypeAheadEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QFETCH(QString, target);
+        QFETCH(QString, keys);
+        QFETCH(QString, shownAfter);
+        EndToEnd::RuntimeSession s;
+        QWidget* const window = s.start(program, QStringLiteral("Keys window"));
+        QVERIFY(window);
+        QVERIFY(sessionSettled(s.view(), window));
+        QTRY_VERIFY(s.view()->getShowScheduler().isReadyWithTimers());
+        QWidget* const field = fieldWidget(target);
+        QVERIFY(field);
+        QWidget* const at = clickTarget(field);
+        QVERIFY(clickOnX(at, QPoint(3, qMin(at->height() / 2, 8))));
+        QString const request = s.events();
+        QVERIFY2(request.contains(QStringLiteral("idRef \"%1\"}{cursor").arg(fieldId(target))), qPrintable(request));
+        XSession::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), keys});
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] {
+            s.answer("om 3{{un 0{{focus \"" + QByteArray::number(fieldId(target)) + "\"}}}}\n");
+        });
+        QVERIFY(sessionSettled(s.view(), window));
+        QCOMPARE(shown(field), shownAfter);
+        QCOMPARE(shown(fieldWidget(QStringLiteral("a"))), QStringLiteral(">5"));
     }
 };
 
