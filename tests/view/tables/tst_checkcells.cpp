@@ -1,6 +1,7 @@
 #include "controller/session/controllerui.h"
 #include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/xdisplaysession.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/tablesession.h"
@@ -1083,6 +1084,45 @@ private slots:
         QString const next = s.events();
         QVERIFY2(next.contains(QStringLiteral("{currentRow \"3\"}")), qPrintable(next));
         s.answer(next);
+        QTRY_COMPARE(s.node()->getAUICurrentRow(), 3);
+        QVERIFY(sessionSettled(s.session(), top));
+        QVERIFY2(catcher.count == 0, qPrintable(catcher.entries.join(QLatin1Char('|'))));
+    }
+
+    // The same with the real pointer on a private display with its window
+    // manager, at a person's pace, the runtime answering each batch 0.6 s
+    // late: the left click comes before the answer to the right click.
+    void rightClickThenALeftClickOnAnotherRowOnX_data() { rightClickThenALeftClickOnAnotherRow_data(); }
+    void rightClickThenALeftClickOnAnotherRowOnX()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestCellMenus")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QFETCH(QByteArray, dialogType);
+        TableRuntime::Options options = buttonTable(dialogType, EditCell);
+        options.columnValues[Check] = QString();
+        CheckSession s(options);
+        QVERIFY(s.start());
+        QWidget* const top = s.view->window();
+        QVERIFY(sessionSettled(s.session(), top));
+        auto const global = [&](int row) {
+            return s.view->viewport()->mapToGlobal(s.view->visualRect(s.cell(row, Check)).center());
+        };
+        TableSession::MenuCatcher catcher;
+        QVERIFY(QTest::qWaitFor([&] {
+            XSession::movePointer(global(2));
+            return s.view->viewport()->underMouse();
+        }, 20000));
+        XSession::xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+        XSession::movePointer(global(3));
+        XSession::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.answer(asked); });
+        QString const next = s.events();
+        QVERIFY2(next.contains(QStringLiteral("{currentRow \"3\"}")), qPrintable(next));
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.answer(next); });
         QTRY_COMPARE(s.node()->getAUICurrentRow(), 3);
         QVERIFY(sessionSettled(s.session(), top));
         QVERIFY2(catcher.count == 0, qPrintable(catcher.entries.join(QLatin1Char('|'))));
