@@ -16,6 +16,7 @@
 #include "view/tables/wtablemodel.h"
 #include "view/widget/wscrollbar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -239,6 +240,33 @@ inline QWidget* widgetAt(QWidget* widget, QPoint& at)
         return child;
     }
     return widget;
+}
+
+// What a left click on a row's field is aimed at, by the effect it has:
+// the item "Banana" of a radio group ("value b"), a box's indicator
+// ("value ..."), else the field's visible button (a DateEdit's calendar)
+// or the field itself (a list). `at` becomes the point pressed.
+inline QWidget* clickTarget(QWidget* field, QString const& effect, QPoint& at)
+{
+    QWidget* target = field;
+    for (QAbstractButton* const button : field->findChildren<QAbstractButton*>()) {
+        if (effect == QLatin1String("value b") ? button->text() == QLatin1String("Banana") : button->isVisible())
+            target = button;
+    }
+    at = effect.startsWith(QLatin1String("value")) ? QPoint(6, target->height() / 2) : target->rect().center();
+    return target;
+}
+
+// The row's value as its field sends it when the runtime asks for it.
+inline QString sentRowValue(Session& s, int pageRow)
+{
+    s.node()->askForValueValidation(false);
+    QString const sent = s.events();
+    QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"").arg(MatrixRuntime::valueId(pageRow));
+    int const start = sent.indexOf(prefix);
+    if (start < 0)
+        return QStringLiteral("<nothing sent: %1>").arg(sent);
+    return sent.mid(start + prefix.size(), sent.indexOf(QLatin1Char('"'), start + prefix.size()) - start - prefix.size());
 }
 
 // A right click on the row's widget at the point, the window system asking

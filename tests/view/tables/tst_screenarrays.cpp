@@ -944,16 +944,9 @@ private slots:
         QVERIFY(s.start());
         QWidget* const field = s.cellWidget(row);
         QVERIFY(field);
-        // The widget the window system finds under the mouse: the item
-        // "Banana", the field's button, else the field; a box or an item
-        // is pressed on its indicator.
-        QWidget* target = field;
-        for (QAbstractButton* const button : field->findChildren<QAbstractButton*>()) {
-            if (effect == QLatin1String("value b") ? button->text() == QLatin1String("Banana") : button->isVisible())
-                target = button;
-        }
-        QPoint const at =
-            effect.startsWith(QLatin1String("value")) ? QPoint(6, target->height() / 2) : target->rect().center();
+        // The widget the window system finds under the mouse.
+        QPoint at;
+        QWidget* const target = ArraySession::clickTarget(field, effect, at);
         bool const asks = !(arrayCurrent && row == 0);
         // What the runtime got.
         QString got;
@@ -993,14 +986,7 @@ private slots:
             result = box->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("closed");
             box->hidePopup();
         } else if (effect.startsWith(QLatin1String("value"))) {
-            // The row's value as the field sends it when the runtime asks.
-            s.node()->askForValueValidation(false);
-            QString const sent = s.events();
-            QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"")
-                                       .arg(MatrixRuntime::valueId(row));
-            int const start = sent.indexOf(prefix) + prefix.size();
-            QVERIFY2(start >= prefix.size(), qPrintable(got + QLatin1String(" / ") + sent));
-            result = QStringLiteral("value ") + sent.mid(start, sent.indexOf(QLatin1Char('"'), start) - start);
+            result = QStringLiteral("value ") + ArraySession::sentRowValue(s, row);
         }
         QCOMPARE(result, effect);
     }

@@ -1,0 +1,223 @@
+#include "controller/session/controllerui.h"
+#include "tests/common/testrunner.h"
+#include "tests/view/answerpace.h"
+#include "tests/view/sessionsettle.h"
+#include "tests/view/tables/arraysession.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+
+// A click on a row of a screen array shown as fields, at the runtime's own
+// pace: while an earlier batch still waits, a second row clicked before the
+// first answer, or refused by the runtime, which moves to the row later.
+
+namespace screenarraypaces {
+
+enum Pace { AfterAnEarlierBatch, SecondRowBeforeTheAnswer, RefusedThenMovedTo };
+
+// What a row shows of the click's effect: a box's state, the radio item
+// checked, whether a list or a calendar is open.
+QString shownEffect(ArraySession::Session& s, int row, QString const& effect)
+{
+    QWidget* const field = s.cellWidget(row);
+    if (!field)
+        return QStringLiteral("<no field>");
+    if (auto* const box = qobject_cast<QCheckBox*>(field))
+        return box->isChecked() ? QStringLiteral("value Y") : QStringLiteral("value N");
+    if (effect == QLatin1String("value b")) {
+        for (QAbstractButton* const item : field->findChildren<QAbstractButton*>()) {
+            if (item->isChecked())
+                return item->text() == QLatin1String("Banana") ? QStringLiteral("value b") : QStringLiteral("value a");
+        }
+        return QStringLiteral("value none");
+    }
+    if (auto* const combo = qobject_cast<QComboBox*>(field))
+        return combo->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("closed");
+    return QApplication::activePopupWidget() ? QStringLiteral("calendar") : QStringLiteral("closed");
+}
+
+// Row 0 of the array is current; the person clicks a check box, a
+// radio item, a list or a DateEdit's calendar button on row 1, in an
+// input array and in an Input dialog (where only the current row takes
+// input). Made while an action key's batch waits, the click's row is
+// asked for after that batch's answer, and acts once the runtime made
+// the row current. A second row clicked before the first answer: both
+// act, once each, row 1's value going before the request for row 2.
+// Refused (the runtime keeps row 0), the click is dropped: when the
+// runtime later moves to the row itself, nothing acts.
+void addPaceRows(bool values)
+{
+    QTest::addColumn<QByteArray>("decoration");
+    QTest::addColumn<QString>("rowValue");
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<QByteArray>("dialogType");
+    QTest::addColumn<int>("pace");
+    QByteArray const items = "{Item 110{{name \"a\"}{text \"Apple\"}}{}}{Item 111{{name \"b\"}{text \"Banana\"}}{}}";
+    struct Kind {
+        char const* name;
+        QByteArray decoration;
+        char const* rowValue;
+        char const* effect;
+    };
+    QList<Kind> const kinds = {
+        {"CheckBox",
+         "{CheckBox 101{{width \"4\"}{posX \"1\"}{posY \"1\"}{valueChecked \"Y\"}{valueUnchecked \"N\"}}{}}", "Y",
+         "value N"},
+        {"RadioGroup",
+         "{RadioGroup 101{{width \"16\"}{posX \"1\"}{posY \"1\"}{orientation \"horizontal\"}}{" + items + "}}", "a",
+         "value b"},
+        {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}", "a", "list"},
+        {"DateEdit's button", "{DateEdit 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{}}", "01.02.2024", "calendar"},
+    };
+    QList<QPair<Pace, char const*>> const paces = {
+        {AfterAnEarlierBatch, "after an earlier batch"},
+        {SecondRowBeforeTheAnswer, "a second row clicked before the answer"},
+        {RefusedThenMovedTo, "refused, then the row moved to"},
+    };
+    for (Kind const& kind : kinds) {
+        bool const value = QByteArray(kind.effect).startsWith("value");
+        if (value != values)
+            continue;
+        for (QByteArray const dialogType : {QByteArray("InputArray"), QByteArray("Input")}) {
+            for (auto const& pace : paces) {
+                // A list or a calendar opened on one row closes at the
+                // press on the next: only values show two clicks.
+                if (pace.first == SecondRowBeforeTheAnswer && !value)
+                    continue;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                             .arg(QLatin1String(kind.name), QLatin1String(dialogType),
+                                                  QLatin1String(pace.second))))
+                    << kind.decoration << QString::fromLatin1(kind.rowValue) << QString::fromLatin1(kind.effect)
+                    << dialogType << int(pace.first);
+            }
+        }
+    }
+}
+
+void runPaceRow()
+{
+    QFETCH(QByteArray, decoration);
+    QFETCH(QString, rowValue);
+    QFETCH(QString, effect);
+    QFETCH(QByteArray, dialogType);
+    QFETCH(int, pace);
+    MatrixRuntime::Options options;
+    options.decoration = decoration;
+    options.dialogType = dialogType;
+    options.rowValue = rowValue;
+    ArraySession::Session s(options);
+    QVERIFY(s.start());
+    QString const untouched = shownEffect(s, 1, effect);
+    QVERIFY(untouched != effect);
+    // What the runtime got.
+    QString got;
+    auto const take = [&](QString const& batch) {
+        s.answer(batch);
+        got += batch;
+    };
+    auto const click = [&](int row) {
+        QPoint at;
+        QWidget* const target = ArraySession::clickTarget(s.cellWidget(row), effect, at);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
+    };
+    auto const rowRequest = [](int row) { return QStringLiteral("{currentRow \"%1\"}").arg(row); };
+    int clickedRow = 1;
+    switch (Pace(pace)) {
+    case AfterAnEarlierBatch: {
+        s.session()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
+        QString const earlier = s.events();
+        QVERIFY2(earlier.contains(QLatin1String("KeyEvent")), qPrintable(earlier));
+        click(1);
+        // The row's request waits behind the earlier batch.
+        QString const meanwhile = s.events(300);
+        QVERIFY2(meanwhile.isEmpty(), qPrintable(meanwhile));
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(earlier); });
+        QString const request = s.events();
+        QVERIFY2(request.contains(rowRequest(1)), qPrintable(request));
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(request); });
+        break;
+    }
+    case SecondRowBeforeTheAnswer: {
+        click(1);
+        QString const first = s.events();
+        QVERIFY2(first.contains(rowRequest(1)), qPrintable(first));
+        click(2);
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(first); });
+        QString const second = s.events();
+        QString const firstValue = QStringLiteral("{idRef \"%1\"}{value \"%2\"}")
+                                       .arg(MatrixRuntime::valueId(1))
+                                       .arg(effect.mid(effect.indexOf(QLatin1Char(' ')) + 1));
+        QVERIFY2(second.contains(firstValue) && second.contains(rowRequest(2))
+                     && second.indexOf(firstValue) < second.indexOf(rowRequest(2)),
+                 qPrintable(second));
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(second); });
+        clickedRow = 2;
+        break;
+    }
+    case RefusedThenMovedTo: {
+        click(1);
+        QString const request = s.events();
+        QVERIFY2(request.contains(rowRequest(1)), qPrintable(request));
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.send(s.array.order(QByteArray())); });
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(s.node()->getAUICurrentRow(), 0);
+        // The runtime moves to the row itself, as on a key of its own.
+        s.answer(ArraySession::configure(MatrixRuntime::MatrixId, rowRequest(1)));
+        break;
+    }
+    }
+    for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
+        take(batch);
+    QCOMPARE(s.node()->getAUICurrentRow(), clickedRow);
+    bool const acts = pace != RefusedThenMovedTo;
+    QString shown;
+    if (acts && effect == QLatin1String("calendar")) {
+        // A calendar is a popup of its own, which holds its button
+        // down: it closes before the session can settle.
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        shown = shownEffect(s, clickedRow, effect);
+        QApplication::activePopupWidget()->close();
+    } else if (acts && effect == QLatin1String("list")) {
+        // The list drops from a timer of the box.
+        QTRY_COMPARE(shownEffect(s, clickedRow, effect), effect);
+    }
+    QVERIFY(sessionSettled(s.session(), s.window));
+    if (shown.isEmpty())
+        shown = shownEffect(s, clickedRow, effect);
+    QCOMPARE(shown, acts ? effect : untouched);
+    if (pace == SecondRowBeforeTheAnswer)
+        QCOMPARE(shownEffect(s, 1, effect), effect);
+    if (QWidget* const popup = QApplication::activePopupWidget())
+        popup->close();
+    // Each row's click went once: nothing goes out by itself.
+    QCOMPARE(got.count(rowRequest(clickedRow)), pace == RefusedThenMovedTo ? 0 : 1);
+    QString const later = s.events(300);
+    QVERIFY2(later.isEmpty(), qPrintable(later));
+}
+
+// The rows of the values (a box, a radio item) and of the pop-ups (a list,
+// a calendar) run as classes of their own, each well within its time.
+class TestScreenArrayValuePaces : public QObject {
+    Q_OBJECT
+private slots:
+    void clickOnARowAtTheRuntimesPace_data() { addPaceRows(true); }
+    void clickOnARowAtTheRuntimesPace() { runPaceRow(); }
+};
+
+class TestScreenArrayPopupPaces : public QObject {
+    Q_OBJECT
+private slots:
+    void clickOnARowAtTheRuntimesPace_data() { addPaceRows(false); }
+    void clickOnARowAtTheRuntimesPace() { runPaceRow(); }
+};
+
+ZEL_TEST(TestScreenArrayValuePaces);
+ZEL_TEST(TestScreenArrayPopupPaces);
+
+} // namespace screenarraypaces
+
+#include "tst_screenarraypaces.moc"
