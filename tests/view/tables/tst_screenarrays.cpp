@@ -816,10 +816,9 @@ private slots:
 
 };
 
-// Clicks on the buttons, boxes, items, lists and calendar buttons of rows
-// that are not current: the row is asked for once and the click acts once
-// on it.
-class TestScreenArrayClicks : public QObject {
+// Clicks on the buttons of rows that are not current: the row is asked for
+// once and the click acts once on it.
+class TestScreenArrayButtonClicks : public QObject {
     Q_OBJECT
 private slots:
     // A click on the button of a RipBUTTON or RipBMP row performs its
@@ -885,6 +884,13 @@ private slots:
         QCOMPARE(s.node()->getAUICurrentRow(), row);
     }
 
+};
+
+// Clicks on the boxes, items, lists and calendar buttons of rows that are
+// not current: the row is asked for once and the click acts once on it.
+class TestScreenArrayClicks : public QObject {
+    Q_OBJECT
+private slots:
     // A click on a check box, a radio item, a list or the calendar button
     // of a DateEdit on a row that is not current asks the runtime for the
     // row, then acts once: the box toggles and the item is picked when the
@@ -1203,6 +1209,7 @@ ZEL_TEST(TestScreenArrayScrolling);
 ZEL_TEST(TestScreenArrayInput);
 ZEL_TEST(TestScreenArrayCaret);
 ZEL_TEST(TestScreenArrayPresses);
+ZEL_TEST(TestScreenArrayButtonClicks);
 ZEL_TEST(TestScreenArrayClicks);
 ZEL_TEST(TestScreenArrayRows);
 
