@@ -211,6 +211,16 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
     return open;
 }
 
+void PendingInput::grantedClickActedLate(Shared<Node> const& node)
+{
+    int const sent = m_queue->sentBatches();
+    bool const laterRequests = std::any_of(m_entries.begin(), m_entries.end(), [sent](auto const& entry) {
+        return entry->kind == Request && entry->batch > sent;
+    });
+    if (Shared<Node> const target = node ? focusRequestTarget(node) : Shared<Node>(); target && laterRequests)
+        target->askForValueValidation(true);
+}
+
 void PendingInput::forget(Node const* node)
 {
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),

@@ -106,6 +106,12 @@ public:
     // in its value then, before the requests that would leave it. Returns the node whose waiting
     // menu must open now (null when none), which the caller opens last.
     Shared<Node> answerEnds(Shared<Node> const& current);
+    // The granted click of the node acted after the pass that granted it
+    // (a radio cell's pick waits for its editor to settle): when requests
+    // the person made later still wait to be sent, the node's field, table
+    // or array hands in its value before them, as it does at the end of the
+    // pass for a click that acted in it.
+    void grantedClickActedLate(Shared<Node> const& node);
     // The node leaves the tree.
     void forget(Node const* node);
     // The request of `from` now stands for `to` (a table cell whose row the

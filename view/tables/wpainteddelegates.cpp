@@ -1,5 +1,6 @@
 #include "view/tables/wpainteddelegates.h"
 
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/fields/decoration.h"
@@ -582,16 +583,19 @@ void WRadioGroupDelegate::setEditorData(QWidget* editor, QModelIndex const& inde
             click->replay(button);
             return;
         }
-        click->replay(button, [field](QAbstractButton* clicked) {
+        click->replay(button, [field, value](QAbstractButton* clicked) {
             QPointer<WRadioButton> const radio = qobject_cast<WRadioButton*>(clicked);
             if (!field || !radio)
                 return;
             auto* const timer = new QTimer(field.data());
             timer->setSingleShot(true);
-            QObject::connect(timer, &QTimer::timeout, field.data(), [field, radio, timer] {
+            QObject::connect(timer, &QTimer::timeout, field.data(), [field, radio, timer, value] {
                 timer->deleteLater();
-                if (radio)
-                    field->pick(radio);
+                if (!radio)
+                    return;
+                field->pick(radio);
+                if (View* const view = value->getView())
+                    view->pendingInput().grantedClickActedLate(value);
             });
             timer->start(0);
         });

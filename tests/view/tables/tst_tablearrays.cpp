@@ -1,3 +1,4 @@
+#include "controller/session/controllerui.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/answerpace.h"
@@ -826,8 +827,173 @@ private slots:
     }
 };
 
+// When the runtime answers a click on a cell of row 1, row 0 current.
+enum TablePace { AfterAnEarlierBatch, SecondRowBeforeTheAnswer, RefusedThenMovedTo };
+
+// The clicks on the cells of a screen array shown as a table at the
+// runtime's own pace.
+class TestScreenArrayTablePaces : public QObject {
+    Q_OBJECT
+private slots:
+    // A click on a box, radio, list or button cell of row 1, in an input
+    // array: made while an action key's batch waits, it asks for the row
+    // after that batch's answer and acts once the row is current; a second
+    // row clicked before the first answer acts too, once, after the first
+    // (a box's or radio's value of row 1 goes before the request for row
+    // 2); refused (the runtime keeps row 0), it is dropped, and the row the
+    // runtime moves to later acts on nothing.
+    void clickOnACellAtTheRuntimesPace_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<QString>("rowValue");
+        QTest::addColumn<QString>("effect");
+        QTest::addColumn<int>("pace");
+        struct Kind {
+            char const* name;
+            QByteArray decoration;
+            char const* rowValue;
+            char const* effect;
+        };
+        QList<Kind> const kinds = {
+            {"CheckBox", CheckBoxCell, "off", "value "},
+            {"RadioGroup", RadioCell, "a", "value b"},
+            {"ComboBox", ComboCell, "a", "list"},
+            {"RipBUTTON", ButtonCell, "Send", "go 1, accept 0"},
+            {"RipBMP", BitmapCell, "Send", "go 1, accept 0"},
+        };
+        QList<QPair<TablePace, char const*>> const paces = {
+            {AfterAnEarlierBatch, "after an earlier batch"},
+            {SecondRowBeforeTheAnswer, "a second row clicked before the answer"},
+            {RefusedThenMovedTo, "refused, then the row moved to"},
+        };
+        for (Kind const& kind : kinds) {
+            for (auto const& pace : paces) {
+                // A list dropped on one row closes at the press on the next.
+                if (pace.first == SecondRowBeforeTheAnswer && kind.decoration == ComboCell)
+                    continue;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind.name), QLatin1String(pace.second))))
+                    << kind.decoration << QString::fromLatin1(kind.rowValue) << QString::fromLatin1(kind.effect)
+                    << int(pace.first);
+            }
+        }
+    }
+    void clickOnACellAtTheRuntimesPace()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(QString, rowValue);
+        QFETCH(QString, effect);
+        QFETCH(int, pace);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        options.stepY = 1;
+        options.rowValue = rowValue;
+        options.dialogChildren = ActionsOfTheDialog;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        // What the runtime got, in its order.
+        QString got;
+        auto const take = [&](QString const& batch) {
+            s.answer(batch);
+            got += batch;
+        };
+        auto const click = [&](int row) {
+            QPoint const at = decoration == RadioCell ? bananaOf(s, row) : s.rowRect(row).center();
+            QVERIFY(!at.isNull());
+            mouseAt(s, QEvent::MouseButtonPress, at, 1000);
+            mouseAt(s, QEvent::MouseButtonRelease, at, PersonsPressMs);
+        };
+        auto const rowRequest = [](int row) { return QStringLiteral("{currentRow \"%1\"}").arg(row); };
+        auto const valueOf = [](int row) {
+            return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"").arg(MatrixRuntime::valueId(row));
+        };
+        bool const value = effect.startsWith(QLatin1String("value"));
+        int clickedRow = 1;
+        switch (TablePace(pace)) {
+        case AfterAnEarlierBatch: {
+            s.session()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
+            QString const earlier = s.events();
+            QVERIFY2(earlier.contains(QLatin1String("KeyEvent")), qPrintable(earlier));
+            click(1);
+            // The row's request waits behind the earlier batch.
+            QString const meanwhile = s.events(300);
+            QVERIFY2(meanwhile.isEmpty(), qPrintable(meanwhile));
+            answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(earlier); });
+            QString const request = s.events();
+            QVERIFY2(request.contains(rowRequest(1)), qPrintable(request));
+            answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(request); });
+            break;
+        }
+        case SecondRowBeforeTheAnswer: {
+            click(1);
+            QString const first = s.events();
+            QVERIFY2(first.contains(rowRequest(1)), qPrintable(first));
+            click(2);
+            answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(first); });
+            QString const second = s.events();
+            QVERIFY2(second.contains(rowRequest(2)), qPrintable(second));
+            if (value) {
+                QVERIFY2(second.contains(valueOf(1)) && second.indexOf(valueOf(1)) < second.indexOf(rowRequest(2)),
+                         qPrintable(second));
+            }
+            answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(second); });
+            clickedRow = 2;
+            break;
+        }
+        case RefusedThenMovedTo: {
+            click(1);
+            QString const request = s.events();
+            QVERIFY2(request.contains(rowRequest(1)), qPrintable(request));
+            answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.send(s.array.order(QByteArray())); });
+            QVERIFY(sessionSettled(s.session(), s.window));
+            QCOMPARE(s.node()->getAUICurrentRow(), 0);
+            // The runtime moves to the row itself, as on a key of its own.
+            s.answer(ArraySession::configure(MatrixRuntime::MatrixId, rowRequest(1)));
+            break;
+        }
+        }
+        got += s.settle(800);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(s.node()->getAUICurrentRow(), clickedRow);
+        bool const acts = pace != RefusedThenMovedTo;
+        QString result;
+        if (effect == QLatin1String("list")) {
+            auto* const box = qobject_cast<QComboBox*>(s.table()->indexWidget(s.table()->model()->index(clickedRow, 0)));
+            if (acts) {
+                QVERIFY(box);
+                QTRY_VERIFY(box->view()->isVisible());
+                QVERIFY(sessionSettled(s.session(), s.window));
+            }
+            result = box && box->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("closed");
+            if (box)
+                box->hidePopup();
+            QCOMPARE(result, acts ? effect : QStringLiteral("closed"));
+        } else if (value) {
+            // The row's value as the cell sent it last: with the click's
+            // answers, or when the runtime asks; none when it did not change.
+            s.node()->askForValueValidation(false);
+            QString const sent = got + s.events(300);
+            int const start = sent.lastIndexOf(valueOf(clickedRow));
+            if (start >= 0) {
+                int const from = start + valueOf(clickedRow).size();
+                result = QStringLiteral("value ") + sent.mid(from, sent.indexOf(QLatin1Char('"'), from) - from);
+            }
+            QCOMPARE(result, acts ? effect : QString());
+            if (pace == SecondRowBeforeTheAnswer)
+                QVERIFY2(got.contains(valueOf(1) + effect.mid(6) + QLatin1Char('"')), qPrintable(got));
+        } else {
+            QString const actions = pace == SecondRowBeforeTheAnswer ? QStringLiteral("go 2, accept 0")
+                                  : acts                             ? effect
+                                                                     : QStringLiteral("go 0, accept 0");
+            QCOMPARE(actionsIn(got), actions);
+        }
+        // Each row was asked for once: nothing went out by itself.
+        QCOMPARE(got.count(rowRequest(clickedRow)), acts ? 1 : 0);
+    }
+};
+
 ZEL_TEST(TestScreenArrayTable);
 ZEL_TEST(TestScreenArrayTablePresses);
+ZEL_TEST(TestScreenArrayTablePaces);
 ZEL_TEST(TestScreenArrayTableDoubleClicks);
 
 } // namespace tablearrays
