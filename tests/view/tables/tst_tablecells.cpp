@@ -20,6 +20,7 @@
 #include "view/widget/wtimeedit.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -410,18 +411,24 @@ private slots:
     // array's row do, so that what is typed goes in at the click: on a row
     // clicked for the first time and on one clicked before, the runtime
     // answering while the mouse button is down, at once or 0.6 s later.
+    // Typed at once after the click, before the late answer, the keys wait
+    // for the cell the runtime makes current and go in at the click too,
+    // not into the row being left.
     void clickAtACharacterPlacesTheCaret_data()
     {
         QTest::addColumn<QByteArray>("decoration");
         QTest::addColumn<bool>("clickedBefore");
         QTest::addColumn<AnswerPace>("answer");
+        QTest::addColumn<bool>("typedAtOnce");
         for (QByteArray const& decoration : {QByteArray(), QByteArray("{ButtonEdit 3000{{width \"10\"}}{}}")}) {
             for (bool const before : {false, true}) {
                 for (AnswerPace const answer : answerPaces()) {
                     QByteArray const name = (decoration.isEmpty() ? "Edit" : "ButtonEdit")
                         + QByteArray(before ? ", row clicked before, " : ", row clicked first, ")
                         + answerPaceName(answer);
-                    QTest::newRow(name.constData()) << decoration << before << answer;
+                    QTest::newRow(name.constData()) << decoration << before << answer << false;
+                    if (answer == AnswerPace::Later)
+                        QTest::newRow((name + ", typed at once").constData()) << decoration << before << answer << true;
                 }
             }
         }
@@ -431,6 +438,7 @@ private slots:
         QFETCH(QByteArray, decoration);
         QFETCH(bool, clickedBefore);
         QFETCH(AnswerPace, answer);
+        QFETCH(bool, typedAtOnce);
         TableRuntime::Options options = CellSession::input(2);
         if (!decoration.isEmpty())
             options.decorations[0] = decoration;
@@ -461,6 +469,10 @@ private slots:
             QVERIFY(openLineEdit(s, target));
         }
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at, PersonsPressMs);
+        // The person types into whatever holds the focus.
+        QPointer<QLineEdit> const left = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (typedAtOnce)
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
         if (answer != AnswerPace::DuringThePress) {
             answerAtTheRuntimesPace(answer, [&] { s.answer(batch); });
         }
@@ -469,9 +481,13 @@ private slots:
         QVERIFY(EndToEnd::waitForFocus(edit));
         QVERIFY(sessionSettled(s.session(), s.window));
         QCOMPARE(edit->selectedText(), QString());
-        QCOMPARE(edit->cursorPosition(), 3);
-        QTest::keyClicks(edit, QStringLiteral("X"));
+        if (!typedAtOnce) {
+            QCOMPARE(edit->cursorPosition(), 3);
+            QTest::keyClicks(edit, QStringLiteral("X"));
+        }
         QCOMPARE(edit->text(), QStringLiteral("abcXdef"));
+        if (left && left != edit)
+            QCOMPARE(left->text(), QStringLiteral("abcdef"));
         s.node()->askForValueValidation(false);
         QString const sent = s.events();
         QVERIFY2(sent.contains(configure(QStringLiteral("{value \"abcXdef\"}"), TableRuntime::valueId(0, 2))),
