@@ -99,6 +99,19 @@ public:
         xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
         QTest::qWait(100);
     }
+    // A click of the real pointer's button (1 left, 3 right) at `at` of
+    // the widget, once the window manager has placed its window; false
+    // when the pointer never came over the widget.
+    static bool click(QWidget* target, QPoint const& at, int button = 1)
+    {
+        bool const over = QTest::qWaitFor([&] {
+            movePointer(target->mapToGlobal(at));
+            return target->underMouse();
+        }, 20000);
+        if (over)
+            xdotool({QStringLiteral("click"), QString::number(button)});
+        return over;
+    }
 
     // Runs the script once a real drag runs (`dragRuns` tells): the drag's
     // own event loop plays it, as the test waits for the drag's start.

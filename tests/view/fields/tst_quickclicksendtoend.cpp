@@ -48,16 +48,10 @@ QByteArray focusOrder(int id)
 }
 
 // A click with the real pointer on the button's indicator, where a live
-// button takes it too, once the window manager has placed its window.
+// button takes it too.
 bool clickOnX(QAbstractButton* button)
 {
-    bool const over = QTest::qWaitFor([&] {
-        XSession::movePointer(button->mapToGlobal(QPoint(8, button->height() / 2)));
-        return button->underMouse();
-    }, 20000);
-    if (over)
-        XSession::xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    return over;
+    return XSession::click(button, QPoint(8, button->height() / 2));
 }
 
 class TestQuickClicksEndToEnd : public QObject {

@@ -122,19 +122,6 @@ void type(QStringList const& keys)
     }
 }
 
-// A click with the real pointer at `at` of the widget, once the window
-// manager has placed its window; false when the pointer never came over it.
-bool clickOnX(QWidget* target, QPoint const& at)
-{
-    bool const over = QTest::qWaitFor([&] {
-        XSession::movePointer(target->mapToGlobal(at));
-        return target->underMouse();
-    }, 20000);
-    if (over)
-        XSession::xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    return over;
-}
-
 class TestTypeAheadEndToEnd : public QObject {
     Q_OBJECT
 private slots:
@@ -313,7 +300,7 @@ private slots:
         QWidget* const field = fieldWidget(target);
         QVERIFY(field);
         QWidget* const at = clickTarget(field);
-        QVERIFY(clickOnX(at, QPoint(3, qMin(at->height() / 2, 8))));
+        QVERIFY(XSession::click(at, QPoint(3, qMin(at->height() / 2, 8))));
         QString const request = s.events();
         QVERIFY2(request.contains(QStringLiteral("idRef \"%1\"}{cursor").arg(fieldId(target))), qPrintable(request));
         XSession::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), keys});

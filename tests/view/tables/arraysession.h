@@ -1,8 +1,10 @@
 #ifndef ZEL_TEST_ARRAYSESSION_H
 #define ZEL_TEST_ARRAYSESSION_H
 
+#include "controller/session/controllerui.h"
 #include "tests/support/matrixruntime.h"
 #include "tests/view/answerpace.h"
+#include "tests/view/sessionsettle.h"
 #include "tests/support/programsession.h"
 #include "tests/view/boxfixture.h"
 #include "tests/view/tables/tablesession.h"
@@ -269,6 +271,75 @@ inline QString sentRowValue(Session& s, int pageRow)
     return sent.mid(start + prefix.size(), sent.indexOf(QLatin1Char('"'), start + prefix.size()) - start - prefix.size());
 }
 
+// When the runtime answers a click on row 1 of an array whose row 0 is
+// current: an action key's batch waits when the person clicks; a second
+// row is clicked before the first answer; or the runtime refuses the row
+// and later moves to it itself. The columns "pace" (an int) of those rows.
+enum class ClickPace { AfterAnEarlierBatch, SecondRowBeforeTheAnswer, RefusedThenMovedTo };
+
+inline QList<QPair<ClickPace, char const*>> clickPaces()
+{
+    return {{ClickPace::AfterAnEarlierBatch, "after an earlier batch"},
+            {ClickPace::SecondRowBeforeTheAnswer, "a second row clicked before the answer"},
+            {ClickPace::RefusedThenMovedTo, "refused, then the row moved to"}};
+}
+
+// Clicks row 1 at the pace with `click` (and row 2 for a second row), the
+// runtime answering each batch 0.6 s late through `take`, which answers it
+// and keeps what the runtime got. A second row's request must follow
+// `firstRowValue` (the value event of row 1) when it is given. `clickedRow`
+// becomes the row the runtime ends on.
+inline void clickAtThePace(Session& s, ClickPace pace, std::function<void(int)> const& click,
+                           std::function<void(QString const&)> const& take, QString const& firstRowValue,
+                           int& clickedRow)
+{
+    auto const rowRequest = [](int row) { return QStringLiteral("{currentRow \"%1\"}").arg(row); };
+    clickedRow = 1;
+    switch (pace) {
+    case ClickPace::AfterAnEarlierBatch: {
+        s.session()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
+        QString const earlier = s.events();
+        QVERIFY2(earlier.contains(QLatin1String("KeyEvent")), qPrintable(earlier));
+        click(1);
+        // The row's request waits behind the earlier batch.
+        QString const meanwhile = s.events(300);
+        QVERIFY2(meanwhile.isEmpty(), qPrintable(meanwhile));
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(earlier); });
+        QString const request = s.events();
+        QVERIFY2(request.contains(rowRequest(1)), qPrintable(request));
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(request); });
+        break;
+    }
+    case ClickPace::SecondRowBeforeTheAnswer: {
+        click(1);
+        QString const first = s.events();
+        QVERIFY2(first.contains(rowRequest(1)), qPrintable(first));
+        click(2);
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(first); });
+        QString const second = s.events();
+        QVERIFY2(second.contains(rowRequest(2)), qPrintable(second));
+        if (!firstRowValue.isEmpty()) {
+            QVERIFY2(second.contains(firstRowValue) && second.indexOf(firstRowValue) < second.indexOf(rowRequest(2)),
+                     qPrintable(second));
+        }
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(second); });
+        clickedRow = 2;
+        break;
+    }
+    case ClickPace::RefusedThenMovedTo: {
+        click(1);
+        QString const request = s.events();
+        QVERIFY2(request.contains(rowRequest(1)), qPrintable(request));
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.send(s.array.order(QByteArray())); });
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(s.node()->getAUICurrentRow(), 0);
+        // The runtime moves to the row itself, as on a key of its own.
+        s.answer(configure(MatrixRuntime::MatrixId, rowRequest(1)));
+        break;
+    }
+    }
+}
+
 // A right click on the row's widget at the point, the window system asking
 // for the menu at the press; when the row is not current (`asks`) its
 // request is checked and answered at the runtime's pace. The menus go to
@@ -291,5 +362,7 @@ inline void rightClickTheRow(Session& s, QWidget* target, QPoint const& at, int 
 }
 
 } // namespace ArraySession
+
+Q_DECLARE_METATYPE(ArraySession::ClickPace)
 
 #endif

@@ -1052,6 +1052,14 @@ private slots:
         }
     }
 
+    // A table whose Check column holds empty Edit cells.
+    static TableRuntime::Options emptyEditCells(QByteArray const& dialogType)
+    {
+        TableRuntime::Options options = buttonTable(dialogType, EditCell);
+        options.columnValues[Check] = QString();
+        return options;
+    }
+
     // A right click on a cell of another row, then at once a left click on
     // a third row, before the runtime answered the first: the left press
     // ends the menu that waited, so that none opens over the row the person
@@ -1066,9 +1074,7 @@ private slots:
     void rightClickThenALeftClickOnAnotherRow()
     {
         QFETCH(QByteArray, dialogType);
-        TableRuntime::Options options = buttonTable(dialogType, EditCell);
-        options.columnValues[Check] = QString();
-        CheckSession s(options);
+        CheckSession s(emptyEditCells(dialogType));
         QVERIFY(s.start());
         QWidget* const top = s.view->window();
         auto const point = [&](int row) {
@@ -1100,25 +1106,16 @@ private slots:
             return;
         }
         QFETCH(QByteArray, dialogType);
-        TableRuntime::Options options = buttonTable(dialogType, EditCell);
-        options.columnValues[Check] = QString();
-        CheckSession s(options);
+        CheckSession s(emptyEditCells(dialogType));
         QVERIFY(s.start());
         QWidget* const top = s.view->window();
         QVERIFY(sessionSettled(s.session(), top));
-        auto const global = [&](int row) {
-            return s.view->viewport()->mapToGlobal(s.view->visualRect(s.cell(row, Check)).center());
-        };
+        auto const centre = [&](int row) { return s.view->visualRect(s.cell(row, Check)).center(); };
         TableSession::MenuCatcher catcher;
-        QVERIFY(QTest::qWaitFor([&] {
-            XSession::movePointer(global(2));
-            return s.view->viewport()->underMouse();
-        }, 20000));
-        XSession::xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        QVERIFY(XSession::click(s.view->viewport(), centre(2), 3));
         QString const asked = s.events();
         QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
-        XSession::movePointer(global(3));
-        XSession::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QVERIFY(XSession::click(s.view->viewport(), centre(3)));
         answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.answer(asked); });
         QString const next = s.events();
         QVERIFY2(next.contains(QStringLiteral("{currentRow \"3\"}")), qPrintable(next));

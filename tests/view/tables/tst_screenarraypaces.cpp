@@ -16,7 +16,7 @@
 
 namespace screenarraypaces {
 
-enum Pace { AfterAnEarlierBatch, SecondRowBeforeTheAnswer, RefusedThenMovedTo };
+using ArraySession::ClickPace;
 
 // What a row shows of the click's effect: a box's state, the radio item
 // checked, whether a list or a calendar is open.
@@ -54,7 +54,7 @@ void addPaceRows(bool values)
     QTest::addColumn<QString>("rowValue");
     QTest::addColumn<QString>("effect");
     QTest::addColumn<QByteArray>("dialogType");
-    QTest::addColumn<int>("pace");
+    QTest::addColumn<ClickPace>("pace");
     QByteArray const items = "{Item 110{{name \"a\"}{text \"Apple\"}}{}}{Item 111{{name \"b\"}{text \"Banana\"}}{}}";
     struct Kind {
         char const* name;
@@ -72,26 +72,21 @@ void addPaceRows(bool values)
         {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}", "a", "list"},
         {"DateEdit's button", "{DateEdit 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{}}", "01.02.2024", "calendar"},
     };
-    QList<QPair<Pace, char const*>> const paces = {
-        {AfterAnEarlierBatch, "after an earlier batch"},
-        {SecondRowBeforeTheAnswer, "a second row clicked before the answer"},
-        {RefusedThenMovedTo, "refused, then the row moved to"},
-    };
     for (Kind const& kind : kinds) {
         bool const value = QByteArray(kind.effect).startsWith("value");
         if (value != values)
             continue;
-        for (QByteArray const dialogType : {QByteArray("InputArray"), QByteArray("Input")}) {
-            for (auto const& pace : paces) {
+        for (QByteArray const& dialogType : {QByteArray("InputArray"), QByteArray("Input")}) {
+            for (auto const& pace : ArraySession::clickPaces()) {
                 // A list or a calendar opened on one row closes at the
                 // press on the next: only values show two clicks.
-                if (pace.first == SecondRowBeforeTheAnswer && !value)
+                if (pace.first == ClickPace::SecondRowBeforeTheAnswer && !value)
                     continue;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                              .arg(QLatin1String(kind.name), QLatin1String(dialogType),
                                                   QLatin1String(pace.second))))
                     << kind.decoration << QString::fromLatin1(kind.rowValue) << QString::fromLatin1(kind.effect)
-                    << dialogType << int(pace.first);
+                    << dialogType << pace.first;
             }
         }
     }
@@ -103,7 +98,7 @@ void runPaceRow()
     QFETCH(QString, rowValue);
     QFETCH(QString, effect);
     QFETCH(QByteArray, dialogType);
-    QFETCH(int, pace);
+    QFETCH(ClickPace, pace);
     MatrixRuntime::Options options;
     options.decoration = decoration;
     options.dialogType = dialogType;
@@ -125,55 +120,17 @@ void runPaceRow()
         QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
     };
     auto const rowRequest = [](int row) { return QStringLiteral("{currentRow \"%1\"}").arg(row); };
+    QString const firstRowValue = QStringLiteral("{idRef \"%1\"}{value \"%2\"}")
+                                      .arg(MatrixRuntime::valueId(1))
+                                      .arg(effect.mid(effect.indexOf(QLatin1Char(' ')) + 1));
     int clickedRow = 1;
-    switch (Pace(pace)) {
-    case AfterAnEarlierBatch: {
-        s.session()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
-        QString const earlier = s.events();
-        QVERIFY2(earlier.contains(QLatin1String("KeyEvent")), qPrintable(earlier));
-        click(1);
-        // The row's request waits behind the earlier batch.
-        QString const meanwhile = s.events(300);
-        QVERIFY2(meanwhile.isEmpty(), qPrintable(meanwhile));
-        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(earlier); });
-        QString const request = s.events();
-        QVERIFY2(request.contains(rowRequest(1)), qPrintable(request));
-        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(request); });
-        break;
-    }
-    case SecondRowBeforeTheAnswer: {
-        click(1);
-        QString const first = s.events();
-        QVERIFY2(first.contains(rowRequest(1)), qPrintable(first));
-        click(2);
-        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(first); });
-        QString const second = s.events();
-        QString const firstValue = QStringLiteral("{idRef \"%1\"}{value \"%2\"}")
-                                       .arg(MatrixRuntime::valueId(1))
-                                       .arg(effect.mid(effect.indexOf(QLatin1Char(' ')) + 1));
-        QVERIFY2(second.contains(firstValue) && second.contains(rowRequest(2))
-                     && second.indexOf(firstValue) < second.indexOf(rowRequest(2)),
-                 qPrintable(second));
-        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(second); });
-        clickedRow = 2;
-        break;
-    }
-    case RefusedThenMovedTo: {
-        click(1);
-        QString const request = s.events();
-        QVERIFY2(request.contains(rowRequest(1)), qPrintable(request));
-        answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.send(s.array.order(QByteArray())); });
-        QVERIFY(sessionSettled(s.session(), s.window));
-        QCOMPARE(s.node()->getAUICurrentRow(), 0);
-        // The runtime moves to the row itself, as on a key of its own.
-        s.answer(ArraySession::configure(MatrixRuntime::MatrixId, rowRequest(1)));
-        break;
-    }
-    }
+    ArraySession::clickAtThePace(s, pace, click, take, firstRowValue, clickedRow);
+    if (QTest::currentTestFailed())
+        return;
     for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
         take(batch);
     QCOMPARE(s.node()->getAUICurrentRow(), clickedRow);
-    bool const acts = pace != RefusedThenMovedTo;
+    bool const acts = pace != ClickPace::RefusedThenMovedTo;
     QString shown;
     if (acts && effect == QLatin1String("calendar")) {
         // A calendar is a popup of its own, which holds its button
@@ -189,12 +146,12 @@ void runPaceRow()
     if (shown.isEmpty())
         shown = shownEffect(s, clickedRow, effect);
     QCOMPARE(shown, acts ? effect : untouched);
-    if (pace == SecondRowBeforeTheAnswer)
+    if (pace == ClickPace::SecondRowBeforeTheAnswer)
         QCOMPARE(shownEffect(s, 1, effect), effect);
     if (QWidget* const popup = QApplication::activePopupWidget())
         popup->close();
     // Each row's click went once: nothing goes out by itself.
-    QCOMPARE(got.count(rowRequest(clickedRow)), pace == RefusedThenMovedTo ? 0 : 1);
+    QCOMPARE(got.count(rowRequest(clickedRow)), pace == ClickPace::RefusedThenMovedTo ? 0 : 1);
     QString const later = s.events(300);
     QVERIFY2(later.isEmpty(), qPrintable(later));
 }

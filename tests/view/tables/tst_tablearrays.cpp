@@ -827,9 +827,6 @@ private slots:
     }
 };
 
-// When the runtime answers a click on a cell of row 1, row 0 current.
-enum TablePace { AfterAnEarlierBatch, SecondRowBeforeTheAnswer, RefusedThenMovedTo };
-
 // The clicks on the cells of a screen array shown as a table at the
 // runtime's own pace.
 class TestScreenArrayTablePaces : public QObject {
@@ -847,7 +844,7 @@ private slots:
         QTest::addColumn<QByteArray>("decoration");
         QTest::addColumn<QString>("rowValue");
         QTest::addColumn<QString>("effect");
-        QTest::addColumn<int>("pace");
+        QTest::addColumn<ArraySession::ClickPace>("pace");
         struct Kind {
             char const* name;
             QByteArray decoration;
@@ -861,19 +858,14 @@ private slots:
             {"RipBUTTON", ButtonCell, "Send", "go 1, accept 0"},
             {"RipBMP", BitmapCell, "Send", "go 1, accept 0"},
         };
-        QList<QPair<TablePace, char const*>> const paces = {
-            {AfterAnEarlierBatch, "after an earlier batch"},
-            {SecondRowBeforeTheAnswer, "a second row clicked before the answer"},
-            {RefusedThenMovedTo, "refused, then the row moved to"},
-        };
         for (Kind const& kind : kinds) {
-            for (auto const& pace : paces) {
+            for (auto const& pace : ArraySession::clickPaces()) {
                 // A list dropped on one row closes at the press on the next.
-                if (pace.first == SecondRowBeforeTheAnswer && kind.decoration == ComboCell)
+                if (pace.first == ArraySession::ClickPace::SecondRowBeforeTheAnswer && kind.decoration == ComboCell)
                     continue;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind.name), QLatin1String(pace.second))))
                     << kind.decoration << QString::fromLatin1(kind.rowValue) << QString::fromLatin1(kind.effect)
-                    << int(pace.first);
+                    << pace.first;
             }
         }
     }
@@ -882,7 +874,7 @@ private slots:
         QFETCH(QByteArray, decoration);
         QFETCH(QString, rowValue);
         QFETCH(QString, effect);
-        QFETCH(int, pace);
+        QFETCH(ArraySession::ClickPace, pace);
         MatrixRuntime::Options options;
         options.decoration = decoration;
         options.stepY = 1;
@@ -908,53 +900,13 @@ private slots:
         };
         bool const value = effect.startsWith(QLatin1String("value"));
         int clickedRow = 1;
-        switch (TablePace(pace)) {
-        case AfterAnEarlierBatch: {
-            s.session()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
-            QString const earlier = s.events();
-            QVERIFY2(earlier.contains(QLatin1String("KeyEvent")), qPrintable(earlier));
-            click(1);
-            // The row's request waits behind the earlier batch.
-            QString const meanwhile = s.events(300);
-            QVERIFY2(meanwhile.isEmpty(), qPrintable(meanwhile));
-            answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(earlier); });
-            QString const request = s.events();
-            QVERIFY2(request.contains(rowRequest(1)), qPrintable(request));
-            answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(request); });
-            break;
-        }
-        case SecondRowBeforeTheAnswer: {
-            click(1);
-            QString const first = s.events();
-            QVERIFY2(first.contains(rowRequest(1)), qPrintable(first));
-            click(2);
-            answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(first); });
-            QString const second = s.events();
-            QVERIFY2(second.contains(rowRequest(2)), qPrintable(second));
-            if (value) {
-                QVERIFY2(second.contains(valueOf(1)) && second.indexOf(valueOf(1)) < second.indexOf(rowRequest(2)),
-                         qPrintable(second));
-            }
-            answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(second); });
-            clickedRow = 2;
-            break;
-        }
-        case RefusedThenMovedTo: {
-            click(1);
-            QString const request = s.events();
-            QVERIFY2(request.contains(rowRequest(1)), qPrintable(request));
-            answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.send(s.array.order(QByteArray())); });
-            QVERIFY(sessionSettled(s.session(), s.window));
-            QCOMPARE(s.node()->getAUICurrentRow(), 0);
-            // The runtime moves to the row itself, as on a key of its own.
-            s.answer(ArraySession::configure(MatrixRuntime::MatrixId, rowRequest(1)));
-            break;
-        }
-        }
+        ArraySession::clickAtThePace(s, pace, click, take, value ? valueOf(1) : QString(), clickedRow);
+        if (QTest::currentTestFailed())
+            return;
         got += s.settle(800);
         QVERIFY(sessionSettled(s.session(), s.window));
         QCOMPARE(s.node()->getAUICurrentRow(), clickedRow);
-        bool const acts = pace != RefusedThenMovedTo;
+        bool const acts = pace != ArraySession::ClickPace::RefusedThenMovedTo;
         QString result;
         if (effect == QLatin1String("list")) {
             auto* const box = qobject_cast<QComboBox*>(s.table()->indexWidget(s.table()->model()->index(clickedRow, 0)));
@@ -978,10 +930,10 @@ private slots:
                 result = QStringLiteral("value ") + sent.mid(from, sent.indexOf(QLatin1Char('"'), from) - from);
             }
             QCOMPARE(result, acts ? effect : QString());
-            if (pace == SecondRowBeforeTheAnswer)
+            if (pace == ArraySession::ClickPace::SecondRowBeforeTheAnswer)
                 QVERIFY2(got.contains(valueOf(1) + effect.mid(6) + QLatin1Char('"')), qPrintable(got));
         } else {
-            QString const actions = pace == SecondRowBeforeTheAnswer ? QStringLiteral("go 2, accept 0")
+            QString const actions = pace == ArraySession::ClickPace::SecondRowBeforeTheAnswer ? QStringLiteral("go 2, accept 0")
                                   : acts                             ? effect
                                                                      : QStringLiteral("go 0, accept 0");
             QCOMPARE(actionsIn(got), actions);
