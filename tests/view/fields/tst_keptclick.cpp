@@ -112,6 +112,58 @@ struct KeptForm : ChoiceForm {
     }
 };
 
+// A field 4 whose button acts once the field is current (ButtonEdit,
+// DateEdit, RipFIELD_BMP): its decoration and value, and the record the
+// runtime gets when the button acts; a DateEdit's button opens its calendar
+// and sends nothing.
+struct ButtonKind {
+    QString decoration;
+    QString attributes;
+    QString action;
+};
+
+ButtonKind buttonKind(QString const& name)
+{
+    if (name == QLatin1String("ButtonEdit"))
+        return {QStringLiteral("{ButtonEdit 5 {{action \"zoom\"}{actionActive \"1\"}} {}}"),
+                QStringLiteral("{value \"ACME\"}{dialogType \"Input\"}"), QStringLiteral("{ActionEvent 0{{idRef \"5\"}")};
+    if (name == QLatin1String("RipFIELD_BMP"))
+        return {QStringLiteral("{RipFIELD_BMP 5 {{config \"F7\"}} {}}"),
+                QStringLiteral("{value \"A1\"}{dialogType \"Input\"}"), QStringLiteral("{KeyEvent 0{{keyName \"F7\"}}{}}")};
+    return {QStringLiteral("{DateEdit 5 {{format \"mm/dd/yyyy\"}} {}}"),
+            QStringLiteral("{value \"01/02/2026\"}{dialogType \"Input\"}"), QString()};
+}
+
+// Counts the openings of the calendars of date fields.
+class CalendarOpenings : public QObject {
+public:
+    CalendarOpenings() { qApp->installEventFilter(this); }
+    ~CalendarOpenings() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()
+            && watched->objectName().endsWith(QLatin1String("_POPUP")))
+            ++count;
+        return false;
+    }
+};
+
+// The person's gesture after a click on the button of field 4, before the
+// runtime answered its request.
+enum SecondGesture {
+    // A click on field 6, not current either; the runtime grants field 4,
+    // then field 6.
+    OtherFieldClicked,
+    // The same, the runtime keeping the focus off field 4 first.
+    OtherFieldClickedFirstRefused,
+    // The same button clicked again, or double-clicked.
+    SameButtonClicked,
+    SameButtonDoubleClicked
+};
+
 // When the runtime answers a click on field 4, which is not current.
 enum Pace {
     DuringThePress,
@@ -256,6 +308,111 @@ private slots:
             QVERIFY(form.send(QStringLiteral("{un 4 {{value \"%1\"}}}").arg(value)));
         got += form.values();
         QCOMPARE(got, acts ? QStringList{k.value} : QStringList());
+    }
+
+    // The button of a field that is not current is clicked, and before the
+    // runtime answered its request the person goes on: a click on another
+    // field, or on the same button again. The runtime answers each batch
+    // before it takes the next. The button acts once, when its request is
+    // granted and before the request of the field clicked next; never when
+    // it is refused, nor when the field is made current later; the other
+    // field's click acts once too. A ButtonEdit's click replayed with an
+    // animation acted after the other field's request had gone; the other
+    // rows are controls that pass without that.
+    void fieldButtonThenASecondGesture_data()
+    {
+        QTest::addColumn<QString>("kindName");
+        QTest::addColumn<int>("gesture");
+        struct Row {
+            char const* name;
+            SecondGesture gesture;
+        };
+        Row const gestures[] = {
+            {"another field clicked before the answer", OtherFieldClicked},
+            {"another field clicked before the answer, the first refused", OtherFieldClickedFirstRefused},
+            {"the same button clicked again before the answer", SameButtonClicked},
+            {"the same button double-clicked", SameButtonDoubleClicked},
+        };
+        for (char const* const name : {"ButtonEdit", "DateEdit", "RipFIELD_BMP"}) {
+            for (Row const& row : gestures)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(name, row.name))) << name << int(row.gesture);
+        }
+    }
+    void fieldButtonThenASecondGesture()
+    {
+        QFETCH(QString, kindName);
+        QFETCH(int, gesture);
+        ButtonKind const k = buttonKind(kindName);
+        // Neither field is current.
+        ChoiceForm form(k.decoration, k.attributes, true, 3);
+        QVERIFY(form.widget());
+        // A runtime whose ButtonEdit buttons follow "actionActive".
+        form.program.session.view.setVMVersion(QStringLiteral("3.20"));
+        QVERIFY(form.send(QStringLiteral("{un 5 {{actionActive \"1\"}}}")));
+        form.program.session.connection.m_answersEachBatch = true;
+        auto* const button = form.widget()->findChild<QAbstractButton*>();
+        auto* const other = qobject_cast<QAbstractButton*>(form.widget(6));
+        QVERIFY(button && other);
+        QVERIFY(button->isEnabled());
+        QWindow* const window = form.widget()->window()->windowHandle();
+        QPoint const onButton = button->mapTo(form.widget()->window(), button->rect().center());
+        QPoint const onOther = other->mapTo(form.widget()->window(), QPoint(6, other->height() / 2));
+        auto const click = [window](QPoint const& at) {
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
+        };
+        CalendarOpenings calendars;
+        QStringList batches;
+        auto const take = [&] { batches += form.sent(); };
+
+        click(onButton);
+        take();
+        QCOMPARE(batches.size(), 1);
+        // The runtime answers once what its answer set off ran: a replayed
+        // click's animation, a list dropped from a timer. A calendar that
+        // opened stays open.
+        auto const answer = [&](QString const& orders) {
+            QVERIFY(form.send(orders));
+            QVERIFY(QTest::qWaitFor([&] { return !button->isDown() || QApplication::activePopupWidget(); }));
+            take();
+        };
+        QString const focus4 = QStringLiteral("{un 0 {{focus \"4\"}}}");
+        QString const focus6 = QStringLiteral("{un 0 {{focus \"6\"}}}");
+        bool const otherField = gesture == OtherFieldClicked || gesture == OtherFieldClickedFirstRefused;
+        bool const granted = gesture != OtherFieldClickedFirstRefused;
+        if (otherField)
+            click(onOther);
+        else if (gesture == SameButtonClicked)
+            click(onButton);
+        else
+            QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, onButton);
+        answer(granted ? focus4 : QStringLiteral("{un 6 {{value \"0\"}}}"));
+        // The answer to the second gesture's request.
+        answer(otherField ? focus6 : focus4);
+        if (otherField) {
+            // The other field's click acted.
+            QVERIFY(other->isChecked());
+            QVERIFY2(KeptForm::valuesIn(batches).isEmpty(), qPrintable(batches.join(QString())));
+        }
+        // The person later Tabs into field 4, then leaves it.
+        answer(focus6);
+        answer(focus4);
+        answer(focus6);
+        QVERIFY(form.settled());
+        take();
+
+        QString const sent = batches.join(QString());
+        if (k.action.isEmpty())
+            QCOMPARE(calendars.count, granted ? 1 : 0);
+        else
+            QVERIFY2(sent.count(k.action) == (granted ? 1 : 0), qPrintable(sent));
+        if (!otherField)
+            return;
+        // The other field asked once, after the button's action.
+        QString const request6 = QStringLiteral("{ConfigureEvent 0{{idRef \"6\"}{cursor");
+        QVERIFY2(sent.count(request6) == 1, qPrintable(sent));
+        if (granted && !k.action.isEmpty())
+            QVERIFY2(sent.indexOf(k.action) < sent.indexOf(request6), qPrintable(sent));
     }
 
     // A press on a field that is not current whose release never came: a
