@@ -1,6 +1,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/answerpace.h"
 #include "controller/session/controllerui.h"
+#include "controller/session/pendinginput.h"
 #include "tests/view/choicefixture.h"
 #include "view/fields/fradiogroup.h"
 #include "view/widget/wradiobutton.h"
@@ -40,6 +41,15 @@ Kind kind(QString const& name)
     if (name == QLatin1String("RipCHECK"))
         return {QStringLiteral("{RipCHECK 5 {{config \"Y N Paid\"}} {}}"), QStringLiteral("{value \"N\"}"),
                 QString(), QString(), QStringLiteral("Y")};
+    // Kinds whose press acts alone, once the field is current: the list
+    // drops, the calendar opens.
+    if (name == QLatin1String("ComboBox"))
+        return {QStringLiteral("{ComboBox 5 {} {{Item 51 {{name \"a\"}{text \"Apple\"}} {}}"
+                               "{Item 52 {{name \"b\"}{text \"Banana\"}} {}}}}"),
+                QStringLiteral("{value \"a\"}"), QString(), QString(), QString()};
+    if (name == QLatin1String("DateEdit"))
+        return {QStringLiteral("{DateEdit 5 {{format \"mm/dd/yyyy\"}} {}}"), QStringLiteral("{value \"01/02/2026\"}"),
+                QString(), QString(), QString()};
     return {QStringLiteral("{RadioGroup 5 {} {{Item 51 {{name \"a\"}{text \"Apple\"}} {}}"
                            "{Item 52 {{name \"b\"}{text \"Banana\"}} {}}{Item 53 {{name \"c\"}{text \"Cherry\"}} {}}}}"),
             QStringLiteral("{value \"a\"}"), QStringLiteral("Banana"), QStringLiteral("Cherry"), QStringLiteral("c")};
@@ -134,18 +144,19 @@ ButtonKind buttonKind(QString const& name)
             QStringLiteral("{value \"01/02/2026\"}{dialogType \"Input\"}"), QString()};
 }
 
-// Counts the openings of the calendars of date fields.
-class CalendarOpenings : public QObject {
+// Counts the pop-ups that open: a combo box's list, a date field's
+// calendar.
+class PopupOpenings : public QObject {
 public:
-    CalendarOpenings() { qApp->installEventFilter(this); }
-    ~CalendarOpenings() override { qApp->removeEventFilter(this); }
+    PopupOpenings() { qApp->installEventFilter(this); }
+    ~PopupOpenings() override { qApp->removeEventFilter(this); }
     int count = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()
-            && watched->objectName().endsWith(QLatin1String("_POPUP")))
+        auto const* const widget = qobject_cast<QWidget const*>(watched);
+        if (event->type() == QEvent::Show && widget && widget->windowType() == Qt::Popup)
             ++count;
         return false;
     }
@@ -361,7 +372,7 @@ private slots:
             QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
             QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
         };
-        CalendarOpenings calendars;
+        PopupOpenings calendars;
         QStringList batches;
         auto const take = [&] { batches += form.sent(); };
 
@@ -464,6 +475,70 @@ private slots:
         QVERIFY(clicked->isChecked());
         if (pressed != clicked)
             QVERIFY(!pressed->isChecked());
+    }
+
+    // A press on a field that is not current, held while an application-
+    // modal box opens: the blocked window drops the release, and ends the
+    // press as it ends a live button's. The person closes the box with a
+    // key, and makes no other press. The runtime grants the field while the
+    // box is up or once it closed: the press acts on nothing, neither the
+    // boxes (whose press waits for its release) nor the kinds that act on
+    // a press alone, a combo box's list or a date field's calendar. Qt
+    // drops the release that comes once the box closed too, so a press
+    // the block did not end shows in the record, and on the boxes only
+    // there; a list or calendar opens for it.
+    void pressOfABlockedWindow_data()
+    {
+        QTest::addColumn<QString>("kindName");
+        QTest::addColumn<bool>("grantedWhileBlocked");
+        for (char const* const name : {"CheckBox", "RipCHECK", "RadioGroup", "ComboBox", "DateEdit"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, granted while the box is up").arg(name))) << name << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, granted once it closed").arg(name))) << name << false;
+        }
+    }
+    void pressOfABlockedWindow()
+    {
+        QFETCH(QString, kindName);
+        QFETCH(bool, grantedWhileBlocked);
+        Kind const k = kind(kindName);
+        KeptForm form(k);
+        bool const box = kindName == QLatin1String("ComboBox");
+        QAbstractButton* const button = box ? nullptr
+            : kindName == QLatin1String("DateEdit") ? form.widget()->findChild<QAbstractButton*>()
+                                                     : form.button(k.clicked);
+        QVERIFY(box || button);
+        QPoint const at = box ? form.widget()->mapTo(form.widget()->window(), form.widget()->rect().center())
+            : k.value.isEmpty() ? button->mapTo(form.widget()->window(), button->rect().center())
+                                : form.on(button);
+        PopupOpenings popups;
+        QTest::mousePress(form.window(), Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(form.sent().size(), 1);
+        PendingInput const& pending = form.program.session.view.pendingInput();
+        QVERIFY(pending.isPressed(form.program.node(4).node()));
+        {
+            QDialog modal;
+            modal.setWindowModality(Qt::ApplicationModal);
+            modal.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&modal));
+            QVERIFY(!pending.isPressed(form.program.node(4).node()));
+            QTest::mouseRelease(form.window(), Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
+            if (grantedWhileBlocked)
+                QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+            QTest::keyClick(&modal, Qt::Key_Escape);
+            QTRY_VERIFY(!modal.isVisible());
+        }
+        if (!grantedWhileBlocked)
+            QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        // A date field's button saw the press, whose release the blocked
+        // window dropped: it stays drawn down, as Qt's own tool buttons do.
+        // Its calendar opens within the answer, without waiting.
+        if (kindName != QLatin1String("DateEdit")) {
+            QVERIFY(form.settled());
+            QVERIFY(!form.anyButtonDown());
+            QCOMPARE(form.values(), QStringList());
+        }
+        QCOMPARE(popups.count, 0);
+        QVERIFY(!button || !button->isChecked());
     }
 
     // A release counts only for the mouse button that was pressed: a left
