@@ -541,6 +541,49 @@ private slots:
         QVERIFY(!button || !button->isChecked());
     }
 
+    // A press on field 4, the runtime moving the focus to field 6 before
+    // the release: the press had asked for field 4 and was granted while
+    // held, or found field 4 current. Then it ends as a live button's
+    // press ends when it loses the focus: the release clicks nothing and
+    // asks nothing more, nothing stays drawn down, and the keyboard focus
+    // stays with field 6. The granted rows acted on the release; a radio
+    // button pressed on the current field stayed drawn down; a RipCHECK's
+    // release asked for the field again. The CheckBox pressed on the
+    // current field is a control.
+    void focusLeavesBeforeTheRelease_data()
+    {
+        QTest::addColumn<QString>("kindName");
+        QTest::addColumn<bool>("currentAtThePress");
+        for (char const* const name : {"CheckBox", "RipCHECK", "RadioGroup"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, granted while held").arg(name))) << name << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, current at the press").arg(name))) << name << true;
+        }
+    }
+    void focusLeavesBeforeTheRelease()
+    {
+        QFETCH(QString, kindName);
+        QFETCH(bool, currentAtThePress);
+        Kind const k = kind(kindName);
+        KeptForm form(k, currentAtThePress ? 4 : 6);
+        QAbstractButton* const target = form.button(k.clicked);
+        QVERIFY(target);
+        QTest::mousePress(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(target));
+        QStringList batches = form.sent();
+        if (!currentAtThePress)
+            QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"6\"}}}")));
+        QTest::mouseRelease(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(target), PersonsPressMs);
+        QVERIFY(form.settled());
+        batches += form.sent();
+        QString const sent = batches.join(QString());
+        QVERIFY2(sent.count(QStringLiteral("{ConfigureEvent 0{{idRef \"4\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"))
+                     == (currentAtThePress ? 0 : 1),
+                 qPrintable(sent));
+        QVERIFY(!target->isChecked());
+        QCOMPARE(QApplication::focusWidget(), form.widget(6));
+        QCOMPARE(form.values(), QStringList());
+    }
+
     // A release counts only for the mouse button that was pressed: a left
     // press on a field that is not current, a right click while the left
     // is held, then the left released on the button or off it; the runtime
