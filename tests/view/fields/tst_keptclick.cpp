@@ -372,16 +372,16 @@ private slots:
             QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
             QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
         };
-        PopupOpenings calendars;
+        PopupOpenings popups;
         QStringList batches;
         auto const take = [&] { batches += form.sent(); };
 
         click(onButton);
         take();
         QCOMPARE(batches.size(), 1);
-        // The runtime answers once what its answer set off ran: a replayed
-        // click's animation, a list dropped from a timer. A calendar that
-        // opened stays open.
+        // The runtime takes the next batch once what its answer set off has
+        // run (a click replayed with a delay holds its button down until it
+        // acts); a calendar that opened stays open meanwhile.
         auto const answer = [&](QString const& orders) {
             QVERIFY(form.send(orders));
             QVERIFY(QTest::qWaitFor([&] { return !button->isDown() || QApplication::activePopupWidget(); }));
@@ -414,7 +414,7 @@ private slots:
 
         QString const sent = batches.join(QString());
         if (k.action.isEmpty())
-            QCOMPARE(calendars.count, granted ? 1 : 0);
+            QCOMPARE(popups.count, granted ? 1 : 0);
         else
             QVERIFY2(sent.count(k.action) == (granted ? 1 : 0), qPrintable(sent));
         if (!otherField)
@@ -502,14 +502,16 @@ private slots:
         QFETCH(bool, grantedWhileBlocked);
         Kind const k = kind(kindName);
         KeptForm form(k);
-        bool const box = kindName == QLatin1String("ComboBox");
-        QAbstractButton* const button = box ? nullptr
-            : kindName == QLatin1String("DateEdit") ? form.widget()->findChild<QAbstractButton*>()
-                                                     : form.button(k.clicked);
-        QVERIFY(box || button);
-        QPoint const at = box ? form.widget()->mapTo(form.widget()->window(), form.widget()->rect().center())
-            : k.value.isEmpty() ? button->mapTo(form.widget()->window(), button->rect().center())
-                                : form.on(button);
+        // A box's or radio button's indicator; the middle of a combo box or
+        // of a date field's button.
+        bool const dateEdit = kindName == QLatin1String("DateEdit");
+        QWidget* const pressed = kindName == QLatin1String("ComboBox") ? form.widget()
+            : dateEdit ? form.widget()->findChild<QAbstractButton*>()
+                       : form.button(k.clicked);
+        QVERIFY(pressed);
+        QAbstractButton* const checkable = k.value.isEmpty() ? nullptr : qobject_cast<QAbstractButton*>(pressed);
+        QPoint const at = checkable ? form.on(checkable)
+                                    : pressed->mapTo(form.widget()->window(), pressed->rect().center());
         PopupOpenings popups;
         QTest::mousePress(form.window(), Qt::LeftButton, Qt::NoModifier, at);
         QCOMPARE(form.sent().size(), 1);
@@ -532,13 +534,13 @@ private slots:
         // A date field's button saw the press, whose release the blocked
         // window dropped: it stays drawn down, as Qt's own tool buttons do.
         // Its calendar opens within the answer, without waiting.
-        if (kindName != QLatin1String("DateEdit")) {
+        if (!dateEdit) {
             QVERIFY(form.settled());
             QVERIFY(!form.anyButtonDown());
             QCOMPARE(form.values(), QStringList());
         }
         QCOMPARE(popups.count, 0);
-        QVERIFY(!button || !button->isChecked());
+        QVERIFY(!checkable || !checkable->isChecked());
     }
 
     // A press on field 4, the runtime moving the focus to field 6 before
