@@ -111,7 +111,8 @@ private slots:
     // that batch, and its menu waits for the answer to the request, not to
     // the earlier batch. Granted, exactly one menu opens, the field's; the
     // runtime keeping the focus, none, not even when the field is made
-    // current later.
+    // current later. On a private display with a window manager, which
+    // gives the window its activation back when the menu closes.
     void rightClickWhileAnEarlierBatchWaits_data()
     {
         QTest::addColumn<bool>("granted");
@@ -125,6 +126,10 @@ private slots:
     {
         QFETCH(bool, granted);
         QFETCH(AnswerPace, pace);
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestFieldsEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
         Session s;
         QVERIFY(s.start());
         QWidget* const window = s.name->window();
