@@ -184,8 +184,12 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
     QList<Shared<Node>> refusedMenus;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         Entry const& entry = **it;
-        // A granted press waits for its release only.
-        if (entry.batch > answered || (entry.kind == Press && entry.granted)) {
+        // A granted press waits for its release only, while its node stays
+        // current: the runtime moving the focus away ends it, as a live
+        // button's press ends when its field loses the focus.
+        bool const waitsForItsRelease =
+            entry.kind == Press && entry.granted && focusRequestTarget(entry.node) == current;
+        if (entry.batch > answered || waitsForItsRelease) {
             ++it;
             continue;
         }

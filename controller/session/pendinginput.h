@@ -75,7 +75,8 @@ public:
     // The runtime made the node current (the adapter's setFocus or
     // setSelected, the cell editor its table opens): its kept press, handed
     // over to be replayed (KeptClick::replay, or where the press lay); null
-    // when none. The record keeps it until its release came.
+    // when none. The record keeps it until its release came, or until a
+    // pass makes another node current.
     KeptClick* grantedClick(Node const* node);
     // Whether keys wait.
     bool hasKeys() const { return !m_keys.empty(); }

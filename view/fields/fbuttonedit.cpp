@@ -180,8 +180,10 @@ void FButtonEdit::clicked()
 }
 
 // A click on the button of a field that was not current is completed once
-// the runtime made the field the current row (at once) or the current field
-// (animated), when the mouse button came up on the button too.
+// the runtime made the field the current row or the current field, when the
+// mouse button came up on the button too. It acts at once, inside the
+// answer that granted it: its action goes before what the person asked for
+// since (a click on another field), and while the field is still current.
 void FButtonEdit::setSelected(bool selected)
 {
     FWidget::setSelected(selected);
@@ -193,7 +195,7 @@ void FButtonEdit::setFocus()
 {
     FWidget::setFocus();
     if (KeptClick* const click = grantedClick())
-        click->replay(frameButton(), 100);
+        click->replay(frameButton());
 }
 
 bool FButtonEdit::filterMousePress(QObject* watched, QMouseEvent* event)

@@ -392,10 +392,11 @@ void FComboBox::leaveList(bool forward)
 
 void FComboBox::askForValueValidation(bool)
 {
-    // Text typed just before the action or key that asks for the value
-    // (keys typed ahead) has not settled yet: where the value waits for
-    // this question, it is the user's change all the same.
-    if (m_updateValueTimer && (isConstructFlag() || isEditableDecoration())) {
+    // A pick or text typed just before the action or key that asks for the
+    // value (keys typed ahead) has not settled yet: it is the user's change
+    // all the same, and goes before what asks (a box that reports its
+    // changes at once hands it in here, not after the action).
+    if (m_updateValueTimer) {
         killSessionTimer(m_updateValueTimer, __FILE__, __LINE__);
         applyUserChange();
     }

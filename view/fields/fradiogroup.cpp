@@ -453,6 +453,11 @@ void FRadioGroup::pick(WRadioButton* button)
 void FRadioGroup::focusOut()
 {
     FWidget::focusOut();
+    // A press on a button ends as a live button's ends when it loses the
+    // focus (the buttons never take it): its release comes to a field that
+    // is not current, clicks nothing and must find nothing drawn down.
+    if (m_pressed)
+        m_pressed->setDown(false);
     m_pressed = nullptr;
     m_focusButton = nullptr;
 }

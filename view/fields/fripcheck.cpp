@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
+#include <utility>
+
 FRipCHECK::FRipCHECK(View* view, Shared<FormElement> const& holder, Shared<Decoration> const& decoration,
                      QWidget* parent)
     : FWidget(view, holder, decoration, nullptr, QString())
@@ -90,6 +92,7 @@ bool FRipCHECK::mousePress(WCheckBox* box, QMouseEvent* event)
     // An empty row below the table's data does not react.
     if (RipConfig::isRowBeyondTable(holder.node()))
         return true;
+    m_pressedHere = true;
     if (isCurrentField())
         return isReadOnly();
     // The box toggles once the runtime made the field current (setFocus).
@@ -103,9 +106,12 @@ bool FRipCHECK::mousePress(WCheckBox* box, QMouseEvent* event)
 
 bool FRipCHECK::mouseRelease(WCheckBox* box, QMouseEvent* event)
 {
-    // The press has asked already, unless it never reached the box.
+    // The press has asked already, unless it never reached the box (it
+    // closed a pop-up): also when the runtime answered it, and moved the
+    // focus away again before this release.
+    bool const pressedHere = std::exchange(m_pressedHere, false);
     View* const view = getView();
-    bool const asked = view && getFormElement() && view->pendingInput().isRequested(getFormElement().node());
+    bool const asked = pressedHere || (view && getFormElement() && view->pendingInput().isRequested(getFormElement().node()));
     if (view && !(event->modifiers() & Qt::ControlModifier) && !isCurrentField() && getActiveState() == Active
         && box->isEnabled() && !asked) {
         // The release alone is the click to replay.

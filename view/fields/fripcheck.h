@@ -33,7 +33,9 @@ private:
     bool mousePress(WCheckBox* box, QMouseEvent* event);
     bool mouseRelease(WCheckBox* box, QMouseEvent* event);
 
-    // The press that asked for the focus, replayed when it comes.
+    // The press of the mouse button now down reached the box (it asked for
+    // the focus, or found the field current): its release asks nothing.
+    bool m_pressedHere = false;
 };
 
 #endif

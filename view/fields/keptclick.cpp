@@ -104,21 +104,13 @@ bool KeptClick::release(QPoint const& global, Qt::MouseButton mouseButton)
     return true;
 }
 
-void KeptClick::replay(QAbstractButton* button, int animationMs)
+void KeptClick::replay(QAbstractButton* button)
 {
     if (m_mouseButton != Qt::LeftButton) {
         clear();
         return;
     }
-    // Without animation the click acts at once, inside the runtime's answer
-    // that granted it: what it sends comes before what the person asked
-    // for later.
-    replay(button, [animationMs](QAbstractButton* clicked) {
-        if (animationMs > 0)
-            clicked->animateClick(animationMs);
-        else
-            clicked->click();
-    });
+    replay(button, [](QAbstractButton* clicked) { clicked->click(); });
 }
 
 void KeptClick::replay(QAbstractButton* button, Click click)

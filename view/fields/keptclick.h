@@ -48,10 +48,11 @@ public:
     // The field is current now: the button is clicked when the press and
     // the release lay on it, or waits while the mouse button is still
     // down. The press is spent either way. As a live button, a plain click
-    // (an animated one of that many milliseconds, else one that acts at
-    // once) takes the left mouse button only; the caller's own click takes
-    // the mouse button it kept.
-    void replay(QAbstractButton* button, int animationMs = 0);
+    // takes the left mouse button only; the caller's own click takes the
+    // mouse button it kept. Either acts at once, inside the runtime's answer
+    // that granted it: what it sends comes before what the person asked for
+    // later.
+    void replay(QAbstractButton* button);
     void replay(QAbstractButton* button, Click click);
     void clear();
     // Where the kept press lay (global) and its mouse button; false when

@@ -92,8 +92,8 @@ private slots:
 
     // A press on the button of a field that is not current asks for the
     // focus at cursor 0 and clicks nothing; its release is swallowed. Once
-    // the runtime gives the focus, a left press clicks the button once
-    // (animated), which sends the field's cursor and its action, and not
+    // the runtime gives the focus, a left press clicks the button once,
+    // which sends the field's cursor and its action, and not
     // again at the field's next focus; a right press never clicks. A click
     // whose request the runtime refused (it keeps the focus on the Edit)
     // is dropped: the person's Tab into the field later clicks nothing.

@@ -211,6 +211,39 @@ private slots:
         QCOMPARE(s.events(), events);
     }
 
+    // A letter picks an entry of a box without editor, and a key that asks
+    // for the value comes at once, before the box's own timer hands in the
+    // pick (an action's accelerator, Tab): the runtime gets the picked
+    // value, once, before the key.
+    void keyAtOnceAfterAPick_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("an action key") << int(Qt::Key_F5) << QStringLiteral("{ActionEvent 0{{idRef \"35\"}}{}}");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}");
+    }
+    void keyAtOnceAfterAPick()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, event);
+        QByteArray const calc = "{Action 35{{name \"calc\"}{acceleratorName \"F5\"}{active \"1\"}{defaultView \"no\"}}{}}";
+        EndToEnd::RuntimeSession s;
+        WComboBox* box = shownComboBox(s, program("{value \"a\"}", QByteArray(), QByteArray(), calc));
+        QVERIFY(box);
+        QVERIFY(!box->lineEdit());
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_B);
+        QTest::keyClick(box, Qt::Key(key));
+        QCOMPARE(box->currentText(), QStringLiteral("Banana"));
+        // The runtime takes each batch and answers it.
+        QString got;
+        for (QString events = s.events(); !events.isEmpty(); events = s.events(500)) {
+            got += events;
+            s.answer("om 2{{un 14{{value \"b\"}}}}\n");
+        }
+        QCOMPARE(got, QStringLiteral("{ConfigureEvent 0{{idRef \"14\"}{value \"b\"}}{}}") + event);
+    }
+
     // A click on a field that is not current only asks the runtime for the
     // focus; the list opens once the runtime made the field current, also
     // when the runtime first answers an earlier batch (an action key) that

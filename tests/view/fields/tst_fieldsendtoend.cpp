@@ -4,6 +4,9 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
 #include "tests/support/xdisplaysession.h"
+#include "tests/view/answerpace.h"
+#include "tests/view/sessionsettle.h"
+#include "tests/view/menucatcher.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 namespace fieldsendtoend {
 
@@ -18,7 +22,8 @@ using EndToEnd::widget;
 
 // A window with a form of fields, all active in an Input dialog; field 21
 // is current. Field 23 is on-change; field 25 is a Label whose Items map
-// its values to texts; field 27 takes at most 4 bytes.
+// its values to texts; field 27 takes at most 4 bytes. F5 is the dialog's
+// action "calc" (44), shown nowhere.
 QByteArray program()
 {
     return "om 1{{an -1 UserInterface 0{{name \"fields\"}{text \"Fields\"}{currentWindow \"10\"}{focus \"21\"}"
@@ -36,7 +41,8 @@ QByteArray program()
            "{{Edit 28{{maxLength \"4\"}{width \"8\"}{posY \"3\"}}{}}}}"
            "}}}}"
            "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{{FieldInfo 42{{nodeIdRef \"23\"}}"
-           "{{DialogEvent 43{{dialogEventType \"OnChange\"}}{}}}}}}}}"
+           "{{DialogEvent 43{{dialogEventType \"OnChange\"}}{}}}}}}"
+           "{Action 44{{name \"calc\"}{acceleratorName \"F5\"}{active \"1\"}{defaultView \"no\"}}{}}}}"
            "}}}}}\n";
 }
 
@@ -98,6 +104,63 @@ private slots:
         QVERIFY(EndToEnd::waitForFocus(s.name));
         QCOMPARE(s.name->cursorPosition(), 2);
         QCOMPARE(s.date->text(), QStringLiteral("12-34"));
+    }
+
+    // A right click on a field that is not current while an earlier batch
+    // (an action key) waits for the runtime: its focus request waits behind
+    // that batch, and its menu waits for the answer to the request, not to
+    // the earlier batch. Granted, exactly one menu opens, the field's; the
+    // runtime keeping the focus, none, not even when the field is made
+    // current later. On a private display with a window manager, which
+    // gives the window its activation back when the menu closes.
+    void rightClickWhileAnEarlierBatchWaits_data()
+    {
+        QTest::addColumn<bool>("granted");
+        QTest::addColumn<AnswerPace>("pace");
+        for (AnswerPace const pace : {AnswerPace::AtOnce, AnswerPace::Later}) {
+            QTest::newRow(QByteArray("granted, " + answerPaceName(pace)).constData()) << true << pace;
+            QTest::newRow(QByteArray("refused, " + answerPaceName(pace)).constData()) << false << pace;
+        }
+    }
+    void rightClickWhileAnEarlierBatchWaits()
+    {
+        QFETCH(bool, granted);
+        QFETCH(AnswerPace, pace);
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestFieldsEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        Session s;
+        QVERIFY(s.start());
+        QWidget* const window = s.name->window();
+        MenuCatcher catcher;
+        QTest::keyClick(s.date, Qt::Key_F5);
+        QCOMPARE(s.events(), QStringLiteral("{ActionEvent 0{{idRef \"44\"}}{}}"));
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          s.name->mapTo(window, pointAt(s.name, 2)));
+        // The request waits behind the action, the menu for the request.
+        QVERIFY(s.quiet());
+        answerAtTheRuntimesPace(pace, [&s] { s.answer("om 2{{un 21{{value \"\"}}}}\n"); });
+        QString const request = s.events();
+        QVERIFY2(request.endsWith(QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{cursor \"2\"}{cursor2 \"2\"}}{}}")),
+                 qPrintable(request));
+        QVERIFY(sessionSettled(s.view(), window));
+        QCOMPARE(catcher.count, 0);
+        answerAtTheRuntimesPace(pace, [&s, granted] {
+            s.answer(granted ? "om 3{{un 0{{focus \"23\"}}}}\n" : "om 3{{un 21{{value \"\"}}}}\n");
+        });
+        if (granted) {
+            QTRY_COMPARE(catcher.count, 1);
+            QCOMPARE(catcher.owner.data(), s.name);
+            // The runtime moves the focus away and back: no menu follows.
+            s.answer("om 4{{un 0{{focus \"21\"}}}}\n");
+        }
+        // The field made current later, as by Tab.
+        s.answer("om 5{{un 0{{focus \"23\"}}}}\n");
+        QVERIFY(EndToEnd::waitForFocus(s.name));
+        QVERIFY(sessionSettled(s.view(), window));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(catcher.count, granted ? 1 : 0);
     }
 
     // Paste into the on-change field sends the value at once; cut in a field

@@ -1,6 +1,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/answerpace.h"
 #include "controller/session/controllerui.h"
+#include "controller/session/pendinginput.h"
 #include "tests/view/choicefixture.h"
 #include "view/fields/fradiogroup.h"
 #include "view/widget/wradiobutton.h"
@@ -40,6 +41,15 @@ Kind kind(QString const& name)
     if (name == QLatin1String("RipCHECK"))
         return {QStringLiteral("{RipCHECK 5 {{config \"Y N Paid\"}} {}}"), QStringLiteral("{value \"N\"}"),
                 QString(), QString(), QStringLiteral("Y")};
+    // Kinds whose press acts alone, once the field is current: the list
+    // drops, the calendar opens.
+    if (name == QLatin1String("ComboBox"))
+        return {QStringLiteral("{ComboBox 5 {} {{Item 51 {{name \"a\"}{text \"Apple\"}} {}}"
+                               "{Item 52 {{name \"b\"}{text \"Banana\"}} {}}}}"),
+                QStringLiteral("{value \"a\"}"), QString(), QString(), QString()};
+    if (name == QLatin1String("DateEdit"))
+        return {QStringLiteral("{DateEdit 5 {{format \"mm/dd/yyyy\"}} {}}"), QStringLiteral("{value \"01/02/2026\"}"),
+                QString(), QString(), QString()};
     return {QStringLiteral("{RadioGroup 5 {} {{Item 51 {{name \"a\"}{text \"Apple\"}} {}}"
                            "{Item 52 {{name \"b\"}{text \"Banana\"}} {}}{Item 53 {{name \"c\"}{text \"Cherry\"}} {}}}}"),
             QStringLiteral("{value \"a\"}"), QStringLiteral("Banana"), QStringLiteral("Cherry"), QStringLiteral("c")};
@@ -110,6 +120,59 @@ struct KeptForm : ChoiceForm {
         }
         return false;
     }
+};
+
+// A field 4 whose button acts once the field is current (ButtonEdit,
+// DateEdit, RipFIELD_BMP): its decoration and value, and the record the
+// runtime gets when the button acts; a DateEdit's button opens its calendar
+// and sends nothing.
+struct ButtonKind {
+    QString decoration;
+    QString attributes;
+    QString action;
+};
+
+ButtonKind buttonKind(QString const& name)
+{
+    if (name == QLatin1String("ButtonEdit"))
+        return {QStringLiteral("{ButtonEdit 5 {{action \"zoom\"}{actionActive \"1\"}} {}}"),
+                QStringLiteral("{value \"ACME\"}{dialogType \"Input\"}"), QStringLiteral("{ActionEvent 0{{idRef \"5\"}")};
+    if (name == QLatin1String("RipFIELD_BMP"))
+        return {QStringLiteral("{RipFIELD_BMP 5 {{config \"F7\"}} {}}"),
+                QStringLiteral("{value \"A1\"}{dialogType \"Input\"}"), QStringLiteral("{KeyEvent 0{{keyName \"F7\"}}{}}")};
+    return {QStringLiteral("{DateEdit 5 {{format \"mm/dd/yyyy\"}} {}}"),
+            QStringLiteral("{value \"01/02/2026\"}{dialogType \"Input\"}"), QString()};
+}
+
+// Counts the pop-ups that open: a combo box's list, a date field's
+// calendar.
+class PopupOpenings : public QObject {
+public:
+    PopupOpenings() { qApp->installEventFilter(this); }
+    ~PopupOpenings() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto const* const widget = qobject_cast<QWidget const*>(watched);
+        if (event->type() == QEvent::Show && widget && widget->windowType() == Qt::Popup)
+            ++count;
+        return false;
+    }
+};
+
+// The person's gesture after a click on the button of field 4, before the
+// runtime answered its request.
+enum SecondGesture {
+    // A click on field 6, not current either; the runtime grants field 4,
+    // then field 6.
+    OtherFieldClicked,
+    // The same, the runtime keeping the focus off field 4 first.
+    OtherFieldClickedFirstRefused,
+    // The same button clicked again, or double-clicked.
+    SameButtonClicked,
+    SameButtonDoubleClicked
 };
 
 // When the runtime answers a click on field 4, which is not current.
@@ -258,6 +321,111 @@ private slots:
         QCOMPARE(got, acts ? QStringList{k.value} : QStringList());
     }
 
+    // The button of a field that is not current is clicked, and before the
+    // runtime answered its request the person goes on: a click on another
+    // field, or on the same button again. The runtime answers each batch
+    // before it takes the next. The button acts once, when its request is
+    // granted and before the request of the field clicked next; never when
+    // it is refused, nor when the field is made current later; the other
+    // field's click acts once too. A ButtonEdit's click replayed with an
+    // animation acted after the other field's request had gone; the other
+    // rows are controls that pass without that.
+    void fieldButtonThenASecondGesture_data()
+    {
+        QTest::addColumn<QString>("kindName");
+        QTest::addColumn<int>("gesture");
+        struct Row {
+            char const* name;
+            SecondGesture gesture;
+        };
+        Row const gestures[] = {
+            {"another field clicked before the answer", OtherFieldClicked},
+            {"another field clicked before the answer, the first refused", OtherFieldClickedFirstRefused},
+            {"the same button clicked again before the answer", SameButtonClicked},
+            {"the same button double-clicked", SameButtonDoubleClicked},
+        };
+        for (char const* const name : {"ButtonEdit", "DateEdit", "RipFIELD_BMP"}) {
+            for (Row const& row : gestures)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(name, row.name))) << name << int(row.gesture);
+        }
+    }
+    void fieldButtonThenASecondGesture()
+    {
+        QFETCH(QString, kindName);
+        QFETCH(int, gesture);
+        ButtonKind const k = buttonKind(kindName);
+        // Neither field is current.
+        ChoiceForm form(k.decoration, k.attributes, true, 3);
+        QVERIFY(form.widget());
+        // A runtime whose ButtonEdit buttons follow "actionActive".
+        form.program.session.view.setVMVersion(QStringLiteral("3.20"));
+        QVERIFY(form.send(QStringLiteral("{un 5 {{actionActive \"1\"}}}")));
+        form.program.session.connection.m_answersEachBatch = true;
+        auto* const button = form.widget()->findChild<QAbstractButton*>();
+        auto* const other = qobject_cast<QAbstractButton*>(form.widget(6));
+        QVERIFY(button && other);
+        QVERIFY(button->isEnabled());
+        QWindow* const window = form.widget()->window()->windowHandle();
+        QPoint const onButton = button->mapTo(form.widget()->window(), button->rect().center());
+        QPoint const onOther = other->mapTo(form.widget()->window(), QPoint(6, other->height() / 2));
+        auto const click = [window](QPoint const& at) {
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
+        };
+        PopupOpenings popups;
+        QStringList batches;
+        auto const take = [&] { batches += form.sent(); };
+
+        click(onButton);
+        take();
+        QCOMPARE(batches.size(), 1);
+        // The runtime takes the next batch once what its answer set off has
+        // run (a click replayed with a delay holds its button down until it
+        // acts); a calendar that opened stays open meanwhile.
+        auto const answer = [&](QString const& orders) {
+            QVERIFY(form.send(orders));
+            QVERIFY(QTest::qWaitFor([&] { return !button->isDown() || QApplication::activePopupWidget(); }));
+            take();
+        };
+        QString const focus4 = QStringLiteral("{un 0 {{focus \"4\"}}}");
+        QString const focus6 = QStringLiteral("{un 0 {{focus \"6\"}}}");
+        bool const otherField = gesture == OtherFieldClicked || gesture == OtherFieldClickedFirstRefused;
+        bool const granted = gesture != OtherFieldClickedFirstRefused;
+        if (otherField)
+            click(onOther);
+        else if (gesture == SameButtonClicked)
+            click(onButton);
+        else
+            QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, onButton);
+        answer(granted ? focus4 : QStringLiteral("{un 6 {{value \"0\"}}}"));
+        // The answer to the second gesture's request.
+        answer(otherField ? focus6 : focus4);
+        if (otherField) {
+            // The other field's click acted.
+            QVERIFY(other->isChecked());
+            QVERIFY2(KeptForm::valuesIn(batches).isEmpty(), qPrintable(batches.join(QString())));
+        }
+        // The person later Tabs into field 4, then leaves it.
+        answer(focus6);
+        answer(focus4);
+        answer(focus6);
+        QVERIFY(form.settled());
+        take();
+
+        QString const sent = batches.join(QString());
+        if (k.action.isEmpty())
+            QCOMPARE(popups.count, granted ? 1 : 0);
+        else
+            QVERIFY2(sent.count(k.action) == (granted ? 1 : 0), qPrintable(sent));
+        if (!otherField)
+            return;
+        // The other field asked once, after the button's action.
+        QString const request6 = QStringLiteral("{ConfigureEvent 0{{idRef \"6\"}{cursor");
+        QVERIFY2(sent.count(request6) == 1, qPrintable(sent));
+        if (granted && !k.action.isEmpty())
+            QVERIFY2(sent.indexOf(k.action) < sent.indexOf(request6), qPrintable(sent));
+    }
+
     // A press on a field that is not current whose release never came: a
     // window-modal box opens while the mouse button is down (the error box
     // that answers the focus request), so Qt drops the release. The field
@@ -307,6 +475,115 @@ private slots:
         QVERIFY(clicked->isChecked());
         if (pressed != clicked)
             QVERIFY(!pressed->isChecked());
+    }
+
+    // A press on a field that is not current, held while an application-
+    // modal box opens: the blocked window drops the release, and ends the
+    // press as it ends a live button's. The person closes the box with a
+    // key, and makes no other press. The runtime grants the field while the
+    // box is up or once it closed: the press acts on nothing, neither the
+    // boxes (whose press waits for its release) nor the kinds that act on
+    // a press alone, a combo box's list or a date field's calendar. Qt
+    // drops the release that comes once the box closed too, so a press
+    // the block did not end shows in the record, and on the boxes only
+    // there; a list or calendar opens for it.
+    void pressOfABlockedWindow_data()
+    {
+        QTest::addColumn<QString>("kindName");
+        QTest::addColumn<bool>("grantedWhileBlocked");
+        for (char const* const name : {"CheckBox", "RipCHECK", "RadioGroup", "ComboBox", "DateEdit"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, granted while the box is up").arg(name))) << name << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, granted once it closed").arg(name))) << name << false;
+        }
+    }
+    void pressOfABlockedWindow()
+    {
+        QFETCH(QString, kindName);
+        QFETCH(bool, grantedWhileBlocked);
+        Kind const k = kind(kindName);
+        KeptForm form(k);
+        // A box's or radio button's indicator; the middle of a combo box or
+        // of a date field's button.
+        bool const dateEdit = kindName == QLatin1String("DateEdit");
+        QWidget* const pressed = kindName == QLatin1String("ComboBox") ? form.widget()
+            : dateEdit ? form.widget()->findChild<QAbstractButton*>()
+                       : form.button(k.clicked);
+        QVERIFY(pressed);
+        QAbstractButton* const checkable = k.value.isEmpty() ? nullptr : qobject_cast<QAbstractButton*>(pressed);
+        QPoint const at = checkable ? form.on(checkable)
+                                    : pressed->mapTo(form.widget()->window(), pressed->rect().center());
+        PopupOpenings popups;
+        QTest::mousePress(form.window(), Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(form.sent().size(), 1);
+        PendingInput const& pending = form.program.session.view.pendingInput();
+        QVERIFY(pending.isPressed(form.program.node(4).node()));
+        {
+            QDialog modal;
+            modal.setWindowModality(Qt::ApplicationModal);
+            modal.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&modal));
+            QVERIFY(!pending.isPressed(form.program.node(4).node()));
+            QTest::mouseRelease(form.window(), Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
+            if (grantedWhileBlocked)
+                QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+            QTest::keyClick(&modal, Qt::Key_Escape);
+            QTRY_VERIFY(!modal.isVisible());
+        }
+        if (!grantedWhileBlocked)
+            QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        // A date field's button saw the press, whose release the blocked
+        // window dropped: it stays drawn down, as Qt's own tool buttons do.
+        // Its calendar opens within the answer, without waiting.
+        if (!dateEdit) {
+            QVERIFY(form.settled());
+            QVERIFY(!form.anyButtonDown());
+            QCOMPARE(form.values(), QStringList());
+        }
+        QCOMPARE(popups.count, 0);
+        QVERIFY(!checkable || !checkable->isChecked());
+    }
+
+    // A press on field 4, the runtime moving the focus to field 6 before
+    // the release: the press had asked for field 4 and was granted while
+    // held, or found field 4 current. Then it ends as a live button's
+    // press ends when it loses the focus: the release clicks nothing and
+    // asks nothing more, nothing stays drawn down, and the keyboard focus
+    // stays with field 6. The granted rows acted on the release; a radio
+    // button pressed on the current field stayed drawn down; a RipCHECK's
+    // release asked for the field again. The CheckBox pressed on the
+    // current field is a control.
+    void focusLeavesBeforeTheRelease_data()
+    {
+        QTest::addColumn<QString>("kindName");
+        QTest::addColumn<bool>("currentAtThePress");
+        for (char const* const name : {"CheckBox", "RipCHECK", "RadioGroup"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, granted while held").arg(name))) << name << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, current at the press").arg(name))) << name << true;
+        }
+    }
+    void focusLeavesBeforeTheRelease()
+    {
+        QFETCH(QString, kindName);
+        QFETCH(bool, currentAtThePress);
+        Kind const k = kind(kindName);
+        KeptForm form(k, currentAtThePress ? 4 : 6);
+        QAbstractButton* const target = form.button(k.clicked);
+        QVERIFY(target);
+        QTest::mousePress(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(target));
+        QStringList batches = form.sent();
+        if (!currentAtThePress)
+            QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"4\"}}}")));
+        QVERIFY(form.send(QStringLiteral("{un 0 {{focus \"6\"}}}")));
+        QTest::mouseRelease(form.window(), Qt::LeftButton, Qt::NoModifier, form.on(target), PersonsPressMs);
+        QVERIFY(form.settled());
+        batches += form.sent();
+        QString const sent = batches.join(QString());
+        QVERIFY2(sent.count(QStringLiteral("{ConfigureEvent 0{{idRef \"4\"}{cursor \"0\"}{cursor2 \"0\"}}{}}"))
+                     == (currentAtThePress ? 0 : 1),
+                 qPrintable(sent));
+        QVERIFY(!target->isChecked());
+        QCOMPARE(QApplication::focusWidget(), form.widget(6));
+        QCOMPARE(form.values(), QStringList());
     }
 
     // A release counts only for the mouse button that was pressed: a left

@@ -3,6 +3,7 @@
 
 #include "tests/support/programsession.h"
 #include "tests/support/tableruntime.h"
+#include "tests/view/menucatcher.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/wheaderview.h"
@@ -83,40 +84,7 @@ inline QStringList contextMenu(QWidget* widget, QPoint at, std::function<QString
     return entries;
 }
 
-// Keeps the entries of the first pop-up menu that opens, its name and the
-// widget it belongs to (a table's menu is its view's, the window's own menu
-// the window's), then closes it; counts the menus that open, each closed.
-struct MenuCatcher {
-    MenuCatcher()
-    {
-        QObject::connect(&closer, &QTimer::timeout, [this] {
-            auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            if (whileOpen) {
-                // What the user does while a menu is open goes to it.
-                std::function<void()> const action = whileOpen;
-                whileOpen = nullptr;
-                action();
-            }
-            if (count++ == 0) {
-                for (QAction* action : menu->actions())
-                    entries << action->text();
-                name = menu->objectName();
-                owner = menu->parentWidget();
-            }
-            menu->close();
-        });
-        closer.start(50);
-    }
-    QStringList entries;
-    QString name;
-    QPointer<QWidget> owner;
-    int count = 0;
-    // Run once while the first menu is open, before it closes.
-    std::function<void()> whileOpen;
-    QTimer closer;
-};
+using ::MenuCatcher;
 
 // A session whose runtime holds one table.
 struct Session : ProgramSession<TableRuntime> {
