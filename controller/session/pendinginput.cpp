@@ -149,6 +149,11 @@ KeptClick* PendingInput::grantedClick(Node const* node)
             return nullptr;
         entry->granted = true;
         m_granted = entry->node;
+        // A cell's editor may open while the answer is applied, before its
+        // pass: what the click sends at once (a button's action) belongs
+        // before the requests made after it all the same.
+        if (m_answered < 0)
+            insertBeforeLaterRequests(m_queue->sentBatches());
         return entry->click.get();
     }
     return nullptr;
@@ -159,9 +164,14 @@ KeptClick* PendingInput::grantedClick(Node const* node)
 void PendingInput::answerBegins()
 {
     m_answered = m_queue->sentBatches();
+    insertBeforeLaterRequests(m_answered);
+}
+
+void PendingInput::insertBeforeLaterRequests(int answered)
+{
     int position = -1;
     for (auto const& entry : m_entries) {
-        if (entry->kind == Request && entry->batch > m_answered && (position < 0 || entry->position < position))
+        if (entry->kind == Request && entry->batch > answered && (position < 0 || entry->position < position))
             position = entry->position;
     }
     m_queue->setInsertionPoint(position);

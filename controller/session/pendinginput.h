@@ -127,6 +127,9 @@ private:
     struct Entry;
 
     int nextBatch() const;
+    // What is queued from now on goes before the requests of the batches
+    // after `answered`, which are still to be sent.
+    void insertBeforeLaterRequests(int answered);
     void dropMenus();
     void watchPresses();
     void dropSpentPresses();

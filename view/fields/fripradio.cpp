@@ -1,6 +1,7 @@
 #include "view/fields/fripradio.h"
 
 #include "controller/session/controllerui.h"
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "view/fields/ripconfig.h"
 #include "view/tree/names.h"
@@ -105,8 +106,11 @@ void FRipRADIO::clicked()
     View* const view = getView();
     if (!holder || !view)
         return;
-    // The choice itself goes out when the value holder is asked for it.
-    if (!isCurrentField())
+    // The choice itself goes out when the value holder is asked for it. A
+    // cell's click replayed while the runtime's answer makes it current
+    // asked already: a second request would take the place of the row the
+    // person asked for since.
+    if (!isCurrentField() && !view->pendingInput().isRequested(holder.node()))
         holder->sendFocusRequest(-1);
     if (!m_valueApplied || !RipConfig::isKeyField(*this))
         return;

@@ -1,4 +1,3 @@
-#include "controller/session/controllerui.h"
 #include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/xdisplaysession.h"
@@ -421,96 +420,6 @@ private slots:
         } else {
             QCOMPARE(s.sentValue(2, Check), QString());
         }
-    }
-
-    // Clicks on the boxes of two rows that are not current, the second
-    // before the runtime answered the request of the first: the runtime
-    // answers each row request in turn, and each box toggles once, the
-    // first row's value going before the request for the second row.
-    void clicksOnTwoRowsActOnceEach_data()
-    {
-        QTest::addColumn<int>("column");
-        QTest::addColumn<int>("clicked");
-        QTest::addColumn<QString>("clickedValue");
-        QTest::newRow("CheckBox") << int(Check) << int(Qt::PartiallyChecked) << QString();
-        QTest::newRow("RipCHECK") << int(Rip) << int(Qt::Checked) << QStringLiteral("Y");
-    }
-    void clicksOnTwoRowsActOnceEach()
-    {
-        QFETCH(int, column);
-        QFETCH(int, clicked);
-        QFETCH(QString, clickedValue);
-        CheckSession s(checkTable("InputArray", 50));
-        QVERIFY(s.start());
-        QCOMPARE(s.state(1, column), int(Qt::Unchecked));
-        QCOMPARE(s.state(2, column), int(Qt::Unchecked));
-        s.press(1, column);
-        QString const first = s.events();
-        QVERIFY2(first.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(first));
-        s.press(2, column);
-        s.answer(first);
-        QString const second = s.events();
-        QVERIFY2(second.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(second));
-        QString const firstValue
-            = QStringLiteral("{idRef \"%1\"}{value \"%2\"}").arg(TableRuntime::valueId(column, 1)).arg(clickedValue);
-        QVERIFY2(second.contains(firstValue), qPrintable(second));
-        QVERIFY2(second.indexOf(firstValue) < second.indexOf(QStringLiteral("{currentRow \"2\"}")), qPrintable(second));
-        s.answer(second);
-        QCheckBox* box = nullptr;
-        QTRY_VERIFY((box = qobject_cast<QCheckBox*>(s.view->indexWidget(s.cell(2, column)))));
-        QTRY_COMPARE(int(box->checkState()), clicked);
-        QVERIFY(sessionSettled(s.session(), s.view->window()));
-        QCOMPARE(s.state(1, column), clicked);
-        QCOMPARE(int(box->checkState()), clicked);
-        QString const later = s.events(300);
-        QVERIFY2(!later.contains(QStringLiteral("currentRow")), qPrintable(later));
-    }
-
-    // A click on the box of another row at the runtime's pace: made while
-    // an earlier batch (an action key) waits, it acts once the runtime,
-    // having answered that batch first, makes its row current; refused
-    // (the runtime keeps row 0), it is dropped, and the row the runtime
-    // moves to later opens a box that did not toggle.
-    void cellClickAtTheRuntimesPace_data()
-    {
-        QTest::addColumn<int>("column");
-        QTest::addColumn<int>("clicked");
-        QTest::addColumn<bool>("refused");
-        for (bool const refused : {false, true}) {
-            char const* const pace = refused ? ", refused, then the row moved to" : ", after an earlier batch";
-            QTest::newRow(qPrintable(QStringLiteral("CheckBox") + pace)) << int(Check) << int(Qt::PartiallyChecked) << refused;
-            QTest::newRow(qPrintable(QStringLiteral("RipCHECK") + pace)) << int(Rip) << int(Qt::Checked) << refused;
-        }
-    }
-    void cellClickAtTheRuntimesPace()
-    {
-        QFETCH(int, column);
-        QFETCH(int, clicked);
-        QFETCH(bool, refused);
-        CheckSession s(checkTable("InputArray", 50));
-        QVERIFY(s.start());
-        QCheckBox* box = nullptr;
-        if (!refused) {
-            s.session()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
-            QString const earlier = s.events();
-            QVERIFY2(earlier.contains(QStringLiteral("KeyEvent")), qPrintable(earlier));
-            s.press(2, column);
-            // The row request waits behind the earlier batch.
-            QVERIFY(s.quiet());
-            s.send(s.table.order(QByteArray()));
-            box = qobject_cast<QCheckBox*>(s.answerAndOpen(2, column));
-            QVERIFY(box);
-            QTRY_COMPARE(int(box->checkState()), clicked);
-        } else {
-            s.press(2, column);
-            QString const asked = s.events();
-            QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
-            s.send(s.table.order(QByteArray()));
-            s.send(s.table.tableUpdate("{currentRow \"2\"}{currentColumn \"" + QByteArray::number(column) + "\"}"));
-            QTRY_VERIFY((box = qobject_cast<QCheckBox*>(s.view->indexWidget(s.cell(2, column)))));
-        }
-        QVERIFY(sessionSettled(s.session(), s.view->window()));
-        QCOMPARE(int(box->checkState()), refused ? int(Qt::Unchecked) : clicked);
     }
 
     // A press on a list cell of another row, dragged off the cell and

@@ -1,0 +1,328 @@
+#include "controller/session/controllerui.h"
+#include "tests/common/testrunner.h"
+#include "tests/view/sessionsettle.h"
+#include "tests/view/settingsfixture.h"
+#include "tests/view/tables/checksession.h"
+#include "view/widget/wbuttongroup.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+
+namespace cellpaces {
+
+// A click on a cell of another row of an input array, of each kind that
+// acts on a click, at the pace of a runtime that answers late: a second
+// click on another row before the first answer, a click while an earlier
+// batch waits, and a click whose row the runtime refused and moved to
+// later. The runtime on 127.0.0.1 answers each batch when the test says.
+
+using namespace CheckTables;
+
+// What a click on the cell does once its row is current.
+enum Effect {
+    Toggle, // the box toggles, and its value goes out
+    Pick, // the item clicked ("Banana") is chosen, and its value goes out
+    List, // the box's list opens
+    Action, // the button's action "go" goes out
+};
+
+struct Kind {
+    char const* name;
+    QByteArray decoration; // the CheckBox column's when empty
+    int column;
+    Effect effect;
+    QString sent; // the value the click gives a Toggle or Pick cell
+};
+
+QList<Kind> const Kinds = {
+    // A nullable CheckBox passes through its null state.
+    {"CheckBox", QByteArray(), Check, Toggle, QString()},
+    {"RipCHECK", QByteArray(), Rip, Toggle, QStringLiteral("Y")},
+    {"RadioGroup", RadioCell, Check, Pick, QStringLiteral("b")},
+    {"RipRADIO", RipRadioCell, Check, Pick, QStringLiteral("b")},
+    {"ComboBox", ComboCell, Check, List, QString()},
+    {"RipCOMBO", RipComboCell, Check, List, QString()},
+    {"RipBUTTON", ButtonCell, Check, Action, QString()},
+    {"RipBMP", BitmapCell, Check, Action, QString()},
+};
+
+QString const ActionSent = QStringLiteral("{ActionEvent 0{{idRef \"51\"}}{}}");
+
+// The rows of the combo boxes whose list showed, in the order they showed.
+struct ListWatch : QObject {
+    explicit ListWatch(QAbstractItemView* view)
+        : m_view(view)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ListWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* const popup = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !popup || !popup->inherits("QComboBoxPrivateContainer"))
+            return false;
+        int row = -1;
+        for (int r = 0; r < m_view->model()->rowCount(); ++r) {
+            QWidget* const editor = m_view->indexWidget(m_view->model()->index(r, Check));
+            if (editor && editor == popup->parentWidget())
+                row = r;
+        }
+        opened << row;
+        return false;
+    }
+    QList<int> opened;
+
+private:
+    QAbstractItemView* m_view;
+};
+
+struct PaceSession : CheckSession {
+    explicit PaceSession(Kind const& kind)
+        : CheckSession(options(kind))
+        , kind(kind)
+    {
+    }
+    static TableRuntime::Options options(Kind const& kind)
+    {
+        TableRuntime::Options table = buttonTable("InputArray", kind.decoration);
+        // The choosing kinds show "a" (Apple) on every row.
+        if (kind.effect == Pick || kind.effect == List)
+            table.columnValues[Check] = QStringLiteral("a");
+        return table;
+    }
+    // A click at a person's pace on the row's cell: on its "Banana" item
+    // for the radio groups, in its middle for the others.
+    void click(int qtRow)
+    {
+        QPoint const at = kind.effect == Pick ? radioButtonAt(qtRow, kind.column, QStringLiteral("Banana"))
+                                              : view->visualRect(cell(qtRow, kind.column)).center();
+        mouse(QEvent::MouseButtonPress, at, 1000);
+        mouse(QEvent::MouseButtonRelease, at, 80);
+    }
+    QWidget* editor(int qtRow) const { return view->indexWidget(cell(qtRow, kind.column)); }
+    // The state a click leaves a box in: a nullable CheckBox goes to its
+    // null state, a RipCHECK to its checked word.
+    Qt::CheckState toggledState() const { return kind.column == Rip ? Qt::Checked : Qt::PartiallyChecked; }
+    // What the cell of the current row shows of the click: "toggled" or
+    // "not toggled", the item chosen, "list" or "no list", "up" for a
+    // button that is not held down.
+    QString shown(int qtRow) const
+    {
+        QWidget* const widget = editor(qtRow);
+        if (auto* const box = qobject_cast<QCheckBox*>(widget))
+            return box->checkState() == toggledState()
+                ? QStringLiteral("toggled")
+                : box->checkState() == Qt::Unchecked ? QStringLiteral("not toggled") : QStringLiteral("?");
+        if (auto* const group = qobject_cast<WButtonGroup*>(widget)) {
+            QAbstractButton* const checked = group->buttonGroup()->checkedButton();
+            return checked ? checked->text() : QStringLiteral("none");
+        }
+        if (auto* const box = qobject_cast<QComboBox*>(widget))
+            return box->view()->isVisible() ? QStringLiteral("list") : QStringLiteral("no list");
+        if (auto* const button = qobject_cast<QAbstractButton*>(widget))
+            return button->isDown() ? QStringLiteral("down") : QStringLiteral("up");
+        return QStringLiteral("no editor");
+    }
+    // What the current row's cell shows once the click acted, or when it
+    // did not.
+    QString shownWhen(bool acted) const
+    {
+        switch (kind.effect) {
+        case Toggle:
+            return acted ? QStringLiteral("toggled") : QStringLiteral("not toggled");
+        case Pick:
+            return acted ? QStringLiteral("Banana") : QStringLiteral("Apple");
+        case List:
+            return acted ? QStringLiteral("list") : QStringLiteral("no list");
+        case Action:
+            return QStringLiteral("up");
+        }
+        return QString();
+    }
+    // The row's value as the click leaves it, in the client's events.
+    QString valueEvent(int pageRow) const
+    {
+        return QStringLiteral("{idRef \"%1\"}{value \"%2\"}").arg(TableRuntime::valueId(kind.column, pageRow)).arg(kind.sent);
+    }
+    // The client's next batch, once what the current row's click set off
+    // has settled: an action the click sends waits until the runtime asks.
+    QString settledEvents(int timeout)
+    {
+        if (!sessionSettled(session(), view->window()))
+            return QStringLiteral("<not settled>");
+        return events(timeout);
+    }
+    // What the current row's cell sent of its own once the click acted or
+    // not: "action" (the button's), its value when the runtime asks for it
+    // ("value <v>", "no value" when unchanged), or nothing.
+    QString sentByTheCell(int pageRow)
+    {
+        if (kind.effect == Action) {
+            QString const batch = settledEvents(800);
+            int const actions = batch.count(ActionSent);
+            if (actions > 0)
+                answer(batch);
+            return actions == 0 && !batch.isEmpty() ? QStringLiteral("other: ") + batch
+                                                    : QStringLiteral("action x%1").arg(actions);
+        }
+        if (kind.effect == List)
+            return settledEvents(300);
+        QString const value = sentValue(pageRow, kind.column);
+        return value.startsWith(QLatin1String("<none")) ? QStringLiteral("no value")
+                                                        : QStringLiteral("value ") + value;
+    }
+    // What the cell sends once its click acted (the value of the click,
+    // the action once, nothing for a list), or when it did not.
+    QString sentWhen(bool acted) const
+    {
+        switch (kind.effect) {
+        case Toggle:
+        case Pick:
+            return acted ? QStringLiteral("value ") + kind.sent : QStringLiteral("no value");
+        case Action:
+            return QStringLiteral("action x%1").arg(acted ? 1 : 0);
+        case List:
+            return QString();
+        }
+        return QString();
+    }
+
+    Kind kind;
+};
+
+void addKindRows()
+{
+    QTest::addColumn<int>("kind");
+    for (int k = 0; k < Kinds.size(); ++k)
+        QTest::newRow(Kinds.at(k).name) << k;
+}
+
+class TestCellPaces : public QObject {
+    Q_OBJECT
+private slots:
+    // Column widths a test's table left in the settings would place the
+    // next one's cells elsewhere.
+    void init() { resetSettings(); }
+
+    // Clicks on the cells of two rows that are not current, the second
+    // before the runtime answered the request of the first: the runtime
+    // answers each row request in turn, and each click acts once, the first
+    // row's before the request for the second row (its value, or the
+    // action, goes first; its list opened first).
+    void clicksOnTwoRowsActOnceEach_data() { addKindRows(); }
+    void clicksOnTwoRowsActOnceEach()
+    {
+        QFETCH(int, kind);
+        PaceSession s(Kinds.at(kind));
+        QVERIFY(s.start());
+        ListWatch lists(s.view);
+        s.click(1);
+        QString const first = s.events();
+        QVERIFY2(first.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(first));
+        s.click(2);
+        s.answer(first);
+        QString second = s.events();
+        QVERIFY2(second.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(second));
+        int const request = second.indexOf(QStringLiteral("{currentRow \"2\"}"));
+        switch (s.kind.effect) {
+        case Toggle:
+        case Pick:
+            QVERIFY2(second.contains(s.valueEvent(1)), qPrintable(second));
+            QVERIFY2(second.indexOf(s.valueEvent(1)) < request, qPrintable(second));
+            break;
+        case Action:
+            QVERIFY2(second.count(ActionSent) == 1, qPrintable(second));
+            QVERIFY2(second.indexOf(ActionSent) < request, qPrintable(second));
+            break;
+        case List:
+            QVERIFY2(!second.contains(QStringLiteral("{value ")), qPrintable(second));
+            QCOMPARE(lists.opened, QList<int>{1});
+            break;
+        }
+        s.answer(second);
+        QTRY_COMPARE(s.shown(2), s.shownWhen(true));
+        QCOMPARE(s.sentByTheCell(2), s.sentWhen(true));
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        QCOMPARE(s.shown(2), s.shownWhen(true));
+        if (s.kind.effect == List)
+            QCOMPARE(lists.opened, (QList<int>{1, 2}));
+        if (s.kind.effect == Toggle || s.kind.effect == Pick) {
+            // The runtime holds the first row's value, and its row shows it.
+            QCOMPARE(s.table.cell(1, s.kind.column), s.kind.sent);
+            if (s.kind.effect == Toggle)
+                QCOMPARE(s.state(1, s.kind.column), int(s.toggledState()));
+            else
+                QCOMPARE(s.cell(1, s.kind.column).data().toString(), s.kind.sent);
+        }
+        QString const later = s.events(300);
+        QVERIFY2(!later.contains(QStringLiteral("currentRow")) && !later.contains(QStringLiteral("ActionEvent")),
+                 qPrintable(later));
+    }
+
+    // A click on the cell of another row at the runtime's pace: made while
+    // an earlier batch (an action key) waits, it acts once the runtime,
+    // having answered that batch first, makes its row current; refused
+    // (the runtime keeps row 0), it is dropped, and when the runtime later
+    // moves to that row nothing acts: no toggle, no pick, no list, no
+    // action.
+    void cellClickAtTheRuntimesPace_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("refused");
+        for (bool const refused : {false, true}) {
+            char const* const pace = refused ? ", refused, then the row moved to" : ", after an earlier batch";
+            for (int k = 0; k < Kinds.size(); ++k)
+                QTest::newRow((QByteArray(Kinds.at(k).name) + pace).constData()) << k << refused;
+        }
+    }
+    void cellClickAtTheRuntimesPace()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, refused);
+        PaceSession s(Kinds.at(kind));
+        QVERIFY(s.start());
+        ListWatch lists(s.view);
+        if (!refused) {
+            s.session()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
+            QString const earlier = s.events();
+            QVERIFY2(earlier.contains(QStringLiteral("KeyEvent")), qPrintable(earlier));
+            s.click(2);
+            // The row request waits behind the earlier batch.
+            QVERIFY(s.quiet());
+            s.send(s.table.order(QByteArray()));
+            QString const asked = s.events();
+            QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+            s.answer(asked);
+        } else {
+            s.click(2);
+            QString const asked = s.events();
+            QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
+            s.send(s.table.order(QByteArray()));
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+            s.send(s.table.tableUpdate("{currentRow \"2\"}{currentColumn \"" + QByteArray::number(s.kind.column)
+                                       + "\"}"));
+        }
+        QTRY_VERIFY(s.editor(2));
+        QString const expected = s.shownWhen(!refused);
+        QTRY_COMPARE(s.shown(2), expected);
+        QCOMPARE(s.sentByTheCell(2), s.sentWhen(!refused));
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        QCOMPARE(s.shown(2), expected);
+        if (s.kind.effect == List)
+            QCOMPARE(lists.opened, refused ? QList<int>() : QList<int>{2});
+        QString const later = s.events(300);
+        QVERIFY2(!later.contains(QStringLiteral("currentRow")) && !later.contains(QStringLiteral("ActionEvent")),
+                 qPrintable(later));
+    }
+};
+
+ZEL_TEST(TestCellPaces);
+
+} // namespace cellpaces
+
+#include "tst_cellpaces.moc"
