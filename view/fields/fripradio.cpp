@@ -3,6 +3,7 @@
 #include "controller/session/controllerui.h"
 #include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
+#include "view/fields/keptclick.h"
 #include "view/fields/ripconfig.h"
 #include "view/tree/names.h"
 #include "view/widget/wbuttongroup.h"
@@ -128,6 +129,10 @@ bool FRipRADIO::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
         return mousePress(button, static_cast<QMouseEvent*>(event));
     case QEvent::MouseButtonRelease:
+        // The release of a kept press is the kept click's: the button never
+        // saw the press.
+        if (releaseKeptPress(static_cast<QMouseEvent*>(event)))
+            return true;
         button->setFocus(Qt::ShortcutFocusReason);
         break;
     case QEvent::KeyPress:
@@ -140,9 +145,18 @@ bool FRipRADIO::eventFilter(QObject* watched, QEvent* event)
 
 bool FRipRADIO::mousePress(WRadioButton* button, QMouseEvent const* event)
 {
+    // Another row of a screen array asks for its row and keeps the click
+    // until the runtime made the row current: the row's value its answer
+    // applies would undo a choice made before.
+    Shared<FormElement> const& holder = getFormElement();
+    if (holder && isScreenArrayRow() && !isCurrentField()) {
+        if (event->button() == Qt::LeftButton && !isReadOnly() && getView())
+            keepPress(event, button);
+        askForArrayRow();
+        return true;
+    }
     // A right press asks for the field, whose menu opens once it is current;
     // a left one asks once the button clicked (clicked).
-    Shared<FormElement> const& holder = getFormElement();
     if (event->button() == Qt::RightButton && holder && !isCurrentField() && getActiveState() == Active)
         holder->sendFocusRequest(-1);
     // In a query a press on a checked button clears it.
@@ -206,7 +220,13 @@ void FRipRADIO::setFocus()
     WButtonGroup* const group = frame();
     if (!group)
         return;
-    if (WRadioButton* checked = group->selected())
+    // A screen array's row takes the click that asked for it (a table
+    // cell's editor takes it from its delegate).
+    KeptClick* const click = isScreenArrayRow() ? grantedClick() : nullptr;
+    if (auto* const pressed = click ? qobject_cast<WRadioButton*>(click->pressedWidget()) : nullptr) {
+        click->replay(pressed);
+        pressed->setFocus(Qt::ShortcutFocusReason);
+    } else if (WRadioButton* checked = group->selected())
         checked->setFocus(Qt::ShortcutFocusReason);
     else if (!m_buttons.isEmpty())
         m_buttons.first()->setFocus(Qt::ShortcutFocusReason);

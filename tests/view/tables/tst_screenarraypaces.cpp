@@ -40,14 +40,15 @@ QString shownEffect(ArraySession::Session& s, int row, QString const& effect)
 }
 
 // Row 0 of the array is current; the person clicks a check box, a
-// radio item, a list or a DateEdit's calendar button on row 1, in an
-// input array and in an Input dialog (where only the current row takes
-// input). Made while an action key's batch waits, the click's row is
-// asked for after that batch's answer, and acts once the runtime made
-// the row current. A second row clicked before the first answer: both
-// act, once each, row 1's value going before the request for row 2.
-// Refused (the runtime keeps row 0), the click is dropped: when the
-// runtime later moves to the row itself, nothing acts.
+// radio item (of a RadioGroup or a RipRADIO), a list or a DateEdit's
+// calendar button on row 1, in an input array and in an Input dialog
+// (where only the current row takes input). Made while an action key's
+// batch waits, the click's row is asked for after that batch's answer,
+// and acts once the runtime made the row current. A second row clicked
+// before the first answer: both act, once each, row 1's value going
+// before the request for row 2. Refused (the runtime keeps row 0), the
+// click is dropped: when the runtime later moves to the row itself,
+// nothing acts.
 void addPaceRows(bool values)
 {
     QTest::addColumn<QByteArray>("decoration");
@@ -68,6 +69,8 @@ void addPaceRows(bool values)
          "value N"},
         {"RadioGroup",
          "{RadioGroup 101{{width \"16\"}{posX \"1\"}{posY \"1\"}{orientation \"horizontal\"}}{" + items + "}}", "a",
+         "value b"},
+        {"RipRADIO", "{RipRADIO 101{{width \"16\"}{posX \"1\"}{posY \"1\"}{config \"a Apple b Banana\"}}{}}", "a",
          "value b"},
         {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}", "a", "list"},
         {"DateEdit's button", "{DateEdit 101{{width \"12\"}{posX \"1\"}{posY \"1\"}}{}}", "01.02.2024", "calendar"},
