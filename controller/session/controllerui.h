@@ -92,11 +92,10 @@ public:
 
     // Type-ahead: keys typed while the runtime is busy wait in the View's
     // record of pending input and are delivered again to the focus widget
-    // once it waits for input. While a
-    // batch that may make another field or row current is queued or waits
-    // for its answer, every key typed into the View's widgets waits: it
-    // belongs to the field the runtime makes current, which has the focus
-    // once the answer was applied.
+    // once it waits for input. While a batch that may make another field or
+    // row current is queued or waits for its answer, every key typed into
+    // the View's widgets waits: it belongs to the field the runtime makes
+    // current, which has the focus once the answer was applied.
     bool checkKeyEvent(QKeyEvent* event);
     void replayTypeAhead();
     // A page's script that waited for the focus in a loop of its own takes

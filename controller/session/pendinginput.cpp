@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <iterator>
 
 struct PendingInput::Entry {
     Kind kind;
@@ -305,8 +306,6 @@ void PendingInput::dropSpentPresses()
                     m_entries.end());
 }
 
-#include "moc_pendinginput.cpp"
-
 // ---- Keys handed back -----------------------------------------------------------------
 
 bool PendingInput::isKeyPressWaiting(int key) const
@@ -334,3 +333,5 @@ void PendingInput::takeKeysOf(PendingInput& other)
 {
     keysNotReplayed(other.takeKeys());
 }
+
+#include "moc_pendinginput.cpp"

@@ -18,13 +18,14 @@ class QWidget;
 // What a person did to a field, cell or row that was not current, waiting
 // for the runtime to answer the request it made: the focus requests, the
 // presses to replay as clicks (a box, a radio item, a combo box, a button,
-// a bitmap, a cell's editor), the context menus and the keys typed. Each is entered with
-// the event batch that carries its request (the one the queue sends next)
-// and is settled only by the render pass that answers that batch: granted
-// (the runtime made its node current), a press acts once; refused, it is
-// dropped. A later press by the person ends the gestures it replaces (those
-// of its own node, and any menu still waiting), never the ones of other
-// fields still on their way. One record per View (`View::pendingInput`).
+// a bitmap, a cell's editor), the context menus and the keys typed. Each
+// is entered with the event batch that carries its request (the one the
+// queue sends next) and is settled only by the render pass that answers
+// that batch: granted (the runtime made its node current), a press acts
+// once; refused, it is dropped. A later press by the person ends the
+// gestures it replaces (those of its own node, and any menu still
+// waiting), never the ones of other fields still on their way. One record
+// per View (`View::pendingInput`).
 //
 // A field kind enters its press with `pressed` before it asks for the focus
 // and hands the release to `released`; once current (its setFocus, or the
