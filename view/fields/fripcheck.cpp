@@ -111,7 +111,8 @@ bool FRipCHECK::mouseRelease(WCheckBox* box, QMouseEvent* event)
     // focus away again before this release.
     bool const pressedHere = std::exchange(m_pressedHere, false);
     View* const view = getView();
-    bool const asked = pressedHere || (view && getFormElement() && view->pendingInput().isRequested(getFormElement().node()));
+    bool const asked = pressedHere
+        || (view && getFormElement() && view->pendingInput().isRequested(getFormElement().node()));
     if (view && !(event->modifiers() & Qt::ControlModifier) && !isCurrentField() && getActiveState() == Active
         && box->isEnabled() && !asked) {
         // The release alone is the click to replay.

@@ -26,6 +26,7 @@
 #include <QWheelEvent>
 
 #include <functional>
+#include <optional>
 
 namespace ArraySession {
 
@@ -259,16 +260,23 @@ inline QWidget* clickTarget(QWidget* field, QString const& effect, QPoint& at)
     return target;
 }
 
+// The value of a page row sent last in the events; none when none was.
+inline std::optional<QString> lastRowValue(QString const& sent, int pageRow)
+{
+    QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"").arg(MatrixRuntime::valueId(pageRow));
+    int const start = sent.lastIndexOf(prefix);
+    if (start < 0)
+        return std::nullopt;
+    int const from = start + prefix.size();
+    return sent.mid(from, sent.indexOf(QLatin1Char('"'), from) - from);
+}
+
 // The row's value as its field sends it when the runtime asks for it.
 inline QString sentRowValue(Session& s, int pageRow)
 {
     s.node()->askForValueValidation(false);
     QString const sent = s.events();
-    QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"").arg(MatrixRuntime::valueId(pageRow));
-    int const start = sent.indexOf(prefix);
-    if (start < 0)
-        return QStringLiteral("<nothing sent: %1>").arg(sent);
-    return sent.mid(start + prefix.size(), sent.indexOf(QLatin1Char('"'), start + prefix.size()) - start - prefix.size());
+    return lastRowValue(sent, pageRow).value_or(QStringLiteral("<nothing sent: %1>").arg(sent));
 }
 
 // When the runtime answers a click on row 1 of an array whose row 0 is

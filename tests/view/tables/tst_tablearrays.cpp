@@ -749,11 +749,9 @@ void clickCellOfTheRow()
         // answer, or when the runtime asks.
         s.node()->askForValueValidation(false);
         QString const sent = got + s.events();
-        QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"")
-                                   .arg(MatrixRuntime::valueId(row));
-        int const start = sent.lastIndexOf(prefix) + prefix.size();
-        QVERIFY2(start >= prefix.size(), qPrintable(sent));
-        result = QStringLiteral("value ") + sent.mid(start, sent.indexOf(QLatin1Char('"'), start) - start);
+        std::optional<QString> const value = ArraySession::lastRowValue(sent, row);
+        QVERIFY2(value, qPrintable(sent));
+        result = QStringLiteral("value ") + *value;
     } else {
         result = actionsIn(got);
     }
@@ -923,12 +921,8 @@ private slots:
             // The row's value as the cell sent it last: with the click's
             // answers, or when the runtime asks; none when it did not change.
             s.node()->askForValueValidation(false);
-            QString const sent = got + s.events(300);
-            int const start = sent.lastIndexOf(valueOf(clickedRow));
-            if (start >= 0) {
-                int const from = start + valueOf(clickedRow).size();
-                result = QStringLiteral("value ") + sent.mid(from, sent.indexOf(QLatin1Char('"'), from) - from);
-            }
+            if (std::optional<QString> const sent = ArraySession::lastRowValue(got + s.events(300), clickedRow))
+                result = QStringLiteral("value ") + *sent;
             QCOMPARE(result, acts ? effect : QString());
             if (pace == ArraySession::ClickPace::SecondRowBeforeTheAnswer)
                 QVERIFY2(got.contains(valueOf(1) + effect.mid(6) + QLatin1Char('"')), qPrintable(got));
