@@ -115,9 +115,11 @@ void CFEAui::apply(QString const& text)
     m_view->updateGraphicalView();
     if (isEnded())
         return;
-    runPendingFunctionCall();
     ControllerUI* queue = m_view->getControllerUI();
+    // A dialog the call runs takes the keys typed before this answer: their
+    // replay starts before it, and goes on in the dialog's own event loop.
     queue->replayTypeAhead();
+    runPendingFunctionCall();
     queue->tryFlush();
 }
 

@@ -15,6 +15,8 @@
 #include "view/windows/nwindow.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QStringList>
@@ -355,9 +357,10 @@ bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& ac
         rowMove = isRowMoveKey(m_view->getActionManager(), m_pendingKeyName, window);
     // The key waits until the runtime can take it, then comes again, behind
     // the keys that wait already.
-    bool const busy = !canSend() || m_view->pendingInput().hasKeys() || (rowMove && hasEvents());
+    bool const keysBefore = m_view->pendingInput().hasKeys() && event != m_replayedKey;
+    bool const busy = !canSend() || keysBefore || (rowMove && hasEvents());
     if ((action || rowMove) && busy && !m_destroyed) {
-        m_view->pendingInput().keyTyped(event);
+        holdKey(event, batchForKey(rowMove));
         return true;
     }
     if (!action) {
@@ -494,6 +497,11 @@ void ControllerUI::tryFlush()
 
 void ControllerUI::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == m_replayTimer) {
+        m_view->getTimerManager()->killTimer(m_replayTimer, __FILE__, __LINE__);
+        replayNextKey();
+        return;
+    }
     if (event->timerId() != m_flushTimer) {
         QObject::timerEvent(event);
         return;
@@ -507,7 +515,7 @@ void ControllerUI::timerEvent(QTimerEvent* event)
 // end flushes again when the answer arrives.
 void ControllerUI::flush()
 {
-    if (m_destroyed || !hasEvents() || !canSend() || m_view->isApplicationEnded())
+    if (m_destroyed || !hasEvents() || !canSend() || m_view->isApplicationEnded() || replaysKeys())
         return;
     QString records;
     QString logged;
@@ -516,11 +524,6 @@ void ControllerUI::flush()
     m_insertAt = -1;
     m_sentValues.clear();
     m_sentBatchMovesFocus = std::any_of(events.cbegin(), events.cend(), movesFocus);
-    m_sentFocusRequests.clear();
-    for (Event const& event : qAsConst(events)) {
-        if (isFocusRequest(event))
-            m_sentFocusRequests.append(event.nodeId);
-    }
     for (Event const& queued : qAsConst(events)) {
         if (queued.kind == Configure) {
             for (Attribute const& attribute : queued.attributes)
@@ -627,7 +630,7 @@ bool ControllerUI::checkKeyEvent(QKeyEvent* event)
 {
     if (canSend() || m_destroyed)
         return false;
-    m_view->pendingInput().keyTyped(event);
+    holdKey(event, batchForKey(false));
     return true;
 }
 
@@ -652,19 +655,46 @@ bool ControllerUI::movesFocus(Event const& event)
            });
 }
 
+int ControllerUI::queuedFocusMoves() const
+{
+    return int(std::count_if(m_events.cbegin(), m_events.cend(), movesFocus));
+}
+
+int ControllerUI::batchForKey(bool behindQueued) const
+{
+    bool const queued = behindQueued ? hasEvents() : queuedFocusMoves() > 0;
+    return queued ? m_sentBatches + 1 : m_sentBatches;
+}
+
+void ControllerUI::holdKey(QEvent const* key, int batch)
+{
+    if (key == m_replayedKey)
+        m_view->pendingInput().keyHeldAgain(key, batch);
+    else
+        m_view->pendingInput().keyTyped(key, batch);
+}
+
 bool ControllerUI::isAskedForFocus(QWidget const* widget) const
 {
     // Only a form field: the rows of an array share their array's widget,
     // and the row asked for is not the one that took the focus.
-    auto const holds = [this, widget](int nodeId) {
-        Shared<Node> const node = m_view->getNode(nodeId);
-        QWidget const* const field = node && node->getTag() == NName::NodeFormField ? node->getMainWidget() : nullptr;
-        return field && (field == widget || field->isAncestorOf(widget));
-    };
-    if (!canSend() && std::any_of(m_sentFocusRequests.cbegin(), m_sentFocusRequests.cend(), holds))
-        return true;
-    return std::any_of(m_events.cbegin(), m_events.cend(),
-                       [&holds](Event const& event) { return isFocusRequest(event) && holds(event.nodeId); });
+    Shared<Node> const last = m_view->pendingInput().lastRequest();
+    if (!last || last->getTag() != NName::NodeFormField)
+        return false;
+    QWidget const* const field = last->getMainWidget();
+    if (!field || (field != widget && !field->isAncestorOf(widget)))
+        return false;
+    // A Tab queued after it moves the focus on.
+    int const id = last->getAuiId();
+    return std::none_of(m_events.cbegin(), m_events.cend(),
+                        [id](Event const& event) { return movesFocus(event) && event.nodeId != id; });
+}
+
+bool ControllerUI::isOpenOver(QWidget const* widget)
+{
+    QWidget const* const top = widget->window();
+    return top == QApplication::activePopupWidget()
+        || (top == QApplication::activeModalWidget() && qobject_cast<QDialog const*>(top));
 }
 
 bool ControllerUI::keysWait() const
@@ -672,45 +702,117 @@ bool ControllerUI::keysWait() const
     AUIConnection const* const c = connection();
     if (m_destroyed || !c || c->isEnded() || m_view->isApplicationEnded())
         return false;
-    return m_view->pendingInput().hasKeys() || (m_sentBatchMovesFocus && !c->canSend())
-        || std::any_of(m_events.cbegin(), m_events.cend(), movesFocus);
+    return m_view->pendingInput().hasKeys() || (m_sentBatchMovesFocus && !c->canSend()) || queuedFocusMoves() > 0;
 }
 
 // Qt hands a key to the focus widget, and on to its parents, through the
 // application's filters first: a key held here reaches neither the field
 // being left nor its window. A release waits only behind its own press, so
-// that a press typed before the wait is not left without its release.
+// that a press typed before the wait is not left without its release. An
+// input method's text (a dead key's letter) waits as a key does.
 bool ControllerUI::eventFilter(QObject* watched, QEvent* event)
 {
     QEvent::Type const type = event->type();
-    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType() || !keysWait())
+    if (type == QEvent::FocusIn) {
+        // Keys that waited for the View's window or dialog to take the
+        // focus go now.
+        if (m_view->pendingInput().hasKeys())
+            replayTypeAhead();
         return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod)
+        return false;
+    if (event == m_replayedKey || !watched->isWidgetType() || !keysWait())
+        return false;
+    if (type == QEvent::InputMethod) {
+        auto const* const text = static_cast<QInputMethodEvent const*>(event);
+        if (text->commitString().isEmpty() && text->preeditString().isEmpty())
+            return false;
+    }
     auto* const widget = static_cast<QWidget*>(watched);
     PendingInput& pending = m_view->pendingInput();
+    if (isOpenOver(widget) && !pending.hasAnsweredKey())
+        return false;
     if (View::getViewFromQWidget(widget) != m_view || (!pending.hasKeys() && isAskedForFocus(widget)))
         return false;
-    auto const* const key = static_cast<QKeyEvent const*>(event);
-    if (type == QEvent::KeyRelease && !pending.isKeyPressWaiting(key->key()))
+    if (type == QEvent::KeyRelease && !pending.isKeyPressWaiting(static_cast<QKeyEvent const*>(event)->key()))
         return false;
-    pending.keyTyped(key);
+    holdKey(event, batchForKey(false));
     return true;
 }
 
-// A replayed key that has to wait again goes back to the queue, and the keys
-// typed after it wait behind it.
 void ControllerUI::replayTypeAhead()
 {
-    if (m_typeAheadDeferred)
+    if (m_view->pendingInput().hasKeys())
+        scheduleReplayTurn();
+}
+
+void ControllerUI::scheduleReplayTurn()
+{
+    TimerManager* const timers = m_view->getTimerManager();
+    if (m_typeAheadDeferred || m_replayTimer || m_destroyed || !timers)
         return;
+    m_replayTimer = timers->startTimer(this, 0, __FILE__, __LINE__);
+}
+
+QWidget* ControllerUI::keyTarget() const
+{
+    QWidget* const popup = QApplication::activePopupWidget();
+    QWidget* receiver = QWidget::keyboardGrabber();
+    if (!receiver)
+        receiver = popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
+    if (!receiver)
+        return nullptr;
+    // A modal dialog not active yet blocks the window that has the focus.
+    QWidget const* const modal = QApplication::activeModalWidget();
+    if (modal && !popup && receiver->window() != modal)
+        return nullptr;
+    View* const owner = View::getViewFromQWidget(receiver);
+    if (isOpenOver(receiver))
+        return !owner || owner == m_view ? receiver : nullptr;
+    if (owner != m_view)
+        return nullptr;
+    // The window the runtime made current, once it is active.
+    Shared<NWindow> const window = m_view->getCurrentWindowNode();
+    QWidget const* const current = window && window->getMainWidget() ? window->getMainWidget()->window() : nullptr;
+    return !current || current == receiver->window() ? receiver : nullptr;
+}
+
+bool ControllerUI::replaysKeys() const
+{
+    return !m_typeAheadDeferred && m_view->pendingInput().hasAnsweredKey() && keyTarget();
+}
+
+// One key per turn of the event loop, as live keys come: what a key set
+// off at 0 ms (auto-next, a list opening, a completer) has run before the
+// next one. A key whose request moved the focus to a window not active yet
+// waits for that window's focus (eventFilter, FocusIn).
+void ControllerUI::replayNextKey()
+{
     PendingInput& pending = m_view->pendingInput();
-    PendingInput::Keys keys = pending.takeKeys();
-    while (!keys.empty() && !pending.hasKeys() && canSend() && !m_destroyed) {
-        std::unique_ptr<QKeyEvent> const key = std::move(keys.front());
-        keys.pop_front();
-        if (QWidget* target = QApplication::focusWidget())
-            QCoreApplication::sendEvent(target, key.get());
+    if (m_typeAheadDeferred || m_destroyed)
+        return;
+    // What the key replayed last set off asks for the focus again (a Tab,
+    // auto-next): the keys behind it belong to that request.
+    if (m_movesBeforeReplayedKey >= 0 && queuedFocusMoves() > m_movesBeforeReplayedKey)
+        pending.keysWaitFor(m_sentBatches + 1);
+    m_movesBeforeReplayedKey = -1;
+    QWidget* const target = pending.hasAnsweredKey() ? keyTarget() : nullptr;
+    if (!target) {
+        if (m_keysReplayed && !pending.hasAnsweredKey()) {
+            m_keysReplayed = false;
+            pending.keysReplayed(m_view->getCurrentNode());
+        }
+        tryFlush();
+        return;
     }
-    pending.keysNotReplayed(std::move(keys));
+    std::unique_ptr<QEvent> const key = pending.takeAnsweredKey();
+    m_movesBeforeReplayedKey = queuedFocusMoves();
+    m_keysReplayed = true;
+    m_replayedKey = key.get();
+    QCoreApplication::sendEvent(target, key.get());
+    m_replayedKey = nullptr;
+    scheduleReplayTurn();
 }
 
 void ControllerUI::resumeTypeAhead()
@@ -718,13 +820,14 @@ void ControllerUI::resumeTypeAhead()
     if (!m_typeAheadDeferred)
         return;
     m_typeAheadDeferred = false;
-    QMetaObject::invokeMethod(this, &ControllerUI::replayTypeAhead, Qt::QueuedConnection);
+    replayTypeAhead();
 }
 
 void ControllerUI::transferKeyEventsFrom(ControllerUI& other)
 {
-    m_view->pendingInput().takeKeysOf(other.m_view->pendingInput());
+    m_view->pendingInput().takeKeysOf(other.m_view->pendingInput(), batchForKey(false));
     m_keysTransferred = true;
+    replayTypeAhead();
 }
 
 int ControllerUI::MBStringLength(QString const& text) const

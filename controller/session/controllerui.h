@@ -90,13 +90,15 @@ public:
     // was awaited.
     void setInsertionPoint(int position) { m_insertAt = position; }
 
-    // Type-ahead: keys typed while the runtime is busy wait in the View's
-    // record of pending input and are delivered again to the focus widget
-    // once it waits for input. While a batch that may make another field or
-    // row current is queued or waits for its answer, every key typed into
-    // the View's widgets waits: it belongs to the field the runtime makes
-    // current, which has the focus once the answer was applied.
+    // Type-ahead: keys typed while a batch that may make another field or
+    // row current is queued or waits for its answer, or while the runtime
+    // is busy, wait in the View's record of pending input, each with the
+    // batch it waits for (docs/protocol.md, "Keys typed while the focus is
+    // on its way"). Once the pass that answers it ended they are replayed
+    // one per turn of the event loop to what a live key reaches then in
+    // the View.
     bool checkKeyEvent(QKeyEvent* event);
+    // Replays the keys answered, from the next turn of the event loop on.
     void replayTypeAhead();
     // A page's script that waited for the focus in a loop of its own takes
     // keys only once its call has returned: the keys wait until
@@ -153,10 +155,35 @@ private:
     // Whether a key typed now waits: a batch that moves the focus is queued,
     // or was sent and not answered yet, or keys typed before wait already.
     bool keysWait() const;
-    // Whether the widget belongs to a form field whose focus request is
-    // queued or on its way: a field that took the keyboard focus at the
-    // click (a spin box) takes its keys at once.
+    // How many queued events may move the focus.
+    int queuedFocusMoves() const;
+    // The batch a key typed now waits for: the next one when a batch that
+    // may move the focus is queued (or, `behindQueued`, anything is), else
+    // the one sent last, which is answered already when nothing waits.
+    int batchForKey(bool behindQueued) const;
+    // The key waits in the record, for that batch; the key being replayed
+    // comes first again.
+    void holdKey(QEvent const* key, int batch);
+    // Whether the widget belongs to the form field asked for last, whose
+    // focus request is queued or on its way: a field that took the keyboard
+    // focus at the click (a spin box) takes its keys at once, while no
+    // other field was asked for after it.
     bool isAskedForFocus(QWidget const* widget) const;
+    // Whether the widget lies in a dialog or pop-up open over the session
+    // (a front call's dialog, a message box, a list, a menu): it takes
+    // the keys typed into it at once.
+    static bool isOpenOver(QWidget const* widget);
+    // What a live key reaches now in this View: the grabber, the pop-up's
+    // focus, the focus widget when it lies in the View's current window or
+    // in a dialog open over it; null when the focus is elsewhere (another
+    // View's window, a window not active yet).
+    QWidget* keyTarget() const;
+    // Whether answered keys are being replayed: the queue sends nothing
+    // meanwhile, so that what they type goes first.
+    bool replaysKeys() const;
+    // Replays the first key answered, if any, and asks for the next turn.
+    void replayNextKey();
+    void scheduleReplayTurn();
     void append(Event event);
     // Takes the attribute out of the queued ConfigureEvent at `index`, and
     // the event out of the queue once it carries nothing.
@@ -195,10 +222,15 @@ private:
     bool m_destroyed = false;
     bool m_keysTransferred = false;
     bool m_typeAheadDeferred = false;
-    // The batch sent last may make another field or row current; the ids
-    // of the nodes it asks the focus for.
+    // The batch sent last may make another field or row current.
     bool m_sentBatchMovesFocus = false;
-    QVector<int> m_sentFocusRequests;
+    // The replay of keys: its turn's timer, the key being replayed, the
+    // focus moves queued before it went (-1 between turns), and whether
+    // a key went since the replay began.
+    int m_replayTimer = 0;
+    QEvent const* m_replayedKey = nullptr;
+    int m_movesBeforeReplayedKey = -1;
+    bool m_keysReplayed = false;
 };
 
 #endif

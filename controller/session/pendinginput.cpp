@@ -5,6 +5,7 @@
 #include "view/tree/runtimefocus.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -41,10 +42,32 @@ int PendingInput::nextBatch() const
 
 // ---- Entering what waits ------------------------------------------------------------
 
-void PendingInput::keyTyped(QKeyEvent const* key)
+namespace {
+// A copy of a key or of an input method's text, to be replayed.
+std::unique_ptr<QEvent> copyOfKey(QEvent const* key)
 {
-    m_keys.push_back(std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(), key->text(),
-                                                 key->isAutoRepeat(), ushort(key->count())));
+    if (key->type() == QEvent::InputMethod)
+        return std::make_unique<QInputMethodEvent>(*static_cast<QInputMethodEvent const*>(key));
+    auto const* const k = static_cast<QKeyEvent const*>(key);
+    return std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->nativeScanCode(),
+                                       k->nativeVirtualKey(), k->nativeModifiers(), k->text(), k->isAutoRepeat(),
+                                       ushort(k->count()));
+}
+} // namespace
+
+void PendingInput::keyTyped(QEvent const* key, int batch)
+{
+    // Keys are replayed in the order typed: none waits for less than the
+    // ones before it.
+    if (!m_keys.empty())
+        batch = qMax(batch, m_keys.back().batch);
+    m_keys.push_back(HeldKey{copyOfKey(key), batch});
+}
+
+void PendingInput::keyHeldAgain(QEvent const* key, int batch)
+{
+    keysWaitFor(batch);
+    m_keys.push_front(HeldKey{copyOfKey(key), batch});
 }
 
 void PendingInput::requested(Shared<Node> const& node)
@@ -182,6 +205,7 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
 {
     int const answered = m_answered < 0 ? m_queue->sentBatches() : m_answered;
     m_answered = -1;
+    m_lastAnswered = qMax(m_lastAnswered, answered);
     // The requests still to be sent were made while this field was not
     // current, so it was not asked for its value then.
     bool const laterRequests = std::any_of(m_entries.begin(), m_entries.end(), [answered](auto const& entry) {
@@ -228,12 +252,26 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
 
 void PendingInput::grantedClickActedLate(Shared<Node> const& node)
 {
+    if (node)
+        handInBeforeLaterRequests(focusRequestTarget(node));
+}
+
+void PendingInput::keysReplayed(Shared<Node> const& current)
+{
+    if (!current)
+        return;
+    insertBeforeLaterRequests(m_queue->sentBatches());
+    handInBeforeLaterRequests(current);
+}
+
+void PendingInput::handInBeforeLaterRequests(Shared<Node> const& node)
+{
     int const sent = m_queue->sentBatches();
     bool const laterRequests = std::any_of(m_entries.begin(), m_entries.end(), [sent](auto const& entry) {
         return entry->kind == Request && entry->batch > sent;
     });
-    if (Shared<Node> const target = node ? focusRequestTarget(node) : Shared<Node>(); target && laterRequests)
-        target->askForValueValidation(true);
+    if (node && laterRequests)
+        node->askForValueValidation(true);
 }
 
 void PendingInput::forget(Node const* node)
@@ -311,27 +349,33 @@ void PendingInput::dropSpentPresses()
 bool PendingInput::isKeyPressWaiting(int key) const
 {
     for (auto held = m_keys.crbegin(); held != m_keys.crend(); ++held) {
-        if ((*held)->key() == key)
-            return (*held)->type() == QEvent::KeyPress;
+        QEvent const* const event = held->event.get();
+        if (event->type() != QEvent::InputMethod && static_cast<QKeyEvent const*>(event)->key() == key)
+            return event->type() == QEvent::KeyPress;
     }
     return false;
 }
 
-PendingInput::Keys PendingInput::takeKeys()
+std::unique_ptr<QEvent> PendingInput::takeAnsweredKey()
 {
-    Keys keys;
-    keys.swap(m_keys);
-    return keys;
+    if (!hasAnsweredKey())
+        return nullptr;
+    std::unique_ptr<QEvent> key = std::move(m_keys.front().event);
+    m_keys.pop_front();
+    return key;
 }
 
-void PendingInput::keysNotReplayed(Keys keys)
+void PendingInput::keysWaitFor(int batch)
 {
-    std::move(keys.begin(), keys.end(), std::back_inserter(m_keys));
+    for (HeldKey& key : m_keys)
+        key.batch = qMax(key.batch, batch);
 }
 
-void PendingInput::takeKeysOf(PendingInput& other)
+void PendingInput::takeKeysOf(PendingInput& other, int batch)
 {
-    keysNotReplayed(other.takeKeys());
+    for (HeldKey& key : other.m_keys)
+        m_keys.push_back(HeldKey{std::move(key.event), m_keys.empty() ? batch : qMax(batch, m_keys.back().batch)});
+    other.m_keys.clear();
 }
 
 #include "moc_pendinginput.cpp"

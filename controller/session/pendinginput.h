@@ -11,7 +11,7 @@
 
 class ControllerUI;
 class KeptClick;
-class QKeyEvent;
+class QEvent;
 class QMouseEvent;
 class QWidget;
 
@@ -59,11 +59,16 @@ public:
     // when the person presses a mouse button first.
     void menuAsked(Shared<Node> const& target);
 
-    // A key the person typed while the queue could not send, or while a
-    // batch that may move the focus waited (the queue's key filter decides):
-    // it waits for the answer to the batch sent last, after which the queue
-    // hands the keys, in order, to the field the runtime made current.
-    void keyTyped(QKeyEvent const* key);
+    // A key (a key press or release, or an input method's composed text)
+    // the person typed while a batch that may move the focus was on its
+    // way, or while the queue could not send (the queue's key filter
+    // decides): it is entered with `batch`, the batch that carries the
+    // request queued last when it came (else the one sent last), and is
+    // replayed, in order, once the pass that answers that batch ended.
+    void keyTyped(QEvent const* key, int batch);
+    // The key being replayed has to wait again, for `batch`: it comes
+    // first, and the keys behind it wait at least as long.
+    void keyHeldAgain(QEvent const* key, int batch);
 
     // ---- Asking ---------------------------------------------------------------
     // The node whose request was queued last and waits for its answer;
@@ -81,19 +86,25 @@ public:
     KeptClick* grantedClick(Node const* node);
     // Whether keys wait.
     bool hasKeys() const { return !m_keys.empty(); }
+    // Whether the first key waiting was answered: it is replayed next.
+    bool hasAnsweredKey() const { return !m_keys.empty() && m_keys.front().batch <= m_lastAnswered; }
     // Whether the key's press waits (its release then waits behind it).
     bool isKeyPressWaiting(int key) const;
 
     // ---- Keys handed back ----------------------------------------------------
-    using Keys = std::deque<std::unique_ptr<QKeyEvent>>;
-    // The waiting keys, first typed first, handed over to be replayed.
-    Keys takeKeys();
-    // Keys handed over and not replayed (one had to wait again) wait again,
-    // behind the ones held while they were replayed.
-    void keysNotReplayed(Keys keys);
-    // The keys waiting in another View's record come after the ones here
-    // (a window that takes over its parent program's keys).
-    void takeKeysOf(PendingInput& other);
+    // The first key waiting, once answered, handed over to be replayed.
+    std::unique_ptr<QEvent> takeAnsweredKey();
+    // What a replayed key started asks for the focus again (auto-next's
+    // Tab): the keys behind it wait for that batch.
+    void keysWaitFor(int batch);
+    // The keys waiting in another View's record come after the ones here,
+    // waiting for `batch` (a window that takes over its parent program's
+    // keys).
+    void takeKeysOf(PendingInput& other, int batch);
+    // The keys answered were replayed: when requests the person made later
+    // still wait to be sent, the current field hands in what they typed
+    // before them, as it would have on leaving it.
+    void keysReplayed(Shared<Node> const& current);
 
     // ---- Answers --------------------------------------------------------------
     // A render pass begins; it answers every batch sent so far (a batch
@@ -134,6 +145,9 @@ private:
     void dropMenus();
     void watchPresses();
     void dropSpentPresses();
+    // When requests the person made later wait to be sent, the field,
+    // table or array of the node hands in its value before them.
+    void handInBeforeLaterRequests(Shared<Node> const& node);
 
     ControllerUI* m_queue;
     std::vector<std::unique_ptr<Entry>> m_entries;
@@ -143,7 +157,13 @@ private:
     // cell's editor may open while the answer is applied, before the pass).
     Shared<Node> m_granted;
     bool m_watching = false;
-    Keys m_keys;
+    struct HeldKey {
+        std::unique_ptr<QEvent> event;
+        int batch;
+    };
+    std::deque<HeldKey> m_keys;
+    // The last batch whose answer's pass ended.
+    int m_lastAnswered = 0;
 };
 
 #endif

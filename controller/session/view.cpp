@@ -387,6 +387,9 @@ void View::updateGraphicalView()
     // granted acted above, when its field became current; a menu it
     // granted opens, last, since it runs its own event loop.
     Shared<Node> const menu = m_pendingInput->answerEnds(m_currentNode);
+    // The keys typed before the answer go to what it made current, or to
+    // the menu about to open: their replay runs in its event loop.
+    m_controllerUI->replayTypeAhead();
     if (menu) {
         QPointer<View> const self(this);
         m_replayingContextMenu = true;
