@@ -522,6 +522,16 @@ void ControllerUI::flush()
     QList<Event> events;
     events.swap(m_events);
     m_insertAt = -1;
+    // A request that keys typed after it wait for ends the batch: the
+    // runtime makes its field current, the keys are replayed there, and
+    // what the person did next goes with the next batch.
+    auto const cut = std::find_if(events.begin(), events.end(), [](Event const& event) { return event.keysFollow; });
+    if (cut != events.end() && cut + 1 != events.end()) {
+        int const sent = int(cut - events.begin()) + 1;
+        m_events = events.mid(sent);
+        events.erase(events.begin() + sent, events.end());
+        m_view->pendingInput().batchEndsAt(sent);
+    }
     m_sentValues.clear();
     m_sentBatchMovesFocus = std::any_of(events.cbegin(), events.cend(), movesFocus);
     for (Event const& queued : qAsConst(events)) {
@@ -668,6 +678,14 @@ int ControllerUI::batchForKey(bool behindQueued) const
 
 void ControllerUI::holdKey(QEvent const* key, int batch)
 {
+    if (batch > m_sentBatches) {
+        for (auto event = m_events.rbegin(); event != m_events.rend(); ++event) {
+            if (movesFocus(*event)) {
+                event->keysFollow = true;
+                break;
+            }
+        }
+    }
     if (key == m_replayedKey)
         m_view->pendingInput().keyHeldAgain(key, batch);
     else
@@ -792,6 +810,16 @@ void ControllerUI::replayNextKey()
     PendingInput& pending = m_view->pendingInput();
     if (m_typeAheadDeferred || m_destroyed)
         return;
+    // What the answer or the key before set off at 0 ms (a list that
+    // opens, auto-next) runs first, as it does before a person's next key;
+    // a timer that keeps firing holds the keys back a few turns only.
+    int const others = m_view->getTimerManager()->shortTimers() - (m_flushTimer ? 1 : 0);
+    if (others > 0 && m_replayTurnsWaited < MaxReplayTurnsWaited) {
+        ++m_replayTurnsWaited;
+        scheduleReplayTurn();
+        return;
+    }
+    m_replayTurnsWaited = 0;
     // What the key replayed last set off asks for the focus again (a Tab,
     // auto-next): the keys behind it belong to that request.
     if (m_movesBeforeReplayedKey >= 0 && queuedFocusMoves() > m_movesBeforeReplayedKey)

@@ -144,6 +144,9 @@ private:
         int nodeId;
         QString text; // key name, QA text, the row text of an action
         QVector<Attribute> attributes;
+        // Keys typed after this request wait for its answer: the batch
+        // ends with it.
+        bool keysFollow = false;
     };
 
     // Whether the runtime's answer to the event may make another field or
@@ -230,6 +233,9 @@ private:
     int m_replayTimer = 0;
     QEvent const* m_replayedKey = nullptr;
     int m_movesBeforeReplayedKey = -1;
+    // Turns a key waited for what was set off before it.
+    int m_replayTurnsWaited = 0;
+    static constexpr int MaxReplayTurnsWaited = 50;
     bool m_keysReplayed = false;
 };
 

@@ -61,13 +61,13 @@ void PendingInput::keyTyped(QEvent const* key, int batch)
     // ones before it.
     if (!m_keys.empty())
         batch = qMax(batch, m_keys.back().batch);
-    m_keys.push_back(HeldKey{copyOfKey(key), batch});
+    m_keys.push_back(HeldKey{copyOfKey(key), batch, m_queue->queuedEvents()});
 }
 
 void PendingInput::keyHeldAgain(QEvent const* key, int batch)
 {
     keysWaitFor(batch);
-    m_keys.push_front(HeldKey{copyOfKey(key), batch});
+    m_keys.push_front(HeldKey{copyOfKey(key), batch, 0});
 }
 
 void PendingInput::requested(Shared<Node> const& node)
@@ -181,6 +181,28 @@ KeptClick* PendingInput::grantedClick(Node const* node)
         return entry->click.get();
     }
     return nullptr;
+}
+
+void PendingInput::batchEndsAt(int count)
+{
+    int const sending = nextBatch();
+    QList<Node const*> later;
+    for (auto const& entry : m_entries) {
+        if (entry->kind == Request && entry->batch == sending && entry->position >= count) {
+            entry->batch = sending + 1;
+            entry->position -= count;
+            later.append(entry->node.node());
+        }
+    }
+    for (auto const& entry : m_entries) {
+        if (entry->kind != Request && entry->batch == sending && later.contains(entry->node.node()))
+            entry->batch = sending + 1;
+    }
+    for (HeldKey& key : m_keys) {
+        if (key.batch == sending && key.position > count)
+            key.batch = sending + 1;
+        key.position = qMax(0, key.position - count);
+    }
 }
 
 // ---- Answers ---------------------------------------------------------------------------
@@ -374,7 +396,7 @@ void PendingInput::keysWaitFor(int batch)
 void PendingInput::takeKeysOf(PendingInput& other, int batch)
 {
     for (HeldKey& key : other.m_keys)
-        m_keys.push_back(HeldKey{std::move(key.event), m_keys.empty() ? batch : qMax(batch, m_keys.back().batch)});
+        m_keys.push_back(HeldKey{std::move(key.event), m_keys.empty() ? batch : qMax(batch, m_keys.back().batch), 0});
     other.m_keys.clear();
 }
 

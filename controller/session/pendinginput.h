@@ -106,6 +106,11 @@ public:
     // before them, as it would have on leaving it.
     void keysReplayed(Shared<Node> const& current);
 
+    // The batch about to be sent ends after its first `count` events (keys
+    // wait for a request among them): the requests, presses, menus and keys
+    // that came after those go with the next batch.
+    void batchEndsAt(int count);
+
     // ---- Answers --------------------------------------------------------------
     // A render pass begins; it answers every batch sent so far (a batch
     // that a replayed click sends during the pass waits for the next).
@@ -160,6 +165,8 @@ private:
     struct HeldKey {
         std::unique_ptr<QEvent> event;
         int batch;
+        // How many events were queued when it came.
+        int position;
     };
     std::deque<HeldKey> m_keys;
     // The last batch whose answer's pass ended.

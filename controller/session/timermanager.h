@@ -34,6 +34,7 @@ public:
 
     int runningTimers() const { return m_timers.size(); }
     bool hasShortTimers() const { return m_shortTimers > 0; }
+    int shortTimers() const { return m_shortTimers; }
 
     // ---- Idle callbacks --------------------------------------------------
     // Queues a callback; returns its negative id, 0 for a null object.

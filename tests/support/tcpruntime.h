@@ -40,6 +40,13 @@ public:
     {
         return until([&] { return m_codec->takeFrame(m_inbox, type, body); }, timeout);
     }
+    // The next framed message when one has come, without waiting: for a
+    // runtime that answers from the client's own event loop.
+    bool poll(quint8& type, QByteArray& body)
+    {
+        m_inbox += m_socket.readAll();
+        return m_codec && m_codec->takeFrame(m_inbox, type, body);
+    }
     bool closed(int timeout = 10000)
     {
         return until([&] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, timeout);

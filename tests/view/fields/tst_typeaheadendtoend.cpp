@@ -4,9 +4,11 @@
 #include "view/windows/nwindow.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/endtoendsession.h"
+#include "tests/support/modalanswer.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/xdisplaysession.h"
 #include "tests/view/answerpace.h"
+#include "tests/view/keyscript.h"
 #include "tests/view/sessionsettle.h"
 
 #include <QAbstractButton>
@@ -121,6 +123,83 @@ void type(QStringList const& keys)
             QTest::keyClicks(focus, key);
     }
 }
+
+// The program of the scripts: "a" (FormField 21) is current; an Edit
+// that moves on by itself once it holds 3 characters ("short"), a box, a
+// combo box and a spin box, all in an Input dialog.
+QByteArray const scriptProgram =
+    "om 1{{an -1 UserInterface 0{{name \"script\"}{text \"Script\"}{currentWindow \"10\"}{focus \"21\"}"
+    "{runtimeStatus \"interactive\"}}{"
+    "{Window 10{{name \"w\"}{text \"Script window\"}}{"
+    "{Form 11{{name \"f\"}}{{Grid 12{}{"
+    "{FormField 21{{colName \"a\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 22{{width \"10\"}{posY \"0\"}}{}}}}"
+    "{FormField 23{{colName \"ed\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 24{{width \"10\"}{posY \"1\"}}{}}}}"
+    "{FormField 25{{colName \"aft\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 26{{width \"10\"}{posY \"2\"}}{}}}}"
+    "{FormField 27{{colName \"paid\"}{active \"1\"}{dialogType \"Input\"}{notNull \"1\"}{value \"0\"}}"
+    "{{CheckBox 28{{text \"Paid\"}{posY \"3\"}}{}}}}"
+    "{FormField 29{{colName \"short\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 30{{width \"8\"}{maxLength \"3\"}{autoNext \"1\"}{posY \"4\"}}{}}}}"
+    "{FormField 31{{colName \"next\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 32{{width \"10\"}{posY \"5\"}}{}}}}"
+    "{FormField 33{{colName \"fruit\"}{active \"1\"}{dialogType \"Input\"}{value \"a\"}}"
+    "{{ComboBox 34{{width \"12\"}{posY \"6\"}}{"
+    "{Item 41{{name \"a\"}{text \"Apple\"}}{}}{Item 42{{name \"b\"}{text \"Banana\"}}{}}"
+    "{Item 43{{name \"c\"}{text \"Cherry\"}}{}}}}}}"
+    "{FormField 35{{colName \"qty\"}{active \"1\"}{dialogType \"Input\"}{value \"5\"}}"
+    "{{SpinEdit 36{{valueMin \"0\"}{valueMax \"999\"}{width \"6\"}{posY \"7\"}}{}}}}"
+    "{FormField 37{{colName \"b\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 38{{width \"10\"}{posY \"8\"}}{}}}}"
+    "}}}}"
+    "{Dialog 50{{active \"1\"}}{{DialogInfo 51{{dialogType \"Input\"}}{}}}}"
+    "}}}}}\n";
+
+// A second program in the same client, "other" current and holding a text.
+QByteArray const otherProgramTree =
+    "om 1{{an -1 UserInterface 0{{name \"other\"}{text \"Other\"}{currentWindow \"10\"}{focus \"21\"}"
+    "{runtimeStatus \"interactive\"}}{"
+    "{Window 10{{name \"o\"}{text \"Other window\"}}{"
+    "{Form 11{{name \"f\"}}{{Grid 12{}{"
+    "{FormField 21{{colName \"other\"}{active \"1\"}{dialogType \"Input\"}{value \"other\"}}"
+    "{{Edit 22{{width \"10\"}{posY \"0\"}}{}}}}"
+    "}}}}"
+    "{Dialog 50{{active \"1\"}}{{DialogInfo 51{{dialogType \"Input\"}}{}}}}"
+    "}}}}}\n";
+
+// What the runtime answers besides the focus to the request of "ed".
+enum class EdAnswer { FocusOnly, NewWindow, FileDialog };
+
+KeyScript::Opening edOpening(EdAnswer answer)
+{
+    switch (answer) {
+    case EdAnswer::FocusOnly:
+        return {};
+    case EdAnswer::NewWindow:
+        return {"{an 0 Window 60{{name \"w2\"}{text \"Second window\"}}{"
+                "{Form 62{{name \"f2\"}}{{Grid 63{}{"
+                "{FormField 61{{colName \"x\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+                "{{Edit 64{{width \"10\"}{posY \"0\"}}{}}}}}}}}"
+                "{Dialog 65{{active \"1\"}}{{DialogInfo 66{{dialogType \"Input\"}}{}}}}}}"
+                "{un 0{{currentWindow \"60\"}}}",
+                61};
+    case EdAnswer::FileDialog:
+        return {"{an 0 FunctionCall 7000{{moduleName \"standard\"}{name \"savefiledialog\"}{paramCount \"3\"}"
+                "{returnCount \"1\"}}{"
+                "{FunctionCallParameter 7001{{dataType \"STRING\"}{isNull \"0\"}{value \"Save\"}}{}}"
+                "{FunctionCallParameter 7002{{dataType \"STRING\"}{isNull \"0\"}{value \"/tmp\"}}{}}"
+                "{FunctionCallParameter 7003{{dataType \"STRING\"}{isNull \"0\"}{value \"*.txt\"}}{}}}}",
+                23};
+    }
+    return {};
+}
+
+} // namespace typeaheadendtoend
+
+Q_DECLARE_METATYPE(typeaheadendtoend::EdAnswer)
+
+namespace typeaheadendtoend {
 
 class TestTypeAheadEndToEnd : public QObject {
     Q_OBJECT
@@ -240,6 +319,84 @@ private slots:
         QString const leaving = s.events();
         QString const value = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"%2\"}").arg(fieldId(current)).arg(sent);
         QVERIFY2(leaving.startsWith(value), qPrintable(leaving));
+    }
+
+    // A person's input, played twice against runtimes that answer as a
+    // program does: at once (the reference), then late (0.6 s after the
+    // last key) or behind an earlier batch. Keys typed before an answer
+    // belong to the request they followed and reach, once it is answered,
+    // what a live key would reach then: the field clicked first and not
+    // the second, the list or menu the press opened, the window or dialog
+    // the answer opened, the next field after auto-next, never another
+    // program's window. The runtime gets the same records, and the screen
+    // shows the same values, both times. "answer" lets the late runtime
+    // answer before the gestures after it.
+    void keysFollowTheirRequest_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<EdAnswer>("edAnswer");
+        QTest::addColumn<bool>("otherProgram");
+        QTest::addColumn<KeyScript::Pace>("pace");
+        struct Route {
+            char const* name;
+            QStringList script;
+            EdAnswer edAnswer;
+            bool otherProgram;
+        };
+        QList<Route> const routes{
+            {"two clicks, keys between them, Edit then Edit", {"click ed", "type abc", "click aft"},
+             EdAnswer::FocusOnly, false},
+            {"two clicks, keys between them, Edit then CheckBox", {"click ed", "type ab", "click paid"},
+             EdAnswer::FocusOnly, false},
+            {"another program's window clicked before the answer",
+             {"click ed", "type abc", "click o:other", "type xyz", "answer", "activate Script window"},
+             EdAnswer::FocusOnly, true},
+            {"the answer opens a window", {"click ed", "type abc"}, EdAnswer::NewWindow, false},
+            {"the answer runs a front call's dialog", {"click ed", "type <Escape>xy"}, EdAnswer::FileDialog, false},
+            {"a ComboBox's list the press opens", {"click fruit", "type b<Return>"}, EdAnswer::FocusOnly, false},
+            {"a context menu the press opens", {"right-click ed", "type <Escape>abc"}, EdAnswer::FocusOnly, false},
+            {"autoNext with maxLength 3", {"click short", "type abcdef"}, EdAnswer::FocusOnly, false},
+            {"a composed text", {"click ed", "compose \u00e9", "type x"}, EdAnswer::FocusOnly, false},
+            {"a SpinEdit clicked, then another field", {"click qty", "click b", "type 12"}, EdAnswer::FocusOnly,
+             false},
+        };
+        for (Route const& route : routes) {
+            for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(route.name),
+                                                                      QLatin1String(KeyScript::paceName(pace)))))
+                    << route.script << route.edAnswer << route.otherProgram << pace;
+            }
+        }
+    }
+    void keysFollowTheirRequest()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(EdAnswer, edAnswer);
+        QFETCH(bool, otherProgram);
+        QFETCH(KeyScript::Pace, pace);
+        UserAnswers const person;
+        QList<KeyScript::Play::Program> programs{{scriptProgram,
+                                                  QStringLiteral("Script window"),
+                                                  {21, 23, 25, 27, 29, 31, 33, 35, 37},
+                                                  21,
+                                                  {}}};
+        if (edAnswer != EdAnswer::FocusOnly)
+            programs.first().openings.insert(23, edOpening(edAnswer));
+        if (otherProgram)
+            programs.append({KeyScript::Play::Program{otherProgramTree, QStringLiteral("Other window"), {21}, 21, {}}});
+        QStringList records[2];
+        QMap<QString, QString> screens[2];
+        int run = 0;
+        for (KeyScript::Pace const played : {KeyScript::Pace::AtOnce, pace}) {
+            KeyScript::Play play;
+            QVERIFY(play.start(programs));
+            QVERIFY2(play.run(script, played), KeyScript::paceName(played));
+            records[run] = play.records();
+            screens[run] = KeyScript::screen();
+            ++run;
+        }
+        QCOMPARE(screens[1], screens[0]);
+        QCOMPARE(records[1], records[0]);
     }
 
     // The window's focus, given once the window shows, comes after the

@@ -1,0 +1,440 @@
+#ifndef ZEL_TEST_KEYSCRIPT_H
+#define ZEL_TEST_KEYSCRIPT_H
+
+#include "controller/session/cfeaui.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
+#include "tests/support/endtoendsession.h"
+#include "tests/support/tcpruntime.h"
+#include "view/windows/nwindow.h"
+#include "view/windows/showscheduler.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+// A person's input played as a script against runtimes on 127.0.0.1 that
+// answer as a program does, once with every answer at once and once with
+// the answers late: the runtimes must get the same records and the screen
+// must show the same values both times.
+namespace KeyScript {
+
+// How the runtime of the first program answers: at once (each gesture
+// waits until its answer was applied, the reference), 0.6 s after the
+// last input, or so and behind an earlier batch that waited all along.
+enum class Pace { AtOnce, Late, BehindAnEarlierBatch };
+
+inline char const* paceName(Pace pace)
+{
+    switch (pace) {
+    case Pace::AtOnce:
+        return "answered at once";
+    case Pace::Late:
+        return "answered 0.6 s after the last key";
+    case Pace::BehindAnEarlierBatch:
+        return "behind an earlier batch";
+    }
+    return "";
+}
+
+// What the runtime answers, besides the focus, to a request of a field:
+// more commands (a new window, a front call) and the field they make
+// current.
+struct Opening {
+    QByteArray commands;
+    int current = 0;
+};
+
+// A runtime that answers each batch as a program does: a focus request
+// (a cursor of a field that is not current) makes that field current, Tab
+// the next field of `tabOrder`, Shift-Tab the previous one; a request of a
+// field in `openings` brings its commands too. While `holding` it keeps
+// its answer back. `records` is every event it got, in order.
+class AnsweringRuntime {
+public:
+    AnsweringRuntime(TcpRuntime& runtime, QList<int> tabOrder, int current)
+        : m_runtime(runtime)
+        , m_tabOrder(std::move(tabOrder))
+        , m_current(current)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_poll.start(5);
+    }
+
+    QMap<int, Opening> openings;
+    bool holding = false;
+    QString records;
+
+    // No batch waits for its answer.
+    bool idle() const { return m_waiting.isNull(); }
+
+private:
+    void poll()
+    {
+        quint8 type = 0;
+        QByteArray body;
+        static QRegularExpression const batch(QStringLiteral("^event _om \\d+\\{\\}\\{(.*)\\}\\n?$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+        while (m_waiting.isNull() && m_runtime.poll(type, body)) {
+            QRegularExpressionMatch const match = batch.match(QString::fromUtf8(body));
+            if (type == 1 && match.hasMatch()) {
+                m_waiting = match.captured(1);
+                records += m_waiting;
+            }
+        }
+        if (!m_waiting.isNull() && !holding)
+            answer();
+    }
+
+    void answer()
+    {
+        static QRegularExpression const event(QStringLiteral(
+            "\\{(ConfigureEvent|KeyEvent) 0\\{(?:\\{idRef \"(\\d+)\"\\})?(.*?)\\}\\{\\}\\}"));
+        QByteArray commands;
+        for (auto it = event.globalMatch(m_waiting); it.hasNext();) {
+            QRegularExpressionMatch const match = it.next();
+            QString const attributes = match.captured(3);
+            if (match.captured(1) == QLatin1String("KeyEvent")) {
+                int const at = m_tabOrder.indexOf(m_current);
+                if (attributes.contains(QLatin1String("{keyName \"Tab\"}")) && at + 1 < m_tabOrder.size())
+                    m_current = m_tabOrder.at(at + 1);
+                else if (attributes.contains(QLatin1String("{keyName \"Shift-Tab\"}")) && at > 0)
+                    m_current = m_tabOrder.at(at - 1);
+                continue;
+            }
+            int const id = match.captured(2).toInt();
+            if (id == m_current || !attributes.contains(QLatin1String("{cursor ")))
+                continue;
+            m_current = id;
+            if (openings.contains(id)) {
+                Opening const opening = openings.take(id);
+                commands += opening.commands;
+                m_current = opening.current;
+            }
+        }
+        m_waiting = QString();
+        m_runtime.send("om " + QByteArray::number(++m_order) + "{" + commands + "{un 0{{focus \""
+                       + QByteArray::number(m_current) + "\"}}}}\n");
+    }
+
+    TcpRuntime& m_runtime;
+    QList<int> m_tabOrder;
+    int m_current;
+    int m_order = 100;
+    QString m_waiting;
+    QTimer m_poll;
+};
+
+// The widget of a field: "name" in the window "w", "window:name" in
+// another one.
+inline QWidget* fieldWidget(QString const& field)
+{
+    int const colon = field.indexOf(QLatin1Char(':'));
+    QString const window = colon < 0 ? QStringLiteral("w") : field.left(colon);
+    return EndToEnd::widget<QWidget>(window + QStringLiteral("_FormField_") + field.mid(colon + 1));
+}
+
+// What a field shows: its text, a combo's item, a box's state.
+inline QString shown(QWidget* field)
+{
+    if (auto* const box = qobject_cast<QCheckBox*>(field))
+        return box->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    if (auto* const combo = qobject_cast<QComboBox*>(field); combo && !combo->isEditable())
+        return combo->currentText();
+    auto* const edit = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
+    return edit ? edit->text() : QStringLiteral("<unknown>");
+}
+
+// Every field of every session's windows and what it shows.
+inline QMap<QString, QString> screen()
+{
+    QMap<QString, QString> values;
+    QRegularExpression const name(QStringLiteral("_FormField_"));
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QWidget* field : top->findChildren<QWidget*>(name)) {
+            if (field->objectName().contains(name) && !field->objectName().contains(QLatin1Char('.')))
+                values.insert(field->objectName(), shown(field));
+        }
+    }
+    if (QWidget* const popup = QApplication::activePopupWidget())
+        values.insert(QStringLiteral("open pop-up"), popup->metaObject()->className());
+    if (QWidget* const modal = QApplication::activeModalWidget())
+        values.insert(QStringLiteral("open dialog"), modal->metaObject()->className());
+    return values;
+}
+
+// One gesture of a script: "click FIELD", "right-click FIELD", "key K" (a
+// character, or a key name in angle brackets: "<Tab>"), "compose TEXT" (an
+// input method's committed text), "activate TITLE" (the person brings that
+// window to the front).
+inline QStringList gestures(QStringList const& script)
+{
+    QStringList out;
+    for (QString const& step : script) {
+        if (!step.startsWith(QLatin1String("type "))) {
+            out << step;
+            continue;
+        }
+        QString const text = step.mid(5);
+        for (int i = 0; i < text.size(); ++i) {
+            int const end = text.at(i) == QLatin1Char('<') ? text.indexOf(QLatin1Char('>'), i) : -1;
+            out << QStringLiteral("key ") + (end > i ? text.mid(i, end - i + 1) : text.mid(i, 1));
+            if (end > i)
+                i = end;
+        }
+    }
+    return out;
+}
+
+// Where a click puts the caret: a line edit of the field, else the field.
+inline QWidget* clickTarget(QWidget* field)
+{
+    auto* const edit = field->findChild<QLineEdit*>();
+    return qobject_cast<QLineEdit*>(field) || !edit ? field : edit;
+}
+
+inline Qt::Key namedKey(QString const& name)
+{
+    static QMap<QString, Qt::Key> const named{{"<Tab>", Qt::Key_Tab},         {"<Return>", Qt::Key_Return},
+                                              {"<Escape>", Qt::Key_Escape},   {"<Backspace>", Qt::Key_Backspace},
+                                              {"<Down>", Qt::Key_Down},       {"<Space>", Qt::Key_Space}};
+    return named.value(name, Qt::Key_unknown);
+}
+
+// Plays one gesture as a person does: keys go to the window that has the
+// keyboard, through the platform's path (a pop-up open takes them), a
+// composed text to the focus object, as the input method sends it.
+inline void play(QString const& gesture)
+{
+    QString const what = gesture.section(QLatin1Char(' '), 0, 0);
+    QString const argument = gesture.section(QLatin1Char(' '), 1);
+    if (what == QLatin1String("click") || what == QLatin1String("right-click")) {
+        QWidget* const field = fieldWidget(argument);
+        QVERIFY2(field, qPrintable(argument));
+        // Through the window, as the platform delivers it: a right press
+        // brings its context menu event.
+        QWidget* const at = clickTarget(field);
+        QWidget* const window = at->window();
+        QPoint const where(qMin(6, at->width() / 2), qMin(at->height() / 2, 8));
+        QTest::mouseClick(window->windowHandle(), what == QLatin1String("click") ? Qt::LeftButton : Qt::RightButton,
+                          Qt::NoModifier, at->mapTo(window, where));
+    } else if (what == QLatin1String("key")) {
+        // The active window has the keyboard (a menu that closed may leave
+        // no focus window until the platform activates one again).
+        QWindow* window = QGuiApplication::focusWindow();
+        if (!window && QApplication::activeWindow())
+            window = QApplication::activeWindow()->windowHandle();
+        QVERIFY2(window, qPrintable(gesture));
+        Qt::Key const key = namedKey(argument);
+        if (key != Qt::Key_unknown)
+            QTest::keyClick(window, key);
+        else
+            QTest::keyClick(window, argument.at(0).toLatin1());
+    } else if (what == QLatin1String("compose")) {
+        QObject* const focus = QGuiApplication::focusObject();
+        QVERIFY2(focus, qPrintable(gesture));
+        QInputMethodEvent text;
+        text.setCommitString(argument);
+        QCoreApplication::sendEvent(focus, &text);
+    } else if (what == QLatin1String("activate")) {
+        QWidget* const window = EndToEnd::shownWindows().value(argument);
+        QVERIFY2(window, qPrintable(argument));
+        window->activateWindow();
+    } else {
+        QFAIL(qPrintable(gesture));
+    }
+}
+
+// The sessions and runtimes of one play: the first program's runtime, and
+// the others', each answering as a program does.
+class Play {
+public:
+    struct Program {
+        QByteArray tree;
+        QString title;
+        QList<int> tabOrder;
+        int current = 0;
+        QMap<int, Opening> openings;
+    };
+
+    // The platform here has no window manager: when a dialog closes, the
+    // first program's current window is given the activation back, as a
+    // window manager does.
+    Play()
+    {
+        QObject::connect(&m_windowManager, &QTimer::timeout, [] {
+            if (QApplication::activeWindow() || QApplication::activePopupWidget() || views().isEmpty())
+                return;
+            Shared<NWindow> const window = views().front()->getCurrentWindowNode();
+            if (window && window->getMainWidget() && window->getMainWidget()->window()->isVisible())
+                window->getMainWidget()->window()->activateWindow();
+        });
+        m_windowManager.start(20);
+    }
+
+    ~Play()
+    {
+        m_answering.clear();
+        for (auto& runtime : m_runtimes)
+            runtime->close();
+        QTRY_VERIFY_WITH_TIMEOUT(CFEAui::getSessions().isEmpty(), 30000);
+    }
+
+    // Starts the programs, each answered at once, until its window is
+    // active and settled.
+    bool start(QList<Program> const& programs)
+    {
+        for (Program const& program : programs) {
+            auto runtime = std::make_unique<TcpRuntime>();
+            bool const connected = m_runtimes.empty() ? EndToEnd::connectTrustedRuntime(*runtime)
+                                                      : runtime->connect(Monitor::getInstance()->getPort())
+                    && runtime->handshake().startsWith("meta Client{");
+            if (!connected)
+                return false;
+            runtime->send(program.tree);
+            if (!EndToEnd::activeWindow(program.title))
+                return false;
+            m_answering.push_back(std::make_unique<AnsweringRuntime>(*runtime, program.tabOrder, program.current));
+            m_answering.back()->openings = program.openings;
+            m_runtimes.push_back(std::move(runtime));
+            if (!settle())
+                return false;
+        }
+        return true;
+    }
+
+    // Plays the script; the first program's runtime answers at the pace.
+    // True once everything settled, and the person left the current field
+    // of each program (its value reaches the runtime).
+    bool run(QStringList const& script, Pace pace)
+    {
+        AnsweringRuntime& first = *m_answering.front();
+        if (pace != Pace::AtOnce) {
+            first.holding = true;
+            if (pace == Pace::BehindAnEarlierBatch)
+                views().front()->getControllerUI()->keyPress(EarlierKey, -1);
+        }
+        QStringList const steps = gestures(script);
+        int next = 0;
+        bool failed = false;
+        QTimer tick;
+        QElapsedTimer since;
+        since.start();
+        int quietTicks = 0;
+        // Driven from a timer: a dialog or a menu an answer opens runs its
+        // own event loop, and the person goes on inside it.
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (next >= steps.size() || failed)
+                return;
+            if (pace == Pace::AtOnce) {
+                quietTicks = quiet() ? quietTicks + 1 : 0;
+                if (quietTicks < 3)
+                    return;
+                quietTicks = 0;
+            } else if (since.elapsed() < PersonsPaceMs) {
+                return;
+            }
+            if (steps.at(next) == QLatin1String("answer")) {
+                // The late runtime answers now, before the gestures after
+                // this one.
+                if (first.holding && since.elapsed() < 600)
+                    return;
+                first.holding = false;
+                if (!quiet())
+                    return;
+                ++next;
+            } else {
+                play(steps.at(next++));
+            }
+            failed = QTest::currentTestFailed();
+            since.restart();
+        });
+        tick.start(5);
+        if (!QTest::qWaitFor([&] { return next >= steps.size() || failed; }, 60000) || failed)
+            return false;
+        tick.stop();
+        if (pace != Pace::AtOnce) {
+            QTest::qWait(600);
+            first.holding = false;
+        }
+        if (!settle())
+            return false;
+        for (View* const view : views())
+            view->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
+        return settle();
+    }
+
+    // Every record the runtime of each program got (the earlier batch's
+    // key left out).
+    QStringList records() const
+    {
+        QStringList all;
+        for (auto const& answering : m_answering)
+            all << QString(answering->records).remove(QStringLiteral("{KeyEvent 0{{keyName \"%1\"}}{}}").arg(EarlierKey));
+        return all;
+    }
+
+    View* view(int program) const { return views().value(program); }
+
+private:
+    static constexpr int PersonsPaceMs = 40;
+    static QString const EarlierKey;
+
+    static QList<View*> views()
+    {
+        QList<View*> all;
+        for (CFEAui* const session : CFEAui::getSessions())
+            all << session->getView();
+        return all;
+    }
+
+    // Nothing is on its way: every batch was answered and applied, no
+    // short timer of a session runs, windows shown are placed, and a modal
+    // dialog open has the keyboard.
+    bool quiet() const
+    {
+        for (auto const& answering : m_answering) {
+            if (!answering->idle())
+                return false;
+        }
+        for (View* const view : views()) {
+            if (!view->getConnection() || !view->getConnection()->canSend() || view->getControllerUI()->hasEvents()
+                || (view->getTimerManager() && view->getTimerManager()->hasShortTimers())
+                || !view->getShowScheduler().isReadyWithTimers())
+                return false;
+        }
+        QWidget const* const modal = QApplication::activeModalWidget();
+        return QApplication::activeWindow() && (!modal || modal->isActiveWindow());
+    }
+
+    bool settle() const
+    {
+        int quietChecks = 0;
+        return QTest::qWaitFor([&] { return (quietChecks = quiet() ? quietChecks + 1 : 0) >= 3; }, 20000);
+    }
+
+    QTimer m_windowManager;
+    std::vector<std::unique_ptr<TcpRuntime>> m_runtimes;
+    std::vector<std::unique_ptr<AnsweringRuntime>> m_answering;
+};
+
+inline QString const Play::EarlierKey = QStringLiteral("F3");
+
+} // namespace KeyScript
+
+Q_DECLARE_METATYPE(KeyScript::Pace)
+
+#endif
