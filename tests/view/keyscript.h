@@ -228,6 +228,11 @@ inline void play(QString const& gesture)
         // brings its context menu event.
         QWidget* const at = clickTarget(field);
         QWidget* const window = at->window();
+        // A press activates its window, as the window manager does.
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }
         QPoint const where(qMin(6, at->width() / 2), qMin(at->height() / 2, 8));
         QTest::mouseClick(window->windowHandle(), what == QLatin1String("click") ? Qt::LeftButton : Qt::RightButton,
                           Qt::NoModifier, at->mapTo(window, where));
@@ -336,8 +341,9 @@ public:
         int quietTicks = 0;
         // Driven from a timer: a dialog or a menu an answer opens runs its
         // own event loop, and the person goes on inside it.
+        bool playing = false;
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            if (next >= steps.size() || failed)
+            if (next >= steps.size() || failed || playing)
                 return;
             if (pace == Pace::AtOnce) {
                 quietTicks = quiet() ? quietTicks + 1 : 0;
@@ -357,7 +363,9 @@ public:
                     return;
                 ++next;
             } else {
+                playing = true;
                 play(steps.at(next++));
+                playing = false;
             }
             failed = QTest::currentTestFailed();
             since.restart();

@@ -1,4 +1,5 @@
 #include "controller/session/cfeaui.h"
+#include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "view/windows/showscheduler.h"
 #include "view/windows/nwindow.h"
@@ -397,6 +398,52 @@ private slots:
         }
         QCOMPARE(screens[1], screens[0]);
         QCOMPARE(records[1], records[0]);
+    }
+
+    // A program's runtime starts a child program instead of answering the
+    // click the keys followed: the child's window takes those keys over
+    // once it is active, and they reach its current field at once, not at
+    // the child's runtime's next answer; what the person types into the
+    // child next goes there at once too, and the child's runtime gets it
+    // all when the person leaves the field. The parent's field keeps its
+    // text.
+    void childProgramTakesTheKeysOver()
+    {
+        EndToEnd::RuntimeSession parent;
+        QByteArray tree = scriptProgram;
+        tree.replace("{name \"script\"}", "{name \"script\"}{procId \"parent-1\"}");
+        QWidget* const window = parent.start(tree, QStringLiteral("Script window"));
+        QVERIFY(window);
+        QVERIFY(sessionSettled(parent.view(), window));
+        KeyScript::play(QStringLiteral("click ed"));
+        QString const request = parent.events();
+        QVERIFY2(request.contains(QLatin1String("{idRef \"23\"}{cursor")), qPrintable(request));
+        KeyScript::play(QStringLiteral("key a"));
+        KeyScript::play(QStringLiteral("key b"));
+        KeyScript::play(QStringLiteral("key c"));
+        QVERIFY(parent.view()->pendingInput().hasKeys());
+
+        TcpRuntime child;
+        QVERIFY(child.connect(Monitor::getInstance()->getPort()));
+        QVERIFY(child.handshake().startsWith("meta Client{"));
+        QByteArray childTree = otherProgramTree;
+        childTree.replace("{name \"other\"}", "{name \"child\"}{procIdParent \"parent-1\"}");
+        childTree.replace("{value \"other\"}", "{value \"\"}");
+        child.send(childTree);
+        QWidget* const childWindow = EndToEnd::activeWindow(QStringLiteral("Other window"));
+        QVERIFY(childWindow);
+        QWidget* const field = KeyScript::fieldWidget(QStringLiteral("o:other"));
+        QTRY_COMPARE(KeyScript::shown(field), QStringLiteral("abc"));
+        for (QString const key : {"x", "y", "z"})
+            KeyScript::play(QStringLiteral("key ") + key);
+        QCOMPARE(KeyScript::shown(field), QStringLiteral("abcxyz"));
+        View* const childView = CFEAui::getSessions().last()->getView();
+        QVERIFY(!childView->pendingInput().hasKeys());
+        childView->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
+        QString const leaving = EndToEnd::nextEvents(child);
+        QVERIFY2(leaving.startsWith(EndToEnd::valueEvent(21, QStringLiteral("abcxyz")).chopped(4)), qPrintable(leaving));
+        QCOMPARE(KeyScript::shown(KeyScript::fieldWidget(QStringLiteral("ed"))), QString());
+        child.close();
     }
 
     // The window's focus, given once the window shows, comes after the
