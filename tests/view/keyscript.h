@@ -18,6 +18,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -277,10 +278,19 @@ public:
 
     // The platform here has no window manager: when a dialog closes, the
     // first program's current window is given the activation back, as a
-    // window manager does.
+    // window manager does. A dialog that keys never reached is rejected
+    // after a while: the script fails instead of waiting for ever.
     Play()
     {
-        QObject::connect(&m_windowManager, &QTimer::timeout, [] {
+        QObject::connect(&m_windowManager, &QTimer::timeout, [this] {
+            QWidget* const modal = QApplication::activeModalWidget();
+            if (modal != m_modal) {
+                m_modal = modal;
+                m_modalSince.start();
+            } else if (modal && m_modalSince.hasExpired(15000)) {
+                qWarning("the dialog %s took no keys", modal->metaObject()->className());
+                QMetaObject::invokeMethod(modal, "reject");
+            }
             if (QApplication::activeWindow() || QApplication::activePopupWidget() || views().isEmpty())
                 return;
             Shared<NWindow> const window = views().front()->getCurrentWindowNode();
@@ -435,6 +445,8 @@ private:
     }
 
     QTimer m_windowManager;
+    QPointer<QWidget> m_modal;
+    QElapsedTimer m_modalSince;
     std::vector<std::unique_ptr<TcpRuntime>> m_runtimes;
     std::vector<std::unique_ptr<AnsweringRuntime>> m_answering;
 };
