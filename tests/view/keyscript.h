@@ -278,18 +278,20 @@ public:
 
     // The platform here has no window manager: when a dialog closes, the
     // first program's current window is given the activation back, as a
-    // window manager does. A dialog that keys never reached is rejected
+    // window manager does. A pop-up or dialog that keys never reached is closed
     // after a while: the script fails instead of waiting for ever.
     Play()
     {
         QObject::connect(&m_windowManager, &QTimer::timeout, [this] {
-            QWidget* const modal = QApplication::activeModalWidget();
-            if (modal != m_modal) {
-                m_modal = modal;
-                m_modalSince.start();
-            } else if (modal && m_modalSince.hasExpired(15000)) {
-                qWarning("the dialog %s took no keys", modal->metaObject()->className());
-                QMetaObject::invokeMethod(modal, "reject");
+            QWidget* const open = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                                    : QApplication::activeModalWidget();
+            if (open != m_open) {
+                m_open = open;
+                m_openSince.start();
+            } else if (open && m_openSince.hasExpired(15000)) {
+                qWarning("the pop-up or dialog %s took no keys", open->metaObject()->className());
+                if (!QMetaObject::invokeMethod(open, "reject"))
+                    open->close();
             }
             if (QApplication::activeWindow() || QApplication::activePopupWidget() || views().isEmpty())
                 return;
@@ -445,8 +447,8 @@ private:
     }
 
     QTimer m_windowManager;
-    QPointer<QWidget> m_modal;
-    QElapsedTimer m_modalSince;
+    QPointer<QWidget> m_open;
+    QElapsedTimer m_openSince;
     std::vector<std::unique_ptr<TcpRuntime>> m_runtimes;
     std::vector<std::unique_ptr<AnsweringRuntime>> m_answering;
 };

@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextEdit>
 
@@ -514,6 +516,59 @@ private slots:
         QVERIFY(sessionSettled(s.view(), window));
         QCOMPARE(shown(field), shownAfter);
         QCOMPARE(shown(fieldWidget(QStringLiteral("a"))), QStringLiteral(">5"));
+    }
+
+    // A dead key typed with the real keyboard of a private display in the
+    // layout "us intl" (dead_acute, then e) before the runtime answered
+    // the click: the letter the input method composes waits with the keys
+    // and reaches the field clicked, "héllo", as it does answered at once.
+    void deadKeyTypedBeforeTheFocusCameOnX()
+    {
+        // The display's program composes with the compose tables of a
+        // UTF-8 locale, as a person's desktop session does.
+        if (!XSession::inside()) {
+            qputenv("QT_IM_MODULE", "compose");
+            qputenv("LC_CTYPE", "en_US.UTF-8");
+        }
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestTypeAheadEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
+            QSKIP("setxkbmap is not installed");
+        XSession::tool(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us"),
+                                                     QStringLiteral("-variant"), QStringLiteral("intl")});
+        if (!XSession::tool(QStringLiteral("setxkbmap"), {QStringLiteral("-query")}).contains(QLatin1String("intl")))
+            QSKIP("the private display has no \"us intl\" layout");
+        EndToEnd::RuntimeSession s;
+        QWidget* const window = s.start(program, QStringLiteral("Keys window"));
+        QVERIFY(window);
+        QVERIFY(sessionSettled(s.view(), window));
+        QTRY_VERIFY(s.view()->getShowScheduler().isReadyWithTimers());
+        // The control: typed into the current field, nothing on its way.
+        QLineEdit* const current = fieldPart<QLineEdit>(fieldWidget(QStringLiteral("a")));
+        QVERIFY(current);
+        XSession::xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"),
+                           QStringLiteral("dead_acute"), QStringLiteral("e")});
+        if (!QTest::qWaitFor([&] { return current->text().contains(QChar(0xe9)); }, 3000))
+            QSKIP("the private display composes no dead key here");
+        QWidget* const field = fieldWidget(QStringLiteral("b"));
+        QWidget* const at = clickTarget(field);
+        QVERIFY(XSession::click(at, QPoint(3, qMin(at->height() / 2, 8))));
+        QString const request = s.events();
+        QVERIFY2(request.contains(QStringLiteral("idRef \"%1\"}{cursor").arg(fieldId(QStringLiteral("b")))),
+                 qPrintable(request));
+        // Typed while the event loop runs, as a person types: with the GUI
+        // thread blocked, Qt hands the composed letter over before the keys
+        // typed ahead of it, whether the runtime answers at once or not.
+        QProcess typing;
+        typing.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"),
+                                                 QStringLiteral("h"), QStringLiteral("dead_acute"), QStringLiteral("e"),
+                                                 QStringLiteral("l"), QStringLiteral("l"), QStringLiteral("o")});
+        QVERIFY(QTest::qWaitFor([&] { return typing.state() == QProcess::NotRunning; }, 10000));
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.answer("om 3{{un 0{{focus \"23\"}}}}\n"); });
+        QVERIFY(sessionSettled(s.view(), window));
+        QCOMPARE(shown(field), QStringLiteral("h\u00e9llo"));
     }
 };
 
