@@ -290,6 +290,7 @@ public:
                 m_openSince.start();
             } else if (open && m_openSince.hasExpired(15000)) {
                 qWarning("the pop-up or dialog %s took no keys", open->metaObject()->className());
+                m_closedUnanswered = true;
                 if (!QMetaObject::invokeMethod(open, "reject"))
                     open->close();
             }
@@ -335,7 +336,8 @@ public:
 
     // Plays the script; the first program's runtime answers at the pace.
     // True once everything settled, and the person left the current field
-    // of each program (its value reaches the runtime).
+    // of each program (its value reaches the runtime), unless a pop-up or
+    // dialog had to be closed for want of keys.
     bool run(QStringList const& script, Pace pace)
     {
         AnsweringRuntime& first = *m_answering.front();
@@ -394,7 +396,7 @@ public:
             return false;
         for (View* const view : views())
             view->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
-        return settle();
+        return settle() && !m_closedUnanswered;
     }
 
     // Every record the runtime of each program got (the earlier batch's
@@ -449,6 +451,7 @@ private:
     QTimer m_windowManager;
     QPointer<QWidget> m_open;
     QElapsedTimer m_openSince;
+    bool m_closedUnanswered = false;
     std::vector<std::unique_ptr<TcpRuntime>> m_runtimes;
     std::vector<std::unique_ptr<AnsweringRuntime>> m_answering;
 };
