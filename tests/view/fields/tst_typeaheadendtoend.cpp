@@ -129,10 +129,11 @@ void type(QStringList const& keys)
 
 // The program of the scripts: "a" (FormField 21) is current; an Edit
 // that moves on by itself once it holds 3 characters ("short"), a box, a
-// combo box and a spin box, all in an Input dialog.
+// combo box and a spin box, all in an Input dialog. Messages show in a box.
 QByteArray const scriptProgram =
     "om 1{{an -1 UserInterface 0{{name \"script\"}{text \"Script\"}{currentWindow \"10\"}{focus \"21\"}"
     "{runtimeStatus \"interactive\"}}{"
+    "{StyleList 999{}{{Style 1000{{name \"Message\"}}{{StyleAttribute 1001{{name \"position\"}{value \"popup\"}}{}}}}}}"
     "{Window 10{{name \"w\"}{text \"Script window\"}}{"
     "{Form 11{{name \"f\"}}{{Grid 12{}{"
     "{FormField 21{{colName \"a\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
@@ -172,7 +173,7 @@ QByteArray const otherProgramTree =
     "}}}}}\n";
 
 // What the runtime answers besides the focus to the request of "ed".
-enum class EdAnswer { FocusOnly, NewWindow, FileDialog };
+enum class EdAnswer { FocusOnly, NewWindow, FileDialog, MessageBox };
 
 KeyScript::Opening edOpening(EdAnswer answer)
 {
@@ -187,6 +188,8 @@ KeyScript::Opening edOpening(EdAnswer answer)
                 "{Dialog 65{{active \"1\"}}{{DialogInfo 66{{dialogType \"Input\"}}{}}}}}}"
                 "{un 0{{currentWindow \"60\"}}}",
                 61};
+    case EdAnswer::MessageBox:
+        return {"{an 0 Message 70{{type \"error\"}{text \"Bad value\"}}{}}", 23};
     case EdAnswer::FileDialog:
         return {"{an 0 FunctionCall 7000{{moduleName \"standard\"}{name \"savefiledialog\"}{paramCount \"3\"}"
                 "{returnCount \"1\"}}{"
@@ -356,6 +359,7 @@ private slots:
              EdAnswer::FocusOnly, true},
             {"the answer opens a window", {"click ed", "type abc"}, EdAnswer::NewWindow, false},
             {"the answer runs a front call's dialog", {"click ed", "type <Escape>xy"}, EdAnswer::FileDialog, false},
+            {"the answer shows a message box", {"click ed", "type <Return>xy"}, EdAnswer::MessageBox, false},
             {"a ComboBox's list the press opens", {"click fruit", "type b<Return>"}, EdAnswer::FocusOnly, false},
             {"a context menu the press opens", {"right-click ed", "type <Escape>abc"}, EdAnswer::FocusOnly, false},
             {"autoNext with maxLength 3", {"click short", "type abcdef"}, EdAnswer::FocusOnly, false},
