@@ -515,8 +515,13 @@ void ControllerUI::timerEvent(QTimerEvent* event)
 // end flushes again when the answer arrives.
 void ControllerUI::flush()
 {
-    if (m_destroyed || !hasEvents() || !canSend() || m_view->isApplicationEnded() || replaysKeys())
+    if (m_destroyed || !hasEvents() || !canSend() || m_view->isApplicationEnded())
         return;
+    // The replay flushes again once the keys answered went.
+    if (replaysKeys()) {
+        scheduleReplayTurn();
+        return;
+    }
     QString records;
     QString logged;
     QList<Event> events;
@@ -686,10 +691,14 @@ void ControllerUI::holdKey(QEvent const* key, int batch)
             }
         }
     }
+    PendingInput& pending = m_view->pendingInput();
     if (key == m_replayedKey)
-        m_view->pendingInput().keyHeldAgain(key, batch);
+        pending.keyHeldAgain(key, batch);
     else
-        m_view->pendingInput().keyTyped(key, batch);
+        pending.keyTyped(key, batch);
+    // Behind keys answered already, it goes with them.
+    if (pending.hasAnsweredKey())
+        replayTypeAhead();
 }
 
 bool ControllerUI::isAskedForFocus(QWidget const* widget) const
