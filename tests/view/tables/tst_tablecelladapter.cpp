@@ -710,7 +710,8 @@ private slots:
         g_TreeDebug = trace;
         s.send(s.table.update(target, QByteArray(attributes).replace("PICTURE", path.toUtf8())));
         if (attributes.contains("PICTURE"))
-            QTRY_VERIFY(!s.model()->getItem(1, 0)->getPixmap().isNull() || !s.model()->getItem(1, 0)->getImage().isNull());
+            QTRY_VERIFY(!s.model()->getItem(1, 0)->getPixmap().isNull()
+                        || !s.model()->getItem(1, 0)->getImage().isNull());
         g_TreeDebug = false;
         qInstallMessageHandler(g_previousHandler);
         // The picture as the image service names it.

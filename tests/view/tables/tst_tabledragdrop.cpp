@@ -152,8 +152,8 @@ private slots:
     {
         QTest::addColumn<bool>("trace");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("trace on") << true
-                                  << QStringList{QStringLiteral("WTableModel::dropMimeData row:-1,col:-1,index row:-1,col:-1")};
+        QTest::newRow("trace on") << true << QStringList{QStringLiteral(
+                                      "WTableModel::dropMimeData row:-1,col:-1,index row:-1,col:-1")};
         QTest::newRow("trace off") << false << QStringList();
     }
     void dropWritesTheTrace()
@@ -177,7 +177,8 @@ private slots:
         g_DndDebug = false;
         qInstallMessageHandler(g_previousHandler);
         QVERIFY(dropped);
-        QCOMPARE(s.events(), EndToEnd::dragDropEvent(value, QStringLiteral("drop"), QStringLiteral("{dndBuffer \"dropped text\"}")));
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(value, QStringLiteral("drop"),
+                                                     QStringLiteral("{dndBuffer \"dropped text\"}")));
         QCOMPARE(g_dropTraces, lines);
     }
 
