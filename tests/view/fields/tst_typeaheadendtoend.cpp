@@ -440,10 +440,12 @@ private slots:
         QVERIFY(childWindow);
         QWidget* const field = KeyScript::fieldWidget(QStringLiteral("o:other"));
         QTRY_COMPARE(KeyScript::shown(field), QStringLiteral("abc"));
+        // Once the keys taken over were replayed, nothing holds new ones.
+        View* const childView = CFEAui::getSessions().last()->getView();
+        QTRY_VERIFY(!childView->pendingInput().hasKeys());
         for (QString const key : {"x", "y", "z"})
             KeyScript::play(QStringLiteral("key ") + key);
         QCOMPARE(KeyScript::shown(field), QStringLiteral("abcxyz"));
-        View* const childView = CFEAui::getSessions().last()->getView();
         QVERIFY(!childView->pendingInput().hasKeys());
         childView->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
         QString const leaving = EndToEnd::nextEvents(child);
