@@ -590,8 +590,16 @@ void NMatrix::applyActiveToRows()
     bool const active = getAUIActive();
     if (Node* const list = getValueList().node()) {
         for (Shared<Node> const& child : list->getChildren()) {
-            if (child->getTag() == NName::NodeValue)
-                child->updateAttribute(NAttr::Active, QLatin1String(active ? "1" : "0"));
+            auto* const value = dynamic_cast<NValue*>(child.node());
+            if (!value)
+                continue;
+            FWidget* const adapter = value->getFWidget();
+            int const was = adapter ? adapter->getActiveState() : -1;
+            child->updateAttribute(NAttr::Active, QLatin1String(active ? "1" : "0"));
+            // A row whose state changed takes its look now: no update of
+            // its own may follow (the row the current row left).
+            if (adapter && adapter->getActiveState() != was)
+                adapter->afterUpdateDone();
         }
     }
     if (!active && m_focusedValue && m_focusedValue->getFWidget())

@@ -1,6 +1,7 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/answerpace.h"
+#include "tests/view/framepixels.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/view/tables/arraysession.h"
 
@@ -1034,6 +1035,44 @@ private slots:
         s.send(s.array.update(MatrixRuntime::MatrixId, "{active \"0\"}"));
         for (int row = 0; row < 5; ++row)
             QCOMPARE(state(row), QStringLiteral("inactive"));
+    }
+
+    // What is drawn follows the active state: in an Input or Construct the
+    // row the runtime leaves shows as the rows that were never current (as
+    // read-only, without the white face of an active field), and the row
+    // it moves to as the first current row showed, at once, without
+    // waiting for another update of those rows. Every row holds the same
+    // value, so that rows alike draw alike.
+    void rowsShowTheirActiveState_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::newRow("Input") << QByteArray("Input");
+        QTest::newRow("Construct") << QByteArray("Construct");
+    }
+    void rowsShowTheirActiveState()
+    {
+        QFETCH(QByteArray, dialogType);
+        MatrixRuntime::Options options;
+        options.dialogType = dialogType;
+        options.rowValue = QStringLiteral("x");
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(sessionSettled(s.session(), s.window));
+        // The field's face beside its text, where neither the caret nor a
+        // selection lies.
+        auto const face = [&s](int row) {
+            QImage const image = FramePixels::shown(s.cell(row));
+            return image.pixelColor(image.width() - 4, image.height() / 2).name();
+        };
+        QString const active = face(0);
+        QString const inactive = face(3);
+        QVERIFY2(active != inactive, qPrintable(active));
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{currentRow \"2\"}"));
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(face(0), inactive);
+        QCOMPARE(face(2), active);
+        QCOMPARE(face(3), inactive);
+        QVERIFY(s.cell(0)->isReadOnly());
     }
 
     // The array's noEntry given when it is made reaches the fields of its
