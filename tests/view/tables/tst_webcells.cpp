@@ -5,56 +5,32 @@
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/arraysession.h"
 #include "tests/view/tables/checksession.h"
-#include "view/widget/wwebcontainer.h"
+#include "tests/view/webpages.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 
 // A web component cell of a row that is not current, clicked once: once
 // the runtime made the row current, what the person types goes to the
-// page, whether the rows are a table's or those of a screen array shown as
-// a table, as it does on a screen array's row shown as a field, whatever
-// the runtime's pace.
+// page (not to the container the table focuses), whether the rows are a
+// table's or those of a screen array shown as a table, whatever the
+// runtime's pace.
 
 namespace webcells {
 
 int const PageTimeout = 30000;
 
 // A component page that keeps the characters typed into it.
-QByteArray const KeysPage = "<html><head><script>\n"
-                            "var ready = false;\n"
-                            "var typed = '';\n"
-                            "document.onkeypress = function(e) { typed += String.fromCharCode(e.charCode); };\n"
-                            "function onICHostReady(version) {\n"
-                            "  gICAPI.onData = function(v) {};\n"
-                            "  gICAPI.onProperty = function(p) {};\n"
-                            "  gICAPI.onFocus = function(f) {};\n"
-                            "  ready = true;\n"
-                            "}\n"
-                            "</script></head><body style=\"margin:0\">keys</body></html>\n";
+QByteArray const KeysPage = WebPages::readyPage(
+    "keys", "var typed = '';\ndocument.onkeypress = function(e) { typed += String.fromCharCode(e.charCode); };\n",
+    "keys");
 
-QVariant evaluate(WWebContainer* container, QString const& script)
-{
-    return container->webView()->page()->mainFrame()->evaluateJavaScript(script);
-}
+using WebPages::evaluate;
 
-// The left mouse button at a point of a viewport as the window system gives
-// it to the window, `afterMs` after the last mouse event.
-void mouseAt(QWidget* viewport, QEvent::Type type, QPoint at, int afterMs)
-{
-    QWidget* const top = viewport->window();
-    QPoint const local = viewport->mapTo(top, at);
-    QTest::lastMouseTimestamp += afterMs;
-    qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(local),
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
-                        Qt::NoModifier, QTest::lastMouseTimestamp);
-}
+using TableSession::mouseOnViewport;
 
 // A click at a person's pace on a point of a viewport, then the runtime's
 // answer to the row request at its pace; the page the row opens once it
@@ -63,13 +39,13 @@ template <typename Session>
 WWebContainer* clickAndOpen(Session& s, QWidget* viewport, QPoint at, AnswerPace pace,
                             std::function<WWebContainer*()> const& page)
 {
-    mouseAt(viewport, QEvent::MouseButtonPress, at, 1000);
+    mouseOnViewport(viewport, QEvent::MouseButtonPress, at, 1000);
     QString batch;
     if (pace == AnswerPace::DuringThePress) {
         batch = s.events();
         s.answer(batch);
     }
-    mouseAt(viewport, QEvent::MouseButtonRelease, at, PersonsPressMs);
+    mouseOnViewport(viewport, QEvent::MouseButtonRelease, at, PersonsPressMs);
     if (pace != AnswerPace::DuringThePress) {
         batch = s.events();
         answerAtTheRuntimesPace(pace, [&] { s.answer(batch); });
