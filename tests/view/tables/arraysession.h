@@ -260,6 +260,31 @@ inline QWidget* clickTarget(QWidget* field, QString const& effect, QPoint& at)
     return target;
 }
 
+// The left mouse button at a point of a widget as the window system gives
+// it to the widget's window, `afterMs` after the last mouse event: Qt finds
+// the widget under it (an editor a row opened meanwhile takes it) and makes
+// a double click of a second press soon after the first.
+inline void mouseAt(QWidget* widget, QEvent::Type type, QPoint at, int afterMs)
+{
+    QWidget* const top = widget->window();
+    QPoint const local = widget->mapTo(top, at);
+    QTest::lastMouseTimestamp += afterMs;
+    qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(local),
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                        Qt::NoModifier, QTest::lastMouseTimestamp);
+}
+
+// A left click, or a double click, at a person's pace.
+inline void clickAt(QWidget* widget, QPoint at, bool doubleClick)
+{
+    mouseAt(widget, QEvent::MouseButtonPress, at, 1000);
+    mouseAt(widget, QEvent::MouseButtonRelease, at, PersonsPressMs);
+    if (doubleClick) {
+        mouseAt(widget, QEvent::MouseButtonPress, at, 80);
+        mouseAt(widget, QEvent::MouseButtonRelease, at, 80);
+    }
+}
+
 // The value of a page row sent last in the events; none when none was.
 inline std::optional<QString> lastRowValue(QString const& sent, int pageRow)
 {

@@ -105,17 +105,10 @@ QByteArray const ButtonCell = "{RipBUTTON 101{{width \"6\"}{config \"Go\"}}{}}";
 QByteArray const BitmapCell = "{RipBMP 101{{width \"6\"}{config \"none.png go\"}}{}}";
 
 // The left mouse button at a point of the table's viewport as the window
-// system gives it to the window, `afterMs` after the last mouse event: Qt
-// finds the widget under it (an editor the row opened meanwhile takes it)
-// and makes a double click of a second press soon after the first.
+// system gives it.
 void mouseAt(ArraySession::Session& s, QEvent::Type type, QPoint at, int afterMs)
 {
-    QWidget* const top = s.table()->window();
-    QPoint const local = s.table()->viewport()->mapTo(top, at);
-    QTest::lastMouseTimestamp += afterMs;
-    qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(local),
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
-                        Qt::NoModifier, QTest::lastMouseTimestamp);
+    ArraySession::mouseAt(s.table()->viewport(), type, at, afterMs);
 }
 
 // Where the radio cell of a page row paints its "Banana" button, which the
@@ -674,6 +667,10 @@ void addCellClickRows(bool doubleClicks)
         {"RipBUTTON double click", ButtonCell, "Send", {"InputArray"}, true, "go 1, accept 0", "go 2, accept 0"},
         {"RipBMP", BitmapCell, "Send", {"InputArray", "DisplayArray"}, false, "go 1, accept 0", nullptr},
         {"RipBMP double click", BitmapCell, "Send", {"InputArray"}, true, "go 1, accept 0", "go 2, accept 0"},
+        // A display array's button takes a double click as one click, on
+        // any row: it accepts no row.
+        {"RipBUTTON double click", ButtonCell, "Send", {"DisplayArray"}, true, "go 1, accept 0", nullptr},
+        {"RipBMP double click", BitmapCell, "Send", {"DisplayArray"}, true, "go 1, accept 0", nullptr},
         {"Edit double click", QByteArray(), "", {"DisplayArray"}, true, "go 0, accept 1", "go 0, accept 1"},
     };
     for (Kind const& kind : kinds) {
