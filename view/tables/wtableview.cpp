@@ -507,7 +507,11 @@ QModelIndex WTableView::cellAt(QPoint pos) const
         if (last >= 0)
             index = indexAt(QPoint(columnViewportPosition(last) + 1, pos.y()));
     }
-    if (index.isValid() && m_strategy && !m_strategy->isRowOfData(m_strategy->getModel()->getVMRow(index)))
+    // Under the last row of data nothing is clicked; but an input table's
+    // row request asks there for the row after the last one, a new row.
+    bool const asksForNewRow = t && t == table() && t->getDialogType() != NEnum::DisplayArray;
+    if (index.isValid() && m_strategy && !asksForNewRow
+        && !m_strategy->isRowOfData(m_strategy->getModel()->getVMRow(index)))
         return QModelIndex();
     return index;
 }
@@ -546,6 +550,10 @@ void WTableView::mousePressEvent(QMouseEvent* event)
     View* const view = t->getView();
     bool const current = view && view->getCurrentNode().node() == t;
     if (!index.isValid()) {
+        // A press under the last row of data drags nothing either, until
+        // the button goes up.
+        if (indexAt(event->pos()).isValid())
+            setDragEnabled(false);
         // A click beside the cells of a table that is not current still
         // asks for its focus.
         if (t->getAUIActive() && !current) {
