@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 
 #include <utility>
@@ -256,6 +257,16 @@ private slots:
                 s.answer(batch);
                 result.got += batch;
             };
+            // The person put the field's caret after its text first.
+            Node* const field = s.session()->getNode(MatrixRuntime::FieldId).node();
+            QWidget* const fieldWidget = field ? field->getMainWidget() : nullptr;
+            auto* edit = qobject_cast<QLineEdit*>(fieldWidget);
+            if (!edit && fieldWidget)
+                edit = fieldWidget->findChild<QLineEdit*>();
+            if (!edit)
+                return result;
+            ArraySession::clickAt(edit, ArraySession::pointAtCharacter(edit, 1), false);
+            s.settle(300);
             auto const [widget, at] = rowPoint(s, 1);
             ArraySession::mouseAt(widget, QEvent::MouseButtonPress, at, 1000);
             ArraySession::mouseAt(widget, QEvent::MouseButtonRelease, at, PersonsPressMs);
@@ -275,9 +286,9 @@ private slots:
         QCOMPARE(sentOf(atOnce.got), QStringLiteral("rows 1, go 0, accept 1"));
         QVERIFY(atOnce.arrayCurrent);
         QCOMPARE(atOnce.currentRow, 1);
-        // The field's caret, when it goes, goes before the row.
+        // The field's caret goes once, before the row.
         QString const caret = QStringLiteral("{idRef \"%1\"}{cursor").arg(MatrixRuntime::FieldId);
-        QVERIFY2(!atOnce.got.contains(caret) || atOnce.got.indexOf(caret) < atOnce.got.indexOf(QLatin1String("currentRow")),
+        QVERIFY2(atOnce.got.count(caret) == 1 && atOnce.got.indexOf(caret) < atOnce.got.indexOf(QLatin1String("currentRow")),
                  qPrintable(atOnce.got));
         Play const late = play(AnswerPace::Later);
         QCOMPARE(late.got, atOnce.got);
