@@ -297,10 +297,67 @@ private slots:
     }
 };
 
+// A double click on a RipBUTTON or RipBMP row of a display array shown as
+// fields is one click on it: its row is asked for once (not the current
+// row's), the action goes once and no row is accepted, whenever the
+// runtime answers.
+class TestArrayButtonRowDoubleClick : public QObject {
+    Q_OBJECT
+private slots:
+    void doubleClickIsOneClick_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<int>("pageRow");
+        QTest::addColumn<AnswerPace>("answer");
+        for (QByteArray const& decoration : {ButtonRow, BitmapRow}) {
+            for (int const pageRow : {1, 0}) {
+                for (AnswerPace const answer : {AnswerPace::AtOnce, AnswerPace::Later}) {
+                    QByteArray const name = QByteArray(decoration == ButtonRow ? "RipBUTTON" : "RipBMP") + ", row "
+                        + QByteArray::number(pageRow) + ", " + answerPaceName(answer);
+                    QTest::newRow(name.constData()) << decoration << pageRow << answer;
+                }
+            }
+        }
+    }
+    void doubleClickIsOneClick()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(int, pageRow);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options;
+        options.dialogType = "DisplayArray";
+        options.decoration = decoration;
+        options.dialogChildren = Actions;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QString got;
+        auto const take = [&](QString const& batch) {
+            s.answer(batch);
+            got += batch;
+        };
+        auto const [widget, at] = rowPoint(s, pageRow);
+        QVERIFY(widget);
+        ArraySession::mouseAt(widget, QEvent::MouseButtonPress, at, 1000);
+        ArraySession::mouseAt(widget, QEvent::MouseButtonRelease, at, PersonsPressMs);
+        if (answer == AnswerPace::AtOnce) {
+            if (QString const batch = s.events(300); !batch.isEmpty())
+                take(batch);
+        }
+        ArraySession::mouseAt(widget, QEvent::MouseButtonPress, at, 80);
+        ArraySession::mouseAt(widget, QEvent::MouseButtonRelease, at, 80);
+        for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
+            answerAtTheRuntimesPace(answer, [&] { take(batch); });
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(sentOf(got), QStringLiteral("rows %1, go 1, accept 0").arg(pageRow == 0 ? 0 : 1));
+        QCOMPARE(s.node()->getAUICurrentRow(), pageRow);
+    }
+};
+
 ZEL_TEST(TestArrayFieldRowsNotPicked);
 ZEL_TEST(TestArrayTableRowsNotPicked);
 ZEL_TEST(TestArrayRowsLook);
 ZEL_TEST(TestArrayRowLeavingAField);
+ZEL_TEST(TestArrayButtonRowDoubleClick);
 
 } // namespace arrayrows
 
