@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
 #include <utility>
 
 // The rows of a screen array a person can pick, shown as fields and as a
@@ -42,6 +43,26 @@ QString sentOf(QString const& got)
         .arg(got.count(QStringLiteral("currentRow")))
         .arg(got.count(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")))
         .arg(got.count(QStringLiteral("{ActionEvent 0{{idRef \"52\"}")));
+}
+
+// A double click on a page row at a person's pace, the runtime answering
+// each batch through `take` at once (the first click's between the
+// clicks) or 0.6 s late.
+void doubleClickAtThePace(ArraySession::Session& s, int pageRow, AnswerPace answer,
+                          std::function<void(QString const&)> const& take)
+{
+    auto const [widget, at] = rowPoint(s, pageRow);
+    QVERIFY(widget);
+    ArraySession::mouseAt(widget, QEvent::MouseButtonPress, at, 1000);
+    ArraySession::mouseAt(widget, QEvent::MouseButtonRelease, at, PersonsPressMs);
+    if (answer == AnswerPace::AtOnce) {
+        if (QString const batch = s.events(300); !batch.isEmpty())
+            take(batch);
+    }
+    ArraySession::mouseAt(widget, QEvent::MouseButtonPress, at, 80);
+    ArraySession::mouseAt(widget, QEvent::MouseButtonRelease, at, 80);
+    for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
+        answerAtTheRuntimesPace(answer, [&] { take(batch); });
 }
 
 char const* modeName(int stepY)
@@ -267,16 +288,8 @@ private slots:
                 return result;
             ArraySession::clickAt(edit, ArraySession::pointAtCharacter(edit, 1), false);
             s.settle(300);
-            auto const [widget, at] = rowPoint(s, 1);
-            ArraySession::mouseAt(widget, QEvent::MouseButtonPress, at, 1000);
-            ArraySession::mouseAt(widget, QEvent::MouseButtonRelease, at, PersonsPressMs);
-            if (pace == AnswerPace::AtOnce)
-                take(s.events());
-            ArraySession::mouseAt(widget, QEvent::MouseButtonPress, at, 80);
-            ArraySession::mouseAt(widget, QEvent::MouseButtonRelease, at, 80);
-            for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
-                answerAtTheRuntimesPace(pace, [&] { take(batch); });
-            if (!sessionSettled(s.session(), s.window))
+            doubleClickAtThePace(s, 1, pace, take);
+            if (QTest::currentTestFailed() || !sessionSettled(s.session(), s.window))
                 return result;
             result.arrayCurrent = s.session()->getCurrentNode().node() == s.node().data();
             result.currentRow = s.node()->getAUICurrentRow();
@@ -335,18 +348,9 @@ private slots:
             s.answer(batch);
             got += batch;
         };
-        auto const [widget, at] = rowPoint(s, pageRow);
-        QVERIFY(widget);
-        ArraySession::mouseAt(widget, QEvent::MouseButtonPress, at, 1000);
-        ArraySession::mouseAt(widget, QEvent::MouseButtonRelease, at, PersonsPressMs);
-        if (answer == AnswerPace::AtOnce) {
-            if (QString const batch = s.events(300); !batch.isEmpty())
-                take(batch);
-        }
-        ArraySession::mouseAt(widget, QEvent::MouseButtonPress, at, 80);
-        ArraySession::mouseAt(widget, QEvent::MouseButtonRelease, at, 80);
-        for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
-            answerAtTheRuntimesPace(answer, [&] { take(batch); });
+        doubleClickAtThePace(s, pageRow, answer, take);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(sessionSettled(s.session(), s.window));
         QCOMPARE(sentOf(got), QStringLiteral("rows %1, go 1, accept 0").arg(pageRow == 0 ? 0 : 1));
         QCOMPARE(s.node()->getAUICurrentRow(), pageRow);
