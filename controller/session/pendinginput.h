@@ -114,7 +114,8 @@ public:
     // or array hands in its value before them, as it does at the end of the
     // pass for a click that acted in it.
     void grantedClickActedLate(Shared<Node> const& node);
-    // The node leaves the tree.
+    // The node leaves the tree, or its press turned out to ask for nothing
+    // (a screen array's row that takes no click): what it entered goes.
     void forget(Node const* node);
     // The request of `from` now stands for `to` (a table cell whose row the
     // table's scrolling moved); a null `to` drops it.
