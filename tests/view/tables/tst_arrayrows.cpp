@@ -53,14 +53,14 @@ void doubleClickAtThePace(ArraySession::Session& s, int pageRow, AnswerPace answ
 {
     auto const [widget, at] = rowPoint(s, pageRow);
     QVERIFY(widget);
-    ArraySession::mouseAt(widget, QEvent::MouseButtonPress, at, 1000);
-    ArraySession::mouseAt(widget, QEvent::MouseButtonRelease, at, PersonsPressMs);
+    TableSession::mouseOnViewport(widget, QEvent::MouseButtonPress, at, 1000);
+    TableSession::mouseOnViewport(widget, QEvent::MouseButtonRelease, at, PersonsPressMs);
     if (answer == AnswerPace::AtOnce) {
         if (QString const batch = s.events(300); !batch.isEmpty())
             take(batch);
     }
-    ArraySession::mouseAt(widget, QEvent::MouseButtonPress, at, 80);
-    ArraySession::mouseAt(widget, QEvent::MouseButtonRelease, at, 80);
+    TableSession::mouseOnViewport(widget, QEvent::MouseButtonPress, at, 80);
+    TableSession::mouseOnViewport(widget, QEvent::MouseButtonRelease, at, 80);
     for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
         answerAtTheRuntimesPace(answer, [&] { take(batch); });
 }
