@@ -234,6 +234,16 @@ bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QSt
     return true;
 }
 
+bool ControllerUI::isQueued(Node const& node, char const* name) const
+{
+    int const index = configureIndex(node.getAuiId());
+    if (index == -1)
+        return false;
+    QVector<Attribute> const& attributes = m_events.at(index).attributes;
+    return std::any_of(attributes.cbegin(), attributes.cend(),
+                       [name](Attribute const& attribute) { return attribute.name == QLatin1String(name); });
+}
+
 void ControllerUI::dropQueuedAttribute(int index, QString const& name)
 {
     QVector<Attribute>& attributes = m_events[index].attributes;

@@ -44,6 +44,9 @@ public:
     // to what the runtime holds without it leaves the queue, unless it was
     // forced.
     bool sendAttribute(Shared<Node> const& node, char const* name, QString const& value, bool force);
+    // Whether a change of the node's attribute waits in the queue, not sent
+    // yet: what the runtime answers meanwhile was decided without it.
+    bool isQueued(Node const& node, char const* name) const;
     void actionPerformed(Shared<Node> const& action);
 
     // ---- Actions ------------------------------------------------------------
