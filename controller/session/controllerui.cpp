@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
 #include <QStringList>
 #include <QTextCodec>
 #include <QTimerEvent>
@@ -282,17 +283,50 @@ void ControllerUI::validateCurrentValue()
         current->askForValueValidation(true);
 }
 
+class ControllerUI::HeldAction : public QEvent {
+public:
+    HeldAction(ControllerUI* owner, Event held)
+        : QEvent(type())
+        , queue(owner)
+        , event(std::move(held))
+    {
+    }
+    static QEvent::Type type()
+    {
+        static QEvent::Type const registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+    // The queue of the View it was made in: a child program that takes over
+    // its parent's keys hands its parent's actions back.
+    QPointer<ControllerUI> queue;
+    Event event;
+};
+
 void ControllerUI::actionPerformed(Shared<Node> const& action)
 {
     ActionManager* manager = m_view->getActionManager();
-    Shared<Node> const clickedView = m_pendingKeyName.isEmpty() ? manager->getClickedView() : Shared<Node>();
+    bool const byKey = !m_pendingKeyName.isEmpty();
+    Shared<Node> const clickedView = byKey ? Shared<Node>() : manager->getClickedView();
     manager->clearClickedView();
     m_pendingKeyName.clear();
     Shared<Node> const root = m_view->getMainNode();
     if (!action || !root || root->getAttribute(NAttr::RuntimeStatus) != QLatin1String("interactive"))
         return;
+    Event event = actionEvent(action, clickedView);
+    // Made with the mouse after keys that wait for the focus: it acts on
+    // what they type, so it goes after them, as an action key typed then
+    // does (checkForActionKeyInt).
+    if (!byKey && m_view->pendingInput().hasKeys() && !m_destroyed) {
+        m_view->pendingInput().actionHeld(std::make_unique<HeldAction>(this, std::move(event)));
+        return;
+    }
+    appendAction(std::move(event));
+}
+
+void ControllerUI::appendAction(Event event)
+{
     validateCurrentValue();
-    append(actionEvent(action, clickedView));
+    append(std::move(event));
 }
 
 ControllerUI::Event ControllerUI::actionEvent(Shared<Node> const& action, Shared<Node> const& clickedView) const
@@ -715,10 +749,15 @@ void ControllerUI::replayTypeAhead()
     PendingInput& pending = m_view->pendingInput();
     PendingInput::Keys keys = pending.takeKeys();
     while (!keys.empty() && !pending.hasKeys() && canSend() && !m_destroyed) {
-        std::unique_ptr<QKeyEvent> const key = std::move(keys.front());
+        std::unique_ptr<QEvent> const key = std::move(keys.front());
         keys.pop_front();
-        if (QWidget* target = QApplication::focusWidget())
+        if (key->type() == HeldAction::type()) {
+            auto const& held = static_cast<HeldAction const&>(*key);
+            if (held.queue && held.queue->m_view->getNode(held.event.nodeId))
+                held.queue->appendAction(held.event);
+        } else if (QWidget* target = QApplication::focusWidget()) {
             QCoreApplication::sendEvent(target, key.get());
+        }
     }
     pending.keysNotReplayed(std::move(keys));
 }

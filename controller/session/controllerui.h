@@ -177,6 +177,12 @@ private:
     AUIConnection* connection() const;
     bool canSend() const;
 
+    // An action made with the mouse while keys wait, held behind them.
+    class HeldAction;
+    // Queues the action (a held one once its keys were replayed): the field
+    // that holds the focus hands in its value first.
+    void appendAction(Event event);
+
     // An action event: the action's idRef, the view it was clicked through.
     Event actionEvent(Shared<Node> const& action, Shared<Node> const& clickedView) const;
     // The key event as the event of the action bound to its key, when one

@@ -47,6 +47,11 @@ void PendingInput::keyTyped(QKeyEvent const* key)
                                                  key->isAutoRepeat(), ushort(key->count())));
 }
 
+void PendingInput::actionHeld(std::unique_ptr<QEvent> action)
+{
+    m_keys.push_back(std::move(action));
+}
+
 void PendingInput::requested(Shared<Node> const& node)
 {
     if (!node)
@@ -311,8 +316,10 @@ void PendingInput::dropSpentPresses()
 bool PendingInput::isKeyPressWaiting(int key) const
 {
     for (auto held = m_keys.crbegin(); held != m_keys.crend(); ++held) {
-        if ((*held)->key() == key)
-            return (*held)->type() == QEvent::KeyPress;
+        QEvent::Type const type = (*held)->type();
+        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease)
+            && static_cast<QKeyEvent const&>(**held).key() == key)
+            return type == QEvent::KeyPress;
     }
     return false;
 }
