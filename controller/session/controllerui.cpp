@@ -184,6 +184,7 @@ void ControllerUI::append(Event event)
     }
     if (m_insertAt >= 0) {
         m_insertAt = qMin(m_insertAt, m_events.size());
+        m_view->pendingInput().queueChanged(m_insertAt, 1);
         m_events.insert(m_insertAt++, std::move(event));
     } else {
         m_events.append(std::move(event));
@@ -256,6 +257,7 @@ void ControllerUI::dropQueuedAttribute(int index, QString const& name)
         return;
     const int nodeId = m_events.at(index).nodeId;
     m_events.removeAt(index);
+    m_view->pendingInput().queueChanged(index, -1);
     if (Shared<Node> const node = m_view->getNode(nodeId)) {
         node->flags().eventsQueued = std::any_of(m_events.cbegin(), m_events.cend(),
                                                  [nodeId](Event const& event) { return event.nodeId == nodeId; });
@@ -521,8 +523,10 @@ void ControllerUI::removeEvents(Shared<Node> const& node, bool withAttributes)
     const int id = node->getAuiId();
     for (int i = m_events.size() - 1; i >= 0; --i) {
         const Event& event = m_events.at(i);
-        if (event.nodeId == id && (withAttributes || event.kind != Configure))
+        if (event.nodeId == id && (withAttributes || event.kind != Configure)) {
             m_events.removeAt(i);
+            m_view->pendingInput().queueChanged(i, -1);
+        }
     }
     node->flags().eventsQueued = withAttributes ? false : configureIndex(id) != -1;
 }

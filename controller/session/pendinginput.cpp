@@ -241,6 +241,18 @@ void PendingInput::grantedClickActedLate(Shared<Node> const& node)
         target->askForValueValidation(true);
 }
 
+void PendingInput::queueChanged(int index, int count)
+{
+    for (auto const& entry : m_entries) {
+        if (entry->kind != Request)
+            continue;
+        if (count > 0 && entry->position >= index)
+            entry->position += count;
+        else if (count < 0 && entry->position > index)
+            entry->position = qMax(index, entry->position + count);
+    }
+}
+
 void PendingInput::forget(Node const* node)
 {
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),

@@ -121,6 +121,10 @@ public:
     // or array hands in its value before them, as it does at the end of the
     // pass for a click that acted in it.
     void grantedClickActedLate(Shared<Node> const& node);
+    // `count` events were put into the queue (count > 0) or taken out of it
+    // (count < 0) at `index`: the requests whose events lie behind move
+    // with them.
+    void queueChanged(int index, int count);
     // The node leaves the tree.
     void forget(Node const* node);
     // The request of `from` now stands for `to` (a table cell whose row the

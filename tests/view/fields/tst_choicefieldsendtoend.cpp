@@ -350,6 +350,36 @@ private slots:
         QCOMPARE(shownValue(), shown);
     }
 
+    // Four clicks before the runtime answers the first: Banana in the
+    // group that is not current (its request goes at once), the current
+    // on-change box ticked, the Construct box "open" (its request waits),
+    // the box unticked again, which takes its queued value out of the
+    // queue. The runtime grants the group: its pick goes before the
+    // request for "open" that the person made after it.
+    void changeUndoneWhileALaterRequestWaits()
+    {
+        Choices s;
+        QVERIFY(s.start());
+        s.answer("om 2{{un 21{{notNull \"1\"}{value \"0\"}{dialogType \"Input\"}}}}\n");
+        QWidget* const window = s.paid->window();
+        EndToEnd::clickIndicator(s.button(QStringLiteral("Banana")));
+        QString const first = s.events();
+        QVERIFY2(first.endsWith(EndToEnd::focusRequest(25)), qPrintable(first));
+        EndToEnd::clickIndicator(s.paid);
+        EndToEnd::clickIndicator(s.open);
+        EndToEnd::clickIndicator(s.paid);
+        QVERIFY(sessionSettled(s.view(), window));
+        QVERIFY(s.quiet());
+        s.answer("om 3{{un 0{{focus \"25\"}}}}\n");
+        QString const second = s.events();
+        QString const pick = QString::fromLatin1(value(25, "b"));
+        QString const request = QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{cursor");
+        QVERIFY2(second.startsWith(pick) && second.contains(request), qPrintable(second));
+        QVERIFY2(!second.contains(QLatin1String("{idRef \"21\"}{value")), qPrintable(second));
+        QVERIFY(sessionSettled(s.view(), window));
+        QVERIFY(s.button(QStringLiteral("Banana"))->isChecked());
+    }
+
     // On a real X server, at a person's pace: a click on a check box or a
     // radio button of a field that is not current, the mouse button held
     // about 150 ms, the runtime answering the focus request while it is
