@@ -58,6 +58,9 @@ public:
     bool nullItemAtTop() const override { return m_nullAtTop; }
     QString nullItemText() const override { return m_nullText; }
     void preparePopup() override;
+    // A pick or text of the person's, waiting to settle or settled since the
+    // box took the focus.
+    bool holdsUserChange() const override { return m_updateValueTimer || m_valueTouched; }
 
 public slots:
     void copyToClipboard() const override;
