@@ -631,7 +631,8 @@ private slots:
 };
 
 // A query whose ComboBox makes its box editable (queryEditable): a form
-// field, a screen-array row or a table cell, the fruits its items, and the
+// field, a screen-array row (its array shown as fields or as a table) or a
+// table cell, the fruits its items, and the
 // action "accept" (51) on Return. Another field holds the focus first.
 QByteArray const QueryItems = "{Item 116{{name \"a\"}{text \"Apple\"}}{}}{Item 117{{name \"b\"}{text \"Banana\"}}{}}";
 QByteArray const QueryAccept = "{Action 51{{name \"accept\"}{active \"1\"}{acceleratorName \"Return\"}}{}}";
@@ -716,7 +717,8 @@ private slots:
         QTest::addColumn<int>("paceMs");
         QTest::addColumn<bool>("beforeTheAnswer");
         for (QString const& kind :
-             {QStringLiteral("form field"), QStringLiteral("array row"), QStringLiteral("table cell")}) {
+             {QStringLiteral("form field"), QStringLiteral("array row"), QStringLiteral("array table"),
+              QStringLiteral("table cell")}) {
             QTest::addRow("%s, Tab, Shift", qPrintable(kind)) << kind << false << true << QList<int>() << 0 << false;
             QTest::addRow("%s, Tab, Shift, a person's pace", qPrintable(kind))
                 << kind << false << true << QList<int>() << 60 << false;
@@ -799,6 +801,34 @@ private slots:
                 QVERIFY2(asked.endsWith(tabEvent), qPrintable(asked));
                 answerTheTab([&] { array->focus(MatrixRuntime::MatrixId); });
             }
+            sent = EndToEnd::valueEvent(MatrixRuntime::valueId(0), QStringLiteral("Ban*"));
+        } else if (kind == QLatin1String("array table")) {
+            MatrixRuntime::Options options = queryArray();
+            options.stepY = 1;
+            array.emplace(options);
+            QVERIFY(array->showWindow(QStringLiteral("Array window")));
+            array->settle(300, 500);
+            // A query starts empty.
+            array->send(array->program.order("{un " + QByteArray::number(MatrixRuntime::valueId(0))
+                                             + "{{value \"\"}}}"));
+            auto* const holder = dynamic_cast<FormElement*>(array->node(MatrixRuntime::FieldId).node());
+            QWidget* const field = holder && holder->getFWidget() ? holder->getFWidget()->getWidget() : nullptr;
+            auto* const matrix = dynamic_cast<NMatrix*>(array->node(MatrixRuntime::MatrixId).node());
+            auto* const view = matrix ? qobject_cast<WMatrix*>(matrix->getMainWidget()) : nullptr;
+            QVERIFY(field && view);
+            QVERIFY(EndToEnd::waitForFocus(field));
+            QModelIndex const cell = view->model()->index(0, 0);
+            if (byClick) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+                array->answer(array->events());
+            } else {
+                tab(field);
+                QString const asked = array->events();
+                QVERIFY2(asked.endsWith(tabEvent), qPrintable(asked));
+                answerTheTab([&] { array->focus(MatrixRuntime::MatrixId); });
+            }
+            QVERIFY(QTest::qWaitFor([&] { return (box = qobject_cast<WComboBox*>(view->indexWidget(cell))); }, 3000));
+            QVERIFY(box->lineEdit());
             sent = EndToEnd::valueEvent(MatrixRuntime::valueId(0), QStringLiteral("Ban*"));
         } else {
             table.emplace(queryTable());
