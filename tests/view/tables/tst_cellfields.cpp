@@ -780,31 +780,11 @@ private slots:
             }
             answerTheTab([&] { form->focus(14); });
             sent = EndToEnd::valueEvent(14, QStringLiteral("Ban*"));
-        } else if (kind == QLatin1String("array row")) {
-            array.emplace(queryArray());
-            QVERIFY(array->showWindow(QStringLiteral("Array window")));
-            array->settle(300, 500);
-            auto* const holder = dynamic_cast<FormElement*>(array->node(MatrixRuntime::FieldId).node());
-            QWidget* const field = holder && holder->getFWidget() ? holder->getFWidget()->getWidget() : nullptr;
-            auto* const value = dynamic_cast<NValue*>(array->node(MatrixRuntime::valueId(0)).node());
-            QWidget* const row = value ? value->getMainWidget() : nullptr;
-            box = row ? (qobject_cast<WComboBox*>(row) ? qobject_cast<WComboBox*>(row) : row->findChild<WComboBox*>())
-                      : nullptr;
-            QVERIFY(field && box && box->lineEdit());
-            QVERIFY(EndToEnd::waitForFocus(field));
-            if (byClick) {
-                QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
-                array->answer(array->events());
-            } else {
-                tab(field);
-                QString const asked = array->events();
-                QVERIFY2(asked.endsWith(tabEvent), qPrintable(asked));
-                answerTheTab([&] { array->focus(MatrixRuntime::MatrixId); });
-            }
-            sent = EndToEnd::valueEvent(MatrixRuntime::valueId(0), QStringLiteral("Ban*"));
-        } else if (kind == QLatin1String("array table")) {
+        } else if (kind.startsWith(QLatin1String("array"))) {
             MatrixRuntime::Options options = queryArray();
-            options.stepY = 1;
+            bool const asTable = kind == QLatin1String("array table");
+            if (asTable)
+                options.stepY = 1;
             array.emplace(options);
             QVERIFY(array->showWindow(QStringLiteral("Array window")));
             array->settle(300, 500);
@@ -813,13 +793,22 @@ private slots:
                                              + "{{value \"\"}}}"));
             auto* const holder = dynamic_cast<FormElement*>(array->node(MatrixRuntime::FieldId).node());
             QWidget* const field = holder && holder->getFWidget() ? holder->getFWidget()->getWidget() : nullptr;
+            auto* const value = dynamic_cast<NValue*>(array->node(MatrixRuntime::valueId(0)).node());
             auto* const matrix = dynamic_cast<NMatrix*>(array->node(MatrixRuntime::MatrixId).node());
+            // The row's own box, or the table's cell, whose editor opens once
+            // the array is current.
+            QWidget* const row = value ? value->getMainWidget() : nullptr;
             auto* const view = matrix ? qobject_cast<WMatrix*>(matrix->getMainWidget()) : nullptr;
-            QVERIFY(field && view);
+            QModelIndex const cell = view ? view->model()->index(0, 0) : QModelIndex();
+            if (!asTable && row)
+                box = qobject_cast<WComboBox*>(row) ? qobject_cast<WComboBox*>(row) : row->findChild<WComboBox*>();
+            QVERIFY(field && (asTable ? view != nullptr : box && box->lineEdit()));
             QVERIFY(EndToEnd::waitForFocus(field));
-            QModelIndex const cell = view->model()->index(0, 0);
             if (byClick) {
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+                if (asTable)
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+                else
+                    QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
                 array->answer(array->events());
             } else {
                 tab(field);
@@ -827,8 +816,11 @@ private slots:
                 QVERIFY2(asked.endsWith(tabEvent), qPrintable(asked));
                 answerTheTab([&] { array->focus(MatrixRuntime::MatrixId); });
             }
-            QVERIFY(QTest::qWaitFor([&] { return (box = qobject_cast<WComboBox*>(view->indexWidget(cell))); }, 3000));
-            QVERIFY(box->lineEdit());
+            if (asTable) {
+                QVERIFY(QTest::qWaitFor([&] { return (box = qobject_cast<WComboBox*>(view->indexWidget(cell))); },
+                                        3000));
+                QVERIFY(box->lineEdit());
+            }
             sent = EndToEnd::valueEvent(MatrixRuntime::valueId(0), QStringLiteral("Ban*"));
         } else {
             table.emplace(queryTable());
