@@ -83,6 +83,11 @@ public:
     // that colour, so it becomes the application's while the widget still
     // fills nothing.
     static void keepFramesOverTransparentBackground(QWidget* widget);
+    // The palette such a widget is drawn with: its own, or, where its
+    // window colour is transparent, the application's background colours.
+    // A widget that paints with it keeps its transparent palette, which is
+    // what it reports.
+    static QPalette framesPalette(const QWidget* widget);
     // The brushes the three above set, put into a palette (a valid colour),
     // for a caller that sets the widget's palette once.
     static void putBackground(QPalette& palette, const QWidget* widget, const QColor& color);

@@ -213,8 +213,16 @@ void Utilities::keepFramesOverTransparentBackground(QWidget* widget)
 {
     if (widget->palette().color(QPalette::Window).alpha() != 0)
         return;
-    resetBackgroundColor(widget);
+    widget->setPalette(framesPalette(widget));
     widget->setAutoFillBackground(false);
+}
+
+QPalette Utilities::framesPalette(const QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    if (palette.color(QPalette::Window).alpha() == 0)
+        putResetBackground(palette, widget);
+    return palette;
 }
 
 void Utilities::putResetBackground(QPalette& palette, const QWidget* widget)

@@ -482,7 +482,7 @@ void FRadioGroup::applyLookAndFeel(QStyle* style)
 // is; in a table cell the view's background stays.
 void FRadioGroup::doApplyColor(WColor const& fg, WColor const& bg) const
 {
-    if (getFormElement() && getFormElement()->hasTransparentBackground())
+    if (getDecoration() && getDecoration()->hasTransparentBackground())
         applyColorOverForm(fg, bg);
     else
         FWidget::doApplyColor(fg, bg);

@@ -790,10 +790,10 @@ void FWidget::applyColorOverForm(WColor const& fg, WColor const& bg) const
     QWidget* const widget = m_widget;
     if (!widget)
         return;
+    // The form shows around the field. The widget keeps the transparent
+    // colours, which it reports, and draws its boxes and rings with the
+    // application's (Utilities::framesPalette).
     FWidget::doApplyColor(fg, bg.isValid() ? bg : WColor(QColor(Qt::transparent)));
-    // The form shows around the field, but transparent window and base
-    // colours would leave only the labels of boxes and rings.
-    Utilities::keepFramesOverTransparentBackground(widget);
 }
 
 bool FWidget::AppliedColors::operator==(AppliedColors const& other) const

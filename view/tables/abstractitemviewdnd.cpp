@@ -583,7 +583,8 @@ bool AbstractItemView::drop(QMimeData const*, Qt::DropAction, int, int, QModelIn
 void AbstractItemView::dropEvent_generic(QDropEvent* event)
 {
     event->setAccepted(false);
-    if (m_DMStatus.value && drop(event->mimeData(), event->dropAction(), -1, -1, QModelIndex()))
+    WTableModel* const model = m_strategy ? m_strategy->getModel() : nullptr;
+    if (m_DMStatus.value && model && model->dropMimeData(event->mimeData(), event->dropAction(), -1, -1, QModelIndex()))
         event->accept();
     if (event->isAccepted())
         event->setDropAction(getVMDragOperation());

@@ -40,6 +40,9 @@ void WTableItem::setText(QString const& text)
 {
     if (text == m_text)
         return;
+    if (g_TreeDebug)
+        qCDebug(lcView, "WTableItem::setText valueId:%d,treeItemId:%d,row:%d,text:%s oldText:%s", m_valueId,
+                getTreeItemId(), m_row, qPrintable(traceText(text)), qPrintable(traceText(m_text)));
     m_text = text;
     m_updatePending = true;
 }
@@ -48,8 +51,19 @@ void WTableItem::setAlignment(Qt::Alignment alignment)
 {
     if (alignment == m_alignment)
         return;
+    if (g_TreeDebug)
+        qCDebug(lcView, "WTableItem::setAlignment valueId:%d,treeItemId:%d,row:%d,alignment:%d oldAlignment:%d",
+                m_valueId, getTreeItemId(), m_row, int(alignment), int(m_alignment));
     m_alignment = alignment;
     m_updatePending = true;
+}
+
+// A password cell's text stays out of the trace, as its Value's does.
+QString WTableItem::traceText(QString const& text) const
+{
+    WTableModel const* const model = m_strategy ? m_strategy->getModel() : nullptr;
+    Shared<NValue> const value = model ? model->getValueNode(m_row, m_column) : Shared<NValue>();
+    return value ? value->debugValue(text) : text;
 }
 
 void WTableItem::setFont(QFont const& font)
@@ -95,6 +109,9 @@ void WTableItem::setImage(QImage const& image, QString const& name)
 {
     if (name == m_imageName && !m_decorationIsPixmap)
         return;
+    if (g_TreeDebug)
+        qCDebug(lcView, "WTableItem::setImage valueId:%d,treeItemId:%d,row:%d,column:%d,image:%s", m_valueId,
+                getTreeItemId(), m_row, m_column, qPrintable(name));
     m_image = image;
     if (!m_pixmap.isNull())
         m_pixmap = QPixmap();
@@ -108,6 +125,9 @@ void WTableItem::setPixmap(QPixmap const& pixmap, QString const& name)
     // A placeholder and the final picture carry the same name.
     if (name == m_imageName && m_decorationIsPixmap && pixmap.cacheKey() == m_pixmap.cacheKey())
         return;
+    if (g_TreeDebug)
+        qCDebug(lcView, "WTableItem::setPixmap valueId:%d,treeItemId:%d,row:%d,column:%d,image:%s", m_valueId,
+                getTreeItemId(), m_row, m_column, qPrintable(name));
     m_pixmap = pixmap;
     if (!m_image.isNull())
         m_image = QImage();
@@ -129,6 +149,10 @@ void WTableItem::update()
 {
     if (!m_dirty && !m_updatePending)
         return;
+    if (g_TreeDebug)
+        qCDebug(lcView, "WTableItem::update: valueId:%d,treeItemId:%d,row:%d,col:%d,dirty:%d,update:%d,text:%s,image:%s",
+                m_valueId, getTreeItemId(), m_row, m_column, int(m_dirty), int(m_updatePending),
+                qPrintable(traceText(m_text)), qPrintable(m_imageName));
     emitDataChanged();
     m_updatePending = false;
 }
@@ -157,6 +181,8 @@ bool WTableItem::emitDataChanged()
     QModelIndex const index = model->indexForVMRow(m_row, m_column);
     if (!index.isValid())
         return false;
+    if (g_TreeDebug)
+        qCDebug(lcView, "WTableItem::emitDataChanged: row:%d,col:%d,valueId:%d", m_row, m_column, m_valueId);
     model->emitDataChanged(index);
     return true;
 }
@@ -538,6 +564,18 @@ QMimeData* WTableModel::mimeData(QModelIndexList const& indexes) const
     auto* const data = new QMimeData();
     data->setData(QStringLiteral("text/plain"), text.toLocal8Bit());
     return data;
+}
+
+bool WTableModel::dropMimeData(QMimeData const* data, Qt::DropAction action, int row, int column,
+                               QModelIndex const& parent)
+{
+    if (g_DndDebug)
+        qCDebug(lcView, "WTableModel::dropMimeData row:%d,col:%d,index row:%d,col:%d", row, column, parent.row(),
+                parent.column());
+    // Where a drop goes the runtime decides, through the table's view.
+    auto* const view = m_strategy && m_strategy->getTable() ? dynamic_cast<AbstractItemView*>(m_strategy->getWidget())
+                                                            : nullptr;
+    return view && view->drop(data, action, row, column, parent);
 }
 
 void WTableModel::emitDataChanged(QModelIndex const& index)

@@ -120,6 +120,8 @@ public:
     static WColor ms_BaseColor;
 
 private:
+    QString traceText(QString const& text) const;
+
     TablePrivate* m_strategy;
     int m_row;
     int m_column;
@@ -239,6 +241,9 @@ public:
     bool rowsRemovedDuringDrag() const { return m_rowsRemovedDuringDrag; }
     bool removeRows(int row, int count, QModelIndex const& parent = QModelIndex()) override;
     QMimeData* mimeData(QModelIndexList const& indexes) const override;
+    // A drop on a table's view; nothing drops on a screen array.
+    bool dropMimeData(QMimeData const* data, Qt::DropAction action, int row, int column,
+                      QModelIndex const& parent) override;
     // Set while the mouse crosses rows with the button held: no cell is
     // selectable then, so Qt's own handling selects nothing.
     void setSelectionSuspended(bool on) { m_selectionSuspended = on; }

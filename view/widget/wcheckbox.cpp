@@ -64,6 +64,7 @@ void WCheckBox::paintEvent(QPaintEvent*)
     painter.setBackground(Qt::white);
     QStyleOptionButton option;
     initStyleOption(&option);
+    option.palette = Utilities::framesPalette(this);
     option.state |= QStyle::State_KeyboardFocusChange;
     style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
 }

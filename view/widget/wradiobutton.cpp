@@ -1,8 +1,11 @@
 #include "view/widget/wradiobutton.h"
 
+#include "exe-monitor/foundation/utilities.h"
 #include "view/widget/fieldcontextmenu.h"
 
 #include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 WRadioButton::WRadioButton(QString const& text, QWidget* parent, QString const& name, FieldHost* host)
     : QRadioButton(text, parent), SizeFixable(this), m_host(host)
@@ -35,6 +38,15 @@ void WRadioButton::mouseReleaseEvent(QMouseEvent* event)
     QRadioButton::mouseReleaseEvent(event);
     // Taken here, so that a release never reaches the frame's filter twice.
     event->accept();
+}
+
+void WRadioButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.palette = Utilities::framesPalette(this);
+    painter.drawControl(QStyle::CE_RadioButton, option);
 }
 
 void WRadioButton::contextMenuEvent(QContextMenuEvent* event)

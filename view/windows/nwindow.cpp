@@ -1,5 +1,6 @@
 #include "view/windows/nwindow.h"
 
+#include "controller/session/pendinginput.h"
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
 #include "exe-monitor/config/settingsmanager.h"
@@ -506,10 +507,12 @@ void NWindow::resetCurrentFocus() const
     Shared<Node> target = view->getCurrentNode();
     if (!target)
         target = view->getMainNode();
-    // A docked start-menu tree keeps the focus the user gave it.
+    // A docked start-menu tree keeps the focus the user gave it, and so
+    // does a field the person pressed into while the request it made
+    // waits: the runtime's answer to that press places the focus.
     if (view->getStartMenu() && view->getStartMenu()->hasFocus())
         return;
-    if (!target)
+    if (!target || view->pendingInput().lastRequest())
         return;
     if (target->getTag() == NName::NodeMenuAction) {
         // A ring menu's button takes the focus through its panel.

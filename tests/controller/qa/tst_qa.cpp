@@ -575,6 +575,68 @@ private slots:
         QCOMPARE(s.runtime.call("qa", "getAttribute", params), Session::attribute(value, status));
     }
 
+    // A check box and a radio group over their form fill nothing: without
+    // a background colour of their own they report the transparent one
+    // they were given, though they draw their boxes and rings with the
+    // application's colours; with one, they report it. A radio button
+    // reports its group's.
+    void choiceFieldsReportTheirOwnBackground_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<bool>("ownColour");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("alpha");
+        for (QString const widget : {"w_FormField_paid", "w_FormField_ok", "w_FormField_pay"}) {
+            QTest::newRow(qPrintable(widget)) << widget << false << "#000000" << "0";
+            QTest::newRow(qPrintable(widget + ", own background")) << widget << true << "#fff0a0" << "255";
+        }
+        // A button's own alpha is that of its button colour, which the group
+        // does not set.
+        QTest::newRow("w_FormField_pay_Card") << "w_FormField_pay_Card" << false << "#000000" << QString();
+        QTest::newRow("w_FormField_pay_Card, own background")
+            << "w_FormField_pay_Card" << true << "#fff0a0" << QString();
+    }
+    void choiceFieldsReportTheirOwnBackground()
+    {
+        QFETCH(QString, widget);
+        QFETCH(bool, ownColour);
+        QFETCH(QString, colour);
+        QFETCH(QString, alpha);
+        QByteArray styles;
+        if (ownColour) {
+            int id = 90;
+            for (QByteArray const element : {"CheckBox", "RipCHECK", "RadioGroup"}) {
+                styles += "{Style " + QByteArray::number(id + 1) + "{{name \"" + element + "\"}}{{StyleAttribute "
+                    + QByteArray::number(id + 2) + "{{name \"backgroundColor\"}{value \"#fff0a0\"}}{}}}}";
+                id += 2;
+            }
+            styles = "{an 0 StyleList 90{}{" + styles + "}}";
+        }
+        R runtime;
+        runtime.order(styles
+                      + "{an 0 Window 10{{name \"w\"}{text \"Main\"}}{{Form 11{{name \"f\"}}{{Grid 12{}{"
+                        "{FormField 20{{name \"c.a\"}{colName \"a\"}{value \"alpha\"}{active \"1\"}}"
+                        "{{Edit 21{{width \"8\"}{posY \"0\"}}{}}}}"
+                        "{FormField 22{{name \"c.paid\"}{colName \"paid\"}{value \"1\"}{active \"1\"}}"
+                        "{{CheckBox 23{{text \"Paid\"}{posY \"1\"}}{}}}}"
+                        "{FormField 24{{name \"c.ok\"}{colName \"ok\"}{value \"Y\"}{active \"1\"}}"
+                        "{{RipCHECK 25{{config \"Y N Ok\"}{posY \"2\"}}{}}}}"
+                        "{FormField 26{{name \"c.pay\"}{colName \"pay\"}{value \"cash\"}{active \"1\"}}"
+                        "{{RadioGroup 27{{orientation \"horizontal\"}{posY \"3\"}}{"
+                        "{Item 28{{name \"cash\"}{text \"Cash\"}}{}}{Item 29{{name \"card\"}{text \"Card\"}}{}}}}}}"
+                        "}}}}"
+                        "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{}}}}}}"
+                        "{un 0{{currentWindow \"10\"}{focus \"20\"}}}");
+        QTRY_VERIFY(runtime.view()->getNode(29) && runtime.view()->getNode(10)->getMainWidget()
+                    && runtime.view()->getNode(10)->getMainWidget()->findChild<QWidget*>(widget));
+        QTRY_VERIFY(runtime.view()->getShowScheduler().isReadyWithTimers());
+        QCOMPARE(runtime.call("qa", "getAttribute", {"objectName", widget, "paletteBackgroundColor"}),
+                 Session::attribute(colour, 0));
+        if (!alpha.isNull())
+            QCOMPARE(runtime.call("qa", "getAttribute", {"objectName", widget, "paletteBackgroundAlpha"}),
+                     Session::attribute(alpha, 0));
+    }
+
     void sizeIsWidthColonHeight()
     {
         Session s;

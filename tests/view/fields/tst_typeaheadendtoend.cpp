@@ -242,19 +242,30 @@ private slots:
         QVERIFY2(leaving.startsWith(value), qPrintable(leaving));
     }
 
-    // The window's focus, given once the window shows, comes after the
-    // person clicked into another field and before the runtime answered
-    // that click: the field clicked keeps the keyboard focus and its caret,
-    // so the keys typed land where the click put it, as they do once the
-    // window has its focus.
+    // The window's focus, given once the window shows (the window reset)
+    // or when it is activated or takes the focus again (the focus reset),
+    // comes after the person clicked into another field and before the
+    // runtime answered that click: the field clicked keeps the keyboard
+    // focus and its caret, so the keys typed land where the click put it,
+    // as they do once the window has its focus.
+    void clickBeforeTheWindowTookItsFocus_data()
+    {
+        QTest::addColumn<bool>("windowReset");
+        QTest::newRow("the window reset") << true;
+        QTest::newRow("the focus reset") << false;
+    }
     void clickBeforeTheWindowTookItsFocus()
     {
+        QFETCH(bool, windowReset);
         EndToEnd::RuntimeSession s;
         QWidget* const window = s.start(program, QStringLiteral("Keys window"));
         QVERIFY(window);
         ShowScheduler& scheduler = s.view()->getShowScheduler();
         QTRY_VERIFY(scheduler.isReadyWithTimers());
-        scheduler.scheduleResetCurrentWindow(s.view()->getCurrentWindowNode());
+        if (windowReset)
+            scheduler.scheduleResetCurrentWindow(s.view()->getCurrentWindowNode());
+        else
+            scheduler.scheduleResetCurrentFocus(s.view()->getCurrentWindowNode());
         QWidget* const field = fieldWidget(QStringLiteral("qty"));
         QWidget* const at = clickTarget(field);
         QTest::mouseClick(at, Qt::LeftButton, Qt::NoModifier, QPoint(3, qMin(at->height() / 2, 8)));
@@ -272,16 +283,26 @@ private slots:
     // window manager, at a person's pace: the pointer clicks into the
     // field, and the keys come from the keyboard at once, 60 ms apart, the
     // runtime answering 0.6 s after them. The spin box, which takes its
-    // keys at once, is a control.
+    // keys at once, is a control. A click into the window while another
+    // window is in front activates it too (the window manager's doing),
+    // which gives the window its focus again while the click's request
+    // waits.
     void keysTypedBeforeTheFocusCameOnX_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shownAfter");
-        QTest::newRow("click into an Edit") << QStringLiteral("b") << QStringLiteral("ab*") << QStringLiteral("ab*");
+        QTest::addColumn<bool>("fromAnotherWindow");
+        QTest::newRow("click into an Edit") << QStringLiteral("b") << QStringLiteral("ab*") << QStringLiteral("ab*")
+                                            << false;
         QTest::newRow("click into a DateEdit") << QStringLiteral("day") << QStringLiteral("01.02.2024")
-                                               << QStringLiteral("01.02.2024");
-        QTest::newRow("click into a SpinEdit") << QStringLiteral("qty") << QStringLiteral("7") << QStringLiteral("75");
+                                               << QStringLiteral("01.02.2024") << false;
+        QTest::newRow("click into a SpinEdit") << QStringLiteral("qty") << QStringLiteral("7") << QStringLiteral("75")
+                                               << false;
+        QTest::newRow("click into an Edit, activating the window")
+            << QStringLiteral("b") << QStringLiteral("ab*") << QStringLiteral("ab*") << true;
+        QTest::newRow("click into a SpinEdit, activating the window")
+            << QStringLiteral("qty") << QStringLiteral("7") << QStringLiteral("75") << true;
     }
     void keysTypedBeforeTheFocusCameOnX()
     {
@@ -292,11 +313,24 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, keys);
         QFETCH(QString, shownAfter);
+        QFETCH(bool, fromAnotherWindow);
         EndToEnd::RuntimeSession s;
         QWidget* const window = s.start(program, QStringLiteral("Keys window"));
         QVERIFY(window);
         QVERIFY(sessionSettled(s.view(), window));
         QTRY_VERIFY(s.view()->getShowScheduler().isReadyWithTimers());
+        // Another window, beside this one, holds the keyboard.
+        QWidget other;
+        if (fromAnotherWindow) {
+            QRect const frame = window->frameGeometry();
+            other.setWindowTitle(QStringLiteral("Another window"));
+            other.setGeometry(frame.right() + 40, frame.top() + 40, 120, 80);
+            other.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            QTRY_VERIFY_WITH_TIMEOUT((other.activateWindow(), other.isActiveWindow()), 20000);
+            QTRY_VERIFY(!window->isActiveWindow());
+            QTRY_VERIFY(s.view()->getShowScheduler().isReadyWithTimers());
+        }
         QWidget* const field = fieldWidget(target);
         QVERIFY(field);
         QWidget* const at = clickTarget(field);
@@ -308,6 +342,8 @@ private slots:
             s.answer("om 3{{un 0{{focus \"" + QByteArray::number(fieldId(target)) + "\"}}}}\n");
         });
         QVERIFY(sessionSettled(s.view(), window));
+        if (fromAnotherWindow)
+            QVERIFY(window->isActiveWindow());
         QCOMPARE(shown(field), shownAfter);
         QCOMPARE(shown(fieldWidget(QStringLiteral("a"))), QStringLiteral(">5"));
     }

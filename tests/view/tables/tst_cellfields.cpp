@@ -582,8 +582,17 @@ private slots:
                                                      .arg(row)
                                                      .arg(QString(rows.values.at(row)), faded)));
             // The current row of a display array shows the selection.
-            if (colour == Colour::Window && !(row == 0 && dialogType == "DisplayArray"))
+            if (row == 0 && dialogType == "DisplayArray")
+                continue;
+            if (colour == Colour::Window)
                 QVERIFY2(showsTheWindowAround(widget), qPrintable(QStringLiteral("row %1").arg(row)));
+            // What the qa module reads: the background the row was given,
+            // transparent without a colour of its own, not the one it
+            // draws its frames with.
+            QColor const reported = widget->palette().color(widget->backgroundRole());
+            QCOMPARE(widget->property("paletteBackgroundColor").toString(),
+                     colour == Colour::Own ? StyledBackground.name() : QStringLiteral("#000000"));
+            QCOMPARE(reported.alpha(), colour == Colour::Own ? 255 : 0);
         }
     }
 

@@ -642,6 +642,84 @@ private slots:
         QCOMPARE(g_shifts.filter(QStringLiteral("WTableItem::setCheckState")), lines);
     }
 
+    // Every change of a cell's item writes its line of the tree trace while
+    // the trace is on, with the repaint it asks for: a new text (a
+    // password's as stars), a new alignment, a picture; the same value
+    // again writes none, and nothing is written with the trace off.
+    void cellChangesWriteTheTreeTrace_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<bool>("trace");
+        QTest::addColumn<QStringList>("lines");
+        int const id = TableRuntime::valueId(0, 1);
+        int const password = TableRuntime::valueId(1, 1);
+        QString const old = TableRuntime::cellText(1, 0);
+        QString const repaint = QStringLiteral("WTableItem::update: valueId:%1,treeItemId:-1,row:1,col:%2,dirty:0,"
+                                               "update:1,text:%3,image:%4");
+        QString const emitted = QStringLiteral("WTableItem::emitDataChanged: row:1,col:%1,valueId:%2");
+        QTest::newRow("text") << QByteArray() << id << QByteArray("{value \"new\"}") << true
+                              << QStringList{QStringLiteral("WTableItem::setText valueId:%1,treeItemId:-1,row:1,"
+                                                            "text:new oldText:%2").arg(id).arg(old),
+                                             repaint.arg(id).arg(0).arg("new", ""), emitted.arg(0).arg(id)};
+        QTest::newRow("the same text") << QByteArray() << id << QByteArray("{value \"" + old.toUtf8() + "\"}")
+                                       << true << QStringList();
+        QTest::newRow("password text")
+            << QByteArray() << password << QByteArray("{value \"secret\"}") << true
+            << QStringList{QStringLiteral("WTableItem::setText valueId:%1,treeItemId:-1,row:1,text:******** "
+                                          "oldText:********").arg(password),
+                           repaint.arg(password).arg(1).arg("********", ""), emitted.arg(1).arg(password)};
+        QTest::newRow("alignment")
+            << QByteArray("{Edit 3000{{width \"6\"}}{}}") << 3000 << QByteArray("{justify \"right\"}") << true
+            << QStringList{QStringLiteral("WTableItem::setAlignment valueId:%1,treeItemId:-1,row:1,alignment:%2 "
+                                          "oldAlignment:%3").arg(id).arg(int(Qt::AlignRight | Qt::AlignVCenter))
+                               .arg(int(Qt::AlignLeft | Qt::AlignVCenter)),
+                           repaint.arg(id).arg(0).arg(old, ""), emitted.arg(0).arg(id)};
+        QTest::newRow("picture")
+            << QByteArray() << id << QByteArray("{image \"PICTURE\"}") << true
+            << QStringList{QStringLiteral("WTableItem::setPixmap valueId:%1,treeItemId:-1,row:1,column:0,image:PICTURE")
+                               .arg(id),
+                           repaint.arg(id).arg(0).arg(old, "PICTURE"), emitted.arg(0).arg(id)};
+        // A scaled picture is kept as an image.
+        QTest::newRow("image cell")
+            << QByteArray("{Image 3000{{width \"6\"}{autoScale \"1\"}}{}}") << id << QByteArray("{value \"PICTURE\"}")
+            << true
+            << QStringList{QStringLiteral("WTableItem::setImage valueId:%1,treeItemId:-1,row:1,column:0,image:PICTURE")
+                               .arg(id),
+                           repaint.arg(id).arg(0).arg("", "PICTURE"), emitted.arg(0).arg(id)};
+        QTest::newRow("trace off") << QByteArray() << id << QByteArray("{value \"new\"}") << false << QStringList();
+    }
+    void cellChangesWriteTheTreeTrace()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(int, target);
+        QFETCH(QByteArray, attributes);
+        QFETCH(bool, trace);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        QString const path = PngFixtures::file(dir.path(), QStringLiteral("red.png"), 12, 12);
+        QVERIFY(!path.isEmpty());
+        TableRuntime::Options cells = options();
+        if (!decoration.isEmpty())
+            cells.decorations[0] = decoration;
+        TableSession::Session s(cells);
+        QVERIFY(s.start());
+        g_shifts.clear();
+        g_previousHandler = qInstallMessageHandler(collectShifts);
+        g_TreeDebug = trace;
+        s.send(s.table.update(target, QByteArray(attributes).replace("PICTURE", path.toUtf8())));
+        if (attributes.contains("PICTURE"))
+            QTRY_VERIFY(!s.model()->getItem(1, 0)->getPixmap().isNull()
+                        || !s.model()->getItem(1, 0)->getImage().isNull());
+        g_TreeDebug = false;
+        qInstallMessageHandler(g_previousHandler);
+        // The picture as the image service names it.
+        lines.replaceInStrings(QStringLiteral("PICTURE"), QStringLiteral("file:") + path);
+        // A column's alignment changes every row: the second one's lines.
+        QCOMPARE(target == 3000 ? g_shifts.filter(QStringLiteral("row:1,")) : g_shifts, lines);
+    }
+
     // Without an item (a column the table lacks) or without a strategy the
     // adapter changes nothing and answers the fallback values.
     void cellWithoutItemAnswersFallbacks()

@@ -1,5 +1,6 @@
 #include "controller/session/cfeaui.h"
 #include "controller/session/view.h"
+#include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/vcardmime.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/tableruntime.h"
@@ -77,6 +78,18 @@ QByteArray id(int n)
     return QByteArray::number(n);
 }
 
+// The drop lines of the drag-and-drop trace, while a test collects them.
+QStringList g_dropTraces;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectDropTraces(QtMsgType type, QMessageLogContext const& context, QString const& text)
+{
+    if (type == QtDebugMsg && text.startsWith(QLatin1String("WTableModel::dropMimeData")))
+        g_dropTraces.append(text);
+    else if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
 class TestTableDragDrop : public QObject {
     Q_OBJECT
 private slots:
@@ -131,6 +144,42 @@ private slots:
         QVERIFY(s.drop(over));
         QCOMPARE(s.events(), EndToEnd::dragDropEvent(value, QStringLiteral("drop"), QStringLiteral("{dndBuffer \"dropped text\"}")));
         QVERIFY(!s.barsShown());
+    }
+
+    // A drop the runtime placed writes its line of the drag-and-drop trace
+    // while the trace is on, and reaches the runtime either way.
+    void dropWritesTheTrace_data()
+    {
+        QTest::addColumn<bool>("trace");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("trace on") << true << QStringList{QStringLiteral(
+                                      "WTableModel::dropMimeData row:-1,col:-1,index row:-1,col:-1")};
+        QTest::newRow("trace off") << false << QStringList();
+    }
+    void dropWritesTheTrace()
+    {
+        QFETCH(bool, trace);
+        QFETCH(QStringList, lines);
+        DndSession s;
+        QVERIFY(s.start());
+        QPoint const over = s.cell(2, 1);
+        int const value = TableRuntime::valueId(1, 2);
+        s.enter(over);
+        QVERIFY(!s.events().isEmpty());
+        s.send(s.table.dragDropInfo("{dndIdRef \"100\"}{dndAccepted \"1\"}{dndRequiredMimeType \"text/plain\"}"));
+        QVERIFY(s.move(over));
+        QVERIFY(!s.events().isEmpty());
+        s.send(s.table.dragDropInfo("{dndIdRef \"" + id(value) + "\"}{dndAccepted \"1\"}"));
+        g_dropTraces.clear();
+        g_previousHandler = qInstallMessageHandler(collectDropTraces);
+        g_DndDebug = trace;
+        bool const dropped = s.drop(over);
+        g_DndDebug = false;
+        qInstallMessageHandler(g_previousHandler);
+        QVERIFY(dropped);
+        QCOMPARE(s.events(), EndToEnd::dragDropEvent(value, QStringLiteral("drop"),
+                                                     QStringLiteral("{dndBuffer \"dropped text\"}")));
+        QCOMPARE(g_dropTraces, lines);
     }
 
     // An answer about a node outside the table, or a position whose Value
