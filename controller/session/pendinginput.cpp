@@ -260,7 +260,7 @@ void PendingInput::forget(Node const* node)
                     m_entries.end());
 }
 
-void PendingInput::moved(Node const* from, Shared<Node> const& to)
+void PendingInput::moved(Node const* from, Shared<Node> const& to, QPoint const& shift)
 {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if ((*it)->kind == Menu || (*it)->node.node() != from) {
@@ -269,6 +269,8 @@ void PendingInput::moved(Node const* from, Shared<Node> const& to)
             it = m_entries.erase(it);
         } else {
             (*it)->node = to;
+            if ((*it)->click)
+                (*it)->click->moveBy(shift);
             ++it;
         }
     }

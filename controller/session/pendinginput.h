@@ -4,6 +4,7 @@
 #include "view/tree/node.h"
 
 #include <QObject>
+#include <QPoint>
 
 #include <deque>
 #include <memory>
@@ -128,8 +129,9 @@ public:
     // The node leaves the tree.
     void forget(Node const* node);
     // The request of `from` now stands for `to` (a table cell whose row the
-    // table's scrolling moved); a null `to` drops it.
-    void moved(Node const* from, Shared<Node> const& to);
+    // table's scrolling moved), which shows `shift` (pixels) from where
+    // `from` showed: a kept press follows it. A null `to` drops them.
+    void moved(Node const* from, Shared<Node> const& to, QPoint const& shift);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -648,6 +648,8 @@ void FComboBox::doApplyColor(WColor const& fg, WColor const& bg) const
     FWidget::doApplyColor(fg, bg);
     if (box && fg.isValid())
         Utilities::setWidgetForeground(box->view()->viewport(), fg);
+    if (box && isSelected())
+        box->keepFaceTextReadable();
 }
 
 int FComboBox::getFrameWidth() const

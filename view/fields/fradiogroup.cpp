@@ -408,8 +408,7 @@ void FRadioGroup::setFocus()
     if (!group)
         return;
     KeptClick* const click = grantedClick();
-    auto* const pressed = click ? qobject_cast<WRadioButton*>(click->pressedWidget()) : nullptr;
-    if (pressed) {
+    if (WRadioButton* const pressed = click ? click->keptButton(group) : nullptr) {
         // The press that asked for the focus picks its button now, or once
         // the mouse button comes up, when it comes up on that button.
         click->replay(pressed, [this](QAbstractButton* button) { pick(static_cast<WRadioButton*>(button)); });

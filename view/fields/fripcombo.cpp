@@ -143,6 +143,14 @@ void FRipCOMBO::setFocus()
         box->showPopup();
 }
 
+void FRipCOMBO::doApplyColor(WColor const& fg, WColor const& bg) const
+{
+    FWidget::doApplyColor(fg, bg);
+    WComboBox* const box = comboBox();
+    if (box && isSelected())
+        box->keepFaceTextReadable();
+}
+
 void FRipCOMBO::setWidgetFrame(bool on)
 {
     if (WComboBox* const box = comboBox())

@@ -30,6 +30,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void doApplyColor(WColor const& fg, WColor const& bg) const override;
 
 private:
     WComboBox* comboBox() const;

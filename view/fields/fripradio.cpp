@@ -223,7 +223,7 @@ void FRipRADIO::setFocus()
     // A screen array's row takes the click that asked for it (a table
     // cell's editor takes it from its delegate).
     KeptClick* const click = isScreenArrayRow() ? grantedClick() : nullptr;
-    if (auto* const pressed = click ? qobject_cast<WRadioButton*>(click->pressedWidget()) : nullptr) {
+    if (WRadioButton* const pressed = click ? click->keptButton(group) : nullptr) {
         click->replay(pressed);
         pressed->setFocus(Qt::ShortcutFocusReason);
     } else if (WRadioButton* checked = group->selected())

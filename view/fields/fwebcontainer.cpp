@@ -35,6 +35,11 @@ FWebContainer::FWebContainer(View* view, Shared<FormElement> const& holder, Shar
     }
     m_webWidget = widget;
     setWidget(widget);
+    // A table opens the editor of its current cell and hands the keyboard
+    // focus to the editor's widget, this container: the page takes it then,
+    // as a field's page takes it when the runtime makes the field current.
+    if (isInTableView())
+        widget->installEventFilter(this);
     fixSize();
     if (mode == ComponentMode) {
         if (!address.isEmpty())
@@ -195,6 +200,13 @@ void FWebContainer::setFocus()
     }
     if (endFocusWaits() && getView())
         getView()->getControllerUI()->deferTypeAhead();
+}
+
+bool FWebContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_webWidget && event->type() == QEvent::FocusIn)
+        setFocus();
+    return FWidget::eventFilter(watched, event);
 }
 
 void FWebContainer::focusOut()

@@ -60,6 +60,9 @@ public:
     void setQAData(QString const& text) override { m_qaData = text; }
     QString qaData() const override { return m_qaData; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void queue();
     void fixSize();

@@ -1,5 +1,7 @@
 #include "view/fields/keptclick.h"
 
+#include "view/widget/wbuttongroup.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
@@ -88,7 +90,6 @@ void KeptClick::press(QPoint const& global, Qt::MouseButton mouseButton, QWidget
     m_press = global;
     m_mouseButton = mouseButton;
     m_pressed = true;
-    m_pressedWidget = pressed;
     m_watch->start(pressed);
 }
 
@@ -134,6 +135,13 @@ void KeptClick::clear()
     m_click = nullptr;
 }
 
+void KeptClick::moveBy(QPoint const& shift)
+{
+    m_press += shift;
+    if (m_released)
+        m_release += shift;
+}
+
 bool KeptClick::keptPress(QPoint& global, Qt::MouseButton& mouseButton) const
 {
     if (!m_pressed)
@@ -141,6 +149,11 @@ bool KeptClick::keptPress(QPoint& global, Qt::MouseButton& mouseButton) const
     global = m_press;
     mouseButton = m_mouseButton;
     return true;
+}
+
+WRadioButton* KeptClick::keptButton(WButtonGroup const* group) const
+{
+    return m_pressed && group ? group->buttonAt(m_press) : nullptr;
 }
 
 bool KeptClick::keptOn(QWidget const* widget) const

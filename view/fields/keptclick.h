@@ -9,6 +9,8 @@
 
 class QAbstractButton;
 class QWidget;
+class WButtonGroup;
+class WRadioButton;
 
 // A press on a box or button that is not current: the press only asks the
 // runtime for the field, and the click is replayed on the button once the
@@ -55,15 +57,23 @@ public:
     void replay(QAbstractButton* button);
     void replay(QAbstractButton* button, Click click);
     void clear();
+    // The pressed cell now shows at `shift` (pixels) from where it showed
+    // (its table scrolled): the press, and its release once it came, move
+    // with it, so that the replay finds them on the button the cell opens.
+    // A release still to come lies where the pointer is, which the cell
+    // left, as a live button's pointer leaves a button that moves away.
+    void moveBy(QPoint const& shift);
     // Where the kept press lay (global) and its mouse button; false when
     // none is kept. A widget whose button is the one under the press (a
     // radio group's) or that acts on a press alone (a combo box drops its
     // list) looks here, then replays or clears.
     bool keptPress(QPoint& global, Qt::MouseButton& mouseButton) const;
+    // The group's button under the kept press; null when none is kept or
+    // it lay between the buttons. A radio group clicks that one: the
+    // widget pressed is another row's when a scroll moved the press.
+    WRadioButton* keptButton(WButtonGroup const* group) const;
     // Whether a press is kept (its click not replayed, cleared or ended).
     bool isKept() const { return m_pressed; }
-    // The widget pressed, as given to `press`; null when gone.
-    QWidget* pressedWidget() const { return m_pressedWidget; }
     // Whether the kept press lay on the widget, and its release too once
     // it came: a widget that acts on a press alone (a combo box drops its
     // list) takes the press only so.
@@ -80,7 +90,6 @@ private:
     bool m_pressed = false;
     bool m_released = false;
     QPointer<QAbstractButton> m_waiting;
-    QPointer<QWidget> m_pressedWidget;
     Click m_click;
     // Watches, from the press to its release, for what shows that the
     // release will never come.

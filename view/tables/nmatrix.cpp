@@ -28,6 +28,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // One matrix's focus may give the focus to another node, whose focus must
@@ -240,6 +242,7 @@ void NMatrix::updateAttribute(char const* name, QString const& received)
     QString const value = m_bounds.clamp(name, received, "Matrix", getId(), getView());
     WTableModel* const model = m_private ? m_private->getModel() : nullptr;
     if (name == NAttr::Offset) {
+        followPendingRows(value.toInt());
         m_state |= CurrentRowChanged | OffsetOrColorChanged;
         AuiMatrix::setAttributeIntern(NAttr::Offset, value);
         if (model)
@@ -590,12 +593,54 @@ void NMatrix::applyActiveToRows()
     bool const active = getAUIActive();
     if (Node* const list = getValueList().node()) {
         for (Shared<Node> const& child : list->getChildren()) {
-            if (child->getTag() == NName::NodeValue)
-                child->updateAttribute(NAttr::Active, QLatin1String(active ? "1" : "0"));
+            auto* const value = dynamic_cast<NValue*>(child.node());
+            if (!value)
+                continue;
+            FWidget* const adapter = value->getFWidget();
+            int const was = adapter ? adapter->getActiveState() : -1;
+            child->updateAttribute(NAttr::Active, QLatin1String(active ? "1" : "0"));
+            // A row whose state changed takes its look now: no update of
+            // its own may follow (the row the current row left).
+            if (adapter && adapter->getActiveState() != was)
+                adapter->afterUpdateDone();
         }
     }
     if (!active && m_focusedValue && m_focusedValue->getFWidget())
         m_focusedValue->getFWidget()->updateAlignment();
+}
+
+void NMatrix::followPendingRows(int offset)
+{
+    View* const view = getView();
+    int const moveBy = getAUIOffset() - offset;
+    if (!view || moveBy == 0)
+        return;
+    PendingInput& pending = view->pendingInput();
+    int const pageSize = getAUIPageSize();
+    QList<int> rows;
+    for (int row = 0; row < pageSize; ++row) {
+        Shared<NValue> const value = getValue(row);
+        if (value && (pending.isRequested(value.node()) || pending.isPressed(value.node())))
+            rows << row;
+    }
+    // Rows move in the direction of the scroll: the one ahead moves first,
+    // so that no row's entries move twice.
+    if (moveBy > 0)
+        std::reverse(rows.begin(), rows.end());
+    for (int const row : qAsConst(rows)) {
+        int const to = row + moveBy;
+        Shared<NValue> const target = to >= 0 && to < pageSize ? getValue(to) : Shared<NValue>();
+        pending.moved(getValue(row).node(), target, target ? rowPlace(to) - rowPlace(row) : QPoint());
+    }
+}
+
+QPoint NMatrix::rowPlace(int pageRow) const
+{
+    if (m_private)
+        return m_private->getVisualRect(m_private->getModel()->index(pageRow, 0)).topLeft();
+    Shared<NValue> const value = getValue(pageRow);
+    QWidget* const widget = value ? value->getMainWidget() : nullptr;
+    return widget ? widget->mapToGlobal(QPoint()) : QPoint();
 }
 
 bool NMatrix::isDisplayArray() const

@@ -9,6 +9,7 @@
 #include "view/widget/wcolor.h"
 
 #include <QObject>
+#include <QPoint>
 
 #include <memory>
 
@@ -149,6 +150,13 @@ private:
     // The array's "active" to every row, which takes it for the current
     // row alone in an Input or Construct.
     void applyActiveToRows();
+    // The runtime scrolls the array to `offset`: a row asked for or pressed
+    // meanwhile shows in another page row, and its request and kept press
+    // follow it there.
+    void followPendingRows(int offset);
+    // Where a page row shows: its cell in the table's viewport, or its
+    // field on the screen.
+    QPoint rowPlace(int pageRow) const;
     void createTableWidget();
     // The decoration's "width" and "comment" as received, applied again.
     void reapplyDecorationLook();

@@ -370,11 +370,21 @@ void NTable::updateAttribute(char const* name, QString const& received)
         View* const v = getView();
         auto* const pending = v ? dynamic_cast<NValue*>(v->pendingInput().lastRequest().node()) : nullptr;
         if (pending && pending->getMainContainer().node() == this) {
-            int const pageRow = pending->getPageRow() + getAUIOffset() - offset;
+            int const oldRow = pending->getPageRow();
+            int const pageRow = oldRow + getAUIOffset() - offset;
             int const column = pending->getCol();
-            v->pendingInput().moved(pending, pageRow >= 0 && pageRow < getAUIBufferSize()
-                                                 ? Shared<Node>(getValue(pageRow, column))
-                                                 : Shared<Node>());
+            bool const shown = pageRow >= 0 && pageRow < getAUIBufferSize();
+            // The view still shows the old window: page row n lies where the
+            // row that moves there will.
+            QPoint shift;
+            if (shown && view) {
+                WTableModel const* const model = view->getModel();
+                QModelIndex const to = model->index(pageRow, column);
+                QModelIndex const from = model->index(oldRow, column);
+                if (to.isValid() && from.isValid())
+                    shift = view->getVisualRect(to).topLeft() - view->getVisualRect(from).topLeft();
+            }
+            v->pendingInput().moved(pending, shown ? Shared<Node>(getValue(pageRow, column)) : Shared<Node>(), shift);
         }
         AuiTable::setAttributeIntern(NAttr::Offset, value);
         m_rowCountChanged = true;

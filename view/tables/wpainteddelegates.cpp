@@ -576,9 +576,7 @@ void WRadioGroupDelegate::setEditorData(QWidget* editor, QModelIndex const& inde
     // settled, which would otherwise put back what the click cleared.
     Shared<NValue> const value = getValueNode(index);
     QPointer<FRadioGroup> const field = value ? qobject_cast<FRadioGroup*>(value->getTableEditor()) : nullptr;
-    for (QAbstractButton* const button : group->buttonGroup()->buttons()) {
-        if (!button->rect().contains(button->mapFromGlobal(at)))
-            continue;
+    if (QAbstractButton* const button = click->keptButton(group)) {
         if (!field) {
             click->replay(button);
             return;

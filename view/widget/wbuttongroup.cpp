@@ -33,6 +33,15 @@ WRadioButton* WButtonGroup::selected() const
     return nullptr;
 }
 
+WRadioButton* WButtonGroup::buttonAt(QPoint const& global) const
+{
+    for (QAbstractButton* button : m_group->buttons()) {
+        if (button->rect().contains(button->mapFromGlobal(global)))
+            return qobject_cast<WRadioButton*>(button);
+    }
+    return nullptr;
+}
+
 void WButtonGroup::setCheckedFreely(QAbstractButton* button, bool checked)
 {
     // Checking needs no lifting: an exclusive group unchecks the others.

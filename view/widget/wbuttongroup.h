@@ -27,6 +27,8 @@ public:
     void addButton(WRadioButton* button);
     // The first checked button in the order of addition, or null.
     WRadioButton* selected() const;
+    // The button that lies under the point (global); null between them.
+    WRadioButton* buttonAt(QPoint const& global) const;
     QButtonGroup* buttonGroup() const { return m_group; }
     // Checks or unchecks a button; an exclusive group, too, can end with
     // none checked.

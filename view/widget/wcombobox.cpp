@@ -677,4 +677,13 @@ void WComboBox::contextMenuEvent(QContextMenuEvent* event)
     execAndDeleteMenu(menu, event->globalPos());
 }
 
+void WComboBox::keepFaceTextReadable()
+{
+    if (isEditable())
+        return;
+    QPalette face = palette();
+    face.setBrush(QPalette::All, QPalette::ButtonText, QApplication::palette(this).brush(QPalette::ButtonText));
+    setPalette(face);
+}
+
 #include "moc_wcombobox.cpp"

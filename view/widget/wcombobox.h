@@ -92,6 +92,13 @@ public:
 
     void selectPopupItem(int row);
     void selectPopupItem(QString const& text);
+    // A box that is not editable shows its value on its button face, which
+    // the style draws from the button's colour whatever the box's
+    // background: a row drawn in the selection's colours keeps the button's
+    // text colour on that face, so that the value stays readable (the
+    // selection's text colour is for the selection's background). An
+    // editable box shows its value in its line edit, which takes both.
+    void keepFaceTextReadable();
 
     QString itemList() const;
     int getRealBackgroundRole() const { return 1; }

@@ -12,6 +12,7 @@
 #include "tests/support/modalanswer.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
+#include "tests/view/webpages.h"
 #include "view/widget/wwebcontainer.h"
 
 #include <QCheckBox>
@@ -81,18 +82,10 @@ QByteArray const ProbePage =
 
 // A component page with one input, at the page's top left corner, that
 // asks for the field's focus when it gets the page's.
-QByteArray const TypingPage =
-    "<html><head><title>typing</title><script>\n"
-    "var ready = false;\n"
-    "function onICHostReady(version) {\n"
-    "  gICAPI.onData = function(v) {};\n"
-    "  gICAPI.onProperty = function(p) {};\n"
-    "  gICAPI.onFocus = function(f) {};\n"
-    "  ready = true;\n"
-    "}\n"
-    "</script></head><body style=\"margin:0\">"
+QByteArray const TypingPage = WebPages::readyPage(
+    "typing", QByteArray(),
     "<input id=\"typed\" style=\"position:absolute;left:0;top:0;width:150px;height:30px\""
-    " onfocus=\"gICAPI.SetFocus()\"></body></html>\n";
+    " onfocus=\"gICAPI.SetFocus()\">");
 
 // A window with a current Edit (14) and a WebComponent field (24) of the
 // component type given, with one property; its dialog has the actions
@@ -135,10 +128,7 @@ QByteArray const BrowserProgram =
     "{Dialog 30{{active \"1\"}}{{DialogInfo 31{{dialogType \"Input\"}}{}}}}"
     "}}}}}\n";
 
-QVariant evaluate(WWebContainer* container, QString const& script)
-{
-    return container->webView()->page()->mainFrame()->evaluateJavaScript(script);
-}
+using WebPages::evaluate;
 
 QString calls(WWebContainer* container)
 {

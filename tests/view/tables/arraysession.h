@@ -280,23 +280,27 @@ inline QString sentRowValue(Session& s, int pageRow)
 }
 
 // When the runtime answers a click on row 1 of an array whose row 0 is
-// current: an action key's batch waits when the person clicks; a second
-// row is clicked before the first answer; or the runtime refuses the row
-// and later moves to it itself. The columns "pace" (an int) of those rows.
-enum class ClickPace { AfterAnEarlierBatch, SecondRowBeforeTheAnswer, RefusedThenMovedTo };
+// current: an action key's batch waits when the person clicks (row 2
+// when that batch's answer scrolls the array by one row, so that the row
+// clicked shows as page row 1); a second row is clicked before the first
+// answer; or the runtime refuses the row and later moves to it itself.
+// The columns "pace" (an int) of those rows.
+enum class ClickPace { AfterAnEarlierBatch, AfterAnEarlierBatchThatScrolls, SecondRowBeforeTheAnswer, RefusedThenMovedTo };
 
 inline QList<QPair<ClickPace, char const*>> clickPaces()
 {
     return {{ClickPace::AfterAnEarlierBatch, "after an earlier batch"},
+            {ClickPace::AfterAnEarlierBatchThatScrolls, "after an earlier batch whose answer scrolls"},
             {ClickPace::SecondRowBeforeTheAnswer, "a second row clicked before the answer"},
             {ClickPace::RefusedThenMovedTo, "refused, then the row moved to"}};
 }
 
-// Clicks row 1 at the pace with `click` (and row 2 for a second row), the
-// runtime answering each batch 0.6 s late through `take`, which answers it
-// and keeps what the runtime got. A second row's request must follow
-// `firstRowValue` (the value event of row 1) when it is given. `clickedRow`
-// becomes the row the runtime ends on.
+// Clicks row 1 at the pace with `click` (and row 2 for a second row, or
+// for the scroll), given the page row; the runtime answers each batch 0.6
+// s late through `take`, which answers it and keeps what the runtime got.
+// A second row's request must follow `firstRowValue` (the value event of
+// row 1) when it is given. `clickedRow` becomes the row the runtime ends
+// on (its page row is that less the runtime's offset).
 inline void clickAtThePace(Session& s, ClickPace pace, std::function<void(int)> const& click,
                            std::function<void(QString const&)> const& take, QString const& firstRowValue,
                            int& clickedRow)
@@ -304,17 +308,24 @@ inline void clickAtThePace(Session& s, ClickPace pace, std::function<void(int)> 
     auto const rowRequest = [](int row) { return QStringLiteral("{currentRow \"%1\"}").arg(row); };
     clickedRow = 1;
     switch (pace) {
-    case ClickPace::AfterAnEarlierBatch: {
+    case ClickPace::AfterAnEarlierBatch:
+    case ClickPace::AfterAnEarlierBatchThatScrolls: {
+        bool const scrolls = pace == ClickPace::AfterAnEarlierBatchThatScrolls;
+        clickedRow = scrolls ? 2 : 1;
         s.session()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
         QString const earlier = s.events();
         QVERIFY2(earlier.contains(QLatin1String("KeyEvent")), qPrintable(earlier));
-        click(1);
+        click(clickedRow);
         // The row's request waits behind the earlier batch.
         QString const meanwhile = s.events(300);
         QVERIFY2(meanwhile.isEmpty(), qPrintable(meanwhile));
-        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(earlier); });
+        // The action moves down a row and scrolls by one, or changes
+        // nothing.
+        QString const action = scrolls ? configure(MatrixRuntime::MatrixId, QStringLiteral("{offset \"1\"}{currentRow \"1\"}"))
+                                       : QString();
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(earlier + action); });
         QString const request = s.events();
-        QVERIFY2(request.contains(rowRequest(1)), qPrintable(request));
+        QVERIFY2(request.contains(rowRequest(clickedRow)), qPrintable(request));
         answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(request); });
         break;
     }

@@ -99,18 +99,8 @@ struct CheckSession : TableSession::Session {
         }
     }
     // The left mouse button at a point of the viewport as the window system
-    // gives it to the window, `afterMs` after the last mouse event: Qt finds
-    // the widget under it (an editor the cell opened meanwhile takes it) and
-    // makes a double click of a second press soon after the first.
-    void mouse(QEvent::Type type, QPoint at, int afterMs)
-    {
-        QWidget* const top = view->window();
-        QPoint const local = view->viewport()->mapTo(top, at);
-        QTest::lastMouseTimestamp += afterMs;
-        qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(local),
-                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
-                            Qt::NoModifier, QTest::lastMouseTimestamp);
-    }
+    // gives it to the window (TableSession::mouseOnViewport).
+    void mouse(QEvent::Type type, QPoint at, int afterMs) { TableSession::mouseOnViewport(view->viewport(), type, at, afterMs); }
     // Answers the client's request for the row (a failure when it asked
     // for none); the editor the cell opened, null when none opened within
     // 3 s.

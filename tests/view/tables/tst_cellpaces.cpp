@@ -195,6 +195,9 @@ struct PaceSession : CheckSession {
     Kind kind;
 };
 
+// When the runtime answers a click on another row's cell.
+enum Pace { AfterAnEarlierBatch, AfterAnEarlierBatchThatScrolls, RefusedThenMovedTo };
+
 void addKindRows()
 {
     QTest::addColumn<int>("kind");
@@ -266,27 +269,34 @@ private slots:
 
     // A click on the cell of another row at the runtime's pace: made while
     // an earlier batch (an action key) waits, it acts once the runtime,
-    // having answered that batch first, makes its row current; refused
-    // (the runtime keeps row 0), it is dropped, and when the runtime later
-    // moves to that row nothing acts: no toggle, no pick, no list, no
-    // action.
+    // having answered that batch first, makes its row current, also when
+    // that answer scrolled the table so that the row shows one page row
+    // higher (the click follows its row's cell); refused (the runtime keeps
+    // row 0), it is dropped, and when the runtime later moves to that row
+    // nothing acts: no toggle, no pick, no list, no action.
     void cellClickAtTheRuntimesPace_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("refused");
-        for (bool const refused : {false, true}) {
-            char const* const pace = refused ? ", refused, then the row moved to" : ", after an earlier batch";
+        QTest::addColumn<int>("pace");
+        for (int pace = AfterAnEarlierBatch; pace <= RefusedThenMovedTo; ++pace) {
+            char const* const name = pace == AfterAnEarlierBatch ? ", after an earlier batch"
+                : pace == AfterAnEarlierBatchThatScrolls         ? ", after an earlier batch whose answer scrolls"
+                                                                 : ", refused, then the row moved to";
             for (int k = 0; k < Kinds.size(); ++k)
-                QTest::newRow((QByteArray(Kinds.at(k).name) + pace).constData()) << k << refused;
+                QTest::newRow((QByteArray(Kinds.at(k).name) + name).constData()) << k << pace;
         }
     }
     void cellClickAtTheRuntimesPace()
     {
         QFETCH(int, kind);
-        QFETCH(bool, refused);
+        QFETCH(int, pace);
         PaceSession s(Kinds.at(kind));
         QVERIFY(s.start());
         ListWatch lists(s.view);
+        bool const refused = pace == RefusedThenMovedTo;
+        // The page row that shows runtime row 2 once the runtime made it
+        // current.
+        int const pageRow = pace == AfterAnEarlierBatchThatScrolls ? 1 : 2;
         if (!refused) {
             s.session()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
             QString const earlier = s.events();
@@ -294,7 +304,10 @@ private slots:
             s.click(2);
             // The row request waits behind the earlier batch.
             QVERIFY(s.quiet());
-            s.send(s.table.order(QByteArray()));
+            // The action scrolls the table by one row, or changes nothing.
+            s.send(pace == AfterAnEarlierBatchThatScrolls
+                       ? s.table.answer(TableSession::configure(QStringLiteral("{offset \"1\"}")))
+                       : s.table.order(QByteArray()));
             QString const asked = s.events();
             QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
             s.answer(asked);
@@ -307,14 +320,15 @@ private slots:
             s.send(s.table.tableUpdate("{currentRow \"2\"}{currentColumn \"" + QByteArray::number(s.kind.column)
                                        + "\"}"));
         }
-        QTRY_VERIFY(s.editor(2));
+        QTRY_VERIFY(s.editor(pageRow));
+        QCOMPARE(s.table.offset(), 2 - pageRow);
         QString const expected = s.shownWhen(!refused);
-        QTRY_COMPARE(s.shown(2), expected);
-        QCOMPARE(s.sentByTheCell(2), s.sentWhen(!refused));
+        QTRY_COMPARE(s.shown(pageRow), expected);
+        QCOMPARE(s.sentByTheCell(pageRow), s.sentWhen(!refused));
         QVERIFY(sessionSettled(s.session(), s.view->window()));
-        QCOMPARE(s.shown(2), expected);
+        QCOMPARE(s.shown(pageRow), expected);
         if (s.kind.effect == List)
-            QCOMPARE(lists.opened, refused ? QList<int>() : QList<int>{2});
+            QCOMPARE(lists.opened, refused ? QList<int>() : QList<int>{pageRow});
         QString const later = s.events(300);
         QVERIFY2(!later.contains(QStringLiteral("currentRow")) && !later.contains(QStringLiteral("ActionEvent")),
                  qPrintable(later));

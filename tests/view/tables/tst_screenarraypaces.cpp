@@ -44,7 +44,8 @@ QString shownEffect(ArraySession::Session& s, int row, QString const& effect)
 // calendar button on row 1, in an input array and in an Input dialog
 // (where only the current row takes input). Made while an action key's
 // batch waits, the click's row is asked for after that batch's answer,
-// and acts once the runtime made the row current. A second row clicked
+// and acts once the runtime made the row current, also where the row
+// shows once that answer scrolled the array. A second row clicked
 // before the first answer: both act, once each, row 1's value going
 // before the request for row 2. Refused (the runtime keeps row 0), the
 // click is dropped: when the runtime later moves to the row itself,
@@ -133,21 +134,22 @@ void runPaceRow()
     for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
         take(batch);
     QCOMPARE(s.node()->getAUICurrentRow(), clickedRow);
+    int const pageRow = clickedRow - s.array.offset();
     bool const acts = pace != ClickPace::RefusedThenMovedTo;
     QString shown;
     if (acts && effect == QLatin1String("calendar")) {
         // A calendar is a popup of its own, which holds its button
         // down: it closes before the session can settle.
         QTRY_VERIFY(QApplication::activePopupWidget());
-        shown = shownEffect(s, clickedRow, effect);
+        shown = shownEffect(s, pageRow, effect);
         QApplication::activePopupWidget()->close();
     } else if (acts && effect == QLatin1String("list")) {
         // The list drops from a timer of the box.
-        QTRY_COMPARE(shownEffect(s, clickedRow, effect), effect);
+        QTRY_COMPARE(shownEffect(s, pageRow, effect), effect);
     }
     QVERIFY(sessionSettled(s.session(), s.window));
     if (shown.isEmpty())
-        shown = shownEffect(s, clickedRow, effect);
+        shown = shownEffect(s, pageRow, effect);
     QCOMPARE(shown, acts ? effect : untouched);
     if (pace == ClickPace::SecondRowBeforeTheAnswer)
         QCOMPARE(shownEffect(s, 1, effect), effect);

@@ -1,6 +1,7 @@
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
 #include "tests/view/answerpace.h"
+#include "tests/view/framepixels.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/view/tables/arraysession.h"
 
@@ -1034,6 +1035,103 @@ private slots:
         s.send(s.array.update(MatrixRuntime::MatrixId, "{active \"0\"}"));
         for (int row = 0; row < 5; ++row)
             QCOMPARE(state(row), QStringLiteral("inactive"));
+    }
+
+    // What is drawn follows the active state: in an Input or Construct the
+    // row the runtime leaves shows as the rows that were never current (as
+    // read-only, without the white face of an active field), and the row
+    // it moves to as the first current row showed, at once, without
+    // waiting for another update of those rows. Every row holds the same
+    // value, so that rows alike draw alike.
+    void rowsShowTheirActiveState_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::newRow("Input") << QByteArray("Input");
+        QTest::newRow("Construct") << QByteArray("Construct");
+    }
+    void rowsShowTheirActiveState()
+    {
+        QFETCH(QByteArray, dialogType);
+        MatrixRuntime::Options options;
+        options.dialogType = dialogType;
+        options.rowValue = QStringLiteral("x");
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(sessionSettled(s.session(), s.window));
+        // The field's face beside its text, where neither the caret nor a
+        // selection lies.
+        auto const face = [&s](int row) {
+            QImage const image = FramePixels::shown(s.cell(row));
+            return image.pixelColor(image.width() - 4, image.height() / 2).name();
+        };
+        QString const active = face(0);
+        QString const inactive = face(3);
+        QVERIFY2(active != inactive, qPrintable(active));
+        s.send(s.array.update(MatrixRuntime::MatrixId, "{currentRow \"2\"}"));
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(face(0), inactive);
+        QCOMPARE(face(2), active);
+        QCOMPARE(face(3), inactive);
+        QVERIFY(s.cell(0)->isReadOnly());
+    }
+
+    // The current row of a display array of lists, drawn in the
+    // selection's colours, shows its value readable on the face of its box
+    // (the style draws the face from the button's colour, not from the
+    // selection's), as the other rows do: the text stands out of the face.
+    void currentListRowIsReadable_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<bool>("arrayCurrent");
+        QByteArray const items = "{Item 110{{name \"a\"}{text \"Apple\"}}{}}{Item 111{{name \"b\"}{text \"Banana\"}}{}}";
+        QList<QPair<char const*, QByteArray>> const kinds = {
+            {"RipCOMBO", "{RipCOMBO 101{{width \"8\"}{posX \"1\"}{posY \"1\"}{include \"a|b|c\"}}{}}"},
+            {"ComboBox", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}"},
+        };
+        for (auto const& kind : kinds) {
+            for (bool const arrayCurrent : {true, false}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                    QLatin1String(kind.first), QLatin1String(arrayCurrent ? "array current" : "a field below current"))))
+                    << kind.second << arrayCurrent;
+            }
+        }
+    }
+    void currentListRowIsReadable()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(bool, arrayCurrent);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        options.dialogType = "DisplayArray";
+        options.rowValue = QStringLiteral("a");
+        options.fieldFirst = !arrayCurrent;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(sessionSettled(s.session(), s.window));
+        // The contrast of the row's text with its face: the lightness of the
+        // face beside the short value, less that of the darkest or lightest
+        // pixel of the value's part of the row, whichever lies further.
+        auto const contrast = [&s](int row) {
+            QImage const image = FramePixels::shown(s.cellWidget(row));
+            QRect const text(4, 3, image.width() / 2 - 4, image.height() - 6);
+            int const face = image.pixelColor(text.right() + 4, image.height() / 2).lightness();
+            int darkest = 255;
+            int lightest = 0;
+            for (int y = text.top(); y <= text.bottom(); ++y) {
+                for (int x = text.left(); x <= text.right(); ++x) {
+                    int const l = image.pixelColor(x, y).lightness();
+                    darkest = qMin(darkest, l);
+                    lightest = qMax(lightest, l);
+                }
+            }
+            return qMax(face - darkest, lightest - face);
+        };
+        // The current row is drawn in the selection's colours.
+        QVERIFY(s.node()->getValue(0)->getFWidget()->isSelected());
+        int const other = contrast(2);
+        QVERIFY2(other >= 150, qPrintable(QString::number(other)));
+        int const current = contrast(0);
+        QVERIFY2(current >= 150, qPrintable(QString::number(current)));
     }
 
     // The array's noEntry given when it is made reaches the fields of its

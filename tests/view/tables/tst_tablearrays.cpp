@@ -105,17 +105,10 @@ QByteArray const ButtonCell = "{RipBUTTON 101{{width \"6\"}{config \"Go\"}}{}}";
 QByteArray const BitmapCell = "{RipBMP 101{{width \"6\"}{config \"none.png go\"}}{}}";
 
 // The left mouse button at a point of the table's viewport as the window
-// system gives it to the window, `afterMs` after the last mouse event: Qt
-// finds the widget under it (an editor the row opened meanwhile takes it)
-// and makes a double click of a second press soon after the first.
+// system gives it to the window (TableSession::mouseOnViewport).
 void mouseAt(ArraySession::Session& s, QEvent::Type type, QPoint at, int afterMs)
 {
-    QWidget* const top = s.table()->window();
-    QPoint const local = s.table()->viewport()->mapTo(top, at);
-    QTest::lastMouseTimestamp += afterMs;
-    qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(local),
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
-                        Qt::NoModifier, QTest::lastMouseTimestamp);
+    TableSession::mouseOnViewport(s.table()->viewport(), type, at, afterMs);
 }
 
 // Where the radio cell of a page row paints its "Banana" button, which the
@@ -832,7 +825,8 @@ class TestScreenArrayTablePaces : public QObject {
 private slots:
     // A click on a box, radio, list or button cell of row 1, in an input
     // array: made while an action key's batch waits, it asks for the row
-    // after that batch's answer and acts once the row is current; a second
+    // after that batch's answer and acts once the row is current, also
+    // where the row shows once that answer scrolled the array; a second
     // row clicked before the first answer acts too, once, after the first
     // (a box's or radio's value of row 1 goes before the request for row
     // 2); refused (the runtime keeps row 0), it is dropped, and the row the
@@ -904,10 +898,11 @@ private slots:
         got += s.settle(800);
         QVERIFY(sessionSettled(s.session(), s.window));
         QCOMPARE(s.node()->getAUICurrentRow(), clickedRow);
+        int const pageRow = clickedRow - s.array.offset();
         bool const acts = pace != ArraySession::ClickPace::RefusedThenMovedTo;
         QString result;
         if (effect == QLatin1String("list")) {
-            auto* const box = qobject_cast<QComboBox*>(s.table()->indexWidget(s.table()->model()->index(clickedRow, 0)));
+            auto* const box = qobject_cast<QComboBox*>(s.table()->indexWidget(s.table()->model()->index(pageRow, 0)));
             if (acts) {
                 QVERIFY(box);
                 QTRY_VERIFY(box->view()->isVisible());
@@ -921,7 +916,7 @@ private slots:
             // The row's value as the cell sent it last: with the click's
             // answers, or when the runtime asks; none when it did not change.
             s.node()->askForValueValidation(false);
-            if (std::optional<QString> const sent = ArraySession::lastRowValue(got + s.events(300), clickedRow))
+            if (std::optional<QString> const sent = ArraySession::lastRowValue(got + s.events(300), pageRow))
                 result = QStringLiteral("value ") + *sent;
             QCOMPARE(result, acts ? effect : QString());
             if (pace == ArraySession::ClickPace::SecondRowBeforeTheAnswer)
