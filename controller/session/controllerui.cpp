@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
 #include <QStringList>
 #include <QTextCodec>
 #include <QTimerEvent>
@@ -183,6 +184,7 @@ void ControllerUI::append(Event event)
     }
     if (m_insertAt >= 0) {
         m_insertAt = qMin(m_insertAt, m_events.size());
+        m_view->pendingInput().queueChanged(m_insertAt, 1);
         m_events.insert(m_insertAt++, std::move(event));
     } else {
         m_events.append(std::move(event));
@@ -234,6 +236,16 @@ bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QSt
     return true;
 }
 
+bool ControllerUI::isQueued(Node const& node, char const* name) const
+{
+    int const index = configureIndex(node.getAuiId());
+    if (index == -1)
+        return false;
+    QVector<Attribute> const& attributes = m_events.at(index).attributes;
+    return std::any_of(attributes.cbegin(), attributes.cend(),
+                       [name](Attribute const& attribute) { return attribute.name == QLatin1String(name); });
+}
+
 void ControllerUI::dropQueuedAttribute(int index, QString const& name)
 {
     QVector<Attribute>& attributes = m_events[index].attributes;
@@ -245,6 +257,7 @@ void ControllerUI::dropQueuedAttribute(int index, QString const& name)
         return;
     const int nodeId = m_events.at(index).nodeId;
     m_events.removeAt(index);
+    m_view->pendingInput().queueChanged(index, -1);
     if (Shared<Node> const node = m_view->getNode(nodeId)) {
         node->flags().eventsQueued = std::any_of(m_events.cbegin(), m_events.cend(),
                                                  [nodeId](Event const& event) { return event.nodeId == nodeId; });
@@ -272,17 +285,50 @@ void ControllerUI::validateCurrentValue()
         current->askForValueValidation(true);
 }
 
+class ControllerUI::HeldAction : public QEvent {
+public:
+    HeldAction(ControllerUI* owner, Event held)
+        : QEvent(type())
+        , queue(owner)
+        , event(std::move(held))
+    {
+    }
+    static QEvent::Type type()
+    {
+        static QEvent::Type const registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+    // The queue of the View it was made in: a child program that takes over
+    // its parent's keys hands its parent's actions back.
+    QPointer<ControllerUI> queue;
+    Event event;
+};
+
 void ControllerUI::actionPerformed(Shared<Node> const& action)
 {
     ActionManager* manager = m_view->getActionManager();
-    Shared<Node> const clickedView = m_pendingKeyName.isEmpty() ? manager->getClickedView() : Shared<Node>();
+    bool const byKey = !m_pendingKeyName.isEmpty();
+    Shared<Node> const clickedView = byKey ? Shared<Node>() : manager->getClickedView();
     manager->clearClickedView();
     m_pendingKeyName.clear();
     Shared<Node> const root = m_view->getMainNode();
     if (!action || !root || root->getAttribute(NAttr::RuntimeStatus) != QLatin1String("interactive"))
         return;
+    Event event = actionEvent(action, clickedView);
+    // Made with the mouse after keys that wait for the focus: it acts on
+    // what they type, so it goes after them, as an action key typed then
+    // does (checkForActionKeyInt).
+    if (!byKey && m_view->pendingInput().hasKeys() && !m_destroyed) {
+        m_view->pendingInput().actionHeld(std::make_unique<HeldAction>(this, std::move(event)));
+        return;
+    }
+    appendAction(std::move(event));
+}
+
+void ControllerUI::appendAction(Event event)
+{
     validateCurrentValue();
-    append(actionEvent(action, clickedView));
+    append(std::move(event));
 }
 
 ControllerUI::Event ControllerUI::actionEvent(Shared<Node> const& action, Shared<Node> const& clickedView) const
@@ -477,8 +523,10 @@ void ControllerUI::removeEvents(Shared<Node> const& node, bool withAttributes)
     const int id = node->getAuiId();
     for (int i = m_events.size() - 1; i >= 0; --i) {
         const Event& event = m_events.at(i);
-        if (event.nodeId == id && (withAttributes || event.kind != Configure))
+        if (event.nodeId == id && (withAttributes || event.kind != Configure)) {
             m_events.removeAt(i);
+            m_view->pendingInput().queueChanged(i, -1);
+        }
     }
     node->flags().eventsQueued = withAttributes ? false : configureIndex(id) != -1;
 }
@@ -705,10 +753,15 @@ void ControllerUI::replayTypeAhead()
     PendingInput& pending = m_view->pendingInput();
     PendingInput::Keys keys = pending.takeKeys();
     while (!keys.empty() && !pending.hasKeys() && canSend() && !m_destroyed) {
-        std::unique_ptr<QKeyEvent> const key = std::move(keys.front());
+        std::unique_ptr<QEvent> const key = std::move(keys.front());
         keys.pop_front();
-        if (QWidget* target = QApplication::focusWidget())
+        if (key->type() == HeldAction::type()) {
+            auto const& held = static_cast<HeldAction const&>(*key);
+            if (held.queue && held.queue->m_view->getNode(held.event.nodeId))
+                held.queue->appendAction(held.event);
+        } else if (QWidget* target = QApplication::focusWidget()) {
             QCoreApplication::sendEvent(target, key.get());
+        }
     }
     pending.keysNotReplayed(std::move(keys));
 }

@@ -47,6 +47,11 @@ void PendingInput::keyTyped(QKeyEvent const* key)
                                                  key->isAutoRepeat(), ushort(key->count())));
 }
 
+void PendingInput::actionHeld(std::unique_ptr<QEvent> action)
+{
+    m_keys.push_back(std::move(action));
+}
+
 void PendingInput::requested(Shared<Node> const& node)
 {
     if (!node)
@@ -236,6 +241,18 @@ void PendingInput::grantedClickActedLate(Shared<Node> const& node)
         target->askForValueValidation(true);
 }
 
+void PendingInput::queueChanged(int index, int count)
+{
+    for (auto const& entry : m_entries) {
+        if (entry->kind != Request)
+            continue;
+        if (count > 0 && entry->position >= index)
+            entry->position += count;
+        else if (count < 0 && entry->position > index)
+            entry->position = qMax(index, entry->position + count);
+    }
+}
+
 void PendingInput::forget(Node const* node)
 {
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
@@ -313,8 +330,10 @@ void PendingInput::dropSpentPresses()
 bool PendingInput::isKeyPressWaiting(int key) const
 {
     for (auto held = m_keys.crbegin(); held != m_keys.crend(); ++held) {
-        if ((*held)->key() == key)
-            return (*held)->type() == QEvent::KeyPress;
+        QEvent::Type const type = (*held)->type();
+        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease)
+            && static_cast<QKeyEvent const&>(**held).key() == key)
+            return type == QEvent::KeyPress;
     }
     return false;
 }

@@ -12,6 +12,7 @@
 
 class ControllerUI;
 class KeptClick;
+class QEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QWidget;
@@ -65,6 +66,11 @@ public:
     // it waits for the answer to the batch sent last, after which the queue
     // hands the keys, in order, to the field the runtime made current.
     void keyTyped(QKeyEvent const* key);
+    // An action the person made with the mouse (a button, a tool bar or
+    // menu item) while keys wait: it goes after them, as an action key
+    // typed then does. The queue's own event, handed back with the keys in
+    // the order made.
+    void actionHeld(std::unique_ptr<QEvent> action);
 
     // ---- Asking ---------------------------------------------------------------
     // The node whose request was queued last and waits for its answer;
@@ -80,14 +86,15 @@ public:
     // when none. The record keeps it until its release came, or until a
     // pass makes another node current.
     KeptClick* grantedClick(Node const* node);
-    // Whether keys wait.
+    // Whether keys (or an action held behind them) wait.
     bool hasKeys() const { return !m_keys.empty(); }
     // Whether the key's press waits (its release then waits behind it).
     bool isKeyPressWaiting(int key) const;
 
     // ---- Keys handed back ----------------------------------------------------
-    using Keys = std::deque<std::unique_ptr<QKeyEvent>>;
-    // The waiting keys, first typed first, handed over to be replayed.
+    using Keys = std::deque<std::unique_ptr<QEvent>>;
+    // The waiting keys and held actions, first made first, handed over to
+    // be replayed.
     Keys takeKeys();
     // Keys handed over and not replayed (one had to wait again) wait again,
     // behind the ones held while they were replayed.
@@ -115,6 +122,10 @@ public:
     // or array hands in its value before them, as it does at the end of the
     // pass for a click that acted in it.
     void grantedClickActedLate(Shared<Node> const& node);
+    // `count` events were put into the queue (count > 0) or taken out of it
+    // (count < 0) at `index`: the requests whose events lie behind move
+    // with them.
+    void queueChanged(int index, int count);
     // The node leaves the tree, or its press turned out to ask for nothing
     // (a screen array's row that takes no click): what it entered goes.
     void forget(Node const* node);

@@ -373,9 +373,10 @@ inline void clickAtThePace(Session& s, ClickPace pace, std::function<void(int)> 
 
 // A right click on the row's widget at the point, the window system asking
 // for the menu at the press; when the row is not current (`asks`) its
-// request is checked and answered at the runtime's pace. The menus go to
-// the catcher.
-inline void rightClickTheRow(Session& s, QWidget* target, QPoint const& at, int row, bool asks, AnswerPace answer)
+// request is checked and answered at the runtime's pace, and no menu may
+// open before the answer. The menus go to the catcher.
+inline void rightClickTheRow(Session& s, QWidget* target, QPoint const& at, int row, bool asks, AnswerPace answer,
+                             ::MenuCatcher const& catcher)
 {
     QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
@@ -384,6 +385,7 @@ inline void rightClickTheRow(Session& s, QWidget* target, QPoint const& at, int 
     if (asks) {
         batch = s.events();
         QVERIFY2(batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(batch));
+        QCOMPARE(catcher.count, 0);
     }
     if (asks && answer == AnswerPace::DuringThePress)
         s.answer(batch);

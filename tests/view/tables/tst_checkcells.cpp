@@ -865,12 +865,15 @@ private slots:
                 QTest::mousePress(top->windowHandle(), Qt::RightButton, {}, at);
             if (otherRow && answer == DuringThePress) {
                 asked = s.events();
+                // No menu before the runtime's answer.
+                QCOMPARE(catcher.count, 0);
                 s.answer(asked, tableCurrent ? QByteArray() : focusOnTable);
             }
             if (!released)
                 QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, at);
             if (otherRow && answer != DuringThePress) {
                 asked = s.events();
+                QCOMPARE(catcher.count, 0);
                 if (answer == Refused) {
                     s.send(s.table.order("{un 0{{focus \"20\"}}}"));
                     QVERIFY(sessionSettled(s.session(), top));

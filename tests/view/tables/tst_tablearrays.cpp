@@ -809,7 +809,7 @@ private slots:
         QWidget* const target = ArraySession::widgetAt(s.table()->viewport(), at);
         bool const asks = !(arrayCurrent && row == 0);
         TableSession::MenuCatcher catcher;
-        ArraySession::rightClickTheRow(s, target, at, row, asks, answer);
+        ArraySession::rightClickTheRow(s, target, at, row, asks, answer, catcher);
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY(!catcher.entries.isEmpty());
