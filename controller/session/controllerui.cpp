@@ -19,6 +19,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
 #include <QStringList>
 #include <QTextCodec>
 #include <QTimerEvent>
@@ -185,6 +186,7 @@ void ControllerUI::append(Event event)
     }
     if (m_insertAt >= 0) {
         m_insertAt = qMin(m_insertAt, m_events.size());
+        m_view->pendingInput().queueChanged(m_insertAt, 1);
         m_events.insert(m_insertAt++, std::move(event));
     } else {
         m_events.append(std::move(event));
@@ -236,6 +238,16 @@ bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QSt
     return true;
 }
 
+bool ControllerUI::isQueued(Node const& node, char const* name) const
+{
+    int const index = configureIndex(node.getAuiId());
+    if (index == -1)
+        return false;
+    QVector<Attribute> const& attributes = m_events.at(index).attributes;
+    return std::any_of(attributes.cbegin(), attributes.cend(),
+                       [name](Attribute const& attribute) { return attribute.name == QLatin1String(name); });
+}
+
 void ControllerUI::dropQueuedAttribute(int index, QString const& name)
 {
     QVector<Attribute>& attributes = m_events[index].attributes;
@@ -247,6 +259,7 @@ void ControllerUI::dropQueuedAttribute(int index, QString const& name)
         return;
     const int nodeId = m_events.at(index).nodeId;
     m_events.removeAt(index);
+    m_view->pendingInput().queueChanged(index, -1);
     if (Shared<Node> const node = m_view->getNode(nodeId)) {
         node->flags().eventsQueued = std::any_of(m_events.cbegin(), m_events.cend(),
                                                  [nodeId](Event const& event) { return event.nodeId == nodeId; });
@@ -274,17 +287,50 @@ void ControllerUI::validateCurrentValue()
         current->askForValueValidation(true);
 }
 
+class ControllerUI::HeldAction : public QEvent {
+public:
+    HeldAction(ControllerUI* owner, Event held)
+        : QEvent(type())
+        , queue(owner)
+        , event(std::move(held))
+    {
+    }
+    static QEvent::Type type()
+    {
+        static QEvent::Type const registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+    // The queue of the View it was made in: a child program that takes over
+    // its parent's keys hands its parent's actions back.
+    QPointer<ControllerUI> queue;
+    Event event;
+};
+
 void ControllerUI::actionPerformed(Shared<Node> const& action)
 {
     ActionManager* manager = m_view->getActionManager();
-    Shared<Node> const clickedView = m_pendingKeyName.isEmpty() ? manager->getClickedView() : Shared<Node>();
+    bool const byKey = !m_pendingKeyName.isEmpty();
+    Shared<Node> const clickedView = byKey ? Shared<Node>() : manager->getClickedView();
     manager->clearClickedView();
     m_pendingKeyName.clear();
     Shared<Node> const root = m_view->getMainNode();
     if (!action || !root || root->getAttribute(NAttr::RuntimeStatus) != QLatin1String("interactive"))
         return;
+    Event event = actionEvent(action, clickedView);
+    // Made with the mouse after keys that wait for the focus: it acts on
+    // what they type, so it goes after them, as an action key typed then
+    // does (checkForActionKeyInt).
+    if (!byKey && m_view->pendingInput().hasKeys() && !m_destroyed) {
+        m_view->pendingInput().actionHeld(std::make_unique<HeldAction>(this, std::move(event)));
+        return;
+    }
+    appendAction(std::move(event));
+}
+
+void ControllerUI::appendAction(Event event)
+{
     validateCurrentValue();
-    append(actionEvent(action, clickedView));
+    append(std::move(event));
 }
 
 ControllerUI::Event ControllerUI::actionEvent(Shared<Node> const& action, Shared<Node> const& clickedView) const
@@ -480,8 +526,10 @@ void ControllerUI::removeEvents(Shared<Node> const& node, bool withAttributes)
     const int id = node->getAuiId();
     for (int i = m_events.size() - 1; i >= 0; --i) {
         const Event& event = m_events.at(i);
-        if (event.nodeId == id && (withAttributes || event.kind != Configure))
+        if (event.nodeId == id && (withAttributes || event.kind != Configure)) {
             m_events.removeAt(i);
+            m_view->pendingInput().queueChanged(i, -1);
+        }
     }
     node->flags().eventsQueued = withAttributes ? false : configureIndex(id) != -1;
 }
@@ -807,7 +855,8 @@ QWidget* ControllerUI::keyTarget() const
 
 bool ControllerUI::replaysKeys() const
 {
-    return !m_typeAheadDeferred && m_view->pendingInput().hasAnsweredKey() && keyTarget();
+    QEvent const* const next = m_view->pendingInput().answeredKey();
+    return !m_typeAheadDeferred && next && (next->type() == HeldAction::type() || keyTarget());
 }
 
 // One key per turn of the event loop, as live keys come: what a key set
@@ -834,8 +883,10 @@ void ControllerUI::replayNextKey()
     if (m_movesBeforeReplayedKey >= 0 && queuedFocusMoves() > m_movesBeforeReplayedKey)
         pending.keysWaitFor(m_sentBatches + 1);
     m_movesBeforeReplayedKey = -1;
-    QWidget* const target = pending.hasAnsweredKey() ? keyTarget() : nullptr;
-    if (!target) {
+    QEvent const* const next = pending.answeredKey();
+    bool const action = next && next->type() == HeldAction::type();
+    QWidget* const target = next && !action ? keyTarget() : nullptr;
+    if (!target && !action) {
         if (m_keysReplayed && !pending.hasAnsweredKey()) {
             m_keysReplayed = false;
             pending.keysReplayed(m_view->getCurrentNode());
@@ -844,6 +895,15 @@ void ControllerUI::replayNextKey()
         return;
     }
     std::unique_ptr<QEvent> const key = pending.takeAnsweredKey();
+    if (action) {
+        // The held action goes once the keys before it went; its field
+        // hands in what they typed first (appendAction).
+        auto const& held = static_cast<HeldAction const&>(*key);
+        if (held.queue && held.queue->m_view->getNode(held.event.nodeId))
+            held.queue->appendAction(held.event);
+        scheduleReplayTurn();
+        return;
+    }
     m_movesBeforeReplayedKey = queuedFocusMoves();
     m_keysReplayed = true;
     m_replayedKey = key.get();

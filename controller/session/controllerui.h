@@ -44,6 +44,9 @@ public:
     // to what the runtime holds without it leaves the queue, unless it was
     // forced.
     bool sendAttribute(Shared<Node> const& node, char const* name, QString const& value, bool force);
+    // Whether a change of the node's attribute waits in the queue, not sent
+    // yet: what the runtime answers meanwhile was decided without it.
+    bool isQueued(Node const& node, char const* name) const;
     void actionPerformed(Shared<Node> const& action);
 
     // ---- Actions ------------------------------------------------------------
@@ -203,6 +206,12 @@ private:
     QString answeredValue(Node const& node, char const* name) const;
     AUIConnection* connection() const;
     bool canSend() const;
+
+    // An action made with the mouse while keys wait, held behind them.
+    class HeldAction;
+    // Queues the action (a held one once its keys were replayed): the field
+    // that holds the focus hands in its value first.
+    void appendAction(Event event);
 
     // An action event: the action's idRef, the view it was clicked through.
     Event actionEvent(Shared<Node> const& action, Shared<Node> const& clickedView) const;

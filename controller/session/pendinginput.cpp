@@ -70,6 +70,13 @@ void PendingInput::keyHeldAgain(QEvent const* key, int batch)
     m_keys.push_front(HeldKey{copyOfKey(key), batch, 0});
 }
 
+void PendingInput::actionHeld(std::unique_ptr<QEvent> action)
+{
+    // It waits for what the keys before it wait for.
+    int const batch = m_keys.empty() ? m_lastAnswered : m_keys.back().batch;
+    m_keys.push_back(HeldKey{std::move(action), batch, m_queue->queuedEvents()});
+}
+
 void PendingInput::requested(Shared<Node> const& node)
 {
     if (!node)
@@ -296,6 +303,22 @@ void PendingInput::handInBeforeLaterRequests(Shared<Node> const& node)
         node->askForValueValidation(true);
 }
 
+void PendingInput::queueChanged(int index, int count)
+{
+    auto const shift = [index, count](int& position) {
+        if (count > 0 && position >= index)
+            position += count;
+        else if (count < 0 && position > index)
+            position = qMax(index, position + count);
+    };
+    for (auto const& entry : m_entries) {
+        if (entry->kind == Request)
+            shift(entry->position);
+    }
+    for (HeldKey& key : m_keys)
+        shift(key.position);
+}
+
 void PendingInput::forget(Node const* node)
 {
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
@@ -373,11 +396,17 @@ void PendingInput::dropSpentPresses()
 bool PendingInput::isKeyPressWaiting(int key) const
 {
     for (auto held = m_keys.crbegin(); held != m_keys.crend(); ++held) {
-        QEvent const* const event = held->event.get();
-        if (event->type() != QEvent::InputMethod && static_cast<QKeyEvent const*>(event)->key() == key)
-            return event->type() == QEvent::KeyPress;
+        QEvent::Type const type = held->event->type();
+        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease)
+            && static_cast<QKeyEvent const*>(held->event.get())->key() == key)
+            return type == QEvent::KeyPress;
     }
     return false;
+}
+
+QEvent const* PendingInput::answeredKey() const
+{
+    return hasAnsweredKey() ? m_keys.front().event.get() : nullptr;
 }
 
 std::unique_ptr<QEvent> PendingInput::takeAnsweredKey()

@@ -70,6 +70,11 @@ public:
     // The key being replayed has to wait again, for `batch`: it comes
     // first, and the keys behind it wait at least as long.
     void keyHeldAgain(QEvent const* key, int batch);
+    // An action the person made with the mouse (a button, a tool bar or
+    // menu item) while keys wait: it goes after them, as an action key
+    // typed then does. The queue's own event, handed back in the order
+    // made, with the keys.
+    void actionHeld(std::unique_ptr<QEvent> action);
 
     // ---- Asking ---------------------------------------------------------------
     // The node whose request was queued last and waits for its answer;
@@ -85,7 +90,7 @@ public:
     // when none. The record keeps it until its release came, or until a
     // pass makes another node current.
     KeptClick* grantedClick(Node const* node);
-    // Whether keys wait.
+    // Whether keys (or an action held behind them) wait.
     bool hasKeys() const { return !m_keys.empty(); }
     // Whether the first key waiting was answered: it is replayed next.
     bool hasAnsweredKey() const { return !m_keys.empty() && m_keys.front().batch <= m_lastAnswered; }
@@ -93,6 +98,8 @@ public:
     bool isKeyPressWaiting(int key) const;
 
     // ---- Keys handed back ----------------------------------------------------
+    // The first key (or held action) waiting, once answered; null before.
+    QEvent const* answeredKey() const;
     // The first key waiting, once answered, handed over to be replayed.
     std::unique_ptr<QEvent> takeAnsweredKey();
     // What a replayed key started asks for the focus again (auto-next's
@@ -131,7 +138,12 @@ public:
     // or array hands in its value before them, as it does at the end of the
     // pass for a click that acted in it.
     void grantedClickActedLate(Shared<Node> const& node);
-    // The node leaves the tree.
+    // `count` events were put into the queue (count > 0) or taken out of it
+    // (count < 0) at `index`: the requests and keys whose place lies behind
+    // move with them.
+    void queueChanged(int index, int count);
+    // The node leaves the tree, or its press turned out to ask for nothing
+    // (a screen array's row that takes no click): what it entered goes.
     void forget(Node const* node);
     // The request of `from` now stands for `to` (a table cell whose row the
     // table's scrolling moved), which shows `shift` (pixels) from where

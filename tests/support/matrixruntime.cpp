@@ -82,6 +82,12 @@ QByteArray MatrixRuntime::answer(QString const& events)
             if (attributes.contains(QStringLiteral("currentRow"))) {
                 m_currentRow = qBound(0, attributes.value(QStringLiteral("currentRow")).toInt(),
                                       qMax(0, m_options.rows - 1));
+                // A row asked for makes its array current, a display
+                // array's too, which sends no caret.
+                if (id == MatrixId && m_focus != MatrixId) {
+                    focus = "{un 0{{focus \"" + QByteArray::number(MatrixId) + "\"}}}";
+                    m_focus = MatrixId;
+                }
                 changed = true;
             }
         } else if (id >= valueId(0) && id < valueId(m_options.pageSize)

@@ -13,9 +13,10 @@
 // ScrollArea of the array's screen record. It answers the client's
 // "offset", "currentRow", "cursor" and "value" events as a runtime does:
 // an offset asked for of the Matrix or of the ScrollArea moves both, a
-// current row outside the page moves the page so that it shows, a typed
-// value is kept for its row, and the array or field asked for with its
-// caret becomes current and gets the caret pair back. Node ids: Matrix 100, its Edit 101, its ValueList 102,
+// current row outside the page moves the page so that it shows, a current
+// row past the last one is clamped to it, a typed value is kept for its
+// row, and the array or field asked for with its caret, or the array asked
+// for a row, becomes current (the caret pair back). Node ids: Matrix 100, its Edit 101, its ValueList 102,
 // the Value of page row i 1000 + i, the ScrollArea 200; with `fieldFirst`
 // a FormField 20 (its Edit 21) below the array holds the focus first.
 // The array's "stepY" decides how the client shows it: 2 (the default) one

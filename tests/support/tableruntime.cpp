@@ -5,7 +5,7 @@
 TableRuntime::TableRuntime(Options const& options)
     : m_options(options)
     , m_pageSize(options.pageSize)
-    , m_bufferSize(qMin(options.pageSize, options.rows))
+    , m_bufferSize(options.bufferPastTheRows ? options.pageSize : qMin(options.pageSize, options.rows))
 {
 }
 
@@ -160,8 +160,10 @@ QByteArray TableRuntime::answer(QString const& events, QByteArray const& more)
             tableChanged = true;
             if (attributes.contains(QStringLiteral("pageSize")))
                 m_pageSize = attributes.value(QStringLiteral("pageSize")).toInt();
-            if (attributes.contains(QStringLiteral("bufferSize")))
-                m_bufferSize = qMin(attributes.value(QStringLiteral("bufferSize")).toInt(), m_options.rows);
+            if (attributes.contains(QStringLiteral("bufferSize"))) {
+                int const asked = attributes.value(QStringLiteral("bufferSize")).toInt();
+                m_bufferSize = m_options.bufferPastTheRows ? asked : qMin(asked, m_options.rows);
+            }
             if (attributes.contains(QStringLiteral("currentRow")))
                 m_currentRow = qBound(0, attributes.value(QStringLiteral("currentRow")).toInt(), m_options.rows - 1);
             if (attributes.contains(QStringLiteral("currentColumn")))

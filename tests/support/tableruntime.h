@@ -47,6 +47,9 @@ public:
         QByteArray styles;
         // More children of the Dialog (its Action nodes).
         QByteArray dialogChildren;
+        // The buffer the client asks for is granted past the last row, its
+        // cells there empty; else it ends with the rows.
+        bool bufferPastTheRows = false;
     };
 
     static int const FieldId = 20;

@@ -58,6 +58,8 @@ public:
     bool nullItemAtTop() const override { return m_nullAtTop; }
     QString nullItemText() const override { return m_nullText; }
     void preparePopup() override;
+    // A pick or text of the person's that waits to settle.
+    bool holdsUserChange() const override { return m_updateValueTimer != 0; }
 
 public slots:
     void copyToClipboard() const override;

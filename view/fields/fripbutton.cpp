@@ -48,12 +48,23 @@ void FRipBUTTON::updateAttribute(char const* name, QString const& value)
         if (RipConfig::applySpecialValue(button, value))
             return;
         button->setEnabled(true);
-        button->setText(value.isEmpty() ? getDecoration()->getAttribute(NAttr::Config) : value);
+        showLabel(value.isEmpty() ? getDecoration()->getAttribute(NAttr::Config) : value);
     } else if (name == NAttr::Config) {
-        button->setText(value.isEmpty() ? QStringLiteral("dummy") : value);
+        showLabel(value.isEmpty() ? QStringLiteral("dummy") : value);
     } else {
         FWidget::updateAttribute(name, value);
     }
+}
+
+void FRipBUTTON::showLabel(QString const& label)
+{
+    // A screen array's row under its data is no button: no label, no face.
+    bool const beyond = RipConfig::isRowBeyondArray(getFormElement().node());
+    WPushButton* const button = this->button();
+    if (beyond)
+        button->setEnabled(false);
+    button->setFlat(beyond);
+    button->setText(beyond ? QString() : label);
 }
 
 void FRipBUTTON::applyBackground(QPixmap const& image, bool flag) const

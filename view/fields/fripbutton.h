@@ -28,6 +28,9 @@ public:
 protected:
     // A read-only button takes no key.
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showLabel(QString const& label);
 };
 
 #endif

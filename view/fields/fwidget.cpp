@@ -1110,7 +1110,9 @@ void FWidget::timerEvent(QTimerEvent* event)
         return;
     }
     m_view->getTimerManager()->killTimer(m_resetTimer, __FILE__, __LINE__);
-    if (m_formElement) {
+    // Keys typed ahead, replayed once the answer made the field current,
+    // may come before this turn: what they typed stays.
+    if (m_formElement && !holdsUserChange()) {
         QString const value = m_formElement->getAUIValue();
         m_formElement->updateAttribute(NAttr::Value, value);
     }

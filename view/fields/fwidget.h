@@ -135,9 +135,13 @@ public:
     virtual void addItem(Shared<Node> const& item);
     virtual void removeItem(Shared<Node> const& item);
     virtual void updateItem(Shared<Node> const& item, char const* name, QString const& value);
+    // Whether the widget holds a change of the person's that the runtime has
+    // not had yet; the base keeps none of its own.
+    virtual bool holdsUserChange() const { return false; }
     void setAccessibleProperties();
     virtual void setAccessiblePropertiesImplementation(QString const& name, QString const& description);
-    // Re-applies the value holder's value on the next turn of the event loop.
+    // Re-applies the value holder's value on the next turn of the event loop,
+    // unless the person changed the value meanwhile (`holdsUserChange`).
     void scheduleResetValue();
     // Style selector state bits of the field.
     int getBasicSelectorState() const;

@@ -1,5 +1,6 @@
 #include "view/fields/nformfield.h"
 
+#include "controller/session/controllerui.h"
 #include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
@@ -72,6 +73,13 @@ void NFormField::updateAttribute(char const* name, QString const& value)
         return;
     }
     if (!m_fWidget)
+        return;
+    // The person changed the value again after the batch this answer
+    // answers went: that change is queued and goes next, so the field keeps
+    // it rather than show what the runtime held before it (the node keeps
+    // the runtime's value, what the queue compares with).
+    if (name == NAttr::Value && getView() && getView()->getControllerUI()
+        && getView()->getControllerUI()->isQueued(*this, NAttr::Value))
         return;
     if (name == NAttr::Hidden || name == NAttr::Cursor || name == NAttr::Cursor2)
         Node::updateAttribute(name, value);

@@ -5,6 +5,7 @@
 #include "view/actions/actionnode.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/nvalue.h"
+#include "view/tables/nmatrix.h"
 #include "view/tree/names.h"
 #include "view/windows/nwindow.h"
 
@@ -88,7 +89,8 @@ bool inCurrentWindow(FWidget const& adapter)
 
 void performInCurrentWindow(FWidget const& adapter, QString const& name)
 {
-    if (!inCurrentWindow(adapter))
+    // A screen array's row under its data has no row for the action.
+    if (!inCurrentWindow(adapter) || isRowBeyondArray(adapter.getFormElement().node()))
         return;
     View* const view = adapter.getView();
     Shared<ActionNode> const action = view->getActionManager()->getActionNodeByNameAndWindow(
@@ -114,6 +116,13 @@ bool isRowBeyondTable(Node const* holder)
     Shared<Node> const main = cell->getMainContainer();
     int const limit = main && main->getDialogType() == NEnum::Construct ? 1 : table->getAUISize();
     return row >= limit;
+}
+
+bool isRowBeyondArray(Node const* holder)
+{
+    auto const* const cell = dynamic_cast<NValue const*>(holder);
+    auto const* const matrix = cell ? dynamic_cast<NMatrix const*>(cell->getContainer().node()) : nullptr;
+    return matrix && !matrix->isRowOfData(matrix->getAUIOffset() + cell->getPageRow());
 }
 
 } // namespace RipConfig

@@ -53,7 +53,7 @@ bool inCurrentWindow(FWidget const& adapter);
 
 // The action clicks of RipBUTTON and RipBMP: performs the action `name`,
 // lower-cased, of the value holder's window when that is the current
-// window.
+// window and the holder no row under a screen array's data.
 void performInCurrentWindow(FWidget const& adapter, QString const& name);
 
 // A RipCHECK or RipRADIO whose decoration's "className" is "KEY" (any case)
@@ -65,6 +65,11 @@ bool isKeyField(FWidget const& adapter);
 // row at or past its "size" (counted from its "offset"), or in construct
 // mode past the first row, does not react. False for any other holder.
 bool isRowBeyondTable(Node const* holder);
+
+// A row of a screen array under its last row of data (NMatrix::isRowOfData):
+// its RipBUTTON shows nothing, and no button there performs an action.
+// False for any other holder.
+bool isRowBeyondArray(Node const* holder);
 
 } // namespace RipConfig
 

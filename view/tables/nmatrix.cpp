@@ -751,6 +751,13 @@ void NMatrix::sendFocusRequest(Shared<NValue> const& value, int cursor, int curs
     if (!view || !value)
         return;
     int const row = getAUIOffset() + value->getPageRow();
+    // An inactive array takes no row, as when shown as a table, whose
+    // widget is disabled; a row under the last one of data is none to
+    // pick. The press a row kept for its request clicks nothing.
+    if (!takesRow(row)) {
+        view->pendingInput().forget(value.node());
+        return;
+    }
     Shared<Node> const current = runtimeFocusNode(getView());
     if (current.node() == this && getAUICurrentRow() == row)
         return;
@@ -779,16 +786,16 @@ bool NMatrix::changeCellRequest(int row, int column, int cursor, QString const&)
     // The row request waits for its answer in the View's pending input, a
     // menu of the row with it, whether the array is current or not.
     view->pendingInput().requested(Shared<Node>(this));
-    if (isDisplayArray()) {
-        sendCurrentRow(absolute, true);
-        return true;
-    }
-    if (m_private)
+    if (m_private && !isDisplayArray())
         m_private->clearSelection();
+    // The field left hands in its value and caret before the row, as it
+    // does for a table's row: sent later, with what the row's gestures
+    // queue meanwhile, its caret would ask for it again.
     if (current)
         current->askForValueValidation(true);
     sendCurrentRow(absolute, true);
-    view->sendCursor(Shared<Node>(this), cursor, -1, true);
+    if (!isDisplayArray())
+        view->sendCursor(Shared<Node>(this), cursor, -1, true);
     return true;
 }
 
@@ -939,6 +946,34 @@ void NMatrix::navigate(QString const& action)
         changeCurrentRowByStep(pageSize);
 }
 
+bool NMatrix::isRowOfData(int row) const
+{
+    return getDialogType() == NEnum::Construct || row < qMax(getAUISize(), getAUICurrentRow() + 1);
+}
+
+bool NMatrix::takesRow(int row) const
+{
+    return getAUIActive() && isRowOfData(row);
+}
+
+bool NMatrix::hasButtonRows() const
+{
+    Node const* const decoration = getDecoration().node();
+    return decoration && (decoration->getTag() == NName::NodeRipBUTTON || decoration->getTag() == NName::NodeRipBMP);
+}
+
+Shared<NValue> NMatrix::cellOf(QObject const* widget) const
+{
+    Node* const list = getValueList().node();
+    for (QObject const* part = widget; list && part; part = part->parent()) {
+        for (Shared<Node> const& child : list->getChildren()) {
+            if (child->getTag() == NName::NodeValue && child->getMainWidget() == part)
+                return Shared<NValue>(static_cast<NValue*>(child.node()));
+        }
+    }
+    return Shared<NValue>();
+}
+
 void NMatrix::sendSelectAll()
 {
     // The row moves are all a screen array asks for; "selectall" is a
@@ -988,7 +1023,11 @@ bool NMatrix::eventFilter(QObject* object, QEvent* event)
     }
     case QEvent::MouseButtonDblClick:
         if (isEx() && getAUIDialogType() == NEnum::DisplayArray) {
-            view->getActionManager()->clickOnActionView(Shared<Node>(this), QStringLiteral("accept"));
+            // A button row takes a double click as one click; an inactive
+            // array or a row under the data accepts nothing.
+            Shared<NValue> const value = cellOf(object);
+            if (value && takesRow(getAUIOffset() + value->getPageRow()) && !hasButtonRows())
+                view->getActionManager()->clickOnActionView(Shared<Node>(this), QStringLiteral("accept"));
             return true;
         }
         return false;

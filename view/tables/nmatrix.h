@@ -138,6 +138,10 @@ public:
     // A screen array has no row selection of the runtime's.
     void sendSelectAll() override;
     int getRowCount() const override { return getAUISize(); }
+    // Whether a runtime row holds data the person may pick: below "size"
+    // (an input array's new current row counts), or any row of a Construct.
+    // A row under the last one of data is drawn empty and takes no click.
+    bool isRowOfData(int row) const;
     // Sends the key of a display array, else asks for the offset that shows
     // the current row; true when the key was used.
     bool sendKeyOrOffset(int offset, QKeyEvent* key);
@@ -145,6 +149,13 @@ public:
     void scrollChanged(int position);
 
 private:
+    // A press may ask for the row: the array is active and the row holds
+    // data.
+    bool takesRow(int row) const;
+    // The rows are RipBUTTON or RipBMP buttons.
+    bool hasButtonRows() const;
+    // The row whose field the widget is, or is part of; null when none.
+    Shared<NValue> cellOf(QObject const* widget) const;
     void forEachCell(void (Node::*step)());
     bool isDisplayArray() const;
     // The array's "active" to every row, which takes it for the current

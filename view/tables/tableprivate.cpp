@@ -53,6 +53,12 @@ int TablePrivate::getOwnerRowCount() const
     return m_table ? m_table->getSize() : 0;
 }
 
+bool TablePrivate::isRowOfData(int row) const
+{
+    Node const* const owner = m_owner.node();
+    return (owner && owner->getDialogType() == NEnum::Construct) || row < getOwnerRowCount();
+}
+
 TablePrivate::~TablePrivate()
 {
     delete m_model;

@@ -101,11 +101,11 @@ bool WItemDelegate::mustPaint(QModelIndex const& index, WTableItem** item) const
         return false;
     int const row = model->getVMRow(index);
     int const offset = table->getAUIOffset();
-    int const size = m_strategy->getOwnerRowCount();
+    // The rows the view takes clicks on are the ones it draws.
     bool paint = false;
-    if (row >= offset && row < qMin(size, offset + table->getAUIBufferSize()))
+    if (row >= offset && row < offset + table->getAUIBufferSize() && m_strategy->isRowOfData(row))
         paint = true;
-    else if (size == -1 && drawInitially())
+    else if (m_strategy->getOwnerRowCount() == -1 && drawInitially())
         paint = true;
     else
         paint = table->getDialogType() == NEnum::Construct;

@@ -6,7 +6,6 @@
 #include "view/tables/tableprivatematrix.h"
 #include "view/actions/actionmanager.h"
 #include "view/forms/nvalue.h"
-#include "view/tables/witemdelegate.h"
 #include "view/tables/wtablemodel.h"
 
 #include <QHeaderView>
@@ -78,7 +77,13 @@ void WMatrix::mousePressEvent(QMouseEvent* event)
     }
     SelectionBlocker const blocker(getBlockedSelectionModel());
     WTableModel* const model = m_matrixStrategy->getModel();
-    QModelIndex const index = indexAt(event->pos());
+    QModelIndex const index = cellAt(event->pos());
+    // Under the last row of data nothing is clicked: no button acts, no
+    // row past the data is asked for.
+    if (!index.isValid() && indexAt(event->pos()).isValid()) {
+        event->accept();
+        return;
+    }
     // A right click asks for its row too: the row's menu opens once the
     // runtime made it current.
     if (!index.isValid() || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) {
@@ -86,10 +91,9 @@ void WMatrix::mousePressEvent(QMouseEvent* event)
         return;
     }
     bool const displayArray = node->getDialogType() == NEnum::DisplayArray;
-    auto* const delegate = qobject_cast<WItemDelegate*>(m_matrixStrategy->itemDelegateForColumn(index.column()));
     // A display array's button acts on the left press and its release, on
-    // any row, as a table's button cell does.
-    if (displayArray && delegate && delegate->isEditableInDisplayArray() && event->button() == Qt::LeftButton) {
+    // any row of data, as a table's button cell does.
+    if (opensDisplayEditor(index) && event->button() == Qt::LeftButton) {
         openCurrentDisplayEditor(event, index);
         return;
     }
@@ -146,10 +150,10 @@ void WMatrix::mouseReleaseEvent(QMouseEvent* event)
 void WMatrix::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // A display array accepts its row on a double click, as when it is
-    // shown as fields.
+    // shown as fields; a button cell takes it as one click.
     NMatrix* const node = matrix();
     View* const view = node ? node->getView() : nullptr;
-    if (view && event->button() == Qt::LeftButton && node->getDialogType() == NEnum::DisplayArray)
+    if (view && node->getDialogType() == NEnum::DisplayArray && doubleClicksRow(event))
         view->getActionManager()->clickOnActionView(Shared<Node>(node), QStringLiteral("accept"));
 }
 

@@ -501,13 +501,36 @@ int WTableView::lastShownColumn() const
 QModelIndex WTableView::cellAt(QPoint pos) const
 {
     QModelIndex index = indexAt(pos);
-    NTable* const t = table();
+    Node* const t = owner();
     if (!index.isValid() && t && t->getDialogType() == NEnum::DisplayArray) {
         int const last = lastShownColumn();
         if (last >= 0)
             index = indexAt(QPoint(columnViewportPosition(last) + 1, pos.y()));
     }
+    // Under the last row of data nothing is clicked; but an input table's
+    // row request asks there for the row after the last one, a new row.
+    bool const asksForNewRow = t && t == table() && t->getDialogType() != NEnum::DisplayArray;
+    if (index.isValid() && m_strategy && !asksForNewRow
+        && !m_strategy->isRowOfData(m_strategy->getModel()->getVMRow(index)))
+        return QModelIndex();
     return index;
+}
+
+bool WTableView::opensDisplayEditor(QModelIndex const& index) const
+{
+    Node* const t = owner();
+    auto* const delegate = index.isValid() && m_strategy
+        ? qobject_cast<WItemDelegate*>(m_strategy->itemDelegateForColumn(index.column()))
+        : nullptr;
+    return t && t->getDialogType() == NEnum::DisplayArray && delegate && delegate->isEditableInDisplayArray();
+}
+
+bool WTableView::doubleClicksRow(QMouseEvent const* event) const
+{
+    if (!m_strategy || event->button() != Qt::LeftButton)
+        return false;
+    QModelIndex const index = cellAt(event->pos());
+    return index.isValid() && !opensDisplayEditor(index);
 }
 
 void WTableView::mousePressEvent(QMouseEvent* event)
@@ -527,6 +550,10 @@ void WTableView::mousePressEvent(QMouseEvent* event)
     View* const view = t->getView();
     bool const current = view && view->getCurrentNode().node() == t;
     if (!index.isValid()) {
+        // A press under the last row of data drags nothing either, until
+        // the button goes up.
+        if (indexAt(event->pos()).isValid())
+            setDragEnabled(false);
         // A click beside the cells of a table that is not current still
         // asks for its focus.
         if (t->getAUIActive() && !current) {
@@ -554,8 +581,7 @@ void WTableView::mousePressEvent(QMouseEvent* event)
         return;
     // Only the left button clicks a display array's button there and then;
     // the others ask for the row, so that a menu acts for the row clicked.
-    if (t->getDialogType() == NEnum::DisplayArray && delegate && delegate->isEditableInDisplayArray()
-        && event->button() == Qt::LeftButton) {
+    if (opensDisplayEditor(index) && event->button() == Qt::LeftButton) {
         openCurrentDisplayEditor(event, index);
         return;
     }
@@ -609,8 +635,7 @@ void WTableView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (index.isValid()) {
-        auto* const delegate = qobject_cast<WItemDelegate*>(m_strategy->itemDelegateForColumn(index.column()));
-        if (!(delegate && delegate->isEditableInDisplayArray() && t->getDialogType() == NEnum::DisplayArray)) {
+        if (!opensDisplayEditor(index)) {
             QModelIndex const savedCurrent = selectionModel() ? selectionModel()->currentIndex() : QModelIndex();
             QTableView::mouseReleaseEvent(event);
             if (m_destroyed || !m_strategy)
@@ -735,7 +760,7 @@ void WTableView::startVMDrag()
 void WTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     NTable* const t = table();
-    if (!t || event->button() != Qt::LeftButton || !t->getView())
+    if (!t || !t->getView() || !doubleClicksRow(event))
         return;
     QString const name = t->isAUIDoubleClickUsed() ? t->getAUIDoubleClick() : QStringLiteral("accept");
     if (t->getDialogType() == NEnum::DisplayArray) {
@@ -744,7 +769,7 @@ void WTableView::mouseDoubleClickEvent(QMouseEvent* event)
     }
     if (t->getDialogType() == NEnum::InputArray && t->isAUIDoubleClickUsed()) {
         QModelIndex const index = cellAt(event->pos());
-        Shared<NValue> const value = index.isValid() ? t->getValue(0, index.column()) : Shared<NValue>();
+        Shared<NValue> const value = t->getValue(0, index.column());
         FWidget* const adapter = value ? value->getFWidget() : nullptr;
         if (adapter && !adapter->isReadOnly() && adapter->isActive())
             return;

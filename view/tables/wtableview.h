@@ -202,6 +202,17 @@ protected:
     // The Qt view that holds an editor widget: the view of the viewport it
     // lies on.
     QAbstractItemView* editorHolder(QWidget* editor);
+    // The cell under a point of the viewport (in a display array a point
+    // right of the last column counts as its row's); invalid beside the
+    // rows and under the last row of data, where nothing is clicked.
+    QModelIndex cellAt(QPoint pos) const;
+    // A display array's button or bitmap cell, whose editor the view opens
+    // itself at a left press, on any row.
+    bool opensDisplayEditor(QModelIndex const& index) const;
+    // A left double click that may perform the row's double-click action:
+    // on a row of data, not on a display array's button or bitmap cell,
+    // which takes it as one click.
+    bool doubleClicksRow(QMouseEvent const* event) const;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -237,7 +248,6 @@ private:
     // A text drag out of this cell editor is running.
     static bool isDragRunning(QWidget const* editor);
     NTable* table() const;
-    QModelIndex cellAt(QPoint pos) const;
     // The last column this view's own header shows; -1 when none.
     int lastShownColumn() const;
     void placeVirtualScrollBar();

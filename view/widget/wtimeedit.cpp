@@ -66,6 +66,10 @@ void WTimeEdit::contextMenuEvent(QContextMenuEvent* event)
     FieldHost* const host = m_host.get();
     if (!host || event->modifiers() & Qt::ControlModifier)
         return;
+    // A field or row that is not current opens its menu once the runtime
+    // made it current, as every kind does.
+    if (host->mustInvokeContextMenuLater(event, this))
+        return;
     QMenu* menu = nullptr;
     if (host->isActive() && !isReadOnly()) {
         menu = lineEdit()->createStandardContextMenu();

@@ -168,6 +168,49 @@ private slots:
         QVERIFY(!queue->hasEvents());
     }
 
+    // What two answers set off before the queue could send goes, in the
+    // order set off, before the request the person made meanwhile; a queued
+    // change taken out of the queue before that request moves its place
+    // too (undone, or its node's events removed).
+    void answersGoBeforeALaterRequestWhateverTheQueueLost_data()
+    {
+        QTest::addColumn<bool>("removedByNode");
+        QTest::newRow("a change undone") << false;
+        QTest::newRow("a node's events removed") << true;
+    }
+    void answersGoBeforeALaterRequestWhateverTheQueueLost()
+    {
+        QFETCH(bool, removedByNode);
+        SessionFixture f;
+        Shared<Node> changed = f.add(f.root, 10, "Label");
+        Shared<Node> asked = f.add(f.root, 20, "Label");
+        Shared<Node> first = f.add(f.root, 30, "Label");
+        Shared<Node> second = f.add(f.root, 40, "Label");
+        changed->setAttribute(NAttr::Value, QStringLiteral("0"));
+        ControllerUI* queue = f.view.getControllerUI();
+        PendingInput& pending = f.view.pendingInput();
+        f.connection.m_canSend = false;
+        QVERIFY(queue->sendAttribute(changed, NAttr::Value, QStringLiteral("1"), false));
+        pending.requested(asked);
+        QVERIFY(queue->sendAttribute(asked, NAttr::Cursor, QStringLiteral("0"), true));
+        if (removedByNode)
+            queue->removeEvents(changed, true);
+        else
+            QVERIFY(!queue->sendAttribute(changed, NAttr::Value, QStringLiteral("0"), false));
+        for (Shared<Node> const& node : {first, second}) {
+            pending.answerBegins();
+            QVERIFY(queue->sendAttribute(node, NAttr::Value, QStringLiteral("x"), false));
+            pending.answerEnds(Shared<Node>());
+        }
+        f.connection.m_canSend = true;
+        queue->tryFlush();
+        QTRY_COMPARE(f.connection.m_batches.size(), 1);
+        QCOMPARE(f.connection.m_batches.first(),
+                 QStringLiteral("{ConfigureEvent 0{{idRef \"30\"}{value \"x\"}}{}}"
+                                "{ConfigureEvent 0{{idRef \"40\"}{value \"x\"}}{}}"
+                                "{ConfigureEvent 0{{idRef \"20\"}{cursor \"0\"}}{}}"));
+    }
+
     void passwordValuesAreMaskedInTheLog()
     {
         SessionFixture f;

@@ -9,6 +9,7 @@
 #include "view/widget/wradiobutton.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
@@ -20,8 +21,8 @@ namespace choicefieldsendtoend {
 
 // Field 21: a nullable check box showing the third state; field 23: a
 // check box of a Construct field whose checked value is the null value;
-// field 25: a radio group of four fruits. All three are on-change; 21 is
-// current.
+// field 25: a radio group of four fruits; field 27: a combo box of three
+// fruits. All four are on-change; 21 is current.
 QByteArray const program =
     "om 1{{an -1 UserInterface 0{{name \"choices\"}{text \"Choices\"}{currentWindow \"10\"}{focus \"21\"}"
     "{runtimeStatus \"interactive\"}}{"
@@ -35,11 +36,16 @@ QByteArray const program =
     "{{RadioGroup 26{{posY \"2\"}}{"
     "{Item 31{{name \"a\"}{text \"Apple\"}}{}}{Item 32{{name \"b\"}{text \"Banana\"}}{}}"
     "{Item 33{{name \"l\"}{text \"Blueberry\"}}{}}{Item 34{{name \"c\"}{text \"Cherry\"}}{}}}}}}"
+    "{FormField 27{{colName \"pick\"}{active \"1\"}{dialogType \"Input\"}{value \"a\"}}"
+    "{{ComboBox 28{{width \"12\"}{posX \"20\"}{posY \"3\"}}{"
+    "{Item 35{{name \"a\"}{text \"Apple\"}}{}}{Item 36{{name \"b\"}{text \"Banana\"}}{}}"
+    "{Item 37{{name \"c\"}{text \"Cherry\"}}{}}}}}}"
     "}}}}"
     "{Dialog 40{{active \"1\"}}{{DialogInfo 41{}{"
     "{FieldInfo 42{{nodeIdRef \"21\"}}{{DialogEvent 43{{dialogEventType \"OnChange\"}}{}}}}"
     "{FieldInfo 44{{nodeIdRef \"23\"}}{{DialogEvent 45{{dialogEventType \"OnChange\"}}{}}}}"
     "{FieldInfo 46{{nodeIdRef \"25\"}}{{DialogEvent 47{{dialogEventType \"OnChange\"}}{}}}}"
+    "{FieldInfo 48{{nodeIdRef \"27\"}}{{DialogEvent 49{{dialogEventType \"OnChange\"}}{}}}}"
     "}}}}}}}}}\n";
 
 // The client's n-th batch of events (from 0).
@@ -58,6 +64,7 @@ struct Choices : EndToEnd::RuntimeSession {
     WCheckBox* paid = nullptr;
     WCheckBox* open = nullptr;
     WButtonGroup* fruit = nullptr;
+    QComboBox* pick = nullptr;
 
     bool start()
     {
@@ -66,7 +73,8 @@ struct Choices : EndToEnd::RuntimeSession {
         paid = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_paid"));
         open = EndToEnd::widget<WCheckBox>(QStringLiteral("w_FormField_open"));
         fruit = EndToEnd::widget<WButtonGroup>(QStringLiteral("w_FormField_fruit"));
-        return paid && open && fruit;
+        pick = EndToEnd::widget<QComboBox>(QStringLiteral("w_FormField_pick"));
+        return paid && open && fruit && pick;
     }
     WRadioButton* button(QString const& label) const
     {
@@ -236,6 +244,140 @@ private slots:
             QCOMPARE(s.paid->checkState(), shown == QLatin1String("unchecked") ? Qt::Unchecked : Qt::Checked);
         else
             QCOMPARE(s.fruit->selected(), s.button(shown));
+    }
+
+    // A choice of the current on-change field changed three times, each
+    // change made while the runtime has not answered the one before: the
+    // runtime answers each batch late, showing back the value it got, and
+    // that answer comes after the person's next change. The runtime gets
+    // every change in turn and the screen ends with the last one, as when
+    // the runtime answers at once (the control), also when the last value
+    // equals the first.
+    void choiceChangedThreeTimesAcrossAnswers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("gestures");
+        QTest::addColumn<QStringList>("received");
+        QTest::addColumn<QString>("shown");
+        struct Route {
+            char const* name;
+            char const* kind;
+            QStringList gestures;
+            QStringList received;
+            char const* shown;
+        };
+        QList<Route> const routes{
+            {"CheckBox, Space three times", "box", {"Space", "Space", "Space"}, {"1", "0", "1"}, "1"},
+            {"CheckBox, three clicks", "box", {"click", "click", "click"}, {"1", "0", "1"}, "1"},
+            {"RadioGroup, Banana, Apple, Banana", "radio", {"Banana", "Apple", "Banana"}, {"b", "a", "b"}, "b"},
+            {"RadioGroup, Banana, Cherry, Apple", "radio", {"Banana", "Cherry", "Apple"}, {"b", "c", "a"}, "a"},
+            {"ComboBox, Down, Up, Down", "combo", {"Down", "Up", "Down"}, {"b", "a", "b"}, "b"},
+        };
+        for (Route const& route : routes) {
+            for (bool const late : {true, false}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(route.name),
+                                                                      late ? QStringLiteral("answered late")
+                                                                           : QStringLiteral("answered at once"))))
+                    << QString(route.kind) << route.gestures << route.received << QString(route.shown);
+            }
+        }
+    }
+    void choiceChangedThreeTimesAcrossAnswers()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, gestures);
+        QFETCH(QStringList, received);
+        QFETCH(QString, shown);
+        bool const late = QByteArray(QTest::currentDataTag()).endsWith("late");
+        Choices s;
+        QVERIFY(s.start());
+        s.answer("om 2{{un 21{{notNull \"1\"}{value \"0\"}{dialogType \"Input\"}}}{un 25{{notNull \"1\"}}}}\n");
+        int const id = kind == QLatin1String("box") ? 21 : kind == QLatin1String("radio") ? 25 : 27;
+        s.focus(id);
+        QWidget* const field = kind == QLatin1String("box") ? static_cast<QWidget*>(s.paid)
+            : kind == QLatin1String("radio") ? static_cast<QWidget*>(s.fruit) : s.pick;
+        QTRY_VERIFY(field == QApplication::focusWidget() || field->isAncestorOf(QApplication::focusWidget()));
+        int order = 3;
+        QStringList got;
+        // The runtime takes the value of the batch and shows it back.
+        auto const answer = [&](QString const& events) {
+            QRegularExpressionMatch const sent
+                = QRegularExpression(QStringLiteral("idRef \"(\\d+)\"\\}\\{value \"([^\"]*)\"")).match(events);
+            QVERIFY2(sent.hasMatch(), qPrintable(events));
+            got << sent.captured(2);
+            s.answer("om " + QByteArray::number(order++) + "{{un " + sent.captured(1).toLatin1() + "{{value \""
+                     + sent.captured(2).toLatin1() + "\"}}}}\n");
+        };
+        auto const change = [&](QString const& gesture) {
+            if (gesture == QLatin1String("Space"))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            else if (gesture == QLatin1String("Down") || gesture == QLatin1String("Up"))
+                QTest::keyClick(s.pick, gesture == QLatin1String("Up") ? Qt::Key_Up : Qt::Key_Down);
+            else if (gesture == QLatin1String("click"))
+                EndToEnd::clickIndicator(s.paid);
+            else
+                EndToEnd::clickIndicator(s.button(gesture));
+            QVERIFY(sessionSettled(s.view(), field->window()));
+        };
+        // The value the field shows, as the runtime would get it.
+        auto const shownValue = [&] {
+            if (kind == QLatin1String("box"))
+                return QString::fromLatin1(s.paid->isChecked() ? "1" : "0");
+            if (kind == QLatin1String("combo"))
+                return QString(QChar(QLatin1Char("abc"[s.pick->currentIndex()])));
+            WRadioButton const* const selected = s.fruit->selected();
+            return selected ? QString(selected->text().at(0).toLower()) : QString();
+        };
+        QString waiting;
+        for (QString const& gesture : gestures) {
+            change(gesture);
+            if (!late) {
+                answer(s.events());
+                continue;
+            }
+            // The answer to the change before comes after this one.
+            if (!waiting.isEmpty())
+                answer(waiting);
+            waiting = s.events();
+            // Meanwhile the field shows the person's last change.
+            QCOMPARE(shownValue(), received.at(got.size()));
+        }
+        if (late)
+            answer(waiting);
+        QVERIFY(s.quiet());
+        QCOMPARE(got, received);
+        QVERIFY(sessionSettled(s.view(), field->window()));
+        QCOMPARE(shownValue(), shown);
+    }
+
+    // Four clicks before the runtime answers the first: Banana in the
+    // group that is not current (its request goes at once), the current
+    // on-change box ticked, the Construct box "open" (its request waits),
+    // the box unticked again, which takes its queued value out of the
+    // queue. The runtime grants the group: its pick goes before the
+    // request for "open" that the person made after it.
+    void changeUndoneWhileALaterRequestWaits()
+    {
+        Choices s;
+        QVERIFY(s.start());
+        s.answer("om 2{{un 21{{notNull \"1\"}{value \"0\"}{dialogType \"Input\"}}}}\n");
+        QWidget* const window = s.paid->window();
+        EndToEnd::clickIndicator(s.button(QStringLiteral("Banana")));
+        QString const first = s.events();
+        QVERIFY2(first.endsWith(EndToEnd::focusRequest(25)), qPrintable(first));
+        EndToEnd::clickIndicator(s.paid);
+        EndToEnd::clickIndicator(s.open);
+        EndToEnd::clickIndicator(s.paid);
+        QVERIFY(sessionSettled(s.view(), window));
+        QVERIFY(s.quiet());
+        s.answer("om 3{{un 0{{focus \"25\"}}}}\n");
+        QString const second = s.events();
+        QString const pick = QString::fromLatin1(value(25, "b"));
+        QString const request = QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{cursor");
+        QVERIFY2(second.startsWith(pick) && second.contains(request), qPrintable(second));
+        QVERIFY2(!second.contains(QLatin1String("{idRef \"21\"}{value")), qPrintable(second));
+        QVERIFY(sessionSettled(s.view(), window));
+        QVERIFY(s.button(QStringLiteral("Banana"))->isChecked());
     }
 
     // On a real X server, at a person's pace: a click on a check box or a

@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 
@@ -45,6 +47,39 @@ QByteArray program()
            "{Action 44{{name \"calc\"}{acceleratorName \"F5\"}{active \"1\"}{defaultView \"no\"}}{}}}}"
            "}}}}}\n";
 }
+
+// One field of each kind that has a menu, all active in an Input dialog;
+// "a" (21) is current, each other field is asked for by its column name.
+QByteArray const kindsProgram =
+    "om 1{{an -1 UserInterface 0{{name \"kinds\"}{text \"Kinds\"}{currentWindow \"10\"}{focus \"21\"}"
+    "{runtimeStatus \"interactive\"}}{"
+    "{Window 10{{name \"w\"}{text \"Kinds window\"}}{"
+    "{Form 11{{name \"f\"}}{{Grid 12{}{"
+    "{FormField 21{{colName \"a\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 22{{width \"10\"}{posY \"0\"}}{}}}}"
+    "{FormField 23{{colName \"Edit\"}{active \"1\"}{dialogType \"Input\"}{value \"x\"}}"
+    "{{Edit 24{{width \"10\"}{posY \"1\"}}{}}}}"
+    "{FormField 25{{colName \"DateEdit\"}{active \"1\"}{dialogType \"Input\"}{value \"01.02.2024\"}}"
+    "{{DateEdit 26{{width \"12\"}{posY \"2\"}{format \"dd.mm.yyyy\"}}{}}}}"
+    "{FormField 27{{colName \"ButtonEdit\"}{active \"1\"}{dialogType \"Input\"}{value \"x\"}}"
+    "{{ButtonEdit 28{{width \"12\"}{posY \"3\"}{action \"zoom\"}}{}}}}"
+    "{FormField 29{{colName \"TextEdit\"}{active \"1\"}{dialogType \"Input\"}{value \"x\"}}"
+    "{{TextEdit 30{{width \"20\"}{height \"3\"}{gridHeight \"3\"}{posY \"4\"}}{}}}}"
+    "{FormField 31{{colName \"ComboBox\"}{active \"1\"}{dialogType \"Input\"}{value \"a\"}}"
+    "{{ComboBox 32{{width \"12\"}{posY \"7\"}}{"
+    "{Item 51{{name \"a\"}{text \"Apple\"}}{}}{Item 52{{name \"b\"}{text \"Banana\"}}{}}}}}}"
+    "{FormField 33{{colName \"TimeEdit\"}{active \"1\"}{dialogType \"Input\"}{value \"12:05:09\"}}"
+    "{{TimeEdit 34{{width \"8\"}{posY \"8\"}}{}}}}"
+    "{FormField 35{{colName \"CheckBox\"}{active \"1\"}{dialogType \"Input\"}{notNull \"1\"}{value \"0\"}}"
+    "{{CheckBox 36{{text \"Paid\"}{posY \"9\"}}{}}}}"
+    "{FormField 37{{colName \"SpinEdit\"}{active \"1\"}{dialogType \"Input\"}{value \"5\"}}"
+    "{{SpinEdit 38{{valueMin \"0\"}{valueMax \"999\"}{width \"6\"}{posY \"10\"}}{}}}}"
+    "{FormField 39{{colName \"RadioGroup\"}{active \"1\"}{dialogType \"Input\"}{value \"a\"}}"
+    "{{RadioGroup 40{{posY \"11\"}}{"
+    "{Item 53{{name \"a\"}{text \"Apple\"}}{}}{Item 54{{name \"b\"}{text \"Banana\"}}{}}}}}}"
+    "}}}}"
+    "{Dialog 60{{active \"1\"}}{{DialogInfo 61{{dialogType \"Input\"}}{}}}}"
+    "}}}}}\n";
 
 // The point of a line edit at which a click puts the cursor before
 // character `position`.
@@ -161,6 +196,64 @@ private slots:
         QVERIFY(sessionSettled(s.view(), window));
         QTRY_VERIFY(!QApplication::activePopupWidget());
         QCOMPARE(catcher.count, granted ? 1 : 0);
+    }
+
+    // A right click on a field of each kind that is not current asks the
+    // runtime for it; its menu opens once the runtime made it current,
+    // whether it answers while the button is down, at once or 0.6 s later,
+    // and never before: one menu, the field's.
+    void rightClickOnAFieldNotCurrent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<AnswerPace>("pace");
+        for (char const* kind : {"Edit", "DateEdit", "ButtonEdit", "TextEdit", "ComboBox", "TimeEdit", "CheckBox",
+                                 "SpinEdit", "RadioGroup"}) {
+            for (AnswerPace const pace : answerPaces())
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind),
+                                                                      QLatin1String(answerPaceName(pace)))))
+                    << QString(kind) << pace;
+        }
+    }
+    void rightClickOnAFieldNotCurrent()
+    {
+        QFETCH(QString, kind);
+        QFETCH(AnswerPace, pace);
+        EndToEnd::RuntimeSession s;
+        QWidget* const window = s.start(kindsProgram, QStringLiteral("Kinds window"));
+        QVERIFY(window);
+        QVERIFY(sessionSettled(s.view(), window));
+        QWidget* const field = widget<QWidget>(QStringLiteral("w_FormField_") + kind);
+        QVERIFY(field);
+        // The widget the window system finds under the mouse.
+        QPoint at(6, qMin(field->height() / 2, 8));
+        QWidget* target = field;
+        if (QWidget* const child = field->childAt(at)) {
+            at = child->mapFrom(field, at);
+            target = child;
+        }
+        MenuCatcher catcher;
+        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QLatin1String("}{cursor")), qPrintable(asked));
+        QCOMPARE(catcher.count, 0);
+        QRegularExpressionMatch const request
+            = QRegularExpression(QStringLiteral("idRef \"(\\d+)\"\\}\\{cursor")).match(asked);
+        QByteArray const answer = "om 3{{un 0{{focus \"" + request.captured(1).toLatin1() + "\"}}}}\n";
+        if (pace == AnswerPace::DuringThePress)
+            s.answer(answer);
+        QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at, PersonsPressMs);
+        if (pace != AnswerPace::DuringThePress) {
+            QVERIFY(sessionSettled(s.view(), window));
+            QCOMPARE(catcher.count, 0);
+            answerAtTheRuntimesPace(pace, [&] { s.answer(answer); });
+        }
+        QTRY_COMPARE(catcher.count, 1);
+        QVERIFY(catcher.owner && (catcher.owner == field || field->isAncestorOf(catcher.owner)));
+        QVERIFY(sessionSettled(s.view(), window));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(catcher.count, 1);
     }
 
     // Paste into the on-change field sends the value at once; cut in a field

@@ -260,6 +260,18 @@ inline QWidget* clickTarget(QWidget* field, QString const& effect, QPoint& at)
     return target;
 }
 
+// A left click, or a double click, at a person's pace, as the window
+// system gives it to the widget's window (TableSession::mouseOnViewport).
+inline void clickAt(QWidget* widget, QPoint at, bool doubleClick)
+{
+    TableSession::mouseOnViewport(widget, QEvent::MouseButtonPress, at, 1000);
+    TableSession::mouseOnViewport(widget, QEvent::MouseButtonRelease, at, PersonsPressMs);
+    if (doubleClick) {
+        TableSession::mouseOnViewport(widget, QEvent::MouseButtonPress, at, 80);
+        TableSession::mouseOnViewport(widget, QEvent::MouseButtonRelease, at, 80);
+    }
+}
+
 // The value of a page row sent last in the events; none when none was.
 inline std::optional<QString> lastRowValue(QString const& sent, int pageRow)
 {
@@ -361,9 +373,10 @@ inline void clickAtThePace(Session& s, ClickPace pace, std::function<void(int)> 
 
 // A right click on the row's widget at the point, the window system asking
 // for the menu at the press; when the row is not current (`asks`) its
-// request is checked and answered at the runtime's pace. The menus go to
-// the catcher.
-inline void rightClickTheRow(Session& s, QWidget* target, QPoint const& at, int row, bool asks, AnswerPace answer)
+// request is checked and answered at the runtime's pace, and no menu may
+// open before the answer. The menus go to the catcher.
+inline void rightClickTheRow(Session& s, QWidget* target, QPoint const& at, int row, bool asks, AnswerPace answer,
+                             ::MenuCatcher const& catcher)
 {
     QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
@@ -372,6 +385,7 @@ inline void rightClickTheRow(Session& s, QWidget* target, QPoint const& at, int 
     if (asks) {
         batch = s.events();
         QVERIFY2(batch.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(batch));
+        QCOMPARE(catcher.count, 0);
     }
     if (asks && answer == AnswerPace::DuringThePress)
         s.answer(batch);

@@ -34,6 +34,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -639,7 +640,8 @@ private slots:
 };
 
 // A query whose ComboBox makes its box editable (queryEditable): a form
-// field, a screen-array row or a table cell, the fruits its items, and the
+// field, a screen-array row (its array shown as fields or as a table) or a
+// table cell, the fruits its items, and the
 // action "accept" (51) on Return. Another field holds the focus first.
 QByteArray const QueryItems = "{Item 116{{name \"a\"}{text \"Apple\"}}{}}{Item 117{{name \"b\"}{text \"Banana\"}}{}}";
 QByteArray const QueryAccept = "{Action 51{{name \"accept\"}{active \"1\"}{acceleratorName \"Return\"}}{}}";
@@ -670,7 +672,7 @@ MatrixRuntime::Options queryArray()
     return options;
 }
 
-// Column 1 holds the boxes, column 0 is current first.
+// Column 1 holds the boxes, empty, column 0 is current first.
 TableRuntime::Options queryTable()
 {
     TableRuntime::Options options;
@@ -679,6 +681,8 @@ TableRuntime::Options queryTable()
     options.rows = 50;
     options.dialog = true;
     options.decorations[1] = "{ComboBox 3001{{width \"8\"}{queryEditable \"1\"}}{" + QueryItems + "}}";
+    // A query starts empty.
+    options.columnValues[1] = QString();
     options.dialogChildren = QueryAccept;
     return options;
 }
@@ -709,7 +713,10 @@ private slots:
     // click, at a person's pace or ahead of the client: the box shows what
     // was typed, keys its editor does not take (Shift, an F-key without
     // action) go by, arrows at the ends of the text leave it as it is, and
-    // the text reaches the runtime with the accept action.
+    // the text reaches the runtime with the accept action. Typed ahead:
+    // ">5" into the field before, Tab, and the query typed before the
+    // runtime answered the Tab, 0.6 s late; the keys wait and reach the box
+    // whole.
     void typingIntoAQueryBox_data()
     {
         QTest::addColumn<QString>("kind");
@@ -717,15 +724,21 @@ private slots:
         QTest::addColumn<bool>("withShift");
         QTest::addColumn<QList<int>>("thenKeys");
         QTest::addColumn<int>("paceMs");
+        QTest::addColumn<bool>("beforeTheAnswer");
         for (QString const& kind :
-             {QStringLiteral("form field"), QStringLiteral("array row"), QStringLiteral("table cell")}) {
-            QTest::addRow("%s, Tab, Shift", qPrintable(kind)) << kind << false << true << QList<int>() << 0;
+             {QStringLiteral("form field"), QStringLiteral("array row"), QStringLiteral("array table"),
+              QStringLiteral("table cell")}) {
+            QTest::addRow("%s, Tab, Shift", qPrintable(kind)) << kind << false << true << QList<int>() << 0 << false;
             QTest::addRow("%s, Tab, Shift, a person's pace", qPrintable(kind))
-                << kind << false << true << QList<int>() << 60;
-            QTest::addRow("%s, click, Shift", qPrintable(kind)) << kind << true << true << QList<int>() << 0;
-            QTest::addRow("%s, F-key", qPrintable(kind)) << kind << false << false << QList<int>{Qt::Key_F9} << 0;
+                << kind << false << true << QList<int>() << 60 << false;
+            QTest::addRow("%s, click, Shift", qPrintable(kind)) << kind << true << true << QList<int>() << 0 << false;
+            QTest::addRow("%s, F-key", qPrintable(kind))
+                << kind << false << false << QList<int>{Qt::Key_F9} << 0 << false;
             QTest::addRow("%s, arrows at the ends", qPrintable(kind))
-                << kind << false << false << QList<int>{Qt::Key_Home, Qt::Key_Left, Qt::Key_End, Qt::Key_Right} << 0;
+                << kind << false << false << QList<int>{Qt::Key_Home, Qt::Key_Left, Qt::Key_End, Qt::Key_Right} << 0
+                << false;
+            QTest::addRow("%s, >5, Tab, Shift, typed before the answer", qPrintable(kind))
+                << kind << false << true << QList<int>() << 0 << true;
         }
     }
     void typingIntoAQueryBox()
@@ -735,6 +748,23 @@ private slots:
         QFETCH(bool, withShift);
         QFETCH(QList<int>, thenKeys);
         QFETCH(int, paceMs);
+        QFETCH(bool, beforeTheAnswer);
+        // The field left, then the Tab; typed ahead, the query too, before
+        // the runtime answers the Tab late.
+        auto const tab = [&](QWidget* left) {
+            if (beforeTheAnswer)
+                QTest::keyClicks(left, QStringLiteral(">5"));
+            QTest::keyClick(left, Qt::Key_Tab);
+        };
+        auto const answerTheTab = [&](std::function<void()> const& answer) {
+            if (!beforeTheAnswer) {
+                answer();
+                return;
+            }
+            typeQuery(withShift, thenKeys, 0);
+            answerAtTheRuntimesPace(AnswerPace::Later, answer);
+        };
+        QString const tabEvent = QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}");
         // One of them runs the query.
         std::optional<EndToEnd::RuntimeSession> form;
         std::optional<ProgramSession<MatrixRuntime>> array;
@@ -753,30 +783,52 @@ private slots:
                 QString const asked = form->events();
                 QVERIFY2(asked.contains(QStringLiteral("{idRef \"14\"}{cursor")), qPrintable(asked));
             } else {
-                QTest::keyClick(size, Qt::Key_Tab);
-                QCOMPARE(form->events(), QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}"));
+                tab(size);
+                QString const asked = form->events();
+                QVERIFY2(asked.endsWith(tabEvent), qPrintable(asked));
             }
-            form->focus(14);
+            answerTheTab([&] { form->focus(14); });
             sent = EndToEnd::valueEvent(14, QStringLiteral("Ban*"));
-        } else if (kind == QLatin1String("array row")) {
-            array.emplace(queryArray());
+        } else if (kind.startsWith(QLatin1String("array"))) {
+            MatrixRuntime::Options options = queryArray();
+            bool const asTable = kind == QLatin1String("array table");
+            if (asTable)
+                options.stepY = 1;
+            array.emplace(options);
             QVERIFY(array->showWindow(QStringLiteral("Array window")));
             array->settle(300, 500);
+            // A query starts empty.
+            array->send(array->program.order("{un " + QByteArray::number(MatrixRuntime::valueId(0))
+                                             + "{{value \"\"}}}"));
             auto* const holder = dynamic_cast<FormElement*>(array->node(MatrixRuntime::FieldId).node());
             QWidget* const field = holder && holder->getFWidget() ? holder->getFWidget()->getWidget() : nullptr;
             auto* const value = dynamic_cast<NValue*>(array->node(MatrixRuntime::valueId(0)).node());
+            auto* const matrix = dynamic_cast<NMatrix*>(array->node(MatrixRuntime::MatrixId).node());
+            // The row's own box, or the table's cell, whose editor opens once
+            // the array is current.
             QWidget* const row = value ? value->getMainWidget() : nullptr;
-            box = row ? (qobject_cast<WComboBox*>(row) ? qobject_cast<WComboBox*>(row) : row->findChild<WComboBox*>())
-                      : nullptr;
-            QVERIFY(field && box && box->lineEdit());
+            auto* const view = matrix ? qobject_cast<WMatrix*>(matrix->getMainWidget()) : nullptr;
+            QModelIndex const cell = view ? view->model()->index(0, 0) : QModelIndex();
+            if (!asTable && row)
+                box = qobject_cast<WComboBox*>(row) ? qobject_cast<WComboBox*>(row) : row->findChild<WComboBox*>();
+            QVERIFY(field && (asTable ? view != nullptr : box && box->lineEdit()));
             QVERIFY(EndToEnd::waitForFocus(field));
             if (byClick) {
-                QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+                if (asTable)
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+                else
+                    QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
                 array->answer(array->events());
             } else {
-                QTest::keyClick(field, Qt::Key_Tab);
-                QCOMPARE(array->events(), QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}"));
-                array->focus(MatrixRuntime::MatrixId);
+                tab(field);
+                QString const asked = array->events();
+                QVERIFY2(asked.endsWith(tabEvent), qPrintable(asked));
+                answerTheTab([&] { array->focus(MatrixRuntime::MatrixId); });
+            }
+            if (asTable) {
+                QVERIFY(QTest::qWaitFor([&] { return (box = qobject_cast<WComboBox*>(view->indexWidget(cell))); },
+                                        3000));
+                QVERIFY(box->lineEdit());
             }
             sent = EndToEnd::valueEvent(MatrixRuntime::valueId(0), QStringLiteral("Ban*"));
         } else {
@@ -792,17 +844,22 @@ private slots:
                 QWidget* first = nullptr;
                 QVERIFY(QTest::qWaitFor([&] { return (first = view->indexWidget(view->model()->index(0, 0))); }, 3000));
                 QVERIFY(EndToEnd::waitForFocus(first));
-                QTest::keyClick(first, Qt::Key_Tab);
+                tab(first);
             }
-            table->answer(table->events());
+            QString const asked = table->events();
+            answerTheTab([&] { table->answer(asked); });
             QVERIFY(QTest::qWaitFor([&] { return (box = qobject_cast<WComboBox*>(view->indexWidget(cell))); }, 3000));
             QVERIFY(box->lineEdit());
             sent = EndToEnd::valueEvent(TableRuntime::valueId(1, 0), QStringLiteral("Ban*"));
         }
         EndToEnd::RuntimeSession& s = form ? *form : array ? static_cast<EndToEnd::RuntimeSession&>(*array) : *table;
         QVERIFY(EndToEnd::waitForFocus(box));
-        box->lineEdit()->selectAll();
-        typeQuery(withShift, thenKeys, paceMs);
+        if (beforeTheAnswer) {
+            QVERIFY(sessionSettled(s.view(), box->window()));
+        } else {
+            box->lineEdit()->selectAll();
+            typeQuery(withShift, thenKeys, paceMs);
+        }
         QCOMPARE(box->lineEdit()->text(), QStringLiteral("Ban*"));
         QTest::keyClick(box, Qt::Key_Return, Qt::NoModifier, paceMs);
         // The value first, then the action.

@@ -1,6 +1,7 @@
 #include "controller/session/pendinginput.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/xdisplaysession.h"
+#include "tests/view/answerpace.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/checksession.h"
@@ -241,6 +242,93 @@ private slots:
         QCOMPARE(s.events(300), QString());
         QTRY_VERIFY(!s.view->indexWidget(s.cell(2, Check)));
         QCOMPARE(s.node()->getAUICurrentRow(), 0);
+    }
+
+    // A display array of 3 rows whose buffer runs past them, row 0
+    // current: a double click on the button or bitmap cell of row 2 is one
+    // click on it (its action, no row asked for, nothing accepted); a click
+    // or a double click under the last row asks for no row, clicks no
+    // button and accepts nothing; a double click on a text cell of row 2
+    // asks for it and accepts it. The runtime answers each batch at once
+    // (between the clicks) or 0.6 s late.
+    void displayArrayDoubleClickActsOnTheRowPicked_data()
+    {
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("qtRow");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<AnswerPace>("answer");
+        QTest::addColumn<QString>("sent");
+        struct Case {
+            char const* name;
+            QByteArray decoration;
+            int column;
+            int qtRow;
+            bool doubleClick;
+            char const* sent;
+        };
+        QList<Case> const cases = {
+            {"RipBUTTON cell of row 2, double click", ButtonCell, Check, 2, true, "rows 0, go 1, accept 0"},
+            {"RipBMP cell of row 2, double click", BitmapCell, Check, 2, true, "rows 0, go 1, accept 0"},
+            {"text cell of row 2, double click", ButtonCell, Text, 2, true, "rows 1, go 0, accept 1"},
+            {"text cell under the last row, click", ButtonCell, Text, 3, false, "rows 0, go 0, accept 0"},
+            {"text cell under the last row, double click", ButtonCell, Text, 3, true, "rows 0, go 0, accept 0"},
+            {"RipBUTTON cell under the last row, click", ButtonCell, Check, 3, false, "rows 0, go 0, accept 0"},
+            {"RipBUTTON cell under the last row, double click", ButtonCell, Check, 3, true, "rows 0, go 0, accept 0"},
+            {"RipBMP cell under the last row, click", BitmapCell, Check, 3, false, "rows 0, go 0, accept 0"},
+        };
+        for (Case const& c : cases) {
+            for (AnswerPace const answer : {AnswerPace::AtOnce, AnswerPace::Later}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(c.name),
+                                                                       QLatin1String(answerPaceName(answer)))))
+                    << c.decoration << c.column << c.qtRow << c.doubleClick << answer << QString::fromLatin1(c.sent);
+            }
+        }
+    }
+    void displayArrayDoubleClickActsOnTheRowPicked()
+    {
+        QFETCH(QByteArray, decoration);
+        QFETCH(int, column);
+        QFETCH(int, qtRow);
+        QFETCH(bool, doubleClick);
+        QFETCH(AnswerPace, answer);
+        QFETCH(QString, sent);
+        TableRuntime::Options options = buttonTable("DisplayArray", decoration);
+        options.rows = 3;
+        options.bufferPastTheRows = true;
+        options.dialogChildren += "{Action 52{{name \"accept\"}{active \"1\"}}{}}";
+        CheckSession s(options);
+        QVERIFY(s.start());
+        QVERIFY(s.model()->rowCount() > 3);
+        // Row 3 lies under row 2.
+        QRect const last = s.view->visualRect(s.cell(2, column));
+        QPoint const at = last.translated(0, (qtRow - 2) * last.height()).center();
+        QString got;
+        auto const take = [&](QString const& batch) {
+            s.answer(batch);
+            got += batch;
+        };
+        s.mouse(QEvent::MouseButtonPress, at, 1000);
+        s.mouse(QEvent::MouseButtonRelease, at, 120);
+        if (answer == AnswerPace::AtOnce) {
+            if (QString const batch = s.events(300); !batch.isEmpty())
+                take(batch);
+        }
+        if (doubleClick) {
+            s.mouse(QEvent::MouseButtonPress, at, 80);
+            s.mouse(QEvent::MouseButtonRelease, at, 80);
+        }
+        for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
+            answerAtTheRuntimesPace(answer, [&] { take(batch); });
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        QString const result = QStringLiteral("rows %1, go %2, accept %3")
+                                   .arg(got.count(QStringLiteral("{currentRow \"")))
+                                   .arg(got.count(QStringLiteral("{ActionEvent 0{{idRef \"51\"}")))
+                                   .arg(got.count(QStringLiteral("{ActionEvent 0{{idRef \"52\"}")));
+        QCOMPARE(result, sent);
+        QCOMPARE(s.node()->getAUICurrentRow(), sent.startsWith(QLatin1String("rows 1")) ? qtRow : 0);
+        if (sent.startsWith(QLatin1String("rows 1")))
+            QVERIFY2(got.contains(QStringLiteral("{currentRow \"%1\"}").arg(qtRow)), qPrintable(got));
     }
 
     // A click on a box, radio group, list or button cell of another row
@@ -777,12 +865,15 @@ private slots:
                 QTest::mousePress(top->windowHandle(), Qt::RightButton, {}, at);
             if (otherRow && answer == DuringThePress) {
                 asked = s.events();
+                // No menu before the runtime's answer.
+                QCOMPARE(catcher.count, 0);
                 s.answer(asked, tableCurrent ? QByteArray() : focusOnTable);
             }
             if (!released)
                 QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, at);
             if (otherRow && answer != DuringThePress) {
                 asked = s.events();
+                QCOMPARE(catcher.count, 0);
                 if (answer == Refused) {
                     s.send(s.table.order("{un 0{{focus \"20\"}}}"));
                     QVERIFY(sessionSettled(s.session(), top));

@@ -735,7 +735,7 @@ private slots:
         }
         bool const asks = !(arrayCurrent && row == 0);
         TableSession::MenuCatcher catcher;
-        ArraySession::rightClickTheRow(s, target, at, row, asks, answer);
+        ArraySession::rightClickTheRow(s, target, at, row, asks, answer, catcher);
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY(!catcher.entries.isEmpty());

@@ -667,6 +667,10 @@ void addCellClickRows(bool doubleClicks)
         {"RipBUTTON double click", ButtonCell, "Send", {"InputArray"}, true, "go 1, accept 0", "go 2, accept 0"},
         {"RipBMP", BitmapCell, "Send", {"InputArray", "DisplayArray"}, false, "go 1, accept 0", nullptr},
         {"RipBMP double click", BitmapCell, "Send", {"InputArray"}, true, "go 1, accept 0", "go 2, accept 0"},
+        // A display array's button takes a double click as one click, on
+        // any row: it accepts no row.
+        {"RipBUTTON double click", ButtonCell, "Send", {"DisplayArray"}, true, "go 1, accept 0", nullptr},
+        {"RipBMP double click", BitmapCell, "Send", {"DisplayArray"}, true, "go 1, accept 0", nullptr},
         {"Edit double click", QByteArray(), "", {"DisplayArray"}, true, "go 0, accept 1", "go 0, accept 1"},
     };
     for (Kind const& kind : kinds) {
@@ -805,7 +809,7 @@ private slots:
         QWidget* const target = ArraySession::widgetAt(s.table()->viewport(), at);
         bool const asks = !(arrayCurrent && row == 0);
         TableSession::MenuCatcher catcher;
-        ArraySession::rightClickTheRow(s, target, at, row, asks, answer);
+        ArraySession::rightClickTheRow(s, target, at, row, asks, answer, catcher);
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY(!catcher.entries.isEmpty());

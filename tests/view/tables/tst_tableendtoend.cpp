@@ -567,14 +567,16 @@ private slots:
         s.send(s.table.order("{un 0{{focus \"100\"}}}"));
         QTRY_COMPARE(s.session()->getCurrentNode().node(), s.node().node());
         QPoint const at = s.view->visualRect(s.model()->index(3, 1)).center();
+        MenuCatcher catcher;
         QTest::mousePress(s.view->viewport(), Qt::RightButton, Qt::NoModifier, at);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, s.view->viewport()->mapToGlobal(at));
         QApplication::sendEvent(s.view->viewport(), &event);
         QTest::mouseRelease(s.view->viewport(), Qt::RightButton, Qt::NoModifier, at);
         QString const request = s.events();
         QVERIFY2(request.contains(QStringLiteral("{currentRow \"3\"}")), qPrintable(request));
+        // No menu before the answer.
+        QCOMPARE(catcher.count, 0);
 
-        MenuCatcher catcher;
         s.answer(request, "{un 0{{focus \"20\"}}}");
         QTRY_COMPARE(s.session()->getCurrentNode().node(), s.session()->getNode(TableRuntime::FieldId).node());
         QCOMPARE(s.strategy()->getContextMenuIndex(), QModelIndex());
