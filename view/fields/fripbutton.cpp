@@ -43,28 +43,37 @@ void FRipBUTTON::updateAttribute(char const* name, QString const& value)
         return;
     }
     if (name == NAttr::Active) {
-        button->setEnabled(value == QLatin1String("1"));
+        m_enabled = value == QLatin1String("1");
     } else if (name == NAttr::Value) {
-        if (RipConfig::applySpecialValue(button, value))
-            return;
-        button->setEnabled(true);
-        showLabel(value.isEmpty() ? getDecoration()->getAttribute(NAttr::Config) : value);
+        if (RipConfig::isSpecialValue(value)) {
+            m_enabled = value == QLatin1String("!");
+        } else {
+            m_enabled = true;
+            m_label = value.isEmpty() ? getDecoration()->getAttribute(NAttr::Config) : value;
+        }
     } else if (name == NAttr::Config) {
-        showLabel(value.isEmpty() ? QStringLiteral("dummy") : value);
+        m_label = value.isEmpty() ? QStringLiteral("dummy") : value;
     } else {
         FWidget::updateAttribute(name, value);
+        return;
     }
+    showLook();
 }
 
-void FRipBUTTON::showLabel(QString const& label)
+void FRipBUTTON::rowsOfDataChanged()
+{
+    if (button())
+        showLook();
+}
+
+void FRipBUTTON::showLook()
 {
     // A screen array's row under its data is no button: no label, no face.
     bool const beyond = RipConfig::isRowBeyondArray(getFormElement().node());
     WPushButton* const button = this->button();
-    if (beyond)
-        button->setEnabled(false);
+    button->setEnabled(m_enabled && !beyond);
     button->setFlat(beyond);
-    button->setText(beyond ? QString() : label);
+    button->setText(beyond ? QString() : m_label);
 }
 
 void FRipBUTTON::applyBackground(QPixmap const& image, bool flag) const

@@ -25,12 +25,22 @@ public:
     // Performs the action of the whole "config".
     void clicked() override;
 
+    // The array's rows of data changed (its size, offset, current row or
+    // dialog type): a row under the data shows no button, one of data its
+    // label again, though the runtime sent nothing new for it.
+    void rowsOfDataChanged();
+
 protected:
     // A read-only button takes no key.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showLabel(QString const& label);
+    void showLook();
+
+    // The label and the enabled state the runtime gave, shown on a row of
+    // data.
+    QString m_label = QStringLiteral(" ");
+    bool m_enabled = true;
 };
 
 #endif

@@ -10,6 +10,7 @@
 #include "view/actions/actionmanager.h"
 #include "view/actions/localactionmanager.h"
 #include "view/fields/decoration.h"
+#include "view/fields/fripbutton.h"
 #include "view/fields/fwidget.h"
 #include "view/forms/npage.h"
 #include "view/forms/nvalue.h"
@@ -241,6 +242,9 @@ void NMatrix::updateAttribute(char const* name, QString const& received)
 {
     QString const value = m_bounds.clamp(name, received, "Matrix", getId(), getView());
     WTableModel* const model = m_private ? m_private->getModel() : nullptr;
+    // Which rows hold data (isRowOfData) follows these.
+    if (name == NAttr::Size || name == NAttr::Offset || name == NAttr::CurrentRow || name == NAttr::DialogType)
+        m_state |= RowsOfDataChanged;
     if (name == NAttr::Offset) {
         followPendingRows(value.toInt());
         m_state |= CurrentRowChanged | OffsetOrColorChanged;
@@ -445,6 +449,10 @@ void NMatrix::afterUpdateDone()
         m_state &= ~OffsetOrColorChanged;
         m_state |= RefreshCells;
     }
+    if (m_state & RowsOfDataChanged) {
+        m_state &= ~RowsOfDataChanged;
+        showRowsOfData();
+    }
     if (m_state & RefreshCells) {
         m_state &= ~RefreshCells;
         if (m_private) {
@@ -470,6 +478,18 @@ void NMatrix::afterUpdateDone()
                 }
             }
         }
+    }
+}
+
+void NMatrix::showRowsOfData()
+{
+    Node* const list = m_private ? nullptr : getValueList().node();
+    if (!list)
+        return;
+    for (Shared<Node> const& child : list->getChildren()) {
+        auto* const value = dynamic_cast<NValue*>(child.node());
+        if (auto* const button = value ? dynamic_cast<FRipBUTTON*>(value->getFWidget()) : nullptr)
+            button->rowsOfDataChanged();
     }
 }
 

@@ -48,6 +48,7 @@ public:
         DialogTypeChanged = 0x80,
         ShowPending = 0x100,
         LateShow = 0x200,
+        RowsOfDataChanged = 0x400,
     };
 
     NMatrix(View* view, Shared<Node> const& parent, int id);
@@ -96,6 +97,10 @@ public:
     void updateAttribute(char const* name, QString const& value) override;
     void afterUpdateDone() override;
     void updateDialogType();
+    // Shown as fields, a RipBUTTON row shows a button on rows of data only
+    // (isRowOfData), which the size, offset, current row and dialog type
+    // decide.
+    void showRowsOfData();
     void updateCurrentRow() override;
     int getColIndex() const override { return 0; }
     QString const& getAUIComment() const override;

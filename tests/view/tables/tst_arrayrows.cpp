@@ -210,7 +210,8 @@ class TestArrayRowsLook : public QObject {
 private slots:
     // A RipBUTTON row under the last row of data of an array shown as
     // fields shows no button: no label, no face (its pixels are all of one
-    // colour), where a row of data shows its label.
+    // colour), where a row of data shows its label, also once the array
+    // grew to that row.
     void buttonRowUnderTheDataShowsNothing_data()
     {
         QTest::addColumn<QByteArray>("dialogType");
@@ -240,6 +241,12 @@ private slots:
         QVERIFY(colours(2) > 1);
         QCOMPARE(colours(3), 1);
         QCOMPARE(colours(4), 1);
+        // The array grows by a row; the runtime sends no value it holds
+        // already: the new row of data shows its button again.
+        s.send(s.array.order("{un 100{{size \"4\"}}}"));
+        QTRY_VERIFY(colours(3) > 1);
+        QCOMPARE(colours(4), 1);
+        QVERIFY(s.cellWidget(3)->isEnabled());
     }
 };
 

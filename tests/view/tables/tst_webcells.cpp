@@ -70,7 +70,8 @@ QString typeAbc(View* session, WWebContainer* container)
     if (QWidget* const focus = QApplication::focusWidget())
         QTest::keyClicks(focus, QStringLiteral("abc"));
     QString typed;
-    QTest::qWaitFor(
+    // The caller compares what reached the page, whatever it was.
+    (void)QTest::qWaitFor(
         [&] { return (typed = evaluate(container, QStringLiteral("typed")).toString()) == QLatin1String("abc"); },
         3000);
     return typed;
