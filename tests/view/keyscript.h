@@ -1,6 +1,7 @@
 #ifndef ZEL_TEST_KEYSCRIPT_H
 #define ZEL_TEST_KEYSCRIPT_H
 
+#include "controller/session/auiconnection.h"
 #include "controller/session/cfeaui.h"
 #include "controller/session/controllerui.h"
 #include "controller/session/timermanager.h"
@@ -370,7 +371,7 @@ public:
             if (steps.at(next) == QLatin1String("answer")) {
                 // The late runtime answers now, before the gestures after
                 // this one.
-                if (first.holding && since.elapsed() < 600)
+                if (first.holding && !lateAnswerDue())
                     return;
                 first.holding = false;
                 if (!quiet())
@@ -389,7 +390,8 @@ public:
             return false;
         tick.stop();
         if (pace != Pace::AtOnce) {
-            QTest::qWait(600);
+            if (!QTest::qWaitFor([&] { return lateAnswerDue(); }, 20000))
+                return false;
             first.holding = false;
         }
         if (!settle())
@@ -426,6 +428,14 @@ private:
     // Nothing is on its way: every batch was answered and applied, no
     // short timer of a session runs, windows shown are placed, and a modal
     // dialog open has the keyboard.
+    // The late runtime answers once the batch it holds came, after every
+    // gesture before it; with nothing on its way it has nothing to hold.
+    bool lateAnswerDue() const
+    {
+        AUIConnection const* const connection = views().isEmpty() ? nullptr : views().front()->getConnection();
+        return !m_answering.front()->idle() || (connection && connection->canSend());
+    }
+
     bool quiet() const
     {
         for (auto const& answering : m_answering) {
