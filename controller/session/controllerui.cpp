@@ -853,10 +853,15 @@ QWidget* ControllerUI::keyTarget() const
     return !current || current == receiver->window() ? receiver : nullptr;
 }
 
+bool ControllerUI::isHeldAction(QEvent const* event)
+{
+    return event && event->type() == HeldAction::type();
+}
+
 bool ControllerUI::replaysKeys() const
 {
     QEvent const* const next = m_view->pendingInput().answeredKey();
-    return !m_typeAheadDeferred && next && (next->type() == HeldAction::type() || keyTarget());
+    return !m_typeAheadDeferred && next && (isHeldAction(next) || keyTarget());
 }
 
 // One key per turn of the event loop, as live keys come: what a key set
@@ -884,7 +889,7 @@ void ControllerUI::replayNextKey()
         pending.keysWaitFor(m_sentBatches + 1);
     m_movesBeforeReplayedKey = -1;
     QEvent const* const next = pending.answeredKey();
-    bool const action = next && next->type() == HeldAction::type();
+    bool const action = isHeldAction(next);
     QWidget* const target = next && !action ? keyTarget() : nullptr;
     if (!target && !action) {
         if (m_keysReplayed && !pending.hasAnsweredKey()) {

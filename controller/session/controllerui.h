@@ -209,6 +209,7 @@ private:
 
     // An action made with the mouse while keys wait, held behind them.
     class HeldAction;
+    static bool isHeldAction(QEvent const* event);
     // Queues the action (a held one once its keys were replayed): the field
     // that holds the focus hands in its value first.
     void appendAction(Event event);

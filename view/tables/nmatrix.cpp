@@ -483,7 +483,7 @@ void NMatrix::afterUpdateDone()
 
 void NMatrix::showRowsOfData()
 {
-    Node* const list = m_private ? nullptr : getValueList().node();
+    Node* const list = m_private || !hasButtonRows() ? nullptr : getValueList().node();
     if (!list)
         return;
     for (Shared<Node> const& child : list->getChildren()) {
