@@ -260,15 +260,16 @@ inline QWidget* clickTarget(QWidget* field, QString const& effect, QPoint& at)
     return target;
 }
 
-// A left click, or a double click, at a person's pace, as the window
-// system gives it to the widget's window (TableSession::mouseOnViewport).
-inline void clickAt(QWidget* widget, QPoint at, bool doubleClick)
+// A click, or a double click, of the mouse button (the left one unless
+// told) at a person's pace, as the window system gives it to the widget's
+// window (TableSession::mouseOnViewport).
+inline void clickAt(QWidget* widget, QPoint at, bool doubleClick, Qt::MouseButton button = Qt::LeftButton)
 {
-    TableSession::mouseOnViewport(widget, QEvent::MouseButtonPress, at, 1000);
-    TableSession::mouseOnViewport(widget, QEvent::MouseButtonRelease, at, PersonsPressMs);
+    TableSession::mouseOnViewport(widget, QEvent::MouseButtonPress, at, 1000, button);
+    TableSession::mouseOnViewport(widget, QEvent::MouseButtonRelease, at, PersonsPressMs, button);
     if (doubleClick) {
-        TableSession::mouseOnViewport(widget, QEvent::MouseButtonPress, at, 80);
-        TableSession::mouseOnViewport(widget, QEvent::MouseButtonRelease, at, 80);
+        TableSession::mouseOnViewport(widget, QEvent::MouseButtonPress, at, 80, button);
+        TableSession::mouseOnViewport(widget, QEvent::MouseButtonRelease, at, 80, button);
     }
 }
 

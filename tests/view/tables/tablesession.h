@@ -86,17 +86,19 @@ inline QStringList contextMenu(QWidget* widget, QPoint at, std::function<QString
 
 using ::MenuCatcher;
 
-// The left mouse button at a point of a view's viewport as the window
-// system gives it to the window, `afterMs` after the last mouse event: Qt
-// finds the widget under it (an editor the cell opened meanwhile takes it)
-// and makes a double click of a second press soon after the first.
-inline void mouseOnViewport(QWidget* viewport, QEvent::Type type, QPoint at, int afterMs)
+// A mouse button (the left one unless told) at a point of a view's
+// viewport as the window system gives it to the window, `afterMs` after the
+// last mouse event: Qt finds the widget under it (an editor the cell opened
+// meanwhile takes it), makes a double click of a second press soon after
+// the first and asks for the menu at a right press.
+inline void mouseOnViewport(QWidget* viewport, QEvent::Type type, QPoint at, int afterMs,
+                            Qt::MouseButton button = Qt::LeftButton)
 {
     QWidget* const top = viewport->window();
     QPoint const local = viewport->mapTo(top, at);
     QTest::lastMouseTimestamp += afterMs;
     qt_handleMouseEvent(top->windowHandle(), local, top->mapToGlobal(local),
-                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                        type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, button, type,
                         Qt::NoModifier, QTest::lastMouseTimestamp);
 }
 

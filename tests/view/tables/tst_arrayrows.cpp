@@ -74,7 +74,9 @@ char const* modeName(int stepY)
 // click under the last row (page row 3) asks for no row, performs no
 // button's action and accepts nothing, in a display or input array or an
 // Input, whether the array or a field below it holds the focus, and after
-// an earlier batch's answer; the keyboard focus stays where it was. An
+// an earlier batch's answer; the keyboard focus stays where it was. So
+// does a right click there (whose menu is at most the current field's)
+// and a middle click (which pastes into an Edit on X). An
 // inactive array (its "active" 0, a field below current) takes none of its
 // rows either. A click on row 2, a row of data, asks for it. (In a
 // Construct every row is a query row.)
@@ -86,6 +88,7 @@ void addRowsThatTakeNone(int stepY)
     QTest::addColumn<bool>("active");
     QTest::addColumn<int>("pageRow");
     QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<int>("button"); // a Qt::MouseButton
     QTest::addColumn<bool>("arrayCurrent");
     QTest::addColumn<bool>("afterAnEarlierBatch");
     QTest::addColumn<QString>("sent");
@@ -108,17 +111,36 @@ void addRowsThatTakeNone(int stepY)
                                 + (doubleClick ? ", double click" : ", click") + " under the data"
                                 + (arrayCurrent ? ", array current" : ", field current")
                                 + (earlier ? ", after an earlier batch" : "");
-                            QTest::newRow(name.constData()) << stepY << type << kind.decoration << true << 3
-                                                            << doubleClick << arrayCurrent << earlier << nothing;
+                            QTest::newRow(name.constData())
+                                << stepY << type << kind.decoration << true << 3 << doubleClick << int(Qt::LeftButton)
+                                << arrayCurrent << earlier << nothing;
                         }
                     }
+                }
+            }
+            struct OtherButton {
+                char const* name;
+                QByteArray decoration;
+                Qt::MouseButton button;
+                QList<bool> arrayCurrents;
+            };
+            QList<OtherButton> const otherButtons = {{"Edit", EditRow, Qt::RightButton, {true, false}},
+                                                     {"RipBUTTON", ButtonRow, Qt::RightButton, {true, false}},
+                                                     {"Edit", EditRow, Qt::MiddleButton, {true}}};
+            for (OtherButton const& other : otherButtons) {
+                for (bool const arrayCurrent : other.arrayCurrents) {
+                    QByteArray const name = QByteArray(other.name) + " " + modeName(stepY) + ", " + type
+                        + (other.button == Qt::RightButton ? ", right" : ", middle") + " click under the data"
+                        + (arrayCurrent ? ", array current" : ", field current");
+                    QTest::newRow(name.constData()) << stepY << type << other.decoration << true << 3 << false
+                                                    << int(other.button) << arrayCurrent << false << nothing;
                 }
             }
             for (bool const arrayCurrent : {true, false}) {
                 QByteArray const name = QByteArray("Edit ") + modeName(stepY) + ", " + type
                     + ", click on the last row of data" + (arrayCurrent ? ", array current" : ", field current");
-                QTest::newRow(name.constData()) << stepY << type << EditRow << true << 2 << false << arrayCurrent
-                                                << false << QStringLiteral("rows 1, go 0, accept 0");
+                QTest::newRow(name.constData()) << stepY << type << EditRow << true << 2 << false << int(Qt::LeftButton)
+                                                << arrayCurrent << false << QStringLiteral("rows 1, go 0, accept 0");
             }
         }
         for (QByteArray const& type : {QByteArray("DisplayArray"), QByteArray("InputArray"), QByteArray("Input"),
@@ -126,8 +148,8 @@ void addRowsThatTakeNone(int stepY)
             for (bool const doubleClick : {false, true}) {
                 QByteArray const name = QByteArray("Edit ") + modeName(stepY) + ", " + type + ", inactive, "
                     + (doubleClick ? "double click" : "click");
-                QTest::newRow(name.constData())
-                    << stepY << type << EditRow << false << 1 << doubleClick << false << false << nothing;
+                QTest::newRow(name.constData()) << stepY << type << EditRow << false << 1 << doubleClick
+                                                << int(Qt::LeftButton) << false << false << nothing;
             }
         }
 }
@@ -140,6 +162,7 @@ void runRowThatTakesNone()
     QFETCH(bool, active);
     QFETCH(int, pageRow);
     QFETCH(bool, doubleClick);
+    QFETCH(int, button);
     QFETCH(bool, arrayCurrent);
     QFETCH(bool, afterAnEarlierBatch);
     QFETCH(QString, sent);
@@ -171,7 +194,9 @@ void runRowThatTakesNone()
     auto const [widget, at] = rowPoint(s, pageRow);
     QVERIFY(widget);
     QWidget* const focus = QApplication::focusWidget();
-    ArraySession::clickAt(widget, at, doubleClick);
+    // A menu that opens is closed, as a person leaves it.
+    TableSession::MenuCatcher catcher;
+    ArraySession::clickAt(widget, at, doubleClick, Qt::MouseButton(button));
     if (afterAnEarlierBatch) {
         QString const meanwhile = s.events(300);
         QVERIFY2(meanwhile.isEmpty(), qPrintable(meanwhile));

@@ -5,6 +5,7 @@
 #include "tests/view/sessionsettle.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/checksession.h"
+#include "view/tables/wfrozentableview.h"
 #include "view/widget/wbuttongroup.h"
 
 #include <QAbstractItemView>
@@ -250,9 +251,12 @@ private slots:
     // or a double click under the last row asks for no row, clicks no
     // button and accepts nothing; a double click on a text cell of row 2
     // asks for it and accepts it. The runtime answers each batch at once
-    // (between the clicks) or 0.6 s late.
+    // (between the clicks) or 0.6 s late. The same gestures on the part of
+    // a table whose first columns are frozen, which hands them on to the
+    // whole table, go out the same.
     void displayArrayDoubleClickActsOnTheRowPicked_data()
     {
+        QTest::addColumn<bool>("frozen");
         QTest::addColumn<QByteArray>("decoration");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("qtRow");
@@ -277,16 +281,24 @@ private slots:
             {"RipBUTTON cell under the last row, double click", ButtonCell, Check, 3, true, "rows 0, go 0, accept 0"},
             {"RipBMP cell under the last row, click", BitmapCell, Check, 3, false, "rows 0, go 0, accept 0"},
         };
-        for (Case const& c : cases) {
-            for (AnswerPace const answer : {AnswerPace::AtOnce, AnswerPace::Later}) {
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(c.name),
-                                                                       QLatin1String(answerPaceName(answer)))))
-                    << c.decoration << c.column << c.qtRow << c.doubleClick << answer << QString::fromLatin1(c.sent);
+        for (bool const frozen : {false, true}) {
+            for (Case const& c : cases) {
+                for (AnswerPace const answer : {AnswerPace::AtOnce, AnswerPace::Later}) {
+                    // The part hands on what it got, whatever the pace.
+                    if (frozen && answer == AnswerPace::AtOnce)
+                        continue;
+                    QTest::newRow(qPrintable(QStringLiteral("%1%2, %3")
+                                                 .arg(QLatin1String(frozen ? "frozen part, " : ""),
+                                                      QLatin1String(c.name), QLatin1String(answerPaceName(answer)))))
+                        << frozen << c.decoration << c.column << c.qtRow << c.doubleClick << answer
+                        << QString::fromLatin1(c.sent);
+                }
             }
         }
     }
     void displayArrayDoubleClickActsOnTheRowPicked()
     {
+        QFETCH(bool, frozen);
         QFETCH(QByteArray, decoration);
         QFETCH(int, column);
         QFETCH(int, qtRow);
@@ -297,26 +309,43 @@ private slots:
         options.rows = 3;
         options.bufferPastTheRows = true;
         options.dialogChildren += "{Action 52{{name \"accept\"}{active \"1\"}}{}}";
+        if (frozen) {
+            options.styles =
+                TableRuntime::style("Table", {{"tableType", "frozenTable"}, {"leftFrozenColumns", "2"}});
+        }
         CheckSession s(options);
         QVERIFY(s.start());
         QVERIFY(s.model()->rowCount() > 3);
+        // The view pressed: the left part of a frozen table shows the
+        // columns pressed.
+        QTableView* view = s.view;
+        if (frozen) {
+            auto* const whole = qobject_cast<WFrozenTableView*>(s.view);
+            QVERIFY(whole);
+            QTRY_VERIFY(whole->getPart(WFrozenTableView::Left));
+            view = whole->getPart(WFrozenTableView::Left);
+        }
         // Row 3 lies under row 2.
-        QRect const last = s.view->visualRect(s.cell(2, column));
+        QRect const last = view->visualRect(s.cell(2, column));
+        QVERIFY(!last.isEmpty());
         QPoint const at = last.translated(0, (qtRow - 2) * last.height()).center();
         QString got;
         auto const take = [&](QString const& batch) {
             s.answer(batch);
             got += batch;
         };
-        s.mouse(QEvent::MouseButtonPress, at, 1000);
-        s.mouse(QEvent::MouseButtonRelease, at, 120);
+        auto const mouse = [view](QEvent::Type type, QPoint point, int afterMs) {
+            TableSession::mouseOnViewport(view->viewport(), type, point, afterMs);
+        };
+        mouse(QEvent::MouseButtonPress, at, 1000);
+        mouse(QEvent::MouseButtonRelease, at, 120);
         if (answer == AnswerPace::AtOnce) {
             if (QString const batch = s.events(300); !batch.isEmpty())
                 take(batch);
         }
         if (doubleClick) {
-            s.mouse(QEvent::MouseButtonPress, at, 80);
-            s.mouse(QEvent::MouseButtonRelease, at, 80);
+            mouse(QEvent::MouseButtonPress, at, 80);
+            mouse(QEvent::MouseButtonRelease, at, 80);
         }
         for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800))
             answerAtTheRuntimesPace(answer, [&] { take(batch); });
