@@ -13,9 +13,6 @@
 
 class AbstractItemView;
 
-// Drag-and-drop tracing on the developer's console (ZEL_DNDDEBUG).
-bool dndDebug();
-
 class QEvent;
 class QWidget;
 

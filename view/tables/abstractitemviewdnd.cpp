@@ -7,6 +7,7 @@
 #include "controller/session/controllerui.h"
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
+#include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/vcardmime.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/ndragdropinfo.h"
@@ -28,12 +29,6 @@
 #include <QMimeData>
 #include <QTimerEvent>
 #include <QUrl>
-
-bool dndDebug()
-{
-    static bool const on = qEnvironmentVariableIsSet("ZEL_DNDDEBUG");
-    return on;
-}
 
 namespace {
 
@@ -465,13 +460,16 @@ void AbstractItemView::dragMoveEvent_generic(QDragMoveEvent* event, QModelIndex 
     if (proposed != getDndEnterOp() || !info) {
         setDndEnterOp(proposed);
         op = proposed;
-        qDebug() << "dragOver: the user toggled the operation to" << op;
+        if (g_DndDebug)
+            qCDebug(lcView) << "dragOver: the user toggled the operation to" << op;
     } else if (getVMDragOperation() != Qt::IgnoreAction && (event->possibleActions() & getVMDragOperation())) {
         op = info->getAUIDndOperation();
-        qDebug() << "dragOver: the runtime's operation" << op << "passed back";
+        if (g_DndDebug)
+            qCDebug(lcView) << "dragOver: the runtime's operation" << op << "passed back";
     } else {
         op = proposed;
-        qDebug() << "dragOver: the runtime's operation is not among the possible actions, sending" << op;
+        if (g_DndDebug)
+            qCDebug(lcView) << "dragOver: the runtime's operation is not among the possible actions, sending" << op;
     }
     // A tree names the item the drop goes under; -1 is the top level.
     QString parentKey;
@@ -564,8 +562,8 @@ bool AbstractItemView::drop(QMimeData const*, Qt::DropAction, int, int, QModelIn
         Shared<NValue> const value = checkVMDragDropAnswer(index, fresh, m_DMStatus.position, nullptr);
         if (value == m_DMStatus.value)
             dropValue = value;
-    } else if (dndDebug()) {
-        qDebug() << "drop: the position sent is gone";
+    } else if (g_DndDebug) {
+        qCDebug(lcView) << "drop: the position sent is gone";
     }
     bool sent = false;
     if (dropValue) {
@@ -639,7 +637,8 @@ void AbstractItemView::paintDropIndicator(FakeAbstractItemView::FakeDropIndicato
     View* const view = table ? table->getView() : nullptr;
     Shared<NDragDropInfo> const info = view ? view->getDragDropInfo() : Shared<NDragDropInfo>();
     if (!info || !m_DMStatus.value) {
-        qDebug() << "QAbstractItemView::paintDropIndicator: no DragDropInfo or Value";
+        if (g_DndDebug)
+            qCDebug(lcView) << "QAbstractItemView::paintDropIndicator: no DragDropInfo or Value";
         m_DMStatus.hideAll();
         return;
     }

@@ -7,11 +7,13 @@
 
 #include "controller/session/controllerui.h"
 #include "controller/session/view.h"
+#include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/vcardmime.h"
 #include "view/tables/ndragdropinfo.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/wtablemodel.h"
+#include "view/tree/viewlogging.h"
 
 #include <QDebug>
 #include <QMimeData>
@@ -38,8 +40,8 @@ void AbstractItemView::startDrag_generic()
     strategy->setDragActive(true);
     if (View* const view = table->getView())
         view->setDragNode(m_table);
-    if (dndDebug())
-        qDebug() << "startDrag_generic: dragStart for row" << row;
+    if (g_DndDebug)
+        qCDebug(lcView) << "startDrag_generic: dragStart for row" << row;
     if (ControllerUI* const cui = getCUI())
         cui->sendDragDropEvent(m_table, QStringLiteral("dragStart"), QString(), QString(), QString(), QString());
 }
@@ -61,8 +63,8 @@ void AbstractItemView::checkDragEnd(Qt::DropAction action)
         }
         view->setDragNode(Shared<Node>());
     }
-    if (dndDebug())
-        qDebug() << "checkDragEnd:" << action;
+    if (g_DndDebug)
+        qCDebug(lcView) << "checkDragEnd:" << action;
     strategy->setDragActive(false);
     clearDropState();
 }

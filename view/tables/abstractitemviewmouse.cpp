@@ -6,10 +6,12 @@
 #include "view/tables/abstractitemview.h"
 
 #include "controller/session/view.h"
+#include "exe-monitor/foundation/globals.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
 #include "view/tables/witemdelegate.h"
 #include "view/tables/wtablemodel.h"
+#include "view/tree/viewlogging.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,12 +22,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-bool treeDebug()
-{
-    static bool const on = qEnvironmentVariableIsSet("ZEL_TREEDEBUG");
-    return on;
-}
 
 bool isCell(QModelIndex const& index)
 {
@@ -99,8 +95,8 @@ void AbstractItemView::mousePressEvent_generic(QAbstractItemView* view, QMouseEv
     if (table && table->checkCtrlRightClick(getWidget(), event))
         return;
     strategy->createMousePressEvent(event);
-    if (treeDebug())
-        qDebug() << "AbstractItemView::mousePressEvent_generic" << view << event->pos() << event->globalPos();
+    if (g_TreeDebug)
+        qCDebug(lcView) << "AbstractItemView::mousePressEvent_generic" << view << event->pos() << event->globalPos();
 }
 
 void AbstractItemView::mouseMoveEvent_generic(QMouseEvent* event, QModelIndex const& index)
@@ -261,8 +257,8 @@ void AbstractItemView::closeCurrentDisplayEditor()
     QModelIndex const index = strategy ? strategy->getCurrentDisplayEditorIndex() : QModelIndex();
     if (!index.isValid())
         return;
-    if (treeDebug())
-        qDebug().noquote() << QStringLiteral("AbstractItemView::closeCurrentDisplayEditor row:%1, col:%2")
+    if (g_TreeDebug)
+        qCDebug(lcView).noquote() << QStringLiteral("AbstractItemView::closeCurrentDisplayEditor row:%1, col:%2")
                                   .arg(index.row())
                                   .arg(index.column());
     closePersistentEditor_generic(index);

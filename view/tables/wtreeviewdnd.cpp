@@ -7,6 +7,7 @@
 
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
+#include "exe-monitor/foundation/globals.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivatetree.h"
 #include "view/tables/wtreemodel.h"
@@ -67,7 +68,7 @@ void WTreeView::startVMDrag()
         m_ignoreReleaseTimer = timers->startTimer(this, 20, __FILE__, __LINE__);
     }
     bool const removed = model->rowsRemovedDuringDrag();
-    if (dndDebug())
+    if (g_DndDebug)
         qCDebug(lcView, "QAbstractItemView::startDrag ended, removed was: %d", int(removed));
     model->setDragIsActive(false);
     checkDragEnd(removed ? Qt::MoveAction : Qt::IgnoreAction);
@@ -150,7 +151,7 @@ void WTreeView::dragLeaveEvent(QDragLeaveEvent* event)
     m_virtualBarMoved = false;
     if (m_destroyed || !m_treeStrategy)
         return;
-    if (dndDebug())
+    if (g_DndDebug)
         qCDebug(lcView, "WTreeView::dragLeaveEvent %s", qPrintable(objectName()));
     QTreeView::dragLeaveEvent(event);
     dragLeaveEvent_generic(event);

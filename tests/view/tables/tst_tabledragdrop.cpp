@@ -84,7 +84,8 @@ QtMessageHandler g_previousHandler = nullptr;
 
 void collectDropTraces(QtMsgType type, QMessageLogContext const& context, QString const& text)
 {
-    if (type == QtDebugMsg && text.startsWith(QLatin1String("WTableModel::dropMimeData")))
+    if (type == QtDebugMsg
+        && (text.startsWith(QLatin1String("WTableModel::dropMimeData")) || text.startsWith(QLatin1String("dragOver:"))))
         g_dropTraces.append(text);
     else if (g_previousHandler)
         g_previousHandler(type, context, text);
@@ -146,17 +147,20 @@ private slots:
         QVERIFY(!s.barsShown());
     }
 
-    // A drop the runtime placed writes its line of the drag-and-drop trace
-    // while the trace is on, and reaches the runtime either way.
-    void dropWritesTheTrace_data()
+    // A move over a cell and a drop the runtime placed write their lines of
+    // the drag-and-drop trace while the trace is on (the switch the qa
+    // module also sets), none while it is off, and reach the runtime either
+    // way.
+    void dragOverAndDropWriteTheTrace_data()
     {
         QTest::addColumn<bool>("trace");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("trace on") << true << QStringList{QStringLiteral(
-                                      "WTableModel::dropMimeData row:-1,col:-1,index row:-1,col:-1")};
+        QTest::newRow("trace on") << true
+                                  << QStringList{QStringLiteral("dragOver: the runtime's operation \"copy\" passed back"),
+                                                 QStringLiteral("WTableModel::dropMimeData row:-1,col:-1,index row:-1,col:-1")};
         QTest::newRow("trace off") << false << QStringList();
     }
-    void dropWritesTheTrace()
+    void dragOverAndDropWriteTheTrace()
     {
         QFETCH(bool, trace);
         QFETCH(QStringList, lines);
@@ -167,12 +171,12 @@ private slots:
         s.enter(over);
         QVERIFY(!s.events().isEmpty());
         s.send(s.table.dragDropInfo("{dndIdRef \"100\"}{dndAccepted \"1\"}{dndRequiredMimeType \"text/plain\"}"));
-        QVERIFY(s.move(over));
-        QVERIFY(!s.events().isEmpty());
-        s.send(s.table.dragDropInfo("{dndIdRef \"" + id(value) + "\"}{dndAccepted \"1\"}"));
         g_dropTraces.clear();
         g_previousHandler = qInstallMessageHandler(collectDropTraces);
         g_DndDebug = trace;
+        QVERIFY(s.move(over));
+        QVERIFY(!s.events().isEmpty());
+        s.send(s.table.dragDropInfo("{dndIdRef \"" + id(value) + "\"}{dndAccepted \"1\"}"));
         bool const dropped = s.drop(over);
         g_DndDebug = false;
         qInstallMessageHandler(g_previousHandler);
