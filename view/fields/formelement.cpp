@@ -1,5 +1,6 @@
 #include "view/fields/formelement.h"
 
+#include "controller/session/controllerui.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
 #include "exe-monitor/foundation/utilities.h"
@@ -27,6 +28,13 @@ void FormElement::destroy()
     m_fWidget = nullptr;
     m_decoration.reset();
     Node::destroy();
+}
+
+bool FormElement::holdsQueuedValue() const
+{
+    View* const view = getView();
+    ControllerUI* const queue = view ? view->getControllerUI() : nullptr;
+    return queue && queue->isQueued(*this, NAttr::Value);
 }
 
 void FormElement::setFocus()

@@ -35,6 +35,11 @@ public:
     void focusOut() override;
 
     virtual void sendFocusRequest(int cursor);
+    // Whether a change of the value that the person made waits in the event
+    // queue, to go after the batch the runtime is answering: the answer then
+    // updates the node (what the queue compares with) and leaves the widget
+    // showing the person's change.
+    bool holdsQueuedValue() const;
     // The node that shows this value in a table or screen array; none here.
     virtual Shared<Node> getMainContainer() const;
     virtual bool isInWTableView() const;

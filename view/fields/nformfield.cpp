@@ -1,6 +1,5 @@
 #include "view/fields/nformfield.h"
 
-#include "controller/session/controllerui.h"
 #include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
@@ -75,11 +74,9 @@ void NFormField::updateAttribute(char const* name, QString const& value)
     if (!m_fWidget)
         return;
     // The person changed the value again after the batch this answer
-    // answers went: that change is queued and goes next, so the field keeps
-    // it rather than show what the runtime held before it (the node keeps
-    // the runtime's value, what the queue compares with).
-    if (name == NAttr::Value && getView() && getView()->getControllerUI()
-        && getView()->getControllerUI()->isQueued(*this, NAttr::Value))
+    // answers went: the field keeps that change rather than show what the
+    // runtime held before it.
+    if (name == NAttr::Value && holdsQueuedValue())
         return;
     if (name == NAttr::Hidden || name == NAttr::Cursor || name == NAttr::Cursor2)
         Node::updateAttribute(name, value);

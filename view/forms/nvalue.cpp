@@ -138,6 +138,10 @@ void NValue::updateAttribute(char const* name, QString const& value)
         Node::updateAttribute(name, value);
         return;
     }
+    // A row or cell changed again after the batch this answer answers went
+    // keeps that change, as a form field does.
+    if (name == NAttr::Value && holdsQueuedValue())
+        return;
     if (m_tableEditor)
         m_tableEditor->updateAttribute(name, value);
     if (name == NAttr::Active)

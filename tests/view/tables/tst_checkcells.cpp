@@ -1004,8 +1004,83 @@ private slots:
     }
 };
 
+// The box of the current cell of an input table whose column reports its
+// changes at once, ticked three times, each time while the runtime has not
+// answered the tick before: the runtime answers each batch late, showing
+// back the value it got, after the person's next tick. The runtime gets
+// every tick in turn and the cell ends with the last one, as when the
+// runtime answers at once (the control).
+class TestCellChoiceAcrossAnswers : public QObject {
+    Q_OBJECT
+private slots:
+    void boxTickedThreeTimesAcrossAnswers_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QStringList>("received");
+        QTest::addColumn<bool>("late");
+        for (bool const late : {false, true}) {
+            char const* const pace = late ? "answered late" : "answered at once";
+            QTest::newRow(qPrintable(QStringLiteral("CheckBox, %1").arg(QLatin1String(pace))))
+                << int(Check) << QStringList{"on", "off", "on"} << late;
+        }
+    }
+    void boxTickedThreeTimesAcrossAnswers()
+    {
+        QFETCH(int, column);
+        QFETCH(QStringList, received);
+        QFETCH(bool, late);
+        CheckSession s(checkTable("InputArray", 50));
+        QVERIFY(s.start());
+        int const columnId = TableRuntime::columnId(column);
+        // A box without a null state, whose changes go at once.
+        s.send(s.table.update(columnId, "{notNull \"1\"}"));
+        s.send(s.table.order("{an 41 FieldInfo 42{{nodeIdRef \"" + QByteArray::number(columnId)
+                             + "\"}}{{DialogEvent 43{{dialogEventType \"OnChange\"}}{}}}}"));
+        s.answer(configure(QStringLiteral("{currentColumn \"%1\"}").arg(column)));
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        auto* const box = qobject_cast<QAbstractButton*>(s.view->indexWidget(s.cell(0, column)));
+        QVERIFY(box);
+        QTRY_VERIFY(box->hasFocus());
+        auto const shown = [&] { return received.at(box->isChecked() ? 0 : 1); };
+        QStringList got;
+        // The runtime takes the cell's value and shows it back.
+        auto const answer = [&](QString const& events) {
+            QString const prefix = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"")
+                                       .arg(TableRuntime::valueId(column, 0));
+            int const at = events.indexOf(prefix);
+            QVERIFY2(at >= 0, qPrintable(events));
+            int const start = at + prefix.size();
+            QString const value = events.mid(start, events.indexOf(QLatin1Char('"'), start) - start);
+            got << value;
+            s.send(s.table.update(TableRuntime::valueId(column, 0), "{value \"" + value.toUtf8() + "\"}"));
+        };
+        QString waiting;
+        for (int tick = 0; tick < received.size(); ++tick) {
+            QTest::keyClick(box, Qt::Key_Space);
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+            if (!late) {
+                answer(s.events());
+                continue;
+            }
+            // The answer to the tick before comes after this one.
+            if (!waiting.isEmpty())
+                answer(waiting);
+            waiting = s.events();
+            // Meanwhile the cell shows the person's last tick.
+            QCOMPARE(shown(), received.at(got.size()));
+        }
+        if (late)
+            answer(waiting);
+        QCOMPARE(s.events(300), QString());
+        QCOMPARE(got, received);
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        QCOMPARE(shown(), received.last());
+    }
+};
+
 ZEL_TEST(TestCheckCells);
 ZEL_TEST(TestCellMenus);
+ZEL_TEST(TestCellChoiceAcrossAnswers);
 
 } // namespace checkcells
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTest>
 
 // A click on a row of a screen array shown as fields, at the runtime's own
@@ -179,6 +180,121 @@ private slots:
 
 ZEL_TEST(TestScreenArrayValuePaces);
 ZEL_TEST(TestScreenArrayPopupPaces);
+
+
+
+// The choice of the current row of an on-change screen array changed three
+// times, each change made while the runtime has not answered the one
+// before: the runtime answers each batch late, showing back the value it
+// got, and that answer comes after the person's next change. The runtime
+// gets every change in turn and the row ends with the last one, as when
+// the runtime answers at once (the control), shown as fields and as a
+// table.
+class TestArrayChoiceAcrossAnswers : public QObject {
+    Q_OBJECT
+private slots:
+    void choiceChangedThreeTimesAcrossAnswers_data()
+    {
+        QTest::addColumn<int>("stepY");
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<QStringList>("gestures");
+        QTest::addColumn<QStringList>("received");
+        QTest::addColumn<bool>("late");
+        QByteArray const items = "{Item 110{{name \"a\"}{text \"Apple\"}}{}}{Item 111{{name \"b\"}{text \"Banana\"}}{}}";
+        struct Route {
+            char const* name;
+            QByteArray decoration;
+            QStringList gestures;
+            QStringList received;
+        };
+        QList<Route> const routes{
+            {"CheckBox, Space three times",
+             "{CheckBox 101{{width \"4\"}{posX \"1\"}{posY \"1\"}{valueChecked \"Y\"}{valueUnchecked \"N\"}}{}}",
+             {"Space", "Space", "Space"},
+             {"Y", "N", "Y"}},
+            {"ComboBox, End, Home, End", "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{" + items + "}}",
+             {"End", "Home", "End"}, {"b", "a", "b"}},
+        };
+        for (int const stepY : {2, 1}) {
+            for (Route const& route : routes) {
+                for (bool const late : {false, true}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(QLatin1String(route.name),
+                                                      QLatin1String(stepY == 1 ? "in a table" : "fields"),
+                                                      QLatin1String(late ? "answered late" : "answered at once"))))
+                        << stepY << route.decoration << route.gestures << route.received << late;
+                }
+            }
+        }
+    }
+    void choiceChangedThreeTimesAcrossAnswers()
+    {
+        QFETCH(int, stepY);
+        QFETCH(QByteArray, decoration);
+        QFETCH(QStringList, gestures);
+        QFETCH(QStringList, received);
+        QFETCH(bool, late);
+        MatrixRuntime::Options options;
+        options.stepY = stepY;
+        options.decoration = decoration;
+        options.rowValue = received.at(1);
+        // A box without a null state.
+        options.matrixAttributes = "{notNull \"1\"}";
+        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        // The array reports its changes at once.
+        s.send(s.array.order("{an 41 FieldInfo 42{{nodeIdRef \"100\"}}"
+                             "{{DialogEvent 43{{dialogEventType \"OnChange\"}}{}}}}"));
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QWidget* const field = QApplication::focusWidget();
+        QVERIFY(field);
+        // The value the row shows, as the runtime would get it.
+        auto const shownValue = [field] {
+            if (auto* const box = qobject_cast<QCheckBox*>(field))
+                return QString::fromLatin1(box->isChecked() ? "Y" : "N");
+            auto* const combo = qobject_cast<QComboBox*>(field);
+            return combo ? combo->currentText().left(1).toLower() : QStringLiteral("<%1>").arg(field->metaObject()->className());
+        };
+        QStringList got;
+        // The runtime takes the row's value and shows it back.
+        auto const answer = [&](QString const& events) {
+            QRegularExpressionMatch const sent =
+                QRegularExpression(QStringLiteral("idRef \"(\\d+)\"\\}\\{value \"([^\"]*)\"")).match(events);
+            QVERIFY2(sent.hasMatch(), qPrintable(events));
+            got << sent.captured(2);
+            s.send(s.array.order("{un " + sent.captured(1).toLatin1() + "{{value \"" + sent.captured(2).toLatin1()
+                                 + "\"}}}"));
+        };
+        QString waiting;
+        for (QString const& gesture : gestures) {
+            Qt::Key const key = gesture == QLatin1String("Space") ? Qt::Key_Space
+                : gesture == QLatin1String("End")                 ? Qt::Key_End
+                                                                  : Qt::Key_Home;
+            QTest::keyClick(field, key);
+            QVERIFY(sessionSettled(s.session(), s.window));
+            if (!late) {
+                answer(s.events());
+                continue;
+            }
+            // The answer to the change before comes after this one.
+            if (!waiting.isEmpty())
+                answer(waiting);
+            waiting = s.events();
+            // Meanwhile the row shows the person's last change.
+            QCOMPARE(shownValue(), received.at(got.size()));
+        }
+        if (late)
+            answer(waiting);
+        QVERIFY(s.events(300).isEmpty());
+        QCOMPARE(got, received);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(shownValue(), received.last());
+    }
+};
+
+ZEL_TEST(TestArrayChoiceAcrossAnswers);
 
 } // namespace screenarraypaces
 
