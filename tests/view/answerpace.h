@@ -74,6 +74,35 @@ inline void addReleaseRows(char const* kindColumn, QStringList const& kinds, QSt
     }
 }
 
+// Changes a person makes one after another (`change(i)` for each of
+// `changes`), the batch each sends (`events`) answered by the runtime
+// (`answer`) at once, or late: the runtime holds a batch until the person
+// made the next change, and answers the last after them all. After each
+// late change, before its answer, `meanwhile` checks the screen.
+inline void changeAcrossAnswers(int changes, bool late, std::function<void(int)> const& change,
+                                std::function<QString()> const& events,
+                                std::function<void(QString const&)> const& answer,
+                                std::function<void()> const& meanwhile)
+{
+    QString waiting;
+    for (int i = 0; i < changes && !QTest::currentTestFailed(); ++i) {
+        change(i);
+        if (QTest::currentTestFailed())
+            return;
+        if (!late) {
+            answer(events());
+            continue;
+        }
+        // The answer to the change before comes after this one.
+        if (!waiting.isEmpty())
+            answer(waiting);
+        waiting = events();
+        meanwhile();
+    }
+    if (late && !QTest::currentTestFailed())
+        answer(waiting);
+}
+
 // How long a person holds the mouse button down for a click.
 int const PersonsPressMs = 120;
 

@@ -3,6 +3,7 @@
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
 #include "tests/support/xdisplaysession.h"
+#include "tests/view/answerpace.h"
 #include "tests/view/sessionsettle.h"
 #include "view/widget/wbuttongroup.h"
 #include "view/widget/wcheckbox.h"
@@ -328,22 +329,12 @@ private slots:
             WRadioButton const* const selected = s.fruit->selected();
             return selected ? QString(selected->text().at(0).toLower()) : QString();
         };
-        QString waiting;
-        for (QString const& gesture : gestures) {
-            change(gesture);
-            if (!late) {
-                answer(s.events());
-                continue;
-            }
-            // The answer to the change before comes after this one.
-            if (!waiting.isEmpty())
-                answer(waiting);
-            waiting = s.events();
+        changeAcrossAnswers(
+            gestures.size(), late, [&](int i) { change(gestures.at(i)); }, [&] { return s.events(); }, answer,
             // Meanwhile the field shows the person's last change.
-            QCOMPARE(shownValue(), received.at(got.size()));
-        }
-        if (late)
-            answer(waiting);
+            [&] { QCOMPARE(shownValue(), received.at(got.size())); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(s.quiet());
         QCOMPARE(got, received);
         QVERIFY(sessionSettled(s.view(), field->window()));

@@ -1054,23 +1054,16 @@ private slots:
             got << value;
             s.send(s.table.update(TableRuntime::valueId(column, 0), "{value \"" + value.toUtf8() + "\"}"));
         };
-        QString waiting;
-        for (int tick = 0; tick < received.size(); ++tick) {
+        auto const tick = [&](int) {
             QTest::keyClick(box, Qt::Key_Space);
             QVERIFY(sessionSettled(s.session(), s.view->window()));
-            if (!late) {
-                answer(s.events());
-                continue;
-            }
-            // The answer to the tick before comes after this one.
-            if (!waiting.isEmpty())
-                answer(waiting);
-            waiting = s.events();
+        };
+        changeAcrossAnswers(
+            received.size(), late, tick, [&] { return s.events(); }, answer,
             // Meanwhile the cell shows the person's last tick.
-            QCOMPARE(shown(), received.at(got.size()));
-        }
-        if (late)
-            answer(waiting);
+            [&] { QCOMPARE(shown(), received.at(got.size())); });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(s.events(300), QString());
         QCOMPARE(got, received);
         QVERIFY(sessionSettled(s.session(), s.view->window()));

@@ -266,26 +266,20 @@ private slots:
             s.send(s.array.order("{un " + sent.captured(1).toLatin1() + "{{value \"" + sent.captured(2).toLatin1()
                                  + "\"}}}"));
         };
-        QString waiting;
-        for (QString const& gesture : gestures) {
+        auto const change = [&](int i) {
+            QString const& gesture = gestures.at(i);
             Qt::Key const key = gesture == QLatin1String("Space") ? Qt::Key_Space
                 : gesture == QLatin1String("End")                 ? Qt::Key_End
                                                                   : Qt::Key_Home;
             QTest::keyClick(field, key);
             QVERIFY(sessionSettled(s.session(), s.window));
-            if (!late) {
-                answer(s.events());
-                continue;
-            }
-            // The answer to the change before comes after this one.
-            if (!waiting.isEmpty())
-                answer(waiting);
-            waiting = s.events();
+        };
+        changeAcrossAnswers(
+            gestures.size(), late, change, [&] { return s.events(); }, answer,
             // Meanwhile the row shows the person's last change.
-            QCOMPARE(shownValue(), received.at(got.size()));
-        }
-        if (late)
-            answer(waiting);
+            [&] { QCOMPARE(shownValue(), received.at(got.size())); });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(s.events(300).isEmpty());
         QCOMPARE(got, received);
         QVERIFY(sessionSettled(s.session(), s.window));
