@@ -161,10 +161,13 @@ bool PendingInput::isRequested(Node const* node) const
     });
 }
 
-bool PendingInput::isPressed(Node const* node) const
+bool PendingInput::isPressed(Node const* node, Qt::MouseButton mouseButton) const
 {
-    return std::any_of(m_entries.begin(), m_entries.end(), [node](auto const& entry) {
-        return entry->kind == Press && !entry->granted && entry->node.node() == node && entry->click->isKept();
+    return std::any_of(m_entries.begin(), m_entries.end(), [node, mouseButton](auto const& entry) {
+        QPoint at;
+        Qt::MouseButton kept = Qt::NoButton;
+        return entry->kind == Press && !entry->granted && entry->node.node() == node
+            && entry->click->keptPress(at, kept) && (mouseButton == Qt::NoButton || kept == mouseButton);
     });
 }
 

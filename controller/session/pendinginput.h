@@ -82,8 +82,9 @@ public:
     Shared<Node> lastRequest() const;
     // Whether a request of the node waits for its answer.
     bool isRequested(Node const* node) const;
-    // Whether a press of the node waits for the runtime's answer.
-    bool isPressed(Node const* node) const;
+    // Whether a press of the node (of that mouse button, when one is named)
+    // waits for the runtime's answer.
+    bool isPressed(Node const* node, Qt::MouseButton mouseButton = Qt::NoButton) const;
     // The runtime made the node current (the adapter's setFocus or
     // setSelected, the cell editor its table opens): its kept press, handed
     // over to be replayed (KeptClick::replay, or where the press lay); null

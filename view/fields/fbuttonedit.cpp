@@ -228,8 +228,9 @@ bool FButtonEdit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         return filterMousePress(watched, static_cast<QMouseEvent*>(event));
     case QEvent::MouseButtonRelease: {
+        // The release a paste took already, or a kept press's.
         auto* const mouse = static_cast<QMouseEvent*>(event);
-        return releaseKeptPress(mouse);
+        return FWidget::eventFilter(watched, event) || releaseKeptPress(mouse);
     }
     case QEvent::KeyPress:
         if (isButtonKey(event)) {

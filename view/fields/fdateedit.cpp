@@ -367,11 +367,12 @@ bool FDateEdit::filterMousePress(QObject* watched, QMouseEvent* event)
     // field does, though it takes no input until it is current.
     bool const asks = getActiveState() == Active || isScreenArrayRow();
     if (holder && editor && asks && !isCurrentField()) {
+        bool const kept = keepPastePress(watched, event);
         if (watched == frameButton() && event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton
             && getView())
             keepPress(event, frameButton());
         checkSendFocusRequest(editor->cursorPositionAt(editor->mapFromGlobal(event->globalPos())));
-        return FWidget::eventFilter(watched, event);
+        return kept || FWidget::eventFilter(watched, event);
     }
     bool const debugHook = holder && holder->checkCtrlRightClick(holder->getMainWidget(), event);
     if (watched == m_popup && m_calendar && m_calendar->isVisible() && !m_popup->rect().contains(event->pos())) {
@@ -400,11 +401,15 @@ bool FDateEdit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         return filterMousePress(watched, static_cast<QMouseEvent*>(event));
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
         // Where a kept press's release lay; the button takes it too, since
-        // it saw the press.
-        releaseKeptPress(static_cast<QMouseEvent*>(event));
+        // it saw the press. A middle press kept to paste later pastes
+        // nothing now.
+        auto* const mouse = static_cast<QMouseEvent*>(event);
+        if (releaseKeptPress(mouse) && mouse->button() == Qt::MiddleButton && watched == pasteTarget())
+            return true;
         break;
+    }
     case QEvent::KeyPress:
         if (isButtonKey(event)) {
             clicked();

@@ -44,7 +44,10 @@ bool FEdit::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* const mouse = static_cast<QMouseEvent*>(event);
+        bool const kept = keepPastePress(watched, mouse);
         checkSendFocusRequest(edit->cursorPositionAt(mouse->pos()));
+        if (kept)
+            return true;
         if (getFormElement() && getFormElement()->checkCtrlRightClick(edit, mouse))
             return true;
         return FWidget::eventFilter(watched, event);

@@ -123,6 +123,7 @@ void FSpinEdit::setFocus()
 {
     if (WLineEdit* const editor = getEditor())
         editor->setFocus(Qt::ShortcutFocusReason);
+    pasteAtKeptPress();
     if (isValidationPending())
         doOnChange();
 }
@@ -170,9 +171,14 @@ bool FSpinEdit::eventFilter(QObject* watched, QEvent* event)
         return filterFieldClick(event);
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        // A middle press kept to paste later asks for the field all the same.
+        if (keepPastePress(watched, static_cast<QMouseEvent*>(event))) {
+            filterFieldClick(event);
+            return true;
+        }
         return filterFieldClick(event);
     case QEvent::MouseButtonRelease:
-        return isReadOnlyFlag();
+        return FWidget::eventFilter(watched, event) || isReadOnlyFlag();
     case QEvent::KeyPress: {
         auto* const key = static_cast<QKeyEvent*>(event);
         if (offerKey(key) || key->key() == Qt::Key_Alt)

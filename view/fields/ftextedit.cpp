@@ -239,6 +239,15 @@ bool FTextEdit::eventFilter(QObject* watched, QEvent* event)
     if (!edit || (watched != edit && watched != edit->viewport()))
         return FWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        // A middle press kept to paste later asks for the field at its
+        // character all the same.
+        auto* const mouse = static_cast<QMouseEvent*>(event);
+        if (!keepPastePress(watched, mouse))
+            return FWidget::eventFilter(watched, event);
+        requestFocusAt(edit->cursorForPosition(mouse->pos()).position());
+        return true;
+    }
     case QEvent::KeyPress: {
         auto* const key = static_cast<QKeyEvent*>(event);
         Qt::KeyboardModifiers const mods = key->modifiers();
@@ -286,6 +295,11 @@ bool FTextEdit::eventFilter(QObject* watched, QEvent* event)
     default:
         return FWidget::eventFilter(watched, event);
     }
+}
+
+QWidget* FTextEdit::pasteTarget() const
+{
+    return m_textEdit ? m_textEdit->viewport() : nullptr;
 }
 
 bool FTextEdit::filterLineKey(QKeyEvent* event, bool wanted, QString const& insert)

@@ -133,6 +133,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QWidget* pasteTarget() const override;
 
 private:
     AuiTextEdit const* textEditNode() const;

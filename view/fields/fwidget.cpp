@@ -608,6 +608,7 @@ void FWidget::setFocus()
     else
         m_widget->setFocus(Qt::ShortcutFocusReason);
     updateAlignment();
+    pasteAtKeptPress();
 }
 
 bool FWidget::hasFocus() const
@@ -1136,6 +1137,15 @@ bool FWidget::eventFilter(QObject* watched, QEvent* event)
             return true;
         askForArrayRow();
     }
+    // The release of a middle press kept to paste later, or that pasted
+    // already, pastes nothing now.
+    if (event->type() == QEvent::MouseButtonRelease && watched == pasteTarget()
+        && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+        bool const due = m_flags.pasteReleaseDue;
+        m_flags.pasteReleaseDue = false;
+        if (due || releaseKeptPress(static_cast<QMouseEvent*>(event)))
+            return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -1166,6 +1176,54 @@ bool FWidget::releaseKeptPress(QMouseEvent const* release) const
 KeptClick* FWidget::grantedClick() const
 {
     return m_view && m_formElement ? m_view->pendingInput().grantedClick(m_formElement.node()) : nullptr;
+}
+
+QWidget* FWidget::pasteTarget() const
+{
+    return m_editor;
+}
+
+bool FWidget::keepPastePress(QObject* watched, QMouseEvent const* press)
+{
+    QWidget* const target = pasteTarget();
+    if (watched == target)
+        m_flags.pasteReleaseDue = false;
+    if (press->type() != QEvent::MouseButtonPress || press->button() != Qt::MiddleButton || !target
+        || watched != target || !m_view || !m_formElement || isCurrentField()
+        || !QGuiApplication::clipboard()->supportsSelection())
+        return false;
+    // Kept before the request, so that the answer to that request ends it
+    // when it does not grant the field.
+    keepPress(press, target);
+    return true;
+}
+
+void FWidget::pasteAtKeptPress()
+{
+    QPointer<QWidget> const target = pasteTarget();
+    if (!target || !m_view || !m_formElement
+        || !m_view->pendingInput().isPressed(m_formElement.node(), Qt::MiddleButton))
+        return;
+    KeptClick* const click = grantedClick();
+    QPoint at;
+    Qt::MouseButton mouseButton = Qt::NoButton;
+    bool const paste = click && click->keptOn(target) && click->keptPress(at, mouseButton);
+    if (click)
+        click->clear();
+    if (!paste)
+        return;
+    bool const held = QApplication::mouseButtons() & Qt::MiddleButton;
+    // The text widget puts its caret under the press and pastes at the
+    // release: the paste goes where the person clicked, before the caret
+    // the runtime gives back is applied.
+    QPoint const local = target->mapFromGlobal(at);
+    QMouseEvent down(QEvent::MouseButtonPress, local, at, Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    if (target) {
+        QMouseEvent up(QEvent::MouseButtonRelease, local, at, Qt::MiddleButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &up);
+    }
+    m_flags.pasteReleaseDue = held;
 }
 
 bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget const*)

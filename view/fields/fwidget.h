@@ -268,8 +268,20 @@ protected:
     // In the render pass that makes the field current: its kept press to
     // replay, null when none.
     KeptClick* grantedClick() const;
+    // A middle press on the text of a field that is not current (on
+    // `pasteTarget`): X would paste its selection there at the release,
+    // though the runtime may keep the field from the focus. The press is
+    // kept instead (call it before asking for the field), and pastes once
+    // the runtime made the field current. True when kept: the press goes
+    // no further, nor does its release.
+    bool keepPastePress(QObject* watched, QMouseEvent const* press);
+    // The widget that takes X's selection at a middle click: the line edit,
+    // none when the field has none.
+    virtual QWidget* pasteTarget() const;
     // The field is a screen-array row shown as a widget of its own.
     bool isScreenArrayRow() const;
+    // setFocus: a middle press kept on the text pastes where it lay.
+    void pasteAtKeptPress();
     // The pixels of a "width" or "height" given as "<n>px": the number
     // before the first "px" (0 when it is none); -1 without "px".
     static int pixelsOf(QString const& size);
@@ -314,6 +326,9 @@ private:
         bool construct : 1;
         bool validationPending : 1;
         bool reverse : 1;
+        // A kept middle press pasted while still held: its release, still
+        // to come, pastes nothing more.
+        bool pasteReleaseDue : 1;
     };
 
     View* m_view;

@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextEdit>
 #include <QWindow>
 
 namespace fieldsendtoend {
@@ -331,6 +333,98 @@ private slots:
     // the field's mouse move: the runtime removes the field, or its whole
     // window, while its text is dragged out. The line edit lives through
     // the drag, out of the window, and goes after it.
+    // A middle click on a field of each kind that takes text, not current,
+    // asks for it and pastes X's selection at the clicked place once the
+    // runtime made it current: the field shows, and the runtime gets, what
+    // they show and get when the runtime answers while the button is down
+    // (the control), also when it answers after the release or 0.6 s
+    // later; nothing shows in the field before. A field the runtime keeps
+    // from the focus takes nothing.
+    void middleClickPastesOnceTheFieldIsCurrent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        // (A TimeEdit takes no pasted text, as when it is current.)
+        for (char const* kind : {"Edit", "ButtonEdit", "DateEdit", "TextEdit", "SpinEdit"})
+            QTest::newRow(kind) << QString(kind);
+    }
+    void middleClickPastesOnceTheFieldIsCurrent()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestFieldsEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QFETCH(QString, kind);
+        // What the field shows, and what the runtime gets when it asks.
+        struct Play {
+            QString before;
+            QString shownMeanwhile;
+            QString shown;
+            QString sent;
+        };
+        auto const play = [&kind](QString const& answer) {
+            Play result;
+            EndToEnd::RuntimeSession s;
+            QWidget* const window = s.start(kindsProgram, QStringLiteral("Kinds window"));
+            if (!window || !sessionSettled(s.view(), window))
+                return result;
+            auto* const field = widget<QWidget>(QStringLiteral("w_FormField_") + kind);
+            if (!field)
+                return result;
+            auto* const edit = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
+            auto* const text = qobject_cast<QTextEdit*>(field);
+            QWidget* const target = edit ? static_cast<QWidget*>(edit) : text ? text->viewport() : field;
+            auto const shown = [edit, text] { return edit ? edit->text() : text ? text->toPlainText() : QString(); };
+            result.before = shown();
+            QGuiApplication::clipboard()->setText(QStringLiteral("7"), QClipboard::Selection);
+            QPoint const at = edit ? pointAt(edit, 1) : QPoint(8, 8);
+            if (!QTest::qWaitFor([&] {
+                    XSession::movePointer(target->mapToGlobal(at));
+                    return target->underMouse();
+                }, 20000))
+                return result;
+            XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("2")});
+            QString const asked = s.events();
+            QRegularExpressionMatch const request =
+                QRegularExpression(QStringLiteral("idRef \"(\\d+)\"\\}\\{cursor \"(-?\\d+)\"\\}\\{cursor2 \"(-?\\d+)\"")).match(asked);
+            if (!request.hasMatch())
+                return result;
+            // The runtime shows the caret it was given back.
+            QByteArray const granted = "om 3{{un " + request.captured(1).toLatin1() + "{{cursor \""
+                + request.captured(2).toLatin1() + "\"}{cursor2 \"" + request.captured(3).toLatin1()
+                + "\"}}}{un 0{{focus \"" + request.captured(1).toLatin1() + "\"}}}}\n";
+            if (answer == QLatin1String("during"))
+                s.answer(granted);
+            XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("2")});
+            sessionSettled(s.view(), window);
+            result.shownMeanwhile = shown();
+            if (answer == QLatin1String("refused"))
+                s.answer("om 3{{un 21{{value \"\"}}}}\n");
+            else if (answer != QLatin1String("during"))
+                answerAtTheRuntimesPace(answer == QLatin1String("later") ? AnswerPace::Later : AnswerPace::AtOnce,
+                                        [&] { s.answer(granted); });
+            sessionSettled(s.view(), window);
+            result.shown = shown();
+            // The runtime asks for the values.
+            s.view()->getMainNode()->askForValueValidation(false);
+            if (Shared<Node> const current = s.view()->getCurrentNode())
+                current->askForValueValidation(false);
+            result.sent = s.events(1000);
+            return result;
+        };
+        Play const control = play(QStringLiteral("during"));
+        QVERIFY2(control.shown != control.before, qPrintable(control.shown));
+        for (QString const answer : {QStringLiteral("after"), QStringLiteral("later")}) {
+            Play const late = play(answer);
+            QCOMPARE(late.shownMeanwhile, late.before);
+            QCOMPARE(late.shown, control.shown);
+            QCOMPARE(late.sent, control.sent);
+        }
+        Play const refused = play(QStringLiteral("refused"));
+        QCOMPARE(refused.shownMeanwhile, refused.before);
+        QCOMPARE(refused.shown, refused.before);
+        QVERIFY2(!refused.sent.contains(QLatin1String("value")), qPrintable(refused.sent));
+    }
+
     void fieldRemovedWhileItsTextIsDragged_data()
     {
         QTest::addColumn<QByteArray>("removal");

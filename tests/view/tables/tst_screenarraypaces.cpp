@@ -1,5 +1,6 @@
 #include "controller/session/controllerui.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/xdisplaysession.h"
 #include "tests/view/answerpace.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/view/tables/arraysession.h"
@@ -7,7 +8,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -289,6 +293,81 @@ private slots:
 };
 
 ZEL_TEST(TestArrayChoiceAcrossAnswers);
+
+// A middle click on an Edit row that is not current asks for the row at the
+// clicked character and pastes X's selection there once the runtime made
+// the row current, as when the runtime answers while the button is down
+// (in an Input too, whose other rows take no input); a row the runtime
+// refuses takes nothing and shows what the runtime holds. The runtime shows
+// every row's value back with the row it grants.
+class TestArrayRowPaste : public QObject {
+    Q_OBJECT
+private slots:
+    void middleClickPastesOnceTheRowIsCurrent_data()
+    {
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<QString>("answer");
+        for (QByteArray const& type : {QByteArray("InputArray"), QByteArray("Input")}) {
+            for (char const* const answer : {"during", "after", "refused"}) {
+                char const* const name = QByteArray(answer) == "during" ? "granted while the button is down"
+                    : QByteArray(answer) == "after"                     ? "granted after the release"
+                                                                        : "refused";
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(type), QLatin1String(name))))
+                    << type << QString::fromLatin1(answer);
+            }
+        }
+    }
+    void middleClickPastesOnceTheRowIsCurrent()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestArrayRowPaste")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QFETCH(QByteArray, dialogType);
+        QFETCH(QString, answer);
+        MatrixRuntime::Options options;
+        options.dialogType = dialogType;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QGuiApplication::clipboard()->setText(QStringLiteral("XY"), QClipboard::Selection);
+        QLineEdit* const row = s.cell(1);
+        QVERIFY(row);
+        QPoint const at = ArraySession::pointAtCharacter(row, 2);
+        QVERIFY(QTest::qWaitFor([&] {
+            XSession::movePointer(row->mapToGlobal(at));
+            return row->underMouse();
+        }, 20000));
+        XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("2")});
+        QString const request = s.events();
+        QVERIFY2(request.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(request));
+        if (answer == QLatin1String("during")) {
+            s.answer(request);
+            QTRY_COMPARE(QApplication::focusWidget(), row);
+        }
+        XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("2")});
+        QVERIFY(sessionSettled(s.session(), s.window));
+        if (answer != QLatin1String("during")) {
+            // Nothing shows in the row before the runtime made it current.
+            QCOMPARE(row->text(), QStringLiteral("row1"));
+            if (answer == QLatin1String("refused"))
+                s.send(s.array.order(QByteArray()));
+            else
+                s.answer(request);
+        }
+        QVERIFY(sessionSettled(s.session(), s.window));
+        bool const granted = answer != QLatin1String("refused");
+        QCOMPARE(s.node()->getAUICurrentRow(), granted ? 1 : 0);
+        QCOMPARE(row->text(), granted ? QStringLiteral("roXYw1") : QStringLiteral("row1"));
+        // The runtime gets what the row shows when it asks for it; nothing
+        // went for the row refused.
+        if (granted)
+            QCOMPARE(ArraySession::sentRowValue(s, 1), QStringLiteral("roXYw1"));
+        else
+            QCOMPARE(s.events(300), QString());
+    }
+};
+
+ZEL_TEST(TestArrayRowPaste);
 
 } // namespace screenarraypaces
 
