@@ -759,6 +759,10 @@ bool ControllerUI::isAskedForFocus(QWidget const* widget) const
     QWidget const* const field = last->getMainWidget();
     if (!field || (field != widget && !field->isAncestorOf(widget)))
         return false;
+    // A middle click's paste, replayed once the runtime made the field
+    // current, goes first.
+    if (m_view->pendingInput().isPressed(last.node(), Qt::MiddleButton))
+        return false;
     // A Tab queued after it moves the focus on.
     int const id = last->getAuiId();
     return std::none_of(m_events.cbegin(), m_events.cend(),

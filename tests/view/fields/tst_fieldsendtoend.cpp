@@ -338,8 +338,8 @@ private slots:
     // runtime made it current: the field shows, and the runtime gets, what
     // they show and get when the runtime answers while the button is down
     // (the control), also when it answers after the release or 0.6 s
-    // later; nothing shows in the field before. A field the runtime keeps
-    // from the focus takes nothing.
+    // later, and with a key typed before the answer; nothing shows in the
+    // field before. A field the runtime keeps from the focus takes nothing.
     void middleClickPastesOnceTheFieldIsCurrent_data()
     {
         QTest::addColumn<QString>("kind");
@@ -361,7 +361,8 @@ private slots:
             QString shown;
             QString sent;
         };
-        auto const play = [&kind](QString const& answer) {
+        // `typed` goes in after the release, before a late answer.
+        auto const play = [&kind](QString const& answer, QString const& typed) {
             Play result;
             EndToEnd::RuntimeSession s;
             QWidget* const window = s.start(kindsProgram, QStringLiteral("Kinds window"));
@@ -396,6 +397,10 @@ private slots:
                 s.answer(granted);
             XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("2")});
             sessionSettled(s.view(), window);
+            if (!typed.isEmpty()) {
+                QTest::keyClicks(QApplication::focusWidget(), typed);
+                sessionSettled(s.view(), window);
+            }
             result.shownMeanwhile = shown();
             if (answer == QLatin1String("refused"))
                 s.answer("om 3{{un 21{{value \"\"}}}}\n");
@@ -411,15 +416,22 @@ private slots:
             result.sent = s.events(1000);
             return result;
         };
-        Play const control = play(QStringLiteral("during"));
+        Play const control = play(QStringLiteral("during"), QString());
         QVERIFY2(control.shown != control.before, qPrintable(control.shown));
         for (QString const answer : {QStringLiteral("after"), QStringLiteral("later")}) {
-            Play const late = play(answer);
+            Play const late = play(answer, QString());
             QCOMPARE(late.shownMeanwhile, late.before);
             QCOMPARE(late.shown, control.shown);
             QCOMPARE(late.sent, control.sent);
         }
-        Play const refused = play(QStringLiteral("refused"));
+        // A key typed after the click goes in after the paste.
+        Play const typedControl = play(QStringLiteral("during"), QStringLiteral("3"));
+        QVERIFY2(typedControl.shown != control.shown, qPrintable(typedControl.shown));
+        Play const typedLate = play(QStringLiteral("after"), QStringLiteral("3"));
+        QCOMPARE(typedLate.shownMeanwhile, typedLate.before);
+        QCOMPARE(typedLate.shown, typedControl.shown);
+        QCOMPARE(typedLate.sent, typedControl.sent);
+        Play const refused = play(QStringLiteral("refused"), QString());
         QCOMPARE(refused.shownMeanwhile, refused.before);
         QCOMPARE(refused.shown, refused.before);
         QVERIFY2(!refused.sent.contains(QLatin1String("value")), qPrintable(refused.sent));
