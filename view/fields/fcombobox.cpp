@@ -436,6 +436,7 @@ void FComboBox::setFocus()
         box->setFocus(Qt::ShortcutFocusReason);
         box->clearCompletionTimer();
     }
+    pasteAtKeptPress();
     // The press that asked for the focus drops the list, as on a live box,
     // unless the mouse button came up off the box before the runtime
     // answered.
@@ -599,6 +600,8 @@ bool FComboBox::mousePress(QMouseEvent* event)
     int const cursor = editor ? editor->cursorPositionAt(editor->mapFrom(box, event->pos())) : -1;
     if (!isReadOnlyFlag() && event->button() == Qt::LeftButton && getView())
         keepPress(event, box);
+    else if (editor && editor->rect().contains(editor->mapFromGlobal(event->globalPos())))
+        keepPastePress(editor, event);
     holder->sendFocusRequest(cursor);
     return true;
 }

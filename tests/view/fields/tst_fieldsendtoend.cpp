@@ -79,6 +79,9 @@ QByteArray const kindsProgram =
     "{FormField 39{{colName \"RadioGroup\"}{active \"1\"}{dialogType \"Input\"}{value \"a\"}}"
     "{{RadioGroup 40{{posY \"11\"}}{"
     "{Item 53{{name \"a\"}{text \"Apple\"}}{}}{Item 54{{name \"b\"}{text \"Banana\"}}{}}}}}}"
+    "{FormField 41{{colName \"EditableComboBox\"}{active \"1\"}{dialogType \"Input\"}{value \"a\"}}"
+    "{{ComboBox 42{{width \"12\"}{posY \"12\"}{editable \"1\"}}{"
+    "{Item 55{{name \"a\"}{text \"Apple\"}}{}}{Item 56{{name \"b\"}{text \"Banana\"}}{}}}}}}"
     "}}}}"
     "{Dialog 60{{active \"1\"}}{{DialogInfo 61{{dialogType \"Input\"}}{}}}}"
     "}}}}}\n";
@@ -344,7 +347,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         // (A TimeEdit takes no pasted text, as when it is current.)
-        for (char const* kind : {"Edit", "ButtonEdit", "DateEdit", "TextEdit", "SpinEdit"})
+        for (char const* kind : {"Edit", "ButtonEdit", "DateEdit", "TextEdit", "SpinEdit", "EditableComboBox"})
             QTest::newRow(kind) << QString(kind);
     }
     void middleClickPastesOnceTheFieldIsCurrent()
@@ -424,13 +427,17 @@ private slots:
             QCOMPARE(late.shown, control.shown);
             QCOMPARE(late.sent, control.sent);
         }
-        // A key typed after the click goes in after the paste.
-        Play const typedControl = play(QStringLiteral("during"), QStringLiteral("3"));
-        QVERIFY2(typedControl.shown != control.shown, qPrintable(typedControl.shown));
-        Play const typedLate = play(QStringLiteral("after"), QStringLiteral("3"));
-        QCOMPARE(typedLate.shownMeanwhile, typedLate.before);
-        QCOMPARE(typedLate.shown, typedControl.shown);
-        QCOMPARE(typedLate.sent, typedControl.sent);
+        // A key typed after the click goes in after the paste (a digit, which
+        // the date and the spin box take too; an editable list's typed keys
+        // have rows of their own in its tests).
+        if (kind != QLatin1String("EditableComboBox")) {
+            Play const typedControl = play(QStringLiteral("during"), QStringLiteral("3"));
+            QVERIFY2(typedControl.shown != control.shown, qPrintable(typedControl.shown));
+            Play const typedLate = play(QStringLiteral("after"), QStringLiteral("3"));
+            QCOMPARE(typedLate.shownMeanwhile, typedLate.before);
+            QCOMPARE(typedLate.shown, typedControl.shown);
+            QCOMPARE(typedLate.sent, typedControl.sent);
+        }
         Play const refused = play(QStringLiteral("refused"), QString());
         QCOMPARE(refused.shownMeanwhile, refused.before);
         QCOMPARE(refused.shown, refused.before);
