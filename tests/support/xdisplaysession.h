@@ -99,15 +99,21 @@ public:
         xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
         QTest::qWait(100);
     }
+    // The real pointer at `at` of the widget, once the window manager has
+    // placed its window; false when it never came over the widget.
+    static bool pointerOver(QWidget* target, QPoint const& at)
+    {
+        return QTest::qWaitFor([&] {
+            movePointer(target->mapToGlobal(at));
+            return target->underMouse();
+        }, 20000);
+    }
     // A click of the real pointer's button (1 left, 3 right) at `at` of
     // the widget, once the window manager has placed its window; false
     // when the pointer never came over the widget.
     static bool click(QWidget* target, QPoint const& at, int button = 1)
     {
-        bool const over = QTest::qWaitFor([&] {
-            movePointer(target->mapToGlobal(at));
-            return target->underMouse();
-        }, 20000);
+        bool const over = pointerOver(target, at);
         if (over)
             xdotool({QStringLiteral("click"), QString::number(button)});
         return over;

@@ -381,10 +381,7 @@ private slots:
             result.before = shown();
             QGuiApplication::clipboard()->setText(QStringLiteral("7"), QClipboard::Selection);
             QPoint const at = edit ? pointAt(edit, 1) : QPoint(8, 8);
-            if (!QTest::qWaitFor([&] {
-                    XSession::movePointer(target->mapToGlobal(at));
-                    return target->underMouse();
-                }, 20000))
+            if (!XSession::pointerOver(target, at))
                 return result;
             XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("2")});
             QString const asked = s.events();

@@ -333,10 +333,7 @@ private slots:
         QLineEdit* const row = s.cell(1);
         QVERIFY(row);
         QPoint const at = ArraySession::pointAtCharacter(row, 2);
-        QVERIFY(QTest::qWaitFor([&] {
-            XSession::movePointer(row->mapToGlobal(at));
-            return row->underMouse();
-        }, 20000));
+        QVERIFY(XSession::pointerOver(row, at));
         XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("2")});
         QString const request = s.events();
         QVERIFY2(request.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(request));
