@@ -294,26 +294,40 @@ private slots:
 
 ZEL_TEST(TestArrayChoiceAcrossAnswers);
 
-// A middle click on an Edit row that is not current asks for the row at the
-// clicked character and pastes X's selection there once the runtime made
-// the row current, as when the runtime answers while the button is down
-// (in an Input too, whose other rows take no input); a row the runtime
-// refuses takes nothing and shows what the runtime holds. The runtime shows
-// every row's value back with the row it grants.
+// A middle click on an Edit or ButtonEdit row that is not current asks for
+// the row at the clicked character and pastes X's selection there once the
+// runtime made the row current, as when the runtime answers while the
+// button is down (in an Input too, whose other rows take no input), also
+// when the click waited behind an earlier batch; a row the runtime refuses
+// takes nothing and shows what the runtime holds. The runtime shows every
+// row's value back with the row it grants.
 class TestArrayRowPaste : public QObject {
     Q_OBJECT
 private slots:
     void middleClickPastesOnceTheRowIsCurrent_data()
     {
+        QTest::addColumn<QByteArray>("decoration");
         QTest::addColumn<QByteArray>("dialogType");
         QTest::addColumn<QString>("answer");
-        for (QByteArray const& type : {QByteArray("InputArray"), QByteArray("Input")}) {
-            for (char const* const answer : {"during", "after", "refused"}) {
-                char const* const name = QByteArray(answer) == "during" ? "granted while the button is down"
-                    : QByteArray(answer) == "after"                     ? "granted after the release"
-                                                                        : "refused";
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(type), QLatin1String(name))))
-                    << type << QString::fromLatin1(answer);
+        QByteArray const buttonEdit = "{ButtonEdit 101{{width \"10\"}{posX \"1\"}{posY \"1\"}{action \"zoom\"}}{}}";
+        struct Kind {
+            char const* name;
+            QByteArray decoration;
+            QList<QByteArray> dialogTypes;
+        };
+        QList<Kind> const kinds = {{"Edit", QByteArray(), {"InputArray", "Input"}},
+                                   {"ButtonEdit", buttonEdit, {"InputArray"}}};
+        for (Kind const& kind : kinds) {
+            for (QByteArray const& type : kind.dialogTypes) {
+                for (char const* const answer : {"during", "after", "earlier", "refused"}) {
+                    char const* const name = QByteArray(answer) == "during" ? "granted while the button is down"
+                        : QByteArray(answer) == "after"                     ? "granted after the release"
+                        : QByteArray(answer) == "earlier" ? "granted after an earlier batch's answer"
+                                                          : "refused";
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(QLatin1String(kind.name), QLatin1String(type), QLatin1String(name))))
+                        << kind.decoration << type << QString::fromLatin1(answer);
+                }
             }
         }
     }
@@ -323,20 +337,31 @@ private slots:
             QCOMPARE(code, 0);
             return;
         }
+        QFETCH(QByteArray, decoration);
         QFETCH(QByteArray, dialogType);
         QFETCH(QString, answer);
         MatrixRuntime::Options options;
+        options.decoration = decoration;
         options.dialogType = dialogType;
         ArraySession::Session s(options);
         QVERIFY(s.start());
         QGuiApplication::clipboard()->setText(QStringLiteral("XY"), QClipboard::Selection);
         QLineEdit* const row = s.cell(1);
         QVERIFY(row);
+        QString earlier;
+        if (answer == QLatin1String("earlier")) {
+            s.session()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
+            earlier = s.events();
+            QVERIFY2(earlier.contains(QLatin1String("KeyEvent")), qPrintable(earlier));
+        }
         QPoint const at = ArraySession::pointAtCharacter(row, 2);
         QVERIFY(XSession::pointerOver(row, at));
         XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("2")});
-        QString const request = s.events();
-        QVERIFY2(request.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(request));
+        QString request;
+        if (earlier.isEmpty()) {
+            request = s.events();
+            QVERIFY2(request.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(request));
+        }
         if (answer == QLatin1String("during")) {
             s.answer(request);
             QTRY_COMPARE(QApplication::focusWidget(), row);
@@ -346,6 +371,14 @@ private slots:
         if (answer != QLatin1String("during")) {
             // Nothing shows in the row before the runtime made it current.
             QCOMPARE(row->text(), QStringLiteral("row1"));
+            if (!earlier.isEmpty()) {
+                // The row's request waits behind the earlier batch.
+                QCOMPARE(s.events(300), QString());
+                answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.answer(earlier); });
+                request = s.events();
+                QVERIFY2(request.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(request));
+                QCOMPARE(row->text(), QStringLiteral("row1"));
+            }
             if (answer == QLatin1String("refused"))
                 s.send(s.array.order(QByteArray()));
             else
