@@ -52,6 +52,9 @@ bool FEdit::eventFilter(QObject* watched, QEvent* event)
             return true;
         return FWidget::eventFilter(watched, event);
     }
+    case QEvent::MouseButtonDblClick:
+        // Its first press asked for the field already.
+        return keepPastePress(watched, static_cast<QMouseEvent*>(event)) || FWidget::eventFilter(watched, event);
     default:
         return FWidget::eventFilter(watched, event);
     }

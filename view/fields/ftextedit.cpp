@@ -248,6 +248,9 @@ bool FTextEdit::eventFilter(QObject* watched, QEvent* event)
         requestFocusAt(edit->cursorForPosition(mouse->pos()).position());
         return true;
     }
+    case QEvent::MouseButtonDblClick:
+        // Its first press asked for the field already.
+        return keepPastePress(watched, static_cast<QMouseEvent*>(event)) || FWidget::eventFilter(watched, event);
     case QEvent::KeyPress: {
         auto* const key = static_cast<QKeyEvent*>(event);
         Qt::KeyboardModifiers const mods = key->modifiers();

@@ -1188,7 +1188,10 @@ bool FWidget::keepPastePress(QObject* watched, QMouseEvent const* press)
     QWidget* const target = pasteTarget();
     if (watched == target)
         m_flags.pasteReleaseDue = false;
-    if (press->type() != QEvent::MouseButtonPress || press->button() != Qt::MiddleButton || !target
+    // A double click's second press is kept too, in place of the first:
+    // the field still pastes once.
+    bool const pressed = press->type() == QEvent::MouseButtonPress || press->type() == QEvent::MouseButtonDblClick;
+    if (!pressed || press->button() != Qt::MiddleButton || !target
         || watched != target || !m_view || !m_formElement || isCurrentField()
         || !QGuiApplication::clipboard()->supportsSelection())
         return false;

@@ -364,8 +364,9 @@ private slots:
             QString shown;
             QString sent;
         };
-        // `typed` goes in after the release, before a late answer.
-        auto const play = [&kind](QString const& answer, QString const& typed) {
+        // `typed` goes in after the release, before a late answer; a double
+        // click clicks once more at once.
+        auto const play = [&kind](QString const& answer, QString const& typed, bool doubleClick = false) {
             Play result;
             EndToEnd::RuntimeSession s;
             QWidget* const window = s.start(kindsProgram, QStringLiteral("Kinds window"));
@@ -396,6 +397,8 @@ private slots:
             if (answer == QLatin1String("during"))
                 s.answer(granted);
             XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("2")});
+            if (doubleClick)
+                XSession::xdotool({QStringLiteral("click"), QStringLiteral("2")});
             sessionSettled(s.view(), window);
             if (!typed.isEmpty()) {
                 QTest::keyClicks(QApplication::focusWidget(), typed);
@@ -435,10 +438,16 @@ private slots:
             QCOMPARE(typedLate.shown, typedControl.shown);
             QCOMPARE(typedLate.sent, typedControl.sent);
         }
-        Play const refused = play(QStringLiteral("refused"), QString());
-        QCOMPARE(refused.shownMeanwhile, refused.before);
-        QCOMPARE(refused.shown, refused.before);
-        QVERIFY2(!refused.sent.contains(QLatin1String("value")), qPrintable(refused.sent));
+        // A double click on the field pastes once it is current, once.
+        Play const doubleLate = play(QStringLiteral("after"), QString(), true);
+        QCOMPARE(doubleLate.shownMeanwhile, doubleLate.before);
+        QCOMPARE(doubleLate.shown, control.shown);
+        for (bool const doubleClick : {false, true}) {
+            Play const refused = play(QStringLiteral("refused"), QString(), doubleClick);
+            QCOMPARE(refused.shownMeanwhile, refused.before);
+            QCOMPARE(refused.shown, refused.before);
+            QVERIFY2(!refused.sent.contains(QLatin1String("value")), qPrintable(refused.sent));
+        }
     }
 
     void fieldRemovedWhileItsTextIsDragged_data()
