@@ -1138,12 +1138,13 @@ bool FWidget::eventFilter(QObject* watched, QEvent* event)
         askForArrayRow();
     }
     // The release of a middle press kept to paste later, or that pasted
-    // already, pastes nothing now.
+    // already, pastes nothing now; nor does one on a field that is not
+    // current, whose press the runtime refused while the button was down.
     if (event->type() == QEvent::MouseButtonRelease && watched == pasteTarget()
         && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
         bool const due = m_flags.pasteReleaseDue;
         m_flags.pasteReleaseDue = false;
-        if (due || releaseKeptPress(static_cast<QMouseEvent*>(event)))
+        if (due || releaseKeptPress(static_cast<QMouseEvent*>(event)) || (m_formElement && !isCurrentField()))
             return true;
     }
     return QObject::eventFilter(watched, event);

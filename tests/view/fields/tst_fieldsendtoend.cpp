@@ -394,8 +394,11 @@ private slots:
             QByteArray const granted = "om 3{{un " + request.captured(1).toLatin1() + "{{cursor \""
                 + request.captured(2).toLatin1() + "\"}{cursor2 \"" + request.captured(3).toLatin1()
                 + "\"}}}{un 0{{focus \"" + request.captured(1).toLatin1() + "\"}}}}\n";
+            QByteArray const refusal = "om 3{{un 21{{value \"\"}}}}\n";
             if (answer == QLatin1String("during"))
                 s.answer(granted);
+            else if (answer == QLatin1String("refused during"))
+                s.answer(refusal);
             XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("2")});
             if (doubleClick)
                 XSession::xdotool({QStringLiteral("click"), QStringLiteral("2")});
@@ -406,8 +409,8 @@ private slots:
             }
             result.shownMeanwhile = shown();
             if (answer == QLatin1String("refused"))
-                s.answer("om 3{{un 21{{value \"\"}}}}\n");
-            else if (answer != QLatin1String("during"))
+                s.answer(refusal);
+            else if (!answer.startsWith(QLatin1String("refused")) && answer != QLatin1String("during"))
                 answerAtTheRuntimesPace(answer == QLatin1String("later") ? AnswerPace::Later : AnswerPace::AtOnce,
                                         [&] { s.answer(granted); });
             sessionSettled(s.view(), window);
@@ -442,10 +445,15 @@ private slots:
         Play const doubleLate = play(QStringLiteral("after"), QString(), true);
         QCOMPARE(doubleLate.shownMeanwhile, doubleLate.before);
         QCOMPARE(doubleLate.shown, control.shown);
-        for (bool const doubleClick : {false, true}) {
-            Play const refused = play(QStringLiteral("refused"), QString(), doubleClick);
+        // Refused after the release, or while the button is down.
+        for (auto const& refusal : {qMakePair(QStringLiteral("refused"), false), qMakePair(QStringLiteral("refused"), true),
+                                    qMakePair(QStringLiteral("refused during"), false)}) {
+            bool const doubleClick = refusal.second;
+            Play const refused = play(refusal.first, QString(), doubleClick);
             QCOMPARE(refused.shownMeanwhile, refused.before);
-            QCOMPARE(refused.shown, refused.before);
+            QVERIFY2(refused.shown == refused.before,
+                     qPrintable(QStringLiteral("%1 after a %2 click, %3")
+                                    .arg(refused.shown, doubleClick ? "double" : "single", refusal.first)));
             QVERIFY2(!refused.sent.contains(QLatin1String("value")), qPrintable(refused.sent));
         }
     }
