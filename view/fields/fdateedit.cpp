@@ -401,15 +401,12 @@ bool FDateEdit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         return filterMousePress(watched, static_cast<QMouseEvent*>(event));
-    case QEvent::MouseButtonRelease: {
+    case QEvent::MouseButtonRelease:
         // Where a kept press's release lay; the button takes it too, since
-        // it saw the press. A middle press kept to paste later pastes
-        // nothing now.
-        auto* const mouse = static_cast<QMouseEvent*>(event);
-        if (releaseKeptPress(mouse) && mouse->button() == Qt::MiddleButton && watched == pasteTarget())
-            return true;
+        // it saw the press. (The base filter keeps a middle release from
+        // pasting into a field that is not current.)
+        releaseKeptPress(static_cast<QMouseEvent*>(event));
         break;
-    }
     case QEvent::KeyPress:
         if (isButtonKey(event)) {
             clicked();
