@@ -558,7 +558,12 @@ bool FComboBox::keyPress(QObject* watched, QKeyEvent* event)
         && !(event->modifiers() & Qt::AltModifier))
         return true;
     QLineEdit* editor = getEditor();
-    if (isConstructFlag() && editor && !upDown && watched == box) {
+    // A text entry takes the keys as text, in a query and wherever the
+    // field is editable, so that a value no entry offers can be typed (the
+    // box keeps the focus and would search its entries with them); a
+    // completer box outside a query filters its list with them itself.
+    bool const typesText = editor && (isConstructFlag() || !box->isCompleterMode());
+    if (typesText && !upDown && watched == box) {
         // As typed into the editor (the completer's look at the key
         // first), then straight to the editor as the combo box itself
         // hands it keys: sent through the application, a key the editor

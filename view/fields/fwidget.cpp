@@ -1218,8 +1218,11 @@ void FWidget::pasteAtKeptPress()
         return;
     bool const held = QApplication::mouseButtons() & Qt::MiddleButton;
     // The text widget puts its caret under the press and pastes at the
-    // release: the paste goes where the person clicked, before the caret
-    // the runtime gives back is applied.
+    // release: the paste goes where the person clicked, and the caret ends
+    // after the pasted text, as on a current field. The caret the runtime
+    // gives back with the focus is the one the press asked with, under the
+    // press: applied after the paste, it would put the keys typed next
+    // before the pasted text.
     QPoint const local = target->mapFromGlobal(at);
     QMouseEvent down(QEvent::MouseButtonPress, local, at, Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
     QApplication::sendEvent(target, &down);
@@ -1228,6 +1231,8 @@ void FWidget::pasteAtKeptPress()
         QApplication::sendEvent(target, &up);
     }
     m_flags.pasteReleaseDue = held;
+    if (Shared<Node> const granted = focusRequestTarget(Shared<Node>(m_formElement)))
+        granted->flags().cursorChanged = false;
 }
 
 bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget const*)

@@ -159,6 +159,60 @@ private slots:
         QCOMPARE(s.events(), QStringLiteral("{ConfigureEvent 0{{idRef \"14\"}{value \"bl\"}}{}}") + move);
     }
 
+    // Keys from the keyboard, which reach the box itself (it keeps the
+    // focus its editor hands it): a box with a text entry takes them as
+    // text, so that a value no entry offers can be typed, in an input
+    // dialog as in a query; the caret keys move in that text. A box
+    // without one searches its entries (the control).
+    void typedFromTheKeyboard_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("sent");
+        QByteArray const editable = "{value \"a\"}";
+        QTest::newRow("editable, free text") << editable << "Kiwi" << "AppleKiwi" << "AppleKiwi";
+        QTest::newRow("editable, a letter of an entry") << editable << "c" << "Applec" << "Applec";
+        QTest::newRow("editable, Left then text") << editable << "<x" << "Applxe" << "Applxe";
+        QTest::newRow("query, free text") << QByteArray("{value \"a\"}{dialogType \"Construct\"}") << "Kiwi"
+                                          << "AppleKiwi" << "AppleKiwi";
+        QTest::newRow("no text entry searches") << QByteArray("{value \"a\"}") << "c" << "Cherry" << "c";
+    }
+    void typedFromTheKeyboard()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QString, sent);
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestComboBoxEndToEnd")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        EndToEnd::RuntimeSession s;
+        QByteArray const withEntry = QTest::currentDataTag() == QByteArray("no text entry searches")
+            ? QByteArray()
+            : QByteArray("{editable \"1\"}{queryEditable \"1\"}");
+        QByteArray text = program(field, QByteArray());
+        text.replace("{ComboBox 15{{width \"12\"}}", "{ComboBox 15{{width \"12\"}" + withEntry + "}");
+        WComboBox* box = shownComboBox(s, text);
+        QVERIFY(box);
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(bool(box->lineEdit()), !withEntry.isEmpty());
+        if (QLineEdit* editor = box->lineEdit())
+            editor->setCursorPosition(editor->text().size());
+        for (QChar key : keys) {
+            if (key == QLatin1Char('<'))
+                XSession::xdotool({QStringLiteral("key"), QStringLiteral("Left")});
+            else
+                XSession::xdotool({QStringLiteral("type"), QString(key)});
+        }
+        QTRY_COMPARE(box->currentText(), shown);
+        QVERIFY(sessionSettled(s.view(), box->window()));
+        s.view()->getCurrentNode()->askForValueValidation(false);
+        QString const events = s.events();
+        QVERIFY2(events.contains(QStringLiteral("{idRef \"14\"}{value \"%1\"}").arg(sent)), qPrintable(events));
+    }
+
     // The runtime moves the focus away while the list is open, and the user
     // still picks an entry: the dialog is touched, and the pick waits for
     // the field to be current again. A value the runtime sends meanwhile

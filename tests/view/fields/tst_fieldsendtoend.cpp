@@ -12,11 +12,13 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -85,6 +87,10 @@ QByteArray const kindsProgram =
     "}}}}"
     "{Dialog 60{{active \"1\"}}{{DialogInfo 61{{dialogType \"Input\"}}{}}}}"
     "}}}}}\n";
+
+// The FormField of each kind of kindsProgram.
+QHash<QString, int> const fieldIds = {{"Edit", 23},     {"DateEdit", 25}, {"ButtonEdit", 27},      {"TextEdit", 29},
+                                      {"ComboBox", 31}, {"SpinEdit", 37}, {"EditableComboBox", 41}};
 
 // The point of a line edit at which a click puts the cursor before
 // character `position`.
@@ -365,7 +371,8 @@ private slots:
             QString sent;
         };
         // `typed` goes in after the release, before a late answer; a double
-        // click clicks once more at once.
+        // click clicks once more at once. "current": the runtime made the
+        // field current before the click, which asks for nothing.
         auto const play = [&kind](QString const& answer, QString const& typed, bool doubleClick = false) {
             Play result;
             EndToEnd::RuntimeSession s;
@@ -381,11 +388,27 @@ private slots:
             auto const shown = [edit, text] { return edit ? edit->text() : text ? text->toPlainText() : QString(); };
             result.before = shown();
             QGuiApplication::clipboard()->setText(QStringLiteral("7"), QClipboard::Selection);
-            QPoint const at = edit ? pointAt(edit, 1) : QPoint(8, 8);
+            // After the first character: a text edit's click beyond the end
+            // of its line puts the caret at the line's end.
+            auto const endOfFirstLine = [text] {
+                QTextCursor end(text->document());
+                end.movePosition(QTextCursor::EndOfLine);
+                return text->cursorRect(end).center() + QPoint(12, 0);
+            };
+            QPoint const at = edit ? pointAt(edit, 1) : text ? endOfFirstLine() : QPoint(8, 8);
+            bool const current = answer == QLatin1String("current");
+            if (current) {
+                s.focus(fieldIds.value(kind));
+                sessionSettled(s.view(), window);
+                if (!QTest::qWaitFor([target] { return target->hasFocus() || target->isAncestorOf(QApplication::focusWidget())
+                                                          || (target->focusProxy() && target->focusProxy()->hasFocus()); }))
+                    return result;
+                result.before = shown();
+            }
             if (!XSession::pointerOver(target, at))
                 return result;
             XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("2")});
-            QString const asked = s.events();
+            QString const asked = current ? QStringLiteral("{idRef \"%1\"}{cursor \"0\"}{cursor2 \"0\"").arg(fieldIds.value(kind)) : s.events();
             QRegularExpressionMatch const request =
                 QRegularExpression(QStringLiteral("idRef \"(\\d+)\"\\}\\{cursor \"(-?\\d+)\"\\}\\{cursor2 \"(-?\\d+)\"")).match(asked);
             if (!request.hasMatch())
@@ -410,7 +433,7 @@ private slots:
             result.shownMeanwhile = shown();
             if (answer == QLatin1String("refused"))
                 s.answer(refusal);
-            else if (!answer.startsWith(QLatin1String("refused")) && answer != QLatin1String("during"))
+            else if (!answer.startsWith(QLatin1String("refused")) && answer != QLatin1String("during") && !current)
                 answerAtTheRuntimesPace(answer == QLatin1String("later") ? AnswerPace::Later : AnswerPace::AtOnce,
                                         [&] { s.answer(granted); });
             sessionSettled(s.view(), window);
@@ -430,16 +453,18 @@ private slots:
             QCOMPARE(late.shown, control.shown);
             QCOMPARE(late.sent, control.sent);
         }
-        // A key typed after the click goes in after the paste (a digit, which
-        // the date and the spin box take too; an editable list's typed keys
-        // have rows of their own in its tests).
-        if (kind != QLatin1String("EditableComboBox")) {
-            Play const typedControl = play(QStringLiteral("during"), QStringLiteral("3"));
-            QVERIFY2(typedControl.shown != control.shown, qPrintable(typedControl.shown));
-            Play const typedLate = play(QStringLiteral("after"), QStringLiteral("3"));
-            QCOMPARE(typedLate.shownMeanwhile, typedLate.before);
-            QCOMPARE(typedLate.shown, typedControl.shown);
-            QCOMPARE(typedLate.sent, typedControl.sent);
+        // A key typed after the click goes in after the pasted text, where
+        // it goes on a field that was current before the click (a digit,
+        // which the date and the spin box take too), however the runtime
+        // answered.
+        Play const typedCurrent = play(QStringLiteral("current"), QStringLiteral("3"));
+        QVERIFY2(typedCurrent.shown.contains(QLatin1String("73")), qPrintable(typedCurrent.shown));
+        for (QString const answer : {QStringLiteral("during"), QStringLiteral("after")}) {
+            Play const typed = play(answer, QStringLiteral("3"));
+            if (answer != QLatin1String("during"))
+                QCOMPARE(typed.shownMeanwhile, typed.before);
+            QCOMPARE(typed.shown, typedCurrent.shown);
+            QCOMPARE(typed.sent, typedCurrent.sent);
         }
         // A double click on the field pastes once it is current, once.
         Play const doubleLate = play(QStringLiteral("after"), QString(), true);

@@ -300,7 +300,7 @@ ZEL_TEST(TestArrayChoiceAcrossAnswers);
 // button is down (in an Input too, whose other rows take no input), also
 // when the click waited behind an earlier batch; a row the runtime refuses
 // takes nothing and shows what the runtime holds. The runtime shows every
-// row's value back with the row it grants.
+// row's value back with the row it grants, and the caret it was asked with.
 class TestArrayRowPaste : public QObject {
     Q_OBJECT
 private slots:
@@ -388,6 +388,9 @@ private slots:
         bool const granted = answer != QLatin1String("refused");
         QCOMPARE(s.node()->getAUICurrentRow(), granted ? 1 : 0);
         QCOMPARE(row->text(), granted ? QStringLiteral("roXYw1") : QStringLiteral("row1"));
+        // The caret ends after the pasted text, where the next key goes.
+        if (granted)
+            QCOMPARE(row->cursorPosition(), 4);
         // The runtime gets what the row shows when it asks for it; nothing
         // went for the row refused.
         if (granted)
