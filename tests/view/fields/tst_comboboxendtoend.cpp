@@ -1,6 +1,7 @@
 #include "controller/session/cfeaui.h"
 #include "controller/session/controllerui.h"
 #include "tests/common/testrunner.h"
+#include "tests/view/answerpace.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/support/tcpruntime.h"
 #include "tests/support/endtoendsession.h"
@@ -163,24 +164,35 @@ private slots:
     // focus its editor hands it): a box with a text entry takes them as
     // text, so that a value no entry offers can be typed, in an input
     // dialog as in a query; the caret keys move in that text. A box
-    // without one searches its entries (the control).
+    // without one searches its entries (the control). Typed after a click
+    // on the box's text while another field is current, before the
+    // runtime answered that click (0.6 s late), the keys go in once it
+    // made the box current, at the caret the click asked for.
     void typedFromTheKeyboard_data()
     {
         QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<bool>("entry");
+        QTest::addColumn<bool>("clicked");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("sent");
-        QByteArray const editable = "{value \"a\"}";
-        QTest::newRow("editable, free text") << editable << "Kiwi" << "AppleKiwi" << "AppleKiwi";
-        QTest::newRow("editable, a letter of an entry") << editable << "c" << "Applec" << "Applec";
-        QTest::newRow("editable, Left then text") << editable << "<x" << "Applxe" << "Applxe";
-        QTest::newRow("query, free text") << QByteArray("{value \"a\"}{dialogType \"Construct\"}") << "Kiwi"
-                                          << "AppleKiwi" << "AppleKiwi";
-        QTest::newRow("no text entry searches") << QByteArray("{value \"a\"}") << "c" << "Cherry" << "c";
+        QByteArray const input = "{value \"a\"}";
+        QByteArray const query = "{value \"a\"}{dialogType \"Construct\"}";
+        QTest::newRow("editable, free text") << input << true << false << "Kiwi" << "AppleKiwi" << "AppleKiwi";
+        QTest::newRow("editable, a letter of an entry") << input << true << false << "c" << "Applec" << "Applec";
+        QTest::newRow("editable, Left then text") << input << true << false << "<x" << "Applxe" << "Applxe";
+        QTest::newRow("editable, typed before the answer to a click")
+            << input << true << true << "Kiwi" << "AppleKiwi" << "AppleKiwi";
+        QTest::newRow("query, free text") << query << true << false << "Kiwi" << "AppleKiwi" << "AppleKiwi";
+        QTest::newRow("query, typed before the answer to a click")
+            << query << true << true << "Kiwi" << "AppleKiwi" << "AppleKiwi";
+        QTest::newRow("no text entry searches") << input << false << false << "c" << "Cherry" << "c";
     }
     void typedFromTheKeyboard()
     {
         QFETCH(QByteArray, field);
+        QFETCH(bool, entry);
+        QFETCH(bool, clicked);
         QFETCH(QString, keys);
         QFETCH(QString, shown);
         QFETCH(QString, sent);
@@ -189,22 +201,37 @@ private slots:
             return;
         }
         EndToEnd::RuntimeSession s;
-        QByteArray const withEntry = QTest::currentDataTag() == QByteArray("no text entry searches")
-            ? QByteArray()
-            : QByteArray("{editable \"1\"}{queryEditable \"1\"}");
-        QByteArray text = program(field, QByteArray());
+        QByteArray const withEntry = entry ? QByteArray("{editable \"1\"}{queryEditable \"1\"}") : QByteArray();
+        QByteArray const size = "{FormField 24{{name \"size\"}{colName \"size\"}{active \"1\"}{dialogType \"Input\"}"
+                                "{value \"s\"}}{{Edit 25{{posY \"1\"}{width \"12\"}}{}}}}";
+        QByteArray text = program(field, QByteArray(), size);
         text.replace("{ComboBox 15{{width \"12\"}}", "{ComboBox 15{{width \"12\"}" + withEntry + "}");
         WComboBox* box = shownComboBox(s, text);
         QVERIFY(box);
         QTRY_VERIFY(box->hasFocus());
-        QCOMPARE(bool(box->lineEdit()), !withEntry.isEmpty());
-        if (QLineEdit* editor = box->lineEdit())
+        QCOMPARE(bool(box->lineEdit()), entry);
+        QLineEdit* const editor = box->lineEdit();
+        QString request;
+        if (clicked) {
+            s.focus(24);
+            QVERIFY(sessionSettled(s.view(), box->window()));
+            QVERIFY(XSession::click(editor, QPoint(editor->width() - 4, editor->height() / 2)));
+            request = s.events();
+            QVERIFY2(request.contains(QStringLiteral("{idRef \"14\"}{cursor \"5\"}")), qPrintable(request));
+        } else if (editor) {
             editor->setCursorPosition(editor->text().size());
+        }
         for (QChar key : keys) {
             if (key == QLatin1Char('<'))
                 XSession::xdotool({QStringLiteral("key"), QStringLiteral("Left")});
             else
                 XSession::xdotool({QStringLiteral("type"), QString(key)});
+        }
+        if (clicked) {
+            QCOMPARE(editor->text(), QStringLiteral("Apple"));
+            answerAtTheRuntimesPace(AnswerPace::Later, [&] {
+                s.answer("om 3{{un 14{{cursor \"5\"}{cursor2 \"5\"}}}{un 0{{focus \"14\"}}}}\n");
+            });
         }
         QTRY_COMPARE(box->currentText(), shown);
         QVERIFY(sessionSettled(s.view(), box->window()));
