@@ -427,7 +427,9 @@ private slots:
                 XSession::xdotool({QStringLiteral("click"), QStringLiteral("2")});
             sessionSettled(s.view(), window);
             if (!typed.isEmpty()) {
-                QTest::keyClicks(QApplication::focusWidget(), typed);
+                // From the keyboard, so that the keys come after the
+                // release, as the display orders them.
+                XSession::xdotool({QStringLiteral("type"), typed});
                 sessionSettled(s.view(), window);
             }
             result.shownMeanwhile = shown();
