@@ -36,13 +36,6 @@ LogWriter::~LogWriter()
     m_File.close();
 }
 
-void LogWriter::startClockIfNeeded()
-{
-    QMutexLocker lock(&m_Mutex);
-    if (!m_IntervalClock.isValid())
-        m_IntervalClock.start();
-}
-
 void LogWriter::writeLocked(const QByteArray& bytes)
 {
     if (!m_File.isOpen())
@@ -73,10 +66,14 @@ QString TextLogWriter::typeName(LogMessage::MessageType type)
 void TextLogWriter::internalWriteMessage(const LogMessage& message)
 {
     QMutexLocker lock(&m_Mutex);
-    const qint64 interval = m_IntervalClock.isValid() ? m_IntervalClock.elapsed() : 0;
+    // The first record follows nothing: its interval is 0, read under the
+    // same lock that starts the clock, however long the thread waits
+    // between records.
+    const bool first = !m_IntervalClock.isValid();
+    const qint64 interval = first ? 0 : m_IntervalClock.elapsed();
     // The replay paces runtime texts by the time since the previous one.
-    if (message.type == LogMessage::Runtime)
-        m_IntervalClock.restart();
+    if (first || message.type == LogMessage::Runtime)
+        m_IntervalClock.start();
     const QString line = message.connectionId + QLatin1Char(':') + typeName(message.type)
         + QLatin1Char(':') + QString::number(interval) + QLatin1Char(':') + message.text
         + QLatin1Char('\n');
@@ -112,7 +109,6 @@ void Logger::writeMessage(LogMessage::MessageType type, LogMessage::MessageLevel
 {
     if (!m_Writer)
         return;
-    m_Writer->startClockIfNeeded();
     LogMessage message;
     message.type = type;
     message.level = level;

@@ -15,8 +15,6 @@ public:
     explicit LogWriter(const QString& fileName);
     virtual ~LogWriter();
 
-    // The interval clock starts with the first record of a file.
-    void startClockIfNeeded();
     virtual void internalWriteMessage(const LogMessage& message) = 0;
 
     QString fileName() const { return m_FileName; }
@@ -25,6 +23,7 @@ protected:
     // Writes bytes and flushes; a file that could not be opened swallows them.
     void writeLocked(const QByteArray& bytes);
 
+    // Starts with the first record of a file.
     QElapsedTimer m_IntervalClock;
     QString m_FileName;
     QFile m_File;
