@@ -170,13 +170,11 @@ bool FSpinEdit::eventFilter(QObject* watched, QEvent* event)
             prepareDoOnChange();
         return filterFieldClick(event);
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonDblClick: {
         // A middle press kept to paste later asks for the field all the same.
-        if (keepPastePress(watched, static_cast<QMouseEvent*>(event))) {
-            filterFieldClick(event);
-            return true;
-        }
-        return filterFieldClick(event);
+        bool const kept = keepPastePress(watched, static_cast<QMouseEvent*>(event));
+        return filterFieldClick(event) || kept;
+    }
     case QEvent::MouseButtonRelease:
         return FWidget::eventFilter(watched, event) || isReadOnlyFlag();
     case QEvent::KeyPress: {

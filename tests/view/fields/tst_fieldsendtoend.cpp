@@ -12,7 +12,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -87,10 +86,6 @@ QByteArray const kindsProgram =
     "}}}}"
     "{Dialog 60{{active \"1\"}}{{DialogInfo 61{{dialogType \"Input\"}}{}}}}"
     "}}}}}\n";
-
-// The FormField of each kind of kindsProgram.
-QHash<QString, int> const fieldIds = {{"Edit", 23},     {"DateEdit", 25}, {"ButtonEdit", 27},      {"TextEdit", 29},
-                                      {"ComboBox", 31}, {"SpinEdit", 37}, {"EditableComboBox", 41}};
 
 // The point of a line edit at which a click puts the cursor before
 // character `position`.
@@ -398,25 +393,26 @@ private slots:
             QPoint const at = edit ? pointAt(edit, 1) : text ? endOfFirstLine() : QPoint(8, 8);
             bool const current = answer == QLatin1String("current");
             if (current) {
-                s.focus(fieldIds.value(kind));
+                s.focus(s.view()->getIdByQWidget(field));
                 sessionSettled(s.view(), window);
-                if (!QTest::qWaitFor([target] { return target->hasFocus() || target->isAncestorOf(QApplication::focusWidget())
-                                                          || (target->focusProxy() && target->focusProxy()->hasFocus()); }))
+                if (!QTest::qWaitFor([field] { return field->isAncestorOf(QApplication::focusWidget()) || field->hasFocus(); }))
                     return result;
                 result.before = shown();
             }
             if (!XSession::pointerOver(target, at))
                 return result;
             XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("2")});
-            QString const asked = current ? QStringLiteral("{idRef \"%1\"}{cursor \"0\"}{cursor2 \"0\"").arg(fieldIds.value(kind)) : s.events();
-            QRegularExpressionMatch const request =
-                QRegularExpression(QStringLiteral("idRef \"(\\d+)\"\\}\\{cursor \"(-?\\d+)\"\\}\\{cursor2 \"(-?\\d+)\"")).match(asked);
-            if (!request.hasMatch())
-                return result;
-            // The runtime shows the caret it was given back.
-            QByteArray const granted = "om 3{{un " + request.captured(1).toLatin1() + "{{cursor \""
-                + request.captured(2).toLatin1() + "\"}{cursor2 \"" + request.captured(3).toLatin1()
-                + "\"}}}{un 0{{focus \"" + request.captured(1).toLatin1() + "\"}}}}\n";
+            QByteArray granted;
+            if (!current) {
+                QRegularExpressionMatch const request =
+                    QRegularExpression(QStringLiteral("idRef \"(\\d+)\"\\}\\{cursor \"(-?\\d+)\"\\}\\{cursor2 \"(-?\\d+)\"")).match(s.events());
+                if (!request.hasMatch())
+                    return result;
+                // The runtime shows the caret it was given back.
+                granted = "om 3{{un " + request.captured(1).toLatin1() + "{{cursor \"" + request.captured(2).toLatin1()
+                    + "\"}{cursor2 \"" + request.captured(3).toLatin1() + "\"}}}{un 0{{focus \""
+                    + request.captured(1).toLatin1() + "\"}}}}\n";
+            }
             QByteArray const refusal = "om 3{{un 21{{value \"\"}}}}\n";
             if (answer == QLatin1String("during"))
                 s.answer(granted);
