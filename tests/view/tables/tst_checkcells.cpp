@@ -5,6 +5,7 @@
 #include "tests/view/sessionsettle.h"
 #include "tests/view/settingsfixture.h"
 #include "tests/view/tables/checksession.h"
+#include "tests/view/tables/listcellkeys.h"
 #include "view/tables/wfrozentableview.h"
 #include "view/widget/wbuttongroup.h"
 
@@ -537,6 +538,49 @@ private slots:
         } else {
             QCOMPARE(s.sentValue(2, Check), QString());
         }
+    }
+
+    // Keys typed on the private display's keyboard after a click on the
+    // list cell of row 2, before the runtime answered, go to the list the
+    // click drops once the row is current, as they do when the runtime
+    // answers at once and the person types once the list shows: the same
+    // entry picked, the same list open or closed, the same records; the
+    // current row's cell takes none.
+    void keysTypedBeforeTheAnswerGoToTheList_data()
+    {
+        QTest::addColumn<bool>("rip");
+        QTest::addColumn<QStringList>("keys");
+        for (bool const rip : {false, true}) {
+            for (QStringList const& keys : keysAtAList()) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(rip ? "RipCOMBO" : "ComboBox"),
+                                                                      keys.join(QLatin1Char(' ')))))
+                    << rip << keys;
+            }
+        }
+    }
+    void keysTypedBeforeTheAnswerGoToTheList()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestCheckCells")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QFETCH(bool, rip);
+        QFETCH(QStringList, keys);
+        QString outcomes[2];
+        for (AnswerPace const pace : {AnswerPace::AtOnce, AnswerPace::Later}) {
+            TableRuntime::Options options = rip ? ripComboTable() : buttonTable("InputArray", ComboCell);
+            options.columnValues[Check] = QStringLiteral("a");
+            CheckSession s(options);
+            QVERIFY(s.start());
+            if (rip)
+                s.send(s.table.update(TableRuntime::columnId(Check), RipComboEntries));
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+            auto const box = [&s] { return qobject_cast<QComboBox*>(s.view->indexWidget(s.cell(2, Check))); };
+            outcomes[pace == AnswerPace::Later] = keysAfterAListCellClick(
+                s, s.view->viewport(), s.view->visualRect(s.cell(2, Check)).center(), keys, pace, box, s.node().data());
+        }
+        QVERIFY2(outcomes[0].contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(outcomes[0]));
+        QCOMPARE(outcomes[1], outcomes[0]);
     }
 
     // A press on a list cell of another row, dragged off the cell and

@@ -4,6 +4,7 @@
 #include "tests/view/answerpace.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/view/tables/arraysession.h"
+#include "tests/view/tables/listcellkeys.h"
 #include "view/forms/nform.h"
 #include "view/forms/wscrollview.h"
 #include "view/tables/witemdelegate.h"
@@ -933,6 +934,53 @@ private slots:
         }
         // Each row was asked for once: nothing went out by itself.
         QCOMPARE(got.count(rowRequest(clickedRow)), acts ? 1 : 0);
+    }
+
+    // Keys typed on the private display's keyboard after a click on the
+    // list cell of row 1, before the runtime answered, go to the list the
+    // click drops once the row is current, as they do when the runtime
+    // answers at once and the person types once the list shows: the same
+    // entry picked, the same list open or closed, the same records; the
+    // row left and the field below take none. The window system decides
+    // which window the list's closing gives the keyboard back to.
+    void keysTypedBeforeTheAnswerGoToTheList_data()
+    {
+        QTest::addColumn<bool>("arrayCurrent");
+        QTest::addColumn<QStringList>("keys");
+        for (bool const arrayCurrent : {true, false}) {
+            for (QStringList const& keys : keysAtAList()) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                    QLatin1String(arrayCurrent ? "array current" : "field current"), keys.join(QLatin1Char(' ')))))
+                    << arrayCurrent << keys;
+            }
+        }
+    }
+    void keysTypedBeforeTheAnswerGoToTheList()
+    {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestScreenArrayTablePaces")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QFETCH(bool, arrayCurrent);
+        QFETCH(QStringList, keys);
+        QString outcomes[2];
+        for (AnswerPace const pace : {AnswerPace::AtOnce, AnswerPace::Later}) {
+            MatrixRuntime::Options options;
+            options.decoration = ComboCell;
+            options.stepY = 1;
+            options.rowValue = QStringLiteral("a");
+            options.fieldFirst = !arrayCurrent;
+            options.dialogChildren = ActionsOfTheDialog;
+            ArraySession::Session s(options);
+            QVERIFY(s.start());
+            auto const box = [&s] {
+                return qobject_cast<QComboBox*>(s.table()->indexWidget(s.table()->model()->index(1, 0)));
+            };
+            outcomes[pace == AnswerPace::Later]
+                = keysAfterAListCellClick(s, s.table()->viewport(), s.rowRect(1).center(), keys, pace, box, s.node().data());
+        }
+        QVERIFY2(outcomes[0].contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(outcomes[0]));
+        QCOMPARE(outcomes[1], outcomes[0]);
     }
 };
 
