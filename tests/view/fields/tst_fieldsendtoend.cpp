@@ -87,6 +87,14 @@ QByteArray const kindsProgram =
     "{Dialog 60{{active \"1\"}}{{DialogInfo 61{{dialogType \"Input\"}}{}}}}"
     "}}}}}\n";
 
+// An answer that opens a window whose field "x" takes the focus.
+QByteArray const windowOpened = "om 3{{an 0 Window 80{{name \"w2\"}{text \"Second window\"}}{"
+                                "{Form 82{{name \"f2\"}}{{Grid 83{}{"
+                                "{FormField 81{{colName \"x\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+                                "{{Edit 84{{width \"10\"}{posY \"0\"}}{}}}}}}}}"
+                                "{Dialog 85{{active \"1\"}}{{DialogInfo 86{{dialogType \"Input\"}}{}}}}}}"
+                                "{un 0{{currentWindow \"80\"}{focus \"81\"}}}}\n";
+
 // The point of a line edit at which a click puts the cursor before
 // character `position`.
 QPoint pointAt(QLineEdit* edit, int position)
@@ -343,7 +351,9 @@ private slots:
     // they show and get when the runtime answers while the button is down
     // (the control), also when it answers after the release or 0.6 s
     // later, and with a key typed before the answer; nothing shows in the
-    // field before. A field the runtime keeps from the focus takes nothing.
+    // field before. A field the runtime keeps from the focus takes nothing,
+    // also when the runtime answers by opening a window, whose field takes
+    // nothing either.
     void middleClickPastesOnceTheFieldIsCurrent_data()
     {
         QTest::addColumn<QString>("kind");
@@ -364,6 +374,8 @@ private slots:
             QString shownMeanwhile;
             QString shown;
             QString sent;
+            // What the field of a window the answer opened shows.
+            QString opened = QStringLiteral("<no window opened>");
         };
         // `typed` goes in after the release, before a late answer; a double
         // click clicks once more at once. "current": the runtime made the
@@ -413,11 +425,13 @@ private slots:
                     + "\"}{cursor2 \"" + request.captured(3).toLatin1() + "\"}}}{un 0{{focus \""
                     + request.captured(1).toLatin1() + "\"}}}}\n";
             }
-            QByteArray const refusal = "om 3{{un 21{{value \"\"}}}}\n";
+            // The answer that does not grant the field.
+            QByteArray const notGranted = answer.contains(QLatin1String("window")) ? windowOpened
+                                                                                    : "om 3{{un 21{{value \"\"}}}}\n";
             if (answer == QLatin1String("during"))
                 s.answer(granted);
-            else if (answer == QLatin1String("refused during"))
-                s.answer(refusal);
+            else if (answer.endsWith(QLatin1String(" during")))
+                s.answer(notGranted);
             XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("2")});
             if (doubleClick)
                 XSession::xdotool({QStringLiteral("click"), QStringLiteral("2")});
@@ -429,13 +443,16 @@ private slots:
                 sessionSettled(s.view(), window);
             }
             result.shownMeanwhile = shown();
-            if (answer == QLatin1String("refused"))
-                s.answer(refusal);
-            else if (!answer.startsWith(QLatin1String("refused")) && answer != QLatin1String("during") && !current)
+            if (answer == QLatin1String("refused") || answer == QLatin1String("window"))
+                s.answer(notGranted);
+            else if (!answer.startsWith(QLatin1String("refused")) && !answer.startsWith(QLatin1String("window"))
+                     && answer != QLatin1String("during") && !current)
                 answerAtTheRuntimesPace(answer == QLatin1String("later") ? AnswerPace::Later : AnswerPace::AtOnce,
                                         [&] { s.answer(granted); });
             sessionSettled(s.view(), window);
             result.shown = shown();
+            if (auto* const opened = widget<QLineEdit>(QStringLiteral("w2_FormField_x")))
+                result.opened = opened->text();
             // The runtime asks for the values.
             s.view()->getMainNode()->askForValueValidation(false);
             if (Shared<Node> const current = s.view()->getCurrentNode())
@@ -468,9 +485,12 @@ private slots:
         Play const doubleLate = play(QStringLiteral("after"), QString(), true);
         QCOMPARE(doubleLate.shownMeanwhile, doubleLate.before);
         QCOMPARE(doubleLate.shown, control.shown);
-        // Refused after the release, or while the button is down.
+        // Refused after the release, or while the button is down; or
+        // answered by a window that takes the focus, which the paste never
+        // reaches.
         for (auto const& refusal : {qMakePair(QStringLiteral("refused"), false), qMakePair(QStringLiteral("refused"), true),
-                                    qMakePair(QStringLiteral("refused during"), false)}) {
+                                    qMakePair(QStringLiteral("refused during"), false), qMakePair(QStringLiteral("window"), false),
+                                    qMakePair(QStringLiteral("window during"), false)}) {
             bool const doubleClick = refusal.second;
             Play const refused = play(refusal.first, QString(), doubleClick);
             QCOMPARE(refused.shownMeanwhile, refused.before);
@@ -478,6 +498,8 @@ private slots:
                      qPrintable(QStringLiteral("%1 after a %2 click, %3")
                                     .arg(refused.shown, doubleClick ? "double" : "single", refusal.first)));
             QVERIFY2(!refused.sent.contains(QLatin1String("value")), qPrintable(refused.sent));
+            QCOMPARE(refused.opened, refusal.first.startsWith(QLatin1String("window")) ? QString()
+                                                                                       : QStringLiteral("<no window opened>"));
         }
     }
 
