@@ -1,6 +1,9 @@
 #include "view/tables/wtextdelegates.h"
 
+#include "controller/session/timermanager.h"
+#include "controller/session/view.h"
 #include "view/fields/keptclick.h"
+#include "view/forms/nvalue.h"
 #include "view/tables/tableprivate.h"
 #include "view/widget/wbuttonframe.h"
 #include "view/widget/wcombobox.h"
@@ -11,6 +14,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTime>
 
@@ -33,6 +37,39 @@ QString editText(QModelIndex const& index)
 {
     return index.data(Qt::EditRole).toString();
 }
+
+// The press that drops the list of a box the runtime's answer opened, given
+// to the box on a session timer once the answer is applied, as a field's
+// kept press is: keys typed before the answer wait for such timers, so they
+// reach the list and not the box or the table under it.
+class ListDrop : public QObject {
+public:
+    ListDrop(WComboBox* box, QPoint const& global, TimerManager* timers)
+        : QObject(box)
+        , m_box(box)
+        , m_at(global)
+        , m_timers(timers)
+    {
+        m_timer = timers->startTimer(this, 0, __FILE__, __LINE__);
+    }
+
+protected:
+    void timerEvent(QTimerEvent*) override
+    {
+        if (m_timers)
+            m_timers->killTimer(m_timer, __FILE__, __LINE__);
+        QMouseEvent press(QEvent::MouseButtonPress, m_box->mapFromGlobal(m_at), m_at, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(m_box, &press);
+        deleteLater();
+    }
+
+private:
+    WComboBox* m_box;
+    QPoint m_at;
+    QPointer<TimerManager> m_timers;
+    int m_timer = 0;
+};
 
 } // namespace
 
@@ -109,10 +146,10 @@ void WComboBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index)
         return;
     bool const onBox = click->keptOn(box);
     click->clear();
-    QPoint const local = box->mapFromGlobal(at);
-    if (mouseButton == Qt::LeftButton && onBox)
-        QCoreApplication::postEvent(box, new QMouseEvent(QEvent::MouseButtonPress, local, at, Qt::LeftButton,
-                                                         Qt::LeftButton, Qt::NoModifier));
+    Shared<NValue> const value = getValueNode(index);
+    TimerManager* const timers = value && value->getView() ? value->getView()->getTimerManager() : nullptr;
+    if (mouseButton == Qt::LeftButton && onBox && timers)
+        new ListDrop(box, at, timers);
 }
 
 void WComboBoxDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const

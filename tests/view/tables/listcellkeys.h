@@ -1,6 +1,8 @@
 #ifndef ZEL_TEST_LISTCELLKEYS_H
 #define ZEL_TEST_LISTCELLKEYS_H
 
+#include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "tests/support/programsession.h"
 #include "tests/support/xdisplaysession.h"
 #include "tests/view/answerpace.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 #include <type_traits>
@@ -26,16 +29,27 @@ inline QList<QStringList> keysAtAList()
             {QStringLiteral("Down"), QStringLiteral("Return"), QStringLiteral("a")}};
 }
 
+// When the runtime answers the click of a play: at once, the person typing
+// once the list shows (the reference); 0.6 s after the keys; or 0.6 s after
+// them while the GUI thread is busy, so that the answer and a turn of the
+// keys' replay that fell due meanwhile (a change of focus asks for one)
+// come in one turn of the event loop.
+enum class ListAnswer { AtOnce, Late, LateWithAReplayTurnDue };
+
+inline QList<ListAnswer> listAnswers()
+{
+    return {ListAnswer::AtOnce, ListAnswer::Late, ListAnswer::LateWithAReplayTurnDue};
+}
+
 // A click on the list cell at `at` of a viewport's row that is not current,
 // on the private display, then the keys (xdotool key names) from its
-// keyboard, 60 ms apart: the runtime answers the click's request at once,
-// the person typing once the list shows, or 0.6 s after the keys. What the
+// keyboard, 60 ms apart, the runtime answering as `answer` says. What the
 // play left: the box the row opened (`box` finds it), its list open or
 // closed, the entry shown and the one picked in the list, whether the box
 // holds the focus, and the records the runtime got, the value `handsIn`
 // hands in last among them.
 template <class Session>
-QString keysAfterAListCellClick(Session& s, QWidget* viewport, QPoint at, QStringList const& keys, AnswerPace pace,
+QString keysAfterAListCellClick(Session& s, QWidget* viewport, QPoint at, QStringList const& keys, ListAnswer answer,
                                 std::function<QComboBox*()> const& box, Node* handsIn)
 {
     using Base = ProgramSession<std::decay_t<decltype(s.program)>>;
@@ -47,14 +61,25 @@ QString keysAfterAListCellClick(Session& s, QWidget* viewport, QPoint at, QStrin
         return QStringLiteral("the click did not reach the row");
     QString const request = session.events();
     QStringList const typing = QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} + keys;
-    if (pace == AnswerPace::Later) {
-        XSession::xdotool(typing);
-        answerAtTheRuntimesPace(pace, [&] { session.answer(request); });
-    } else {
+    switch (answer) {
+    case ListAnswer::AtOnce:
         session.answer(request);
         if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
             return QStringLiteral("no list dropped");
         XSession::xdotool(typing);
+        break;
+    case ListAnswer::Late:
+        XSession::xdotool(typing);
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] { session.answer(request); });
+        break;
+    case ListAnswer::LateWithAReplayTurnDue:
+        XSession::xdotool(typing);
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] {
+            session.session()->getControllerUI()->replayTypeAhead();
+            session.runtime.send(session.program.answer(request));
+            QThread::msleep(300);
+        });
+        break;
     }
     QString const got = request + session.settle(800);
     if (!sessionSettled(session.session(), window))

@@ -543,9 +543,10 @@ private slots:
     // Keys typed on the private display's keyboard after a click on the
     // list cell of row 2, before the runtime answered, go to the list the
     // click drops once the row is current, as they do when the runtime
-    // answers at once and the person types once the list shows: the same
-    // entry picked, the same list open or closed, the same records; the
-    // current row's cell takes none.
+    // answers at once and the person types once the list shows, also when
+    // the answer and a replay turn due meanwhile come in one turn of the
+    // event loop: the same entry picked, the same list open or closed, the
+    // same records; the current row's cell takes none.
     void keysTypedBeforeTheAnswerGoToTheList_data()
     {
         QTest::addColumn<bool>("rip");
@@ -566,8 +567,8 @@ private slots:
         }
         QFETCH(bool, rip);
         QFETCH(QStringList, keys);
-        QString outcomes[2];
-        for (AnswerPace const pace : {AnswerPace::AtOnce, AnswerPace::Later}) {
+        QMap<ListAnswer, QString> outcomes;
+        for (ListAnswer const answer : listAnswers()) {
             TableRuntime::Options options = rip ? ripComboTable() : buttonTable("InputArray", ComboCell);
             options.columnValues[Check] = QStringLiteral("a");
             CheckSession s(options);
@@ -576,11 +577,13 @@ private slots:
                 s.send(s.table.update(TableRuntime::columnId(Check), RipComboEntries));
             QVERIFY(sessionSettled(s.session(), s.view->window()));
             auto const box = [&s] { return qobject_cast<QComboBox*>(s.view->indexWidget(s.cell(2, Check))); };
-            outcomes[pace == AnswerPace::Later] = keysAfterAListCellClick(
-                s, s.view->viewport(), s.view->visualRect(s.cell(2, Check)).center(), keys, pace, box, s.node().data());
+            outcomes[answer] = keysAfterAListCellClick(
+                s, s.view->viewport(), s.view->visualRect(s.cell(2, Check)).center(), keys, answer, box, s.node().data());
         }
-        QVERIFY2(outcomes[0].contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(outcomes[0]));
-        QCOMPARE(outcomes[1], outcomes[0]);
+        QString const reference = outcomes.value(ListAnswer::AtOnce);
+        QVERIFY2(reference.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(reference));
+        QCOMPARE(outcomes.value(ListAnswer::Late), reference);
+        QCOMPARE(outcomes.value(ListAnswer::LateWithAReplayTurnDue), reference);
     }
 
     // A press on a list cell of another row, dragged off the cell and

@@ -939,10 +939,12 @@ private slots:
     // Keys typed on the private display's keyboard after a click on the
     // list cell of row 1, before the runtime answered, go to the list the
     // click drops once the row is current, as they do when the runtime
-    // answers at once and the person types once the list shows: the same
-    // entry picked, the same list open or closed, the same records; the
-    // row left and the field below take none. The window system decides
-    // which window the list's closing gives the keyboard back to.
+    // answers at once and the person types once the list shows, also when
+    // the answer and a replay turn due meanwhile come in one turn of the
+    // event loop: the same entry picked, the same list open or closed, the
+    // same records; the row left and the field below take none. The window
+    // system decides which window the list's closing gives the keyboard
+    // back to.
     void keysTypedBeforeTheAnswerGoToTheList_data()
     {
         QTest::addColumn<bool>("arrayCurrent");
@@ -963,8 +965,8 @@ private slots:
         }
         QFETCH(bool, arrayCurrent);
         QFETCH(QStringList, keys);
-        QString outcomes[2];
-        for (AnswerPace const pace : {AnswerPace::AtOnce, AnswerPace::Later}) {
+        QMap<ListAnswer, QString> outcomes;
+        for (ListAnswer const answer : listAnswers()) {
             MatrixRuntime::Options options;
             options.decoration = ComboCell;
             options.stepY = 1;
@@ -976,11 +978,13 @@ private slots:
             auto const box = [&s] {
                 return qobject_cast<QComboBox*>(s.table()->indexWidget(s.table()->model()->index(1, 0)));
             };
-            outcomes[pace == AnswerPace::Later]
-                = keysAfterAListCellClick(s, s.table()->viewport(), s.rowRect(1).center(), keys, pace, box, s.node().data());
+            outcomes[answer]
+                = keysAfterAListCellClick(s, s.table()->viewport(), s.rowRect(1).center(), keys, answer, box, s.node().data());
         }
-        QVERIFY2(outcomes[0].contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(outcomes[0]));
-        QCOMPARE(outcomes[1], outcomes[0]);
+        QString const reference = outcomes.value(ListAnswer::AtOnce);
+        QVERIFY2(reference.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(reference));
+        QCOMPARE(outcomes.value(ListAnswer::Late), reference);
+        QCOMPARE(outcomes.value(ListAnswer::LateWithAReplayTurnDue), reference);
     }
 };
 
