@@ -75,6 +75,11 @@ QString keysAfterAListCellClick(Session& s, QWidget* viewport, QPoint at, QStrin
     case ListAnswer::LateWithAReplayTurnDue:
         XSession::xdotool(typing);
         answerAtTheRuntimesPace(AnswerPace::Later, [&] {
+            // A replay turn falls due, then the GUI thread stays busy while
+            // the connection's thread reads the answer: both wait for the
+            // same turn of the event loop. The 300 ms are the busy time the
+            // play gives; a machine too slow to read the answer meanwhile
+            // plays the plain late answer, which gives the same result.
             session.session()->getControllerUI()->replayTypeAhead();
             session.runtime.send(session.program.answer(request));
             QThread::msleep(300);
