@@ -1,8 +1,10 @@
 #ifndef ZEL_TEST_LISTCELLKEYS_H
 #define ZEL_TEST_LISTCELLKEYS_H
 
+#include "controller/session/cfeaui.h"
 #include "controller/session/controllerui.h"
 #include "controller/session/view.h"
+#include "tests/support/postedevents.h"
 #include "tests/support/programsession.h"
 #include "tests/support/xdisplaysession.h"
 #include "tests/view/answerpace.h"
@@ -13,7 +15,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
-#include <QThread>
 
 #include <functional>
 #include <type_traits>
@@ -72,19 +73,21 @@ QString keysAfterAListCellClick(Session& s, QWidget* viewport, QPoint at, QStrin
         XSession::xdotool(typing);
         answerAtTheRuntimesPace(AnswerPace::Later, [&] { session.answer(request); });
         break;
-    case ListAnswer::LateWithAReplayTurnDue:
+    case ListAnswer::LateWithAReplayTurnDue: {
         XSession::xdotool(typing);
+        bool piledUp = false;
         answerAtTheRuntimesPace(AnswerPace::Later, [&] {
-            // A replay turn falls due, then the GUI thread stays busy while
-            // the connection's thread reads the answer: both wait for the
-            // same turn of the event loop. The 300 ms are the busy time the
-            // play gives; a machine too slow to read the answer meanwhile
-            // plays the plain late answer, which gives the same result.
+            // A replay turn falls due, then the GUI thread stays busy until
+            // the connection's thread has handed it the answer: both wait
+            // for the same turn of the event loop.
             session.session()->getControllerUI()->replayTypeAhead();
             session.runtime.send(session.program.answer(request));
-            QThread::msleep(300);
+            piledUp = busyUntilEventWaitsFor(CFEAui::getSessions().last()->getTransport());
         });
+        if (!piledUp)
+            return QStringLiteral("the answer never reached the client");
         break;
+    }
     }
     QString const got = request + session.settle(800);
     if (!sessionSettled(session.session(), window))
