@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QMap>
 #include <QTest>
 
 #include <functional>
@@ -102,6 +103,24 @@ QString keysAfterAListCellClick(Session& s, QWidget* viewport, QPoint at, QStrin
     shown->hidePopup();
     handsIn->askForValueValidation(false);
     return outcome + got + session.settle(300);
+}
+
+// Plays a list cell's click and keys once for each way of answering, each
+// on a new session (`play` starts it and stores what keysAfterAListCellClick
+// left), and checks that the late plays leave what the play answered at once
+// left, which asked for `row`.
+inline void compareListCellPlays(int row, std::function<void(ListAnswer, QString&)> const& play)
+{
+    QMap<ListAnswer, QString> outcomes;
+    for (ListAnswer const answer : listAnswers()) {
+        play(answer, outcomes[answer]);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QString const reference = outcomes.value(ListAnswer::AtOnce);
+    QVERIFY2(reference.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(reference));
+    QCOMPARE(outcomes.value(ListAnswer::Late), reference);
+    QCOMPARE(outcomes.value(ListAnswer::LateWithAReplayTurnDue), reference);
 }
 
 #endif

@@ -567,8 +567,7 @@ private slots:
         }
         QFETCH(bool, rip);
         QFETCH(QStringList, keys);
-        QMap<ListAnswer, QString> outcomes;
-        for (ListAnswer const answer : listAnswers()) {
+        compareListCellPlays(2, [&](ListAnswer answer, QString& outcome) {
             TableRuntime::Options options = rip ? ripComboTable() : buttonTable("InputArray", ComboCell);
             options.columnValues[Check] = QStringLiteral("a");
             CheckSession s(options);
@@ -577,13 +576,9 @@ private slots:
                 s.send(s.table.update(TableRuntime::columnId(Check), RipComboEntries));
             QVERIFY(sessionSettled(s.session(), s.view->window()));
             auto const box = [&s] { return qobject_cast<QComboBox*>(s.view->indexWidget(s.cell(2, Check))); };
-            outcomes[answer] = keysAfterAListCellClick(
-                s, s.view->viewport(), s.view->visualRect(s.cell(2, Check)).center(), keys, answer, box, s.node().data());
-        }
-        QString const reference = outcomes.value(ListAnswer::AtOnce);
-        QVERIFY2(reference.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(reference));
-        QCOMPARE(outcomes.value(ListAnswer::Late), reference);
-        QCOMPARE(outcomes.value(ListAnswer::LateWithAReplayTurnDue), reference);
+            outcome = keysAfterAListCellClick(s, s.view->viewport(), s.view->visualRect(s.cell(2, Check)).center(),
+                                              keys, answer, box, s.node().data());
+        });
     }
 
     // A press on a list cell of another row, dragged off the cell and

@@ -965,8 +965,7 @@ private slots:
         }
         QFETCH(bool, arrayCurrent);
         QFETCH(QStringList, keys);
-        QMap<ListAnswer, QString> outcomes;
-        for (ListAnswer const answer : listAnswers()) {
+        compareListCellPlays(1, [&](ListAnswer answer, QString& outcome) {
             MatrixRuntime::Options options;
             options.decoration = ComboCell;
             options.stepY = 1;
@@ -978,13 +977,9 @@ private slots:
             auto const box = [&s] {
                 return qobject_cast<QComboBox*>(s.table()->indexWidget(s.table()->model()->index(1, 0)));
             };
-            outcomes[answer]
-                = keysAfterAListCellClick(s, s.table()->viewport(), s.rowRect(1).center(), keys, answer, box, s.node().data());
-        }
-        QString const reference = outcomes.value(ListAnswer::AtOnce);
-        QVERIFY2(reference.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(reference));
-        QCOMPARE(outcomes.value(ListAnswer::Late), reference);
-        QCOMPARE(outcomes.value(ListAnswer::LateWithAReplayTurnDue), reference);
+            outcome = keysAfterAListCellClick(s, s.table()->viewport(), s.rowRect(1).center(), keys, answer, box,
+                                              s.node().data());
+        });
     }
 };
 
