@@ -2,7 +2,7 @@
 
 MatrixRuntime::MatrixRuntime(Options const& options)
     : m_options(options)
-    , m_focus(options.fieldFirst ? FieldId : MatrixId)
+    , m_focus(options.fieldFirst ? FieldId : options.otherColumnFirst ? OtherColumnId : MatrixId)
 {
 }
 
@@ -30,6 +30,18 @@ QByteArray MatrixRuntime::program()
                : m_options.decoration)
         + "{ValueList 102{}{"
         + values + "}}}}";
+    QByteArray otherValues;
+    for (int i = 0; i < m_options.pageSize; ++i)
+        otherValues += valueNode(1200 + i, "c" + QByteArray::number(i));
+    QByteArray const otherColumn = m_options.otherColumn
+        ? "{Matrix 120{{name \"c\"}{colName \"c\"}{screenRecord \"sr\"}{pageSize \"" + page
+            + "\"}{bufferSize \"" + page + "\"}{size \"" + size + "\"}{offset \"0\"}{currentRow \"0\"}"
+            + (m_options.dialogType.isEmpty() ? QByteArray() : "{dialogType \"" + m_options.dialogType + "\"}")
+            + "{active \"1\"}{stepY \"" + QByteArray::number(m_options.stepY)
+            + "\"}{tabIndex \"0\"}}{{Edit 121{{width \"6\"}{gridWidth \"6\"}{posX \"20\"}{posY \"1\"}}{}}"
+              "{ValueList 122{}{"
+            + otherValues + "}}}}"
+        : QByteArray();
     QByteArray const area = m_options.scrollArea
         ? "{ScrollArea " + QByteArray::number(ScrollAreaId)
             + "{{name \"sr\"}{posX \"1\"}{posY \"1\"}{gridWidth \"10\"}{gridHeight \""
@@ -44,8 +56,7 @@ QByteArray MatrixRuntime::program()
               "{{Edit 21{{width \"8\"}{posX \"1\"}{posY \""
             + QByteArray::number(m_options.pageSize * m_options.stepY + 2) + "\"}}{}}}}"
         : QByteArray();
-    return windowProgram("arrays", "Arrays", "Array window", m_options.fieldFirst ? FieldId : MatrixId,
-                         matrix + area + field,
+    return windowProgram("arrays", "Arrays", "Array window", m_focus, otherColumn + matrix + area + field,
                          m_options.dialogChildren.isEmpty() ? QByteArray() : dialogNode(m_options.dialogChildren),
                          m_options.styles.isEmpty() ? QByteArray() : "{StyleList 900{}{" + m_options.styles + "}}");
 }
@@ -63,7 +74,7 @@ QByteArray MatrixRuntime::answer(QString const& events)
         int const id = r.id();
         // A field or a row of the array asked for with its caret: the
         // runtime makes it current and shows the caret back.
-        if ((id == MatrixId || id == FieldId) && r.has(QStringLiteral("cursor"))) {
+        if ((id == MatrixId || id == FieldId || id == OtherColumnId) && r.has(QStringLiteral("cursor"))) {
             if (id == MatrixId)
                 caret = "{cursor \"" + r.value(QStringLiteral("cursor")).toUtf8() + "\"}{cursor2 \""
                     + r.value(QStringLiteral("cursor2")).toUtf8() + "\"}";
@@ -72,7 +83,7 @@ QByteArray MatrixRuntime::answer(QString const& events)
             m_focus = id;
             changed = true;
         }
-        if (id == MatrixId || id == ScrollAreaId) {
+        if (id == MatrixId || id == ScrollAreaId || id == OtherColumnId) {
             if (attributes.contains(QStringLiteral("offset"))) {
                 m_offset = qBound(0, attributes.value(QStringLiteral("offset")).toInt(),
                                   qMax(0, m_options.rows - m_options.pageSize));
@@ -84,9 +95,9 @@ QByteArray MatrixRuntime::answer(QString const& events)
                                       qMax(0, m_options.rows - 1));
                 // A row asked for makes its array current, a display
                 // array's too, which sends no caret.
-                if (id == MatrixId && m_focus != MatrixId) {
-                    focus = "{un 0{{focus \"" + QByteArray::number(MatrixId) + "\"}}}";
-                    m_focus = MatrixId;
+                if (id != ScrollAreaId && m_focus != id) {
+                    focus = "{un 0{{focus \"" + QByteArray::number(id) + "\"}}}";
+                    m_focus = id;
                 }
                 changed = true;
             }
@@ -109,7 +120,10 @@ QByteArray MatrixRuntime::answer(QString const& events)
     }
     QByteArray const paging = "{offset \"" + QByteArray::number(m_offset) + "\"}{currentRow \""
         + QByteArray::number(m_currentRow) + "\"}";
-    QByteArray body = "{un " + QByteArray::number(MatrixId) + "{" + paging + caret + "}}";
+    // The columns of the screen record move together, in the form's order.
+    QByteArray body = m_options.otherColumn ? "{un " + QByteArray::number(OtherColumnId) + "{" + paging + "}}"
+                                            : QByteArray();
+    body += "{un " + QByteArray::number(MatrixId) + "{" + paging + caret + "}}";
     for (int i = 0; i < m_options.pageSize; ++i) {
         int const row = m_offset + i;
         body += "{un " + QByteArray::number(valueId(i)) + "{{value \""

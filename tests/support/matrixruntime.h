@@ -18,7 +18,8 @@
 // row, and the array or field asked for with its caret, or the array asked
 // for a row, becomes current (the caret pair back). Node ids: Matrix 100, its Edit 101, its ValueList 102,
 // the Value of page row i 1000 + i, the ScrollArea 200; with `fieldFirst`
-// a FormField 20 (its Edit 21) below the array holds the focus first.
+// a FormField 20 (its Edit 21) below the array holds the focus first; the
+// record's other column is Options::otherColumn.
 // The array's "stepY" decides how the client shows it: 2 (the default) one
 // field per row, 1 the rows of a one-column table.
 class MatrixRuntime : public ProgramRuntime {
@@ -48,11 +49,18 @@ public:
         QByteArray styles;
         // The value every row starts with; "row<i>" for row i when empty.
         QString rowValue;
+        // The screen record's other column: an Edit Matrix 120 (its
+        // ValueList 122, the Value of page row i 1200 + i) before the array
+        // in the form, shown the same way and kept on the same rows; with
+        // otherColumnFirst it holds the focus first.
+        bool otherColumn = false;
+        bool otherColumnFirst = false;
     };
 
     static int const MatrixId = 100;
     static int const ScrollAreaId = 200;
     static int const FieldId = 20;
+    static int const OtherColumnId = 120;
     static int valueId(int pageRow) { return 1000 + pageRow; }
 
     explicit MatrixRuntime(Options const& options);

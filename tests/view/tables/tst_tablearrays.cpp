@@ -1,6 +1,7 @@
 #include "controller/session/controllerui.h"
 #include "tests/common/recordingsink.h"
 #include "tests/common/testrunner.h"
+#include "tests/common/testutil.h"
 #include "tests/view/answerpace.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/view/tables/arraysession.h"
@@ -17,6 +18,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QHeaderView>
 #include <QPointer>
@@ -770,6 +773,71 @@ private slots:
     // on any row, and a double click on a display array's row accepts it.
     void clickOnACellActsOnceOnItsRow_data() { addCellClickRows(false); }
     void clickOnACellActsOnceOnItsRow() { clickCellOfTheRow(); }
+
+    // A click on the list cell of row 1 drops its list once, when the
+    // runtime made the row current, whatever held the keyboard before the
+    // click: the array, the other column of its screen record, or another
+    // program's window, from which the click brings the window back.
+    void clickOnAListCellDropsItFromAnyFocus_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<AnswerPace>("answer");
+        for (char const* before : {"the array", "the record's other column", "another program's window"}) {
+            for (AnswerPace const answer : answerPaces()) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(before),
+                                                                      QLatin1String(answerPaceName(answer)))))
+                    << QString::fromLatin1(before) << answer;
+            }
+        }
+    }
+    void clickOnAListCellDropsItFromAnyFocus()
+    {
+        QFETCH(QString, before);
+        bool const otherProgram = before == QLatin1String("another program's window");
+        if (otherProgram)
+            REQUIRE_PROGRAMS(QStringLiteral("xmessage"));
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestScreenArrayTablePresses")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options;
+        options.decoration = ComboCell;
+        options.stepY = 1;
+        options.rowValue = QStringLiteral("a");
+        options.otherColumn = true;
+        options.otherColumnFirst = before == QLatin1String("the record's other column");
+        options.dialogChildren = ActionsOfTheDialog;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QVERIFY(QTest::qWaitFor([&s] { return s.window->isActiveWindow(); }));
+        QProcess other;
+        auto const endOther = qScopeGuard([&other] {
+            other.kill();
+            other.waitForFinished();
+        });
+        if (otherProgram) {
+            other.start(QStringLiteral("xmessage"),
+                        {QStringLiteral("-geometry"), QStringLiteral("+700+500"), QStringLiteral("another program")});
+            QVERIFY(QTest::qWaitFor([&s] { return !s.window->isActiveWindow(); }, 20000));
+        }
+        QVERIFY(XSession::pointerOver(s.table()->viewport(), s.rowRect(1).center()));
+        XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QString const request = s.events();
+        if (answer == AnswerPace::DuringThePress)
+            s.answer(request);
+        XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        if (answer != AnswerPace::DuringThePress)
+            answerAtTheRuntimesPace(answer, [&] { s.answer(request); });
+        QString const got = request + s.settle(800);
+        QCOMPARE(got.count(QStringLiteral("{currentRow \"1\"}")), 1);
+        auto* const box = qobject_cast<QComboBox*>(s.table()->indexWidget(s.table()->model()->index(1, 0)));
+        QVERIFY(box);
+        QTRY_VERIFY(box->view()->isVisible());
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QVERIFY(box->view()->isVisible());
+        box->hidePopup();
+    }
 };
 
 // Double clicks and right clicks on the cells of a screen array shown as a
