@@ -15,32 +15,33 @@ QByteArray MatrixRuntime::program()
 {
     QByteArray const size = QByteArray::number(m_options.rows);
     QByteArray const page = QByteArray::number(m_options.pageSize);
+    // A Matrix of the screen record: its rows from the first, the
+    // decoration that renders them and the ValueList (its id + 2) of its
+    // page; `lead` follows its name, `trail` its stepY.
+    auto const matrixNode = [&](int id, QByteArray const& name, QByteArray const& lead, QByteArray const& trail,
+                                QByteArray const& decoration, QByteArray const& values) {
+        return "{Matrix " + QByteArray::number(id) + "{{name \"" + name + "\"}{colName \"" + name + "\"}" + lead
+            + "{pageSize \"" + page + "\"}{bufferSize \"" + page + "\"}{size \"" + size
+            + "\"}{offset \"0\"}{currentRow \"0\"}"
+            + (m_options.dialogType.isEmpty() ? QByteArray() : "{dialogType \"" + m_options.dialogType + "\"}")
+            + "{active \"1\"}{stepY \"" + QByteArray::number(m_options.stepY) + "\"}" + trail + "}{" + decoration
+            + "{ValueList " + QByteArray::number(id + 2) + "{}{" + values + "}}}}";
+    };
     QByteArray values;
     for (int i = 0; i < m_options.pageSize; ++i)
         values += valueNode(valueId(i), i < m_options.rows ? cell(i).toUtf8() : QByteArray());
-    QByteArray const matrix = "{Matrix " + QByteArray::number(MatrixId)
-        + "{{name \"m\"}{colName \"m\"}" + (m_options.screenRecord ? "{screenRecord \"sr\"}" : "")
-        + "{pageSize \"" + page + "\"}{bufferSize \"" + page
-        + "\"}{size \"" + size + "\"}{offset \"0\"}{currentRow \"0\"}"
-        + (m_options.dialogType.isEmpty() ? QByteArray() : "{dialogType \"" + m_options.dialogType + "\"}")
-        + "{active \"1\"}{stepY \"" + QByteArray::number(m_options.stepY)
-        + "\"}{tabIndex \"1\"}" + m_options.matrixAttributes + "}{"
-        + (m_options.decoration.isEmpty()
-               ? QByteArray("{Edit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}}{}}")
-               : m_options.decoration)
-        + "{ValueList 102{}{"
-        + values + "}}}}";
+    QByteArray const matrix = matrixNode(
+        MatrixId, "m", m_options.screenRecord ? "{screenRecord \"sr\"}" : "",
+        "{tabIndex \"1\"}" + m_options.matrixAttributes,
+        m_options.decoration.isEmpty() ? QByteArray("{Edit 101{{width \"10\"}{gridWidth \"10\"}{posX \"1\"}{posY \"1\"}}{}}")
+                                       : m_options.decoration,
+        values);
     QByteArray otherValues;
     for (int i = 0; i < m_options.pageSize; ++i)
         otherValues += valueNode(1200 + i, "c" + QByteArray::number(i));
     QByteArray const otherColumn = m_options.otherColumn
-        ? "{Matrix 120{{name \"c\"}{colName \"c\"}{screenRecord \"sr\"}{pageSize \"" + page
-            + "\"}{bufferSize \"" + page + "\"}{size \"" + size + "\"}{offset \"0\"}{currentRow \"0\"}"
-            + (m_options.dialogType.isEmpty() ? QByteArray() : "{dialogType \"" + m_options.dialogType + "\"}")
-            + "{active \"1\"}{stepY \"" + QByteArray::number(m_options.stepY)
-            + "\"}{tabIndex \"0\"}}{{Edit 121{{width \"6\"}{gridWidth \"6\"}{posX \"20\"}{posY \"1\"}}{}}"
-              "{ValueList 122{}{"
-            + otherValues + "}}}}"
+        ? matrixNode(OtherColumnId, "c", "{screenRecord \"sr\"}", "{tabIndex \"0\"}",
+                     "{Edit 121{{width \"6\"}{gridWidth \"6\"}{posX \"20\"}{posY \"1\"}}{}}", otherValues)
         : QByteArray();
     QByteArray const area = m_options.scrollArea
         ? "{ScrollArea " + QByteArray::number(ScrollAreaId)

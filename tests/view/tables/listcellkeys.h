@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMap>
+#include <QPair>
 #include <QTest>
 
 #include <functional>
@@ -29,6 +30,19 @@ inline QList<QStringList> keysAtAList()
             {QStringLiteral("b"), QStringLiteral("Return")},
             {QStringLiteral("Escape"), QStringLiteral("b")},
             {QStringLiteral("Down"), QStringLiteral("Return"), QStringLiteral("a")}};
+}
+
+// A row for each of keysAtAList in each case: the bool column `column`
+// holds the case's value and the column "keys" the keys; the row is named
+// by the case and the keys.
+inline void addKeysAtAListRows(char const* column, QList<QPair<bool, QLatin1String>> const& cases)
+{
+    QTest::addColumn<bool>(column);
+    QTest::addColumn<QStringList>("keys");
+    for (auto const& [value, name] : cases) {
+        for (QStringList const& keys : keysAtAList())
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(name, keys.join(QLatin1Char(' '))))) << value << keys;
+    }
 }
 
 // When the runtime answers the click of a play: at once, the person typing

@@ -549,15 +549,7 @@ private slots:
     // same records; the current row's cell takes none.
     void keysTypedBeforeTheAnswerGoToTheList_data()
     {
-        QTest::addColumn<bool>("rip");
-        QTest::addColumn<QStringList>("keys");
-        for (bool const rip : {false, true}) {
-            for (QStringList const& keys : keysAtAList()) {
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(rip ? "RipCOMBO" : "ComboBox"),
-                                                                      keys.join(QLatin1Char(' ')))))
-                    << rip << keys;
-            }
-        }
+        addKeysAtAListRows("rip", {{false, QLatin1String("ComboBox")}, {true, QLatin1String("RipCOMBO")}});
     }
     void keysTypedBeforeTheAnswerGoToTheList()
     {

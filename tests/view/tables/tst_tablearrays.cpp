@@ -1015,15 +1015,8 @@ private slots:
     // back to.
     void keysTypedBeforeTheAnswerGoToTheList_data()
     {
-        QTest::addColumn<bool>("arrayCurrent");
-        QTest::addColumn<QStringList>("keys");
-        for (bool const arrayCurrent : {true, false}) {
-            for (QStringList const& keys : keysAtAList()) {
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
-                    QLatin1String(arrayCurrent ? "array current" : "field current"), keys.join(QLatin1Char(' ')))))
-                    << arrayCurrent << keys;
-            }
-        }
+        addKeysAtAListRows("arrayCurrent",
+                           {{true, QLatin1String("array current")}, {false, QLatin1String("field current")}});
     }
     void keysTypedBeforeTheAnswerGoToTheList()
     {
