@@ -368,6 +368,37 @@ function(zel_check_private_includes lib)
   endif()
 endfunction()
 
+# zel_check_public_qt_includes(<folder>)
+# The files under the folder use Qt's public API only: a private header of
+# Qt (a path with a "private/" or "qpa/" folder, or a Qt-style q*_p.h that
+# is not a file of the tree) ties them to one Qt's internal layout, and
+# Qt's libraries do not export everything those headers declare (the
+# sanitized build cannot link what UBSan's type checks need of them). A
+# file that includes one fails the configure step, naming the file and the
+# header.
+function(zel_check_public_qt_includes dir)
+  file(GLOB_RECURSE _files RELATIVE "${CMAKE_SOURCE_DIR}"
+       "${CMAKE_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_SOURCE_DIR}/${dir}/*.h" "${CMAKE_SOURCE_DIR}/${dir}/*.c")
+  set(_bad)
+  foreach(f IN LISTS _files)
+    file(STRINGS "${CMAKE_SOURCE_DIR}/${f}" _incs REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
+    get_filename_component(_here "${CMAKE_SOURCE_DIR}/${f}" DIRECTORY)
+    foreach(i IN LISTS _incs)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" _h "${i}")
+      if(EXISTS "${CMAKE_SOURCE_DIR}/${_h}" OR EXISTS "${_here}/${_h}")
+        continue() # a header of the tree, a library's own *_p.h among them
+      endif()
+      if(_h MATCHES "(^|/)(private|qpa)/" OR _h MATCHES "(^|/)q[a-z0-9_]*_p\\.h$")
+        list(APPEND _bad "${f} includes ${_h}")
+      endif()
+    endforeach()
+  endforeach()
+  if(_bad)
+    list(JOIN _bad "\n  " _list)
+    message(FATAL_ERROR "These files include private headers of Qt; use Qt's public API (docs/build.md, \"Tests\"):\n  ${_list}")
+  endif()
+endfunction()
+
 # zel_targets_below(<folder> <out>)
 # Every target defined in the folder and the folders below it.
 function(zel_targets_below dir out)

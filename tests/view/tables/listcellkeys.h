@@ -4,7 +4,10 @@
 #include "controller/session/cfeaui.h"
 #include "controller/session/controllerui.h"
 #include "controller/session/view.h"
-#include "tests/support/postedevents.h"
+#include "exe-monitor/connection/cbesocket.h"
+#include "exe-monitor/connection/connectionbackendthread.h"
+#include "exe-monitor/connection/runtimestreamworker.h"
+#include "tests/support/crossthreadsignal.h"
 #include "tests/support/programsession.h"
 #include "tests/support/xdisplaysession.h"
 #include "tests/view/answerpace.h"
@@ -89,15 +92,23 @@ QString keysAfterAListCellClick(Session& s, QWidget* viewport, QPoint at, QStrin
         answerAtTheRuntimesPace(AnswerPace::Later, [&] { session.answer(request); });
         break;
     case ListAnswer::LateWithAReplayTurnDue: {
+        auto* const connection = qobject_cast<CBESocket*>(CFEAui::getSessions().last()->getTransport());
+        auto* const reader = connection
+                                 ? qobject_cast<RuntimeStreamWorker*>(connection->backEndThread()->backEndObject())
+                                 : nullptr;
+        if (!reader)
+            return QStringLiteral("the session has no socket connection");
         XSession::xdotool(typing);
         bool piledUp = false;
         answerAtTheRuntimesPace(AnswerPace::Later, [&] {
             // A replay turn falls due, then the GUI thread stays busy until
-            // the connection's thread has handed it the answer: both wait
-            // for the same turn of the event loop.
+            // the connection's thread has handed it the answer (the
+            // connection's own slot for the reader's messages was connected
+            // first): both wait for the same turn of the event loop.
             session.session()->getControllerUI()->replayTypeAhead();
+            CrossThreadSignal const answerRead(reader, &RuntimeStreamWorker::messageReceived);
             session.runtime.send(session.program.answer(request));
-            piledUp = busyUntilEventWaitsFor(CFEAui::getSessions().last()->getTransport());
+            piledUp = answerRead.busyUntilEmitted();
         });
         if (!piledUp)
             return QStringLiteral("the answer never reached the client");
