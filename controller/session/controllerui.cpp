@@ -402,8 +402,9 @@ bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& ac
     else if (!action && !local && !m_pendingKeyName.isEmpty())
         rowMove = isRowMoveKey(m_view->getActionManager(), m_pendingKeyName, window);
     // The key waits until the runtime can take it, then comes again, behind
-    // the keys that wait already.
-    bool const keysBefore = m_view->pendingInput().hasKeys() && event != m_replayedKey;
+    // the keys that wait already; a replayed key (or a copy a widget sends
+    // on while it is delivered) is the first of them.
+    bool const keysBefore = m_view->pendingInput().hasKeys() && !isReplayedKey(event);
     bool const busy = !canSend() || keysBefore || (rowMove && hasEvents());
     if ((action || rowMove) && busy && !m_destroyed) {
         holdKey(event, batchForKey(rowMove));
@@ -740,7 +741,7 @@ void ControllerUI::holdKey(QEvent const* key, int batch)
         }
     }
     PendingInput& pending = m_view->pendingInput();
-    if (key == m_replayedKey)
+    if (isReplayedKey(key))
         pending.keyHeldAgain(key, batch);
     else
         pending.keyTyped(key, batch);
@@ -784,11 +785,23 @@ bool ControllerUI::keysWait() const
     return m_view->pendingInput().hasKeys() || (m_sentBatchMovesFocus && !c->canSend()) || queuedFocusMoves() > 0;
 }
 
+// A widget that passes a key on (a frame to its editor, a field to itself
+// with the letter's case converted) sends a copy while the key is delivered;
+// the person's keys come from the window system, also into an event loop
+// that the replayed key opened.
+bool ControllerUI::isReplayedKey(QEvent const* key) const
+{
+    return m_replayedKey && (key == m_replayedKey || !key->spontaneous());
+}
+
 // Qt hands a key to the focus widget, and on to its parents, through the
 // application's filters first: a key held here reaches neither the field
 // being left nor its window. A release waits only behind its own press, so
 // that a press typed before the wait is not left without its release. An
-// input method's text (a dead key's letter) waits as a key does.
+// input method's text (a dead key's letter) waits as a key does. A key that
+// comes while a replayed key is delivered is that key, or one a widget sends
+// itself on its behalf (a frame passing a key on to its editor, a field
+// converting a letter's case): it is never the person's, and never held.
 bool ControllerUI::eventFilter(QObject* watched, QEvent* event)
 {
     QEvent::Type const type = event->type();
@@ -801,7 +814,7 @@ bool ControllerUI::eventFilter(QObject* watched, QEvent* event)
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod)
         return false;
-    if (event == m_replayedKey || !watched->isWidgetType() || !keysWait())
+    if (isReplayedKey(event) || !watched->isWidgetType() || !keysWait())
         return false;
     if (type == QEvent::InputMethod) {
         auto const* const text = static_cast<QInputMethodEvent const*>(event);
@@ -915,9 +928,12 @@ void ControllerUI::replayNextKey()
     }
     m_movesBeforeReplayedKey = queuedFocusMoves();
     m_keysReplayed = true;
+    // A key replayed in an event loop the one before opened (a menu, a
+    // dialog) ends within that key's delivery.
+    QEvent const* const outer = m_replayedKey;
     m_replayedKey = key.get();
     QCoreApplication::sendEvent(target, key.get());
-    m_replayedKey = nullptr;
+    m_replayedKey = outer;
     scheduleReplayTurn();
 }
 

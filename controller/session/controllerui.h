@@ -170,6 +170,10 @@ private:
     // The key waits in the record, for that batch; the key being replayed
     // comes first again.
     void holdKey(QEvent const* key, int batch);
+    // Whether the key is the one being replayed, or a copy a widget sends on
+    // while it is delivered: it stands for the replayed key, and is never
+    // entered in the record as a key of the person's.
+    bool isReplayedKey(QEvent const* key) const;
     // Whether the widget belongs to the form field asked for last, whose
     // focus request is queued or on its way: a field that took the keyboard
     // focus at the click (a spin box) takes its keys at once, while no

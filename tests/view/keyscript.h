@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
@@ -156,6 +157,8 @@ inline QString shown(QWidget* field)
         return box->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
     if (auto* const combo = qobject_cast<QComboBox*>(field); combo && !combo->isEditable())
         return combo->currentText();
+    if (auto* const text = qobject_cast<QTextEdit*>(field) ? qobject_cast<QTextEdit*>(field) : field->findChild<QTextEdit*>())
+        return text->toPlainText();
     auto* const edit = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
     return edit ? edit->text() : QStringLiteral("<unknown>");
 }
@@ -179,7 +182,8 @@ inline QMap<QString, QString> screen()
 }
 
 // One gesture of a script: "click FIELD", "right-click FIELD", "key K" (a
-// character, or a key name in angle brackets: "<Tab>"), "compose TEXT" (an
+// character, or a key in angle brackets: "<Tab>", "<Shift+E>"; typeKey),
+// "compose TEXT" (an
 // input method's committed text), "activate TITLE" (the person brings that
 // window to the front).
 inline QStringList gestures(QStringList const& script)
@@ -212,8 +216,27 @@ inline Qt::Key namedKey(QString const& name)
 {
     static QMap<QString, Qt::Key> const named{{"<Tab>", Qt::Key_Tab},         {"<Return>", Qt::Key_Return},
                                               {"<Escape>", Qt::Key_Escape},   {"<Backspace>", Qt::Key_Backspace},
-                                              {"<Down>", Qt::Key_Down},       {"<Space>", Qt::Key_Space}};
+                                              {"<Down>", Qt::Key_Down},       {"<Space>", Qt::Key_Space},
+                                              {"<Shift>", Qt::Key_Shift},     {"<Control>", Qt::Key_Control},
+                                              {"<F6>", Qt::Key_F6},           {"<F8>", Qt::Key_F8}};
     return named.value(name, Qt::Key_unknown);
+}
+
+// Types one key into the window as the platform delivers it: a character,
+// a named key ("<Tab>"), a character with Shift held ("<Shift+E>": Shift's
+// own press and release come around it), or a line feed (Control+J, whose
+// text is the control character).
+inline void typeKey(QWindow* window, QString const& key)
+{
+    Qt::Key const named = namedKey(key);
+    if (named != Qt::Key_unknown)
+        QTest::keyClick(window, named);
+    else if (key == QLatin1String("<Linefeed>"))
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_J, QStringLiteral("\n"), Qt::ControlModifier);
+    else if (key.startsWith(QLatin1String("<Shift+")) && key.size() == 9)
+        QTest::keyClick(window, key.at(7).toLatin1(), Qt::ShiftModifier);
+    else
+        QTest::keyClick(window, key.at(0).toLatin1());
 }
 
 // Plays one gesture as a person does: keys go to the window that has the
@@ -245,11 +268,7 @@ inline void play(QString const& gesture)
         if (!window && QApplication::activeWindow())
             window = QApplication::activeWindow()->windowHandle();
         QVERIFY2(window, qPrintable(gesture));
-        Qt::Key const key = namedKey(argument);
-        if (key != Qt::Key_unknown)
-            QTest::keyClick(window, key);
-        else
-            QTest::keyClick(window, argument.at(0).toLatin1());
+        typeKey(window, argument);
     } else if (what == QLatin1String("compose")) {
         QObject* const focus = QGuiApplication::focusObject();
         QVERIFY2(focus, qPrintable(gesture));

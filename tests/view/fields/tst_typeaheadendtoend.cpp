@@ -129,7 +129,8 @@ void type(QStringList const& keys)
 
 // The program of the scripts: "a" (FormField 21) is current; an Edit
 // that moves on by itself once it holds 3 characters ("short"), a box, a
-// combo box and a spin box, all in an Input dialog. Messages show in a box.
+// combo box, a spin box, a TextEdit ("te") and an Edit that shifts what is
+// typed up ("up"), all in an Input dialog. Messages show in a box.
 QByteArray const scriptProgram =
     "om 1{{an -1 UserInterface 0{{name \"script\"}{text \"Script\"}{currentWindow \"10\"}{focus \"21\"}"
     "{runtimeStatus \"interactive\"}}{"
@@ -156,6 +157,10 @@ QByteArray const scriptProgram =
     "{{SpinEdit 36{{valueMin \"0\"}{valueMax \"999\"}{width \"6\"}{posY \"7\"}}{}}}}"
     "{FormField 37{{colName \"b\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
     "{{Edit 38{{width \"10\"}{posY \"8\"}}{}}}}"
+    "{FormField 39{{colName \"te\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{TextEdit 40{{width \"20\"}{height \"3\"}{gridHeight \"3\"}{posY \"9\"}}{}}}}"
+    "{FormField 43{{colName \"up\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 44{{width \"10\"}{shift \"up\"}{posY \"12\"}}{}}}}"
     "}}}}"
     "{Dialog 50{{active \"1\"}}{{DialogInfo 51{{dialogType \"Input\"}}{}}}}"
     "}}}}}\n";
@@ -366,6 +371,16 @@ private slots:
             {"a composed text", {"click ed", "compose \u00e9", "type x"}, EdAnswer::FocusOnly, false},
             {"a SpinEdit clicked, then another field", {"click qty", "click b", "type 12"}, EdAnswer::FocusOnly,
              false},
+            // The TextEdit passes on a key its editor leaves alone, the
+            // shifting Edit a letter in its other case: each copy is the
+            // widget's, not a key of the person's that waits again.
+            {"a TextEdit, two capitals", {"click te", "type a<Shift+E>b<Shift+F>"}, EdAnswer::FocusOnly, false},
+            {"a TextEdit, Control twice", {"click te", "type a<Control>b<Control>c"}, EdAnswer::FocusOnly, false},
+            {"a TextEdit, F8 twice", {"click te", "type a<F8>b<F8>c"}, EdAnswer::FocusOnly, false},
+            {"a TextEdit, two line feeds", {"click te", "type a<Linefeed>b<Linefeed>c"}, EdAnswer::FocusOnly,
+             false},
+            {"an Edit shifting up, small letters and capitals", {"click up", "type a<Shift+E>b<Shift+F>"},
+             EdAnswer::FocusOnly, false},
         };
         for (Route const& route : routes) {
             for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
@@ -384,7 +399,7 @@ private slots:
         UserAnswers const person;
         QList<KeyScript::Play::Program> programs{{scriptProgram,
                                                   QStringLiteral("Script window"),
-                                                  {21, 23, 25, 27, 29, 31, 33, 35, 37},
+                                                  {21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 43},
                                                   21,
                                                   {}}};
         if (edAnswer != EdAnswer::FocusOnly)
