@@ -13,10 +13,12 @@
 // The component pages of the web tests and the way they are read.
 namespace WebPages {
 
-// A component page whose bridge handlers do nothing: its "ready" turns
-// true once the client called onICHostReady. `script` goes into the head,
-// `body` is the page's body (no margin).
-inline QByteArray readyPage(QByteArray const& title, QByteArray const& script, QByteArray const& body)
+// A component page whose bridge handlers do nothing, but onFocus runs
+// `onFocus` (its argument is "f"): its "ready" turns true once the client
+// called onICHostReady. `script` goes into the head, `body` is the page's
+// body (no margin).
+inline QByteArray readyPage(QByteArray const& title, QByteArray const& script, QByteArray const& body,
+                            QByteArray const& onFocus = QByteArray())
 {
     return "<html><head><title>" + title + "</title><script>\n"
            "var ready = false;\n"
@@ -24,7 +26,9 @@ inline QByteArray readyPage(QByteArray const& title, QByteArray const& script, Q
         + "function onICHostReady(version) {\n"
           "  gICAPI.onData = function(v) {};\n"
           "  gICAPI.onProperty = function(p) {};\n"
-          "  gICAPI.onFocus = function(f) {};\n"
+          "  gICAPI.onFocus = function(f) {"
+        + onFocus
+        + "};\n"
           "  ready = true;\n"
           "}\n"
           "</script></head><body style=\"margin:0\">"

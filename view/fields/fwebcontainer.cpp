@@ -142,6 +142,9 @@ void FWebContainer::setComponentReady(bool ready)
         return;
     m_componentReady = true;
     updatePropertiesAndValue();
+    // A page made for a field that has the focus already (the cell a
+    // table opens on the row the runtime made current) hears it now.
+    tellPageFocus();
 }
 
 bool FWebContainer::dataChanged(QString const& value)
@@ -196,10 +199,25 @@ void FWebContainer::setFocus()
     if (m_webWidget) {
         m_webWidget->setFocus(Qt::ShortcutFocusReason);
         m_webWidget->focusPage();
-        m_webWidget->transmitSetFocus();
     }
+    if (m_pageFocus == PageFocus::None)
+        m_pageFocus = PageFocus::Owed;
+    tellPageFocus();
     if (endFocusWaits() && getView())
         getView()->getControllerUI()->deferTypeAhead();
+}
+
+// The field is given the focus again on every activation of its window,
+// and a table cell's container each time its table focuses the editor:
+// the page hears only that its field became current, once until the field
+// loses it, since a page acts on it (focuses its input, selects its text,
+// asks the runtime for the focus) as it would for a field just entered.
+void FWebContainer::tellPageFocus()
+{
+    if (m_pageFocus != PageFocus::Owed || !m_componentReady || !m_webWidget)
+        return;
+    m_pageFocus = PageFocus::Told;
+    m_webWidget->transmitSetFocus();
 }
 
 bool FWebContainer::eventFilter(QObject* watched, QEvent* event)
@@ -211,6 +229,7 @@ bool FWebContainer::eventFilter(QObject* watched, QEvent* event)
 
 void FWebContainer::focusOut()
 {
+    m_pageFocus = PageFocus::None;
     if (endFocusWaits())
         return;
     if (m_webWidget)

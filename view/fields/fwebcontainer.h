@@ -78,6 +78,12 @@ private:
     bool m_propertiesPending = false;
     bool m_valuePending = false;
     bool m_componentReady = false;
+    // What the page heard of its field's focus: nothing while the field
+    // does not have it; owed while the page is not ready; told once.
+    enum class PageFocus { None, Owed, Told };
+    PageFocus m_pageFocus = PageFocus::None;
+    // Tells a ready page that its field has the focus, when it is owed.
+    void tellPageFocus();
     // Ends every SetFocus of the page that waits; true when one waited.
     bool endFocusWaits();
 
