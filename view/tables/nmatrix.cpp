@@ -15,6 +15,7 @@
 #include "view/forms/npage.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/nscrollarea.h"
+#include "view/tables/rowsofdata.h"
 #include "view/tables/scrolldelegate.h"
 #include "view/tables/tableprivatematrix.h"
 #include "view/tables/wmatrix.h"
@@ -968,7 +969,7 @@ void NMatrix::navigate(QString const& action)
 
 bool NMatrix::isRowOfData(int row) const
 {
-    return getDialogType() == NEnum::Construct || row < qMax(getAUISize(), getAUICurrentRow() + 1);
+    return rowHoldsData(getDialogType(), row, getAUISize(), getAUICurrentRow());
 }
 
 bool NMatrix::takesRow(int row) const

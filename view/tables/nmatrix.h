@@ -143,9 +143,10 @@ public:
     // A screen array has no row selection of the runtime's.
     void sendSelectAll() override;
     int getRowCount() const override { return getAUISize(); }
-    // Whether a runtime row holds data the person may pick: below "size"
-    // (an input array's new current row counts), or any row of a Construct.
-    // A row under the last one of data is drawn empty and takes no click.
+    // Whether a runtime row holds data the person may pick (rowHoldsData):
+    // below "size"; past it only up to the current row of an input array
+    // (its new row) or an Input; any row of a Construct. A row under the
+    // last one of data is drawn empty and takes no click.
     bool isRowOfData(int row) const;
     // Sends the key of a display array, else asks for the offset that shows
     // the current row; true when the key was used.

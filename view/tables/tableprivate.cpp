@@ -8,6 +8,7 @@
 #include "view/fields/fwidget.h"
 #include "view/tables/ntable.h"
 #include "view/tables/ntablecolumn.h"
+#include "view/tables/rowsofdata.h"
 #include "view/tables/wheaderview.h"
 #include "view/tables/witemdelegate.h"
 #include "view/tables/wtablemodel.h"
@@ -56,7 +57,7 @@ int TablePrivate::getOwnerRowCount() const
 bool TablePrivate::isRowOfData(int row) const
 {
     Node const* const owner = m_owner.node();
-    return (owner && owner->getDialogType() == NEnum::Construct) || row < getOwnerRowCount();
+    return owner && rowHoldsData(owner->getDialogType(), row, owner->getAUISize(), owner->getAUICurrentRow());
 }
 
 TablePrivate::~TablePrivate()

@@ -56,10 +56,11 @@ public:
     // The rows the runtime holds: the table's row count, a screen array's
     // "size".
     virtual int getOwnerRowCount() const;
-    // Whether a runtime row holds data the person may pick: below the
-    // owner's row count, or any row of a Construct, whose rows are all
-    // query rows. Nothing is drawn or clicked under the last row of data.
-    virtual bool isRowOfData(int row) const;
+    // Whether a runtime row holds data the person may pick, by the owner's
+    // dialog type, "size" and current row (rowHoldsData, the rule a screen
+    // array's rows shown as fields follow too). Nothing is drawn or clicked
+    // under the last row of data.
+    bool isRowOfData(int row) const;
 
     // The kind of view; its number is kept in the table's settings.
     enum Type { TableType = 0, TreeType = 1, PictureFlowType = 2, MatrixType = 3 };

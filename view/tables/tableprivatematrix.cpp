@@ -79,11 +79,6 @@ int TablePrivateMatrix::getOwnerRowCount() const
     return m_matrix ? m_matrix->getAUISize() : 0;
 }
 
-bool TablePrivateMatrix::isRowOfData(int row) const
-{
-    return m_matrix && m_matrix->isRowOfData(row);
-}
-
 int TablePrivateMatrix::getOwnerPixelWidth() const
 {
     return m_matrix ? m_matrix->getMatrixPixelWidth() : 0;

@@ -33,9 +33,6 @@ public:
     Shared<NValue> getCellValue(int pageRow, int column) const override;
     Shared<Decoration> getColumnDecoration(int column) const override;
     int getOwnerRowCount() const override;
-    // The array's own rule (NMatrix::isRowOfData), which its rows shown as
-    // fields follow too.
-    bool isRowOfData(int row) const override;
 
     void clearSelection() override;
     void scrollToVMOffset(int offset) override;

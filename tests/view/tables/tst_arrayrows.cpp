@@ -86,6 +86,7 @@ void addRowsThatTakeNone(int stepY)
     QTest::addColumn<QByteArray>("dialogType");
     QTest::addColumn<QByteArray>("decoration");
     QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("rows"); // of data
     QTest::addColumn<int>("pageRow");
     QTest::addColumn<bool>("doubleClick");
     QTest::addColumn<int>("button"); // a Qt::MouseButton
@@ -112,7 +113,7 @@ void addRowsThatTakeNone(int stepY)
                                 + (arrayCurrent ? ", array current" : ", field current")
                                 + (earlier ? ", after an earlier batch" : "");
                             QTest::newRow(name.constData())
-                                << stepY << type << kind.decoration << true << 3 << doubleClick << int(Qt::LeftButton)
+                                << stepY << type << kind.decoration << true << 3 << 3 << doubleClick << int(Qt::LeftButton)
                                 << arrayCurrent << earlier << nothing;
                         }
                     }
@@ -132,14 +133,14 @@ void addRowsThatTakeNone(int stepY)
                     QByteArray const name = QByteArray(other.name) + " " + modeName(stepY) + ", " + type
                         + (other.button == Qt::RightButton ? ", right" : ", middle") + " click under the data"
                         + (arrayCurrent ? ", array current" : ", field current");
-                    QTest::newRow(name.constData()) << stepY << type << other.decoration << true << 3 << false
+                    QTest::newRow(name.constData()) << stepY << type << other.decoration << true << 3 << 3 << false
                                                     << int(other.button) << arrayCurrent << false << nothing;
                 }
             }
             for (bool const arrayCurrent : {true, false}) {
                 QByteArray const name = QByteArray("Edit ") + modeName(stepY) + ", " + type
                     + ", click on the last row of data" + (arrayCurrent ? ", array current" : ", field current");
-                QTest::newRow(name.constData()) << stepY << type << EditRow << true << 2 << false << int(Qt::LeftButton)
+                QTest::newRow(name.constData()) << stepY << type << EditRow << true << 3 << 2 << false << int(Qt::LeftButton)
                                                 << arrayCurrent << false << QStringLiteral("rows 1, go 0, accept 0");
             }
         }
@@ -148,8 +149,22 @@ void addRowsThatTakeNone(int stepY)
             for (bool const doubleClick : {false, true}) {
                 QByteArray const name = QByteArray("Edit ") + modeName(stepY) + ", " + type + ", inactive, "
                     + (doubleClick ? "double click" : "click");
-                QTest::newRow(name.constData()) << stepY << type << EditRow << false << 1 << doubleClick
+                QTest::newRow(name.constData()) << stepY << type << EditRow << false << 3 << 1 << doubleClick
                                                 << int(Qt::LeftButton) << false << false << nothing;
+            }
+        }
+        // An empty display array: the runtime leaves its current row at 0,
+        // which holds no data, so row 0 is no row either.
+        for (Kind const& kind : kinds) {
+            for (bool const doubleClick : {false, true}) {
+                for (bool const arrayCurrent : {true, false}) {
+                    QByteArray const name = QByteArray(kind.name) + " " + modeName(stepY) + ", empty DisplayArray"
+                        + (doubleClick ? ", double click" : ", click") + " on row 0"
+                        + (arrayCurrent ? ", array current" : ", field current");
+                    QTest::newRow(name.constData())
+                        << stepY << QByteArray("DisplayArray") << kind.decoration << true << 0 << 0 << doubleClick
+                        << int(Qt::LeftButton) << arrayCurrent << false << nothing;
+                }
             }
         }
 }
@@ -160,6 +175,7 @@ void runRowThatTakesNone()
     QFETCH(QByteArray, dialogType);
     QFETCH(QByteArray, decoration);
     QFETCH(bool, active);
+    QFETCH(int, rows);
     QFETCH(int, pageRow);
     QFETCH(bool, doubleClick);
     QFETCH(int, button);
@@ -173,7 +189,7 @@ void runRowThatTakesNone()
     options.fieldFirst = !arrayCurrent;
     options.dialogChildren = Actions;
     if (active)
-        options.rows = 3;
+        options.rows = rows;
     else
         options.matrixAttributes = "{active \"0\"}";
     ArraySession::Session s(options);
@@ -236,21 +252,25 @@ private slots:
     // A RipBUTTON row under the last row of data of an array shown as
     // fields shows no button: no label, no face (its pixels are all of one
     // colour), where a row of data shows its label, also once the array
-    // grew to that row.
+    // grew to that row. An empty display array's row 0, its current row
+    // though it holds no data, shows nothing either.
     void buttonRowUnderTheDataShowsNothing_data()
     {
         QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<int>("rows");
         for (QByteArray const& type : {QByteArray("DisplayArray"), QByteArray("InputArray"), QByteArray("Input")})
-            QTest::newRow(type.constData()) << type;
+            QTest::newRow(type.constData()) << type << 3;
+        QTest::newRow("empty DisplayArray") << QByteArray("DisplayArray") << 0;
     }
     void buttonRowUnderTheDataShowsNothing()
     {
         QFETCH(QByteArray, dialogType);
+        QFETCH(int, rows);
         MatrixRuntime::Options options;
         options.dialogType = dialogType;
         options.decoration = ButtonRow;
         options.dialogChildren = Actions;
-        options.rows = 3;
+        options.rows = rows;
         ArraySession::Session s(options);
         QVERIFY(s.start());
         auto const colours = [&](int pageRow) {
@@ -263,15 +283,16 @@ private slots:
             }
             return seen.size();
         };
-        QVERIFY(colours(2) > 1);
-        QCOMPARE(colours(3), 1);
-        QCOMPARE(colours(4), 1);
+        if (rows > 0)
+            QVERIFY(colours(rows - 1) > 1);
+        QCOMPARE(colours(rows), 1);
+        QCOMPARE(colours(rows + 1), 1);
         // The array grows by a row; the runtime sends no value it holds
         // already: the new row of data shows its button again.
-        s.send(s.array.order("{un 100{{size \"4\"}}}"));
-        QTRY_VERIFY(colours(3) > 1);
-        QCOMPARE(colours(4), 1);
-        QVERIFY(s.cellWidget(3)->isEnabled());
+        s.send(s.array.order(QByteArray("{un 100{{size \"") + QByteArray::number(rows + 1) + "\"}}}"));
+        QTRY_VERIFY(colours(rows) > 1);
+        QCOMPARE(colours(rows + 1), 1);
+        QVERIFY(s.cellWidget(rows)->isEnabled());
     }
 };
 

@@ -251,8 +251,9 @@ private slots:
     // click on it (its action, no row asked for, nothing accepted); a click
     // or a double click under the last row asks for no row, clicks no
     // button and accepts nothing; a double click on a text cell of row 2
-    // asks for it and accepts it. The runtime answers each batch at once
-    // (between the clicks) or 0.6 s late. The same gestures on the part of
+    // asks for it and accepts it. An empty display array's current row 0
+    // is no row of data: nothing there clicks or accepts. The runtime
+    // answers each batch at once (between the clicks) or 0.6 s late. The same gestures on the part of
     // a table whose first columns are frozen, which hands them on to the
     // whole table, go out the same.
     void displayArrayDoubleClickActsOnTheRowPicked_data()
@@ -264,6 +265,7 @@ private slots:
         QTest::addColumn<bool>("doubleClick");
         QTest::addColumn<AnswerPace>("answer");
         QTest::addColumn<QString>("sent");
+        QTest::addColumn<int>("rows");
         struct Case {
             char const* name;
             QByteArray decoration;
@@ -271,6 +273,7 @@ private slots:
             int qtRow;
             bool doubleClick;
             char const* sent;
+            int rows = 3; // of data
         };
         QList<Case> const cases = {
             {"RipBUTTON cell of row 2, double click", ButtonCell, Check, 2, true, "rows 0, go 1, accept 0"},
@@ -281,6 +284,14 @@ private slots:
             {"RipBUTTON cell under the last row, click", ButtonCell, Check, 3, false, "rows 0, go 0, accept 0"},
             {"RipBUTTON cell under the last row, double click", ButtonCell, Check, 3, true, "rows 0, go 0, accept 0"},
             {"RipBMP cell under the last row, click", BitmapCell, Check, 3, false, "rows 0, go 0, accept 0"},
+            // An empty table: its current row 0 holds no data.
+            {"text cell of row 0 of an empty table, click", ButtonCell, Text, 0, false, "rows 0, go 0, accept 0", 0},
+            {"text cell of row 0 of an empty table, double click", ButtonCell, Text, 0, true, "rows 0, go 0, accept 0",
+             0},
+            {"RipBUTTON cell of row 0 of an empty table, click", ButtonCell, Check, 0, false, "rows 0, go 0, accept 0",
+             0},
+            {"RipBUTTON cell of row 0 of an empty table, double click", ButtonCell, Check, 0, true,
+             "rows 0, go 0, accept 0", 0},
         };
         for (bool const frozen : {false, true}) {
             for (Case const& c : cases) {
@@ -292,7 +303,7 @@ private slots:
                                                  .arg(QLatin1String(frozen ? "frozen part, " : ""),
                                                       QLatin1String(c.name), QLatin1String(answerPaceName(answer)))))
                         << frozen << c.decoration << c.column << c.qtRow << c.doubleClick << answer
-                        << QString::fromLatin1(c.sent);
+                        << QString::fromLatin1(c.sent) << c.rows;
                 }
             }
         }
@@ -306,8 +317,9 @@ private slots:
         QFETCH(bool, doubleClick);
         QFETCH(AnswerPace, answer);
         QFETCH(QString, sent);
+        QFETCH(int, rows);
         TableRuntime::Options options = buttonTable("DisplayArray", decoration);
-        options.rows = 3;
+        options.rows = rows;
         options.bufferPastTheRows = true;
         options.dialogChildren += "{Action 52{{name \"accept\"}{active \"1\"}}{}}";
         if (frozen) {
