@@ -248,6 +248,18 @@ bool ControllerUI::isQueued(Node const& node, char const* name) const
                        [name](Attribute const& attribute) { return attribute.name == QLatin1String(name); });
 }
 
+QString ControllerUI::requestedValue(Node const& node, char const* name) const
+{
+    int const index = configureIndex(node.getAuiId());
+    if (index != -1) {
+        for (Attribute const& attribute : m_events.at(index).attributes) {
+            if (attribute.name == QLatin1String(name))
+                return attribute.value;
+        }
+    }
+    return answeredValue(node, name);
+}
+
 void ControllerUI::dropQueuedAttribute(int index, QString const& name)
 {
     QVector<Attribute>& attributes = m_events[index].attributes;

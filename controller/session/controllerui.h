@@ -47,6 +47,12 @@ public:
     // Whether a change of the node's attribute waits in the queue, not sent
     // yet: what the runtime answers meanwhile was decided without it.
     bool isQueued(Node const& node, char const* name) const;
+    // What the runtime will hold of the node's attribute once what waits is
+    // answered: the queued change, else the value of the batch still waiting
+    // for its answer, else the node's (so the runtime's own orders count).
+    // A request that goes on from the client's last one (the wheel's next
+    // offset) counts from here, not from what it asked for before.
+    QString requestedValue(Node const& node, char const* name) const;
     void actionPerformed(Shared<Node> const& action);
 
     // ---- Actions ------------------------------------------------------------

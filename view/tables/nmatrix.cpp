@@ -1,6 +1,5 @@
 #include "view/tables/nmatrix.h"
 
-#include "controller/session/auiconnection.h"
 #include "controller/session/controllerui.h"
 #include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
@@ -1078,12 +1077,14 @@ bool NMatrix::wheel(QObject* object, QEvent* event)
     int const size = getAUISize();
     int const pageSize = getAUIPageSize();
     int const notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
-    // Notches that come while the runtime has not answered add up: the queue
-    // keeps the last offset, asked for once after the answer.
+    // Notches that come while an offset asked for is unanswered add up: the
+    // queue keeps the last offset, asked for once after the answer. Once
+    // answered, the notches count from the offset the array shows, also
+    // when the runtime scrolled it by an order of its own since.
     View* const view = getView();
-    AUIConnection* const connection = view ? view->getConnection() : nullptr;
-    bool const unanswered = (connection && !connection->canSend()) || flags().eventsQueued;
-    int const from = unanswered && m_wheelOffset >= 0 ? m_wheelOffset : getAUIOffset();
+    if (!view)
+        return true;
+    int const from = view->getControllerUI()->requestedValue(*this, NAttr::Offset).toInt();
     qint64 offset = qint64(from) - qint64(notches) * QApplication::wheelScrollLines();
     if (offset < 0)
         offset = 0;
@@ -1093,8 +1094,7 @@ bool NMatrix::wheel(QObject* object, QEvent* event)
         return true;
     if (Shared<Node> const node = runtimeFocusNode(view))
         node->askForValueValidation(true);
-    m_wheelOffset = int(offset);
-    sendOffset(m_wheelOffset);
+    sendOffset(int(offset));
     return true;
 }
 

@@ -192,9 +192,6 @@ private:
     unsigned m_state = CurrentRowChanged;
     CellColors m_lastColors;
     int m_refreshedOffset = 0;
-    // The offset the wheel asked for last; later notches count from it while
-    // that request is unanswered.
-    int m_wheelOffset = -1;
     int m_refreshedBufferSize = 0;
     std::unique_ptr<TablePrivateMatrix> m_private;
     std::unique_ptr<ScrollDelegate> m_scrollDelegate;

@@ -402,6 +402,100 @@ private slots:
 
 ZEL_TEST(TestArrayRowPaste);
 
+// The offset requests a person makes over a screen array while a click's
+// request waits count from the offset the array shows, the runtime's own
+// scroll included. The play: (earlier) one notch of the wheel answered at
+// once (offset 3), then the runtime puts the offset back to 0 by an order
+// of its own; then the person clicks page row 2 and, while that request
+// waits, turns the wheel `notches` notches down; the runtime answers 0.6 s
+// later. The offsets asked for after the click and
+// the offset the array ends on are those of the same play without the
+// earlier scroll.
+class TestArrayWheelAfterTheRuntimesScroll : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QApplication::setWheelScrollLines(3); }
+    void offsetRequestsCountFromTheOffsetShown_data()
+    {
+        QTest::addColumn<int>("stepY");
+        QTest::addColumn<QByteArray>("dialogType");
+        QTest::addColumn<int>("notches");
+        for (int const stepY : {1, 2}) {
+            for (QByteArray const& type : {QByteArray("DisplayArray"), QByteArray("InputArray")}) {
+                for (int const notches : {1, 3}) {
+                    QTest::newRow((QByteArray(stepY == 1 ? "in a table, " : "fields, ") + type + ", "
+                                   + QByteArray::number(notches) + (notches == 1 ? " notch" : " notches"))
+                                      .constData())
+                        << stepY << type << notches;
+                }
+            }
+        }
+    }
+    void offsetRequestsCountFromTheOffsetShown()
+    {
+        QFETCH(int, stepY);
+        QFETCH(QByteArray, dialogType);
+        QFETCH(int, notches);
+        auto const play = [&](bool earlierScroll) -> QString {
+            MatrixRuntime::Options options;
+            options.stepY = stepY;
+            options.dialogType = dialogType;
+            ArraySession::Session s(options);
+            if (!s.start())
+                return QStringLiteral("<no start>");
+            auto const turn = [&](int count) {
+                if (s.table())
+                    s.tableWheel(-count);
+                else
+                    s.wheel(0, -count);
+            };
+            if (earlierScroll) {
+                turn(1);
+                QString const asked = s.events();
+                if (!asked.contains(QLatin1String("{offset \"3\"}")))
+                    return QStringLiteral("<the earlier notch asked: %1>").arg(asked);
+                s.answer(asked);
+                s.send(s.array.answer(ArraySession::offsetEvent(MatrixRuntime::MatrixId, 0)));
+                if (!QTest::qWaitFor([&] { return s.node()->getAUIOffset() == 0; }, 5000))
+                    return QStringLiteral("<the runtime's scroll did not show>");
+            }
+            QWidget* const widget = s.table() ? s.table()->viewport() : s.cellWidget(2);
+            QPoint const at = s.table() ? s.rowRect(2).center() : widget->rect().center();
+            ArraySession::clickAt(widget, at, false);
+            QString const click = s.events();
+            if (!click.contains(QLatin1String("currentRow")))
+                return QStringLiteral("<the click asked: %1>").arg(click);
+            for (int notch = 0; notch < notches; ++notch)
+                turn(1);
+            QString got;
+            answerAtTheRuntimesPace(AnswerPace::Later, [&] { s.answer(click); });
+            for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800)) {
+                got += batch;
+                s.answer(batch);
+            }
+            if (!sessionSettled(s.session(), s.window))
+                return QStringLiteral("<not settled>");
+            auto const asked = [&got](QString const& name) {
+                QStringList values;
+                QRegularExpression const attribute(QStringLiteral("\\{%1 \"(\\d+)\"\\}").arg(name));
+                for (auto match = attribute.globalMatch(got); match.hasNext();)
+                    values << match.next().captured(1);
+                return values.join(QLatin1Char(' '));
+            };
+            return QStringLiteral("asked offsets [%1] rows [%2], keys %3, shows %4, current %5")
+                .arg(asked(QStringLiteral("offset")), asked(QStringLiteral("currentRow")))
+                .arg(got.count(QLatin1String("{KeyEvent")))
+                .arg(s.node()->getAUIOffset())
+                .arg(s.node()->getAUICurrentRow());
+        };
+        QString const expected = play(false);
+        QVERIFY2(expected.startsWith(QLatin1String("asked offsets [")), qPrintable(expected));
+        QCOMPARE(play(true), expected);
+    }
+};
+
+ZEL_TEST(TestArrayWheelAfterTheRuntimesScroll);
+
 } // namespace screenarraypaces
 
 #include "tst_screenarraypaces.moc"
