@@ -1,5 +1,6 @@
 #include "exe-monitor/foundation/connectionsettings.h"
 #include "tests/common/testrunner.h"
+#include "tests/support/xdisplaysession.h"
 #include "tests/view/answerpace.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/view/settingsfixture.h"
@@ -338,37 +339,50 @@ private slots:
     }
 
     // Once told, the page is not told again when its window is activated
-    // anew (the person was in another program's window and comes back):
-    // the script saw one onFocus call, and the keys typed after go on
-    // into its input.
+    // anew: on a private display with its window manager, the person goes
+    // to another program's window and back. The script saw one onFocus
+    // call, and the keys typed after go on into its input.
     void pageToldOnce_data()
     {
-        addRows({{Holder::Table, "InputArray", "table"},
-                 {Holder::FrozenTable, "InputArray", "frozen table"},
-                 {Holder::ArrayTable, "InputArray", "screen array shown as a table"},
-                 {Holder::ArrayFields, "InputArray", "screen array's fields"}},
-                {Pace::AtOnce});
+        QTest::addColumn<Holder>("holder");
+        QTest::newRow("table") << Holder::Table;
+        QTest::newRow("frozen table") << Holder::FrozenTable;
+        QTest::newRow("screen array shown as a table") << Holder::ArrayTable;
+        QTest::newRow("screen array's fields") << Holder::ArrayFields;
     }
     void pageToldOnce()
     {
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestWebCells")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
         QFETCH(Holder, holder);
-        QFETCH(QByteArray, dialogType);
-        QFETCH(Pace, pace);
-        WebCellSession s(holder, dialogType, "field");
+        WebCellSession s(holder, "InputArray", "field");
         QVERIFY(s.start());
-        WWebContainer* const container = clickRowOne(s, pace);
-        QVERIFY(container);
-        QVERIFY(type(s, QStringLiteral("ab")));
+        QPoint at;
+        QWidget* const target = s.target(1, at);
+        QVERIFY(XSession::click(target, at));
+        QString const asked = s.events();
+        QVERIFY2(asked.contains(QLatin1String("{currentRow \"1\"}")), qPrintable(asked));
+        s.answer(asked);
+        WWebContainer* container = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (container = s.page(1)) && evaluate(container, QStringLiteral("ready")).toBool(); },
+            PageTimeout));
+        QVERIFY(sessionSettled(s.session(), s.window()));
+        XSession::xdotool({QStringLiteral("type"), QStringLiteral("ab")});
         QCOMPARE(evaluated(container, InputValue, QStringLiteral("ab")), QStringLiteral("ab"));
         QWidget other;
         other.setWindowTitle(QStringLiteral("Another program"));
         other.resize(200, 100);
         other.show();
-        other.activateWindow();
-        QTRY_VERIFY(other.isActiveWindow());
-        s.window()->activateWindow();
-        QTRY_VERIFY(s.window()->isActiveWindow());
-        QVERIFY(type(s, QStringLiteral("c")));
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        XSession::xdotool({QStringLiteral("windowactivate"), QString::number(other.winId())});
+        QTRY_VERIFY_WITH_TIMEOUT(other.isActiveWindow(), 20000);
+        XSession::xdotool({QStringLiteral("windowactivate"), QString::number(s.window()->winId())});
+        QTRY_VERIFY_WITH_TIMEOUT(s.window()->isActiveWindow(), 20000);
+        QVERIFY(sessionSettled(s.session(), s.window()));
+        XSession::xdotool({QStringLiteral("type"), QStringLiteral("c")});
         QCOMPARE(evaluated(container, InputValue, QStringLiteral("abc")), QStringLiteral("abc"));
         QCOMPARE(evaluate(container, FocusCalls).toString(), QStringLiteral("true"));
         QCOMPARE(s.sentValue(1), QStringLiteral("abc"));
