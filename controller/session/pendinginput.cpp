@@ -2,6 +2,8 @@
 
 #include "controller/session/controllerui.h"
 #include "view/fields/keptclick.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/valuecontainernode.h"
 #include "view/tree/runtimefocus.h"
 
 #include <QApplication>
@@ -25,6 +27,17 @@ struct PendingInput::Entry {
     bool granted = false;
     // A request: where its events begin in the queue, while not sent.
     int position = -1;
+    // A row's entry (a table cell, a screen array's row field), once its
+    // rows moved: the page row its record shows on now, which lies off the
+    // page while the rows moved it away (the node then stays the last cell
+    // that showed it, which answers for the entry no more), and the page
+    // row where it showed last, where a kept press lies.
+    int pageRow = -1;
+    int shownRow = -1;
+    bool offPage = false;
+
+    // Whether the entry stands for the node now.
+    bool isOf(Node const* other) const { return !offPage && node.node() == other; }
 };
 
 PendingInput::PendingInput(ControllerUI* queue, QObject* parent)
@@ -86,7 +99,7 @@ void PendingInput::requested(Shared<Node> const& node)
     // batch.
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [&node](auto const& entry) {
-                                       return entry->kind == Request && entry->node == node;
+                                       return entry->kind == Request && entry->isOf(node.node());
                                    }),
                     m_entries.end());
     m_entries.push_back(std::make_unique<Entry>(Entry{Request, node, nextBatch(), nullptr}));
@@ -101,7 +114,7 @@ KeptClick& PendingInput::pressed(Shared<Node> const& node, QMouseEvent const* pr
     // The new press ends the one kept on the node before; the request that
     // one waits for answers the new press too.
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if ((*it)->kind == Press && (*it)->node == node && !(*it)->granted) {
+        if ((*it)->kind == Press && (*it)->isOf(node.node()) && !(*it)->granted) {
             batch = qMin(batch, (*it)->batch);
             it = m_entries.erase(it);
         } else {
@@ -157,7 +170,7 @@ Shared<Node> PendingInput::lastRequest() const
 bool PendingInput::isRequested(Node const* node) const
 {
     return std::any_of(m_entries.begin(), m_entries.end(), [node](auto const& entry) {
-        return entry->kind == Request && entry->node.node() == node;
+        return entry->kind == Request && entry->isOf(node);
     });
 }
 
@@ -166,7 +179,7 @@ bool PendingInput::isPressed(Node const* node, Qt::MouseButton mouseButton) cons
     return std::any_of(m_entries.begin(), m_entries.end(), [node, mouseButton](auto const& entry) {
         QPoint at;
         Qt::MouseButton kept = Qt::NoButton;
-        return entry->kind == Press && !entry->granted && entry->node.node() == node
+        return entry->kind == Press && !entry->granted && entry->isOf(node)
             && entry->click->keptPress(at, kept) && (mouseButton == Qt::NoButton || kept == mouseButton);
     });
 }
@@ -176,7 +189,7 @@ KeptClick* PendingInput::grantedClick(Node const* node)
     if (!node)
         return nullptr;
     for (auto const& entry : m_entries) {
-        if (entry->kind != Press || entry->granted || entry->node.node() != node)
+        if (entry->kind != Press || entry->granted || !entry->isOf(node))
             continue;
         // A press whose release never came was ended already.
         if (!entry->click->isKept())
@@ -325,23 +338,38 @@ void PendingInput::queueChanged(int index, int count)
 void PendingInput::forget(Node const* node)
 {
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [node](auto const& entry) { return entry->node.node() == node; }),
+                                   [node](auto const& entry) { return entry->isOf(node); }),
                     m_entries.end());
 }
 
-void PendingInput::moved(Node const* from, Shared<Node> const& to, QPoint const& shift)
+void PendingInput::rowsMoved(Node const* rows, int by, RowPlace const& place)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if ((*it)->kind == Menu || (*it)->node.node() != from) {
-            ++it;
-        } else if (!to) {
-            it = m_entries.erase(it);
-        } else {
-            (*it)->node = to;
-            if ((*it)->click)
-                (*it)->click->moveBy(shift);
-            ++it;
+    if (!rows || by == 0)
+        return;
+    for (auto const& entry : m_entries) {
+        auto* const cell = entry->kind == Menu ? nullptr : dynamic_cast<NValue*>(entry->node.node());
+        if (!cell || !cell->getContainer() || cell->getMainContainer().node() != rows)
+            continue;
+        if (!entry->offPage) {
+            // A cell that left its list (the buffer shrank) shows no record.
+            if (cell->getPageRow() < 0)
+                continue;
+            entry->pageRow = entry->shownRow = cell->getPageRow();
         }
+        entry->pageRow += by;
+        Shared<NValue> const now = entry->pageRow >= 0 ? cell->getContainer()->getValue(entry->pageRow) : Shared<NValue>();
+        if (!now) {
+            entry->offPage = true;
+            continue;
+        }
+        // The press lies where the record showed last: on the page before
+        // this move, or where it was when it left the page.
+        if (entry->click) {
+            int const column = cell->getCol();
+            entry->click->moveBy(place(entry->pageRow, column) - place(entry->shownRow, column));
+        }
+        entry->node = now;
+        entry->offPage = false;
     }
 }
 

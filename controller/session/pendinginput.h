@@ -7,6 +7,7 @@
 #include <QPoint>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -146,10 +147,18 @@ public:
     // The node leaves the tree, or its press turned out to ask for nothing
     // (a screen array's row that takes no click): what it entered goes.
     void forget(Node const* node);
-    // The request of `from` now stands for `to` (a table cell whose row the
-    // table's scrolling moved), which shows `shift` (pixels) from where
-    // `from` showed: a kept press follows it. A null `to` drops them.
-    void moved(Node const* from, Shared<Node> const& to, QPoint const& shift);
+    // Where a page row of a table or screen array shows (its top left in a
+    // frame that stays put while the rows move), for a column of a table.
+    using RowPlace = std::function<QPoint(int pageRow, int column)>;
+    // The rows of the table or screen array `rows` now show other records:
+    // the record on page row r shows on page row r + `by` (an answer's
+    // offset, the runtime's own scroll). What waits for a row (its request,
+    // its press) belongs to the record clicked, not to the page row: it
+    // moves to the cell or row field that shows the record now, a kept
+    // press by as many pixels as the row moved (`place`). A record that
+    // leaves the page keeps its entries, answering for no cell, until it
+    // shows again or the answer they wait for comes.
+    void rowsMoved(Node const* rows, int by, RowPlace const& place);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -88,6 +88,7 @@ void KeptClick::press(QPoint const& global, Qt::MouseButton mouseButton, QWidget
 {
     clear();
     m_press = global;
+    m_moved = QPoint();
     m_mouseButton = mouseButton;
     m_pressed = true;
     m_watch->start(pressed);
@@ -97,7 +98,7 @@ bool KeptClick::release(QPoint const& global, Qt::MouseButton mouseButton)
 {
     if (!m_pressed || m_released || mouseButton != m_mouseButton)
         return false;
-    m_release = global;
+    m_release = global + m_moved;
     m_released = true;
     m_watch->stop();
     if (QAbstractButton* const button = m_waiting.data())
@@ -138,6 +139,7 @@ void KeptClick::clear()
 void KeptClick::moveBy(QPoint const& shift)
 {
     m_press += shift;
+    m_moved += shift;
     if (m_released)
         m_release += shift;
 }

@@ -58,10 +58,11 @@ public:
     void replay(QAbstractButton* button, Click click);
     void clear();
     // The pressed cell now shows at `shift` (pixels) from where it showed
-    // (its table scrolled): the press, and its release once it came, move
-    // with it, so that the replay finds them on the button the cell opens.
-    // A release still to come lies where the pointer is, which the cell
-    // left, as a live button's pointer leaves a button that moves away.
+    // (its rows moved under the pointer): the press and its release, the
+    // one that came and the one still to come, move with it, so that the
+    // replay finds them on the button the cell opens. The program moved the
+    // cell, not the person: the release lies where it would have on the
+    // cell had the cell stayed.
     void moveBy(QPoint const& shift);
     // Where the kept press lay (global) and its mouse button; false when
     // none is kept. A widget whose button is the one under the press (a
@@ -86,6 +87,8 @@ private:
 
     QPoint m_press;
     QPoint m_release;
+    // The cell's moves since the press.
+    QPoint m_moved;
     Qt::MouseButton m_mouseButton = Qt::NoButton;
     bool m_pressed = false;
     bool m_released = false;

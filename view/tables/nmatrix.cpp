@@ -29,8 +29,6 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-#include <algorithm>
-
 namespace {
 
 // One matrix's focus may give the focus to another node, whose focus must
@@ -377,7 +375,11 @@ void NMatrix::afterUpdateDone()
         // would move the caret, which the next request would report as the
         // user's.
         bool const current = view && view->getCurrentNode().node() == this;
-        bool const kept = current && oldValid && old == now && m_focusedValue && m_focusedValue == getValue(now);
+        // A row whose record a scroll replaced, clicked by the person, is
+        // taken afresh: the click kept for its record replays there.
+        bool const clicked = view && view->pendingInput().isPressed(getValue(now).node());
+        bool const kept =
+            current && oldValid && old == now && m_focusedValue && m_focusedValue == getValue(now) && !clicked;
         if (oldValid && !kept) {
             Shared<NValue> const value = getValue(old);
             if (value && value->getFWidget()) {
@@ -631,27 +633,8 @@ void NMatrix::applyActiveToRows()
 
 void NMatrix::followPendingRows(int offset)
 {
-    View* const view = getView();
-    int const moveBy = getAUIOffset() - offset;
-    if (!view || moveBy == 0)
-        return;
-    PendingInput& pending = view->pendingInput();
-    int const pageSize = getAUIPageSize();
-    QList<int> rows;
-    for (int row = 0; row < pageSize; ++row) {
-        Shared<NValue> const value = getValue(row);
-        if (value && (pending.isRequested(value.node()) || pending.isPressed(value.node())))
-            rows << row;
-    }
-    // Rows move in the direction of the scroll: the one ahead moves first,
-    // so that no row's entries move twice.
-    if (moveBy > 0)
-        std::reverse(rows.begin(), rows.end());
-    for (int const row : qAsConst(rows)) {
-        int const to = row + moveBy;
-        Shared<NValue> const target = to >= 0 && to < pageSize ? getValue(to) : Shared<NValue>();
-        pending.moved(getValue(row).node(), target, target ? rowPlace(to) - rowPlace(row) : QPoint());
-    }
+    if (View* const view = getView())
+        view->pendingInput().rowsMoved(this, getAUIOffset() - offset, [this](int pageRow, int) { return rowPlace(pageRow); });
 }
 
 QPoint NMatrix::rowPlace(int pageRow) const

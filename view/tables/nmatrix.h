@@ -168,8 +168,8 @@ private:
     // row alone in an Input or Construct.
     void applyActiveToRows();
     // The runtime scrolls the array to `offset`: a row asked for or pressed
-    // meanwhile shows in another page row, and its request and kept press
-    // follow it there.
+    // meanwhile shows its record in another page row, or off the page, and
+    // its request and kept press follow the record (PendingInput::rowsMoved).
     void followPendingRows(int offset);
     // Where a page row shows: its cell in the table's viewport, or its
     // field on the screen.

@@ -367,24 +367,13 @@ void NTable::updateAttribute(char const* name, QString const& received)
         m_rebuildRequested = true;
     } else if (name == NAttr::Offset) {
         int const offset = value.toInt();
-        View* const v = getView();
-        auto* const pending = v ? dynamic_cast<NValue*>(v->pendingInput().lastRequest().node()) : nullptr;
-        if (pending && pending->getMainContainer().node() == this) {
-            int const oldRow = pending->getPageRow();
-            int const pageRow = oldRow + getAUIOffset() - offset;
-            int const column = pending->getCol();
-            bool const shown = pageRow >= 0 && pageRow < getAUIBufferSize();
+        if (View* const v = getView()) {
             // The view still shows the old window: page row n lies where the
             // row that moves there will.
-            QPoint shift;
-            if (shown && view) {
-                WTableModel const* const model = view->getModel();
-                QModelIndex const to = model->index(pageRow, column);
-                QModelIndex const from = model->index(oldRow, column);
-                if (to.isValid() && from.isValid())
-                    shift = view->getVisualRect(to).topLeft() - view->getVisualRect(from).topLeft();
-            }
-            v->pendingInput().moved(pending, shown ? Shared<Node>(getValue(pageRow, column)) : Shared<Node>(), shift);
+            v->pendingInput().rowsMoved(this, getAUIOffset() - offset, [view](int pageRow, int column) {
+                QModelIndex const index = view ? view->getModel()->index(pageRow, column) : QModelIndex();
+                return index.isValid() ? view->getVisualRect(index).topLeft() : QPoint();
+            });
         }
         AuiTable::setAttributeIntern(NAttr::Offset, value);
         m_rowCountChanged = true;

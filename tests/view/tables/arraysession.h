@@ -298,33 +298,56 @@ inline QString sentRowValue(Session& s, int pageRow)
 // clicked shows as page row 1); a second row is clicked before the first
 // answer; or the runtime refuses the row and later moves to it itself.
 // The columns "pace" (an int) of those rows.
-enum class ClickPace { AfterAnEarlierBatch, AfterAnEarlierBatchThatScrolls, SecondRowBeforeTheAnswer, RefusedThenMovedTo };
+enum class ClickPace {
+    AfterAnEarlierBatch,
+    AfterAnEarlierBatchThatScrolls,
+    AfterAnEarlierBatchThatScrollsItAway,
+    SecondRowBeforeTheAnswer,
+    SecondRowBeforeAnAnswerThatScrolls,
+    RefusedThenMovedTo
+};
 
 inline QList<QPair<ClickPace, char const*>> clickPaces()
 {
     return {{ClickPace::AfterAnEarlierBatch, "after an earlier batch"},
             {ClickPace::AfterAnEarlierBatchThatScrolls, "after an earlier batch whose answer scrolls"},
+            {ClickPace::AfterAnEarlierBatchThatScrollsItAway,
+             "after an earlier batch whose answer scrolls the row off the page, granted back"},
             {ClickPace::SecondRowBeforeTheAnswer, "a second row clicked before the answer"},
+            {ClickPace::SecondRowBeforeAnAnswerThatScrolls, "a second row clicked before an answer that scrolls"},
             {ClickPace::RefusedThenMovedTo, "refused, then the row moved to"}};
+}
+
+inline bool clicksTwoRows(ClickPace pace)
+{
+    return pace == ClickPace::SecondRowBeforeTheAnswer || pace == ClickPace::SecondRowBeforeAnAnswerThatScrolls;
 }
 
 // Clicks row 1 at the pace with `click` (and row 2 for a second row, or
 // for the scroll), given the page row; the runtime answers each batch 0.6
 // s late through `take`, which answers it and keeps what the runtime got.
-// A second row's request must follow `firstRowValue` (the value event of
-// row 1) when it is given. `clickedRow` becomes the row the runtime ends
-// on (its page row is that less the runtime's offset).
+// A second row's request must follow the value event of row 1, which
+// `firstRowValue` gives for the page row that shows it, when it gives one.
+// `clickedRow` becomes the row the runtime ends on (its page row is that
+// less the runtime's offset). The earlier batch's answer scrolls one row
+// (a row clicked on page row 2 then shows on page row 1), or three, and
+// the runtime then grants the row clicked on page row 1 by scrolling back
+// so that it shows; the first answer to two clicks may grant row 1 and
+// scroll one row, so that it shows on page row 0 and row 2 where it was.
 inline void clickAtThePace(Session& s, ClickPace pace, std::function<void(int)> const& click,
-                           std::function<void(QString const&)> const& take, QString const& firstRowValue,
-                           int& clickedRow)
+                           std::function<void(QString const&)> const& take,
+                           std::function<QString(int)> const& firstRowValue, int& clickedRow)
 {
     auto const rowRequest = [](int row) { return QStringLiteral("{currentRow \"%1\"}").arg(row); };
     clickedRow = 1;
     switch (pace) {
     case ClickPace::AfterAnEarlierBatch:
-    case ClickPace::AfterAnEarlierBatchThatScrolls: {
-        bool const scrolls = pace == ClickPace::AfterAnEarlierBatchThatScrolls;
-        clickedRow = scrolls ? 2 : 1;
+    case ClickPace::AfterAnEarlierBatchThatScrolls:
+    case ClickPace::AfterAnEarlierBatchThatScrollsItAway: {
+        int const scroll = pace == ClickPace::AfterAnEarlierBatchThatScrolls ? 1
+            : pace == ClickPace::AfterAnEarlierBatch                        ? 0
+                                                                            : 3;
+        clickedRow = scroll == 1 ? 2 : 1;
         s.session()->getControllerUI()->keyPress(QStringLiteral("F2"), -1);
         QString const earlier = s.events();
         QVERIFY2(earlier.contains(QLatin1String("KeyEvent")), qPrintable(earlier));
@@ -332,26 +355,32 @@ inline void clickAtThePace(Session& s, ClickPace pace, std::function<void(int)> 
         // The row's request waits behind the earlier batch.
         QString const meanwhile = s.events(300);
         QVERIFY2(meanwhile.isEmpty(), qPrintable(meanwhile));
-        // The action moves down a row and scrolls by one, or changes
-        // nothing.
-        QString const action = scrolls ? configure(MatrixRuntime::MatrixId, QStringLiteral("{offset \"1\"}{currentRow \"1\"}"))
-                                       : QString();
+        // The action moves down to the page's first row and scrolls, or
+        // changes nothing.
+        QString const action = scroll == 0 ? QString()
+                                           : configure(MatrixRuntime::MatrixId,
+                                                       QStringLiteral("{offset \"%1\"}{currentRow \"%1\"}").arg(scroll));
         answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(earlier + action); });
         QString const request = s.events();
         QVERIFY2(request.contains(rowRequest(clickedRow)), qPrintable(request));
         answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(request); });
         break;
     }
-    case ClickPace::SecondRowBeforeTheAnswer: {
+    case ClickPace::SecondRowBeforeTheAnswer:
+    case ClickPace::SecondRowBeforeAnAnswerThatScrolls: {
+        bool const scrolls = pace == ClickPace::SecondRowBeforeAnAnswerThatScrolls;
         click(1);
         QString const first = s.events();
         QVERIFY2(first.contains(rowRequest(1)), qPrintable(first));
         click(2);
-        answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(first); });
+        answerAtTheRuntimesPace(AnswerPace::Later, [&] {
+            take(first + (scrolls ? configure(MatrixRuntime::MatrixId, QStringLiteral("{offset \"1\"}")) : QString()));
+        });
         QString const second = s.events();
         QVERIFY2(second.contains(rowRequest(2)), qPrintable(second));
-        if (!firstRowValue.isEmpty()) {
-            QVERIFY2(second.contains(firstRowValue) && second.indexOf(firstRowValue) < second.indexOf(rowRequest(2)),
+        if (firstRowValue) {
+            QString const value = firstRowValue(scrolls ? 0 : 1);
+            QVERIFY2(second.contains(value) && second.indexOf(value) < second.indexOf(rowRequest(2)),
                      qPrintable(second));
         }
         answerAtTheRuntimesPace(AnswerPace::Later, [&] { take(second); });

@@ -82,14 +82,18 @@ private:
 };
 
 struct PaceSession : CheckSession {
-    explicit PaceSession(Kind const& kind)
-        : CheckSession(options(kind))
+    // A frozen table shows the text column in its left part, the clicked
+    // cells in its centre.
+    explicit PaceSession(Kind const& kind, bool frozen = false)
+        : CheckSession(options(kind, frozen))
         , kind(kind)
     {
     }
-    static TableRuntime::Options options(Kind const& kind)
+    static TableRuntime::Options options(Kind const& kind, bool frozen)
     {
         TableRuntime::Options table = buttonTable("InputArray", kind.decoration);
+        if (frozen)
+            table.styles = TableRuntime::style("Table", {{"tableType", "frozenTable"}, {"leftFrozenColumns", "1"}});
         // The choosing kinds show "a" (Apple) on every row.
         if (kind.effect == Pick || kind.effect == List)
             table.columnValues[Check] = QStringLiteral("a");
@@ -104,7 +108,13 @@ struct PaceSession : CheckSession {
         mouse(QEvent::MouseButtonPress, at, 1000);
         mouse(QEvent::MouseButtonRelease, at, 80);
     }
-    QWidget* editor(int qtRow) const { return view->indexWidget(cell(qtRow, kind.column)); }
+    // The cell's editor, in the part of a frozen table that shows it.
+    QWidget* editor(int qtRow) const
+    {
+        QModelIndex const index = cell(qtRow, kind.column);
+        QAbstractItemView* const shows = view->getQAIVForIndex(index);
+        return (shows ? shows : view)->indexWidget(index);
+    }
     // The state a click leaves a box in: a nullable CheckBox goes to its
     // null state, a RipCHECK to its checked word.
     Qt::CheckState toggledState() const { return kind.column == Rip ? Qt::Checked : Qt::PartiallyChecked; }
@@ -196,7 +206,19 @@ struct PaceSession : CheckSession {
 };
 
 // When the runtime answers a click on another row's cell.
-enum Pace { AfterAnEarlierBatch, AfterAnEarlierBatchThatScrolls, RefusedThenMovedTo };
+enum Pace { AfterAnEarlierBatch, AfterAnEarlierBatchThatScrolls, AfterAnEarlierBatchThatScrollsItAway, RefusedThenMovedTo };
+
+// The kinds whose click does something of its own (a box's value, a
+// button's action), not a list that a later press closes.
+QList<int> clickingKinds()
+{
+    QList<int> kinds;
+    for (int k = 0; k < Kinds.size(); ++k) {
+        if (Kinds.at(k).effect == Toggle || Kinds.at(k).effect == Action)
+            kinds << k;
+    }
+    return kinds;
+}
 
 void addKindRows()
 {
@@ -216,11 +238,26 @@ private slots:
     // before the runtime answered the request of the first: the runtime
     // answers each row request in turn, and each click acts once, the first
     // row's before the request for the second row (its value, or the
-    // action, goes first; its list opened first).
-    void clicksOnTwoRowsActOnceEach_data() { addKindRows(); }
+    // action, goes first; its list opened first). A click belongs to the
+    // row of data clicked, not to the place it showed: the runtime granting
+    // the first row and scrolling one row on (so that it shows a page row
+    // higher, and the second row where the first showed) changes nothing.
+    void clicksOnTwoRowsActOnceEach_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("scroll");
+        for (int const scroll : {0, 1}) {
+            for (int k = 0; k < Kinds.size(); ++k) {
+                QTest::newRow((QByteArray(Kinds.at(k).name) + (scroll ? ", the first answer scrolls one row" : ""))
+                                  .constData())
+                    << k << scroll;
+            }
+        }
+    }
     void clicksOnTwoRowsActOnceEach()
     {
         QFETCH(int, kind);
+        QFETCH(int, scroll);
         PaceSession s(Kinds.at(kind));
         QVERIFY(s.start());
         ListWatch lists(s.view);
@@ -228,15 +265,19 @@ private slots:
         QString const first = s.events();
         QVERIFY2(first.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(first));
         s.click(2);
-        s.answer(first);
+        s.send(s.table.answer(first + TableSession::configure(QStringLiteral("{offset \"%1\"}").arg(scroll))));
         QString second = s.events();
         QVERIFY2(second.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(second));
+        QCOMPARE(s.table.offset(), scroll);
+        // The page rows that show runtime rows 1 and 2.
+        int const firstRow = 1 - scroll;
+        int const secondRow = 2 - scroll;
         int const request = second.indexOf(QStringLiteral("{currentRow \"2\"}"));
         switch (s.kind.effect) {
         case Toggle:
         case Pick:
-            QVERIFY2(second.contains(s.valueEvent(1)), qPrintable(second));
-            QVERIFY2(second.indexOf(s.valueEvent(1)) < request, qPrintable(second));
+            QVERIFY2(second.contains(s.valueEvent(firstRow)), qPrintable(second));
+            QVERIFY2(second.indexOf(s.valueEvent(firstRow)) < request, qPrintable(second));
             break;
         case Action:
             QVERIFY2(second.count(ActionSent) == 1, qPrintable(second));
@@ -244,24 +285,96 @@ private slots:
             break;
         case List:
             QVERIFY2(!second.contains(QStringLiteral("{value ")), qPrintable(second));
-            QCOMPARE(lists.opened, QList<int>{1});
+            QCOMPARE(lists.opened, QList<int>{firstRow});
             break;
         }
         s.answer(second);
-        QTRY_COMPARE(s.shown(2), s.shownWhen(true));
-        QCOMPARE(s.sentByTheCell(2), s.sentWhen(true));
+        QTRY_COMPARE(s.shown(secondRow), s.shownWhen(true));
+        QCOMPARE(s.sentByTheCell(secondRow), s.sentWhen(true));
         QVERIFY(sessionSettled(s.session(), s.view->window()));
-        QCOMPARE(s.shown(2), s.shownWhen(true));
+        QCOMPARE(s.shown(secondRow), s.shownWhen(true));
         if (s.kind.effect == List)
-            QCOMPARE(lists.opened, (QList<int>{1, 2}));
+            QCOMPARE(lists.opened, (QList<int>{firstRow, secondRow}));
         if (s.kind.effect == Toggle || s.kind.effect == Pick) {
             // The runtime holds the first row's value, and its row shows it.
             QCOMPARE(s.table.cell(1, s.kind.column), s.kind.sent);
             if (s.kind.effect == Toggle)
-                QCOMPARE(s.state(1, s.kind.column), int(s.toggledState()));
+                QCOMPARE(s.state(firstRow, s.kind.column), int(s.toggledState()));
             else
-                QCOMPARE(s.cell(1, s.kind.column).data().toString(), s.kind.sent);
+                QCOMPARE(s.cell(firstRow, s.kind.column).data().toString(), s.kind.sent);
         }
+        QString const later = s.events(300);
+        QVERIFY2(!later.contains(QStringLiteral("currentRow")) && !later.contains(QStringLiteral("ActionEvent")),
+                 qPrintable(later));
+    }
+
+    // A quick click on the cell of page row 4, row 0 current, answered
+    // while the button is down or after the release by an answer that
+    // grants the row and scrolls the table, so that the row shows one or
+    // three page rows higher, one lower, or where it was: the click acts
+    // once, as it does when nothing scrolls. The release, where the person
+    // pressed, belongs to the row the program moved from under the
+    // pointer, not to the one moved there. In a frozen table too.
+    void clickOnARowTheAnswerScrolls_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("frozen");
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<bool>("duringThePress");
+        for (int const k : clickingKinds()) {
+            for (bool const frozen : {false, true}) {
+                for (int const scroll : {0, 1, 3, -1}) {
+                    for (bool const during : {true, false}) {
+                        QTest::newRow(qPrintable(QStringLiteral("%1%2, scrolls %3, %4")
+                                                     .arg(QLatin1String(Kinds.at(k).name),
+                                                          QLatin1String(frozen ? ", frozen" : ""))
+                                                     .arg(scroll)
+                                                     .arg(QLatin1String(during ? "answered while the button is down"
+                                                                               : "answered after the release"))))
+                            << k << frozen << scroll << during;
+                    }
+                }
+            }
+        }
+    }
+    void clickOnARowTheAnswerScrolls()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, frozen);
+        QFETCH(int, scroll);
+        QFETCH(bool, duringThePress);
+        PaceSession s(Kinds.at(kind), frozen);
+        QVERIFY(s.start());
+        // A scroll back starts from a page the runtime scrolled on first.
+        int const offset = qMax(0, -scroll);
+        if (offset > 0) {
+            s.send(s.table.answer(TableSession::configure(QStringLiteral("{offset \"%1\"}").arg(offset))));
+            QTRY_COMPARE(s.node()->getAUIOffset(), offset);
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+            QCOMPARE(s.events(300), QString());
+        }
+        int const row = offset + 4;
+        QPoint const at = s.view->visualRect(s.cell(4, s.kind.column)).center();
+        s.mouse(QEvent::MouseButtonPress, at, 1000);
+        QString const request = s.events();
+        QVERIFY2(request.contains(QStringLiteral("{currentRow \"%1\"}").arg(row)), qPrintable(request));
+        QByteArray const answer =
+            s.table.answer(request + TableSession::configure(QStringLiteral("{offset \"%1\"}").arg(offset + scroll)));
+        int const pageRow = 4 - scroll;
+        if (duringThePress) {
+            s.send(answer);
+            QTRY_VERIFY(s.editor(pageRow));
+            QTRY_COMPARE(s.node()->getAUIOffset(), offset + scroll);
+        }
+        s.mouse(QEvent::MouseButtonRelease, at, 40);
+        if (!duringThePress)
+            s.send(answer);
+        QTRY_VERIFY(s.editor(pageRow));
+        QCOMPARE(s.table.currentRow(), row);
+        QTRY_COMPARE(s.shown(pageRow), s.shownWhen(true));
+        QCOMPARE(s.sentByTheCell(pageRow), s.sentWhen(true));
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        QCOMPARE(s.shown(pageRow), s.shownWhen(true));
         QString const later = s.events(300);
         QVERIFY2(!later.contains(QStringLiteral("currentRow")) && !later.contains(QStringLiteral("ActionEvent")),
                  qPrintable(later));
@@ -271,7 +384,9 @@ private slots:
     // an earlier batch (an action key) waits, it acts once the runtime,
     // having answered that batch first, makes its row current, also when
     // that answer scrolled the table so that the row shows one page row
-    // higher (the click follows its row's cell); refused (the runtime keeps
+    // higher (the click follows its row's cell), or three rows on, off the
+    // page, the runtime then granting the row by scrolling back so that it
+    // shows (the click waits with its row, not its page row); refused (the runtime keeps
     // row 0), it is dropped, and when the runtime later moves to that row
     // nothing acts: no toggle, no pick, no list, no action.
     void cellClickAtTheRuntimesPace_data()
@@ -281,7 +396,9 @@ private slots:
         for (int pace = AfterAnEarlierBatch; pace <= RefusedThenMovedTo; ++pace) {
             char const* const name = pace == AfterAnEarlierBatch ? ", after an earlier batch"
                 : pace == AfterAnEarlierBatchThatScrolls         ? ", after an earlier batch whose answer scrolls"
-                                                                 : ", refused, then the row moved to";
+                : pace == AfterAnEarlierBatchThatScrollsItAway
+                ? ", after an earlier batch whose answer scrolls it off the page, granted back"
+                : ", refused, then the row moved to";
             for (int k = 0; k < Kinds.size(); ++k)
                 QTest::newRow((QByteArray(Kinds.at(k).name) + name).constData()) << k << pace;
         }
@@ -304,13 +421,16 @@ private slots:
             s.click(2);
             // The row request waits behind the earlier batch.
             QVERIFY(s.quiet());
-            // The action scrolls the table by one row, or changes nothing.
-            s.send(pace == AfterAnEarlierBatchThatScrolls
-                       ? s.table.answer(TableSession::configure(QStringLiteral("{offset \"1\"}")))
-                       : s.table.order(QByteArray()));
+            // The action scrolls the table by one row or by three, or
+            // changes nothing.
+            bool const away = pace == AfterAnEarlierBatchThatScrollsItAway;
+            s.send(pace == AfterAnEarlierBatch
+                       ? s.table.order(QByteArray())
+                       : s.table.answer(TableSession::configure(QStringLiteral("{offset \"%1\"}").arg(away ? 3 : 1))));
             QString const asked = s.events();
             QVERIFY2(asked.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(asked));
-            s.answer(asked);
+            // Granting a row off the page, the runtime scrolls back.
+            s.send(s.table.answer(asked + (away ? TableSession::configure(QStringLiteral("{offset \"0\"}")) : QString())));
         } else {
             s.click(2);
             QString const asked = s.events();

@@ -89,7 +89,7 @@ void addPaceRows(bool values)
             for (auto const& pace : ArraySession::clickPaces()) {
                 // A list or a calendar opened on one row closes at the
                 // press on the next: only values show two clicks.
-                if (pace.first == ClickPace::SecondRowBeforeTheAnswer && !value)
+                if (ArraySession::clicksTwoRows(pace.first) && !value)
                     continue;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                              .arg(QLatin1String(kind.name), QLatin1String(dialogType),
@@ -129,9 +129,11 @@ void runPaceRow()
         QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at, PersonsPressMs);
     };
     auto const rowRequest = [](int row) { return QStringLiteral("{currentRow \"%1\"}").arg(row); };
-    QString const firstRowValue = QStringLiteral("{idRef \"%1\"}{value \"%2\"}")
-                                      .arg(MatrixRuntime::valueId(1))
-                                      .arg(effect.mid(effect.indexOf(QLatin1Char(' ')) + 1));
+    auto const firstRowValue = [&effect](int pageRow) {
+        return QStringLiteral("{idRef \"%1\"}{value \"%2\"}")
+            .arg(MatrixRuntime::valueId(pageRow))
+            .arg(effect.mid(effect.indexOf(QLatin1Char(' ')) + 1));
+    };
     int clickedRow = 1;
     ArraySession::clickAtThePace(s, pace, click, take, firstRowValue, clickedRow);
     if (QTest::currentTestFailed())
@@ -156,8 +158,8 @@ void runPaceRow()
     if (shown.isEmpty())
         shown = shownEffect(s, pageRow, effect);
     QCOMPARE(shown, acts ? effect : untouched);
-    if (pace == ClickPace::SecondRowBeforeTheAnswer)
-        QCOMPARE(shownEffect(s, 1, effect), effect);
+    if (ArraySession::clicksTwoRows(pace))
+        QCOMPARE(shownEffect(s, 1 - s.array.offset(), effect), effect);
     if (QWidget* const popup = QApplication::activePopupWidget())
         popup->close();
     // Each row's click went once: nothing goes out by itself.

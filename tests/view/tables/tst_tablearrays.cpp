@@ -926,7 +926,7 @@ private slots:
         for (Kind const& kind : kinds) {
             for (auto const& pace : ArraySession::clickPaces()) {
                 // A list dropped on one row closes at the press on the next.
-                if (pace.first == ArraySession::ClickPace::SecondRowBeforeTheAnswer && kind.decoration == ComboCell)
+                if (ArraySession::clicksTwoRows(pace.first) && kind.decoration == ComboCell)
                     continue;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind.name), QLatin1String(pace.second))))
                     << kind.decoration << QString::fromLatin1(kind.rowValue) << QString::fromLatin1(kind.effect)
@@ -960,12 +960,13 @@ private slots:
             mouseAt(s, QEvent::MouseButtonRelease, at, PersonsPressMs);
         };
         auto const rowRequest = [](int row) { return QStringLiteral("{currentRow \"%1\"}").arg(row); };
-        auto const valueOf = [](int row) {
-            return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"").arg(MatrixRuntime::valueId(row));
+        auto const valueOf = [](int pageRow) {
+            return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"").arg(MatrixRuntime::valueId(pageRow));
         };
         bool const value = effect.startsWith(QLatin1String("value"));
         int clickedRow = 1;
-        ArraySession::clickAtThePace(s, pace, click, take, value ? valueOf(1) : QString(), clickedRow);
+        ArraySession::clickAtThePace(s, pace, click, take, value ? std::function<QString(int)>(valueOf) : nullptr,
+                                     clickedRow);
         if (QTest::currentTestFailed())
             return;
         got += s.settle(800);
@@ -992,10 +993,10 @@ private slots:
             if (std::optional<QString> const sent = ArraySession::lastRowValue(got + s.events(300), pageRow))
                 result = QStringLiteral("value ") + *sent;
             QCOMPARE(result, acts ? effect : QString());
-            if (pace == ArraySession::ClickPace::SecondRowBeforeTheAnswer)
-                QVERIFY2(got.contains(valueOf(1) + effect.mid(6) + QLatin1Char('"')), qPrintable(got));
+            if (ArraySession::clicksTwoRows(pace))
+                QVERIFY2(got.contains(valueOf(1 - s.array.offset()) + effect.mid(6) + QLatin1Char('"')), qPrintable(got));
         } else {
-            QString const actions = pace == ArraySession::ClickPace::SecondRowBeforeTheAnswer ? QStringLiteral("go 2, accept 0")
+            QString const actions = ArraySession::clicksTwoRows(pace) ? QStringLiteral("go 2, accept 0")
                                   : acts                             ? effect
                                                                      : QStringLiteral("go 0, accept 0");
             QCOMPARE(actionsIn(got), actions);
