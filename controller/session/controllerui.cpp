@@ -49,6 +49,17 @@ bool isActionEnabled(Node const* action)
     return action->getAUIActive() && (!parent || !parent->hasAUIActive() || parent->getAUIActive());
 }
 
+// Whether an action event of the node may still go, as far as the node
+// says: an action while it is enabled, a view that performs its own action
+// while its actionActive is "1" (ActionManager::clickOnActionView), any
+// other node (a start menu command) while it is there.
+bool takesActionEvent(Node const* node)
+{
+    if (dynamic_cast<ActionNode const*>(node))
+        return isActionEnabled(node);
+    return !node->hasAttribute(NAttr::ActionActive) || node->getAttribute(NAttr::ActionActive) == QLatin1String("1");
+}
+
 // Whether the key is bound to a row or page move of the window, active or not.
 bool isRowMoveKey(ActionManager const* actions, QString const& keyName, Shared<NWindow> const& window)
 {
@@ -318,6 +329,12 @@ public:
     Event event;
 };
 
+bool ControllerUI::isInteractive() const
+{
+    Shared<Node> const root = m_view->getMainNode();
+    return root && root->getAttribute(NAttr::RuntimeStatus) == QLatin1String("interactive");
+}
+
 void ControllerUI::actionPerformed(Shared<Node> const& action)
 {
     ActionManager* manager = m_view->getActionManager();
@@ -325,8 +342,7 @@ void ControllerUI::actionPerformed(Shared<Node> const& action)
     Shared<Node> const clickedView = byKey ? Shared<Node>() : manager->getClickedView();
     manager->clearClickedView();
     m_pendingKeyName.clear();
-    Shared<Node> const root = m_view->getMainNode();
-    if (!action || !root || root->getAttribute(NAttr::RuntimeStatus) != QLatin1String("interactive"))
+    if (!action || !isInteractive())
         return;
     Event event = actionEvent(action, clickedView);
     // Made with the mouse after keys that wait for the focus: it acts on
@@ -365,7 +381,7 @@ bool ControllerUI::actionPerformed(QString const& name, Shared<NWindow> const& w
 {
     ActionManager* manager = m_view->getActionManager();
     Shared<ActionNode> const action = manager->getActionNodeByNameAndWindow(name, window);
-    if (action && isActionEnabled(action.data())) {
+    if (action && takesActionEvent(action.data())) {
         action->perform();
         return true;
     }
@@ -736,6 +752,18 @@ int ControllerUI::queuedFocusMoves() const
     return int(std::count_if(m_events.cbegin(), m_events.cend(), movesFocus));
 }
 
+int ControllerUI::queuedAwaitedEvents() const
+{
+    return int(std::count_if(m_events.cbegin(), m_events.cend(),
+                             [](Event const& event) { return event.kind == Action || movesFocus(event); }));
+}
+
+void ControllerUI::keysWaitForWhatReplayQueued()
+{
+    if (m_awaitedBeforeReplayedKey >= 0 && queuedAwaitedEvents() > m_awaitedBeforeReplayedKey)
+        m_view->pendingInput().keysWaitFor(m_sentBatches + 1);
+}
+
 int ControllerUI::batchForKey(bool behindQueued) const
 {
     bool const queued = behindQueued ? hasEvents() : queuedFocusMoves() > 0;
@@ -887,10 +915,16 @@ bool ControllerUI::isHeldAction(QEvent const* event)
     return event && event->type() == HeldAction::type();
 }
 
+bool ControllerUI::heldActionWaits(QEvent const* event)
+{
+    auto const* const held = static_cast<HeldAction const*>(event);
+    return held->queue && !held->queue->isInteractive();
+}
+
 bool ControllerUI::replaysKeys() const
 {
     QEvent const* const next = m_view->pendingInput().answeredKey();
-    return !m_typeAheadDeferred && next && (isHeldAction(next) || keyTarget());
+    return !m_typeAheadDeferred && next && (isHeldAction(next) ? !heldActionWaits(next) : keyTarget() != nullptr);
 }
 
 // One key per turn of the event loop, as live keys come: what a key set
@@ -914,12 +948,14 @@ void ControllerUI::replayNextKey()
     m_replayTurnsWaited = 0;
     // What the key replayed last set off asks for the focus again (a Tab,
     // auto-next): the keys behind it belong to that request.
-    if (m_movesBeforeReplayedKey >= 0 && queuedFocusMoves() > m_movesBeforeReplayedKey)
-        pending.keysWaitFor(m_sentBatches + 1);
-    m_movesBeforeReplayedKey = -1;
+    keysWaitForWhatReplayQueued();
+    m_awaitedBeforeReplayedKey = -1;
     QEvent const* const next = pending.answeredKey();
-    bool const action = isHeldAction(next);
-    QWidget* const target = next && !action ? keyTarget() : nullptr;
+    // A held action waits while the runtime is not interactive, and the
+    // keys behind it with it: the pass that makes it interactive again
+    // replays them (View::updateGraphicalView).
+    bool const action = isHeldAction(next) && !heldActionWaits(next);
+    QWidget* const target = next && !isHeldAction(next) ? keyTarget() : nullptr;
     if (!target && !action) {
         if (m_keysReplayed && !pending.hasAnsweredKey()) {
             m_keysReplayed = false;
@@ -929,16 +965,19 @@ void ControllerUI::replayNextKey()
         return;
     }
     std::unique_ptr<QEvent> const key = pending.takeAnsweredKey();
+    m_awaitedBeforeReplayedKey = queuedAwaitedEvents();
     if (action) {
-        // The held action goes once the keys before it went; its field
-        // hands in what they typed first (appendAction).
+        // The held action goes once the keys before it went, if the answer
+        // left it active, as a live one would; its field hands in what they
+        // typed first (appendAction).
         auto const& held = static_cast<HeldAction const&>(*key);
-        if (held.queue && held.queue->m_view->getNode(held.event.nodeId))
+        Shared<Node> const node = held.queue ? held.queue->m_view->getNode(held.event.nodeId) : Shared<Node>();
+        if (node && takesActionEvent(node.data()))
             held.queue->appendAction(held.event);
+        keysWaitForWhatReplayQueued();
         scheduleReplayTurn();
         return;
     }
-    m_movesBeforeReplayedKey = queuedFocusMoves();
     m_keysReplayed = true;
     // A key replayed in an event loop the one before opened (a menu, a
     // dialog) ends within that key's delivery.
@@ -946,6 +985,11 @@ void ControllerUI::replayNextKey()
     m_replayedKey = key.get();
     QCoreApplication::sendEvent(target, key.get());
     m_replayedKey = outer;
+    // An action the key performed is answered before the keys behind it
+    // go: typed live, they would find its batch on its way, and an action
+    // key among them would wait for that answer (which may make it
+    // inactive).
+    keysWaitForWhatReplayQueued();
     scheduleReplayTurn();
 }
 

@@ -169,6 +169,12 @@ private:
     bool keysWait() const;
     // How many queued events may move the focus.
     int queuedFocusMoves() const;
+    // How many queued events the keys replayed after them wait for: the
+    // focus moves and the actions.
+    int queuedAwaitedEvents() const;
+    // The replay queued such an event since its key went: the keys behind
+    // wait for the batch that carries it.
+    void keysWaitForWhatReplayQueued();
     // The batch a key typed now waits for: the next one when a batch that
     // may move the focus is queued (or, `behindQueued`, anything is), else
     // the one sent last, which is answered already when nothing waits.
@@ -220,6 +226,10 @@ private:
     // An action made with the mouse while keys wait, held behind them.
     class HeldAction;
     static bool isHeldAction(QEvent const* event);
+    // The held action waits: its runtime is not interactive.
+    static bool heldActionWaits(QEvent const* event);
+    // The runtime waits for the person's input (its root's runtimeStatus).
+    bool isInteractive() const;
     // Queues the action (a held one once its keys were replayed): the field
     // that holds the focus hands in its value first.
     void appendAction(Event event);
@@ -248,11 +258,11 @@ private:
     // The batch sent last may make another field or row current.
     bool m_sentBatchMovesFocus = false;
     // The replay of keys: its turn's timer, the key being replayed, the
-    // focus moves queued before it went (-1 between turns), and whether
-    // a key went since the replay began.
+    // focus moves and actions queued before it went (-1 between turns),
+    // and whether a key went since the replay began.
     int m_replayTimer = 0;
     QEvent const* m_replayedKey = nullptr;
-    int m_movesBeforeReplayedKey = -1;
+    int m_awaitedBeforeReplayedKey = -1;
     // Turns a key waited for what was set off before it.
     int m_replayTurnsWaited = 0;
     static constexpr int MaxReplayTurnsWaited = 50;

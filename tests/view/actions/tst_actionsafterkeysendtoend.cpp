@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
@@ -21,8 +22,8 @@
 namespace actionsafterkeysendtoend {
 
 // "a" (21) is current, "ed" (23) is not; the Button "go" (25), the tool bar
-// item "go" (61) and the top-menu command "go" (72) all perform the
-// dialog's action "go" (51).
+// item "go" (61), the top-menu command "go" (72) and the key F6 all perform
+// the dialog's action "go" (51).
 QByteArray const program =
     "om 1{{an -1 UserInterface 0{{name \"acts\"}{text \"Acts\"}{currentWindow \"10\"}{focus \"21\"}"
     "{runtimeStatus \"interactive\"}}{"
@@ -36,11 +37,73 @@ QByteArray const program =
     "{{Edit 24{{width \"10\"}{posY \"1\"}}{}}}}"
     "{Button 25{{name \"go\"}{text \"Go\"}{posY \"2\"}}{}}"
     "}}}}"
-    "{Dialog 50{{active \"1\"}}{{Action 51{{name \"go\"}{active \"1\"}}{}}"
+    "{Dialog 50{{active \"1\"}}{{Action 51{{name \"go\"}{active \"1\"}{acceleratorName \"F6\"}}{}}"
     "{DialogInfo 52{{dialogType \"Input\"}}{}}}}"
     "}}}}}\n";
 
 int const edId = 23;
+
+QByteArray const focusOnEd = "{un 0{{focus \"23\"}}}";
+QByteArray const goInactive = "{un 51{{active \"0\"}}}";
+
+// How the runtime's answer to the click into "ed" leaves "go".
+enum class GoAfter { Inactive, NotInteractiveAWhile };
+
+// Opens the menu bar's first menu and clicks its first entry, as a person
+// does; an entry that is inactive leaves the menu open, and the person
+// closes it. The platform here has no window manager and activates the
+// menu's own window: the menu bar's window is given the activation back,
+// as a window manager does.
+void clickFirstMenuEntry(QMenuBar* bar)
+{
+    QAction* const title = bar->actions().value(0);
+    QVERIFY(title && title->menu());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+    QMenu* const menu = title->menu();
+    QTRY_VERIFY(menu->isVisible());
+    QAction* const entry = menu->actions().value(0);
+    QVERIFY(entry);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    if (menu->isVisible())
+        QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QCoreApplication::processEvents();
+    bar->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(bar->window()));
+}
+
+// The Button "go", its tool bar item and its top-menu command.
+struct GoViews {
+    explicit GoViews(QWidget* window)
+        : button(window->findChild<WPushButton*>(QStringLiteral("w_Button_go")))
+        , bar(window->findChild<QMenuBar*>())
+    {
+        auto* const toolBar = window->findChild<QToolBar*>(QStringLiteral("w_Window_ToolBar_name_main"));
+        tool = toolBar ? toolBar->findChild<WToolBarButton*>(QStringLiteral("w_ToolBarItem_go")) : nullptr;
+    }
+    bool found() const { return button && tool && bar; }
+    // A person clicks "go" through one of them ("Button", "tool bar item",
+    // "top-menu command").
+    void click(QString const& through) const
+    {
+        if (through == QLatin1String("Button"))
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        else if (through == QLatin1String("tool bar item"))
+            QTest::mouseClick(tool, Qt::LeftButton, Qt::NoModifier, tool->rect().center());
+        else
+            clickFirstMenuEntry(bar);
+    }
+
+    WPushButton* button;
+    WToolBarButton* tool = nullptr;
+    QMenuBar* bar;
+};
+
+} // namespace actionsafterkeysendtoend
+
+Q_DECLARE_METATYPE(actionsafterkeysendtoend::GoAfter)
+
+namespace actionsafterkeysendtoend {
 
 class TestActionsAfterKeysEndToEnd : public QObject {
     Q_OBJECT
@@ -78,14 +141,12 @@ private slots:
         QWidget* const window = s.start(program, QStringLiteral("Acts window"));
         QVERIFY(window);
         auto* const ed = EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_ed"));
-        auto* const button = window->findChild<WPushButton*>(QStringLiteral("w_Button_go"));
-        auto* const toolBar = window->findChild<QToolBar*>(QStringLiteral("w_Window_ToolBar_name_main"));
-        auto* const tool = toolBar ? toolBar->findChild<WToolBarButton*>(QStringLiteral("w_ToolBarItem_go")) : nullptr;
-        auto* const bar = window->findChild<QMenuBar*>();
-        QAction* const command = bar && !bar->actions().isEmpty() ? bar->actions().at(0)->menu()->actions().value(0)
-                                                                   : nullptr;
-        QVERIFY(ed && button && tool && command);
-        QTRY_VERIFY(button->isEnabled() && tool->isVisible() && tool->isEnabled() && command->isEnabled());
+        GoViews const go(window);
+        QAction* const command = go.bar && !go.bar->actions().isEmpty()
+            ? go.bar->actions().at(0)->menu()->actions().value(0)
+            : nullptr;
+        QVERIFY(ed && go.found() && command);
+        QTRY_VERIFY(go.button->isEnabled() && go.tool->isVisible() && go.tool->isEnabled() && command->isEnabled());
         QVERIFY(sessionSettled(s.view(), window));
 
         QTest::mouseClick(ed, Qt::LeftButton, Qt::NoModifier, QPoint(2, ed->height() / 2));
@@ -95,12 +156,7 @@ private slots:
         if (pace == AnswerPace::AtOnce)
             s.answer(answer);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
-        if (through == QLatin1String("Button"))
-            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-        else if (through == QLatin1String("tool bar item"))
-            QTest::mouseClick(tool, Qt::LeftButton, Qt::NoModifier, tool->rect().center());
-        else
-            command->trigger();
+        go.click(through);
         if (pace == AnswerPace::Later) {
             // Nothing overtakes the request's answer.
             QVERIFY(s.quiet());
@@ -115,6 +171,136 @@ private slots:
         QVERIFY(sessionSettled(s.view(), window));
         QCOMPARE(ed->text(), QStringLiteral("ab"));
         QVERIFY(s.quiet());
+    }
+
+    // The same gestures, the answer to the click into "ed" making "go"
+    // inactive, or leaving the runtime busy a while. An action held behind
+    // the keys obeys what the answer left when the replay reaches it, as a
+    // live one does: made inactive, it is never sent (answered at once, the
+    // person clicks a disabled go: the control); while the runtime is not
+    // interactive it waits, and goes once it is, after the value typed.
+    void heldActionObeysTheAnswer_data()
+    {
+        QTest::addColumn<QString>("through");
+        QTest::addColumn<GoAfter>("goAfter");
+        QTest::addColumn<AnswerPace>("pace");
+        for (char const* through : {"Button", "tool bar item", "top-menu command"}) {
+            for (AnswerPace const pace : {AnswerPace::AtOnce, AnswerPace::Later}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, made inactive, %2").arg(QLatin1String(through),
+                                                                                     QLatin1String(answerPaceName(pace)))))
+                    << QString(through) << GoAfter::Inactive << pace;
+            }
+            QTest::newRow(qPrintable(QStringLiteral("%1, not interactive a while").arg(QLatin1String(through))))
+                << QString(through) << GoAfter::NotInteractiveAWhile << AnswerPace::Later;
+        }
+    }
+    void heldActionObeysTheAnswer()
+    {
+        QFETCH(QString, through);
+        QFETCH(GoAfter, goAfter);
+        QFETCH(AnswerPace, pace);
+        EndToEnd::RuntimeSession s;
+        QWidget* const window = s.start(program, QStringLiteral("Acts window"));
+        QVERIFY(window);
+        auto* const ed = EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_ed"));
+        GoViews const go(window);
+        QVERIFY(ed && go.found());
+        QTRY_VERIFY(go.button->isEnabled() && go.tool->isVisible() && go.tool->isEnabled());
+        QVERIFY(sessionSettled(s.view(), window));
+
+        QTest::mouseClick(ed, Qt::LeftButton, Qt::NoModifier, QPoint(2, ed->height() / 2));
+        QString const request = s.events();
+        QVERIFY2(request.contains(QStringLiteral("{idRef \"%1\"}{cursor").arg(edId)), qPrintable(request));
+        QByteArray const answer = "om 3{" + focusOnEd
+            + (goAfter == GoAfter::Inactive ? goInactive : QByteArray("{un 0{{runtimeStatus \"processing\"}}}")) + "}\n";
+        if (pace == AnswerPace::AtOnce) {
+            s.answer(answer);
+            QTRY_VERIFY(!go.button->isEnabled());
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        go.click(through);
+        if (pace == AnswerPace::Later) {
+            QVERIFY(s.quiet());
+            answerAtTheRuntimesPace(pace, [&] { s.answer(answer); });
+        }
+        QVERIFY(sessionSettled(s.view(), window));
+        QCOMPARE(ed->text(), QStringLiteral("ab"));
+        if (goAfter == GoAfter::Inactive) {
+            QVERIFY(!go.button->isEnabled());
+            QVERIFY(s.quiet());
+            return;
+        }
+        // Busy, the runtime takes nothing; interactive again, it gets the
+        // value, then the action.
+        QVERIFY(s.quiet());
+        s.answer("om 4{{un 0{{runtimeStatus \"interactive\"}}}}\n");
+        QString const sent = s.events();
+        QString const value = QStringLiteral("{idRef \"%1\"}{value \"ab\"}").arg(edId);
+        QVERIFY2(sent.contains(value) && sent.indexOf(value) < sent.indexOf(QLatin1String("ActionEvent")),
+                 qPrintable(sent));
+        QCOMPARE(sent.count(QStringLiteral("ActionEvent")), 1);
+        QVERIFY(s.quiet());
+    }
+
+    // "ab" and F6 twice typed into "ed" before the answer to the click: the
+    // first F6 sends "go" after the value; the second waits for go's answer,
+    // as it does when typed live into the current field (the control), and
+    // does nothing when that answer made go inactive, else sends it again.
+    void actionKeyTypedTwiceAhead_data()
+    {
+        QTest::addColumn<bool>("goStaysActive");
+        QTest::addColumn<AnswerPace>("pace");
+        for (bool const active : {false, true}) {
+            for (AnswerPace const pace : {AnswerPace::AtOnce, AnswerPace::Later}) {
+                QTest::newRow(qPrintable(QStringLiteral("go's answer %1, the click %2")
+                                             .arg(active ? QStringLiteral("leaves it active")
+                                                         : QStringLiteral("makes it inactive"),
+                                                  QLatin1String(answerPaceName(pace)))))
+                    << active << pace;
+            }
+        }
+    }
+    void actionKeyTypedTwiceAhead()
+    {
+        QFETCH(bool, goStaysActive);
+        QFETCH(AnswerPace, pace);
+        EndToEnd::RuntimeSession s;
+        QWidget* const window = s.start(program, QStringLiteral("Acts window"));
+        QVERIFY(window);
+        auto* const ed = EndToEnd::widget<QLineEdit>(QStringLiteral("w_FormField_ed"));
+        QVERIFY(ed);
+        QVERIFY(sessionSettled(s.view(), window));
+
+        QTest::mouseClick(ed, Qt::LeftButton, Qt::NoModifier, QPoint(2, ed->height() / 2));
+        QString const request = s.events();
+        QVERIFY2(request.contains(QStringLiteral("{idRef \"%1\"}{cursor").arg(edId)), qPrintable(request));
+        QByteArray const answer = "om 3{" + focusOnEd + "}\n";
+        if (pace == AnswerPace::AtOnce)
+            s.answer(answer);
+        QWidget* const typedInto = QApplication::focusWidget();
+        QTest::keyClicks(typedInto, QStringLiteral("ab"));
+        QTest::keyClick(typedInto, Qt::Key_F6);
+        QString first;
+        // At a person's pace: the first F6's batch goes before the next key.
+        if (pace == AnswerPace::AtOnce)
+            first = s.events();
+        QTest::keyClick(typedInto, Qt::Key_F6);
+        if (pace == AnswerPace::Later) {
+            QVERIFY(s.quiet());
+            answerAtTheRuntimesPace(pace, [&] { s.answer(answer); });
+            first = s.events();
+        }
+        QString const value = QStringLiteral("{idRef \"%1\"}{value \"ab\"}").arg(edId);
+        QString const go = QStringLiteral("{ActionEvent 0{{idRef \"51\"}}{}}");
+        QVERIFY2(first.contains(value) && first.endsWith(go) && first.count(go) == 1, qPrintable(first));
+        s.answer("om 4{" + (goStaysActive ? QByteArray() : goInactive) + "}\n");
+        if (goStaysActive) {
+            QString const second = s.events();
+            QVERIFY2(second.endsWith(go) && second.count(go) == 1, qPrintable(second));
+        }
+        QVERIFY(sessionSettled(s.view(), window));
+        QVERIFY(s.quiet());
+        QCOMPARE(ed->text(), QStringLiteral("ab"));
     }
 };
 
