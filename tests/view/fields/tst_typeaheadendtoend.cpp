@@ -371,16 +371,6 @@ private slots:
             {"a composed text", {"click ed", "compose \u00e9", "type x"}, EdAnswer::FocusOnly, false},
             {"a SpinEdit clicked, then another field", {"click qty", "click b", "type 12"}, EdAnswer::FocusOnly,
              false},
-            // The TextEdit passes on a key its editor leaves alone, the
-            // shifting Edit a letter in its other case: each copy is the
-            // widget's, not a key of the person's that waits again.
-            {"a TextEdit, two capitals", {"click te", "type a<Shift+E>b<Shift+F>"}, EdAnswer::FocusOnly, false},
-            {"a TextEdit, Control twice", {"click te", "type a<Control>b<Control>c"}, EdAnswer::FocusOnly, false},
-            {"a TextEdit, F8 twice", {"click te", "type a<F8>b<F8>c"}, EdAnswer::FocusOnly, false},
-            {"a TextEdit, two line feeds", {"click te", "type a<Linefeed>b<Linefeed>c"}, EdAnswer::FocusOnly,
-             false},
-            {"an Edit shifting up, small letters and capitals", {"click up", "type a<Shift+E>b<Shift+F>"},
-             EdAnswer::FocusOnly, false},
         };
         for (Route const& route : routes) {
             for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
@@ -415,6 +405,75 @@ private slots:
             QVERIFY2(play.run(script, played), KeyScript::paceName(played));
             records[run] = play.records();
             screens[run] = KeyScript::screen();
+            ++run;
+        }
+        QCOMPARE(screens[1], screens[0]);
+        QCOMPARE(records[1], records[0]);
+    }
+
+    // Keys typed ahead into a field whose widget sends a key on while it is
+    // delivered: the TextEdit passes a key its editor leaves alone (Shift,
+    // Control, F8, a line feed) on to it, the Edit that shifts up sends
+    // itself a small letter as a capital. Each copy is the widget's, not a
+    // key of the person's that waits again: the replay ends, the field
+    // shows what it shows when the runtime answers at once, and the runtime
+    // gets that value.
+    void keysAWidgetSendsOn_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shows");
+        QTest::addColumn<KeyScript::Pace>("pace");
+        struct Route {
+            char const* name;
+            char const* field;
+            int id;
+            char const* keys;
+            char const* shows;
+        };
+        QList<Route> const routes{
+            {"a TextEdit, two capitals", "te", 39, "a<Shift+E>b<Shift+F>", "aEbF"},
+            {"a TextEdit, Control twice", "te", 39, "a<Control>b<Control>c", "abc"},
+            {"a TextEdit, F8 twice", "te", 39, "a<F8>b<F8>c", "abc"},
+            {"a TextEdit, two line feeds", "te", 39, "a<Linefeed>b<Linefeed>c", "abc"},
+            {"an Edit shifting up, small letters and capitals", "up", 43, "a<Shift+E>b<Shift+F>", "AEBF"},
+        };
+        for (Route const& route : routes) {
+            for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(route.name),
+                                                                      QLatin1String(KeyScript::paceName(pace)))))
+                    << QString(route.field) << route.id << QString(route.keys) << QString(route.shows) << pace;
+            }
+        }
+    }
+    void keysAWidgetSendsOn()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, id);
+        QFETCH(QString, keys);
+        QFETCH(QString, shows);
+        QFETCH(KeyScript::Pace, pace);
+        QList<KeyScript::Play::Program> const programs{{scriptProgram,
+                                                        QStringLiteral("Script window"),
+                                                        {21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 43},
+                                                        21,
+                                                        {}}};
+        QStringList records[2];
+        QMap<QString, QString> screens[2];
+        int run = 0;
+        for (KeyScript::Pace const played : {KeyScript::Pace::AtOnce, pace}) {
+            KeyScript::Play play;
+            QVERIFY(play.start(programs));
+            // A replay that turned for ever leaves the run unsettled: the
+            // play fails within its time.
+            QVERIFY2(play.run({QStringLiteral("click ") + field, QStringLiteral("type ") + keys}, played),
+                     KeyScript::paceName(played));
+            records[run] = play.records();
+            screens[run] = KeyScript::screen();
+            QCOMPARE(KeyScript::shown(KeyScript::fieldWidget(field)), shows);
+            QString const value = QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{value \"%2\"}").arg(id).arg(shows);
+            QVERIFY2(records[run].join(QString()).contains(value), qPrintable(records[run].join(QString())));
             ++run;
         }
         QCOMPARE(screens[1], screens[0]);
