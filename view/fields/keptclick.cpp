@@ -89,6 +89,8 @@ void KeptClick::press(QPoint const& global, Qt::MouseButton mouseButton, QWidget
     clear();
     m_press = global;
     m_moved = QPoint();
+    m_pressedWidget = pressed;
+    m_pressedAt = pressed ? pressed->mapToGlobal(QPoint()) : QPoint();
     m_mouseButton = mouseButton;
     m_pressed = true;
     m_watch->start(pressed);
@@ -144,29 +146,34 @@ void KeptClick::moveBy(QPoint const& shift)
         m_release += shift;
 }
 
+QPoint KeptClick::widgetMoved() const
+{
+    return m_pressedWidget ? m_pressedWidget->mapToGlobal(QPoint()) - m_pressedAt : QPoint();
+}
+
 bool KeptClick::keptPress(QPoint& global, Qt::MouseButton& mouseButton) const
 {
     if (!m_pressed)
         return false;
-    global = m_press;
+    global = pressAt();
     mouseButton = m_mouseButton;
     return true;
 }
 
 WRadioButton* KeptClick::keptButton(WButtonGroup const* group) const
 {
-    return m_pressed && group ? group->buttonAt(m_press) : nullptr;
+    return m_pressed && group ? group->buttonAt(pressAt()) : nullptr;
 }
 
 bool KeptClick::keptOn(QWidget const* widget) const
 {
     auto const on = [widget](QPoint const& global) { return widget->rect().contains(widget->mapFromGlobal(global)); };
-    return m_pressed && widget && on(m_press) && (!m_released || on(m_release));
+    return m_pressed && widget && on(pressAt()) && (!m_released || on(releaseAt()));
 }
 
 void KeptClick::clickIfHit(QAbstractButton* button)
 {
-    bool const hit = hits(button, m_press) && hits(button, m_release);
+    bool const hit = hits(button, pressAt()) && hits(button, releaseAt());
     Click const click = std::move(m_click);
     clear();
     if (hit && click)

@@ -62,7 +62,8 @@ public:
     // one that came and the one still to come, move with it, so that the
     // replay finds them on the button the cell opens. The program moved the
     // cell, not the person: the release lies where it would have on the
-    // cell had the cell stayed.
+    // cell had the cell stayed. The widget pressed moving on the screen (a
+    // form scrolled to show it) carries the press and release along too.
     void moveBy(QPoint const& shift);
     // Where the kept press lay (global) and its mouse button; false when
     // none is kept. A widget whose button is the one under the press (a
@@ -84,11 +85,19 @@ private:
     class ReleaseWatch;
 
     void clickIfHit(QAbstractButton* button);
+    // How far the program moved what was pressed since the press: the
+    // widget pressed on the screen, beside the cell's own moves (moveBy).
+    QPoint widgetMoved() const;
+    QPoint pressAt() const { return m_press + widgetMoved(); }
+    QPoint releaseAt() const { return m_release + widgetMoved(); }
 
     QPoint m_press;
     QPoint m_release;
     // The cell's moves since the press.
     QPoint m_moved;
+    QPointer<QWidget> m_pressedWidget;
+    // Where the widget pressed lay (global) at the press.
+    QPoint m_pressedAt;
     Qt::MouseButton m_mouseButton = Qt::NoButton;
     bool m_pressed = false;
     bool m_released = false;

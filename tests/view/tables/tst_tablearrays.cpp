@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDesktopWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
@@ -837,6 +838,89 @@ private slots:
         QVERIFY(sessionSettled(s.session(), s.window));
         QVERIFY(box->view()->isVisible());
         box->hidePopup();
+    }
+
+    // A quick click on the RipBMP cell of page row 2 of an input array shown
+    // as a table, not current, in a form wider than its window, scrolled so
+    // that the array is cut at the view's right edge: the pass that grants
+    // the row scrolls the form to show the row's editor, so that a release
+    // where the person pressed lies beside the array when the runtime
+    // answered while the button was down. The program moved the array, not
+    // the person: the click acts once, as it does answered after the
+    // release, and with the form scrolled so that the array shows whole.
+    void clickOnACellTheFormScrollsIntoView_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<AnswerPace>("answer");
+        for (bool const cut : {true, false}) {
+            for (AnswerPace const answer : {AnswerPace::DuringThePress, AnswerPace::AtOnce}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(cut ? "cut at the edge" : "shown whole"),
+                                                                      QLatin1String(answerPaceName(answer)))))
+                    << cut << answer;
+            }
+        }
+    }
+    void clickOnACellTheFormScrollsIntoView()
+    {
+        QFETCH(bool, cut);
+        QFETCH(AnswerPace, answer);
+        MatrixRuntime::Options options;
+        options.decoration = "{RipBMP 101{{width \"6\"}{posX \"30\"}{posY \"1\"}{config \"none.png go\"}}{}}";
+        options.stepY = 1;
+        options.rowValue = QStringLiteral("Send");
+        options.otherColumn = true;
+        options.otherColumnFirst = true;
+        options.dialogChildren = ActionsOfTheDialog;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        WScrollView* const scroll = s.node()->getOwnForm()->getScrollView();
+        QVERIFY(scroll);
+        QScrollBar* const across = scroll->horizontalScrollBar();
+        // The record's other column, before the array, grows wider than
+        // the screen: so does the form, and its window takes the screen's
+        // width.
+        QWidget* const other = s.session()->getNode(MatrixRuntime::OtherColumnId)->getMainWidget();
+        QVERIFY(other);
+        other->setMinimumWidth(QApplication::desktop()->availableGeometry(other).width());
+        QTRY_VERIFY(across->maximum() > 0);
+        // Room beside the array, where the form takes the next ones.
+        scroll->widget()->setMinimumWidth(scroll->widget()->width() + 300);
+        QTRY_VERIFY(across->maximum() > s.table()->mapTo(scroll->widget(), QPoint(s.table()->width(), 0)).x()
+                                             - scroll->viewport()->width() + 100);
+        // The person scrolls the form: the array's right half lies past the
+        // view's right edge, or the whole array shows with room beside it.
+        int const left = s.table()->mapTo(scroll->widget(), QPoint()).x();
+        int const width = s.table()->width();
+        across->setValue(cut ? left + width / 2 - scroll->viewport()->width() : left - 60);
+        QVERIFY(across->value() > 0);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        int const before = across->value();
+        QWidget* const top = s.table()->window();
+        // Near the view's right edge, where a scroll to the left takes the
+        // row's editor away from under the pointer.
+        QRect const cell = s.rowRect(2);
+        QPoint const inWindow = s.table()->viewport()->mapTo(
+            top, QPoint(cut ? s.table()->viewport()->mapFrom(scroll->viewport(), QPoint(scroll->viewport()->width() - 4, 0)).x()
+                            : cell.right() - 3,
+                        cell.center().y()));
+        QVERIFY(scroll->viewport()->rect().contains(scroll->viewport()->mapFrom(top, inWindow)));
+        TableSession::mouseOnViewport(top, QEvent::MouseButtonPress, inWindow, 1000);
+        QString const request = s.events();
+        QVERIFY2(request.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(request));
+        if (answer == AnswerPace::DuringThePress) {
+            s.answer(request);
+            QTRY_COMPARE(s.session()->getCurrentNode()->getId(), MatrixRuntime::MatrixId);
+            QVERIFY(sessionSettled(s.session(), s.window));
+        }
+        TableSession::mouseOnViewport(top, QEvent::MouseButtonRelease, inWindow, 40);
+        if (answer != AnswerPace::DuringThePress)
+            s.answer(request);
+        QString const got = request + s.settle(800);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(s.node()->getAUICurrentRow(), 2);
+        // The form scrolled to show the editor only where it was cut.
+        QCOMPARE(across->value() > before, cut);
+        QCOMPARE(actionsIn(got), QStringLiteral("go 1, accept 0"));
     }
 };
 
