@@ -1089,6 +1089,99 @@ private slots:
         QCOMPARE(got.count(rowRequest(clickedRow)), acts ? 1 : 0);
     }
 
+    // A quick click on a box or button of page row 4, row 0 current,
+    // answered while the button is down or after the release by an answer
+    // that grants the row and scrolls the array, so that the row shows one
+    // or three page rows higher, or where it was: the click acts once, as
+    // when nothing scrolls. The release, where the person pressed, belongs
+    // to the row the program moved from under the pointer, not to the one
+    // moved there. Shown as a table and as fields.
+    void clickOnARowTheAnswerScrolls_data()
+    {
+        QTest::addColumn<int>("stepY");
+        QTest::addColumn<QByteArray>("decoration");
+        QTest::addColumn<QString>("rowValue");
+        QTest::addColumn<QString>("effect");
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<bool>("duringThePress");
+        struct Kind {
+            char const* name;
+            QByteArray decoration;
+            char const* rowValue;
+            char const* effect;
+        };
+        QList<Kind> const kinds = {
+            {"CheckBox", CheckBoxCell, "off", "value "},
+            {"RipBUTTON", ButtonCell, "Send", "go 1, accept 0"},
+            {"RipBMP", BitmapCell, "Send", "go 1, accept 0"},
+        };
+        for (int const stepY : {1, 2}) {
+            for (Kind const& kind : kinds) {
+                for (int const scroll : {0, 1, 3}) {
+                    for (bool const during : {true, false}) {
+                        QTest::newRow(qPrintable(QStringLiteral("%1, %2, scrolls %3, %4")
+                                                     .arg(QLatin1String(kind.name),
+                                                          QLatin1String(stepY == 1 ? "in a table" : "fields"))
+                                                     .arg(scroll)
+                                                     .arg(QLatin1String(during ? "answered while the button is down"
+                                                                               : "answered after the release"))))
+                            << stepY << kind.decoration << QString::fromLatin1(kind.rowValue)
+                            << QString::fromLatin1(kind.effect) << scroll << during;
+                    }
+                }
+            }
+        }
+    }
+    void clickOnARowTheAnswerScrolls()
+    {
+        QFETCH(int, stepY);
+        QFETCH(QByteArray, decoration);
+        QFETCH(QString, rowValue);
+        QFETCH(QString, effect);
+        QFETCH(int, scroll);
+        QFETCH(bool, duringThePress);
+        MatrixRuntime::Options options;
+        options.decoration = decoration;
+        options.stepY = stepY;
+        options.rowValue = rowValue;
+        options.dialogChildren = ActionsOfTheDialog;
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        QWidget* const top = s.window;
+        QPoint inWindow;
+        if (stepY == 1) {
+            inWindow = s.table()->viewport()->mapTo(top, s.rowRect(4).center());
+        } else {
+            QPoint at;
+            QWidget* const target = ArraySession::clickTarget(s.cellWidget(4), effect, at);
+            inWindow = target->mapTo(top, at);
+        }
+        TableSession::mouseOnViewport(top, QEvent::MouseButtonPress, inWindow, 1000);
+        QString const request = s.events();
+        QVERIFY2(request.contains(QStringLiteral("{currentRow \"4\"}")), qPrintable(request));
+        QString const answer = request + configure(MatrixRuntime::MatrixId, QStringLiteral("{offset \"%1\"}").arg(scroll));
+        QString got = request;
+        if (duringThePress) {
+            s.answer(answer);
+            QTRY_COMPARE(s.node()->getAUIOffset(), scroll);
+            QTRY_COMPARE(s.session()->getCurrentNode()->getId(), MatrixRuntime::MatrixId);
+        }
+        TableSession::mouseOnViewport(top, QEvent::MouseButtonRelease, inWindow, 40);
+        if (!duringThePress)
+            s.answer(answer);
+        got += s.settle(800);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(s.node()->getAUICurrentRow(), 4);
+        QCOMPARE(s.array.offset(), scroll);
+        if (effect.startsWith(QLatin1String("value"))) {
+            s.node()->askForValueValidation(false);
+            std::optional<QString> const sent = ArraySession::lastRowValue(got + s.events(300), 4 - scroll);
+            QCOMPARE(sent ? QStringLiteral("value ") + *sent : QStringLiteral("no value"), effect);
+        } else {
+            QCOMPARE(actionsIn(got), effect);
+        }
+    }
+
     // Keys typed on the private display's keyboard after a click on the
     // list cell of row 1, before the runtime answered, go to the list the
     // click drops once the row is current, as they do when the runtime
