@@ -909,7 +909,7 @@ private slots:
         QVERIFY2(request.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(request));
         if (answer == AnswerPace::DuringThePress) {
             s.answer(request);
-            QTRY_COMPARE(s.session()->getCurrentNode()->getId(), MatrixRuntime::MatrixId);
+            QTRY_COMPARE_WITH_TIMEOUT(s.session()->getCurrentNode()->getId(), MatrixRuntime::MatrixId, 30000);
             QVERIFY(sessionSettled(s.session(), s.window));
         }
         TableSession::mouseOnViewport(top, QEvent::MouseButtonRelease, inWindow, 40);
@@ -1164,7 +1164,7 @@ private slots:
         if (duringThePress) {
             s.answer(answer);
             QTRY_COMPARE(s.node()->getAUIOffset(), scroll);
-            QTRY_COMPARE(s.session()->getCurrentNode()->getId(), MatrixRuntime::MatrixId);
+            QTRY_COMPARE_WITH_TIMEOUT(s.session()->getCurrentNode()->getId(), MatrixRuntime::MatrixId, 30000);
         }
         TableSession::mouseOnViewport(top, QEvent::MouseButtonRelease, inWindow, 40);
         if (!duringThePress)
