@@ -881,21 +881,27 @@ private slots:
         // width.
         QWidget* const other = s.session()->getNode(MatrixRuntime::OtherColumnId)->getMainWidget();
         QVERIFY(other);
-        other->setMinimumWidth(QApplication::desktop()->availableGeometry(other).width());
-        QTRY_VERIFY(across->maximum() > 0);
+        QWidget* const top = s.table()->window();
+        int const screen = QApplication::desktop()->availableGeometry(other).width();
+        other->setMinimumWidth(screen);
+        QTRY_VERIFY(top->width() > screen * 9 / 10);
+        QVERIFY(sessionSettled(s.session(), s.window));
         // Room beside the array, where the form takes the next ones.
-        scroll->widget()->setMinimumWidth(scroll->widget()->width() + 300);
+        QTRY_VERIFY(s.table()->mapTo(scroll->widget(), QPoint()).x() >= screen);
+        scroll->widget()->setMinimumWidth(s.table()->mapTo(scroll->widget(), QPoint(s.table()->width(), 0)).x() + 300);
         QTRY_VERIFY(across->maximum() > s.table()->mapTo(scroll->widget(), QPoint(s.table()->width(), 0)).x()
                                              - scroll->viewport()->width() + 100);
+        QVERIFY(sessionSettled(s.session(), s.window));
         // The person scrolls the form: the array's right half lies past the
         // view's right edge, or the whole array shows with room beside it.
         int const left = s.table()->mapTo(scroll->widget(), QPoint()).x();
         int const width = s.table()->width();
-        across->setValue(cut ? left + width / 2 - scroll->viewport()->width() : left - 60);
-        QVERIFY(across->value() > 0);
+        int const scrolled = left + (cut ? width / 2 : width + 60) - scroll->viewport()->width();
+        QVERIFY(scrolled > 0);
+        across->setValue(scrolled);
         QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(across->value(), scrolled);
         int const before = across->value();
-        QWidget* const top = s.table()->window();
         // Near the view's right edge, where a scroll to the left takes the
         // row's editor away from under the pointer.
         QRect const cell = s.rowRect(2);
