@@ -3,10 +3,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -19,6 +21,15 @@ struct MenuCatcher {
         QObject::connect(&closer, &QTimer::timeout, [this] {
             auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu)
+                return;
+            // The offscreen platform makes every window it shows the
+            // active one, by an event of its own that comes after the
+            // window showed; a menu closed before that event came (its
+            // opening and this timer in one turn of a loaded event loop)
+            // would become the active window once hidden, and the keyboard
+            // would go nowhere. There a menu is closed once it is active.
+            if (QGuiApplication::platformName() == QLatin1String("offscreen")
+                && QGuiApplication::focusWindow() != menu->windowHandle())
                 return;
             if (whileOpen) {
                 // What the user does while a menu is open goes to it.
