@@ -50,13 +50,14 @@ bool isActionEnabled(Node const* action)
 }
 
 // Whether an action event of the node may still go, as far as the node
-// says: an action while it is enabled, a view that performs its own action
-// while its actionActive is "1" (ActionManager::clickOnActionView), any
-// other node (a start menu command) while it is there.
+// says: an action while it is enabled (an idle action, which has no
+// `active`, always), a view that performs its own action while its
+// actionActive is "1" (ActionManager::clickOnActionView), any other node (a
+// start menu command) while it is there.
 bool takesActionEvent(Node const* node)
 {
     if (dynamic_cast<ActionNode const*>(node))
-        return isActionEnabled(node);
+        return !node->hasAttribute(NAttr::Active) || isActionEnabled(node);
     return !node->hasAttribute(NAttr::ActionActive) || node->getAttribute(NAttr::ActionActive) == QLatin1String("1");
 }
 
@@ -563,6 +564,21 @@ void ControllerUI::removeEvents(Shared<Node> const& node, bool withAttributes)
     node->flags().eventsQueued = withAttributes ? false : configureIndex(id) != -1;
 }
 
+void ControllerUI::dropInactiveActions()
+{
+    for (int i = m_events.size() - 1; i >= 0; --i) {
+        Event const& event = m_events.at(i);
+        Shared<Node> const node = event.kind == Action ? m_view->getNode(event.nodeId) : Shared<Node>();
+        if (!node || takesActionEvent(node.data()))
+            continue;
+        int const id = event.nodeId;
+        m_events.removeAt(i);
+        m_view->pendingInput().queueChanged(i, -1);
+        node->flags().eventsQueued = std::any_of(m_events.cbegin(), m_events.cend(),
+                                                 [id](Event const& queued) { return queued.nodeId == id; });
+    }
+}
+
 void ControllerUI::tryFlush()
 {
     TimerManager* timers = m_view->getTimerManager();
@@ -599,6 +615,9 @@ void ControllerUI::flush()
         scheduleReplayTurn();
         return;
     }
+    dropInactiveActions();
+    if (!hasEvents())
+        return;
     QString records;
     QString logged;
     QList<Event> events;

@@ -233,6 +233,10 @@ private:
     // Queues the action (a held one once its keys were replayed): the field
     // that holds the focus hands in its value first.
     void appendAction(Event event);
+    // An action event queued before an answer that made its action (or its
+    // view's actionActive) inactive goes nowhere, as a click on it would
+    // now: the queue sends only what `takesActionEvent` still lets through.
+    void dropInactiveActions();
 
     // An action event: the action's idRef, the view it was clicked through.
     Event actionEvent(Shared<Node> const& action, Shared<Node> const& clickedView) const;

@@ -61,6 +61,8 @@ private slots:
         f.view.setVMVersion(QStringLiteral("2.30"));
         Shared<Node> field = f.add(f.root, 10, "Label");
         Shared<Node> action = f.add(f.root, 20, "Action");
+        // An inactive action's event is never sent.
+        action->setAttributeIntern(NAttr::Active, QStringLiteral("1"));
         ControllerUI* queue = f.view.getControllerUI();
 
         QVERIFY(queue->sendAttribute(field, NAttr::Value, QStringLiteral("a\"b"), false));

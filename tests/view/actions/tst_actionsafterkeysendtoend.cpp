@@ -179,24 +179,33 @@ private slots:
     // live one does: made inactive, it is never sent (answered at once, the
     // person clicks a disabled go: the control); while the runtime is not
     // interactive it waits, and goes once it is, after the value typed.
+    // With no keys typed, "go" waits in the queue for the answer instead,
+    // and is not sent either once the answer made it inactive.
     void heldActionObeysTheAnswer_data()
     {
         QTest::addColumn<QString>("through");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<GoAfter>("goAfter");
         QTest::addColumn<AnswerPace>("pace");
         for (char const* through : {"Button", "tool bar item", "top-menu command"}) {
-            for (AnswerPace const pace : {AnswerPace::AtOnce, AnswerPace::Later}) {
-                QTest::newRow(qPrintable(QStringLiteral("%1, made inactive, %2").arg(QLatin1String(through),
-                                                                                     QLatin1String(answerPaceName(pace)))))
-                    << QString(through) << GoAfter::Inactive << pace;
+            for (QString const typed : {QStringLiteral("ab"), QString()}) {
+                for (AnswerPace const pace : {AnswerPace::AtOnce, AnswerPace::Later}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, made inactive, %3")
+                                                 .arg(QLatin1String(through),
+                                                      typed.isEmpty() ? QStringLiteral("no keys")
+                                                                      : QStringLiteral("keys typed"),
+                                                      QLatin1String(answerPaceName(pace)))))
+                        << QString(through) << typed << GoAfter::Inactive << pace;
+                }
             }
-            QTest::newRow(qPrintable(QStringLiteral("%1, not interactive a while").arg(QLatin1String(through))))
-                << QString(through) << GoAfter::NotInteractiveAWhile << AnswerPace::Later;
+            QTest::newRow(qPrintable(QStringLiteral("%1, keys typed, not interactive a while").arg(QLatin1String(through))))
+                << QString(through) << QStringLiteral("ab") << GoAfter::NotInteractiveAWhile << AnswerPace::Later;
         }
     }
     void heldActionObeysTheAnswer()
     {
         QFETCH(QString, through);
+        QFETCH(QString, typed);
         QFETCH(GoAfter, goAfter);
         QFETCH(AnswerPace, pace);
         EndToEnd::RuntimeSession s;
@@ -217,14 +226,14 @@ private slots:
             s.answer(answer);
             QTRY_VERIFY(!go.button->isEnabled());
         }
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        QTest::keyClicks(QApplication::focusWidget(), typed);
         go.click(through);
         if (pace == AnswerPace::Later) {
             QVERIFY(s.quiet());
             answerAtTheRuntimesPace(pace, [&] { s.answer(answer); });
         }
         QVERIFY(sessionSettled(s.view(), window));
-        QCOMPARE(ed->text(), QStringLiteral("ab"));
+        QCOMPARE(ed->text(), typed.isEmpty() ? QStringLiteral("hello") : typed);
         if (goAfter == GoAfter::Inactive) {
             QVERIFY(!go.button->isEnabled());
             QVERIFY(s.quiet());
