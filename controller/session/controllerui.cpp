@@ -272,6 +272,48 @@ QString ControllerUI::requestedValue(Node const& node, char const* name) const
     return answeredValue(node, name);
 }
 
+QList<Shared<Node>> ControllerUI::nodesWithChanges() const
+{
+    QList<Shared<Node>> nodes;
+    for (Event const& event : m_events) {
+        if (event.kind != Configure)
+            continue;
+        if (Shared<Node> const node = m_view->getNode(event.nodeId))
+            nodes << node;
+    }
+    return nodes;
+}
+
+void ControllerUI::moveChanges(Node& from, Node* to)
+{
+    int const index = configureIndex(from.getAuiId());
+    if (index == -1 || to == &from)
+        return;
+    int const target = to ? configureIndex(to->getAuiId()) : -1;
+    if (!to || target != -1) {
+        // The other row's own changes stay where they are; the moved ones
+        // join them.
+        if (to) {
+            for (Attribute const& attribute : m_events.at(index).attributes) {
+                auto& attributes = m_events[target].attributes;
+                auto const same = std::find_if(attributes.begin(), attributes.end(),
+                                               [&](Attribute const& a) { return a.name == attribute.name; });
+                if (same != attributes.end())
+                    *same = attribute;
+                else
+                    attributes.append(attribute);
+            }
+        }
+        m_events.removeAt(index);
+        m_view->pendingInput().queueChanged(index, -1);
+    } else {
+        m_events[index].nodeId = to->getAuiId();
+        to->flags().eventsQueued = true;
+    }
+    from.flags().eventsQueued = std::any_of(m_events.cbegin(), m_events.cend(),
+                                            [&from](Event const& event) { return event.nodeId == from.getAuiId(); });
+}
+
 void ControllerUI::dropQueuedAttribute(int index, QString const& name)
 {
     QVector<Attribute>& attributes = m_events[index].attributes;

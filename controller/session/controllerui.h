@@ -53,6 +53,16 @@ public:
     // A request that goes on from the client's last one (the wheel's next
     // offset) counts from here, not from what it asked for before.
     QString requestedValue(Node const& node, char const* name) const;
+    // Whether changes of the node's attributes wait in the queue.
+    bool holdsChanges(Node const& node) const { return configureIndex(node.getAuiId()) != -1; }
+    // The nodes whose attribute changes wait in the queue, in its order.
+    QList<Shared<Node>> nodesWithChanges() const;
+    // The changes queued for `from` (its value, its caret) now stand for
+    // `to`: a cell whose record the runtime's scroll moved to another page
+    // row, which `to` shows now. They keep their place in the queue. A null
+    // `to` (the record left the page) drops them: no node shows the record
+    // they belong to, and sent for `from` they would change another one.
+    void moveChanges(Node& from, Node* to);
     void actionPerformed(Shared<Node> const& action);
 
     // ---- Actions ------------------------------------------------------------

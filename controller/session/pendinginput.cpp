@@ -371,6 +371,23 @@ void PendingInput::rowsMoved(Node const* rows, int by, RowPlace const& place)
         entry->node = now;
         entry->offPage = false;
     }
+    // A cell's change that waits in the queue belongs to the record too: it
+    // goes to the cell that shows the record now (NValue::recordMoved). The
+    // row ahead in the scroll's direction moves first, so that no change
+    // moves twice.
+    QList<Shared<NValue>> changed;
+    for (Shared<Node> const& node : m_queue->nodesWithChanges()) {
+        auto* const cell = dynamic_cast<NValue*>(node.node());
+        if (cell && cell->getContainer() && cell->getMainContainer().node() == rows && cell->getPageRow() >= 0)
+            changed << Shared<NValue>(cell);
+    }
+    std::sort(changed.begin(), changed.end(), [by](Shared<NValue> const& a, Shared<NValue> const& b) {
+        return by > 0 ? a->getPageRow() > b->getPageRow() : a->getPageRow() < b->getPageRow();
+    });
+    for (Shared<NValue> const& cell : qAsConst(changed)) {
+        int const to = cell->getPageRow() + by;
+        cell->recordMoved(to >= 0 ? cell->getContainer()->getValue(to) : Shared<NValue>());
+    }
 }
 
 // ---- Presses that end waiting menus ------------------------------------------------------

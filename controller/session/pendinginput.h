@@ -157,7 +157,9 @@ public:
     // moves to the cell or row field that shows the record now, a kept
     // press by as many pixels as the row moved (`place`). A record that
     // leaves the page keeps its entries, answering for no cell, until it
-    // shows again or the answer they wait for comes.
+    // shows again or the answer they wait for comes. A cell's change that
+    // waits in the event queue follows its record too (NValue::recordMoved);
+    // it goes when its record leaves the page, since no node sends it then.
     void rowsMoved(Node const* rows, int by, RowPlace const& place);
 
 protected:

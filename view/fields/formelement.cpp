@@ -37,6 +37,13 @@ bool FormElement::holdsQueuedValue() const
     return queue && queue->isQueued(*this, NAttr::Value);
 }
 
+QString FormElement::valueToShow() const
+{
+    View* const view = getView();
+    ControllerUI* const queue = view ? view->getControllerUI() : nullptr;
+    return queue ? queue->requestedValue(*this, NAttr::Value) : getAUIValue();
+}
+
 void FormElement::setFocus()
 {
     // Copy, paste and the row moves follow the field that got the focus.

@@ -38,8 +38,13 @@ public:
     // Whether a change of the value that the person made waits in the event
     // queue, to go after the batch the runtime is answering: the answer then
     // updates the node (what the queue compares with) and leaves the widget
-    // showing the person's change.
-    bool holdsQueuedValue() const;
+    // showing the person's change (Node::setAttribute). The node's own
+    // pushes (its widget's creation, a paste, a row that moved) go to the
+    // widget whatever the queue holds.
+    bool holdsQueuedValue() const override;
+    // What a widget made for the field shows: the person's change that
+    // waits in the queue or for its answer, else the node's value.
+    QString valueToShow() const;
     // The node that shows this value in a table or screen array; none here.
     virtual Shared<Node> getMainContainer() const;
     virtual bool isInWTableView() const;

@@ -1114,7 +1114,7 @@ void FWidget::timerEvent(QTimerEvent* event)
     // Keys typed ahead, replayed once the answer made the field current,
     // may come before this turn: what they typed stays.
     if (m_formElement && !holdsUserChange()) {
-        QString const value = m_formElement->getAUIValue();
+        QString const value = m_formElement->valueToShow();
         m_formElement->updateAttribute(NAttr::Value, value);
     }
 }

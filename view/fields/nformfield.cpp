@@ -73,11 +73,6 @@ void NFormField::updateAttribute(char const* name, QString const& value)
     }
     if (!m_fWidget)
         return;
-    // The person changed the value again after the batch this answer
-    // answers went: the field keeps that change rather than show what the
-    // runtime held before it.
-    if (name == NAttr::Value && holdsQueuedValue())
-        return;
     if (name == NAttr::Hidden || name == NAttr::Cursor || name == NAttr::Cursor2)
         Node::updateAttribute(name, value);
     m_fWidget->updateAttribute(name, value);
@@ -92,6 +87,12 @@ void NFormField::updateAttribute(char const* name, QString const& value)
         if (!value.isEmpty() && (accessibleName.isEmpty() || accessibleName == g_Silence))
             widget->setAccessibleName(value);
     }
+}
+
+void NFormField::initializeAUIValue()
+{
+    if (isAUIValueUsed())
+        updateAttribute(NAttr::Value, valueToShow());
 }
 
 void NFormField::afterUpdateDone()

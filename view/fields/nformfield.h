@@ -24,6 +24,9 @@ public:
     void afterUpdateDone() override;
     void afterChildrenCreation() override;
     void updateCurrentRow() override;
+    // The value shown again (a widget made, the focus gone, a new dialog
+    // type): a change of the person's that waits stays shown.
+    void initializeAUIValue() override;
 
     // The comment and the position are the decoration's.
     QString const& getAUIComment() const override;

@@ -1,5 +1,6 @@
 #include "view/forms/nvalue.h"
 
+#include "controller/session/controllerui.h"
 #include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/globals.h"
@@ -87,7 +88,8 @@ void NValue::createWidget()
         setMainWidget(widget);
     Shared<Node> const main = getMainContainer();
     updateAttribute(NAttr::Active, QString::number(main && main->getAUIActive() ? 1 : 0));
-    updateAttribute(NAttr::Value, getAUIValue());
+    // A change of the person's that waits shows in the new widget too.
+    updateAttribute(NAttr::Value, valueToShow());
     if (main && main->isAUIDialogTypeUsed()) {
         QString const type = main->getDialogType();
         m_fWidget->setReadOnly(type == NEnum::DisplayArray);
@@ -138,10 +140,6 @@ void NValue::updateAttribute(char const* name, QString const& value)
         Node::updateAttribute(name, value);
         return;
     }
-    // A row or cell changed again after the batch this answer answers went
-    // keeps that change, as a form field does.
-    if (name == NAttr::Value && holdsQueuedValue())
-        return;
     if (m_tableEditor)
         m_tableEditor->updateAttribute(name, value);
     if (name == NAttr::Active)
@@ -562,6 +560,28 @@ void NValue::sendFocusRequest(int cursor)
     }
     if (m_container)
         m_container->sendFocusRequest(Shared<NValue>(this), cursor, cursor2);
+}
+
+void NValue::initializeAUIValue()
+{
+    if (isAUIValueUsed())
+        updateAttribute(NAttr::Value, valueToShow());
+}
+
+void NValue::recordMoved(Shared<NValue> const& to)
+{
+    View* const view = getView();
+    ControllerUI* const queue = view ? view->getControllerUI() : nullptr;
+    if (!queue || !queue->holdsChanges(*this))
+        return;
+    bool const changed = holdsQueuedValue();
+    QString const value = queue->requestedValue(*this, NAttr::Value);
+    queue->moveChanges(*this, to.node());
+    if (!changed)
+        return;
+    updateAttribute(NAttr::Value, getAUIValue());
+    if (to)
+        to->updateAttribute(NAttr::Value, value);
 }
 
 void NValue::pasteData(QString const& text)

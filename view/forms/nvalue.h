@@ -93,6 +93,9 @@ public:
     void askForValueValidation(bool force) const override;
     bool handleLocalAccelerators(QKeyEvent* event) override;
     void focusOut() override;
+    // The value shown again (a widget made, the focus gone, a new dialog
+    // type): a change of the person's that waits stays shown.
+    void initializeAUIValue() override;
 
     // ---- Table editor ---------------------------------------------------------
     // The adapter that edits this cell in a table view, beside the cell
@@ -137,6 +140,13 @@ public:
     Shared<Node> getMainContainer() const override;
     // The container's column.
     int getCol() const;
+    // The rows moved: this cell now shows another record, and `to` shows
+    // the one it showed (null when that record left the page). What the
+    // person changed of that record and the queue still holds goes with it:
+    // `to` shows the change and the queue sends it for `to`; this cell shows
+    // its own value again. PendingInput::rowsMoved calls it for every cell
+    // whose changes wait, the row ahead in the scroll's direction first.
+    void recordMoved(Shared<NValue> const& to);
     // The first row of the whole list counts as odd.
     bool isOdd() const;
     // "<window name>_Value_<colName>_<row>", row the one the cell was made

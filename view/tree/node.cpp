@@ -279,7 +279,8 @@ void Node::setAttribute(char const* name, QString const& value)
             setStyleAttr(value);
             updateStyle(nullptr);
         }
-        updateAttribute(name, value);
+        if (name != NAttr::Value || !holdsQueuedValue())
+            updateAttribute(name, value);
     } else if (name == NAttr::Style) {
         setStyleAttr(value);
     }

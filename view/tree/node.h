@@ -103,6 +103,10 @@ public:
     virtual void setAttributeIntern(char const* name, QString const& value) = 0;
     // Pushes a change to the widget; runs before the value is stored.
     virtual void updateAttribute(char const* name, QString const& value);
+    // Whether a change of the value that the person made waits in the event
+    // queue: a value the runtime sends meanwhile is stored but not shown
+    // (setAttribute). None for a node that takes no value.
+    virtual bool holdsQueuedValue() const { return false; }
     virtual bool containsAttribute(char const* name) const = 0;
     virtual char const* const* getAttributeNames() const = 0;
     virtual char const* getAttributeName(int index) const = 0;
@@ -233,7 +237,10 @@ public:
     virtual void eventuallyAddGridSpacers(bool& spacerX, bool& spacerY);
 
     // ---- Attributes ----------------------------------------------------------
-    // Entry point for every attribute the parser reads.
+    // Entry point for every attribute the parser reads: the runtime's
+    // orders. A value that answers a batch sent before the person changed
+    // the value again is stored, and the widget keeps showing the change,
+    // which the queue sends next.
     void setAttribute(char const* name, QString const& value);
     void setStyleAttr(QString const& value);
     void eventuallyShowAfterUpdate();

@@ -457,6 +457,60 @@ private slots:
 
 ZEL_TEST(TestCellPaces);
 
+// A cell's change queued while a batch waits goes with its row when the
+// runtime's answer scrolls the table: row 2 of an input array is current
+// and its RipCHECK box ticked; an action key hands the tick in (that batch
+// waits), the person unticks the box, and a second key hands the change in
+// behind it (queued). The runtime takes the first batch and scrolls by
+// `scroll` rows by an order of its own. The change goes for the cell that
+// shows row 2 now and reaches row 2, not the row that took its page row.
+class TestCellQueuedValueFollowsItsRow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+    void queuedChangeGoesWithItsRow_data()
+    {
+        QTest::addColumn<int>("scroll");
+        for (int const scroll : {0, 1, 2})
+            QTest::newRow(qPrintable(QStringLiteral("the answer scrolls %1 rows").arg(scroll))) << scroll;
+    }
+    void queuedChangeGoesWithItsRow()
+    {
+        QFETCH(int, scroll);
+        CheckSession s(checkTable("InputArray", 50));
+        QVERIFY(s.start());
+        s.press(2, Rip);
+        QWidget* const box = s.answerAndOpen(2, Rip);
+        QVERIFY(box);
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        ControllerUI* const queue = s.session()->getControllerUI();
+        queue->keyPress(QStringLiteral("F2"), -1);
+        QString const ticked = s.events();
+        QVERIFY2(ticked.contains(QStringLiteral("{idRef \"%1\"}{value \"Y\"}").arg(TableRuntime::valueId(Rip, 2))),
+                 qPrintable(ticked));
+        QTest::keyClick(box, Qt::Key_Space);
+        queue->keyPress(QStringLiteral("F3"), -1);
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        // The runtime takes the tick and scrolls by an order of its own.
+        s.answer(ticked + QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{offset \"%2\"}}{}}")
+                              .arg(TableRuntime::TableId)
+                              .arg(scroll));
+        QString got;
+        for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800)) {
+            got += batch;
+            s.answer(batch);
+        }
+        QVERIFY(sessionSettled(s.session(), s.view->window()));
+        QCOMPARE(s.table.offset(), scroll);
+        QVERIFY2(got.contains(QStringLiteral("{idRef \"%1\"}{value \"N\"}").arg(TableRuntime::valueId(Rip, 2 - scroll))),
+                 qPrintable(got));
+        for (int row = 0; row < 7; ++row)
+            QCOMPARE(s.table.cell(row, Rip), QStringLiteral("N"));
+    }
+};
+
+ZEL_TEST(TestCellQueuedValueFollowsItsRow);
+
 } // namespace cellpaces
 
 #include "tst_cellpaces.moc"

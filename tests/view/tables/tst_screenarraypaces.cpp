@@ -498,6 +498,98 @@ private slots:
 
 ZEL_TEST(TestArrayWheelAfterTheRuntimesScroll);
 
+// A change of the current row's value queued while a batch waits goes with
+// its record when the runtime's answer scrolls the array: the person picks
+// the last entry of row 2's list (sent at once: the array reports its
+// changes) and, while that batch waits, the first (queued); the runtime
+// answers the first batch and scrolls the array by `scroll` rows by an
+// order of its own, so that row 2 shows on another page row. Meanwhile the
+// page row that shows row 2 shows the person's pick and the others their
+// rows' values; the pick is sent for the page row that shows row 2 and
+// reaches row 2, not the row that took its page row.
+class TestArrayQueuedValueFollowsItsRow : public QObject {
+    Q_OBJECT
+private slots:
+    void queuedChangeGoesWithItsRow_data()
+    {
+        QTest::addColumn<int>("stepY");
+        QTest::addColumn<int>("scroll");
+        for (int const stepY : {2, 1}) {
+            for (int const scroll : {0, 1, 2}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, the answer scrolls %2 rows")
+                                             .arg(QLatin1String(stepY == 1 ? "in a table" : "fields"))
+                                             .arg(scroll)))
+                    << stepY << scroll;
+            }
+        }
+    }
+    void queuedChangeGoesWithItsRow()
+    {
+        QFETCH(int, stepY);
+        QFETCH(int, scroll);
+        MatrixRuntime::Options options;
+        options.stepY = stepY;
+        options.decoration = "{ComboBox 101{{width \"8\"}{posX \"1\"}{posY \"1\"}}{"
+                             "{Item 110{{name \"a\"}{text \"Apple\"}}{}}{Item 111{{name \"b\"}{text \"Banana\"}}{}}"
+                             "{Item 112{{name \"c\"}{text \"Cherry\"}}{}}}}";
+        options.matrixAttributes = "{notNull \"1\"}";
+        options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+        options.rowValue = QStringLiteral("b");
+        ArraySession::Session s(options);
+        QVERIFY(s.start());
+        // The array reports its changes at once; row 2 is current.
+        s.send(s.array.order("{an 41 FieldInfo 42{{nodeIdRef \"100\"}}"
+                             "{{DialogEvent 43{{dialogEventType \"OnChange\"}}{}}}}"));
+        s.send(s.array.answer(ArraySession::configure(MatrixRuntime::MatrixId, QStringLiteral("{currentRow \"2\"}"))));
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QTRY_COMPARE(s.node()->getAUICurrentRow(), 2);
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QString const picked = s.events();
+        QVERIFY2(picked.contains(QLatin1String("{idRef \"1002\"}{value \"c\"}")), qPrintable(picked));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QVERIFY(sessionSettled(s.session(), s.window));
+        // The runtime takes the first pick and scrolls by an order of its own.
+        s.send(s.array.answer(picked + ArraySession::offsetEvent(MatrixRuntime::MatrixId, scroll)));
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QCOMPARE(s.node()->getAUIOffset(), scroll);
+        if (WMatrix* const table = s.table(); table && scroll > 0) {
+            // The editor the row's cell opens where the row shows now.
+            QWidget* editor = nullptr;
+            QTRY_VERIFY((editor = table->indexWidget(table->model()->index(2 - scroll, 0))) != nullptr);
+            auto* const box = qobject_cast<QComboBox*>(editor);
+            QVERIFY(box);
+            QCOMPARE(box->currentText(), QLatin1String("Apple"));
+        } else if (!table) {
+            for (int pageRow = 0; pageRow < s.array.pageSizeShown(); ++pageRow) {
+                auto* const box = qobject_cast<QComboBox*>(s.cellWidget(pageRow));
+                QVERIFY(box);
+                QCOMPARE(box->currentText(), QLatin1String(pageRow == 2 - scroll ? "Apple" : "Banana"));
+            }
+        }
+        QString got;
+        for (QString batch = s.events(800); !batch.isEmpty(); batch = s.events(800)) {
+            got += batch;
+            s.send(s.array.answer(batch));
+        }
+        QVERIFY(sessionSettled(s.session(), s.window));
+        QVERIFY2(got.contains(QStringLiteral("{idRef \"%1\"}{value \"a\"}").arg(MatrixRuntime::valueId(2 - scroll))),
+                 qPrintable(got));
+        for (int row = 0; row < 7; ++row)
+            QCOMPARE(s.array.cell(row), QLatin1String(row == 2 ? "a" : "b"));
+        // Every page row shows what the runtime holds of its row.
+        for (int pageRow = 0; pageRow < s.array.pageSizeShown(); ++pageRow) {
+            Shared<NValue> const cell = s.node()->getValue(pageRow);
+            QVERIFY(cell);
+            QCOMPARE(cell->getAUIValue(), s.array.cell(scroll + pageRow));
+            if (auto* const box = qobject_cast<QComboBox*>(s.cellWidget(pageRow)))
+                QCOMPARE(box->currentText().left(1).toLower(), s.array.cell(scroll + pageRow));
+        }
+    }
+};
+
+ZEL_TEST(TestArrayQueuedValueFollowsItsRow);
+
 } // namespace screenarraypaces
 
 #include "tst_screenarraypaces.moc"
