@@ -222,7 +222,10 @@ void FWebContainer::tellPageFocus()
 
 bool FWebContainer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_webWidget && event->type() == QEvent::FocusIn)
+    // The type first: the container's own destruction sends it events
+    // (a child removed) after it stopped being a WebContainer, and the
+    // guarded pointer's comparison would cast it to one.
+    if (event->type() == QEvent::FocusIn && watched == m_webWidget)
         setFocus();
     return FWidget::eventFilter(watched, event);
 }
