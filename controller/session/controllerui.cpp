@@ -15,6 +15,12 @@
 #include "view/windows/nwindow.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QWheelEvent>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -366,16 +372,32 @@ public:
         static QEvent::Type const registered = QEvent::Type(QEvent::registerEventType());
         return registered;
     }
+    HeldAction(ControllerUI* owner, std::function<void()> held)
+        : QEvent(type())
+        , queue(owner)
+        , local(std::move(held))
+    {
+    }
     // The queue of the View it was made in: a child program that takes over
     // its parent's keys hands its parent's actions back.
     QPointer<ControllerUI> queue;
     Event event;
+    // A local action, performed where it stands instead of queued.
+    std::function<void()> local;
 };
 
 bool ControllerUI::isInteractive() const
 {
     Shared<Node> const root = m_view->getMainNode();
     return root && root->getAttribute(NAttr::RuntimeStatus) == QLatin1String("interactive");
+}
+
+bool ControllerUI::holdBehindKeys(std::function<void()> perform)
+{
+    if (m_destroyed || !m_view->pendingInput().hasKeys() || m_replayedKey || m_replayingGesture)
+        return false;
+    m_view->pendingInput().actionHeld(std::make_unique<HeldAction>(this, std::move(perform)));
+    return true;
 }
 
 void ControllerUI::actionPerformed(Shared<Node> const& action)
@@ -391,7 +413,8 @@ void ControllerUI::actionPerformed(Shared<Node> const& action)
     // Made with the mouse after keys that wait for the focus: it acts on
     // what they type, so it goes after them, as an action key typed then
     // does (checkForActionKeyInt).
-    if (!byKey && m_view->pendingInput().hasKeys() && !m_destroyed) {
+    // One the replay of a key or gesture makes goes where it stands.
+    if (!byKey && m_view->pendingInput().hasKeys() && !m_destroyed && !m_replayedKey && !m_replayingGesture) {
         m_view->pendingInput().actionHeld(std::make_unique<HeldAction>(this, std::move(event)));
         return;
     }
@@ -871,6 +894,141 @@ bool ControllerUI::isAskedForFocus(QWidget const* widget) const
                         [id](Event const& event) { return movesFocus(event) && event.nodeId != id; });
 }
 
+bool ControllerUI::holdsInputOf(QWidget* widget) const
+{
+    if (!keysWait())
+        return false;
+    PendingInput const& pending = m_view->pendingInput();
+    if (isOpenOver(widget) && !pending.hasAnsweredKey())
+        return false;
+    return View::getViewFromQWidget(widget) == m_view && (pending.hasKeys() || !isAskedForFocus(widget));
+}
+
+namespace {
+bool isInside(QWidget const* widget, QWidget const* area)
+{
+    return area && (widget == area || area->isAncestorOf(widget));
+}
+
+template <class W>
+bool liesIn(QWidget const* widget)
+{
+    for (QWidget const* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<W const*>(w))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
+{
+    QEvent::Type const type = event->type();
+    bool const press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    bool const follows = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove;
+    if (!press && !follows && type != QEvent::Wheel && type != QEvent::ContextMenu)
+        return false;
+    if (!event->spontaneous() || m_destroyed)
+        return false;
+    // What follows a held press waits with it, whatever waits meanwhile.
+    if (follows || type == QEvent::ContextMenu || type == QEvent::MouseButtonDblClick) {
+        Qt::MouseButtons buttons;
+        if (type == QEvent::ContextMenu) {
+            if (static_cast<QContextMenuEvent const*>(event)->reason() != QContextMenuEvent::Mouse)
+                return false;
+            buttons = Qt::RightButton;
+        } else {
+            auto const* const mouse = static_cast<QMouseEvent const*>(event);
+            buttons = type == QEvent::MouseMove ? mouse->buttons() : mouse->button();
+        }
+        if (!(m_heldButtons & buttons))
+            return false;
+        // The platform makes the context menu and the double click again
+        // from the press played again.
+        if (type == QEvent::MouseButtonRelease) {
+            m_heldButtons &= ~buttons;
+            m_view->pendingInput().gestureHeld(event, widget);
+        } else if (type == QEvent::MouseMove) {
+            m_view->pendingInput().gestureHeld(event, widget);
+        }
+        event->accept();
+        return true;
+    }
+    PendingInput& pending = m_view->pendingInput();
+    if (!pending.hasKeys() || !holdsInputOf(widget))
+        return false;
+    if (type == QEvent::MouseButtonPress) {
+        auto const* const mouse = static_cast<QMouseEvent const*>(event);
+        // A left press on a field that is not current asks for it and
+        // waits for the answer in the record (PendingInput::pressed), after
+        // the keys' request.
+        Shared<Node> const current = m_view->getCurrentNode();
+        QWidget const* const currentField = current && current->getTag() == NName::NodeFormField
+            ? current->getMainWidget() : nullptr;
+        // A tool bar item acts as the state the keys leave allows (a Cut
+        // once they selected).
+        bool const held = mouse->button() != Qt::LeftButton || liesIn<QMenuBar>(widget) || liesIn<QToolBar>(widget)
+            || isInside(widget, currentField);
+        if (!held)
+            return false;
+        m_heldButtons |= mouse->button();
+    }
+    pending.gestureHeld(event, widget);
+    // Taken: the widgets under it never see it now.
+    event->accept();
+    return true;
+}
+
+void ControllerUI::replayGesture(QWidget* receiver, QEvent const* gesture)
+{
+    if (gesture->type() == QEvent::Wheel) {
+        // Up the widgets under it until one takes it, as a live turn goes
+        // (a spin box's line edit leaves it to the spin box).
+        auto const* const w = static_cast<QWheelEvent const*>(gesture);
+        QPointF at = w->position();
+        QPointF const global = receiver->mapToGlobal(at.toPoint());
+        m_replayingGesture = true;
+        for (QPointer<QWidget> under = receiver; under; under = under->parentWidget()) {
+            QWheelEvent wheel(at, global, w->pixelDelta(), w->angleDelta(), w->buttons(), w->modifiers(), w->phase(),
+                              w->inverted(), w->source());
+            wheel.ignore();
+            QCoreApplication::sendEvent(under, &wheel);
+            if (!under || wheel.isAccepted() || under->isWindow() || under->testAttribute(Qt::WA_NoMousePropagation))
+                break;
+            at += under->pos();
+        }
+        m_replayingGesture = false;
+        return;
+    }
+    auto const* const m = static_cast<QMouseEvent const*>(gesture);
+    QWidget* const top = receiver->window();
+    QWindow* const window = top->windowHandle();
+    if (!window)
+        return;
+    QPointF const local = receiver->mapTo(top, m->localPos().toPoint()) + (m->localPos() - m->localPos().toPoint());
+    // The platform makes a double click of two presses by their times:
+    // played on a clock of their own, the presses held make one as they
+    // did, never with the live press that was held nor with a later one.
+    constexpr ulong ReplayClock = 1ul << 40;
+    m_replayingGesture = true;
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, m->timestamp() + ReplayClock, local, window->mapToGlobal(local.toPoint()), m->buttons(), m->button(), m->type(),
+        m->modifiers(), m->source());
+    m_replayingGesture = false;
+}
+
+bool ControllerUI::replayAsShortcut(QWidget* target, QEvent const* key)
+{
+    // Only where a live key's shortcut override goes: the focus widget.
+    if (key->type() != QEvent::KeyPress || target != QApplication::focusWidget() || !target->window()->windowHandle())
+        return false;
+    auto const* const k = static_cast<QKeyEvent const*>(key);
+    return QWindowSystemInterface::handleShortcutEvent(target->window()->windowHandle(), k->timestamp(), k->key(),
+                                                       k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                                                       k->nativeModifiers(), k->text(), k->isAutoRepeat(),
+                                                       ushort(k->count()));
+}
+
 bool ControllerUI::isOpenOver(QWidget const* widget)
 {
     QWidget const* const top = widget->window();
@@ -913,9 +1071,20 @@ bool ControllerUI::eventFilter(QObject* watched, QEvent* event)
             replayTypeAhead();
         return false;
     }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod)
+    if (!watched->isWidgetType() || m_replayingGesture)
         return false;
-    if (isReplayedKey(event) || !watched->isWidgetType() || !keysWait())
+    if (type == QEvent::ShortcutOverride) {
+        // A shortcut (a menu bar's mnemonic) typed while keys wait waits
+        // too: taken as the widget's own key, it comes as the key press,
+        // which waits behind them and reaches the menu bar once replayed.
+        if (isReplayedKey(event) || !holdsInputOf(static_cast<QWidget*>(watched)))
+            return false;
+        event->accept();
+        return true;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod)
+        return holdsGesture(static_cast<QWidget*>(watched), event);
+    if (isReplayedKey(event) || !keysWait())
         return false;
     if (type == QEvent::InputMethod) {
         auto const* const text = static_cast<QInputMethodEvent const*>(event);
@@ -924,9 +1093,7 @@ bool ControllerUI::eventFilter(QObject* watched, QEvent* event)
     }
     auto* const widget = static_cast<QWidget*>(watched);
     PendingInput& pending = m_view->pendingInput();
-    if (isOpenOver(widget) && !pending.hasAnsweredKey())
-        return false;
-    if (View::getViewFromQWidget(widget) != m_view || (!pending.hasKeys() && isAskedForFocus(widget)))
+    if (!holdsInputOf(widget))
         return false;
     if (type == QEvent::KeyRelease && !pending.isKeyPressWaiting(static_cast<QKeyEvent const*>(event)->key()))
         return false;
@@ -982,10 +1149,26 @@ bool ControllerUI::heldActionWaits(QEvent const* event)
     return held->queue && !held->queue->isInteractive();
 }
 
+bool ControllerUI::isGesture(QEvent const* event)
+{
+    if (!event)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool ControllerUI::replaysKeys() const
 {
     QEvent const* const next = m_view->pendingInput().answeredKey();
-    return !m_typeAheadDeferred && next && (isHeldAction(next) ? !heldActionWaits(next) : keyTarget() != nullptr);
+    return !m_typeAheadDeferred && next
+        && (isHeldAction(next) ? !heldActionWaits(next) : isGesture(next) || keyTarget() != nullptr);
 }
 
 // One key per turn of the event loop, as live keys come: what a key set
@@ -1015,8 +1198,9 @@ void ControllerUI::replayNextKey()
     // A held action waits while the runtime is not interactive, and the
     // keys behind it with it: the pass that makes it interactive again
     // replays them (View::updateGraphicalView).
-    bool const action = isHeldAction(next) && !heldActionWaits(next);
-    QWidget* const target = next && !isHeldAction(next) ? keyTarget() : nullptr;
+    bool const gesture = isGesture(next);
+    bool const action = (isHeldAction(next) && !heldActionWaits(next)) || gesture;
+    QWidget* const target = next && !isHeldAction(next) && !gesture ? keyTarget() : nullptr;
     if (!target && !action) {
         if (m_keysReplayed && !pending.hasAnsweredKey()) {
             m_keysReplayed = false;
@@ -1025,16 +1209,33 @@ void ControllerUI::replayNextKey()
         tryFlush();
         return;
     }
-    std::unique_ptr<QEvent> const key = pending.takeAnsweredKey();
+    QPointer<QWidget> receiver;
+    std::unique_ptr<QEvent> const key = pending.takeAnsweredKey(&receiver);
     m_awaitedBeforeReplayedKey = queuedAwaitedEvents();
+    if (gesture) {
+        // Played where it was aimed; a widget that went takes nothing. What
+        // it asks of the runtime (a field's focus, an action) is answered
+        // before the keys behind it go.
+        if (receiver)
+            replayGesture(receiver, key.get());
+        keysWaitForWhatReplayQueued();
+        scheduleReplayTurn();
+        return;
+    }
     if (action) {
         // The held action goes once the keys before it went, if the answer
         // left it active, as a live one would; its field hands in what they
-        // typed first (appendAction).
+        // typed first (appendAction). A local one acts on the field the
+        // keys went to.
         auto const& held = static_cast<HeldAction const&>(*key);
         Shared<Node> const node = held.queue ? held.queue->m_view->getNode(held.event.nodeId) : Shared<Node>();
-        if (node && takesActionEvent(node.data()))
+        if (held.local) {
+            m_replayingGesture = true;
+            held.local();
+            m_replayingGesture = false;
+        } else if (node && takesActionEvent(node.data())) {
             held.queue->appendAction(held.event);
+        }
         keysWaitForWhatReplayQueued();
         scheduleReplayTurn();
         return;

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class ActionNode;
 class AUIConnection;
 class NWindow;
@@ -126,6 +128,10 @@ public:
     void deferTypeAhead() { m_typeAheadDeferred = true; }
     void resumeTypeAhead();
     void transferKeyEventsFrom(ControllerUI& other);
+    // A local action (Cut, Paste, the next field...) made while keys wait:
+    // it is held behind them and performed once they were replayed, on the
+    // field they went to. True when it was held; false when it acts now.
+    bool holdBehindKeys(std::function<void()> perform);
     bool hasTransferredKeyEvents() const { return m_keysTransferred; }
 
     void setReplacementForKeypadDecimal(QString const& text) { m_keypadDecimal = text; }
@@ -201,6 +207,23 @@ private:
     // focus at the click (a spin box) takes its keys at once, while no
     // other field was asked for after it.
     bool isAskedForFocus(QWidget const* widget) const;
+    // Whether a key or gesture of the person made now on the widget waits
+    // behind what waits already: the queue's key rule, in this View, not
+    // in a pop-up or dialog open over it that takes its input at once.
+    bool holdsInputOf(QWidget* widget) const;
+    // Whether the person's mouse gesture waits behind the keys held: a
+    // press that opens a pop-up (a menu bar's, a right press), one that
+    // acts at once on the field still current (a box, a list), a middle
+    // press's paste, a wheel turn; what follows a held press (its release,
+    // its moves, its double click and context menu) waits with it.
+    bool holdsGesture(QWidget* widget, QEvent* event);
+    // Plays a held mouse gesture again through the platform's path, as
+    // the person made it (a press gives the focus, opens a menu, a right
+    // press its context menu).
+    void replayGesture(QWidget* receiver, QEvent const* gesture);
+    // Plays a held key press as a live one goes: a shortcut (a menu bar's
+    // mnemonic) takes it first. True when one did.
+    static bool replayAsShortcut(QWidget* target, QEvent const* key);
     // Whether the widget lies in a dialog or pop-up open over the session
     // (a front call's dialog, a message box, a list, a menu): it takes
     // the keys typed into it at once.
@@ -240,6 +263,8 @@ private:
     static bool heldActionWaits(QEvent const* event);
     // The runtime waits for the person's input (its root's runtimeStatus).
     bool isInteractive() const;
+    // A held mouse gesture: a press, release, move or wheel turn.
+    static bool isGesture(QEvent const* event);
     // Queues the action (a held one once its keys were replayed): the field
     // that holds the focus hands in its value first.
     void appendAction(Event event);
@@ -281,6 +306,11 @@ private:
     int m_replayTurnsWaited = 0;
     static constexpr int MaxReplayTurnsWaited = 50;
     bool m_keysReplayed = false;
+    // A held gesture is being played again: its events pass.
+    bool m_replayingGesture = false;
+    // The mouse buttons whose press was held: their releases and moves
+    // wait with them.
+    Qt::MouseButtons m_heldButtons;
 };
 
 #endif

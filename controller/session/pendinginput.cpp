@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <iterator>
@@ -88,6 +89,24 @@ void PendingInput::actionHeld(std::unique_ptr<QEvent> action)
     // It waits for what the keys before it wait for.
     int const batch = m_keys.empty() ? m_lastAnswered : m_keys.back().batch;
     m_keys.push_back(HeldKey{std::move(action), batch, m_queue->queuedEvents()});
+}
+
+void PendingInput::gestureHeld(QEvent const* gesture, QWidget* receiver)
+{
+    std::unique_ptr<QEvent> copy;
+    if (gesture->type() == QEvent::Wheel) {
+        auto const* const w = static_cast<QWheelEvent const*>(gesture);
+        copy = std::make_unique<QWheelEvent>(w->position(), w->globalPosition(), w->pixelDelta(), w->angleDelta(),
+                                             w->buttons(), w->modifiers(), w->phase(), w->inverted(), w->source());
+    } else {
+        auto const* const m = static_cast<QMouseEvent const*>(gesture);
+        copy = std::make_unique<QMouseEvent>(m->type(), m->localPos(), m->windowPos(), m->screenPos(), m->button(),
+                                             m->buttons(), m->modifiers(), m->source());
+    }
+    static_cast<QInputEvent*>(copy.get())->setTimestamp(static_cast<QInputEvent const*>(gesture)->timestamp());
+    // It waits for what the keys before it wait for.
+    int const batch = m_keys.empty() ? m_lastAnswered : m_keys.back().batch;
+    m_keys.push_back(HeldKey{std::move(copy), batch, m_queue->queuedEvents(), receiver});
 }
 
 void PendingInput::requested(Shared<Node> const& node)
@@ -457,10 +476,12 @@ QEvent const* PendingInput::answeredKey() const
     return hasAnsweredKey() ? m_keys.front().event.get() : nullptr;
 }
 
-std::unique_ptr<QEvent> PendingInput::takeAnsweredKey()
+std::unique_ptr<QEvent> PendingInput::takeAnsweredKey(QPointer<QWidget>* receiver)
 {
     if (!hasAnsweredKey())
         return nullptr;
+    if (receiver)
+        *receiver = m_keys.front().receiver;
     std::unique_ptr<QEvent> key = std::move(m_keys.front().event);
     m_keys.pop_front();
     return key;
@@ -475,7 +496,8 @@ void PendingInput::keysWaitFor(int batch)
 void PendingInput::takeKeysOf(PendingInput& other, int batch)
 {
     for (HeldKey& key : other.m_keys)
-        m_keys.push_back(HeldKey{std::move(key.event), m_keys.empty() ? batch : qMax(batch, m_keys.back().batch), 0});
+        m_keys.push_back(HeldKey{std::move(key.event), m_keys.empty() ? batch : qMax(batch, m_keys.back().batch), 0,
+                                 key.receiver});
     other.m_keys.clear();
 }
 

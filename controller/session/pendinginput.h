@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
+#include <QWidget>
 
 #include <deque>
 #include <functional>
@@ -76,6 +78,10 @@ public:
     // typed then does. The queue's own event, handed back in the order
     // made, with the keys.
     void actionHeld(std::unique_ptr<QEvent> action);
+    // A mouse gesture the person made while keys wait (a press, its
+    // release, a wheel turn), aimed at `receiver`: it goes after them, and
+    // is played again there once they were replayed.
+    void gestureHeld(QEvent const* gesture, QWidget* receiver);
 
     // ---- Asking ---------------------------------------------------------------
     // The node whose request was queued last and waits for its answer;
@@ -102,8 +108,10 @@ public:
     // ---- Keys handed back ----------------------------------------------------
     // The first key (or held action) waiting, once answered; null before.
     QEvent const* answeredKey() const;
-    // The first key waiting, once answered, handed over to be replayed.
-    std::unique_ptr<QEvent> takeAnsweredKey();
+    // The first key waiting, once answered, handed over to be replayed;
+    // a held gesture names the widget it was aimed at (null when that
+    // widget went), a key or action none.
+    std::unique_ptr<QEvent> takeAnsweredKey(QPointer<QWidget>* receiver = nullptr);
     // What a replayed key started asks for the focus again (auto-next's
     // Tab): the keys behind it wait for that batch.
     void keysWaitFor(int batch);
@@ -193,6 +201,8 @@ private:
         int batch;
         // How many events were queued when it came.
         int position;
+        // A gesture's widget.
+        QPointer<QWidget> receiver = {};
     };
     std::deque<HeldKey> m_keys;
     // The last batch whose answer's pass ended.

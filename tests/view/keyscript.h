@@ -14,17 +14,23 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
+#include <QWheelEvent>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 #include <memory>
@@ -163,7 +169,8 @@ inline QString shown(QWidget* field)
     return edit ? edit->text() : QStringLiteral("<unknown>");
 }
 
-// Every field of every session's windows and what it shows.
+// Every field of every session's windows and what it shows, the pop-up or
+// dialog open, the clipboard and the widget that has the focus.
 inline QMap<QString, QString> screen()
 {
     QMap<QString, QString> values;
@@ -178,14 +185,23 @@ inline QMap<QString, QString> screen()
         values.insert(QStringLiteral("open pop-up"), popup->metaObject()->className());
     if (QWidget* const modal = QApplication::activeModalWidget())
         values.insert(QStringLiteral("open dialog"), modal->metaObject()->className());
+    values.insert(QStringLiteral("clipboard"), QGuiApplication::clipboard()->text());
+    if (QWidget* const focus = QApplication::focusWidget())
+        values.insert(QStringLiteral("focus"), focus->objectName());
     return values;
 }
 
-// One gesture of a script: "click FIELD", "right-click FIELD", "key K" (a
-// character, or a key in angle brackets: "<Tab>", "<Shift+E>"; typeKey),
-// "compose TEXT" (an
-// input method's committed text), "activate TITLE" (the person brings that
-// window to the front).
+// One gesture of a script: "click FIELD", "right-click FIELD",
+// "middle-click FIELD" (at the end of its text), "double-click FIELD",
+// "drag FIELD" (from the start of its text to the end), "wheel FIELD N"
+// (N notches, down when negative), "key K" (a character, or a key in angle
+// brackets: "<Tab>", "<Shift+E>", "<Shift+Home>"; typeKey), "mnemonic K"
+// (Alt and the key), "compose TEXT" (an input method's committed text),
+// "menu TITLE" (a click on that menu bar title), "entry TEXT" (a click on
+// that entry of the menu open), "toolbar TEXT", "button TEXT" (a click on
+// that tool bar item or Button), "activate TITLE" (the person brings that
+// window to the front), "clipboard TEXT" and "selection TEXT" (what another
+// program copied, or selected).
 inline QStringList gestures(QStringList const& script)
 {
     QStringList out;
@@ -218,14 +234,15 @@ inline Qt::Key namedKey(QString const& name)
                                               {"<Escape>", Qt::Key_Escape},   {"<Backspace>", Qt::Key_Backspace},
                                               {"<Down>", Qt::Key_Down},       {"<Space>", Qt::Key_Space},
                                               {"<Shift>", Qt::Key_Shift},     {"<Control>", Qt::Key_Control},
-                                              {"<F6>", Qt::Key_F6},           {"<F8>", Qt::Key_F8}};
+                                              {"<F6>", Qt::Key_F6},           {"<F8>", Qt::Key_F8},
+                                              {"<Home>", Qt::Key_Home},       {"<End>", Qt::Key_End}};
     return named.value(name, Qt::Key_unknown);
 }
 
 // Types one key into the window as the platform delivers it: a character,
-// a named key ("<Tab>"), a character with Shift held ("<Shift+E>": Shift's
-// own press and release come around it), or a line feed (Control+J, whose
-// text is the control character).
+// a named key ("<Tab>"), a character or named key with Shift held
+// ("<Shift+E>", "<Shift+Home>": Shift's own press and release come around
+// it), or a line feed (Control+J, whose text is the control character).
 inline void typeKey(QWindow* window, QString const& key)
 {
     Qt::Key const named = namedKey(key);
@@ -235,8 +252,56 @@ inline void typeKey(QWindow* window, QString const& key)
         QTest::sendKeyEvent(QTest::Click, window, Qt::Key_J, QStringLiteral("\n"), Qt::ControlModifier);
     else if (key.startsWith(QLatin1String("<Shift+")) && key.size() == 9)
         QTest::keyClick(window, key.at(7).toLatin1(), Qt::ShiftModifier);
+    else if (key.startsWith(QLatin1String("<Shift+")) && namedKey(QLatin1Char('<') + key.mid(7)) != Qt::Key_unknown)
+        QTest::keyClick(window, namedKey(QLatin1Char('<') + key.mid(7)), Qt::ShiftModifier);
     else
         QTest::keyClick(window, key.at(0).toLatin1());
+}
+
+// The text of a menu entry or title without its mnemonic and shortcut.
+inline QString entryText(QAction const* action)
+{
+    return action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+}
+
+// A press, release, click or double click of the button at `where` of the
+// widget, through its window as the platform delivers it; a press brings
+// the window to the front first, as the window manager does.
+inline void mouseThroughWindow(QTest::MouseAction action, QWidget* at, Qt::MouseButton button, QPoint const& where)
+{
+    QWidget* const window = at->window();
+    if (!window->isActiveWindow() && !(window->windowFlags() & Qt::Popup)) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+    QPoint const inWindow = at->mapTo(window, where);
+    switch (action) {
+    case QTest::MouseClick:
+        QTest::mouseClick(window->windowHandle(), button, Qt::NoModifier, inWindow);
+        break;
+    case QTest::MouseDClick:
+        QTest::mouseDClick(window->windowHandle(), button, Qt::NoModifier, inWindow);
+        break;
+    case QTest::MousePress:
+        QTest::mousePress(window->windowHandle(), button, Qt::NoModifier, inWindow);
+        break;
+    case QTest::MouseRelease:
+        QTest::mouseRelease(window->windowHandle(), button, Qt::NoModifier, inWindow);
+        break;
+    case QTest::MouseMove:
+        QTest::mouseMove(window->windowHandle(), inWindow);
+        break;
+    }
+}
+
+// The window that has the keyboard (a menu that closed may leave no focus
+// window until the platform activates one again).
+inline QWindow* keyboardWindow()
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window && QApplication::activeWindow())
+        window = QApplication::activeWindow()->windowHandle();
+    return window;
 }
 
 // Plays one gesture as a person does: keys go to the window that has the
@@ -246,29 +311,78 @@ inline void play(QString const& gesture)
 {
     QString const what = gesture.section(QLatin1Char(' '), 0, 0);
     QString const argument = gesture.section(QLatin1Char(' '), 1);
-    if (what == QLatin1String("click") || what == QLatin1String("right-click")) {
-        QWidget* const field = fieldWidget(argument);
+    static QStringList const onFields{"click", "right-click", "middle-click", "double-click", "drag", "wheel"};
+    if (onFields.contains(what)) {
+        QWidget* const field = fieldWidget(argument.section(QLatin1Char(' '), 0, 0));
         QVERIFY2(field, qPrintable(argument));
         // Through the window, as the platform delivers it: a right press
-        // brings its context menu event.
+        // brings its context menu event, a second press its double click.
         QWidget* const at = clickTarget(field);
-        QWidget* const window = at->window();
-        // A press activates its window, as the window manager does.
-        if (!window->isActiveWindow()) {
-            window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window));
+        int const y = qMin(at->height() / 2, 8);
+        QPoint const where(qMin(6, at->width() / 2), y);
+        QPoint const end(at->width() - 4, y);
+        if (what == QLatin1String("click")) {
+            mouseThroughWindow(QTest::MouseClick, at, Qt::LeftButton, where);
+        } else if (what == QLatin1String("right-click")) {
+            mouseThroughWindow(QTest::MouseClick, at, Qt::RightButton, where);
+        } else if (what == QLatin1String("middle-click")) {
+            mouseThroughWindow(QTest::MouseClick, at, Qt::MiddleButton, end);
+        } else if (what == QLatin1String("double-click")) {
+            mouseThroughWindow(QTest::MouseDClick, at, Qt::LeftButton, where);
+        } else if (what == QLatin1String("drag")) {
+            mouseThroughWindow(QTest::MousePress, at, Qt::LeftButton, QPoint(2, y));
+            mouseThroughWindow(QTest::MouseMove, at, Qt::LeftButton, end);
+            mouseThroughWindow(QTest::MouseRelease, at, Qt::LeftButton, end);
+        } else {
+            // A notch of a mouse wheel is 120 eighths of a degree; the turn
+            // comes from the window system, to the widget under the pointer
+            // and up its parents until one takes it.
+            QWidget* const under = at->childAt(where) ? at->childAt(where) : at;
+            QPoint const local = under->mapFrom(at, where);
+            QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(),
+                              QPoint(0, 120 * argument.section(QLatin1Char(' '), 1).toInt()), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(under, &wheel);
         }
-        QPoint const where(qMin(6, at->width() / 2), qMin(at->height() / 2, 8));
-        QTest::mouseClick(window->windowHandle(), what == QLatin1String("click") ? Qt::LeftButton : Qt::RightButton,
-                          Qt::NoModifier, at->mapTo(window, where));
-    } else if (what == QLatin1String("key")) {
-        // The active window has the keyboard (a menu that closed may leave
-        // no focus window until the platform activates one again).
-        QWindow* window = QGuiApplication::focusWindow();
-        if (!window && QApplication::activeWindow())
-            window = QApplication::activeWindow()->windowHandle();
+    } else if (what == QLatin1String("key") || what == QLatin1String("mnemonic")) {
+        QWindow* const window = keyboardWindow();
         QVERIFY2(window, qPrintable(gesture));
-        typeKey(window, argument);
+        if (what == QLatin1String("mnemonic"))
+            QTest::keyClick(window, argument.at(0).toLatin1(), Qt::AltModifier);
+        else
+            typeKey(window, argument);
+    } else if (what == QLatin1String("menu")) {
+        QWidget* const window = QApplication::activeWindow();
+        QMenuBar* const bar = window ? window->findChild<QMenuBar*>() : nullptr;
+        QVERIFY2(bar, qPrintable(gesture));
+        QAction* title = nullptr;
+        for (QAction* const action : bar->actions())
+            title = entryText(action) == argument ? action : title;
+        QVERIFY2(title, qPrintable(gesture));
+        mouseThroughWindow(QTest::MouseClick, bar, Qt::LeftButton, bar->actionGeometry(title).center());
+    } else if (what == QLatin1String("entry")) {
+        auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY2(menu, qPrintable(gesture));
+        QAction* entry = nullptr;
+        for (QAction* const action : menu->actions())
+            entry = entryText(action) == argument ? action : entry;
+        QVERIFY2(entry, qPrintable(gesture));
+        mouseThroughWindow(QTest::MouseClick, menu, Qt::LeftButton, menu->actionGeometry(entry).center());
+    } else if (what == QLatin1String("toolbar") || what == QLatin1String("button")) {
+        QWidget* const window = QApplication::activeWindow();
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* const candidate : window ? window->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
+            bool const inToolBar = qobject_cast<QToolBar*>(candidate->parentWidget());
+            if (candidate->isVisible() && inToolBar == (what == QLatin1String("toolbar"))
+                && candidate->text().remove(QLatin1Char('&')) == argument)
+                button = candidate;
+        }
+        QVERIFY2(button, qPrintable(gesture));
+        mouseThroughWindow(QTest::MouseClick, button, Qt::LeftButton, button->rect().center());
+    } else if (what == QLatin1String("clipboard") || what == QLatin1String("selection")) {
+        QGuiApplication::clipboard()->setText(argument, what == QLatin1String("clipboard") ? QClipboard::Clipboard
+                                                                                        : QClipboard::Selection);
     } else if (what == QLatin1String("compose")) {
         QObject* const focus = QGuiApplication::focusObject();
         QVERIFY2(focus, qPrintable(gesture));

@@ -4,6 +4,7 @@
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionnode.h"
+#include "view/actions/nlocalaction.h"
 #include "view/tree/node.h"
 #include "view/windows/nwindow.h"
 
@@ -449,14 +450,28 @@ void ActionManager::clickOnActionView(Shared<Node> const& view, QString const& n
     QString const actionName = name.isNull() ? view->getActionName() : name;
     Shared<ActionNode> const action = getActionNodeByNameAndWindow(actionName, view->getOwnWindow());
     if (action && canTrigger(action.data())) {
-        m_clickedView = view;
-        action->perform();
+        performClicked(view, action);
         return;
     }
-    if (Shared<ActionNode> const local = localAction(actionName)) {
+    if (Shared<ActionNode> const local = localAction(actionName))
+        performClicked(view, local);
+}
+
+void ActionManager::performClicked(Shared<Node> const& view, Shared<ActionNode> const& action)
+{
+    auto perform = [this, view, action] {
         m_clickedView = view;
-        local->perform();
-    }
+        action->perform();
+    };
+    // The client's own action (a Cut or Paste) made while keys wait acts
+    // once they were replayed, on the field they went to, as the state
+    // then allows; an interrupt never waits. The runtime's actions wait
+    // in the queue (ControllerUI::actionPerformed).
+    auto const* const local = dynamic_cast<NLocalAction const*>(action.data());
+    bool const interrupt = local && local->getAUIName().section(QLatin1Char('.'), -1) == NLocalAction::Interrupt;
+    if (local && !interrupt && m_view->getControllerUI()->holdBehindKeys(perform))
+        return;
+    perform();
 }
 
 // Dialog and message-box menus take their actions as a box does: their

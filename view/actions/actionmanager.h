@@ -91,6 +91,9 @@ public:
     void appendMenuWithActions(QMenu* menu) const;
 
 private:
+    // Performs the action clicked through the view; the client's own
+    // action, made while keys wait, is held behind them.
+    void performClicked(Shared<Node> const& view, Shared<ActionNode> const& action);
     // The local action manager's side (view/actions/actionmanagerlocal.cpp): views
     // of local actions, the local action of a name, the local states.
     void addLocalActionView(Shared<Node> const& view);

@@ -49,16 +49,24 @@ QByteArray const goInactive = "{un 51{{active \"0\"}}}";
 // How the runtime's answer to the click into "ed" leaves "go".
 enum class GoAfter { Inactive, NotInteractiveAWhile };
 
-// Opens the menu bar's first menu and clicks its first entry, as a person
-// does; an entry that is inactive leaves the menu open, and the person
-// closes it. The platform here has no window manager and activates the
-// menu's own window: the menu bar's window is given the activation back,
-// as a window manager does.
-void clickFirstMenuEntry(QMenuBar* bar)
+// Clicks the first title of the menu bar, as a person does: while keys
+// wait, its menu opens once they were replayed.
+void clickFirstMenuTitle(QMenuBar* bar)
 {
     QAction* const title = bar->actions().value(0);
     QVERIFY(title && title->menu());
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(title).center());
+}
+
+// Clicks the first entry of the menu the title opened, once it shows; an
+// entry that is inactive leaves the menu open, and the person closes it.
+// The platform here has no window manager and activates the menu's own
+// window: the menu bar's window is given the activation back, as a window
+// manager does.
+void clickFirstMenuEntry(QMenuBar* bar)
+{
+    QAction* const title = bar->actions().value(0);
+    QVERIFY(title && title->menu());
     QMenu* const menu = title->menu();
     QTRY_VERIFY(menu->isVisible());
     QAction* const entry = menu->actions().value(0);
@@ -83,7 +91,7 @@ struct GoViews {
     }
     bool found() const { return button && tool && bar; }
     // A person clicks "go" through one of them ("Button", "tool bar item",
-    // "top-menu command").
+    // "top-menu command": the menu's title).
     void click(QString const& through) const
     {
         if (through == QLatin1String("Button"))
@@ -91,6 +99,14 @@ struct GoViews {
         else if (through == QLatin1String("tool bar item"))
             QTest::mouseClick(tool, Qt::LeftButton, Qt::NoModifier, tool->rect().center());
         else
+            clickFirstMenuTitle(bar);
+    }
+    // The top menu's entry, clicked once its menu shows: at once when
+    // nothing waited, else once the answer came and the keys before the
+    // title's click were replayed.
+    void finish(QString const& through) const
+    {
+        if (through == QLatin1String("top-menu command"))
             clickFirstMenuEntry(bar);
     }
 
@@ -109,7 +125,8 @@ class TestActionsAfterKeysEndToEnd : public QObject {
     Q_OBJECT
 private slots:
     // A click into "ed", "ab" typed, then the
-    // action made through a Button, the tool bar or the top menu. Answered
+    // action made through a Button, the tool bar or the top menu (its title
+    // clicked, then its entry once it shows). Answered
     // at once (before the keys: the control), the keys reach "ed" live and
     // the action sends its value first. Answered 0.6 s after the action,
     // the keys wait for the focus; the action must wait behind them, not
@@ -162,6 +179,7 @@ private slots:
             QVERIFY(s.quiet());
             answerAtTheRuntimesPace(pace, [&] { s.answer(answer); });
         }
+        go.finish(through);
         QString const sent = s.events();
         // The runtime's focus selects the field's text: the keys replace it.
         QString const value = QStringLiteral("{idRef \"%1\"}{value \"ab\"}").arg(edId);
@@ -232,6 +250,7 @@ private slots:
             QVERIFY(s.quiet());
             answerAtTheRuntimesPace(pace, [&] { s.answer(answer); });
         }
+        go.finish(through);
         QVERIFY(sessionSettled(s.view(), window));
         QCOMPARE(ed->text(), typed.isEmpty() ? QStringLiteral("hello") : typed);
         if (goAfter == GoAfter::Inactive) {
