@@ -1017,18 +1017,6 @@ void ControllerUI::replayGesture(QWidget* receiver, QEvent const* gesture)
     m_replayingGesture = false;
 }
 
-bool ControllerUI::replayAsShortcut(QWidget* target, QEvent const* key)
-{
-    // Only where a live key's shortcut override goes: the focus widget.
-    if (key->type() != QEvent::KeyPress || target != QApplication::focusWidget() || !target->window()->windowHandle())
-        return false;
-    auto const* const k = static_cast<QKeyEvent const*>(key);
-    return QWindowSystemInterface::handleShortcutEvent(target->window()->windowHandle(), k->timestamp(), k->key(),
-                                                       k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
-                                                       k->nativeModifiers(), k->text(), k->isAutoRepeat(),
-                                                       ushort(k->count()));
-}
-
 bool ControllerUI::isOpenOver(QWidget const* widget)
 {
     QWidget const* const top = widget->window();

@@ -221,9 +221,6 @@ private:
     // the person made it (a press gives the focus, opens a menu, a right
     // press its context menu).
     void replayGesture(QWidget* receiver, QEvent const* gesture);
-    // Plays a held key press as a live one goes: a shortcut (a menu bar's
-    // mnemonic) takes it first. True when one did.
-    static bool replayAsShortcut(QWidget* target, QEvent const* key);
     // Whether the widget lies in a dialog or pop-up open over the session
     // (a front call's dialog, a message box, a list, a menu): it takes
     // the keys typed into it at once.

@@ -77,7 +77,7 @@ private slots:
              {"click ed", "type ab", "mnemonic m", "key x", "answer"}},
             {"a click on a menu bar title after keys, then an entry",
              {"click ed", "type ab", "menu Menu", "answer", "entry Xyz"}},
-            {"a right click on the field still current after keys", {"click ed", "type ab", "right-click a", "answer",
+            {"a right click on the field still current after keys", {"click ed", "type xy", "right-click a", "answer",
                                                                      "key <Escape>"}},
             // The client's own actions act on the field the keys went to.
             {"the tool bar's Paste after keys", {"clipboard XY", "click aft", "type abc", "toolbar Paste"}},
