@@ -1,6 +1,7 @@
 #include "controller/session/cfeaui.h"
 #include "controller/session/view.h"
 #include "controller/session/pendinginput.h"
+#include "controller/session/sessiontransport.h"
 #include "tests/common/testrunner.h"
 #include "tests/support/matrixruntime.h"
 #include "tests/support/tableruntime.h"
@@ -866,6 +867,34 @@ private slots:
         QString const batch = s.events();
         int const action = batch.indexOf(QStringLiteral("{ActionEvent 0{{idRef \"51\"}"));
         QVERIFY2(action > 0 && batch.lastIndexOf(sent, action) >= 0, qPrintable(batch));
+    }
+
+    // A key typed into the query's box in the turn in which the runtime's
+    // order renames an item of its list: the list applies the field's value
+    // again on the next turn, and the key's text, which the box has not
+    // settled yet, stays and reaches the runtime with the accept action.
+    // The key comes right after the session applied the order, before that
+    // turn's timers, as a key the window system had queued behind it does.
+    void keyTypedAsTheListChanges()
+    {
+        EndToEnd::RuntimeSession s;
+        QVERIFY(s.start(queryFormProgram(), QStringLiteral("Query window")));
+        auto* const box = EndToEnd::widget<WComboBox>(QStringLiteral("w_FormField_fruit"));
+        QVERIFY(box && box->lineEdit());
+        s.focus(14);
+        QVERIFY(EndToEnd::waitForFocus(box));
+        QObject typist;
+        QObject::connect(CFEAui::getSessions().last()->getTransport(), &SessionTransport::messageReceived, &typist,
+                         [box] { QTest::keyClick(box->lineEdit(), Qt::Key_B); });
+        s.answer("om 4{{un 117{{text \"Bananas\"}}}}\n");
+        QObject::disconnect(CFEAui::getSessions().last()->getTransport(), nullptr, &typist, nullptr);
+        QVERIFY(sessionSettled(s.view(), box->window()));
+        QCOMPARE(box->lineEdit()->text(), QStringLiteral("b"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QString const batch = s.events();
+        int const action = batch.indexOf(QStringLiteral("{ActionEvent 0{{idRef \"51\"}"));
+        QVERIFY2(action > 0 && batch.lastIndexOf(EndToEnd::valueEvent(14, QStringLiteral("b")), action) >= 0,
+                 qPrintable(batch));
     }
 
     // With the completer, a key typed at the query's box narrows its list
