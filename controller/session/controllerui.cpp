@@ -16,19 +16,19 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QMenuBar>
-#include <QToolBar>
-#include <QWheelEvent>
-#include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStringList>
 #include <QTextCodec>
 #include <QTimerEvent>
+#include <QToolBar>
+#include <QWheelEvent>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 
@@ -954,6 +954,10 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
         event->accept();
         return true;
     }
+    // A new press of a button starts anew: what it brings waits only when
+    // it does.
+    if (type == QEvent::MouseButtonPress)
+        m_heldButtons &= ~static_cast<QMouseEvent const*>(event)->button();
     PendingInput& pending = m_view->pendingInput();
     if (!pending.hasKeys() || !holdsInputOf(widget))
         return false;
@@ -1012,8 +1016,8 @@ void ControllerUI::replayGesture(QWidget* receiver, QEvent const* gesture)
     constexpr ulong ReplayClock = 1ul << 40;
     m_replayingGesture = true;
     QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
-        window, m->timestamp() + ReplayClock, local, window->mapToGlobal(local.toPoint()), m->buttons(), m->button(), m->type(),
-        m->modifiers(), m->source());
+        window, m->timestamp() + ReplayClock, local, window->mapToGlobal(local.toPoint()), m->buttons(), m->button(),
+        m->type(), m->modifiers(), m->source());
     m_replayingGesture = false;
 }
 

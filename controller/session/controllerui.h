@@ -303,7 +303,8 @@ private:
     int m_replayTurnsWaited = 0;
     static constexpr int MaxReplayTurnsWaited = 50;
     bool m_keysReplayed = false;
-    // A held gesture is being played again: its events pass.
+    // A held gesture is being played again, or a held local action
+    // performed: their events pass, and what they do acts at once.
     bool m_replayingGesture = false;
     // The mouse buttons whose press was held: their releases and moves
     // wait with them.
