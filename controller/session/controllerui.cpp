@@ -1135,8 +1135,11 @@ bool ControllerUI::isHeldAction(QEvent const* event)
     return event && event->type() == HeldAction::type();
 }
 
-bool ControllerUI::heldActionWaits(QEvent const* event)
+bool ControllerUI::heldActionWaits(QEvent const* event) const
 {
+    // A gesture may make an action (a tool bar item, a menu's entry).
+    if (isGesture(event))
+        return !isInteractive();
     auto const* const held = static_cast<HeldAction const*>(event);
     return held->queue && !held->queue->isInteractive();
 }
@@ -1160,7 +1163,7 @@ bool ControllerUI::replaysKeys() const
 {
     QEvent const* const next = m_view->pendingInput().answeredKey();
     return !m_typeAheadDeferred && next
-        && (isHeldAction(next) ? !heldActionWaits(next) : isGesture(next) || keyTarget() != nullptr);
+        && (isHeldAction(next) || isGesture(next) ? !heldActionWaits(next) : keyTarget() != nullptr);
 }
 
 // One key per turn of the event loop, as live keys come: what a key set
@@ -1187,11 +1190,11 @@ void ControllerUI::replayNextKey()
     keysWaitForWhatReplayQueued();
     m_awaitedBeforeReplayedKey = -1;
     QEvent const* const next = pending.answeredKey();
-    // A held action waits while the runtime is not interactive, and the
-    // keys behind it with it: the pass that makes it interactive again
-    // replays them (View::updateGraphicalView).
+    // A held action or gesture waits while the runtime is not interactive,
+    // and the keys behind it with it: the pass that makes it interactive
+    // again replays them (View::updateGraphicalView).
     bool const gesture = isGesture(next);
-    bool const action = (isHeldAction(next) && !heldActionWaits(next)) || gesture;
+    bool const action = (isHeldAction(next) || gesture) && !heldActionWaits(next);
     QWidget* const target = next && !isHeldAction(next) && !gesture ? keyTarget() : nullptr;
     if (!target && !action) {
         if (m_keysReplayed && !pending.hasAnsweredKey()) {

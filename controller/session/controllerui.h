@@ -256,8 +256,8 @@ private:
     // An action made with the mouse while keys wait, held behind them.
     class HeldAction;
     static bool isHeldAction(QEvent const* event);
-    // The held action waits: its runtime is not interactive.
-    static bool heldActionWaits(QEvent const* event);
+    // The held action or gesture waits: its runtime is not interactive.
+    bool heldActionWaits(QEvent const* event) const;
     // The runtime waits for the person's input (its root's runtimeStatus).
     bool isInteractive() const;
     // A held mouse gesture: a press, release, move or wheel turn.

@@ -250,7 +250,10 @@ private slots:
             QVERIFY(s.quiet());
             answerAtTheRuntimesPace(pace, [&] { s.answer(answer); });
         }
-        go.finish(through);
+        // A menu whose title was clicked behind the keys opens once the
+        // runtime takes input.
+        if (goAfter == GoAfter::Inactive)
+            go.finish(through);
         QVERIFY(sessionSettled(s.view(), window));
         QCOMPARE(ed->text(), typed.isEmpty() ? QStringLiteral("hello") : typed);
         if (goAfter == GoAfter::Inactive) {
@@ -262,6 +265,7 @@ private slots:
         // value, then the action.
         QVERIFY(s.quiet());
         s.answer("om 4{{un 0{{runtimeStatus \"interactive\"}}}}\n");
+        go.finish(through);
         QString const sent = s.events();
         QString const value = QStringLiteral("{idRef \"%1\"}{value \"ab\"}").arg(edId);
         QVERIFY2(sent.contains(value) && sent.indexOf(value) < sent.indexOf(QLatin1String("ActionEvent")),
