@@ -675,6 +675,11 @@ void ControllerUI::flush()
 {
     if (m_destroyed || !hasEvents() || !canSend() || m_view->isApplicationEnded())
         return;
+    // A front call's answer is the next thing the runtime gets: what was
+    // queued while the call runs waits for it (addFunctionCallEvent
+    // flushes).
+    if (m_functionCallPending)
+        return;
     // The replay flushes again once the keys answered went.
     if (replaysKeys()) {
         scheduleReplayTurn();
@@ -692,8 +697,22 @@ void ControllerUI::flush()
     // runtime makes its field current, the keys are replayed there, and
     // what the person did next goes with the next batch.
     auto const cut = std::find_if(events.begin(), events.end(), [](Event const& event) { return event.keysFollow; });
-    if (cut != events.end() && cut + 1 != events.end()) {
-        int const sent = int(cut - events.begin()) + 1;
+    int sent = cut != events.end() ? int(cut - events.begin()) + 1 : events.size();
+    // Two requests never share a batch: what the runtime's answer to the
+    // first sets off (a dialog it opens) is the first one's, and the
+    // second is made where that answer left the person, as when the
+    // runtime answers at once.
+    auto const firstRequest = std::find_if(events.begin(), events.end(), isFocusRequest);
+    if (firstRequest != events.end() && std::any_of(firstRequest + 1, events.end(), isFocusRequest))
+        sent = qMin(sent, int(firstRequest - events.begin()) + 1);
+    // A front call's answer ends its batch too: the requests the person
+    // made while its order was awaited or the call ran go with the next
+    // batch, as they go after it when the runtime answers at once; what
+    // the answer's pass queued goes before it.
+    int const laterRequest = m_functionCallAnswer.isNull() ? -1 : m_view->pendingInput().firstUnsentRequest();
+    if (laterRequest >= 0)
+        sent = qMin(sent, laterRequest);
+    if (sent < events.size()) {
         m_events = events.mid(sent);
         events.erase(events.begin() + sent, events.end());
         m_view->pendingInput().batchEndsAt(sent);
@@ -899,7 +918,10 @@ bool ControllerUI::holdsInputOf(QWidget* widget) const
     if (!keysWait())
         return false;
     PendingInput const& pending = m_view->pendingInput();
-    if (isOpenOver(widget) && !pending.hasAnsweredKey())
+    // Made in a dialog or pop-up open over the session, it goes there at
+    // once, unless keys answered wait to go there first.
+    QEvent const* const answered = pending.answeredKey();
+    if (isOpenOver(widget) && !(answered && (isHeldAction(answered) || keyTarget())))
         return false;
     return View::getViewFromQWidget(widget) == m_view && (pending.hasKeys() || !isAskedForFocus(widget));
 }
@@ -1056,6 +1078,11 @@ bool ControllerUI::isReplayedKey(QEvent const* key) const
 bool ControllerUI::eventFilter(QObject* watched, QEvent* event)
 {
     QEvent::Type const type = event->type();
+    if (type == QEvent::Show) {
+        if (watched->isWidgetType())
+            noteDialogShown(static_cast<QWidget*>(watched));
+        return false;
+    }
     if (type == QEvent::FocusIn) {
         // Keys that waited for the View's window or dialog to take the
         // focus go now.
@@ -1093,6 +1120,14 @@ bool ControllerUI::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+void ControllerUI::noteDialogShown(QWidget* widget)
+{
+    if (!widget->isWindow() || !qobject_cast<QDialog*>(widget))
+        return;
+    if (View::getViewFromQWidget(widget) == m_view)
+        m_view->pendingInput().dialogShown(widget);
+}
+
 void ControllerUI::replayTypeAhead()
 {
     if (m_view->pendingInput().hasKeys())
@@ -1120,8 +1155,17 @@ QWidget* ControllerUI::keyTarget() const
     if (modal && !popup && receiver->window() != modal)
         return nullptr;
     View* const owner = View::getViewFromQWidget(receiver);
-    if (isOpenOver(receiver))
+    if (receiver->window() == QApplication::activePopupWidget()) {
+        // A pop-up of the View's (a list, a menu, a date's calendar, which
+        // has no parent).
         return !owner || owner == m_view ? receiver : nullptr;
+    }
+    if (isOpenOver(receiver)) {
+        // A dialog takes only the keys of the batch whose answer opened
+        // it: never zel's own (the monitor window's About box, its
+        // shortcut wizard), nor one opened before the request they follow.
+        return m_view->pendingInput().dialogTakesAnsweredKey(receiver->window()) ? receiver : nullptr;
+    }
     if (owner != m_view)
         return nullptr;
     // The window the runtime made current, once it is active.

@@ -223,13 +223,17 @@ private:
     void replayGesture(QWidget* receiver, QEvent const* gesture);
     // Whether the widget lies in a dialog or pop-up open over the session
     // (a front call's dialog, a message box, a list, a menu): it takes
-    // the keys typed into it at once.
+    // the keys typed into it at once, unless held keys that go there wait.
     static bool isOpenOver(QWidget const* widget);
     // What a live key reaches now in this View: the grabber, the pop-up's
     // focus, the focus widget when it lies in the View's current window or
-    // in a dialog open over it; null when the focus is elsewhere (another
-    // View's window, a window not active yet).
+    // in a dialog the answer to the key's batch opened; null when the focus
+    // is elsewhere (another View's window, a window not active yet, a
+    // dialog of no View or opened before that answer).
     QWidget* keyTarget() const;
+    // A modal dialog of this View showed: the record notes the answer that
+    // opened it.
+    void noteDialogShown(QWidget* widget);
     // Whether answered keys are being replayed: the queue sends nothing
     // meanwhile, so that what they type goes first.
     bool replaysKeys() const;

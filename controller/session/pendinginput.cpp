@@ -247,6 +247,40 @@ void PendingInput::batchEndsAt(int count)
     }
 }
 
+int PendingInput::firstUnsentRequest() const
+{
+    int const sent = m_queue->sentBatches();
+    int position = -1;
+    for (auto const& entry : m_entries) {
+        if (entry->kind == Request && entry->batch > sent && (position < 0 || entry->position < position))
+            position = entry->position;
+    }
+    return position;
+}
+
+// ---- Dialogs ---------------------------------------------------------------------------
+
+void PendingInput::dialogShown(QWidget* dialog)
+{
+    m_dialogs.erase(std::remove_if(m_dialogs.begin(), m_dialogs.end(),
+                                   [dialog](OpenedDialog const& opened) {
+                                       return !opened.dialog || opened.dialog == dialog;
+                                   }),
+                    m_dialogs.end());
+    // Shown while a pass applies an answer, or by what ran after it (a
+    // front call, a message box's turn).
+    m_dialogs.push_back(OpenedDialog{dialog, m_answered >= 0 ? m_answered : m_lastAnswered});
+}
+
+bool PendingInput::dialogTakesAnsweredKey(QWidget const* dialog) const
+{
+    if (!hasAnsweredKey())
+        return false;
+    return std::any_of(m_dialogs.begin(), m_dialogs.end(), [this, dialog](OpenedDialog const& opened) {
+        return opened.dialog == dialog && opened.batch == m_keys.front().batch;
+    });
+}
+
 // ---- Answers ---------------------------------------------------------------------------
 
 void PendingInput::answerBegins()

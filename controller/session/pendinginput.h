@@ -128,6 +128,18 @@ public:
     // wait for a request among them): the requests, presses, menus and keys
     // that came after those go with the next batch.
     void batchEndsAt(int count);
+    // Where the events of the first request still to be sent begin in the
+    // queue; -1 when none waits.
+    int firstUnsentRequest() const;
+
+    // ---- Dialogs ----------------------------------------------------------------
+    // A modal dialog of the View showed (a front call's, a message box): the
+    // answer to the batch answered last opened it.
+    void dialogShown(QWidget* dialog);
+    // Whether the first key answered goes into the dialog: it belongs to the
+    // batch whose answer opened it. A dialog of no View, or one whose keys
+    // belong to a later request, never takes it.
+    bool dialogTakesAnsweredKey(QWidget const* dialog) const;
 
     // ---- Answers --------------------------------------------------------------
     // A render pass begins; it answers every batch sent so far (a batch
@@ -207,6 +219,13 @@ private:
     std::deque<HeldKey> m_keys;
     // The last batch whose answer's pass ended.
     int m_lastAnswered = 0;
+    // The View's modal dialogs shown, each with the batch whose answer
+    // opened it.
+    struct OpenedDialog {
+        QPointer<QWidget> dialog;
+        int batch;
+    };
+    std::vector<OpenedDialog> m_dialogs;
 };
 
 #endif

@@ -191,6 +191,35 @@ inline QMap<QString, QString> screen()
     return values;
 }
 
+// What the modal dialog open shows: its class and the text of each line
+// edit on its page ("QFileDialog fileNameEdit=abc"); empty when none is
+// open.
+inline QString dialogShown()
+{
+    QWidget* const modal = QApplication::activeModalWidget();
+    if (!modal)
+        return QString();
+    QStringList shown{QString::fromLatin1(modal->metaObject()->className())};
+    for (QLineEdit* edit : modal->findChildren<QLineEdit*>()) {
+        if (edit->isVisible())
+            shown << edit->objectName() + QLatin1Char('=') + edit->text();
+    }
+    return shown.join(QLatin1Char(' '));
+}
+
+// A push button of any window shown by its text (the monitor window's
+// "About..."), null when none shows.
+inline QAbstractButton* shownButton(QString const& text)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->text().remove(QLatin1Char('&')) == text)
+                return button;
+        }
+    }
+    return nullptr;
+}
+
 // One gesture of a script: "click FIELD", "right-click FIELD",
 // "middle-click FIELD" (at the end of its text), "double-click FIELD",
 // "drag FIELD" (from the start of its text to the end), "wheel FIELD N"
@@ -201,7 +230,10 @@ inline QMap<QString, QString> screen()
 // that entry of the menu open), "toolbar TEXT", "button TEXT" (a click on
 // that tool bar item or Button), "activate TITLE" (the person brings that
 // window to the front), "clipboard TEXT" and "selection TEXT" (what another
-// program copied, or selected).
+// program copied, or selected), "click-button TEXT" (a push button of any
+// window, zel's own monitor window's too, clicked from the event loop so
+// that the script goes on in a dialog it opens). "look" notes what the
+// modal dialog open shows (Play::looks).
 inline QStringList gestures(QStringList const& script)
 {
     QStringList out;
@@ -389,6 +421,21 @@ inline void play(QString const& gesture)
         QInputMethodEvent text;
         text.setCommitString(argument);
         QCoreApplication::sendEvent(focus, &text);
+    } else if (what == QLatin1String("click-button")) {
+        QPointer<QAbstractButton> const button = shownButton(argument);
+        QVERIFY2(button, qPrintable(argument));
+        QWidget* const window = button->window();
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        }
+        // Made from the event loop: a dialog the button opens runs its own
+        // loop inside the click, and the person goes on in that dialog.
+        QTimer::singleShot(0, button, [button] {
+            if (button)
+                QTest::mouseClick(button->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  button->mapTo(button->window(), button->rect().center()));
+        });
     } else if (what == QLatin1String("activate")) {
         QWidget* const window = EndToEnd::shownWindows().value(argument);
         QVERIFY2(window, qPrintable(argument));
@@ -501,7 +548,10 @@ public:
             } else if (since.elapsed() < PersonsPaceMs) {
                 return;
             }
-            if (steps.at(next) == QLatin1String("answer")) {
+            if (steps.at(next) == QLatin1String("look")) {
+                m_looks << dialogShown();
+                ++next;
+            } else if (steps.at(next) == QLatin1String("answer")) {
                 // The late runtime answers now, before the gestures after
                 // this one.
                 if (first.holding && !lateAnswerDue())
@@ -546,6 +596,9 @@ public:
 
     View* view(int program) const { return views().value(program); }
 
+    // What the dialogs showed at each "look" of the script.
+    QStringList looks() const { return m_looks; }
+
 private:
     static constexpr int PersonsPaceMs = 40;
     static QString const EarlierKey;
@@ -558,9 +611,6 @@ private:
         return all;
     }
 
-    // Nothing is on its way: every batch was answered and applied, no
-    // short timer of a session runs, windows shown are placed, and a modal
-    // dialog open has the keyboard.
     // The late runtime answers once the batch it holds came, after every
     // gesture before it; with nothing on its way it has nothing to hold.
     bool lateAnswerDue() const
@@ -569,6 +619,10 @@ private:
         return !m_answering.front()->idle() || (connection && connection->canSend());
     }
 
+    // Nothing is on its way: every batch was answered and applied, nothing
+    // waits to be sent but what a front call still open holds back, no
+    // short timer of a session runs, windows shown are placed, and a modal
+    // dialog open has the keyboard.
     bool quiet() const
     {
         for (auto const& answering : m_answering) {
@@ -576,7 +630,9 @@ private:
                 return false;
         }
         for (View* const view : views()) {
-            if (!view->getConnection() || !view->getConnection()->canSend() || view->getControllerUI()->hasEvents()
+            ControllerUI const* const queue = view->getControllerUI();
+            if (!view->getConnection() || !view->getConnection()->canSend()
+                || (queue->hasEvents() && !queue->functionCallPending())
                 || (view->getTimerManager() && view->getTimerManager()->hasShortTimers())
                 || !view->getShowScheduler().isReadyWithTimers())
                 return false;
@@ -595,6 +651,7 @@ private:
     QPointer<QWidget> m_open;
     QElapsedTimer m_openSince;
     bool m_closedUnanswered = false;
+    QStringList m_looks;
     std::vector<std::unique_ptr<TcpRuntime>> m_runtimes;
     std::vector<std::unique_ptr<AnsweringRuntime>> m_answering;
 };

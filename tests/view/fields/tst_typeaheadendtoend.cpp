@@ -1,6 +1,8 @@
 #include "controller/session/cfeaui.h"
 #include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
+#include "exe-monitor/monitor/monitor.h"
+#include "exe-monitor/window/zel.h"
 #include "view/windows/showscheduler.h"
 #include "view/windows/nwindow.h"
 #include "tests/common/testrunner.h"
@@ -206,6 +208,25 @@ KeyScript::Opening edOpening(EdAnswer answer)
     return {};
 }
 
+// zel's own monitor window, shown beside the programs as the option -a
+// shows it, in administration mode, where its "New..." runs the shortcut
+// wizard.
+class MonitorWindow {
+public:
+    MonitorWindow()
+    {
+        Monitor::getInstance()->setAdmin(true);
+        m_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+    }
+    ~MonitorWindow() { Monitor::getInstance()->setAdmin(false); }
+    MonitorWindow(MonitorWindow const&) = delete;
+    MonitorWindow& operator=(MonitorWindow const&) = delete;
+
+private:
+    ZEL m_window;
+};
+
 } // namespace typeaheadendtoend
 
 Q_DECLARE_METATYPE(typeaheadendtoend::EdAnswer)
@@ -339,20 +360,31 @@ private slots:
     // what a live key would reach then: the field clicked first and not
     // the second, the list or menu the press opened, the window or dialog
     // the answer opened, the next field after auto-next, never another
-    // program's window. The runtime gets the same records, and the screen
-    // shows the same values, both times. "answer" lets the late runtime
-    // answer before the gestures after it.
+    // program's window, nor zel's own monitor window or its dialogs, nor a
+    // dialog the answer to an earlier request opened. The runtime gets the
+    // same records, and the screen (and each "look" into a dialog) shows
+    // the same values, both times. "answer" lets the late runtime answer
+    // before the gestures after it. A dialog an answer opens blocks the
+    // program's window: a person answered at once clicks the second field
+    // only once that dialog is closed, and the reference plays the
+    // gestures in that order where a route gives it.
     void keysFollowTheirRequest_data()
     {
         QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("reference");
         QTest::addColumn<EdAnswer>("edAnswer");
         QTest::addColumn<bool>("otherProgram");
+        QTest::addColumn<bool>("monitorWindow");
         QTest::addColumn<KeyScript::Pace>("pace");
         struct Route {
             char const* name;
             QStringList script;
             EdAnswer edAnswer;
             bool otherProgram;
+            // Played at once in place of the script, when given.
+            QStringList reference = {};
+            // zel's monitor window shows beside the program.
+            bool monitorWindow = false;
         };
         QList<Route> const routes{
             {"two clicks, keys between them, Edit then Edit", {"click ed", "type abc", "click aft"},
@@ -371,22 +403,45 @@ private slots:
             {"a composed text", {"click ed", "compose \u00e9", "type x"}, EdAnswer::FocusOnly, false},
             {"a SpinEdit clicked, then another field", {"click qty", "click b", "type 12"}, EdAnswer::FocusOnly,
              false},
+            {"the monitor window's About box opened before the answer",
+             {"click ed", "type ab<Return>", "click-button About...", "answer", "type <Escape>",
+              "activate Script window"},
+             EdAnswer::FocusOnly, false, {}, true},
+            {"the monitor window's shortcut wizard opened before the answer",
+             {"click ed", "type ab<Return>", "click-button New...", "answer", "type 12", "look", "type <Escape>",
+              "activate Script window"},
+             EdAnswer::FocusOnly, false, {}, true},
+            {"a second field clicked before the answer that runs a front call's dialog",
+             {"click ed", "click aft", "type xy", "answer", "type kzw", "look", "type <Return>"},
+             EdAnswer::FileDialog, false,
+             {"click ed", "type kzw", "look", "type <Return>", "click aft", "type xy"}},
+            {"a key, then a second field clicked before the answer that runs a front call's dialog",
+             {"click ed", "type q", "click aft", "type xy", "answer", "type kzw", "look", "type <Return>"},
+             EdAnswer::FileDialog, false,
+             {"click ed", "type qkzw", "look", "type <Return>", "click aft", "type xy"}},
+            {"a second field clicked before the answer that shows a message box",
+             {"click ed", "click aft", "type xy", "answer", "type <Return>"}, EdAnswer::MessageBox, false,
+             {"click ed", "type <Return>", "click aft", "type xy"}},
         };
         for (Route const& route : routes) {
             for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(route.name),
                                                                       QLatin1String(KeyScript::paceName(pace)))))
-                    << route.script << route.edAnswer << route.otherProgram << pace;
+                    << route.script << route.reference << route.edAnswer << route.otherProgram
+                    << route.monitorWindow << pace;
             }
         }
     }
     void keysFollowTheirRequest()
     {
         QFETCH(QStringList, script);
+        QFETCH(QStringList, reference);
         QFETCH(EdAnswer, edAnswer);
         QFETCH(bool, otherProgram);
+        QFETCH(bool, monitorWindow);
         QFETCH(KeyScript::Pace, pace);
         UserAnswers const person;
+        std::unique_ptr<MonitorWindow> const monitor(monitorWindow ? new MonitorWindow : nullptr);
         QList<KeyScript::Play::Program> programs{{scriptProgram,
                                                   QStringLiteral("Script window"),
                                                   {21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 43},
@@ -398,15 +453,20 @@ private slots:
             programs.append({KeyScript::Play::Program{otherProgramTree, QStringLiteral("Other window"), {21}, 21, {}}});
         QStringList records[2];
         QMap<QString, QString> screens[2];
+        QStringList looks[2];
         int run = 0;
         for (KeyScript::Pace const played : {KeyScript::Pace::AtOnce, pace}) {
             KeyScript::Play play;
             QVERIFY(play.start(programs));
-            QVERIFY2(play.run(script, played), KeyScript::paceName(played));
+            bool const atOnce = played == KeyScript::Pace::AtOnce;
+            QVERIFY2(play.run(atOnce && !reference.isEmpty() ? reference : script, played),
+                     KeyScript::paceName(played));
             records[run] = play.records();
             screens[run] = KeyScript::screen();
+            looks[run] = play.looks();
             ++run;
         }
+        QCOMPARE(looks[1], looks[0]);
         QCOMPARE(screens[1], screens[0]);
         QCOMPARE(records[1], records[0]);
     }
