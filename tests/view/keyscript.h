@@ -6,6 +6,7 @@
 #include "controller/session/controllerui.h"
 #include "controller/session/timermanager.h"
 #include "controller/session/view.h"
+#include "exe-monitor/monitor/messageboxmanager.h"
 #include "tests/support/endtoendsession.h"
 #include "tests/support/tcpruntime.h"
 #include "view/windows/nwindow.h"
@@ -621,8 +622,9 @@ private:
 
     // Nothing is on its way: every batch was answered and applied, nothing
     // waits to be sent but what a front call still open holds back, no
-    // short timer of a session runs, windows shown are placed, and a modal
-    // dialog open has the keyboard.
+    // short timer of a session runs, windows shown are placed, no message
+    // box waits for its turn to show, and a modal dialog open has the
+    // keyboard.
     bool quiet() const
     {
         for (auto const& answering : m_answering) {
@@ -637,6 +639,8 @@ private:
                 || !view->getShowScheduler().isReadyWithTimers())
                 return false;
         }
+        if (MessageBoxManager::getInstance()->pendingCount() > 0)
+            return false;
         QWidget const* const modal = QApplication::activeModalWidget();
         return QApplication::activeWindow() && (!modal || modal->isActiveWindow());
     }
