@@ -1078,6 +1078,11 @@ bool ControllerUI::isReplayedKey(QEvent const* key) const
 bool ControllerUI::eventFilter(QObject* watched, QEvent* event)
 {
     QEvent::Type const type = event->type();
+    // Every event of the application passes here, also one sent to an
+    // object still being made or destroyed (a child added to it): only the
+    // input and focus events of widgets are looked at.
+    if (!isWatchedEvent(type))
+        return false;
     if (type == QEvent::Show) {
         if (watched->isWidgetType())
             noteDialogShown(static_cast<QWidget*>(watched));
@@ -1186,6 +1191,27 @@ bool ControllerUI::heldActionWaits(QEvent const* event) const
         return !isInteractive();
     auto const* const held = static_cast<HeldAction const*>(event);
     return held->queue && !held->queue->isInteractive();
+}
+
+bool ControllerUI::isWatchedEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Show:
+    case QEvent::FocusIn:
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool ControllerUI::isGesture(QEvent const* event)

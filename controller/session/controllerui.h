@@ -4,6 +4,7 @@
 #include "view/tree/node.h"
 
 #include <QHash>
+#include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -264,6 +265,9 @@ private:
     bool heldActionWaits(QEvent const* event) const;
     // The runtime waits for the person's input (its root's runtimeStatus).
     bool isInteractive() const;
+    // The events the application filter looks at: a widget's shows, focus
+    // and the person's input.
+    static bool isWatchedEvent(QEvent::Type type);
     // A held mouse gesture: a press, release, move or wheel turn.
     static bool isGesture(QEvent const* event);
     // Queues the action (a held one once its keys were replayed): the field
