@@ -106,6 +106,15 @@ QByteArray const FruitItems = "{Item 110{{name \"a\"}{text \"Apple\"}}{}}{Item 1
 QByteArray const CheckBoxCell = "{CheckBox 101{{width \"6\"}{valueChecked \"on\"}{valueUnchecked \"off\"}}{}}";
 QByteArray const RadioCell = "{RadioGroup 101{{width \"16\"}{orientation \"horizontal\"}}{" + FruitItems + "}}";
 QByteArray const ComboCell = "{ComboBox 101{{width \"8\"}}{" + FruitItems + "}}";
+
+// A cell kind that acts on a click: its decoration, the value its row shows
+// and what the click makes the runtime get.
+struct ClickedCellKind {
+    char const* name;
+    QByteArray decoration;
+    char const* rowValue;
+    char const* effect;
+};
 QByteArray const ButtonCell = "{RipBUTTON 101{{width \"6\"}{config \"Go\"}}{}}";
 QByteArray const BitmapCell = "{RipBMP 101{{width \"6\"}{config \"none.png go\"}}{}}";
 
@@ -1000,20 +1009,14 @@ private slots:
         QTest::addColumn<QString>("rowValue");
         QTest::addColumn<QString>("effect");
         QTest::addColumn<ArraySession::ClickPace>("pace");
-        struct Kind {
-            char const* name;
-            QByteArray decoration;
-            char const* rowValue;
-            char const* effect;
-        };
-        QList<Kind> const kinds = {
+        QList<ClickedCellKind> const kinds = {
             {"CheckBox", CheckBoxCell, "off", "value "},
             {"RadioGroup", RadioCell, "a", "value b"},
             {"ComboBox", ComboCell, "a", "list"},
             {"RipBUTTON", ButtonCell, "Send", "go 1, accept 0"},
             {"RipBMP", BitmapCell, "Send", "go 1, accept 0"},
         };
-        for (Kind const& kind : kinds) {
+        for (ClickedCellKind const& kind : kinds) {
             for (auto const& pace : ArraySession::clickPaces()) {
                 // A list dropped on one row closes at the press on the next.
                 if (ArraySession::clicksTwoRows(pace.first) && kind.decoration == ComboCell)
@@ -1110,19 +1113,13 @@ private slots:
         QTest::addColumn<QString>("effect");
         QTest::addColumn<int>("scroll");
         QTest::addColumn<bool>("duringThePress");
-        struct Kind {
-            char const* name;
-            QByteArray decoration;
-            char const* rowValue;
-            char const* effect;
-        };
-        QList<Kind> const kinds = {
+        QList<ClickedCellKind> const kinds = {
             {"CheckBox", CheckBoxCell, "off", "value "},
             {"RipBUTTON", ButtonCell, "Send", "go 1, accept 0"},
             {"RipBMP", BitmapCell, "Send", "go 1, accept 0"},
         };
         for (int const stepY : {1, 2}) {
-            for (Kind const& kind : kinds) {
+            for (ClickedCellKind const& kind : kinds) {
                 for (int const scroll : {0, 1, 3}) {
                     for (bool const during : {true, false}) {
                         QTest::newRow(qPrintable(QStringLiteral("%1, %2, scrolls %3, %4")
