@@ -68,9 +68,6 @@ private slots:
         struct Route {
             char const* name;
             QStringList script;
-            // Played late only: behind an earlier batch, both clicks go in
-            // one batch and the runtime answers them as one.
-            bool lateOnly = false;
         };
         QList<Route> const routes{
             // A pop-up the person opens after typing never takes the keys
@@ -98,16 +95,15 @@ private slots:
             {"two wheel notches down over a TimeEdit", {"click ed", "type abc", "wheel tm -1", "wheel tm -1"}},
             // The answer to a box's click hands its value in before the
             // two requests made after it: the keys after each stay with it.
+            // Behind an earlier batch the three requests wait together, and
+            // each still goes in a batch of its own.
             {"keys after two clicks behind a box's click",
-             {"click ck", "click ed", "type ab", "click aft", "type cd", "answer"},
-             true},
+             {"click ck", "click ed", "type ab", "click aft", "type cd", "answer"}},
             // A middle click's paste goes where the keys left the caret.
             {"a middle click after keys", {"selection PRIM", "click ed", "type ab", "middle-click ed", "type cd"}},
         };
         for (Route const& route : routes) {
             for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
-                if (route.lateOnly && pace != KeyScript::Pace::Late)
-                    continue;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(route.name),
                                                                       QLatin1String(KeyScript::paceName(pace)))))
                     << route.script << pace;
