@@ -33,6 +33,7 @@
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,48 @@
 // the answers late: the runtimes must get the same records and the screen
 // must show the same values both times.
 namespace KeyScript {
+
+// A gesture that cannot be made (its field, menu, entry or button does not
+// show) fails the test, unless a GestureCatcher lives: a generated route
+// may aim at something the screen does not show at that moment, which
+// makes the route unplayable, not the test failed.
+class GestureCatcher {
+public:
+    GestureCatcher() { current() = this; }
+    ~GestureCatcher() { current() = nullptr; }
+    GestureCatcher(GestureCatcher const&) = delete;
+    GestureCatcher& operator=(GestureCatcher const&) = delete;
+
+    // The first gesture that could not be made, empty when none.
+    QString failure;
+
+    static GestureCatcher*& current()
+    {
+        static GestureCatcher* catcher = nullptr;
+        return catcher;
+    }
+    static bool caughtAny() { return current() && !current()->failure.isEmpty(); }
+};
+
+// Whether the gesture could be made: a check that fails goes to the
+// catcher when one lives, else to the test, as QVERIFY2 does.
+inline bool gestureMade(bool made, char const* statement, QString const& what, char const* file, int line)
+{
+    if (made)
+        return true;
+    if (GestureCatcher* const catcher = GestureCatcher::current()) {
+        if (catcher->failure.isEmpty())
+            catcher->failure = QStringLiteral("%1 (%2)").arg(what, QLatin1String(statement));
+        return false;
+    }
+    return QTest::qVerify(false, statement, qPrintable(what), file, line);
+}
+
+#define KEYSCRIPT_VERIFY2(statement, what)                                                                   \
+    do {                                                                                                     \
+        if (!KeyScript::gestureMade(static_cast<bool>(statement), #statement, what, __FILE__, __LINE__))      \
+            return;                                                                                          \
+    } while (false)
 
 // How the runtime of the first program answers: at once (each gesture
 // waits until its answer was applied, the reference), 0.6 s after the
@@ -305,7 +348,7 @@ inline void mouseThroughWindow(QTest::MouseAction action, QWidget* at, Qt::Mouse
     QWidget* const window = at->window();
     if (!window->isActiveWindow() && !(window->windowFlags() & Qt::Popup)) {
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        KEYSCRIPT_VERIFY2(QTest::qWaitForWindowActive(window), window->windowTitle());
     }
     QPoint const inWindow = at->mapTo(window, where);
     switch (action) {
@@ -347,7 +390,7 @@ inline void play(QString const& gesture)
     static QStringList const onFields{"click", "right-click", "middle-click", "double-click", "drag", "wheel"};
     if (onFields.contains(what)) {
         QWidget* const field = fieldWidget(argument.section(QLatin1Char(' '), 0, 0));
-        QVERIFY2(field, qPrintable(argument));
+        KEYSCRIPT_VERIFY2(field, argument);
         // Through the window, as the platform delivers it: a right press
         // brings its context menu event, a second press its double click.
         QWidget* const at = clickTarget(field);
@@ -380,7 +423,7 @@ inline void play(QString const& gesture)
         }
     } else if (what == QLatin1String("key") || what == QLatin1String("mnemonic")) {
         QWindow* const window = keyboardWindow();
-        QVERIFY2(window, qPrintable(gesture));
+        KEYSCRIPT_VERIFY2(window, gesture);
         if (what == QLatin1String("mnemonic"))
             QTest::keyClick(window, argument.at(0).toLatin1(), Qt::AltModifier);
         else
@@ -388,19 +431,19 @@ inline void play(QString const& gesture)
     } else if (what == QLatin1String("menu")) {
         QWidget* const window = QApplication::activeWindow();
         QMenuBar* const bar = window ? window->findChild<QMenuBar*>() : nullptr;
-        QVERIFY2(bar, qPrintable(gesture));
+        KEYSCRIPT_VERIFY2(bar, gesture);
         QAction* title = nullptr;
         for (QAction* const action : bar->actions())
             title = entryText(action) == argument ? action : title;
-        QVERIFY2(title, qPrintable(gesture));
+        KEYSCRIPT_VERIFY2(title, gesture);
         mouseThroughWindow(QTest::MouseClick, bar, Qt::LeftButton, bar->actionGeometry(title).center());
     } else if (what == QLatin1String("entry")) {
         auto* const menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY2(menu, qPrintable(gesture));
+        KEYSCRIPT_VERIFY2(menu, gesture);
         QAction* entry = nullptr;
         for (QAction* const action : menu->actions())
             entry = entryText(action) == argument ? action : entry;
-        QVERIFY2(entry, qPrintable(gesture));
+        KEYSCRIPT_VERIFY2(entry, gesture);
         mouseThroughWindow(QTest::MouseClick, menu, Qt::LeftButton, menu->actionGeometry(entry).center());
     } else if (what == QLatin1String("toolbar") || what == QLatin1String("button")) {
         QWidget* const window = QApplication::activeWindow();
@@ -411,24 +454,24 @@ inline void play(QString const& gesture)
                 && candidate->text().remove(QLatin1Char('&')) == argument)
                 button = candidate;
         }
-        QVERIFY2(button, qPrintable(gesture));
+        KEYSCRIPT_VERIFY2(button, gesture);
         mouseThroughWindow(QTest::MouseClick, button, Qt::LeftButton, button->rect().center());
     } else if (what == QLatin1String("clipboard") || what == QLatin1String("selection")) {
         QGuiApplication::clipboard()->setText(argument, what == QLatin1String("clipboard") ? QClipboard::Clipboard
                                                                                         : QClipboard::Selection);
     } else if (what == QLatin1String("compose")) {
         QObject* const focus = QGuiApplication::focusObject();
-        QVERIFY2(focus, qPrintable(gesture));
+        KEYSCRIPT_VERIFY2(focus, gesture);
         QInputMethodEvent text;
         text.setCommitString(argument);
         QCoreApplication::sendEvent(focus, &text);
     } else if (what == QLatin1String("click-button")) {
         QPointer<QAbstractButton> const button = shownButton(argument);
-        QVERIFY2(button, qPrintable(argument));
+        KEYSCRIPT_VERIFY2(button, argument);
         QWidget* const window = button->window();
         if (!window->isActiveWindow()) {
             window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window));
+            KEYSCRIPT_VERIFY2(QTest::qWaitForWindowActive(window), window->windowTitle());
         }
         // Made from the event loop: a dialog the button opens runs its own
         // loop inside the click, and the person goes on in that dialog.
@@ -439,12 +482,74 @@ inline void play(QString const& gesture)
         });
     } else if (what == QLatin1String("activate")) {
         QWidget* const window = EndToEnd::shownWindows().value(argument);
-        QVERIFY2(window, qPrintable(argument));
+        KEYSCRIPT_VERIFY2(window, argument);
         window->activateWindow();
     } else {
         QFAIL(qPrintable(gesture));
     }
 }
+
+// Tells a client that spends the processor with nothing to show for it (a
+// replay turning for ever) from one that waits: while the play is not
+// quiet, the GUI thread's processor time against the wall clock, over a
+// few seconds and many turns of the event loop (a dialog built in one go is
+// a single turn, however long it takes).
+class HangWatch {
+public:
+    explicit HangWatch(std::function<bool()> quiet)
+        : m_quiet(std::move(quiet))
+    {
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { tick(); });
+        m_tick.start(TickMs);
+    }
+
+    bool hung() const { return m_hung; }
+
+private:
+    static constexpr int TickMs = 50;
+    static constexpr int WindowMs = 3000;
+    static constexpr int Turns = 20;
+    // A core shared with other busy programs still gives a spinning thread
+    // this much of its time; waiting takes a few per cent.
+    static constexpr double SpentShare = 0.4;
+
+    static qint64 threadCpuMs()
+    {
+        timespec spent{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+        return qint64(spent.tv_sec) * 1000 + spent.tv_nsec / 1000000;
+    }
+
+    void tick()
+    {
+        if (m_hung)
+            return;
+        if (m_quiet()) {
+            m_since.invalidate();
+            return;
+        }
+        if (!m_since.isValid() || m_since.elapsed() > 2 * WindowMs) {
+            m_since.start();
+            m_cpuAtStart = threadCpuMs();
+            m_turns = 0;
+            return;
+        }
+        ++m_turns;
+        qint64 const wall = m_since.elapsed();
+        if (wall >= WindowMs && m_turns >= Turns && double(threadCpuMs() - m_cpuAtStart) >= SpentShare * double(wall)) {
+            qWarning("the client spent %lld ms of processor in %lld ms with nothing on its way settled",
+                     threadCpuMs() - m_cpuAtStart, wall);
+            m_hung = true;
+        }
+    }
+
+    std::function<bool()> m_quiet;
+    QTimer m_tick;
+    QElapsedTimer m_since;
+    qint64 m_cpuAtStart = 0;
+    int m_turns = 0;
+    bool m_hung = false;
+};
 
 // The sessions and runtimes of one play: the first program's runtime, and
 // the others', each answering as a program does.
@@ -463,6 +568,7 @@ public:
     // window manager does. A pop-up or dialog that keys never reached is closed
     // after a while: the script fails instead of waiting for ever.
     Play()
+        : m_hangWatch([this] { return quiet(); })
     {
         QObject::connect(&m_windowManager, &QTimer::timeout, [this] {
             QWidget* const open = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
@@ -566,15 +672,15 @@ public:
                 play(steps.at(next++));
                 playing = false;
             }
-            failed = QTest::currentTestFailed();
+            failed = QTest::currentTestFailed() || GestureCatcher::caughtAny();
             since.restart();
         });
         tick.start(5);
-        if (!QTest::qWaitFor([&] { return next >= steps.size() || failed; }, 60000) || failed)
+        if (!QTest::qWaitFor([&] { return next >= steps.size() || failed || hung(); }, 60000) || failed || hung())
             return false;
         tick.stop();
         if (pace != Pace::AtOnce) {
-            if (!QTest::qWaitFor([&] { return lateAnswerDue(); }, 20000))
+            if (!QTest::qWaitFor([&] { return lateAnswerDue() || hung(); }, 20000) || hung())
                 return false;
             first.holding = false;
         }
@@ -596,6 +702,10 @@ public:
     }
 
     View* view(int program) const { return views().value(program); }
+
+    // The client spent the processor for seconds with nothing settling
+    // (HangWatch): the play ended there, failed.
+    bool hung() const { return m_hangWatch.hung(); }
 
     // What the dialogs showed at each "look" of the script.
     QStringList looks() const { return m_looks; }
@@ -648,7 +758,8 @@ private:
     bool settle() const
     {
         int quietChecks = 0;
-        return QTest::qWaitFor([&] { return (quietChecks = quiet() ? quietChecks + 1 : 0) >= 3; }, 20000);
+        return QTest::qWaitFor([&] { return (quietChecks = quiet() ? quietChecks + 1 : 0) >= 3 || hung(); }, 20000)
+            && !hung();
     }
 
     QTimer m_windowManager;
@@ -656,6 +767,7 @@ private:
     QElapsedTimer m_openSince;
     bool m_closedUnanswered = false;
     QStringList m_looks;
+    HangWatch m_hangWatch;
     std::vector<std::unique_ptr<TcpRuntime>> m_runtimes;
     std::vector<std::unique_ptr<AnsweringRuntime>> m_answering;
 };

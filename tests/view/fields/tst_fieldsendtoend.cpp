@@ -7,6 +7,7 @@
 #include "tests/view/answerpace.h"
 #include "tests/view/sessionsettle.h"
 #include "tests/view/menucatcher.h"
+#include "view/windows/nuserinterface.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,0 +1,371 @@
+#ifndef ZEL_TEST_ROUTES_H
+#define ZEL_TEST_ROUTES_H
+
+#include "controller/session/cfeaui.h"
+#include "tests/view/keyscript.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <functional>
+#include <memory>
+
+// Generated routes: short scripts of the differential key script
+// (keyscript.h) drawn at random over a world, each played answered at once
+// (the reference) and at every other pace of the world; a route that ends
+// otherwise than its reference is shrunk to the fewest gestures that still
+// differ and reported as one line that pastes into a routes table.
+//
+// The interface:
+// - World: the programs a play starts (KeyScript::Play::Program), what shows
+//   beside them (`beside`, made before each play and held through it: zel's
+//   monitor window), the paces it is played at besides the reference, and a
+//   vocabulary of gesture templates with weights. A template's steps are
+//   key script gestures in which "{pool}" stands for an entry drawn from the
+//   world's pool of that name ("click {field}" over the pool "field").
+//   One template is one gesture of a route, even with several steps ("menu
+//   Menu", "answer", "entry {entry}": a menu entry is clicked once the menu
+//   shows), so that shrinking never leaves half of it.
+// - draw(world, seed): 3 to 12 gestures drawn with QRandomGenerator(seed).
+//   A Request (a click into a field that is not current) leaves something
+//   waiting until an Answer ("answer": the late runtime answers now); while
+//   something waits, the gestures that follow (Follow) weigh three times as
+//   much, and with nothing waiting the requests do, so that most gestures
+//   are made while the runtime has not answered.
+// - judge(world, script, pace): plays the reference and the pace; Differs
+//   when the records, the screen or a "look" differ, the play fails or the
+//   client hangs (KeyScript::HangWatch); Unplayable when the reference could
+//   not make a gesture (the route aimed at something that did not show).
+// - shrink(world, route, pace): delta debugging over the gestures (chunks of
+//   them, then one by one, then the characters of typed texts) while the
+//   difference remains.
+// - check(world, seed): draws, judges each pace and shrinks what differs:
+//   each Found gives the seed, the pace, what differed and line(), the row.
+// To add a gesture: a template in a world's vocabulary (and, when the key
+// script does not know it, its case in KeyScript::play). To add a world:
+// a function returning a World, and a test class whose fixed seeds call
+// check() (tests/view/fields/tst_fieldroutesendtoend.cpp).
+namespace Routes {
+
+struct Gesture {
+    enum class Kind {
+        // Asks the runtime for something (the focus): leaves it waiting.
+        Request,
+        // Made after a request, while it may still wait.
+        Follow,
+        // The late runtime answers before the next gesture.
+        Answer,
+    };
+    QStringList steps;
+    int weight = 1;
+    Kind kind = Kind::Follow;
+};
+
+struct World {
+    QList<KeyScript::Play::Program> programs;
+    QMap<QString, QStringList> pools;
+    QList<Gesture> vocabulary;
+    QList<KeyScript::Pace> paces{KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch};
+    std::function<std::shared_ptr<void>()> beside;
+};
+
+// A route: its gestures, each the steps of one template.
+using Route = QList<QStringList>;
+
+inline QStringList script(Route const& route)
+{
+    QStringList steps;
+    for (QStringList const& gesture : route)
+        steps << gesture;
+    return steps;
+}
+
+inline QString filled(QString step, QMap<QString, QStringList> const& pools, QRandomGenerator& random)
+{
+    static QRegularExpression const slot(QStringLiteral("\\{(\\w+)\\}"));
+    for (QRegularExpressionMatch match = slot.match(step); match.hasMatch(); match = slot.match(step)) {
+        QStringList const pool = pools.value(match.captured(1));
+        Q_ASSERT_X(!pool.isEmpty(), "Routes::filled", qPrintable(match.captured(1)));
+        step.replace(match.capturedStart(), match.capturedLength(),
+                     pool.isEmpty() ? QString() : pool.at(int(random.bounded(pool.size()))));
+    }
+    return step;
+}
+
+inline Route draw(World const& world, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    int const count = 3 + int(random.bounded(10));
+    Route route;
+    bool waiting = false;
+    while (route.size() < count) {
+        QList<int> weights;
+        int total = 0;
+        for (Gesture const& gesture : world.vocabulary) {
+            int weight = gesture.weight;
+            if (gesture.kind == Gesture::Kind::Answer && !waiting)
+                weight = 0;
+            else if ((gesture.kind == Gesture::Kind::Follow) == waiting)
+                weight *= 3;
+            weights << weight;
+            total += weight;
+        }
+        int pick = int(random.bounded(qMax(total, 1)));
+        int chosen = 0;
+        while (chosen + 1 < weights.size() && pick >= weights.at(chosen))
+            pick -= weights.at(chosen++);
+        Gesture const& gesture = world.vocabulary.at(chosen);
+        QStringList steps;
+        for (QString const& step : gesture.steps)
+            steps << filled(step, world.pools, random);
+        route << steps;
+        if (gesture.kind == Gesture::Kind::Request)
+            waiting = true;
+        else if (gesture.kind == Gesture::Kind::Answer)
+            waiting = false;
+    }
+    return route;
+}
+
+// What one play ended with.
+struct Outcome {
+    bool played = false;
+    bool hung = false;
+    QString failure;
+    QStringList records;
+    QStringList screen;
+    QStringList looks;
+};
+
+inline Outcome play(World const& world, QStringList const& steps, KeyScript::Pace pace)
+{
+    std::shared_ptr<void> const beside = world.beside ? world.beside() : nullptr;
+    KeyScript::GestureCatcher catcher;
+    Outcome outcome;
+    KeyScript::Play play;
+    if (!play.start(world.programs)) {
+        outcome.failure = QStringLiteral("the programs did not start");
+        return outcome;
+    }
+    outcome.played = play.run(steps, pace);
+    outcome.hung = play.hung();
+    outcome.failure = catcher.failure;
+    outcome.records = play.records();
+    QMap<QString, QString> const screen = KeyScript::screen();
+    for (auto it = screen.cbegin(); it != screen.cend(); ++it)
+        outcome.screen << it.key() + QLatin1String(": ") + it.value();
+    outcome.looks = play.looks();
+    return outcome;
+}
+
+struct Verdict {
+    enum class Kind { Same, Differs, Unplayable };
+    Kind kind = Kind::Same;
+    // What differed, on one line.
+    QString detail;
+};
+
+// The lines of `a` that `b` lacks, and the other way round.
+inline QString lineDifference(QStringList const& a, QStringList const& b)
+{
+    QStringList said;
+    for (QString const& line : a) {
+        if (!b.contains(line))
+            said << QStringLiteral("at once \"%1\"").arg(line);
+    }
+    for (QString const& line : b) {
+        if (!a.contains(line))
+            said << QStringLiteral("late \"%1\"").arg(line);
+    }
+    return said.join(QStringLiteral(", "));
+}
+
+inline Verdict compare(Outcome const& reference, Outcome const& other)
+{
+    using Kind = Verdict::Kind;
+    if (reference.hung)
+        return {Kind::Differs, QStringLiteral("hang, answered at once")};
+    if (!reference.played)
+        return {Kind::Unplayable, reference.failure};
+    if (other.hung)
+        return {Kind::Differs, QStringLiteral("hang")};
+    if (!other.played)
+        return {Kind::Differs, QStringLiteral("the play failed: ") + other.failure};
+    if (other.looks != reference.looks)
+        return {Kind::Differs, QStringLiteral("a dialog showed otherwise: ") + lineDifference(reference.looks, other.looks)};
+    if (other.screen != reference.screen)
+        return {Kind::Differs, QStringLiteral("the screen differs: ") + lineDifference(reference.screen, other.screen)};
+    if (other.records != reference.records)
+        return {Kind::Differs, QStringLiteral("the records differ: at once \"%1\", late \"%2\"")
+                                   .arg(reference.records.join(QStringLiteral(" | ")),
+                                        other.records.join(QStringLiteral(" | ")))};
+    return {};
+}
+
+inline Verdict judge(World const& world, QStringList const& steps, KeyScript::Pace pace)
+{
+    Outcome const reference = play(world, steps, KeyScript::Pace::AtOnce);
+    if (reference.hung || !reference.played)
+        return compare(reference, reference);
+    return compare(reference, play(world, steps, pace));
+}
+
+// The typed texts of a route shortened by one character each way that
+// keeps a gesture: "type abc" gives "type bc", "type ac", "type ab".
+inline QList<Route> shorterTexts(Route const& route)
+{
+    QList<Route> shorter;
+    for (int g = 0; g < route.size(); ++g) {
+        for (int s = 0; s < route.at(g).size(); ++s) {
+            QStringList const keys = KeyScript::gestures({route.at(g).at(s)});
+            if (!route.at(g).at(s).startsWith(QLatin1String("type ")) || keys.size() < 2)
+                continue;
+            for (int k = 0; k < keys.size(); ++k) {
+                QString text;
+                for (int i = 0; i < keys.size(); ++i)
+                    text += i == k ? QString() : keys.at(i).mid(4);
+                Route candidate = route;
+                candidate[g][s] = QStringLiteral("type ") + text;
+                shorter << candidate;
+            }
+        }
+    }
+    return shorter;
+}
+
+// Delta debugging: drops chunks of gestures, halving the chunks when no
+// chunk can go, then characters of typed texts, while the route still
+// differs at the pace; at most `budget` plays of the pair.
+inline Route shrink(World const& world, Route route, KeyScript::Pace pace, int budget = 40)
+{
+    auto differs = [&](Route const& candidate) {
+        --budget;
+        return judge(world, script(candidate), pace).kind == Verdict::Kind::Differs;
+    };
+    int chunks = 2;
+    while (route.size() >= 2 && budget > 0) {
+        int const size = (route.size() + chunks - 1) / chunks;
+        bool dropped = false;
+        for (int from = 0; from < route.size() && budget > 0; from += size) {
+            Route candidate = route;
+            candidate.erase(candidate.begin() + from, candidate.begin() + qMin(from + size, route.size()));
+            if (!candidate.isEmpty() && differs(candidate)) {
+                route = candidate;
+                chunks = qMax(chunks - 1, 2);
+                dropped = true;
+                break;
+            }
+        }
+        if (!dropped) {
+            if (size == 1)
+                break;
+            chunks = qMin(chunks * 2, route.size());
+        }
+    }
+    for (bool shortened = true; shortened && budget > 0;) {
+        shortened = false;
+        for (Route const& candidate : shorterTexts(route)) {
+            if (budget <= 0)
+                break;
+            if (differs(candidate)) {
+                route = candidate;
+                shortened = true;
+                break;
+            }
+        }
+    }
+    return route;
+}
+
+// A string as a C++ literal.
+inline QString literal(QString const& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// A row of a routes table: {"name", {"click ed", "type ab"}},
+inline QString line(QString const& name, QStringList const& steps)
+{
+    QStringList quoted;
+    for (QString const& step : steps)
+        quoted << literal(step);
+    return QStringLiteral("{%1, {%2}},").arg(literal(name), quoted.join(QStringLiteral(", ")));
+}
+
+// A difference a generated route found.
+struct Found {
+    quint32 seed = 0;
+    KeyScript::Pace pace = KeyScript::Pace::Late;
+    QString detail;
+    Route drawn;
+    Route shrunk;
+    // Of two more plays of the shrunk route, how many differed.
+    int seenAgain = 0;
+
+    QString row() const
+    {
+        return line(QStringLiteral("seed %1, %2").arg(seed).arg(QLatin1String(KeyScript::paceName(pace))),
+                    script(shrunk));
+    }
+    QString report() const
+    {
+        return QStringLiteral("seed %1 | %2 | seen again %3 of 2 | %4 | drawn: %5 | %6")
+            .arg(seed)
+            .arg(QLatin1String(KeyScript::paceName(pace)))
+            .arg(seenAgain)
+            .arg(detail, script(drawn).join(QStringLiteral(", ")), row());
+    }
+};
+
+// A route whose gestures contain those of a route already found, in order:
+// most likely the same fault, not worth shrinking again.
+inline bool contains(Route const& route, Route const& found)
+{
+    int at = 0;
+    for (QStringList const& gesture : route) {
+        if (at < found.size() && gesture == found.at(at))
+            ++at;
+    }
+    return at == found.size();
+}
+
+// Draws the seed's route and plays it at each of the world's paces
+// against the reference; each pace that differs is shrunk unless the
+// route contains one already found (`known`, to which it is added).
+inline QList<Found> check(World const& world, quint32 seed, QList<Route>* known = nullptr)
+{
+    Route const route = draw(world, seed);
+    QList<Found> found;
+    Outcome const reference = play(world, script(route), KeyScript::Pace::AtOnce);
+    for (KeyScript::Pace const pace : world.paces) {
+        Verdict const verdict = reference.played && !reference.hung
+            ? compare(reference, play(world, script(route), pace))
+            : compare(reference, reference);
+        if (verdict.kind != Verdict::Kind::Differs)
+            continue;
+        Found one{seed, pace, verdict.detail, route, route, 0};
+        bool const seen = known && std::any_of(known->cbegin(), known->cend(),
+                                               [&](Route const& r) { return contains(route, r); });
+        if (!seen && !verdict.detail.startsWith(QLatin1String("hang"))) {
+            one.shrunk = shrink(world, route, pace);
+            Verdict const again = judge(world, script(one.shrunk), pace);
+            one.detail = again.kind == Verdict::Kind::Differs ? again.detail : verdict.detail;
+            one.seenAgain = (again.kind == Verdict::Kind::Differs)
+                + (judge(world, script(one.shrunk), pace).kind == Verdict::Kind::Differs);
+            if (known)
+                *known << one.shrunk;
+        }
+        found << one;
+        if (!reference.played || reference.hung)
+            break;
+    }
+    return found;
+}
+
+} // namespace Routes
+
+#endif
