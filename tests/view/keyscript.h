@@ -131,6 +131,23 @@ public:
     bool holding = false;
     QString records;
 
+    // Each answer also sets every field of `tabOrder` to the value the
+    // program holds of it, as a program's dialog does with its variables:
+    // the field's value in `tree` (the program's first tree), else the last
+    // one the runtime got for it. A change shown that never reached the
+    // runtime is put back.
+    void answerValues(QByteArray const& tree)
+    {
+        static QRegularExpression const field(QStringLiteral("\\{FormField (\\d+)\\{\\{((?:\\{[^{}]*\\})*)\\}"));
+        for (auto it = field.globalMatch(QString::fromUtf8(tree)); it.hasNext();) {
+            QRegularExpressionMatch const match = it.next();
+            QRegularExpressionMatch const value = valueAttribute().match(match.captured(2));
+            if (value.hasMatch())
+                m_values.insert(match.captured(1).toInt(), value.captured(1));
+        }
+        m_answersValues = true;
+    }
+
     // No batch waits for its answer.
     bool idle() const { return m_waiting.isNull(); }
 
@@ -169,6 +186,9 @@ private:
                 continue;
             }
             int const id = match.captured(2).toInt();
+            QRegularExpressionMatch const value = valueAttribute().match(attributes);
+            if (value.hasMatch())
+                m_values.insert(id, value.captured(1));
             if (id == m_current || !attributes.contains(QLatin1String("{cursor ")))
                 continue;
             m_current = id;
@@ -179,13 +199,28 @@ private:
             }
         }
         m_waiting = QString();
+        if (m_answersValues) {
+            for (int const id : m_tabOrder) {
+                if (m_values.contains(id))
+                    commands += "{un " + QByteArray::number(id) + "{{value \"" + m_values.value(id).toUtf8() + "\"}}}";
+            }
+        }
         m_runtime.send("om " + QByteArray::number(++m_order) + "{" + commands + "{un 0{{focus \""
                        + QByteArray::number(m_current) + "\"}}}}\n");
+    }
+
+    // A value attribute as the protocol writes it, escapes kept.
+    static QRegularExpression const& valueAttribute()
+    {
+        static QRegularExpression const value(QStringLiteral("\\{value \"((?:[^\"\\\\]|\\\\.)*)\"\\}"));
+        return value;
     }
 
     TcpRuntime& m_runtime;
     QList<int> m_tabOrder;
     int m_current;
+    bool m_answersValues = false;
+    QMap<int, QString> m_values;
     int m_order = 100;
     QString m_waiting;
     QTimer m_poll;
@@ -265,7 +300,8 @@ inline QAbstractButton* shownButton(QString const& text)
 }
 
 // One gesture of a script: "click FIELD", "right-click FIELD",
-// "middle-click FIELD" (at the end of its text), "double-click FIELD",
+// "middle-click FIELD" (at the end of its text), "arrow FIELD" (a click on
+// the right end of the field, a combo box's arrow), "double-click FIELD",
 // "drag FIELD" (from the start of its text to the end), "wheel FIELD N"
 // (N notches, down when negative), "key K" (a character, or a key in angle
 // brackets: "<Tab>", "<Shift+E>", "<Shift+Home>"; typeKey), "mnemonic K"
@@ -277,7 +313,9 @@ inline QAbstractButton* shownButton(QString const& text)
 // program copied, or selected), "click-button TEXT" (a push button of any
 // window, zel's own monitor window's too, clicked from the event loop so
 // that the script goes on in a dialog it opens). "look" notes what the
-// modal dialog open shows (Play::looks).
+// modal dialog open shows (Play::looks). "answer" lets a late runtime
+// answer what it holds, and answer at once from then on, until "hold"
+// makes it answer at the pace again.
 inline QStringList gestures(QStringList const& script)
 {
     QStringList out;
@@ -387,7 +425,7 @@ inline void play(QString const& gesture)
 {
     QString const what = gesture.section(QLatin1Char(' '), 0, 0);
     QString const argument = gesture.section(QLatin1Char(' '), 1);
-    static QStringList const onFields{"click", "right-click", "middle-click", "double-click", "drag", "wheel"};
+    static QStringList const onFields{"click", "right-click", "middle-click", "double-click", "drag", "wheel", "arrow"};
     if (onFields.contains(what)) {
         QWidget* const field = fieldWidget(argument.section(QLatin1Char(' '), 0, 0));
         KEYSCRIPT_VERIFY2(field, argument);
@@ -399,6 +437,8 @@ inline void play(QString const& gesture)
         QPoint const end(at->width() - 4, y);
         if (what == QLatin1String("click")) {
             mouseThroughWindow(QTest::MouseClick, at, Qt::LeftButton, where);
+        } else if (what == QLatin1String("arrow")) {
+            mouseThroughWindow(QTest::MouseClick, field, Qt::LeftButton, QPoint(field->width() - 6, field->height() / 2));
         } else if (what == QLatin1String("right-click")) {
             mouseThroughWindow(QTest::MouseClick, at, Qt::RightButton, where);
         } else if (what == QLatin1String("middle-click")) {
@@ -561,6 +601,9 @@ public:
         QList<int> tabOrder;
         int current = 0;
         QMap<int, Opening> openings;
+        // Its runtime's answers set its fields' values
+        // (AnsweringRuntime::answerValues).
+        bool answersValues = false;
     };
 
     // The platform here has no window manager: when a dialog closes, the
@@ -615,6 +658,8 @@ public:
                 return false;
             m_answering.push_back(std::make_unique<AnsweringRuntime>(*runtime, program.tabOrder, program.current));
             m_answering.back()->openings = program.openings;
+            if (program.answersValues)
+                m_answering.back()->answerValues(program.tree);
             m_runtimes.push_back(std::move(runtime));
             if (!settle())
                 return false;
@@ -629,11 +674,14 @@ public:
     bool run(QStringList const& script, Pace pace)
     {
         AnsweringRuntime& first = *m_answering.front();
-        if (pace != Pace::AtOnce) {
+        auto const holdAnswers = [&] {
+            if (pace == Pace::AtOnce)
+                return;
             first.holding = true;
             if (pace == Pace::BehindAnEarlierBatch)
                 views().front()->getControllerUI()->keyPress(EarlierKey, -1);
-        }
+        };
+        holdAnswers();
         QStringList const steps = gestures(script);
         int next = 0;
         bool failed = false;
@@ -657,6 +705,10 @@ public:
             }
             if (steps.at(next) == QLatin1String("look")) {
                 m_looks << dialogShown();
+                ++next;
+            } else if (steps.at(next) == QLatin1String("hold")) {
+                // What comes after "answer" is answered at the pace again.
+                holdAnswers();
                 ++next;
             } else if (steps.at(next) == QLatin1String("answer")) {
                 // The late runtime answers now, before the gestures after

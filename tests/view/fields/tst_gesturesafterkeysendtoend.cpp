@@ -15,7 +15,7 @@ namespace gesturesafterkeysendtoend {
 
 // "a" (21) is current; "ed" (23) holds "hello"; a box without and one with
 // OnChange, a radio group, a combo box, a spin box at 5 and a time at
-// 10:20:30, a Button that pastes. A top menu "Menu" whose entry "Abc"
+// 10:20:30, a Button that pastes, an editable combo box. A top menu "Menu" whose entry "Abc"
 // performs the action "abc", an "Edit" menu and a tool bar with the
 // client's own Cut and Paste.
 QByteArray const program =
@@ -50,6 +50,9 @@ QByteArray const program =
     "{FormField 37{{colName \"tm\"}{active \"1\"}{dialogType \"Input\"}{value \"10:20:30\"}}"
     "{{TimeEdit 38{{width \"8\"}{posY \"8\"}}{}}}}"
     "{Button 39{{name \"editpaste\"}{text \"Paste\"}{posY \"9\"}}{}}"
+    "{FormField 45{{colName \"ce\"}{active \"1\"}{dialogType \"Input\"}{value \"a\"}}"
+    "{{ComboBox 46{{width \"12\"}{posY \"10\"}{editable \"1\"}}{"
+    "{Item 47{{name \"a\"}{text \"Apple\"}}{}}{Item 48{{name \"b\"}{text \"Banana\"}}{}}}}}}"
     "}}}}"
     "{Dialog 50{{active \"1\"}}{{Action 51{{name \"abc\"}{active \"1\"}}{}}{Action 52{{name \"xyz\"}{active \"1\"}}{}}"
     "{DialogInfo 53{{dialogType \"Input\"}}{"
@@ -65,9 +68,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("script");
         QTest::addColumn<KeyScript::Pace>("pace");
+        QTest::addColumn<bool>("answersValues");
         struct Route {
             char const* name;
             QStringList script;
+            // The runtime's answers put back what it holds of each field:
+            // a change it never got does not stay on screen.
+            bool answersValues = false;
         };
         QList<Route> const routes{
             // A pop-up the person opens after typing never takes the keys
@@ -86,10 +93,20 @@ private slots:
             {"a Button's Paste after keys", {"clipboard XY", "click aft", "type abc", "button Paste"}},
             {"the Edit menu's Paste by its mnemonic after keys",
              {"clipboard XY", "click aft", "type abc", "mnemonic e", "key p"}},
-            // A click on a choice field still current.
-            {"a click on a CheckBox still current", {"click ck", "answer", "click ed", "type x", "click ck"}},
-            {"a click on an OnChange CheckBox still current", {"click oc", "answer", "click ed", "type x", "click oc"}},
-            {"a click on a RadioGroup still current", {"click rg", "answer", "click ed", "type x", "click rg"}},
+            // A click on a choice field still current acts after the keys,
+            // on the field as the answer left it; the focus ends on it.
+            {"a click on a CheckBox still current",
+             {"click ck", "answer", "hold", "click ed", "type x", "click ck"}, true},
+            {"a click on an OnChange CheckBox still current",
+             {"click oc", "answer", "hold", "click ed", "type x", "click oc"}, true},
+            {"a click on a RadioGroup still current",
+             {"click rg", "answer", "hold", "click ed", "type x", "click rg"}, true},
+            {"a click on a ComboBox still current, then its list's next item",
+             {"click cb", "key <Escape>", "answer", "hold", "click ed", "type x", "click cb", "key <Down>",
+              "key <Return>"},
+             true},
+            {"a click on an editable ComboBox's arrow still current, then its list's next item",
+             {"click ce", "answer", "hold", "click ed", "type x", "arrow ce", "key <Down>", "key <Return>"}, true},
             // Wheel turns over a field that is not current.
             {"two wheel notches down over a SpinEdit", {"click ed", "type abc", "wheel sp -1", "wheel sp -1"}},
             {"two wheel notches down over a TimeEdit", {"click ed", "type abc", "wheel tm -1", "wheel tm -1"}},
@@ -106,7 +123,7 @@ private slots:
             for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(route.name),
                                                                       QLatin1String(KeyScript::paceName(pace)))))
-                    << route.script << pace;
+                    << route.script << pace << route.answersValues;
             }
         }
     }
@@ -114,9 +131,10 @@ private slots:
     {
         QFETCH(QStringList, script);
         QFETCH(KeyScript::Pace, pace);
+        QFETCH(bool, answersValues);
         UserAnswers const person;
-        QList<KeyScript::Play::Program> const programs{
-            {program, QStringLiteral("Gestures window"), {21, 23, 25, 27, 29, 31, 33, 35, 37}, 21, {}}};
+        QList<KeyScript::Play::Program> const programs{{program, QStringLiteral("Gestures window"),
+                                                        {21, 23, 25, 27, 29, 31, 33, 35, 37, 45}, 21, {}, answersValues}};
         QStringList records[2];
         QStringList screens[2];
         int run = 0;
