@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -538,6 +540,103 @@ private slots:
         }
         QCOMPARE(screens[1], screens[0]);
         QCOMPARE(records[1], records[0]);
+    }
+
+    // 400 characters typed ahead, behind a click the runtime answers 0.6 s
+    // after the last of them, and a click on "a" after them (the person
+    // leaves the field): capitals among the letters of an Edit, and in a
+    // TextEdit line feeds (which its editor leaves alone and its frame
+    // sends on) and Returns too. Within a second of the answer's arrival
+    // the field shows them all and the runtime has its value: a person
+    // who typed ahead sees the work appear at once.
+    void manyKeysTypedAhead_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("lines");
+        QTest::newRow("an Edit") << QStringLiteral("ed") << 23 << false;
+        QTest::newRow("a TextEdit") << QStringLiteral("te") << 39 << true;
+    }
+    void manyKeysTypedAhead()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, id);
+        QFETCH(bool, lines);
+        QStringList keys;
+        QString shows;
+        for (int i = 0; keys.size() < 400; ++i) {
+            QChar const letter = QLatin1Char(char('a' + i % 26));
+            if (lines && i % 23 == 22) {
+                keys << QStringLiteral("<Return>");
+                shows += QLatin1Char('\n');
+            } else if (lines && i % 31 == 30) {
+                keys << QStringLiteral("<Linefeed>");
+            } else if (i % 7 == 6) {
+                keys << QStringLiteral("<Shift+%1>").arg(letter.toUpper());
+                shows += letter.toUpper();
+            } else {
+                keys << letter;
+                shows += letter;
+            }
+        }
+        EndToEnd::RuntimeSession s;
+        QWidget* const window = s.start(scriptProgram, QStringLiteral("Script window"));
+        QVERIFY(window);
+        QVERIFY(sessionSettled(s.view(), window));
+        KeyScript::play(QStringLiteral("click ") + field);
+        QString const request = s.events();
+        QVERIFY2(request.contains(QStringLiteral("{idRef \"%1\"}{cursor").arg(id)), qPrintable(request));
+        for (QString const& key : keys)
+            KeyScript::play(QStringLiteral("key ") + key);
+        KeyScript::play(QStringLiteral("click a"));
+        QVERIFY(s.view()->pendingInput().hasKeys());
+        // The runtime answers 0.6 s after the last key, from a timer of
+        // its own; the clock starts as the answer goes.
+        QElapsedTimer sinceAnswer;
+        QTimer late;
+        late.setSingleShot(true);
+        QObject::connect(&late, &QTimer::timeout, [&] {
+            s.runtime.send("om 3{{un 0{{focus \"" + QByteArray::number(id) + "\"}}}}\n");
+            sinceAnswer.start();
+        });
+        late.start(600);
+        QWidget* const shownIn = KeyScript::fieldWidget(field);
+        qint64 shownMs = -1;
+        qint64 sentMs = -1;
+        QString sent;
+        // Waited for in an event loop, as the application runs: a wait that
+        // sleeps between its looks would pace the replay's turns.
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!sinceAnswer.isValid())
+                return;
+            if (shownMs < 0 && KeyScript::shown(shownIn) == shows)
+                shownMs = sinceAnswer.elapsed();
+            quint8 type = 0;
+            QByteArray body;
+            while (sentMs < 0 && s.runtime.poll(type, body)) {
+                if (type == 1 && body.contains(QStringLiteral("{idRef \"%1\"}{value ").arg(id).toUtf8())) {
+                    sentMs = sinceAnswer.elapsed();
+                    sent = QString::fromUtf8(body);
+                }
+            }
+            if (shownMs >= 0 && sentMs >= 0)
+                loop.quit();
+        });
+        look.start(1);
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+        giveUp.start(TestUtil::waitMs(30000));
+        loop.exec();
+        QVERIFY2(shownMs >= 0 && sentMs >= 0, qPrintable(KeyScript::shown(shownIn)));
+        qInfo("400 keys typed ahead into %s: shown %lld ms and sent %lld ms after the answer came", qPrintable(field),
+              shownMs, sentMs);
+        QCOMPARE(KeyScript::shown(shownIn), shows);
+        QString const value = QString(shows).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        QVERIFY2(sent.contains(QStringLiteral("{idRef \"%1\"}{value \"%2\"}").arg(id).arg(value)), qPrintable(sent));
+        QVERIFY2(shownMs <= 1000 && sentMs <= 1000, "the keys took more than a second after the answer");
     }
 
     // A program's runtime starts a child program instead of answering the
