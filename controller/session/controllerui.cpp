@@ -202,14 +202,23 @@ void ControllerUI::append(Event event)
         if (Shared<Node> const node = m_view->getNode(event.nodeId))
             node->flags().eventsQueued = true;
     }
-    if (m_insertAt >= 0) {
-        m_insertAt = qMin(m_insertAt, m_events.size());
-        m_view->pendingInput().queueChanged(m_insertAt, 1);
-        m_events.insert(m_insertAt++, std::move(event));
+    event.sequence = m_nextSequence++;
+    if (m_insertMark > 0) {
+        int const at = firstPlacedAt(m_events, m_insertMark);
+        event.place = at > 0 ? m_events.at(at - 1).place : 0;
+        m_events.insert(at, std::move(event));
     } else {
+        event.place = event.sequence;
         m_events.append(std::move(event));
     }
     tryFlush();
+}
+
+int ControllerUI::firstPlacedAt(QList<Event> const& events, quint64 mark)
+{
+    // Places never decrease along the queue.
+    auto const at = std::find_if(events.cbegin(), events.cend(), [mark](Event const& event) { return event.place >= mark; });
+    return int(at - events.cbegin());
 }
 
 bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QString const& value, bool force)
@@ -311,7 +320,6 @@ void ControllerUI::moveChanges(Node& from, Node* to)
             }
         }
         m_events.removeAt(index);
-        m_view->pendingInput().queueChanged(index, -1);
     } else {
         m_events[index].nodeId = to->getAuiId();
         to->flags().eventsQueued = true;
@@ -331,7 +339,6 @@ void ControllerUI::dropQueuedAttribute(int index, QString const& name)
         return;
     const int nodeId = m_events.at(index).nodeId;
     m_events.removeAt(index);
-    m_view->pendingInput().queueChanged(index, -1);
     if (Shared<Node> const node = m_view->getNode(nodeId)) {
         node->flags().eventsQueued = std::any_of(m_events.cbegin(), m_events.cend(),
                                                  [nodeId](Event const& event) { return event.nodeId == nodeId; });
@@ -623,7 +630,6 @@ void ControllerUI::removeEvents(Shared<Node> const& node, bool withAttributes)
         const Event& event = m_events.at(i);
         if (event.nodeId == id && (withAttributes || event.kind != Configure)) {
             m_events.removeAt(i);
-            m_view->pendingInput().queueChanged(i, -1);
         }
     }
     node->flags().eventsQueued = withAttributes ? false : configureIndex(id) != -1;
@@ -638,7 +644,6 @@ void ControllerUI::dropInactiveActions()
             continue;
         int const id = event.nodeId;
         m_events.removeAt(i);
-        m_view->pendingInput().queueChanged(i, -1);
         node->flags().eventsQueued = std::any_of(m_events.cbegin(), m_events.cend(),
                                                  [id](Event const& queued) { return queued.nodeId == id; });
     }
@@ -692,7 +697,7 @@ void ControllerUI::flush()
     QString logged;
     QList<Event> events;
     events.swap(m_events);
-    m_insertAt = -1;
+    m_insertMark = 0;
     // A request that keys typed after it wait for ends the batch: the
     // runtime makes its field current, the keys are replayed there, and
     // what the person did next goes with the next batch.
@@ -709,13 +714,15 @@ void ControllerUI::flush()
     // made while its order was awaited or the call ran go with the next
     // batch, as they go after it when the runtime answers at once; what
     // the answer's pass queued goes before it.
-    int const laterRequest = m_functionCallAnswer.isNull() ? -1 : m_view->pendingInput().firstUnsentRequest();
-    if (laterRequest >= 0)
-        sent = qMin(sent, laterRequest);
+    quint64 const laterRequest = m_functionCallAnswer.isNull() ? 0 : m_view->pendingInput().firstUnsentRequest();
+    if (laterRequest > 0)
+        sent = qMin(sent, firstPlacedAt(events, laterRequest));
     if (sent < events.size()) {
+        quint64 const lastSent = sent > 0 ? events.at(sent - 1).place : 0;
+        quint64 const firstLeft = events.at(sent).place;
         m_events = events.mid(sent);
         events.erase(events.begin() + sent, events.end());
-        m_view->pendingInput().batchEndsAt(sent);
+        m_view->pendingInput().batchEndsAt(lastSent, firstLeft);
     }
     m_sentValues.clear();
     m_sentBatchMovesFocus = std::any_of(events.cbegin(), events.cend(), movesFocus);

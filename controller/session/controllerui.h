@@ -103,14 +103,19 @@ public:
     // How many batches went to the runtime: what is queued now goes with
     // the next one, and a message of the runtime answers every one sent.
     int sentBatches() const { return m_sentBatches; }
-    // How many events are queued; a position there for setInsertionPoint.
-    int queuedEvents() const { return m_events.size(); }
-    // Events queued from now on go in at that position (clamped to the
-    // queue), before what was queued after it, each after the one before;
-    // -1, or the next batch sent, appends again. What a runtime's answer
+    // Every event is numbered as it is queued; the number the next one
+    // gets. The record of pending input marks with it where a request's
+    // events begin and when a key came: the events placed at or behind a
+    // mark were queued after it. An event appended is placed at its own
+    // number, one put in before later requests where the event before it
+    // lies, so a mark never moves, whatever leaves or joins the queue.
+    quint64 nextSequence() const { return m_nextSequence; }
+    // Events queued from now on go in before the first event placed at or
+    // behind `mark` (at the end when none is), each after the one before;
+    // 0, or the next batch sent, appends again. What a runtime's answer
     // sets off comes before the requests the person made while the answer
     // was awaited.
-    void setInsertionPoint(int position) { m_insertAt = position; }
+    void setInsertionMark(quint64 mark) { m_insertMark = mark; }
 
     // Type-ahead: keys typed while a batch that may make another field or
     // row current is queued or waits for its answer, or while the runtime
@@ -173,7 +178,14 @@ private:
         // Keys typed after this request wait for its answer: the batch
         // ends with it.
         bool keysFollow = false;
+        // Its number, given as it is queued, and where it lies among the
+        // record's marks (nextSequence).
+        quint64 sequence = 0;
+        quint64 place = 0;
     };
+    // The index of the first event placed at or behind the mark; the
+    // queue's size when none is.
+    static int firstPlacedAt(QList<Event> const& events, quint64 mark);
 
     // Whether the runtime's answer to the event may make another field or
     // row current: a focus request (its forced cursor), the root's focus, a
@@ -294,7 +306,8 @@ private:
     QString m_keypadDecimal;
     int m_flushTimer = 0;
     int m_sentBatches = 0;
-    int m_insertAt = -1;
+    quint64 m_nextSequence = 1;
+    quint64 m_insertMark = 0;
     bool m_functionCallPending = false;
     bool m_destroyed = false;
     bool m_keysTransferred = false;

@@ -26,8 +26,9 @@ struct PendingInput::Entry {
     // until its release came.
     std::unique_ptr<KeptClick> click;
     bool granted = false;
-    // A request: where its events begin in the queue, while not sent.
-    int position = -1;
+    // A request: the queue's next number when it was entered, which marks
+    // where its events begin in the queue (ControllerUI::nextSequence).
+    quint64 mark = 0;
     // A row's entry (a table cell, a screen array's row field), once its
     // rows moved: the page row its record shows on now, which lies off the
     // page while the rows moved it away (the node then stays the last cell
@@ -75,7 +76,7 @@ void PendingInput::keyTyped(QEvent const* key, int batch)
     // ones before it.
     if (!m_keys.empty())
         batch = qMax(batch, m_keys.back().batch);
-    m_keys.push_back(HeldKey{copyOfKey(key), batch, m_queue->queuedEvents()});
+    m_keys.push_back(HeldKey{copyOfKey(key), batch, m_queue->nextSequence()});
 }
 
 void PendingInput::keyHeldAgain(QEvent const* key, int batch)
@@ -88,7 +89,7 @@ void PendingInput::actionHeld(std::unique_ptr<QEvent> action)
 {
     // It waits for what the keys before it wait for.
     int const batch = m_keys.empty() ? m_lastAnswered : m_keys.back().batch;
-    m_keys.push_back(HeldKey{std::move(action), batch, m_queue->queuedEvents()});
+    m_keys.push_back(HeldKey{std::move(action), batch, m_queue->nextSequence()});
 }
 
 void PendingInput::gestureHeld(QEvent const* gesture, QWidget* receiver)
@@ -106,14 +107,14 @@ void PendingInput::gestureHeld(QEvent const* gesture, QWidget* receiver)
     static_cast<QInputEvent*>(copy.get())->setTimestamp(static_cast<QInputEvent const*>(gesture)->timestamp());
     // It waits for what the keys before it wait for.
     int const batch = m_keys.empty() ? m_lastAnswered : m_keys.back().batch;
-    m_keys.push_back(HeldKey{std::move(copy), batch, m_queue->queuedEvents(), receiver});
+    m_keys.push_back(HeldKey{std::move(copy), batch, m_queue->nextSequence(), receiver});
 }
 
 void PendingInput::requested(Shared<Node> const& node)
 {
     if (!node)
         return;
-    m_queue->setInsertionPoint(-1);
+    m_queue->setInsertionMark(0);
     // Only the last request of a node is asked about; it waits for its own
     // batch.
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
@@ -122,13 +123,13 @@ void PendingInput::requested(Shared<Node> const& node)
                                    }),
                     m_entries.end());
     m_entries.push_back(std::make_unique<Entry>(Entry{Request, node, nextBatch(), nullptr}));
-    m_entries.back()->position = m_queue->queuedEvents();
+    m_entries.back()->mark = m_queue->nextSequence();
 }
 
 KeptClick& PendingInput::pressed(Shared<Node> const& node, QMouseEvent const* press, QWidget* widget)
 {
     dropSpentPresses();
-    m_queue->setInsertionPoint(-1);
+    m_queue->setInsertionMark(0);
     int batch = nextBatch();
     // The new press ends the one kept on the node before; the request that
     // one waits for answers the new press too.
@@ -225,14 +226,13 @@ KeptClick* PendingInput::grantedClick(Node const* node)
     return nullptr;
 }
 
-void PendingInput::batchEndsAt(int count)
+void PendingInput::batchEndsAt(quint64 lastSent, quint64 firstLeft)
 {
     int const sending = nextBatch();
     QList<Node const*> later;
     for (auto const& entry : m_entries) {
-        if (entry->kind == Request && entry->batch == sending && entry->position >= count) {
+        if (entry->kind == Request && entry->batch == sending && entry->mark > lastSent) {
             entry->batch = sending + 1;
-            entry->position -= count;
             later.append(entry->node.node());
         }
     }
@@ -241,21 +241,20 @@ void PendingInput::batchEndsAt(int count)
             entry->batch = sending + 1;
     }
     for (HeldKey& key : m_keys) {
-        if (key.batch == sending && key.position > count)
+        if (key.batch == sending && firstLeft < key.mark)
             key.batch = sending + 1;
-        key.position = qMax(0, key.position - count);
     }
 }
 
-int PendingInput::firstUnsentRequest() const
+quint64 PendingInput::firstUnsentRequest() const
 {
     int const sent = m_queue->sentBatches();
-    int position = -1;
+    quint64 mark = 0;
     for (auto const& entry : m_entries) {
-        if (entry->kind == Request && entry->batch > sent && (position < 0 || entry->position < position))
-            position = entry->position;
+        if (entry->kind == Request && entry->batch > sent && (mark == 0 || entry->mark < mark))
+            mark = entry->mark;
     }
-    return position;
+    return mark;
 }
 
 // ---- Dialogs ---------------------------------------------------------------------------
@@ -291,12 +290,12 @@ void PendingInput::answerBegins()
 
 void PendingInput::insertBeforeLaterRequests(int answered)
 {
-    int position = -1;
+    quint64 mark = 0;
     for (auto const& entry : m_entries) {
-        if (entry->kind == Request && entry->batch > answered && (position < 0 || entry->position < position))
-            position = entry->position;
+        if (entry->kind == Request && entry->batch > answered && (mark == 0 || entry->mark < mark))
+            mark = entry->mark;
     }
-    m_queue->setInsertionPoint(position);
+    m_queue->setInsertionMark(mark);
 }
 
 Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
@@ -370,22 +369,6 @@ void PendingInput::handInBeforeLaterRequests(Shared<Node> const& node)
     });
     if (node && laterRequests)
         node->askForValueValidation(true);
-}
-
-void PendingInput::queueChanged(int index, int count)
-{
-    auto const shift = [index, count](int& position) {
-        if (count > 0 && position >= index)
-            position += count;
-        else if (count < 0 && position > index)
-            position = qMax(index, position + count);
-    };
-    for (auto const& entry : m_entries) {
-        if (entry->kind == Request)
-            shift(entry->position);
-    }
-    for (HeldKey& key : m_keys)
-        shift(key.position);
 }
 
 void PendingInput::forget(Node const* node)

@@ -124,13 +124,16 @@ public:
     // before them, as it would have on leaving it.
     void keysReplayed(Shared<Node> const& current);
 
-    // The batch about to be sent ends after its first `count` events (keys
-    // wait for a request among them): the requests, presses, menus and keys
-    // that came after those go with the next batch.
-    void batchEndsAt(int count);
-    // Where the events of the first request still to be sent begin in the
-    // queue; -1 when none waits.
-    int firstUnsentRequest() const;
+    // The batch about to be sent ends (keys wait for a request in it) with
+    // the event placed at `lastSent`, and leaves the events from the one
+    // placed at `firstLeft` on for the next (ControllerUI::nextSequence):
+    // the requests whose events begin behind its end, their presses and
+    // menus, and the keys that came after an event it leaves, go with the
+    // next batch.
+    void batchEndsAt(quint64 lastSent, quint64 firstLeft);
+    // The mark where the events of the first request still to be sent
+    // begin in the queue; 0 when none waits.
+    quint64 firstUnsentRequest() const;
 
     // ---- Dialogs ----------------------------------------------------------------
     // A modal dialog of the View showed (a front call's, a message box): the
@@ -160,10 +163,6 @@ public:
     // or array hands in its value before them, as it does at the end of the
     // pass for a click that acted in it.
     void grantedClickActedLate(Shared<Node> const& node);
-    // `count` events were put into the queue (count > 0) or taken out of it
-    // (count < 0) at `index`: the requests and keys whose place lies behind
-    // move with them.
-    void queueChanged(int index, int count);
     // The node leaves the tree, or its press turned out to ask for nothing
     // (a screen array's row that takes no click): what it entered goes.
     void forget(Node const* node);
@@ -211,8 +210,9 @@ private:
     struct HeldKey {
         std::unique_ptr<QEvent> event;
         int batch;
-        // How many events were queued when it came.
-        int position;
+        // The queue's next number when it came: the events numbered below
+        // were queued before it (ControllerUI::nextSequence).
+        quint64 mark;
         // A gesture's widget.
         QPointer<QWidget> receiver = {};
     };

@@ -213,6 +213,59 @@ private slots:
                                 "{ConfigureEvent 0{{idRef \"20\"}{cursor \"0\"}}{}}"));
     }
 
+    // A key typed after a request waits for that request's answer whatever
+    // the queue lost before it while an earlier batch was awaited (a change
+    // undone, a node's events removed, an action the answer made
+    // inactive); what was queued after the key goes with the next batch.
+    void keysStayWithTheirRequestWhateverTheQueueLost_data()
+    {
+        QTest::addColumn<QString>("lost");
+        QTest::newRow("a change undone") << QStringLiteral("undone");
+        QTest::newRow("a node's events removed") << QStringLiteral("removed");
+        QTest::newRow("an action made inactive") << QStringLiteral("inactive");
+    }
+    void keysStayWithTheirRequestWhateverTheQueueLost()
+    {
+        QFETCH(QString, lost);
+        SessionFixture f;
+        f.view.setVMVersion(QStringLiteral("2.30"));
+        Shared<Node> changed = f.add(f.root, 10, "Label");
+        Shared<Node> action = f.add(f.root, 11, "Action");
+        Shared<Node> asked = f.add(f.root, 20, "Label");
+        Shared<Node> later = f.add(f.root, 30, "Label");
+        changed->setAttribute(NAttr::Value, QStringLiteral("0"));
+        action->setAttributeIntern(NAttr::Active, QStringLiteral("1"));
+        ControllerUI* queue = f.view.getControllerUI();
+        PendingInput& pending = f.view.pendingInput();
+        f.connection.m_canSend = false;
+        if (lost == QLatin1String("inactive"))
+            queue->actionPerformed(action);
+        else
+            QVERIFY(queue->sendAttribute(changed, NAttr::Value, QStringLiteral("1"), false));
+        pending.requested(asked);
+        QVERIFY(queue->sendAttribute(asked, NAttr::Cursor, QStringLiteral("0"), true));
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QVERIFY(queue->checkKeyEvent(&key));
+        QVERIFY(queue->sendAttribute(later, NAttr::Value, QStringLiteral("y"), false));
+        if (lost == QLatin1String("undone"))
+            QVERIFY(!queue->sendAttribute(changed, NAttr::Value, QStringLiteral("0"), false));
+        else if (lost == QLatin1String("removed"))
+            queue->removeEvents(changed, true);
+        else
+            action->setAttributeIntern(NAttr::Active, QStringLiteral("0"));
+        // The earlier batch was answered: the request goes, and ends its
+        // batch.
+        f.connection.m_canSend = true;
+        queue->tryFlush();
+        QTRY_COMPARE(f.connection.m_batches.size(), 1);
+        QCOMPARE(f.connection.m_batches.first(), QStringLiteral("{ConfigureEvent 0{{idRef \"20\"}{cursor \"0\"}}{}}"));
+        QVERIFY(!pending.hasAnsweredKey());
+        // Its answer: the key is replayed now, not after the next one.
+        pending.answerBegins();
+        pending.answerEnds(asked);
+        QVERIFY(pending.hasAnsweredKey());
+    }
+
     void passwordValuesAreMaskedInTheLog()
     {
         SessionFixture f;
