@@ -120,10 +120,9 @@ public:
     // Type-ahead: keys typed while a batch that may make another field or
     // row current is queued or waits for its answer, or while the runtime
     // is busy, wait in the View's record of pending input, each with the
-    // batch it waits for (docs/protocol.md, "Keys typed while the focus is
-    // on its way"). Once the pass that answers it ended they are replayed
-    // one per turn of the event loop to what a live key reaches then in
-    // the View.
+    // batch it waits for (docs/view.md, "Pending input"). Once the pass
+    // that answers it ended they are replayed one per turn of the event
+    // loop to what a live key reaches then in the View.
     bool checkKeyEvent(QKeyEvent* event);
     // Replays the keys answered, from the next turn of the event loop on.
     void replayTypeAhead();
