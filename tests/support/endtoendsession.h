@@ -33,6 +33,22 @@ inline void listenForTrustedRuntime()
     QuestionBox::setAsker(MessageBoxManager::getInstance());
 }
 
+// The same, on the port the monitor listens on already when it does: a
+// process that starts sessions thousands of times (the generated routes)
+// would otherwise hold a port of its own for each until it ends, and the
+// machine would have none left for the other tests.
+inline void keepListeningForTrustedRuntime()
+{
+    Monitor* monitor = Monitor::getInstance();
+    if (!monitor->isListening() || monitor->getPort() == 0) {
+        listenForTrustedRuntime();
+        return;
+    }
+    monitor->setListeningMode(Monitor::LOCALHOST);
+    monitor->setSecurityLevel(0);
+    QuestionBox::setAsker(MessageBoxManager::getInstance());
+}
+
 // Connects a runtime of that version to the listening monitor and passes
 // the handshake.
 inline bool connectTrustedRuntime(TcpRuntime& runtime, QByteArray const& runtimeVersion = "3.20")

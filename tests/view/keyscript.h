@@ -648,9 +648,10 @@ public:
     {
         for (Program const& program : programs) {
             auto runtime = std::make_unique<TcpRuntime>();
-            bool const connected = m_runtimes.empty() ? EndToEnd::connectTrustedRuntime(*runtime)
-                                                      : runtime->connect(Monitor::getInstance()->getPort())
-                    && runtime->handshake().startsWith("meta Client{");
+            if (m_runtimes.empty())
+                EndToEnd::keepListeningForTrustedRuntime();
+            bool const connected = runtime->connect(Monitor::getInstance()->getPort())
+                && runtime->handshake().startsWith("meta Client{");
             if (!connected)
                 return false;
             runtime->send(program.tree);
