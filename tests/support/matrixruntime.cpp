@@ -64,6 +64,13 @@ QByteArray MatrixRuntime::program()
 
 QByteArray MatrixRuntime::answer(QString const& events)
 {
+    // A runtime answers every batch, with an empty order when nothing
+    // changed, so that the client may send again.
+    return order(showRecords(events));
+}
+
+QByteArray MatrixRuntime::showRecords(QString const& events)
+{
     bool changed = false;
     bool offsetAsked = false;
     QByteArray caret;
@@ -108,10 +115,8 @@ QByteArray MatrixRuntime::answer(QString const& events)
             changed = true;
         }
     }
-    // A runtime answers every batch, with an empty order when nothing
-    // changed, so that the client may send again.
     if (!changed)
-        return order(QByteArray());
+        return QByteArray();
     // A current row that the page does not show moves the page.
     if (!offsetAsked) {
         if (m_currentRow < m_offset)
@@ -132,5 +137,5 @@ QByteArray MatrixRuntime::answer(QString const& events)
     }
     if (m_options.scrollArea)
         body += "{un " + QByteArray::number(ScrollAreaId) + "{" + paging + "}}";
-    return order(body + focus);
+    return body + focus;
 }

@@ -70,6 +70,9 @@ public:
     // Applies the client's events (the body of its batch) and answers the
     // order that shows the result (an empty one when nothing changed).
     QByteArray answer(QString const& events);
+    // The records of that order (none when nothing changed), for a runtime
+    // that puts more into its own orders.
+    QByteArray showRecords(QString const& events);
 
     QString cell(int row) const;
     int offset() const { return m_offset; }

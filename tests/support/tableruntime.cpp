@@ -125,6 +125,12 @@ QByteArray TableRuntime::bufferOrders(int oldBuffer, int oldOffset)
 
 QByteArray TableRuntime::answer(QString const& events, QByteArray const& more)
 {
+    QByteArray const shown = showRecords(events, !more.isEmpty());
+    return shown.isEmpty() ? QByteArray() : order(shown + more);
+}
+
+QByteArray TableRuntime::showRecords(QString const& events, bool always)
+{
     int const oldBuffer = m_bufferSize;
     int const oldOffset = m_offset;
     QByteArray valueEchoes;
@@ -204,7 +210,7 @@ QByteArray TableRuntime::answer(QString const& events, QByteArray const& more)
                 + attributes.value(QStringLiteral("value")).toUtf8() + "\"}}}";
         }
     }
-    if (!tableChanged && valueEchoes.isEmpty() && more.isEmpty())
+    if (!tableChanged && valueEchoes.isEmpty() && !always)
         return QByteArray();
     // The current row follows the page as a runtime keeps it inside.
     if (m_currentRow < m_offset)
@@ -218,6 +224,5 @@ QByteArray TableRuntime::answer(QString const& events, QByteArray const& more)
     body += valueEchoes;
     body += bufferOrders(oldBuffer, oldOffset);
     body += rowInfoOrders(oldBuffer);
-    body += more;
-    return order(body);
+    return body;
 }

@@ -74,6 +74,9 @@ public:
     // column to the first of the next row. `more` (whole "an"/"un"
     // records, a message say) goes into the same order.
     QByteArray answer(QString const& events, QByteArray const& more = QByteArray());
+    // The records of that order, for a runtime that puts more into its
+    // own orders: empty when nothing changed, unless `always`.
+    QByteArray showRecords(QString const& events, bool always = false);
     // An order of attribute updates of the table, as a hostile or a
     // scripted runtime sends them.
     QByteArray tableUpdate(QByteArray const& attributes) { return update(TableId, attributes); }

@@ -8,7 +8,15 @@
 #include "controller/session/view.h"
 #include "exe-monitor/monitor/messageboxmanager.h"
 #include "tests/support/endtoendsession.h"
+#include "tests/support/matrixruntime.h"
+#include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
+#include "view/forms/nvalue.h"
+#include "view/tables/nmatrix.h"
+#include "view/tables/ntable.h"
+#include "view/tables/ntablecolumn.h"
+#include "view/tables/wmatrix.h"
+#include "view/tables/wtableview.h"
 #include "view/windows/nwindow.h"
 #include "view/windows/showscheduler.h"
 
@@ -34,6 +42,7 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <ctime>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -111,11 +120,168 @@ struct Opening {
     int current = 0;
 };
 
+// The rows a program keeps besides the focus: the records of a table or
+// of a screen array, its page and current row, the cells' values. The
+// program's window holds them; the answering runtime hands each batch's
+// events to them and puts the records that show the result into its
+// answer.
+class Rows {
+public:
+    virtual ~Rows() = default;
+    // The program's first order.
+    virtual QByteArray program() = 0;
+    // Applies a batch's events, answers the records that show the result.
+    virtual QByteArray answer(QString const& events) = 0;
+    // The first row of data the page shows.
+    virtual int offset() const = 0;
+    // The node a request of node `id` makes current (the table or array
+    // the node belongs to); 0 for a node of no rows.
+    virtual int holder(int id) const = 0;
+    // The events of a batch as the program reads them: a cell's value by
+    // its row of data rather than the page row that showed it, and the
+    // attributes of a record in one order (the node first), as a program
+    // reads them by name, so that plays whose pages moved or whose
+    // requests gathered their attributes at other times compare.
+    virtual QString read(QString const& events) const = 0;
+
+    // The request that asks the rows to show the page from a row.
+    static QString offsetRequest(int holder, int offset)
+    {
+        return QStringLiteral("{ConfigureEvent 0{{idRef \"%1\"}{offset \"%2\"}}{}}").arg(holder).arg(offset);
+    }
+
+protected:
+    // Writes each value of a page row's cell (`pageRow` finds its page
+    // row and column, -1 for another node) as "<column>.<row of data>".
+    static QString readValues(QString const& events, std::function<QPair<int, int>(int)> const& pageRow, int offset)
+    {
+        return sortedAttributes(valuesByRow(events, pageRow, offset));
+    }
+
+private:
+    static QString sortedAttributes(QString const& events)
+    {
+        static QRegularExpression const record(QStringLiteral("\\{(\\w+) 0\\{((?:\\{\\w+ \"[^\"]*\"\\})*)\\}\\{\\}\\}"));
+        static QRegularExpression const attribute(QStringLiteral("\\{\\w+ \"[^\"]*\"\\}"));
+        QString read;
+        int done = 0;
+        for (auto records = record.globalMatch(events); records.hasNext();) {
+            QRegularExpressionMatch const r = records.next();
+            QStringList attributes;
+            for (auto pairs = attribute.globalMatch(r.captured(2)); pairs.hasNext();)
+                attributes << pairs.next().captured(0);
+            std::sort(attributes.begin(), attributes.end(), [](QString const& a, QString const& b) {
+                bool const aNode = a.startsWith(QLatin1String("{idRef "));
+                bool const bNode = b.startsWith(QLatin1String("{idRef "));
+                return aNode != bNode ? aNode : a < b;
+            });
+            read += events.mid(done, r.capturedStart() - done) + QStringLiteral("{%1 0{%2}{}}").arg(r.captured(1), attributes.join(QString()));
+            done = r.capturedEnd();
+        }
+        return read + events.mid(done);
+    }
+
+    static QString valuesByRow(QString const& events, std::function<QPair<int, int>(int)> const& pageRow, int offset)
+    {
+        static QRegularExpression const value(QStringLiteral("\\{idRef \"(\\d+)\"\\}\\{value "));
+        QString read = events;
+        QRegularExpressionMatchIterator it = value.globalMatch(events);
+        QList<QRegularExpressionMatch> found;
+        while (it.hasNext())
+            found.prepend(it.next());
+        for (QRegularExpressionMatch const& match : found) {
+            QPair<int, int> const cell = pageRow(match.captured(1).toInt());
+            if (cell.first >= 0)
+                read.replace(match.capturedStart(1), match.capturedLength(1),
+                             QStringLiteral("%1.%2").arg(cell.second).arg(offset + cell.first));
+        }
+        return read;
+    }
+};
+
+// The rows of one Table (TableRuntime): node 100, its columns 1000 + c.
+class TableRows : public Rows {
+public:
+    explicit TableRows(TableRuntime::Options const& options)
+        : m_table(options)
+        , m_columns(options.columns)
+    {
+    }
+    QByteArray program() override { return m_table.program(); }
+    QByteArray answer(QString const& events) override { return m_table.showRecords(events); }
+    int offset() const override { return m_table.offset(); }
+    int holder(int id) const override
+    {
+        bool const ofTable = id == TableRuntime::TableId
+            || (id >= TableRuntime::columnId(0) && id < TableRuntime::columnId(m_columns));
+        return ofTable ? TableRuntime::TableId : 0;
+    }
+    QString read(QString const& events) const override
+    {
+        return readValues(
+            events,
+            [this](int id) {
+                int const column = id / 100000 - 1;
+                return column >= 0 && column < m_columns ? qMakePair(id % 100000, column) : qMakePair(-1, -1);
+            },
+            m_table.offset());
+    }
+
+private:
+    TableRuntime m_table;
+    int m_columns;
+};
+
+// The rows of one screen array (MatrixRuntime): node 100, the Value of
+// page row i 1000 + i.
+class ArrayRows : public Rows {
+public:
+    explicit ArrayRows(MatrixRuntime::Options const& options)
+        : m_array(options)
+    {
+    }
+    QByteArray program() override { return m_array.program(); }
+    // An answer of the array's focus or value records only (none when
+    // nothing changed), the runtime giving the focus in its own record.
+    QByteArray answer(QString const& events) override { return m_array.showRecords(events); }
+    int offset() const override { return m_array.offset(); }
+    int holder(int id) const override { return id == MatrixRuntime::MatrixId ? id : 0; }
+    QString read(QString const& events) const override
+    {
+        int const page = m_array.pageSizeShown();
+        return readValues(
+            events,
+            [page](int id) {
+                int const row = id - MatrixRuntime::valueId(0);
+                return row >= 0 && row < page ? qMakePair(row, 0) : qMakePair(-1, -1);
+            },
+            m_array.offset());
+    }
+
+private:
+    MatrixRuntime m_array;
+};
+
+// How the rows' runtime pages when it grants a row: as its program
+// keeps them (the granted row made current inside the page), from a
+// row of data on ("runtime scrolls N": the granted row shows N page rows
+// higher when it was on the first page), or away and back: an order that
+// moves the page three rows on, so that the row leaves it, and then the
+// grant that brings it back ("runtime scrolls away").
+struct Paging {
+    enum Kind { AsKept, From, AwayAndBack };
+    Kind kind = AsKept;
+    int from = 0;
+};
+
 // A runtime that answers each batch as a program does: a focus request
 // (a cursor of a field that is not current) makes that field current, Tab
 // the next field of `tabOrder`, Shift-Tab the previous one; a request of a
-// field in `openings` brings its commands too. While `holding` it keeps
-// its answer back. `records` is every event it got, in order.
+// field in `openings` brings its commands too. With `rows`, the program's
+// table or screen array takes each batch's events too, a row or cursor
+// asked of it makes it current, and its grants page as `paging` says.
+// While `holding` it keeps its answer back. `records` is every event it
+// got, in order (a cell's value by its row of data).
 class AnsweringRuntime {
 public:
     AnsweringRuntime(TcpRuntime& runtime, QList<int> tabOrder, int current)
@@ -128,6 +294,8 @@ public:
     }
 
     QMap<int, Opening> openings;
+    std::unique_ptr<Rows> rows;
+    Paging paging;
     bool holding = false;
     QString records;
 
@@ -162,7 +330,7 @@ private:
             QRegularExpressionMatch const match = batch.match(QString::fromUtf8(body));
             if (type == 1 && match.hasMatch()) {
                 m_waiting = match.captured(1);
-                records += m_waiting;
+                records += rows ? rows->read(m_waiting) : m_waiting;
             }
         }
         if (!m_waiting.isNull() && !holding)
@@ -185,11 +353,14 @@ private:
                     m_current = m_tabOrder.at(at - 1);
                 continue;
             }
-            int const id = match.captured(2).toInt();
+            int const holder = rows ? rows->holder(match.captured(2).toInt()) : 0;
+            int const id = holder ? holder : match.captured(2).toInt();
             QRegularExpressionMatch const value = valueAttribute().match(attributes);
             if (value.hasMatch())
-                m_values.insert(id, value.captured(1));
-            if (id == m_current || !attributes.contains(QLatin1String("{cursor ")))
+                m_values.insert(match.captured(2).toInt(), value.captured(1));
+            bool const request = attributes.contains(QLatin1String("{cursor "))
+                || (holder && attributes.contains(QLatin1String("{currentRow ")));
+            if (id == m_current || !request)
                 continue;
             m_current = id;
             if (openings.contains(id)) {
@@ -198,6 +369,8 @@ private:
                 m_current = opening.current;
             }
         }
+        if (rows)
+            commands = answerRows() + commands;
         m_waiting = QString();
         if (m_answersValues) {
             for (int const id : m_tabOrder) {
@@ -214,6 +387,36 @@ private:
     {
         static QRegularExpression const value(QStringLiteral("\\{value \"((?:[^\"\\\\]|\\\\.)*)\"\\}"));
         return value;
+    }
+
+    // The rows' records of the answer: a grant pages as `paging` says,
+    // right after the request it grants, before what the client asked
+    // after it in the same batch (a wheel turn); the page moved away goes
+    // out in an order of its own, before the answer.
+    QByteArray answerRows()
+    {
+        static QRegularExpression const configure(
+            QStringLiteral("\\{ConfigureEvent 0\\{\\{idRef \"(\\d+)\"\\}((?:\\{\\w+ \"[^\"]*\"\\})*)\\}\\{\\}\\}"));
+        QString events = m_waiting;
+        int granted = 0;
+        int after = 0;
+        for (auto it = configure.globalMatch(events); it.hasNext();) {
+            QRegularExpressionMatch const match = it.next();
+            int const holder = rows->holder(match.captured(1).toInt());
+            if (holder && match.captured(2).contains(QLatin1String("{currentRow "))) {
+                granted = holder;
+                after = match.capturedEnd();
+            }
+        }
+        if (granted && paging.kind == Paging::From) {
+            events.insert(after, Rows::offsetRequest(granted, paging.from));
+        } else if (granted && paging.kind == Paging::AwayAndBack) {
+            int const home = rows->offset();
+            QByteArray const away = rows->answer(Rows::offsetRequest(granted, home + 3));
+            m_runtime.send("om " + QByteArray::number(++m_order) + "{" + away + "}\n");
+            events.insert(after, Rows::offsetRequest(granted, home));
+        }
+        return rows->answer(events);
     }
 
     TcpRuntime& m_runtime;
@@ -248,8 +451,45 @@ inline QString shown(QWidget* field)
     return edit ? edit->text() : QStringLiteral("<unknown>");
 }
 
-// Every field of every session's windows and what it shows, the pop-up or
-// dialog open, the clipboard and the widget that has the focus.
+// What each table and screen array of the sessions shows: its first row
+// of data and current row, and what each cell of its page shows (its
+// text, its box's state), the open editor's text too.
+inline void rowsShown(QMap<QString, QString>& values)
+{
+    for (CFEAui* const session : CFEAui::getSessions()) {
+        Shared<Node> const root = session->getView() ? session->getView()->getNode(0) : Shared<Node>();
+        for (char const* const tag : {"Table", "Matrix"}) {
+            for (Shared<Node> const& node : root ? root->getChildrenList(tag, true) : QList<Shared<Node>>()) {
+                auto* const table = dynamic_cast<NTable*>(node.node());
+                auto* const array = dynamic_cast<NMatrix*>(node.node());
+                QString const name = QStringLiteral("rows ") + node->getAUIName();
+                values.insert(name, QStringLiteral("offset %1, current row %2")
+                                        .arg(table ? table->getAUIOffset() : array->getAUIOffset())
+                                        .arg(table ? table->getAUICurrentRow() : array->getAUICurrentRow()));
+                auto* const view = qobject_cast<QAbstractItemView*>(node->getMainWidget());
+                QStringList cells;
+                for (int row = 0; view && row < view->model()->rowCount(); ++row) {
+                    for (int column = 0; column < view->model()->columnCount(); ++column) {
+                        QModelIndex const index = view->model()->index(row, column);
+                        QWidget* const editor = view->indexWidget(index);
+                        QVariant const state = index.data(Qt::CheckStateRole);
+                        cells << index.data().toString() + (state.isValid() ? QStringLiteral("[%1]").arg(state.toInt()) : QString())
+                                + (editor ? QStringLiteral("<") + shown(editor) + QStringLiteral(">") : QString());
+                    }
+                }
+                for (int row = 0; array && !view && row < array->getAUIPageSize(); ++row) {
+                    Shared<NValue> const value = array->getValue(row);
+                    cells << (value && value->getMainWidget() ? shown(value->getMainWidget()) : QStringLiteral("-"));
+                }
+                values.insert(name + QStringLiteral(" page"), cells.join(QLatin1Char('|')));
+            }
+        }
+    }
+}
+
+// Every field of every session's windows and what it shows, its tables'
+// and screen arrays' rows, the pop-up or dialog open, the clipboard and the
+// widget that has the focus.
 inline QMap<QString, QString> screen()
 {
     QMap<QString, QString> values;
@@ -260,6 +500,7 @@ inline QMap<QString, QString> screen()
                 values.insert(field->objectName(), shown(field));
         }
     }
+    rowsShown(values);
     if (QWidget* const popup = QApplication::activePopupWidget())
         values.insert(QStringLiteral("open pop-up"), popup->metaObject()->className());
     if (QWidget* const modal = QApplication::activeModalWidget())
@@ -315,7 +556,12 @@ inline QAbstractButton* shownButton(QString const& text)
 // that the script goes on in a dialog it opens). "look" notes what the
 // modal dialog open shows (Play::looks). "answer" lets a late runtime
 // answer what it holds, and answer at once from then on, until "hold"
-// makes it answer at the pace again.
+// makes it answer at the pace again. On a table or screen array the
+// field is "NAME ROW [COLUMN]" (rowTarget): "click t 3 c1", "double-click
+// m 2", "right-click t 4 c0"; "press NAME ROW [COLUMN]" holds the left
+// button down there until "release", so that an answer can come between;
+// "wheel NAME N" turns over its rows; "runtime scrolls N" or "runtime
+// scrolls away" says how the runtime pages its grants (Play::paging).
 inline QStringList gestures(QStringList const& script)
 {
     QStringList out;
@@ -418,6 +664,140 @@ inline QWindow* keyboardWindow()
     return window;
 }
 
+// The table or screen array named so in a window of a session, null when
+// none is.
+inline Shared<Node> rowsNode(QString const& name)
+{
+    for (CFEAui* const session : CFEAui::getSessions()) {
+        Shared<Node> const root = session->getView() ? session->getView()->getNode(0) : Shared<Node>();
+        for (char const* const tag : {"Table", "Matrix"}) {
+            for (Shared<Node> const& node : root ? root->getChildrenList(tag, true) : QList<Shared<Node>>()) {
+                if (node->getAUIName() == name)
+                    return node;
+            }
+        }
+    }
+    return Shared<Node>();
+}
+
+// A gesture aimed at a row the page does not show fails the script.
+inline bool notOnThePage(QString const& argument, QWidget*& at)
+{
+    at = nullptr;
+    gestureMade(false, "on the page", argument, __FILE__, __LINE__);
+    return true;
+}
+
+// Where a gesture on a row of a table or screen array is aimed, "NAME ROW
+// [COLUMN]": the cell of the table "NAME" in the column named COLUMN, or
+// the screen array's field, on the page row that shows the row of data
+// ROW now (a person aims at the row they see, wherever the page put it).
+// False when NAME is no table or array; a failure when the row is not on
+// the page.
+inline bool rowTarget(QString const& argument, QWidget*& at, QPoint& where)
+{
+    QStringList const words = argument.split(QLatin1Char(' '));
+    Shared<Node> const node = words.size() >= 2 ? rowsNode(words.at(0)) : Shared<Node>();
+    if (!node)
+        return false;
+    int const row = words.at(1).toInt();
+    if (auto* const table = dynamic_cast<NTable*>(node.node())) {
+        auto* const view = qobject_cast<WTableView*>(table->getMainWidget());
+        int column = -1;
+        for (int c = 0; table->getColumn(c); ++c)
+            column = table->getColumn(c)->getAUIColName() == words.value(2) ? c : column;
+        int const pageRow = row - table->getAUIOffset();
+        QModelIndex const index = view ? view->model()->index(pageRow, column) : QModelIndex();
+        if (!index.isValid() || pageRow >= view->visiblePageSize())
+            return notOnThePage(argument, at);
+        QAbstractItemView* const part = view->getQAIVForIndex(index);
+        at = (part ? part : view)->viewport();
+        where = (part ? part : view)->visualRect(index).center();
+        return true;
+    }
+    auto* const array = dynamic_cast<NMatrix*>(node.node());
+    int const pageRow = row - (array ? array->getAUIOffset() : 0);
+    if (auto* const view = array ? qobject_cast<WMatrix*>(array->getMainWidget()) : nullptr) {
+        QModelIndex const index = view->model()->index(pageRow, 0);
+        if (!index.isValid() || pageRow >= view->visiblePageSize())
+            return notOnThePage(argument, at);
+        at = view->viewport();
+        where = view->visualRect(index).center();
+        return true;
+    }
+    Shared<NValue> const value = array && pageRow >= 0 && pageRow < array->getAUIPageSize() ? array->getValue(pageRow) : Shared<NValue>();
+    QWidget* const field = value ? value->getMainWidget() : nullptr;
+    if (!field)
+        return notOnThePage(argument, at);
+    at = clickTarget(field);
+    where = QPoint(qMin(6, at->width() / 2), qMin(at->height() / 2, 8));
+    return true;
+}
+
+// The window and point of the last press of a "press" gesture, where its
+// "release" comes: the person holds the pointer still.
+struct HeldPress {
+    QPointer<QWidget> window;
+    QPoint where;
+};
+inline HeldPress& heldPress()
+{
+    static HeldPress held;
+    return held;
+}
+
+// Plays a gesture made on a row of a table or screen array (rowTarget),
+// a "release" of the button a "press" held, a wheel turn over rows; false
+// for a gesture on no rows.
+inline bool playOnRows(QString const& what, QString const& argument)
+{
+    static QStringList const onRows{"click", "right-click", "middle-click", "double-click", "press"};
+    QWidget* rowAt = nullptr;
+    QPoint rowPoint;
+    if (onRows.contains(what) && rowTarget(argument, rowAt, rowPoint)) {
+        if (!rowAt)
+            return true;
+        static QMap<QString, QTest::MouseAction> const actions{{"click", QTest::MouseClick},
+                                                                 {"right-click", QTest::MouseClick},
+                                                                 {"middle-click", QTest::MouseClick},
+                                                                 {"double-click", QTest::MouseDClick},
+                                                                 {"press", QTest::MousePress}};
+        Qt::MouseButton const button = what == QLatin1String("right-click") ? Qt::RightButton
+            : what == QLatin1String("middle-click")                         ? Qt::MiddleButton
+                                                                            : Qt::LeftButton;
+        mouseThroughWindow(actions.value(what), rowAt, button, rowPoint);
+        heldPress() = {rowAt->window(), rowAt->mapTo(rowAt->window(), rowPoint)};
+    } else if (what == QLatin1String("release")) {
+        QWidget* const window = heldPress().window;
+        if (!gestureMade(window, "a press before it", QStringLiteral("release"), __FILE__, __LINE__))
+            return true;
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, heldPress().where);
+    } else if (what == QLatin1String("wheel") && rowsNode(argument.section(QLatin1Char(' '), 0, 0))) {
+        // Over the rows: the table's page, or the field of an array's
+        // first page row.
+        Shared<Node> const node = rowsNode(argument.section(QLatin1Char(' '), 0, 0));
+        auto* const shownAsTable = qobject_cast<QAbstractItemView*>(node->getMainWidget());
+        auto* const array = dynamic_cast<NMatrix*>(node.node());
+        Shared<NValue> const first = array ? array->getValue(0) : Shared<NValue>();
+        QWidget* const over = shownAsTable ? shownAsTable->viewport()
+            : first && first->getMainWidget() ? clickTarget(first->getMainWidget())
+                                              : nullptr;
+        if (!gestureMade(over, "rows shown", argument, __FILE__, __LINE__))
+            return true;
+        QPoint const where = over->rect().center();
+        QWidget* const under = over->childAt(where) ? over->childAt(where) : over;
+        QPoint const local = under->mapFrom(over, where);
+        QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(),
+                          QPoint(0, 120 * argument.section(QLatin1Char(' '), 1).toInt()), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(under, &wheel);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Plays one gesture as a person does: keys go to the window that has the
 // keyboard, through the platform's path (a pop-up open takes them), a
 // composed text to the focus object, as the input method sends it.
@@ -426,6 +806,8 @@ inline void play(QString const& gesture)
     QString const what = gesture.section(QLatin1Char(' '), 0, 0);
     QString const argument = gesture.section(QLatin1Char(' '), 1);
     static QStringList const onFields{"click", "right-click", "middle-click", "double-click", "drag", "wheel", "arrow"};
+    if (playOnRows(what, argument))
+        return;
     if (onFields.contains(what)) {
         QWidget* const field = fieldWidget(argument.section(QLatin1Char(' '), 0, 0));
         KEYSCRIPT_VERIFY2(field, argument);
@@ -604,6 +986,9 @@ public:
         // Its runtime's answers set its fields' values
         // (AnsweringRuntime::answerValues).
         bool answersValues = false;
+        // The program's table or screen array: it makes the program's
+        // first order (`tree` is not used) and answers with the runtime.
+        std::function<std::unique_ptr<Rows>()> rows;
     };
 
     // The platform here has no window manager: when a dialog closes, the
@@ -654,13 +1039,15 @@ public:
                 && runtime->handshake().startsWith("meta Client{");
             if (!connected)
                 return false;
-            runtime->send(program.tree);
+            std::unique_ptr<Rows> rows = program.rows ? program.rows() : nullptr;
+            runtime->send(rows ? rows->program() : program.tree);
             if (!EndToEnd::activeWindow(program.title))
                 return false;
             m_answering.push_back(std::make_unique<AnsweringRuntime>(*runtime, program.tabOrder, program.current));
             m_answering.back()->openings = program.openings;
             if (program.answersValues)
                 m_answering.back()->answerValues(program.tree);
+            m_answering.back()->rows = std::move(rows);
             m_runtimes.push_back(std::move(runtime));
             if (!settle())
                 return false;
@@ -683,7 +1070,8 @@ public:
                 views().front()->getControllerUI()->keyPress(EarlierKey, -1);
         };
         holdAnswers();
-        QStringList const steps = gestures(script);
+        QStringList steps = gestures(script);
+        first.paging = paging(steps);
         int next = 0;
         bool failed = false;
         QTimer tick;
@@ -755,6 +1143,23 @@ public:
     }
 
     View* view(int program) const { return views().value(program); }
+
+    // How the first program's rows page when its runtime grants a row:
+    // "runtime scrolls N" or "runtime scrolls away" anywhere in the script
+    // says it for the whole play (taken out of the steps), so that a grant
+    // pages alike whenever its answer comes.
+    static Paging paging(QStringList& steps)
+    {
+        Paging paging;
+        for (int i = steps.size() - 1; i >= 0; --i) {
+            if (!steps.at(i).startsWith(QLatin1String("runtime scrolls ")))
+                continue;
+            QString const how = steps.takeAt(i).mid(16);
+            paging.kind = how == QLatin1String("away") ? Paging::AwayAndBack : Paging::From;
+            paging.from = how.toInt();
+        }
+        return paging;
+    }
 
     // The client spent the processor for seconds with nothing settling
     // (HangWatch): the play ended there, failed.
