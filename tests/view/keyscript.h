@@ -137,6 +137,14 @@ public:
     // The node a request of node `id` makes current (the table or array
     // the node belongs to); 0 for a node of no rows.
     virtual int holder(int id) const = 0;
+    // The table's or array's node.
+    virtual int node() const = 0;
+    // The program's action that moves the page away and back ("away", on
+    // F6): the runtime moves the page three rows on in an order of its
+    // own, and back in another, so that a row waiting for its grant leaves
+    // the page and comes back.
+    static int const AwayActionId = 52;
+    static QByteArray awayAction() { return "{Action 52{{name \"away\"}{active \"1\"}{acceleratorName \"F6\"}}{}}"; }
     // The events of a batch as the program reads them: a cell's value by
     // its row of data rather than the page row that showed it, and the
     // attributes of a record in one order (the node first), as a program
@@ -216,6 +224,7 @@ public:
             || (id >= TableRuntime::columnId(0) && id < TableRuntime::columnId(m_columns));
         return ofTable ? TableRuntime::TableId : 0;
     }
+    int node() const override { return TableRuntime::TableId; }
     QString read(QString const& events) const override
     {
         return readValues(
@@ -246,6 +255,7 @@ public:
     QByteArray answer(QString const& events) override { return m_array.showRecords(events); }
     int offset() const override { return m_array.offset(); }
     int holder(int id) const override { return id == MatrixRuntime::MatrixId ? id : 0; }
+    int node() const override { return MatrixRuntime::MatrixId; }
     QString read(QString const& events) const override
     {
         int const page = m_array.pageSizeShown();
@@ -392,12 +402,20 @@ private:
     // The rows' records of the answer: a grant pages as `paging` says,
     // right after the request it grants, before what the client asked
     // after it in the same batch (a wheel turn); the page moved away goes
-    // out in an order of its own, before the answer.
+    // out in an order of its own, before the answer, as do the away
+    // action's pages.
     QByteArray answerRows()
     {
         static QRegularExpression const configure(
             QStringLiteral("\\{ConfigureEvent 0\\{\\{idRef \"(\\d+)\"\\}((?:\\{\\w+ \"[^\"]*\"\\})*)\\}\\{\\}\\}"));
         QString events = m_waiting;
+        if (events.contains(QStringLiteral("{ActionEvent 0{{idRef \"%1\"}}{}}").arg(Rows::AwayActionId))) {
+            int const home = rows->offset();
+            for (int const offset : {home + 3, home}) {
+                QByteArray const moved = rows->answer(Rows::offsetRequest(rows->node(), offset));
+                m_runtime.send("om " + QByteArray::number(++m_order) + "{" + moved + "}\n");
+            }
+        }
         int granted = 0;
         int after = 0;
         for (auto it = configure.globalMatch(events); it.hasNext();) {

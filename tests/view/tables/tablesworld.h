@@ -13,7 +13,8 @@
 // the answer at once, released before it late), right-clicks and wheels
 // on rows that are not current, types into the row it asked for, while
 // the runtime's grants keep the page, move it so that the row shows on
-// another page row, or move it away and back.
+// another page row, or move it away and back; F6 performs the action
+// "away", which the runtime answers by moving the page away and back.
 namespace TablesWorld {
 
 enum Column { Text, Check, Button, Columns };
@@ -25,7 +26,7 @@ inline TableRuntime::Options table(QByteArray const& dialogType, bool frozen)
     options.rows = 20;
     options.columns = Columns;
     options.dialog = true;
-    options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}";
+    options.dialogChildren = "{Action 51{{name \"go\"}{active \"1\"}}{}}" + KeyScript::Rows::awayAction();
     if (dialogType != "DisplayArray") {
         options.decorations[Check] = "{CheckBox 3001{{width \"6\"}{valueChecked \"on\"}{valueUnchecked \"off\"}}{}}";
         options.decorations[Button] = "{RipBUTTON 3002{{width \"6\"}{config \"Go\"}}{}}";
@@ -43,6 +44,7 @@ inline MatrixRuntime::Options array(int stepY)
     options.rows = 20;
     options.pageSize = 8;
     options.stepY = stepY;
+    options.dialogChildren = KeyScript::Rows::awayAction();
     return options;
 }
 
@@ -109,6 +111,8 @@ inline Routes::World world(int shown)
         {{"wheel " + rows + " -1"}, 1, Kind::Follow},
         {{"wheel " + rows + " 1"}, 1, Kind::Follow},
         {{"key {key}"}, 2, Kind::Follow},
+        // The runtime's answer moves the page away and back.
+        {{"key <F6>"}, 2, Kind::Request},
         {{"runtime scrolls {paging}"}, 2, Kind::Follow},
         {{"answer"}, 3, Kind::Answer},
     };
