@@ -508,7 +508,7 @@ bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& ac
     bool const keysBefore = m_view->pendingInput().hasKeys() && !isReplayedKey(event);
     bool const busy = !canSend() || keysBefore || (rowMove && hasEvents());
     if ((action || rowMove) && busy && !m_destroyed) {
-        holdKey(event, batchForKey(rowMove));
+        holdKey(event, rowMove);
         return true;
     }
     if (!action) {
@@ -832,7 +832,7 @@ bool ControllerUI::checkKeyEvent(QKeyEvent* event)
 {
     if (canSend() || m_destroyed)
         return false;
-    holdKey(event, batchForKey(false));
+    holdKey(event, false);
     return true;
 }
 
@@ -874,27 +874,23 @@ void ControllerUI::keysWaitForWhatReplayQueued()
         m_view->pendingInput().keysWaitFor(m_sentBatches + 1);
 }
 
-int ControllerUI::batchForKey(bool behindQueued) const
+void ControllerUI::endNextBatchWithLastFocusMove()
 {
-    bool const queued = behindQueued ? hasEvents() : queuedFocusMoves() > 0;
-    return queued ? m_sentBatches + 1 : m_sentBatches;
-}
-
-void ControllerUI::holdKey(QEvent const* key, int batch)
-{
-    if (batch > m_sentBatches) {
-        for (auto event = m_events.rbegin(); event != m_events.rend(); ++event) {
-            if (movesFocus(*event)) {
-                event->keysFollow = true;
-                break;
-            }
+    for (auto event = m_events.rbegin(); event != m_events.rend(); ++event) {
+        if (movesFocus(*event)) {
+            event->keysFollow = true;
+            break;
         }
     }
+}
+
+void ControllerUI::holdKey(QEvent const* key, bool behindQueued)
+{
     PendingInput& pending = m_view->pendingInput();
     if (isReplayedKey(key))
-        pending.keyHeldAgain(key, batch);
+        pending.keyHeldAgain(key, behindQueued);
     else
-        pending.keyTyped(key, batch);
+        pending.keyTyped(key, behindQueued);
     // Behind keys answered already, it goes with them.
     if (pending.hasAnsweredKey())
         replayTypeAhead();
@@ -1128,7 +1124,7 @@ bool ControllerUI::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (type == QEvent::KeyRelease && !pending.isKeyPressWaiting(static_cast<QKeyEvent const*>(event)->key()))
         return false;
-    holdKey(event, batchForKey(false));
+    holdKey(event, false);
     return true;
 }
 
@@ -1337,7 +1333,7 @@ void ControllerUI::resumeTypeAhead()
 
 void ControllerUI::transferKeyEventsFrom(ControllerUI& other)
 {
-    m_view->pendingInput().takeKeysOf(other.m_view->pendingInput(), batchForKey(false));
+    m_view->pendingInput().takeKeysOf(other.m_view->pendingInput());
     m_keysTransferred = true;
     replayTypeAhead();
 }

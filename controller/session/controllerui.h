@@ -103,6 +103,11 @@ public:
     // How many batches went to the runtime: what is queued now goes with
     // the next one, and a message of the runtime answers every one sent.
     int sentBatches() const { return m_sentBatches; }
+    // Whether a queued event may make another field or row current.
+    bool queuesFocusMove() const { return queuedFocusMoves() > 0; }
+    // The next batch ends with the focus move queued last: keys typed
+    // after it wait for its answer (the record of pending input decides).
+    void endNextBatchWithLastFocusMove();
     // Every event is numbered as it is queued; the number the next one
     // gets. The record of pending input marks with it where a request's
     // events begin and when a key came: the events placed at or behind a
@@ -203,13 +208,9 @@ private:
     // The replay queued such an event since its key went: the keys behind
     // wait for the batch that carries it.
     void keysWaitForWhatReplayQueued();
-    // The batch a key typed now waits for: the next one when a batch that
-    // may move the focus is queued (or, `behindQueued`, anything is), else
-    // the one sent last, which is answered already when nothing waits.
-    int batchForKey(bool behindQueued) const;
-    // The key waits in the record, for that batch; the key being replayed
-    // comes first again.
-    void holdKey(QEvent const* key, int batch);
+    // The key waits in the record (`behindQueued`: behind anything queued,
+    // not only a focus move); the key being replayed comes first again.
+    void holdKey(QEvent const* key, bool behindQueued);
     // Whether the key is the one being replayed, or a copy a widget sends on
     // while it is delivered: it stands for the replayed key, and is never
     // entered in the record as a key of the person's.

@@ -70,8 +70,22 @@ std::unique_ptr<QEvent> copyOfKey(QEvent const* key)
 }
 } // namespace
 
-void PendingInput::keyTyped(QEvent const* key, int batch)
+int PendingInput::batchForKey(bool behindQueued) const
 {
+    bool const queued = behindQueued ? m_queue->hasEvents() : m_queue->queuesFocusMove();
+    return queued ? nextBatch() : m_queue->sentBatches();
+}
+
+void PendingInput::endBatchForKeys(int batch)
+{
+    if (batch == nextBatch())
+        m_queue->endNextBatchWithLastFocusMove();
+}
+
+void PendingInput::keyTyped(QEvent const* key, bool behindQueued)
+{
+    int batch = batchForKey(behindQueued);
+    endBatchForKeys(batch);
     // Keys are replayed in the order typed: none waits for less than the
     // ones before it.
     if (!m_keys.empty())
@@ -79,8 +93,10 @@ void PendingInput::keyTyped(QEvent const* key, int batch)
     m_keys.push_back(HeldKey{copyOfKey(key), batch, m_queue->nextSequence()});
 }
 
-void PendingInput::keyHeldAgain(QEvent const* key, int batch)
+void PendingInput::keyHeldAgain(QEvent const* key, bool behindQueued)
 {
+    int const batch = batchForKey(behindQueued);
+    endBatchForKeys(batch);
     keysWaitFor(batch);
     m_keys.push_front(HeldKey{copyOfKey(key), batch, 0});
 }
@@ -510,8 +526,9 @@ void PendingInput::keysWaitFor(int batch)
         key.batch = qMax(key.batch, batch);
 }
 
-void PendingInput::takeKeysOf(PendingInput& other, int batch)
+void PendingInput::takeKeysOf(PendingInput& other)
 {
+    int const batch = batchForKey(false);
     for (HeldKey& key : other.m_keys)
         m_keys.push_back(HeldKey{std::move(key.event), m_keys.empty() ? batch : qMax(batch, m_keys.back().batch), 0,
                                  key.receiver});

@@ -66,13 +66,16 @@ public:
     // A key (a key press or release, or an input method's composed text)
     // the person typed while a batch that may move the focus was on its
     // way, or while the queue could not send (the queue's key filter
-    // decides): it is entered with `batch`, the batch that carries the
-    // request queued last when it came (else the one sent last), and is
-    // replayed, in order, once the pass that answers that batch ended.
-    void keyTyped(QEvent const* key, int batch);
-    // The key being replayed has to wait again, for `batch`: it comes
-    // first, and the keys behind it wait at least as long.
-    void keyHeldAgain(QEvent const* key, int batch);
+    // decides): it belongs to the request queued last when it came. It
+    // waits for the batch that carries that request: the next one while a
+    // focus move is queued (`behindQueued`: while anything is), which then
+    // ends with that request, so that what the person does next goes with
+    // the batch after; else the one sent last. It is replayed, in order,
+    // once the pass that answers that batch ended.
+    void keyTyped(QEvent const* key, bool behindQueued);
+    // The key being replayed has to wait again, as a key typed now would:
+    // it comes first, and the keys behind it wait at least as long.
+    void keyHeldAgain(QEvent const* key, bool behindQueued);
     // An action the person made with the mouse (a button, a tool bar or
     // menu item) while keys wait: it goes after them, as an action key
     // typed then does. The queue's own event, handed back in the order
@@ -116,9 +119,9 @@ public:
     // Tab): the keys behind it wait for that batch.
     void keysWaitFor(int batch);
     // The keys waiting in another View's record come after the ones here,
-    // waiting for `batch` (a window that takes over its parent program's
-    // keys).
-    void takeKeysOf(PendingInput& other, int batch);
+    // waiting for what a key typed now would wait for (a window that takes
+    // over its parent program's keys).
+    void takeKeysOf(PendingInput& other);
     // The keys answered were replayed: when requests the person made later
     // still wait to be sent, the current field hands in what they typed
     // before them, as it would have on leaving it.
@@ -189,6 +192,10 @@ private:
     struct Entry;
 
     int nextBatch() const;
+    // The batch a key typed now waits for (keyTyped).
+    int batchForKey(bool behindQueued) const;
+    // Keys wait for the next batch: it ends with the request queued last.
+    void endBatchForKeys(int batch);
     // What is queued from now on goes before the requests of the batches
     // after `answered`, which are still to be sent.
     void insertBeforeLaterRequests(int answered);
