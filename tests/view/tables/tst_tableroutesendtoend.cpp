@@ -118,6 +118,54 @@ private slots:
     }
 };
 
+// Routes of the tables world for a click on a row whose grant moves the
+// page, each of which differed on the code before a click followed its row
+// of data: answered late, it ends as it does answered at once (where the
+// answer to a press comes while the button is down).
+class TestTableRoutesFound : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QStringList>("script");
+        struct Found {
+            int shown;
+            char const* name;
+            QStringList script;
+        };
+        QList<Found> const routes{
+            // The first grant moves the page one row: the first click acts
+            // on its row, not lost.
+            {TablesWorld::InputTable, "two clicks, the first grant moves the page",
+             {"runtime scrolls 1", "click t 2 c1", "click t 3 c1"}},
+            // Answered at once, the grant comes while the button is down
+            // and moves the row two page rows up: the release completes
+            // the click.
+            {TablesWorld::InputTable, "a CheckBox pressed across a grant that moves the page",
+             {"runtime scrolls 2", "press t 4 c1", "release"}},
+            {TablesWorld::InputTable, "a RipBUTTON pressed across a grant that moves the page",
+             {"runtime scrolls 2", "press t 4 c2", "release"}},
+            {TablesWorld::FrozenInputTable, "a CheckBox of a frozen Table pressed across a grant that moves the page",
+             {"runtime scrolls 2", "press t 4 c1", "release"}},
+            // An action's answer moves the page away (the row leaves it)
+            // and back while the click waits.
+            {TablesWorld::InputTable, "a CheckBox clicked while the page goes away and back", {"key <F6>", "click t 2 c1"}},
+            {TablesWorld::InputTable, "a RipBUTTON clicked while the page goes away and back", {"key <F6>", "click t 2 c2"}},
+        };
+        for (Found const& route : routes)
+            QTest::newRow(route.name) << route.shown << route.script;
+    }
+    void routeEndsAsAnsweredAtOnce()
+    {
+        QFETCH(int, shown);
+        QFETCH(QStringList, script);
+        Routes::Verdict const verdict = Routes::judge(TablesWorld::world(shown), script, KeyScript::Pace::Late);
+        QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
+    }
+};
+
 // The generated run of scripts/routes.sh over the tables world: the seeds
 // ZEL_ROUTES_FIRST to ZEL_ROUTES_FIRST + ZEL_ROUTES_COUNT - 1, each played
 // in the world the seed picks, each difference appended to the report file
@@ -164,6 +212,7 @@ private:
 };
 
 ZEL_TEST(TestTableRoutesEndToEnd);
+ZEL_TEST(TestTableRoutesFound);
 ZEL_TEST_CHILD(TestTableRoutesRun);
 
 } // namespace tableroutesendtoend
