@@ -41,6 +41,7 @@
 #include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <algorithm>
 #include <ctime>
 #include <algorithm>
 #include <functional>
@@ -306,6 +307,9 @@ public:
     QMap<int, Opening> openings;
     std::unique_ptr<Rows> rows;
     Paging paging;
+    // More commands the answer to a batch holding that action brings
+    // (the action made inactive), once.
+    QMap<int, QByteArray> actionAnswers;
     bool holding = false;
     QString records;
 
@@ -350,11 +354,15 @@ private:
     void answer()
     {
         static QRegularExpression const event(QStringLiteral(
-            "\\{(ConfigureEvent|KeyEvent) 0\\{(?:\\{idRef \"(\\d+)\"\\})?(.*?)\\}\\{\\}\\}"));
+            "\\{(ConfigureEvent|KeyEvent|ActionEvent) 0\\{(?:\\{idRef \"(\\d+)\"\\})?(.*?)\\}\\{\\}\\}"));
         QByteArray commands;
         for (auto it = event.globalMatch(m_waiting); it.hasNext();) {
             QRegularExpressionMatch const match = it.next();
             QString const attributes = match.captured(3);
+            if (match.captured(1) == QLatin1String("ActionEvent")) {
+                commands += actionAnswers.take(match.captured(2).toInt());
+                continue;
+            }
             if (match.captured(1) == QLatin1String("KeyEvent")) {
                 int const at = m_tabOrder.indexOf(m_current);
                 if (attributes.contains(QLatin1String("{keyName \"Tab\"}")) && at + 1 < m_tabOrder.size())
@@ -613,6 +621,7 @@ inline Qt::Key namedKey(QString const& name)
                                               {"<Down>", Qt::Key_Down},       {"<Space>", Qt::Key_Space},
                                               {"<Shift>", Qt::Key_Shift},     {"<Control>", Qt::Key_Control},
                                               {"<F6>", Qt::Key_F6},           {"<F8>", Qt::Key_F8},
+                                              {"<F7>", Qt::Key_F7},
                                               {"<Home>", Qt::Key_Home},       {"<End>", Qt::Key_End}};
     return named.value(name, Qt::Key_unknown);
 }
@@ -930,14 +939,15 @@ inline void play(QString const& gesture)
 }
 
 // Tells a client that spends the processor with nothing to show for it (a
-// replay turning for ever) from one that waits: while the play is not
-// quiet, the GUI thread's processor time against the wall clock, over a
-// few seconds and many turns of the event loop (a dialog built in one go is
-// a single turn, however long it takes).
+// replay turning for ever) from one that waits: while it is `waiting` for
+// nothing (no runtime holds a batch) and still not settled, the GUI
+// thread's processor time against the wall clock over a few seconds of
+// regular turns of the event loop. A turn that takes long (a dialog built
+// in one go) starts the count again: it is work, not a spin.
 class HangWatch {
 public:
-    explicit HangWatch(std::function<bool()> quiet)
-        : m_quiet(std::move(quiet))
+    explicit HangWatch(std::function<bool()> waiting)
+        : m_waiting(std::move(waiting))
     {
         QObject::connect(&m_tick, &QTimer::timeout, [this] { tick(); });
         m_tick.start(TickMs);
@@ -947,11 +957,13 @@ public:
 
 private:
     static constexpr int TickMs = 50;
+    static constexpr int LongTurnMs = 500;
     static constexpr int WindowMs = 3000;
     static constexpr int Turns = 20;
-    // A core shared with other busy programs still gives a spinning thread
-    // this much of its time; waiting takes a few per cent.
-    static constexpr double SpentShare = 0.4;
+    // A test's wait (QTest::qWaitFor) sleeps 10 ms between turns of the
+    // event loop, so a replay turning for ever in it spends a tenth of the
+    // time or more; a client with nothing to do, under 2 %.
+    static constexpr double SpentShare = 0.05;
 
     static qint64 threadCpuMs()
     {
@@ -962,9 +974,11 @@ private:
 
     void tick()
     {
+        bool const longTurn = m_lastTick.isValid() && m_lastTick.elapsed() > LongTurnMs;
+        m_lastTick.start();
         if (m_hung)
             return;
-        if (m_quiet()) {
+        if (m_waiting() || longTurn) {
             m_since.invalidate();
             return;
         }
@@ -976,15 +990,16 @@ private:
         }
         ++m_turns;
         qint64 const wall = m_since.elapsed();
-        if (wall >= WindowMs && m_turns >= Turns && double(threadCpuMs() - m_cpuAtStart) >= SpentShare * double(wall)) {
-            qWarning("the client spent %lld ms of processor in %lld ms with nothing on its way settled",
-                     threadCpuMs() - m_cpuAtStart, wall);
+        qint64 const spent = threadCpuMs() - m_cpuAtStart;
+        if (wall >= WindowMs && m_turns >= Turns && double(spent) >= SpentShare * double(wall)) {
+            qWarning("the client spent %lld ms of processor in %lld ms with nothing settling", spent, wall);
             m_hung = true;
         }
     }
 
-    std::function<bool()> m_quiet;
+    std::function<bool()> m_waiting;
     QTimer m_tick;
+    QElapsedTimer m_lastTick;
     QElapsedTimer m_since;
     qint64 m_cpuAtStart = 0;
     int m_turns = 0;
@@ -1007,6 +1022,7 @@ public:
         // The program's table or screen array: it makes the program's
         // first order (`tree` is not used) and answers with the runtime.
         std::function<std::unique_ptr<Rows>()> rows;
+        QMap<int, QByteArray> actionAnswers = {};
     };
 
     // The platform here has no window manager: when a dialog closes, the
@@ -1014,7 +1030,7 @@ public:
     // window manager does. A pop-up or dialog that keys never reached is closed
     // after a while: the script fails instead of waiting for ever.
     Play()
-        : m_hangWatch([this] { return quiet(); })
+        : m_hangWatch([this] { return quiet() || !runtimesIdle(); })
     {
         QObject::connect(&m_windowManager, &QTimer::timeout, [this] {
             QWidget* const open = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
@@ -1066,12 +1082,20 @@ public:
             if (program.answersValues)
                 m_answering.back()->answerValues(program.tree);
             m_answering.back()->rows = std::move(rows);
+            m_answering.back()->actionAnswers = program.actionAnswers;
             m_runtimes.push_back(std::move(runtime));
             if (!settle())
                 return false;
         }
         return true;
     }
+
+    // Brings the window with that title to the front, as a person does
+    // before the script starts, until it is active and settled.
+    bool activate(QString const& title) { return EndToEnd::activeWindow(title) && settle(); }
+
+    // A pop-up or dialog that keys never reached had to be closed.
+    bool closedUnanswered() const { return m_closedUnanswered; }
 
     // Plays the script; the first program's runtime answers at the pace.
     // True once everything settled, and the person left the current field
@@ -1204,6 +1228,12 @@ private:
     {
         AUIConnection const* const connection = views().isEmpty() ? nullptr : views().front()->getConnection();
         return !m_answering.front()->idle() || (connection && connection->canSend());
+    }
+
+    // No runtime holds a batch it was sent.
+    bool runtimesIdle() const
+    {
+        return std::all_of(m_answering.cbegin(), m_answering.cend(), [](auto const& answering) { return answering->idle(); });
     }
 
     // Nothing is on its way: every batch was answered and applied, nothing

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -61,6 +62,10 @@ struct Gesture {
     QStringList steps;
     int weight = 1;
     Kind kind = Kind::Follow;
+    // A request whose answer opens a dialog: what the person does in it
+    // once it shows. Drawn as a gesture of its own, "answer" and these
+    // steps, after up to three gestures made while the dialog was awaited.
+    QStringList closing = {};
 };
 
 struct World {
@@ -71,6 +76,13 @@ struct World {
     std::function<std::shared_ptr<void>()> beside;
 };
 
+// A gesture that answers a dialog an earlier request opened: "answer",
+// then what the person does in the dialog.
+inline bool closesADialog(QStringList const& gesture)
+{
+    return gesture.size() > 1 && gesture.first() == QLatin1String("answer");
+}
+
 // A route: its gestures, each the steps of one template.
 using Route = QList<QStringList>;
 
@@ -80,6 +92,36 @@ inline QStringList script(Route const& route)
     for (QStringList const& gesture : route)
         steps << gesture;
     return steps;
+}
+
+// The route as a person answered at once makes it: a dialog that an
+// answer opens blocks its program's window, so a gesture made while it was
+// awaited comes after the dialog was answered when it asks for something
+// else (a click, and all after it); until then the person's input goes
+// into the dialog, as keys typed for a request go into what its answer
+// opened.
+inline Route reference(World const& world, Route route)
+{
+    QList<QStringList> opening;
+    for (Gesture const& gesture : world.vocabulary) {
+        if (!gesture.closing.isEmpty())
+            opening << gesture.steps;
+    }
+    for (int at = 0; at < route.size(); ++at) {
+        if (!closesADialog(route.at(at)))
+            continue;
+        int opened = at - 1;
+        while (opened >= 0 && !opening.contains(route.at(opened)))
+            --opened;
+        if (opened < 0)
+            continue;
+        int elsewhere = opened + 1;
+        while (elsewhere < at && !route.at(elsewhere).first().startsWith(QLatin1String("click")))
+            ++elsewhere;
+        if (elsewhere < at)
+            route.move(at, elsewhere);
+    }
+    return route;
 }
 
 inline QString filled(QString step, QMap<QString, QStringList> const& pools, QRandomGenerator& random)
@@ -100,12 +142,23 @@ inline Route draw(World const& world, quint32 seed)
     int const count = 3 + int(random.bounded(10));
     Route route;
     bool waiting = false;
-    while (route.size() < count) {
+    QStringList closing;
+    int closeAfter = 0;
+    while (route.size() < count || !closing.isEmpty()) {
+        if (!closing.isEmpty() && (closeAfter-- == 0 || route.size() >= count)) {
+            route << QStringList{QStringLiteral("answer")} + closing;
+            closing.clear();
+            waiting = false;
+            continue;
+        }
         QList<int> weights;
         int total = 0;
         for (Gesture const& gesture : world.vocabulary) {
             int weight = gesture.weight;
-            if (gesture.kind == Gesture::Kind::Answer && !waiting)
+            // While a dialog is awaited, nothing that lets the runtime answer.
+            if (!closing.isEmpty() && (!gesture.closing.isEmpty() || gesture.steps.contains(QStringLiteral("answer"))))
+                weight = 0;
+            else if (gesture.kind == Gesture::Kind::Answer && !waiting)
                 weight = 0;
             else if ((gesture.kind == Gesture::Kind::Follow) == waiting)
                 weight *= 3;
@@ -121,6 +174,10 @@ inline Route draw(World const& world, quint32 seed)
         for (QString const& step : gesture.steps)
             steps << filled(step, world.pools, random);
         route << steps;
+        for (QString const& step : gesture.closing)
+            closing << filled(step, world.pools, random);
+        if (!gesture.closing.isEmpty())
+            closeAfter = int(random.bounded(4));
         if (gesture.kind == Gesture::Kind::Request)
             waiting = true;
         else if (gesture.kind == Gesture::Kind::Answer)
@@ -145,13 +202,16 @@ inline Outcome play(World const& world, QStringList const& steps, KeyScript::Pac
     KeyScript::GestureCatcher catcher;
     Outcome outcome;
     KeyScript::Play play;
-    if (!play.start(world.programs)) {
+    if (!play.start(world.programs) || !play.activate(world.programs.first().title)) {
         outcome.failure = QStringLiteral("the programs did not start");
         return outcome;
     }
     outcome.played = play.run(steps, pace);
     outcome.hung = play.hung();
-    outcome.failure = catcher.failure;
+    outcome.failure = !catcher.failure.isEmpty() ? catcher.failure
+        : play.closedUnanswered()                ? QStringLiteral("a pop-up or dialog took no keys and was closed")
+        : outcome.played                         ? QString()
+                                                 : QStringLiteral("the play did not settle");
     outcome.records = play.records();
     QMap<QString, QString> const screen = KeyScript::screen();
     for (auto it = screen.cbegin(); it != screen.cend(); ++it)
@@ -204,12 +264,12 @@ inline Verdict compare(Outcome const& reference, Outcome const& other)
     return {};
 }
 
-inline Verdict judge(World const& world, QStringList const& steps, KeyScript::Pace pace)
+inline Verdict judge(World const& world, Route const& route, KeyScript::Pace pace)
 {
-    Outcome const reference = play(world, steps, KeyScript::Pace::AtOnce);
-    if (reference.hung || !reference.played)
-        return compare(reference, reference);
-    return compare(reference, play(world, steps, pace));
+    Outcome const atOnce = play(world, script(reference(world, route)), KeyScript::Pace::AtOnce);
+    if (atOnce.hung || !atOnce.played)
+        return compare(atOnce, atOnce);
+    return compare(atOnce, play(world, script(route), pace));
 }
 
 // The typed texts of a route shortened by one character each way that
@@ -236,14 +296,11 @@ inline QList<Route> shorterTexts(Route const& route)
 }
 
 // Delta debugging: drops chunks of gestures, halving the chunks when no
-// chunk can go, then characters of typed texts, while the route still
-// differs at the pace; at most `budget` plays of the pair.
-inline Route shrink(World const& world, Route route, KeyScript::Pace pace, int budget = 40)
+// chunk can go, then characters of typed texts, while `differs` holds for
+// what is left; at most `budget` calls of it.
+inline Route shrinkWhile(Route route, std::function<bool(Route const&)> const& differs, int budget)
 {
-    auto differs = [&](Route const& candidate) {
-        --budget;
-        return judge(world, script(candidate), pace).kind == Verdict::Kind::Differs;
-    };
+    auto tried = [&](Route const& candidate) { return budget-- > 0 && differs(candidate); };
     int chunks = 2;
     while (route.size() >= 2 && budget > 0) {
         int const size = (route.size() + chunks - 1) / chunks;
@@ -251,7 +308,7 @@ inline Route shrink(World const& world, Route route, KeyScript::Pace pace, int b
         for (int from = 0; from < route.size() && budget > 0; from += size) {
             Route candidate = route;
             candidate.erase(candidate.begin() + from, candidate.begin() + qMin(from + size, route.size()));
-            if (!candidate.isEmpty() && differs(candidate)) {
+            if (!candidate.isEmpty() && tried(candidate)) {
                 route = candidate;
                 chunks = qMax(chunks - 1, 2);
                 dropped = true;
@@ -267,16 +324,24 @@ inline Route shrink(World const& world, Route route, KeyScript::Pace pace, int b
     for (bool shortened = true; shortened && budget > 0;) {
         shortened = false;
         for (Route const& candidate : shorterTexts(route)) {
-            if (budget <= 0)
-                break;
-            if (differs(candidate)) {
+            if (tried(candidate)) {
                 route = candidate;
                 shortened = true;
                 break;
             }
+            if (budget <= 0)
+                break;
         }
     }
     return route;
+}
+
+// The route shrunk while it still differs at the pace.
+inline Route shrink(World const& world, Route const& route, KeyScript::Pace pace, int budget)
+{
+    return shrinkWhile(
+        route, [&](Route const& candidate) { return judge(world, candidate, pace).kind == Verdict::Kind::Differs; },
+        budget);
 }
 
 // A string as a C++ literal.
@@ -303,21 +368,32 @@ struct Found {
     QString detail;
     Route drawn;
     Route shrunk;
-    // Of two more plays of the shrunk route, how many differed.
-    int seenAgain = 0;
+    // The shrunk route as the reference plays it.
+    QStringList atOnce;
+    // How the shrunk route stood a play of its own: "differs again",
+    // "did not differ again" (a difference that comes and goes), or why it
+    // was not shrunk.
+    QString again;
 
+    // The row; a route with a dialog gives the order a person answered at
+    // once makes it in too, as the reference column of its table.
     QString row() const
     {
-        return line(QStringLiteral("seed %1, %2").arg(seed).arg(QLatin1String(KeyScript::paceName(pace))),
-                    script(shrunk));
+        QString const name = QStringLiteral("seed %1, %2").arg(seed).arg(QLatin1String(KeyScript::paceName(pace)));
+        if (atOnce == script(shrunk))
+            return line(name, script(shrunk));
+        return line(name, script(shrunk)).chopped(2) + QStringLiteral(", /* answered at once */ {")
+            + line(QString(), atOnce).mid(6);
     }
+    // One line: the seed, the pace, how the shrunk route stood, what
+    // differed, the route drawn and the row.
     QString report() const
     {
-        return QStringLiteral("seed %1 | %2 | seen again %3 of 2 | %4 | drawn: %5 | %6")
+        return QStringLiteral("seed %1 | %2 | %3 | %4 | drawn: %5 | %6")
             .arg(seed)
             .arg(QLatin1String(KeyScript::paceName(pace)))
-            .arg(seenAgain)
-            .arg(detail, script(drawn).join(QStringLiteral(", ")), row());
+            .arg(again, QString(detail).replace(QLatin1Char('\n'), QLatin1String("\\n")),
+                 script(drawn).join(QStringLiteral(", ")), row());
     }
 };
 
@@ -334,33 +410,50 @@ inline bool contains(Route const& route, Route const& found)
 }
 
 // Draws the seed's route and plays it at each of the world's paces
-// against the reference; each pace that differs is shrunk unless the
-// route contains one already found (`known`, to which it is added).
-inline QList<Found> check(World const& world, quint32 seed, QList<Route>* known = nullptr)
+// against the reference (a reference that could not be played says why
+// in `unplayable`). A pace that differs is shrunk, unless the route
+// contains one already found (`known`, to which it is added) or the route
+// shrunk for an earlier pace differs at this one too; a hang is not shrunk
+// (each play of it would spin for seconds).
+inline QList<Found> check(World const& world, quint32 seed, QList<Route>* known = nullptr, QString* unplayable = nullptr,
+                          int budget = 24)
 {
     Route const route = draw(world, seed);
     QList<Found> found;
-    Outcome const reference = play(world, script(route), KeyScript::Pace::AtOnce);
+    Outcome const atOnce = play(world, script(reference(world, route)), KeyScript::Pace::AtOnce);
+    bool const playable = atOnce.played && !atOnce.hung;
+    if (unplayable && !atOnce.played && !atOnce.hung)
+        *unplayable = atOnce.failure.isEmpty() ? QStringLiteral("the reference did not settle") : atOnce.failure;
     for (KeyScript::Pace const pace : world.paces) {
-        Verdict const verdict = reference.played && !reference.hung
-            ? compare(reference, play(world, script(route), pace))
-            : compare(reference, reference);
+        Verdict const verdict = playable ? compare(atOnce, play(world, script(route), pace))
+                                         : compare(atOnce, atOnce);
         if (verdict.kind != Verdict::Kind::Differs)
             continue;
-        Found one{seed, pace, verdict.detail, route, route, 0};
-        bool const seen = known && std::any_of(known->cbegin(), known->cend(),
-                                               [&](Route const& r) { return contains(route, r); });
-        if (!seen && !verdict.detail.startsWith(QLatin1String("hang"))) {
-            one.shrunk = shrink(world, route, pace);
-            Verdict const again = judge(world, script(one.shrunk), pace);
-            one.detail = again.kind == Verdict::Kind::Differs ? again.detail : verdict.detail;
-            one.seenAgain = (again.kind == Verdict::Kind::Differs)
-                + (judge(world, script(one.shrunk), pace).kind == Verdict::Kind::Differs);
+        Found one{seed, pace, verdict.detail, route, route, {}, QString()};
+        auto const seen = known ? std::find_if(known->cbegin(), known->cend(),
+                                               [&](Route const& r) { return contains(route, r); })
+                                : QList<Route>::const_iterator();
+        if (!found.isEmpty() && found.last().again == QLatin1String("differs again")
+            && judge(world, found.last().shrunk, pace).kind == Verdict::Kind::Differs) {
+            one.shrunk = found.last().shrunk;
+            one.again = QStringLiteral("differs again");
+        } else if (known && seen != known->cend()) {
+            one.again = QStringLiteral("not shrunk: holds the route %1").arg(script(*seen).join(QStringLiteral(", ")));
+        } else if (verdict.detail.startsWith(QLatin1String("hang"))) {
+            one.again = QStringLiteral("not shrunk: a hang");
+        } else {
+            one.shrunk = shrink(world, route, pace, budget);
+            Verdict const again = judge(world, one.shrunk, pace);
+            one.again = again.kind == Verdict::Kind::Differs ? QStringLiteral("differs again")
+                                                              : QStringLiteral("did not differ again");
+            if (again.kind == Verdict::Kind::Differs)
+                one.detail = again.detail;
             if (known)
                 *known << one.shrunk;
         }
+        one.atOnce = script(reference(world, one.shrunk));
         found << one;
-        if (!reference.played || reference.hung)
+        if (!playable)
             break;
     }
     return found;

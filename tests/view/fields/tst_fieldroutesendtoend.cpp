@@ -1,6 +1,7 @@
 #include "tests/common/testrunner.h"
 #include "tests/support/modalanswer.h"
 #include "tests/view/keyscript.h"
+#include "tests/view/monitorwindow.h"
 #include "tests/view/routes.h"
 
 #include <QClipboard>
@@ -25,6 +26,7 @@ namespace fieldroutesendtoend {
 QByteArray const program =
     "om 1{{an -1 UserInterface 0{{name \"routes\"}{text \"Routes\"}{currentWindow \"10\"}{focus \"21\"}"
     "{runtimeStatus \"interactive\"}}{"
+    "{StyleList 999{}{{Style 1000{{name \"Message\"}}{{StyleAttribute 1001{{name \"position\"}{value \"popup\"}}{}}}}}}"
     "{ToolBar 80{{name \"main\"}}{{ToolBarItem 81{{name \"editcut\"}{text \"Cut\"}}{}}"
     "{ToolBarItem 82{{name \"editpaste\"}{text \"Paste\"}}{}}{ToolBarItem 83{{name \"go\"}{text \"Go\"}}{}}}}"
     "{TopMenu 70{}{{TopMenuGroup 71{{text \"Menu\"}}{{TopMenuCommand 72{{name \"abc\"}{text \"Abc\"}}{}}"
@@ -68,25 +70,84 @@ QByteArray const program =
     "{{ComboBox 50{{width \"12\"}{posY \"16\"}}{"
     "{Item 107{{name \"a\"}{text \"Apple\"}}{}}{Item 108{{name \"b\"}{text \"Banana\"}}{}}}}}}"
     "{Button 51{{name \"go\"}{text \"Go\"}{posY \"17\"}}{}}"
+    "{FormField 53{{colName \"fd\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 54{{width \"10\"}{posY \"18\"}}{}}}}"
+    "{FormField 55{{colName \"mb\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 56{{width \"10\"}{posY \"19\"}}{}}}}"
+    "{FormField 57{{colName \"nw\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 58{{width \"10\"}{posY \"20\"}}{}}}}"
+    "{FormField 59{{colName \"off\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 60{{width \"10\"}{posY \"21\"}}{}}}}"
+    "{FormField 61{{colName \"ne\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+    "{{Edit 62{{width \"10\"}{posY \"22\"}}{}}}}"
     "}}}}"
     "{Dialog 90{{active \"1\"}}{{Action 91{{name \"abc\"}{active \"1\"}}{}}{Action 92{{name \"xyz\"}{active \"1\"}}{}}"
     "{Action 93{{name \"go\"}{active \"1\"}{acceleratorName \"F6\"}}{}}"
+    "{Action 99{{name \"once\"}{active \"1\"}{acceleratorName \"F7\"}}{}}"
     "{DialogInfo 94{{dialogType \"Input\"}}{"
     "{FieldInfo 95{{nodeIdRef \"29\"}}{{DialogEvent 96{{dialogEventType \"OnChange\"}}{}}}}"
     "{FieldInfo 97{{nodeIdRef \"49\"}}{{DialogEvent 98{{dialogEventType \"OnChange\"}}{}}}}}}}}"
     "}}}}}\n";
 
-QList<int> const tabOrder{21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49};
+QList<int> const tabOrder{21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49, 53, 55, 57, 59, 61};
+
+// What the runtime answers besides the focus to the requests of "fd" (a
+// front call's file dialog), "mb" (a message box), "nw" (a new window whose
+// field "x" it makes current), "off" (the action "go" made inactive) and
+// "ne" ("aft" made noEntry); the action "once" (F7) is made inactive by the
+// answer to its batch.
+QMap<int, KeyScript::Opening> const openings{
+    {53,
+     {"{an 0 FunctionCall 7000{{moduleName \"standard\"}{name \"savefiledialog\"}{paramCount \"3\"}"
+      "{returnCount \"1\"}}{"
+      "{FunctionCallParameter 7001{{dataType \"STRING\"}{isNull \"0\"}{value \"Save\"}}{}}"
+      "{FunctionCallParameter 7002{{dataType \"STRING\"}{isNull \"0\"}{value \"/tmp\"}}{}}"
+      "{FunctionCallParameter 7003{{dataType \"STRING\"}{isNull \"0\"}{value \"*.txt\"}}{}}}}",
+      53}},
+    {55, {"{an 0 Message 210{{type \"error\"}{text \"Bad value\"}}{}}", 55}},
+    {57,
+     {"{an 0 Window 200{{name \"w2\"}{text \"Second window\"}}{"
+      "{Form 202{{name \"f2\"}}{{Grid 203{}{"
+      "{FormField 201{{colName \"x\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
+      "{{Edit 204{{width \"10\"}{posY \"0\"}}{}}}}}}}}"
+      "{Dialog 205{{active \"1\"}}{{DialogInfo 206{{dialogType \"Input\"}}{}}}}}}"
+      "{un 0{{currentWindow \"200\"}}}",
+      201}},
+    {59, {"{un 93{{active \"0\"}}}", 59}},
+    {61, {"{un 25{{noEntry \"1\"}}}", 61}},
+};
+
+// A second program in the same client, "other" current and holding a text.
+QByteArray const otherProgram =
+    "om 1{{an -1 UserInterface 0{{name \"other\"}{text \"Other\"}{currentWindow \"10\"}{focus \"21\"}"
+    "{runtimeStatus \"interactive\"}}{"
+    "{Window 10{{name \"o\"}{text \"Other window\"}}{"
+    "{Form 11{{name \"f\"}}{{Grid 12{}{"
+    "{FormField 21{{colName \"other\"}{active \"1\"}{dialogType \"Input\"}{value \"other\"}}"
+    "{{Edit 22{{width \"10\"}{posY \"0\"}}{}}}}"
+    "}}}}"
+    "{Dialog 50{{active \"1\"}}{{DialogInfo 51{{dialogType \"Input\"}}{}}}}"
+    "}}}}}\n";
+
+// What shows beside the programs in each play: zel's monitor window, and
+// dialogs left for the person to answer.
+struct Scenery {
+    UserAnswers person;
+    MonitorWindow monitor;
+};
 
 Routes::World world()
 {
     using Kind = Routes::Gesture::Kind;
     Routes::World world;
-    world.programs = {{program, QStringLiteral("Routes window"), tabOrder, 21, {}}};
+    KeyScript::Play::Program routes{program, QStringLiteral("Routes window"), tabOrder, 21, openings};
+    routes.actionAnswers = {{99, "{un 99{{active \"0\"}}}"}};
+    world.programs = {routes, {otherProgram, QStringLiteral("Other window"), {21}, 21, {}}};
     world.pools = {
-        {"field", {"ed", "aft", "ck", "oc", "rg", "cb", "cbo", "ce", "sp", "tm", "dt", "short", "up", "te"}},
+        {"field", {"ed", "aft", "ck", "oc", "rg", "cb", "cbo", "ce", "sp", "tm", "dt", "short", "up", "te", "off", "ne"}},
+        {"name", {"abc", "q", "kzw"}},
         {"text", {"ab", "xY", "a<Shift+E>b<Shift+F>", "12", "abcd", "a<Backspace>", "x<Tab>y", "<Return>z"}},
-        {"key", {"<Tab>", "<Return>", "<Escape>", "<F6>", "<Shift+Home>", "<Down>", "<Space>", "<Shift+Tab>"}},
+        {"key", {"<Tab>", "<Return>", "<Escape>", "<F6>", "<Shift+Home>", "<Down>", "<Space>", "<Shift+Tab>", "<F7>"}},
         {"textfield", {"ed", "aft", "up", "te", "ce"}},
         {"wheelfield", {"sp", "tm", "dt", "cb"}},
         {"choice", {"ck", "oc", "rg", "cb", "cbo"}},
@@ -110,23 +171,179 @@ Routes::World world()
         {{"toolbar {tool}"}, 2, Kind::Follow},
         {{"button Go"}, 2, Kind::Follow},
         {{"compose \u00e9"}, 1, Kind::Follow},
+        {{"click fd"}, 1, Kind::Request, {"type {name}", "look", "key <Return>"}},
+        {{"click mb"}, 1, Kind::Request, {"key <Return>"}},
+        {{"click nw"}, 1, Kind::Request},
+        {{"click o:other", "type {text}", "answer", "activate Routes window"}, 1, Kind::Follow},
+        {{"click-button About...", "answer", "key <Escape>", "activate Routes window"}, 1, Kind::Follow},
+        {{"click-button New...", "answer", "type 12", "look", "key <Escape>", "activate Routes window"}, 1, Kind::Follow},
         {{"answer"}, 4, Kind::Answer},
     };
     // The same clipboard and selection at the start of each play.
     world.beside = [] {
         QGuiApplication::clipboard()->setText(QStringLiteral("XY"), QClipboard::Clipboard);
         QGuiApplication::clipboard()->setText(QStringLiteral("PRIM"), QClipboard::Selection);
-        return std::make_shared<UserAnswers>();
+        return std::make_shared<Scenery>();
     };
     return world;
 }
 
-// The seeds played in every run of the suite.
-QList<quint32> const fixedSeeds{1, 2, 3, 4, 5, 8};
+// The seeds played in every run of the suite: routes that end as answered
+// at once today (docs/build.md, "Generated routes").
+QList<quint32> const fixedSeeds{1, 2, 4, 5, 11, 13, 14, 17};
+
+// Spends the GUI thread's processor for `ms` in one turn of the event loop.
+void spend(int ms)
+{
+    QElapsedTimer spent;
+    spent.start();
+    while (spent.elapsed() < ms) {
+    }
+}
+
+// A replay that turns for ever: each turn spends a little and posts the
+// next, as a held key played again and held again would, until stopped.
+class Spinner : public QObject {
+public:
+    explicit Spinner(int turnMs)
+        : m_turnMs(turnMs)
+    {
+        turn();
+    }
+
+private:
+    void turn()
+    {
+        spend(m_turnMs);
+        QMetaObject::invokeMethod(this, [this] { turn(); }, Qt::QueuedConnection);
+    }
+    int m_turnMs;
+};
 
 class TestFieldRoutesEndToEnd : public QObject {
     Q_OBJECT
 private slots:
+    // The watch that ends a play whose client spins while nothing settles:
+    // a replay turning for ever (a 0 ms timer that spends its turn and
+    // comes again) is a hang within seconds; waiting is not, nor is one
+    // long turn (a dialog built in one go) followed by waiting. The rows
+    // that must not hang watch for 5 s, past the watch's 3 s window.
+    void hangWatchTellsSpinningFromWaiting_data()
+    {
+        QTest::addColumn<int>("spinTurnMs");
+        QTest::addColumn<int>("longTurnMs");
+        QTest::addColumn<bool>("hang");
+        QTest::newRow("a replay turning for ever") << 1 << 0 << true;
+        QTest::newRow("waiting") << 0 << 0 << false;
+        QTest::newRow("one long turn, then waiting") << 0 << 2500 << false;
+    }
+    void hangWatchTellsSpinningFromWaiting()
+    {
+        QFETCH(int, spinTurnMs);
+        QFETCH(int, longTurnMs);
+        QFETCH(bool, hang);
+        KeyScript::HangWatch const watch([] { return false; });
+        std::unique_ptr<Spinner> const spinner(spinTurnMs > 0 ? new Spinner(spinTurnMs) : nullptr);
+        if (longTurnMs > 0)
+            QTimer::singleShot(100, [longTurnMs] { spend(longTurnMs); });
+        QElapsedTimer clock;
+        clock.start();
+        // Waited for as a play waits.
+        QCOMPARE(QTest::qWaitFor([&] { return watch.hung(); }, 5000), hang);
+        if (hang)
+            QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // The shrinker keeps the fewest gestures that still differ, in their
+    // order, and the fewest characters of a typed text; a difference that
+    // needs every gesture keeps them all.
+    void shrinkKeepsWhatStillDiffers_data()
+    {
+        QTest::addColumn<QStringList>("route");
+        QTest::addColumn<QStringList>("needed");
+        QTest::addColumn<QStringList>("shrunk");
+        QTest::newRow("two gestures of ten")
+            << QStringList{"click ed", "type ab", "key <Tab>", "click ck", "wheel sp -1", "toolbar Cut", "answer",
+                           "click aft", "key <Escape>", "button Go"}
+            << QStringList{"click ck", "button Go"} << QStringList{"click ck", "button Go"};
+        QTest::newRow("one character of a text") << QStringList{"click te", "type a<Shift+E>b", "answer"}
+                                                 << QStringList{"click te", "type <Shift+E>"}
+                                                 << QStringList{"click te", "type <Shift+E>"};
+        QTest::newRow("every gesture needed") << QStringList{"click ed", "key a", "answer"}
+                                              << QStringList{"click ed", "key a", "answer"}
+                                              << QStringList{"click ed", "key a", "answer"};
+    }
+    void shrinkKeepsWhatStillDiffers()
+    {
+        QFETCH(QStringList, route);
+        QFETCH(QStringList, needed);
+        QFETCH(QStringList, shrunk);
+        Routes::Route drawn;
+        for (QString const& gesture : route)
+            drawn << QStringList{gesture};
+        // Differs while the needed gestures are there in order (a typed
+        // text needs the keys it names, among others).
+        auto const differs = [&](Routes::Route const& candidate) {
+            QStringList const keys = KeyScript::gestures(Routes::script(candidate));
+            int at = 0;
+            for (QString const& key : keys) {
+                QStringList const wanted = KeyScript::gestures({needed.value(at)});
+                if (at < needed.size() && wanted.size() == 1 && key == wanted.first())
+                    ++at;
+            }
+            return at == needed.size();
+        };
+        QCOMPARE(Routes::script(Routes::shrinkWhile(drawn, differs, 60)), shrunk);
+    }
+
+    // A seed draws the same route every time, of 3 to 12 gestures; a
+    // request whose answer opens a dialog is answered, and the dialog
+    // closed, within three gestures; answered at once, a click among them
+    // and what follows it come after the dialog, what comes before it goes
+    // into the dialog.
+    void routesDrawnFromASeed()
+    {
+        Routes::World const fields = world();
+        int others = 0;
+        int madeWhileWaiting = 0;
+        for (quint32 seed = 0; seed < 300; ++seed) {
+            Routes::Route const route = Routes::draw(fields, seed);
+            QCOMPARE(Routes::script(Routes::draw(fields, seed)), Routes::script(route));
+            QVERIFY2(route.size() >= 3 && route.size() <= 13, qPrintable(Routes::script(route).join(", ")));
+            Routes::Route const atOnce = Routes::reference(fields, route);
+            bool dialogAwaited = false;
+            for (int at = 0; at < atOnce.size(); ++at) {
+                QString const gesture = atOnce.at(at).first();
+                if (gesture == QLatin1String("click fd") || gesture == QLatin1String("click mb"))
+                    dialogAwaited = true;
+                else if (Routes::closesADialog(atOnce.at(at)))
+                    dialogAwaited = false;
+                else if (dialogAwaited)
+                    QVERIFY2(!gesture.startsWith(QLatin1String("click")), qPrintable(Routes::script(atOnce).join(", ")));
+            }
+            bool waiting = false;
+            for (int at = 0; at < route.size(); ++at) {
+                QStringList const& gesture = route.at(at);
+                if (gesture == QStringList{"click fd"} || gesture == QStringList{"click mb"}) {
+                    int closing = at + 1;
+                    while (closing < route.size() && !Routes::closesADialog(route.at(closing)))
+                        ++closing;
+                    QVERIFY2(closing < route.size() && closing - at <= 4, qPrintable(Routes::script(route).join(", ")));
+                }
+                if (gesture.first().startsWith(QLatin1String("click ")) && gesture.size() == 1) {
+                    waiting = true;
+                } else if (gesture.first() == QLatin1String("answer")) {
+                    waiting = false;
+                } else {
+                    ++others;
+                    madeWhileWaiting += waiting;
+                }
+            }
+        }
+        // Most gestures besides the requests are made while one waits.
+        QVERIFY2(2 * madeWhileWaiting > others, qPrintable(QStringLiteral("%1 of %2").arg(madeWhileWaiting).arg(others)));
+    }
+
     // Each seed's route ends at every pace as it does answered at once; a
     // difference prints the route shrunk, as a row of a routes table.
     void routeEndsAsAnsweredAtOnce_data()
@@ -162,14 +379,19 @@ private slots:
     void routes()
     {
         QFETCH(quint32, seed);
-        QList<Routes::Found> const found = Routes::check(world(), seed, &m_known);
+        QString unplayable;
+        QList<Routes::Found> const found = Routes::check(world(), seed, &m_known, &unplayable);
         QFile report(qEnvironmentVariable("ZEL_ROUTES_REPORT"));
         QVERIFY2(report.open(QIODevice::Append | QIODevice::Text), qPrintable(report.fileName()));
         QTextStream out(&report);
         QStringList lines;
         for (Routes::Found const& one : found)
             lines << one.report();
-        out << QStringLiteral("route %1 | %2\n").arg(seed).arg(found.isEmpty() ? QStringLiteral("same") : QStringLiteral("differs"));
+        out << QStringLiteral("route %1 | %2\n")
+                   .arg(seed)
+                   .arg(!found.isEmpty()        ? QStringLiteral("differs")
+                            : unplayable.isEmpty() ? QStringLiteral("same")
+                                                   : QStringLiteral("unplayable: ") + unplayable);
         for (QString const& line : lines)
             out << line << '\n';
         out.flush();

@@ -2,7 +2,6 @@
 #include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "exe-monitor/monitor/monitor.h"
-#include "exe-monitor/window/zel.h"
 #include "view/windows/showscheduler.h"
 #include "view/windows/nwindow.h"
 #include "tests/common/testrunner.h"
@@ -12,6 +11,7 @@
 #include "tests/support/xdisplaysession.h"
 #include "tests/view/answerpace.h"
 #include "tests/view/keyscript.h"
+#include "tests/view/monitorwindow.h"
 #include "tests/view/sessionsettle.h"
 
 #include <QAbstractButton>
@@ -209,25 +209,6 @@ KeyScript::Opening edOpening(EdAnswer answer)
     }
     return {};
 }
-
-// zel's own monitor window, shown beside the programs as the option -a
-// shows it, in administration mode, where its "New..." runs the shortcut
-// wizard.
-class MonitorWindow {
-public:
-    MonitorWindow()
-    {
-        Monitor::getInstance()->setAdmin(true);
-        m_window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
-    }
-    ~MonitorWindow() { Monitor::getInstance()->setAdmin(false); }
-    MonitorWindow(MonitorWindow const&) = delete;
-    MonitorWindow& operator=(MonitorWindow const&) = delete;
-
-private:
-    ZEL m_window;
-};
 
 } // namespace typeaheadendtoend
 
