@@ -272,6 +272,15 @@ inline Verdict judge(World const& world, Route const& route, KeyScript::Pace pac
     return compare(atOnce, play(world, script(route), pace));
 }
 
+// The same for a script as a routes table gives it, each step a gesture.
+inline Verdict judge(World const& world, QStringList const& steps, KeyScript::Pace pace)
+{
+    Route route;
+    for (QString const& step : steps)
+        route << QStringList{step};
+    return judge(world, route, pace);
+}
+
 // The typed texts of a route shortened by one character each way that
 // keeps a gesture: "type abc" gives "type bc", "type ac", "type ab".
 inline QList<Route> shorterTexts(Route const& route)
