@@ -442,10 +442,13 @@ inline QList<Found> check(World const& world, quint32 seed, QList<Route>* known 
         auto const seen = known ? std::find_if(known->cbegin(), known->cend(),
                                                [&](Route const& r) { return contains(route, r); })
                                 : QList<Route>::const_iterator();
-        if (!found.isEmpty() && found.last().again == QLatin1String("differs again")
-            && judge(world, found.last().shrunk, pace).kind == Verdict::Kind::Differs) {
+        Verdict const before = !found.isEmpty() && found.last().again.startsWith(QLatin1String("differs again"))
+            ? judge(world, found.last().shrunk, pace)
+            : Verdict();
+        if (before.kind == Verdict::Kind::Differs) {
+            one.detail = before.detail;
             one.shrunk = found.last().shrunk;
-            one.again = QStringLiteral("differs again");
+            one.again = QStringLiteral("differs again: the route shrunk at the pace before");
         } else if (known && seen != known->cend()) {
             one.again = QStringLiteral("not shrunk: holds the route %1").arg(script(*seen).join(QStringLiteral(", ")));
         } else if (verdict.detail.startsWith(QLatin1String("hang"))) {

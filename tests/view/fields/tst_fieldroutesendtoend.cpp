@@ -362,6 +362,46 @@ private slots:
     }
 };
 
+// Routes the generated run found and shrunk on an earlier state of the
+// client, each played late and behind an earlier batch against the same
+// route answered at once.
+class TestFieldRoutesFound : public QObject {
+    Q_OBJECT
+private slots:
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<KeyScript::Pace>("pace");
+        struct Found {
+            char const* name;
+            QStringList script;
+        };
+        QList<Found> const routes{
+            // A pop-up the person opens after typing never takes the keys.
+            {"keys, then a menu bar title and its entry", {"click ed", "type 2", "menu Menu", "answer", "entry Go"}},
+            {"keys, then a menu's mnemonic", {"click ce", "type 2", "mnemonic m", "answer", "key <Escape>"}},
+            // The Edit's own case conversion is not held again behind the
+            // person's capitals; a selection made before the grant holds.
+            {"a capital typed into a shift-up Edit", {"click up", "type b<Shift+F>"}},
+            {"keys after a double click on a shift-up Edit", {"double-click up", "type xY"}},
+        };
+        for (Found const& route : routes) {
+            for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(route.name),
+                                                                      QLatin1String(KeyScript::paceName(pace)))))
+                    << route.script << pace;
+            }
+        }
+    }
+    void routeEndsAsAnsweredAtOnce()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(KeyScript::Pace, pace);
+        Routes::Verdict const verdict = Routes::judge(world(), script, pace);
+        QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
+    }
+};
+
 // The generated run of scripts/routes.sh: the seeds ZEL_ROUTES_FIRST to
 // ZEL_ROUTES_FIRST + ZEL_ROUTES_COUNT - 1, each difference appended to the
 // report file ZEL_ROUTES_REPORT.
@@ -411,6 +451,7 @@ private:
 };
 
 ZEL_TEST(TestFieldRoutesEndToEnd);
+ZEL_TEST(TestFieldRoutesFound);
 ZEL_TEST_CHILD(TestFieldRoutesRun);
 
 } // namespace fieldroutesendtoend
