@@ -955,6 +955,19 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
         return false;
     if (!event->spontaneous() || m_destroyed)
         return false;
+    PendingInput& pending = m_view->pendingInput();
+    // A drag or a double click made from a left press that asked for a
+    // text field waits with what the press asked, and is made again there
+    // once the runtime granted it (PendingInput::selectionGoesOn).
+    if ((type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick) && !(m_heldButtons & Qt::LeftButton)) {
+        auto const* const mouse = static_cast<QMouseEvent const*>(event);
+        if (((type == QEvent::MouseMove ? mouse->buttons() : mouse->button()) & Qt::LeftButton)
+            && pending.selectionGoesOn(mouse, widget)) {
+            m_heldButtons |= Qt::LeftButton;
+            event->accept();
+            return true;
+        }
+    }
     // What follows a held press waits with it, whatever waits meanwhile.
     if (follows || type == QEvent::ContextMenu || type == QEvent::MouseButtonDblClick) {
         Qt::MouseButtons buttons;
@@ -965,9 +978,19 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
         } else {
             auto const* const mouse = static_cast<QMouseEvent const*>(event);
             buttons = type == QEvent::MouseMove ? mouse->buttons() : mouse->button();
+            if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
+                && !(m_heldButtons & Qt::LeftButton))
+                pending.leftReleased(mouse);
         }
         if (!(m_heldButtons & buttons))
             return false;
+        // Once what was held of it was played again (the runtime answered
+        // while the button is still down), the gesture goes on live.
+        if (!pending.hasKeys()) {
+            if (type == QEvent::MouseButtonRelease)
+                m_heldButtons &= ~buttons;
+            return false;
+        }
         // The platform makes the context menu and the double click again
         // from the press played again.
         if (type == QEvent::MouseButtonRelease) {
@@ -981,9 +1004,12 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
     }
     // A new press of a button starts anew: what it brings waits only when
     // it does.
-    if (type == QEvent::MouseButtonPress)
-        m_heldButtons &= ~static_cast<QMouseEvent const*>(event)->button();
-    PendingInput& pending = m_view->pendingInput();
+    if (type == QEvent::MouseButtonPress) {
+        auto const* const mouse = static_cast<QMouseEvent const*>(event);
+        m_heldButtons &= ~mouse->button();
+        if (mouse->button() == Qt::LeftButton)
+            pending.leftPressed(mouse, widget);
+    }
     if (!pending.hasKeys() || !holdsInputOf(widget))
         return false;
     if (type == QEvent::MouseButtonPress) {
@@ -1034,6 +1060,26 @@ void ControllerUI::replayGesture(QWidget* receiver, QEvent const* gesture)
     QWindow* const window = top->windowHandle();
     if (!window)
         return;
+    // The moves and the release of a press that went to its widget live (a
+    // selection's drag) go to the widget pressed, as the platform gives
+    // them to the widget that took the press: the platform, which saw that
+    // press and maybe its release, would drop them or deliver them with no
+    // button held. Those of a press played again go its way.
+    Qt::MouseButtons const buttons = m->type() == QEvent::MouseMove ? m->buttons() : Qt::MouseButtons(m->button());
+    bool const pressPlayed = m_replayedButtons & buttons;
+    if (m->type() == QEvent::MouseButtonPress)
+        m_replayedButtons |= m->button();
+    else if (m->type() == QEvent::MouseButtonRelease)
+        m_replayedButtons &= ~m->button();
+    if ((m->type() == QEvent::MouseMove || m->type() == QEvent::MouseButtonRelease) && !pressPlayed) {
+        QMouseEvent direct(m->type(), m->localPos(), receiver->mapToGlobal(m->localPos().toPoint()), m->button(),
+                           m->buttons(), m->modifiers());
+        direct.setTimestamp(m->timestamp());
+        m_replayingGesture = true;
+        QCoreApplication::sendEvent(receiver, &direct);
+        m_replayingGesture = false;
+        return;
+    }
     QPointF const local = receiver->mapTo(top, m->localPos().toPoint()) + (m->localPos() - m->localPos().toPoint());
     // The platform makes a double click of two presses by their times:
     // played on a clock of their own, the presses held make one as they

@@ -330,6 +330,9 @@ private:
     // The mouse buttons whose press was held: their releases and moves
     // wait with them.
     Qt::MouseButtons m_heldButtons;
+    // The mouse buttons whose held press was played again and whose
+    // release was not yet.
+    Qt::MouseButtons m_replayedButtons;
 };
 
 #endif

@@ -1,15 +1,20 @@
 #include "controller/session/pendinginput.h"
 
 #include "controller/session/controllerui.h"
+#include "view/fields/fwidget.h"
 #include "view/fields/keptclick.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/valuecontainernode.h"
+#include "view/tables/witemdelegate.h"
 #include "view/tree/runtimefocus.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTextEdit>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -29,6 +34,8 @@ struct PendingInput::Entry {
     // A request: the queue's next number when it was entered, which marks
     // where its events begin in the queue (ControllerUI::nextSequence).
     quint64 mark = 0;
+    // A request: its serial, in the order the requests were entered.
+    int serial = 0;
     // A row's entry (a table cell, a screen array's row field), once its
     // rows moved: the page row its record shows on now, which lies off the
     // page while the rows moved it away (the node then stays the last cell
@@ -108,6 +115,18 @@ void PendingInput::actionHeld(std::unique_ptr<QEvent> action)
     m_keys.push_back(HeldKey{std::move(action), batch, m_queue->nextSequence()});
 }
 
+namespace {
+// A copy of a mouse event, as `type` (a double click's second press is
+// played again as the press it was).
+std::unique_ptr<QMouseEvent> copyOfMouse(QMouseEvent const* m, QEvent::Type type)
+{
+    auto copy = std::make_unique<QMouseEvent>(type, m->localPos(), m->windowPos(), m->screenPos(), m->button(),
+                                              m->buttons(), m->modifiers(), m->source());
+    copy->setTimestamp(m->timestamp());
+    return copy;
+}
+} // namespace
+
 void PendingInput::gestureHeld(QEvent const* gesture, QWidget* receiver)
 {
     std::unique_ptr<QEvent> copy;
@@ -115,15 +134,97 @@ void PendingInput::gestureHeld(QEvent const* gesture, QWidget* receiver)
         auto const* const w = static_cast<QWheelEvent const*>(gesture);
         copy = std::make_unique<QWheelEvent>(w->position(), w->globalPosition(), w->pixelDelta(), w->angleDelta(),
                                              w->buttons(), w->modifiers(), w->phase(), w->inverted(), w->source());
+        static_cast<QInputEvent*>(copy.get())->setTimestamp(w->timestamp());
     } else {
         auto const* const m = static_cast<QMouseEvent const*>(gesture);
-        copy = std::make_unique<QMouseEvent>(m->type(), m->localPos(), m->windowPos(), m->screenPos(), m->button(),
-                                             m->buttons(), m->modifiers(), m->source());
+        copy = copyOfMouse(m, m->type());
+        // The moves and the release of a selection held wait for its grant.
+        bool const followsSelection = m_leftPress && m_leftPress->selection
+            && ((m->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton))
+                || (m->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton));
+        if (followsSelection) {
+            Shared<Node> const node = m_leftPress->selection;
+            int const batch = qMax(m_leftPress->batch, m_keys.empty() ? 0 : m_keys.back().batch);
+            if (m->type() == QEvent::MouseButtonRelease)
+                m_leftPress.reset();
+            m_keys.push_back(HeldKey{std::move(copy), batch, m_queue->nextSequence(), receiver, node});
+            return;
+        }
     }
-    static_cast<QInputEvent*>(copy.get())->setTimestamp(static_cast<QInputEvent const*>(gesture)->timestamp());
     // It waits for what the keys before it wait for.
     int const batch = m_keys.empty() ? m_lastAnswered : m_keys.back().batch;
     m_keys.push_back(HeldKey{std::move(copy), batch, m_queue->nextSequence(), receiver});
+}
+
+void PendingInput::leftPressed(QMouseEvent const* press, QWidget* widget)
+{
+    // A press a widget left to its parent comes again for the parent: the
+    // widget under the pointer had it first.
+    if (m_leftPress && !m_leftPress->release && m_leftPress->press->timestamp() == press->timestamp())
+        return;
+    m_leftPress.reset(new LeftPress{copyOfMouse(press, press->type()), nullptr, widget, m_requestsEntered});
+}
+
+void PendingInput::leftReleased(QMouseEvent const* release)
+{
+    if (m_leftPress && !m_leftPress->release && !m_leftPress->selection)
+        m_leftPress->release = copyOfMouse(release, release->type());
+}
+
+namespace {
+// Whether a press on the node puts a caret in a text (a line edit, a text
+// edit, or the cell editor of one), from which the person may select: a
+// cell of a table (or of a screen array shown as one) edits with its
+// column's delegate, a field as its adapter says when the press lay on
+// its text (not on a ButtonEdit's button).
+bool takesText(Node const* node, QWidget const* pressed)
+{
+    auto const* const holder = dynamic_cast<FormElement const*>(node);
+    if (!holder)
+        return false;
+    auto const* const cell = dynamic_cast<NValue const*>(node);
+    Shared<Node> const rows = cell ? cell->getMainContainer() : Shared<Node>();
+    auto const* const table = rows ? qobject_cast<QAbstractItemView const*>(rows->getMainWidget()) : nullptr;
+    if (!table || !table->model()) {
+        FWidget const* const adapter = holder->getFWidget();
+        bool const onText = qobject_cast<QLineEdit const*>(pressed)
+            || (pressed && qobject_cast<QTextEdit const*>(pressed->parentWidget()));
+        return adapter && adapter->editsText() && onText;
+    }
+    QModelIndex index = table->model()->index(qMax(0, cell->getPageRow()), cell->getCol());
+    if (!index.isValid())
+        index = table->model()->index(qMax(0, cell->getPageRow()), 0);
+    auto const* const delegate = qobject_cast<WItemDelegate const*>(table->itemDelegate(index));
+    return delegate && delegate->editsText();
+}
+} // namespace
+
+bool PendingInput::selectionGoesOn(QMouseEvent const* event, QWidget* widget)
+{
+    if (!m_leftPress || m_leftPress->selection || m_leftPress->widget != widget)
+        return false;
+    // The first request the press entered, still waiting for its answer.
+    auto const asked = std::find_if(m_entries.begin(), m_entries.end(), [this](auto const& entry) {
+        return entry->kind == Request && entry->serial > m_leftPress->requestsBefore;
+    });
+    if (asked == m_entries.end() || !takesText((*asked)->node.node(), widget))
+        return false;
+    LeftPress& left = *m_leftPress;
+    left.selection = (*asked)->node;
+    // Behind the keys before it, which may wait for a later answer.
+    left.batch = qMax((*asked)->batch, m_keys.empty() ? 0 : m_keys.back().batch);
+    auto const enter = [&](std::unique_ptr<QMouseEvent> gesture) {
+        m_keys.push_back(HeldKey{std::move(gesture), left.batch, m_queue->nextSequence(), widget, left.selection});
+    };
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        enter(std::move(left.press));
+        if (left.release)
+            enter(std::move(left.release));
+        enter(copyOfMouse(event, QEvent::MouseButtonPress));
+    } else {
+        enter(copyOfMouse(event, event->type()));
+    }
+    return true;
 }
 
 void PendingInput::requested(Shared<Node> const& node)
@@ -140,6 +241,7 @@ void PendingInput::requested(Shared<Node> const& node)
                     m_entries.end());
     m_entries.push_back(std::make_unique<Entry>(Entry{Request, node, nextBatch(), nullptr}));
     m_entries.back()->mark = m_queue->nextSequence();
+    m_entries.back()->serial = ++m_requestsEntered;
 }
 
 KeptClick& PendingInput::pressed(Shared<Node> const& node, QMouseEvent const* press, QWidget* widget)
@@ -392,6 +494,12 @@ void PendingInput::forget(Node const* node)
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [node](auto const& entry) { return entry->isOf(node); }),
                     m_entries.end());
+    // A selection made on it is made nowhere.
+    m_keys.erase(std::remove_if(m_keys.begin(), m_keys.end(),
+                                [node](HeldKey const& key) { return key.grantedTo.node() == node; }),
+                 m_keys.end());
+    if (m_leftPress && m_leftPress->selection.node() == node)
+        m_leftPress.reset();
 }
 
 void PendingInput::rowsMoved(Node const* rows, int by, RowPlace const& place)
@@ -513,8 +621,11 @@ std::unique_ptr<QEvent> PendingInput::takeAnsweredKey(QPointer<QWidget>* receive
 {
     if (!hasAnsweredKey())
         return nullptr;
-    if (receiver)
-        *receiver = m_keys.front().receiver;
+    if (receiver) {
+        // A selection the runtime did not grant is played nowhere.
+        Shared<Node> const& grantedTo = m_keys.front().grantedTo;
+        *receiver = !grantedTo || grantedTo->isCurrentNode() ? m_keys.front().receiver : nullptr;
+    }
     std::unique_ptr<QEvent> key = std::move(m_keys.front().event);
     m_keys.pop_front();
     return key;

@@ -83,8 +83,27 @@ public:
     void actionHeld(std::unique_ptr<QEvent> action);
     // A mouse gesture the person made while keys wait (a press, its
     // release, a wheel turn), aimed at `receiver`: it goes after them, and
-    // is played again there once they were replayed.
+    // is played again there once they were replayed. The moves and the
+    // release of a selection held (below) go with it.
     void gestureHeld(QEvent const* gesture, QWidget* receiver);
+
+    // ---- A selection made before the answer ------------------------------------
+    // A left press of the person on the widget, and its release: a press
+    // that asks for a field, row or cell that takes text puts the caret
+    // there once granted, and the person may go on to select from it.
+    void leftPressed(QMouseEvent const* press, QWidget* widget);
+    void leftReleased(QMouseEvent const* release);
+    // The person goes on from that press on the same widget: a move with
+    // the button held (a drag) or a double click. When the press asked for
+    // a field, row or cell that takes text and its answer has not come,
+    // the selection waits for that answer with what the press asked, and
+    // true is returned: the drag's moves, or the double click's two clicks
+    // (the first one again, so that the platform makes the double click
+    // again), are entered behind what waits, and the moves and release
+    // that follow go with them (gestureHeld). Once the runtime granted the
+    // request they are played again on it, before the keys typed after
+    // them; refused, they are dropped with it.
+    bool selectionGoesOn(QMouseEvent const* event, QWidget* widget);
 
     // ---- Asking ---------------------------------------------------------------
     // The node whose request was queued last and waits for its answer;
@@ -222,10 +241,27 @@ private:
         quint64 mark;
         // A gesture's widget.
         QPointer<QWidget> receiver = {};
+        // A selection's gesture: the field, row or cell its press asked
+        // for, which must be current when it is played.
+        Shared<Node> grantedTo = {};
     };
     std::deque<HeldKey> m_keys;
     // The last batch whose answer's pass ended.
     int m_lastAnswered = 0;
+    // Requests entered so far (the serial of the last one).
+    int m_requestsEntered = 0;
+    // The person's last left press, its release once it came, and the
+    // requests entered before it; `selection` is what it asked for once a
+    // selection goes on from it, while its button is held.
+    struct LeftPress {
+        std::unique_ptr<QMouseEvent> press;
+        std::unique_ptr<QMouseEvent> release;
+        QPointer<QWidget> widget;
+        int requestsBefore;
+        Shared<Node> selection = {};
+        int batch = 0;
+    };
+    std::unique_ptr<LeftPress> m_leftPress;
     // The View's modal dialogs shown, each with the batch whose answer
     // opened it.
     struct OpenedDialog {

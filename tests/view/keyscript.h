@@ -21,6 +21,7 @@
 #include "view/windows/showscheduler.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -286,7 +287,8 @@ struct Paging {
 };
 
 // A runtime that answers each batch as a program does: a focus request
-// (a cursor of a field that is not current) makes that field current, Tab
+// (a cursor of a field that is not current) makes that field current with
+// that caret, Tab
 // the next field of `tabOrder`, Shift-Tab the previous one; a request of a
 // field in `openings` brings its commands too. With `rows`, the program's
 // table or screen array takes each batch's events too, a row or cursor
@@ -356,6 +358,7 @@ private:
         static QRegularExpression const event(QStringLiteral(
             "\\{(ConfigureEvent|KeyEvent|ActionEvent) 0\\{(?:\\{idRef \"(\\d+)\"\\})?(.*?)\\}\\{\\}\\}"));
         QByteArray commands;
+        static QRegularExpression const caret(QStringLiteral("\\{cursor2? \"\\d+\"\\}"));
         for (auto it = event.globalMatch(m_waiting); it.hasNext();) {
             QRegularExpressionMatch const match = it.next();
             QString const attributes = match.captured(3);
@@ -381,6 +384,14 @@ private:
             if (id == m_current || !request)
                 continue;
             m_current = id;
+            // A field made current shows the caret it was asked with (the
+            // rows' runtime answers its table or array).
+            if (!holder) {
+                QByteArray carets;
+                for (auto at = caret.globalMatch(attributes); at.hasNext();)
+                    carets += at.next().captured(0).toUtf8();
+                commands += "{un " + QByteArray::number(id) + "{" + carets + "}}";
+            }
             if (openings.contains(id)) {
                 Opening const opening = openings.take(id);
                 commands += opening.commands;
@@ -569,7 +580,9 @@ inline QAbstractButton* shownButton(QString const& text)
 // One gesture of a script: "click FIELD", "right-click FIELD",
 // "middle-click FIELD" (at the end of its text), "arrow FIELD" (a click on
 // the right end of the field, a combo box's arrow), "double-click FIELD",
-// "drag FIELD" (from the start of its text to the end), "wheel FIELD N"
+// "drag FIELD" (from the start of its text to the end; both made a part
+// at a time: "left-press", "left-press-again", "left-move", "left-release"
+// FIELD, at "start" or "end"), "wheel FIELD N"
 // (N notches, down when negative), "key K" (a character, or a key in angle
 // brackets: "<Tab>", "<Shift+E>", "<Shift+Home>"; typeKey), "mnemonic K"
 // (Alt and the key), "compose TEXT" (an input method's committed text),
@@ -592,6 +605,20 @@ inline QStringList gestures(QStringList const& script)
 {
     QStringList out;
     for (QString const& step : script) {
+        // A double click and a drag are made a part at a time, as a person
+        // makes them: the runtime answering at once answers the press
+        // before the release or the second press comes.
+        QString const field = step.section(QLatin1Char(' '), 1);
+        if (step.startsWith(QLatin1String("double-click "))) {
+            out << QStringLiteral("left-press ") + field << QStringLiteral("left-release ") + field
+                << QStringLiteral("left-press-again ") + field << QStringLiteral("left-release ") + field;
+            continue;
+        }
+        if (step.startsWith(QLatin1String("drag "))) {
+            out << QStringLiteral("left-press %1 start").arg(field) << QStringLiteral("left-move %1 end").arg(field)
+                << QStringLiteral("left-release %1 end").arg(field);
+            continue;
+        }
         if (!step.startsWith(QLatin1String("type "))) {
             out << step;
             continue;
@@ -607,9 +634,12 @@ inline QStringList gestures(QStringList const& script)
     return out;
 }
 
-// Where a click puts the caret: a line edit of the field, else the field.
+// Where a click puts the caret: a text edit's viewport, a line edit of the
+// field, else the field.
 inline QWidget* clickTarget(QWidget* field)
 {
+    if (auto* const text = qobject_cast<QTextEdit*>(field) ? qobject_cast<QTextEdit*>(field) : field->findChild<QTextEdit*>())
+        return text->viewport();
     auto* const edit = field->findChild<QLineEdit*>();
     return qobject_cast<QLineEdit*>(field) || !edit ? field : edit;
 }
@@ -679,6 +709,42 @@ inline void mouseThroughWindow(QTest::MouseAction action, QWidget* at, Qt::Mouse
         QTest::mouseMove(window->windowHandle(), inWindow);
         break;
     }
+}
+
+// One part of a gesture of the left button at `where` of the widget,
+// through its window as the platform delivers it, on the platform's clock:
+// a press comes long after the gesture before (no double click with it),
+// a second press (`again`) soon after the release before, so that the
+// platform makes a double click of it, as a person's quick second press.
+inline void leftButtonThroughWindow(QEvent::Type type, QWidget* at, QPoint const& where, bool again = false)
+{
+    QWidget* const window = at->window();
+    if (type == QEvent::MouseButtonPress && !window->isActiveWindow() && !(window->windowFlags() & Qt::Popup)) {
+        window->activateWindow();
+        KEYSCRIPT_VERIFY2(QTest::qWaitForWindowActive(window), window->windowTitle());
+    }
+    QPoint const inWindow = at->mapTo(window, where);
+    QTest::lastMouseTimestamp += type == QEvent::MouseButtonPress && !again ? QTest::mouseDoubleClickInterval : 80;
+    qt_handleMouseEvent(window->windowHandle(), inWindow, window->mapToGlobal(inWindow),
+                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::LeftButton, type,
+                        Qt::NoModifier, QTest::lastMouseTimestamp);
+    if (type == QEvent::MouseButtonRelease)
+        QTest::lastMouseTimestamp += 1;
+}
+
+// A part of a double click or a drag ("left-press", "left-press-again",
+// "left-move", "left-release") on `at`, at the point `point` names ("start"
+// or "end" of the area, where the text is), else at `where`.
+inline void leftButtonPart(QString const& what, QWidget* at, QRect const& area, QPoint const& where,
+                           QString const& point)
+{
+    QPoint const on = point == QLatin1String("start") ? QPoint(area.left() + 2, where.y())
+        : point == QLatin1String("end")                 ? QPoint(area.left() + area.width() - 4, where.y())
+                                                        : where;
+    QEvent::Type const type = what == QLatin1String("left-move") ? QEvent::MouseMove
+        : what == QLatin1String("left-release")                 ? QEvent::MouseButtonRelease
+                                                                 : QEvent::MouseButtonPress;
+    leftButtonThroughWindow(type, at, on, what == QLatin1String("left-press-again"));
 }
 
 // The window that has the keyboard (a menu that closed may leave no focus
@@ -778,16 +844,23 @@ inline HeldPress& heldPress()
 // for a gesture on no rows.
 inline bool playOnRows(QString const& what, QString const& argument)
 {
-    static QStringList const onRows{"click", "right-click", "middle-click", "double-click", "press"};
+    static QStringList const onRows{"click", "right-click", "middle-click", "press"};
     QWidget* rowAt = nullptr;
     QPoint rowPoint;
-    if (onRows.contains(what) && rowTarget(argument, rowAt, rowPoint)) {
+    if (what.startsWith(QLatin1String("left-")) && rowTarget(argument, rowAt, rowPoint)) {
+        // A part of a double click or a drag, on the cell's or the field's
+        // area.
+        if (!rowAt)
+            return true;
+        auto const* const view = qobject_cast<QAbstractItemView*>(rowAt->parentWidget());
+        QRect const area = view ? view->visualRect(view->indexAt(rowPoint)) : rowAt->rect();
+        leftButtonPart(what, rowAt, area, rowPoint, argument.section(QLatin1Char(' '), -1));
+    } else if (onRows.contains(what) && rowTarget(argument, rowAt, rowPoint)) {
         if (!rowAt)
             return true;
         static QMap<QString, QTest::MouseAction> const actions{{"click", QTest::MouseClick},
                                                                  {"right-click", QTest::MouseClick},
                                                                  {"middle-click", QTest::MouseClick},
-                                                                 {"double-click", QTest::MouseDClick},
                                                                  {"press", QTest::MousePress}};
         Qt::MouseButton const button = what == QLatin1String("right-click") ? Qt::RightButton
             : what == QLatin1String("middle-click")                         ? Qt::MiddleButton
@@ -832,7 +905,8 @@ inline void play(QString const& gesture)
 {
     QString const what = gesture.section(QLatin1Char(' '), 0, 0);
     QString const argument = gesture.section(QLatin1Char(' '), 1);
-    static QStringList const onFields{"click", "right-click", "middle-click", "double-click", "drag", "wheel", "arrow"};
+    static QStringList const onFields{"click",     "right-click",  "middle-click", "arrow",           "wheel",
+                                      "left-press", "left-press-again", "left-move", "left-release"};
     if (playOnRows(what, argument))
         return;
     if (onFields.contains(what)) {
@@ -841,6 +915,7 @@ inline void play(QString const& gesture)
         // Through the window, as the platform delivers it: a right press
         // brings its context menu event, a second press its double click.
         QWidget* const at = clickTarget(field);
+        QRect const area = at->rect();
         int const y = qMin(at->height() / 2, 8);
         QPoint const where(qMin(6, at->width() / 2), y);
         QPoint const end(at->width() - 4, y);
@@ -852,12 +927,10 @@ inline void play(QString const& gesture)
             mouseThroughWindow(QTest::MouseClick, at, Qt::RightButton, where);
         } else if (what == QLatin1String("middle-click")) {
             mouseThroughWindow(QTest::MouseClick, at, Qt::MiddleButton, end);
-        } else if (what == QLatin1String("double-click")) {
-            mouseThroughWindow(QTest::MouseDClick, at, Qt::LeftButton, where);
-        } else if (what == QLatin1String("drag")) {
-            mouseThroughWindow(QTest::MousePress, at, Qt::LeftButton, QPoint(2, y));
-            mouseThroughWindow(QTest::MouseMove, at, Qt::LeftButton, end);
-            mouseThroughWindow(QTest::MouseRelease, at, Qt::LeftButton, end);
+        } else if (what.startsWith(QLatin1String("left-"))) {
+            // The parts of a double click and of a drag (from the start of
+            // the text to its end).
+            leftButtonPart(what, at, area, where, argument.section(QLatin1Char(' '), -1));
         } else {
             // A notch of a mouse wheel is 120 eighths of a degree; the turn
             // comes from the window system, to the widget under the pointer

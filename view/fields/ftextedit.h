@@ -69,6 +69,7 @@ public:
     // ---- FWidget ----------------------------------------------------------------
     void updateAttribute(char const* name, QString const& value) override;
     bool hasFocus() const override;
+    bool editsText() const override { return true; }
     void editCopy() const override;
     void editCut() const override;
     void editPaste() const override;

@@ -1159,8 +1159,9 @@ bool FWidget::isScreenArrayRow() const
 void FWidget::askForArrayRow()
 {
     // Whatever the widget does with the press; once, when the adapter's
-    // own press handling asked already (with the caret it put).
-    if (isScreenArrayRow() && m_view && !m_view->pendingInput().isRequested(m_formElement.node()))
+    // own press handling asked already (with the caret it put); never for
+    // the current row (a selection made again on it once granted).
+    if (isScreenArrayRow() && m_view && !isCurrentField() && !m_view->pendingInput().isRequested(m_formElement.node()))
         m_formElement->sendFocusRequest(-1);
 }
 

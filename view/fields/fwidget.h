@@ -138,6 +138,9 @@ public:
     // Whether the widget holds a change of the person's that the runtime has
     // not had yet; the base keeps none of its own.
     virtual bool holdsUserChange() const { return false; }
+    // Whether the field edits a text in which a press puts the caret and
+    // the person may select (a line edit's, a text edit's).
+    virtual bool editsText() const { return m_editor != nullptr; }
     void setAccessibleProperties();
     virtual void setAccessiblePropertiesImplementation(QString const& name, QString const& description);
     // Re-applies the value holder's value on the next turn of the event loop,

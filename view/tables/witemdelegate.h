@@ -41,6 +41,9 @@ public:
     // there, the view's own way, outside Qt's edit triggers.
     virtual bool isEditableInDisplayArray() const { return false; }
     virtual bool hasEditorOnMouseOver() const { return false; }
+    // Whether the column's editor edits a text in which a press puts the
+    // caret and the person may select (a line edit's, a text edit's).
+    virtual bool editsText() const { return false; }
     // A press on the cell that its field would not answer: the view then
     // does nothing with it.
     virtual bool refusesPress(QModelIndex const& index) const
@@ -129,6 +132,7 @@ class WLineEditDelegate : public WItemDelegate {
 public:
     WLineEditDelegate(TablePrivateItemView* strategy, int column);
     bool drawInitially() const override { return true; }
+    bool editsText() const override { return true; }
 };
 
 #endif

@@ -259,6 +259,7 @@ public:
     };
     WTextEditDelegate(TablePrivateItemView* strategy, int column);
     bool canHaveMouseOver(bool) const override { return true; }
+    bool editsText() const override { return true; }
     void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
     // The model's text, then the click that opened the editor.
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;

@@ -2,6 +2,7 @@
 #include "tests/support/modalanswer.h"
 #include "tests/view/keyscript.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 // Mouse gestures, shortcuts and menus a person makes right after typing
@@ -15,9 +16,9 @@ namespace gesturesafterkeysendtoend {
 
 // "a" (21) is current; "ed" (23) holds "hello"; a box without and one with
 // OnChange, a radio group, a combo box, a spin box at 5 and a time at
-// 10:20:30, a Button that pastes, an editable combo box. A top menu "Menu" whose entry "Abc"
-// performs the action "abc", an "Edit" menu and a tool bar with the
-// client's own Cut and Paste.
+// 10:20:30, a Button that pastes, an editable combo box, a TextEdit "te"
+// holding "hello". A top menu "Menu" whose entry "Abc" performs the action
+// "abc", an "Edit" menu and a tool bar with the client's own Cut and Paste.
 QByteArray const program =
     "om 1{{an -1 UserInterface 0{{name \"gestures\"}{text \"Gestures\"}{currentWindow \"10\"}{focus \"21\"}"
     "{runtimeStatus \"interactive\"}}{"
@@ -53,11 +54,64 @@ QByteArray const program =
     "{FormField 45{{colName \"ce\"}{active \"1\"}{dialogType \"Input\"}{value \"a\"}}"
     "{{ComboBox 46{{width \"12\"}{posY \"10\"}{editable \"1\"}}{"
     "{Item 47{{name \"a\"}{text \"Apple\"}}{}}{Item 48{{name \"b\"}{text \"Banana\"}}{}}}}}}"
+    "{FormField 60{{colName \"te\"}{active \"1\"}{dialogType \"Input\"}{value \"hello\"}}"
+    "{{TextEdit 61{{width \"20\"}{height \"3\"}{gridHeight \"3\"}{posY \"11\"}}{}}}}"
     "}}}}"
     "{Dialog 50{{active \"1\"}}{{Action 51{{name \"abc\"}{active \"1\"}}{}}{Action 52{{name \"xyz\"}{active \"1\"}}{}}"
     "{DialogInfo 53{{dialogType \"Input\"}}{"
     "{FieldInfo 54{{nodeIdRef \"29\"}}{{DialogEvent 55{{dialogEventType \"OnChange\"}}{}}}}}}}}"
     "}}}}}\n";
+
+// The fields of the program in the runtime's Tab order.
+QList<int> const fieldsTabOrder{21, 23, 25, 27, 29, 31, 33, 35, 37, 45, 60};
+
+// A program of rows: an input Table "t" of one text column "c0", or a
+// screen array "m" shown as fields or as a table, its first row current.
+enum Shown { InputTable, ArrayFields, ArrayTable };
+
+KeyScript::Play::Program rowsProgram(Shown shown)
+{
+    KeyScript::Play::Program program;
+    if (shown == InputTable) {
+        TableRuntime::Options table;
+        table.dialogType = "InputArray";
+        table.rows = 4;
+        program.title = QStringLiteral("Table window");
+        program.current = TableRuntime::TableId;
+        program.rows = [table] { return std::make_unique<KeyScript::TableRows>(table); };
+    } else {
+        MatrixRuntime::Options array;
+        array.rows = 4;
+        array.pageSize = 4;
+        array.stepY = shown == ArrayFields ? 2 : 1;
+        program.title = QStringLiteral("Array window");
+        program.current = MatrixRuntime::MatrixId;
+        program.rows = [array] { return std::make_unique<KeyScript::ArrayRows>(array); };
+    }
+    return program;
+}
+
+// Plays the script answered at once, then at the pace: the runtimes must
+// get the same records and the screen show the same.
+void playsAlike(QList<KeyScript::Play::Program> const& programs, QStringList const& script, KeyScript::Pace pace)
+{
+    UserAnswers const person;
+    QStringList records[2];
+    QStringList screens[2];
+    int run = 0;
+    for (KeyScript::Pace const played : {KeyScript::Pace::AtOnce, pace}) {
+        KeyScript::Play play;
+        QVERIFY(play.start(programs));
+        QVERIFY2(play.run(script, played), KeyScript::paceName(played));
+        records[run] = play.records();
+        QMap<QString, QString> const screen = KeyScript::screen();
+        for (auto it = screen.cbegin(); it != screen.cend(); ++it)
+            screens[run] << it.key() + QLatin1String(": ") + it.value();
+        ++run;
+    }
+    QCOMPARE(screens[1], screens[0]);
+    QCOMPARE(records[1], records[0]);
+}
 
 class TestGesturesAfterKeysEndToEnd : public QObject {
     Q_OBJECT
@@ -118,6 +172,12 @@ private slots:
              {"click ck", "click ed", "type ab", "click aft", "type cd", "answer"}},
             // A middle click's paste goes where the keys left the caret.
             {"a middle click after keys", {"selection PRIM", "click ed", "type ab", "middle-click ed", "type cd"}},
+            // A selection made on a field whose press asked for it is made
+            // again once the runtime granted it, before the keys after it.
+            {"a double click on the word of an Edit on its way, then keys", {"double-click ed", "type xy"}},
+            {"a drag over the text of an Edit on its way, then a key", {"drag ed", "type X"}},
+            {"a double click on the word of a TextEdit on its way, then keys", {"double-click te", "type xy"}},
+            {"a double click on the word of an Edit on its way after keys", {"click aft", "type ab", "double-click ed", "type xy"}},
         };
         for (Route const& route : routes) {
             for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
@@ -132,24 +192,60 @@ private slots:
         QFETCH(QStringList, script);
         QFETCH(KeyScript::Pace, pace);
         QFETCH(bool, answersValues);
+        playsAlike({{program, QStringLiteral("Gestures window"), fieldsTabOrder, 21, {}, answersValues}}, script, pace);
+    }
+
+    // A drag over a field on its way whose answer comes while the button is
+    // still down: the moves held are made again, and the ones after them
+    // act at once, as on a current field.
+    void aDragAnsweredWhileTheButtonIsDownGoesOnLive()
+    {
         UserAnswers const person;
-        QList<KeyScript::Play::Program> const programs{{program, QStringLiteral("Gestures window"),
-                                                        {21, 23, 25, 27, 29, 31, 33, 35, 37, 45}, 21, {}, answersValues}};
-        QStringList records[2];
-        QStringList screens[2];
-        int run = 0;
-        for (KeyScript::Pace const played : {KeyScript::Pace::AtOnce, pace}) {
-            KeyScript::Play play;
-            QVERIFY(play.start(programs));
-            QVERIFY2(play.run(script, played), KeyScript::paceName(played));
-            records[run] = play.records();
-            QMap<QString, QString> const screen = KeyScript::screen();
-            for (auto it = screen.cbegin(); it != screen.cend(); ++it)
-                screens[run] << it.key() + QLatin1String(": ") + it.value();
-            ++run;
+        KeyScript::Play play;
+        QVERIFY(play.start({{program, QStringLiteral("Gestures window"), fieldsTabOrder, 21, {}}}));
+        QVERIFY(play.run({"left-press ed start", "left-move ed end", "answer"}, KeyScript::Pace::Late));
+        auto* const edit = qobject_cast<QLineEdit*>(KeyScript::fieldWidget(QStringLiteral("ed")));
+        QVERIFY(edit);
+        QCOMPARE(edit->selectedText(), QStringLiteral("hello"));
+        KeyScript::play(QStringLiteral("left-move ed start"));
+        QVERIFY(!edit->hasSelectedText());
+        KeyScript::play(QStringLiteral("left-release ed start"));
+        QVERIFY(!edit->hasSelectedText());
+    }
+
+    // A word double-clicked, or a text dragged over, on a row of a screen
+    // array or a cell of a table whose press asked for it, is selected
+    // again once the runtime granted it, before the keys typed after it.
+    void selectionsOnRowsAndCells_data()
+    {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<KeyScript::Pace>("pace");
+        struct Route {
+            char const* name;
+            Shown shown;
+            QStringList script;
+        };
+        QList<Route> const routes{
+            {"a double click on a row of a screen array shown as fields", ArrayFields, {"double-click m 1", "type xy"}},
+            {"a drag over a row of a screen array shown as fields", ArrayFields, {"drag m 1", "type X"}},
+            {"a double click on a row of a screen array shown as a table", ArrayTable, {"double-click m 1", "type xy"}},
+            {"a double click on a cell of a table", InputTable, {"double-click t 1 c0", "type xy"}},
+        };
+        for (Route const& route : routes) {
+            for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(route.name),
+                                                                      QLatin1String(KeyScript::paceName(pace)))))
+                    << int(route.shown) << route.script << pace;
+            }
         }
-        QCOMPARE(screens[1], screens[0]);
-        QCOMPARE(records[1], records[0]);
+    }
+    void selectionsOnRowsAndCells()
+    {
+        QFETCH(int, shown);
+        QFETCH(QStringList, script);
+        QFETCH(KeyScript::Pace, pace);
+        playsAlike({rowsProgram(Shown(shown))}, script, pace);
     }
 };
 
