@@ -213,6 +213,22 @@ private slots:
         QVERIFY(!edit->hasSelectedText());
     }
 
+    // A double click on a field whose request the runtime refuses (it
+    // keeps "a" current) is made again nowhere: its first press asks for
+    // nothing more, and the keys after it go to "a".
+    void aSelectionOnARefusedFieldIsDropped_data()
+    {
+        QTest::addColumn<KeyScript::Pace>("pace");
+        for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch})
+            QTest::newRow(KeyScript::paceName(pace)) << pace;
+    }
+    void aSelectionOnARefusedFieldIsDropped()
+    {
+        QFETCH(KeyScript::Pace, pace);
+        playsAlike({{program, QStringLiteral("Gestures window"), fieldsTabOrder, 21, {{23, {QByteArray(), 21}}}}},
+                   {"double-click ed", "type xy"}, pace);
+    }
+
     // A word double-clicked, or a text dragged over, on a row of a screen
     // array or a cell of a table whose press asked for it, is selected
     // again once the runtime granted it, before the keys typed after it.
