@@ -21,11 +21,10 @@ QList<quint32> const fixedSeeds{1, 2, 3};
 // route differs in most runs, not all); a route of the list that no longer
 // differs says so, so that its entry goes once the fault is mended. The
 // routes shrunk:
-// - a double click's selection: {"double-click t 6 c0", "press t 5 c2",
-//   "release"} answered late sends the word selected (cursor2 0), at once
-//   not;
 // - two waiting row requests: {"double-click t 6 c0", "click t 5 c1"} on
-//   the display Table behind an earlier batch asks for row 5 only;
+//   the display Table behind an earlier batch asks for row 5 only, and
+//   {"double-click t 6 c0", "press t 5 c2", "release", "click t 3 c1"} on
+//   the input Table answered late for row 3 only;
 // - a key before a click: {"key <Down>", "press t 5 c1", "release"} on the
 //   display Table behind an earlier batch ends on row 6, not 5;
 // - a wheel turn after a click: {"click m 3", "wheel m 1"} answered late
@@ -41,16 +40,15 @@ struct OpenFault {
     quint32 seed;
     char const* fault;
 };
-char const* const DoubleClickSelection = "a double click's selection on a row not current depends on the answer's pace";
 char const* const RequestsMerge = "two waiting row requests of one table or array go out as one";
 char const* const KeyBeforeClick = "a key typed before a click on a row acts after its grant";
 char const* const WheelAfterClick = "a wheel turn after a click on a row not current changes what the click sends";
 char const* const WheelWhileAway = "a wheel turn while the page goes away and back counts from the page away";
 char const* const KeysWhileAway = "keys typed while the page goes away and back are lost";
 QList<OpenFault> const openFaults{
-    {TablesWorld::InputTable, 2, DoubleClickSelection},
+    {TablesWorld::InputTable, 2, RequestsMerge},
     {TablesWorld::InputTable, 3, WheelWhileAway},
-    {TablesWorld::FrozenInputTable, 2, DoubleClickSelection},
+    {TablesWorld::FrozenInputTable, 2, RequestsMerge},
     {TablesWorld::FrozenInputTable, 3, WheelWhileAway},
     {TablesWorld::DisplayTable, 2, RequestsMerge},
     {TablesWorld::DisplayTable, 3, KeyBeforeClick},
