@@ -186,14 +186,23 @@ private slots:
     {
         QFETCH(quint32, seed);
         int const shown = int(seed % TablesWorld::Worlds);
-        QList<Routes::Found> const found = Routes::check(TablesWorld::world(shown), seed, &m_known[shown]);
+        QString unplayable;
+        QList<Routes::Found> const found = Routes::check(TablesWorld::world(shown), seed, &m_known[shown], &unplayable);
         QFile report(qEnvironmentVariable("ZEL_ROUTES_REPORT"));
         QVERIFY2(report.open(QIODevice::Append | QIODevice::Text), qPrintable(report.fileName()));
         QTextStream out(&report);
         QStringList lines;
-        for (Routes::Found const& one : found)
-            lines << QLatin1String(TablesWorld::name(shown)) + QLatin1String(" | ") + one.report();
-        out << QStringLiteral("route %1 | %2\n").arg(seed).arg(found.isEmpty() ? QStringLiteral("same") : QStringLiteral("differs"));
+        // The world after the seed: "seed 7 (input Table) | ...".
+        for (Routes::Found const& one : found) {
+            QString line = one.report();
+            lines << line.insert(line.indexOf(QLatin1String(" | ")),
+                                 QStringLiteral(" (%1)").arg(QLatin1String(TablesWorld::name(shown))));
+        }
+        out << QStringLiteral("route %1 | %2\n")
+                   .arg(seed)
+                   .arg(!found.isEmpty()        ? QStringLiteral("differs")
+                            : unplayable.isEmpty() ? QStringLiteral("same")
+                                                   : QStringLiteral("unplayable: ") + unplayable);
         for (QString const& line : lines)
             out << line << '\n';
         out.flush();
