@@ -660,17 +660,28 @@ inline Qt::Key namedKey(QString const& name)
 // a named key ("<Tab>"), a character or named key with Shift held
 // ("<Shift+E>", "<Shift+Home>": Shift's own press and release come around
 // it), or a line feed (Control+J, whose text is the control character).
+// A named key pressed and released in the window as the platform gives
+// them: when the press closes the window (Escape in a menu that goes with
+// it), the release goes nowhere, as the window system's would.
+inline void namedKeyClick(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QPointer<QWindow> const target(window);
+    QTest::keyPress(window, key, modifiers);
+    if (target)
+        QTest::keyRelease(window, key, modifiers);
+}
+
 inline void typeKey(QWindow* window, QString const& key)
 {
     Qt::Key const named = namedKey(key);
     if (named != Qt::Key_unknown)
-        QTest::keyClick(window, named);
+        namedKeyClick(window, named);
     else if (key == QLatin1String("<Linefeed>"))
         QTest::sendKeyEvent(QTest::Click, window, Qt::Key_J, QStringLiteral("\n"), Qt::ControlModifier);
     else if (key.startsWith(QLatin1String("<Shift+")) && key.size() == 9)
         QTest::keyClick(window, key.at(7).toLatin1(), Qt::ShiftModifier);
     else if (key.startsWith(QLatin1String("<Shift+")) && namedKey(QLatin1Char('<') + key.mid(7)) != Qt::Key_unknown)
-        QTest::keyClick(window, namedKey(QLatin1Char('<') + key.mid(7)), Qt::ShiftModifier);
+        namedKeyClick(window, namedKey(QLatin1Char('<') + key.mid(7)), Qt::ShiftModifier);
     else
         QTest::keyClick(window, key.at(0).toLatin1());
 }

@@ -151,6 +151,9 @@ private slots:
             // and back while the click waits.
             {TablesWorld::InputTable, "a CheckBox clicked while the page goes away and back", {"key <F6>", "click t 2 c1"}},
             {TablesWorld::InputTable, "a RipBUTTON clicked while the page goes away and back", {"key <F6>", "click t 2 c2"}},
+            // The table's menu goes with the Escape that closes it: the
+            // key's release has no window left to go to.
+            {TablesWorld::FrozenInputTable, "a cell's menu closed with Escape", {"right-click t 4 c1", "answer", "key <Escape>"}},
             // As the generated run drew and shrank them.
             {TablesWorld::InputTable, "seed 2040", {"click t 3 c1", "click t 2 c2", "runtime scrolls 1"}},
             {TablesWorld::FrozenInputTable, "seed 2041", {"runtime scrolls 1", "press t 5 c2", "release"}},
