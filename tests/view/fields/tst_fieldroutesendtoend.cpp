@@ -364,7 +364,8 @@ private slots:
 
 // Routes the generated run found and shrunk on an earlier state of the
 // client, each played late and behind an earlier batch against the same
-// route answered at once.
+// route answered at once. A replay that turned for ever fails its row
+// within seconds (KeyScript::HangWatch).
 class TestFieldRoutesFound : public QObject {
     Q_OBJECT
 private slots:
@@ -384,6 +385,12 @@ private slots:
             // person's capitals; a selection made before the grant holds.
             {"a capital typed into a shift-up Edit", {"click up", "type b<Shift+F>"}},
             {"keys after a double click on a shift-up Edit", {"double-click up", "type xY"}},
+            // Two capitals typed ahead into a TextEdit: its copies of the
+            // Shift presses are not held again, and the replay ends.
+            {"two capitals after a double click on a TextEdit", {"double-click te", "type <Shift+E><Shift+F>"}},
+            // The Edit menu's Paste by its mnemonic acts where the key
+            // before it went.
+            {"the Edit menu's Paste by its mnemonic after Tab", {"type <Tab>", "mnemonic e", "key p"}},
         };
         for (Found const& route : routes) {
             for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
