@@ -157,6 +157,11 @@ private slots:
             // As the generated run drew and shrank them.
             {TablesWorld::InputTable, "seed 2040", {"click t 3 c1", "click t 2 c2", "runtime scrolls 1"}},
             {TablesWorld::FrozenInputTable, "seed 2041", {"runtime scrolls 1", "press t 5 c2", "release"}},
+            // Found by the fields helper's run of the tables world on the
+            // same earlier client: two clicks in a frozen Table behind a
+            // grant that moves the page, a RipBUTTON pressed across it.
+            {TablesWorld::FrozenInputTable, "seed 7036", {"runtime scrolls 1", "click t 3 c1", "click t 4 c0"}},
+            {TablesWorld::InputTable, "seed 7260", {"runtime scrolls 1", "press t 5 c2", "release"}},
         };
         for (Found const& route : routes)
             QTest::newRow(route.name) << route.shown << route.script;
