@@ -6,6 +6,7 @@
 #include "view/forms/nvalue.h"
 #include "view/tables/valuecontainernode.h"
 #include "view/tables/witemdelegate.h"
+#include "view/tree/names.h"
 #include "view/tree/runtimefocus.h"
 
 #include <QAbstractItemView>
@@ -175,8 +176,8 @@ namespace {
 // Whether a press on the node puts a caret in a text (a line edit, a text
 // edit, or the cell editor of one), from which the person may select: a
 // cell of a table (or of a screen array shown as one) edits with its
-// column's delegate, a field as its adapter says when the press lay on
-// its text (not on a ButtonEdit's button).
+// column's delegate (none in a display array), a field as its adapter says
+// when the press lay on its text (not on a ButtonEdit's button).
 bool takesText(Node const* node, QWidget const* pressed)
 {
     auto const* const holder = dynamic_cast<FormElement const*>(node);
@@ -185,6 +186,9 @@ bool takesText(Node const* node, QWidget const* pressed)
     auto const* const cell = dynamic_cast<NValue const*>(node);
     Shared<Node> const rows = cell ? cell->getMainContainer() : Shared<Node>();
     auto const* const table = rows ? qobject_cast<QAbstractItemView const*>(rows->getMainWidget()) : nullptr;
+    // A display array's rows show no editor to select in.
+    if (rows && rows->getDialogType() == NEnum::DisplayArray)
+        return false;
     if (!table || !table->model()) {
         FWidget const* const adapter = holder->getFWidget();
         bool const onText = qobject_cast<QLineEdit const*>(pressed)
