@@ -811,8 +811,15 @@ bool NMatrix::handleLocalAccelerators(QKeyEvent* event)
 
 void NMatrix::askForValueValidation(bool withCursor) const
 {
-    if (!isDisplayArray() && m_focusedValue)
-        m_focusedValue->askForValueValidation(withCursor);
+    if (isDisplayArray() || !m_focusedValue)
+        return;
+    // The caret is the array's, not the row's: while a row the person
+    // asked for waits for its answer, the caret of the row shown now would
+    // reach the runtime after that row's request and be put on it. The
+    // request carried the caret the person gave the row asked for.
+    View* const view = getView();
+    bool const rowAsked = view && view->pendingInput().isRequested(this);
+    m_focusedValue->askForValueValidation(withCursor && !rowAsked);
 }
 
 void NMatrix::updateCursor() const

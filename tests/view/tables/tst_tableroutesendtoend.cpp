@@ -27,8 +27,6 @@ QList<quint32> const fixedSeeds{1, 2, 3};
 //   the input Table answered late for row 3 only;
 // - a key before a click: {"key <Down>", "press t 5 c1", "release"} on the
 //   display Table behind an earlier batch ends on row 6, not 5;
-// - a wheel turn after a click: {"click m 3", "wheel m 1"} answered late
-//   sends otherwise than at once;
 // - a wheel turn while the page goes away and back: {"key <F6>", "wheel t
 //   -1"} behind an earlier batch shows the page from row 6, not 3;
 // - keys while the page goes away and back: {"key <F6>", "type b"} on the
@@ -42,7 +40,6 @@ struct OpenFault {
 };
 char const* const RequestsMerge = "two waiting row requests of one table or array go out as one";
 char const* const KeyBeforeClick = "a key typed before a click on a row acts after its grant";
-char const* const WheelAfterClick = "a wheel turn after a click on a row not current changes what the click sends";
 char const* const WheelWhileAway = "a wheel turn while the page goes away and back counts from the page away";
 char const* const KeysWhileAway = "keys typed while the page goes away and back are lost";
 QList<OpenFault> const openFaults{
@@ -54,7 +51,7 @@ QList<OpenFault> const openFaults{
     {TablesWorld::DisplayTable, 3, KeyBeforeClick},
     {TablesWorld::ArrayFields, 2, KeysWhileAway},
     {TablesWorld::ArrayFields, 3, WheelWhileAway},
-    {TablesWorld::ArrayTable, 2, WheelAfterClick},
+    {TablesWorld::ArrayTable, 2, KeysWhileAway},
     {TablesWorld::ArrayTable, 3, WheelWhileAway},
 };
 
@@ -175,6 +172,46 @@ private slots:
     }
 };
 
+// A wheel turn over a table or screen array while the row a click asked
+// for waits: the row left handed in its value and caret with the request,
+// so the turn sends nothing of it again (its caret would land on the row
+// asked for) and the runtime gets what it gets answered at once. Every way
+// of showing rows, a click and a press released, each pace; the turn goes
+// up on the first page, where it moves nothing and only hands in.
+class TestWheelAfterRowClick : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<int>("pace");
+        for (int shown = 0; shown < TablesWorld::Worlds; ++shown) {
+            QString const row = shown <= TablesWorld::DisplayTable ? QStringLiteral("t 3 c0") : QStringLiteral("m 3");
+            QString const rows = row.left(1);
+            QList<QStringList> const clicks{{"click " + row}, {"press " + row, "release"}};
+            for (QStringList const& click : clicks) {
+                QStringList const script = click + QStringList{"wheel " + rows + " 1"};
+                for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
+                    QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3")
+                                                 .arg(QLatin1String(TablesWorld::name(shown)),
+                                                      script.join(QLatin1String(", ")),
+                                                      QLatin1String(KeyScript::paceName(pace)))))
+                        << shown << script << int(pace);
+            }
+        }
+    }
+    void routeEndsAsAnsweredAtOnce()
+    {
+        QFETCH(int, shown);
+        QFETCH(QStringList, script);
+        QFETCH(int, pace);
+        Routes::Verdict const verdict = Routes::judge(TablesWorld::world(shown), script, KeyScript::Pace(pace));
+        QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
+    }
+};
+
 // The generated run of scripts/routes.sh over the tables world: the seeds
 // ZEL_ROUTES_FIRST to ZEL_ROUTES_FIRST + ZEL_ROUTES_COUNT - 1, each played
 // in the world the seed picks, each difference appended to the report file
@@ -231,6 +268,7 @@ private:
 
 ZEL_TEST(TestTableRoutesEndToEnd);
 ZEL_TEST(TestTableRoutesFound);
+ZEL_TEST(TestWheelAfterRowClick);
 ZEL_TEST_CHILD(TestTableRoutesRun);
 
 } // namespace tableroutesendtoend
