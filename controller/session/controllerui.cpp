@@ -194,6 +194,15 @@ int ControllerUI::configureIndex(int nodeId) const
     return -1;
 }
 
+int ControllerUI::joinedIndex(int nodeId) const
+{
+    for (int i = m_events.size() - 1; i >= 0; --i) {
+        if (m_events.at(i).kind == Configure && m_events.at(i).nodeId == nodeId)
+            return i;
+    }
+    return -1;
+}
+
 void ControllerUI::append(Event event)
 {
     if (m_destroyed)
@@ -227,13 +236,22 @@ bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QSt
         return false;
     const QString key = QLatin1String(name);
     const int nodeId = node->getAuiId();
-    const int index = configureIndex(nodeId);
+    const int index = joinedIndex(nodeId);
     Attribute* queued = nullptr;
     if (index != -1) {
         for (Attribute& attribute : m_events[index].attributes) {
             if (attribute.name == key)
                 queued = &attribute;
         }
+    }
+    // Another row asked for while the move to the first waits is a move of
+    // its own: it goes after the first, which the runtime answers first
+    // (leaving that row, entering the next), as when it answers at once; a
+    // move put in before the later requests (a row move replayed from a key
+    // typed before them) goes before them.
+    if (queued && key == QLatin1String(NAttr::CurrentRow) && value != queued->value) {
+        append(Event{Configure, nodeId, QString(), {Attribute{key, value, false, force}}});
+        return true;
     }
     // What the runtime will hold once the queue is sent. A change made and
     // undone while a batch waits for its answer is compared with the value
@@ -277,9 +295,12 @@ bool ControllerUI::isQueued(Node const& node, char const* name) const
 
 QString ControllerUI::requestedValue(Node const& node, char const* name) const
 {
-    int const index = configureIndex(node.getAuiId());
-    if (index != -1) {
-        for (Attribute const& attribute : m_events.at(index).attributes) {
+    // The node's last change of it: the runtime ends with that one.
+    for (int i = m_events.size() - 1; i >= 0; --i) {
+        Event const& event = m_events.at(i);
+        if (event.kind != Configure || event.nodeId != node.getAuiId())
+            continue;
+        for (Attribute const& attribute : event.attributes) {
             if (attribute.name == QLatin1String(name))
                 return attribute.value;
         }
@@ -506,7 +527,12 @@ bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& ac
     // the keys that wait already; a replayed key (or a copy a widget sends
     // on while it is delivered) is the first of them.
     bool const keysBefore = m_view->pendingInput().hasKeys() && !isReplayedKey(event);
-    bool const busy = !canSend() || keysBefore || (rowMove && hasEvents());
+    // A replayed key waits only for what was queued before the person typed
+    // it: a row asked for after it goes after its move.
+    bool const queuedBefore = isReplayedKey(event) && m_replayedKeyMark > 0
+        ? firstPlacedAt(m_events, m_replayedKeyMark) > 0
+        : hasEvents();
+    bool const busy = !canSend() || keysBefore || (rowMove && queuedBefore);
     if ((action || rowMove) && busy && !m_destroyed) {
         holdKey(event, rowMove);
         return true;
@@ -1324,7 +1350,8 @@ void ControllerUI::replayNextKey()
         return;
     }
     QPointer<QWidget> receiver;
-    std::unique_ptr<QEvent> const key = pending.takeAnsweredKey(&receiver);
+    quint64 mark = 0;
+    std::unique_ptr<QEvent> const key = pending.takeAnsweredKey(&receiver, &mark);
     m_awaitedBeforeReplayedKey = queuedAwaitedEvents();
     if (gesture) {
         // Played where it was aimed; a widget that went takes nothing. What
@@ -1358,9 +1385,12 @@ void ControllerUI::replayNextKey()
     // A key replayed in an event loop the one before opened (a menu, a
     // dialog) ends within that key's delivery.
     QEvent const* const outer = m_replayedKey;
+    quint64 const outerMark = m_replayedKeyMark;
     m_replayedKey = key.get();
+    m_replayedKeyMark = mark;
     QCoreApplication::sendEvent(target, key.get());
     m_replayedKey = outer;
+    m_replayedKeyMark = outerMark;
     // An action the key performed is answered before the keys behind it
     // go: typed live, they would find its batch on its way, and an action
     // key among them would wait for that answer (which may make it

@@ -45,7 +45,8 @@ public:
     // else the value of the batch still waiting for its answer, else the
     // node's) is not queued and false is answered. A queued change set back
     // to what the runtime holds without it leaves the queue, unless it was
-    // forced.
+    // forced. Another row asked for (currentRow) while the move to one
+    // waits in the queue goes as an event of its own, after it.
     bool sendAttribute(Shared<Node> const& node, char const* name, QString const& value, bool force);
     // Whether a change of the node's attribute waits in the queue, not sent
     // yet: what the runtime answers meanwhile was decided without it.
@@ -258,6 +259,9 @@ private:
     // the event out of the queue once it carries nothing.
     void dropQueuedAttribute(int index, QString const& name);
     int configureIndex(int nodeId) const;
+    // The node's queued ConfigureEvent that a change made now joins: its
+    // last one (a row move makes one of its own); -1 when none.
+    int joinedIndex(int nodeId) const;
     static QString record(Event const& event, bool masked);
     // Hands the event, as it goes (`event`) and as it was queued, to the
     // recording of the QA automation.
@@ -319,6 +323,9 @@ private:
     // and whether a key went since the replay began.
     int m_replayTimer = 0;
     QEvent const* m_replayedKey = nullptr;
+    // The replayed key's mark (PendingInput::takeAnsweredKey): the events
+    // placed at or behind it were queued after the person typed it.
+    quint64 m_replayedKeyMark = 0;
     int m_awaitedBeforeReplayedKey = -1;
     // Turns a key waited for what was set off before it.
     int m_replayTurnsWaited = 0;

@@ -621,7 +621,7 @@ QEvent const* PendingInput::answeredKey() const
     return hasAnsweredKey() ? m_keys.front().event.get() : nullptr;
 }
 
-std::unique_ptr<QEvent> PendingInput::takeAnsweredKey(QPointer<QWidget>* receiver)
+std::unique_ptr<QEvent> PendingInput::takeAnsweredKey(QPointer<QWidget>* receiver, quint64* mark)
 {
     if (!hasAnsweredKey())
         return nullptr;
@@ -630,6 +630,8 @@ std::unique_ptr<QEvent> PendingInput::takeAnsweredKey(QPointer<QWidget>* receive
         Shared<Node> const& grantedTo = m_keys.front().grantedTo;
         *receiver = !grantedTo || grantedTo->isCurrentNode() ? m_keys.front().receiver : nullptr;
     }
+    if (mark)
+        *mark = m_keys.front().mark;
     std::unique_ptr<QEvent> key = std::move(m_keys.front().event);
     m_keys.pop_front();
     return key;

@@ -132,8 +132,9 @@ public:
     QEvent const* answeredKey() const;
     // The first key waiting, once answered, handed over to be replayed;
     // a held gesture names the widget it was aimed at (null when that
-    // widget went), a key or action none.
-    std::unique_ptr<QEvent> takeAnsweredKey(QPointer<QWidget>* receiver = nullptr);
+    // widget went), a key or action none; `mark` gets the queue's next
+    // number when it came (0 when not known).
+    std::unique_ptr<QEvent> takeAnsweredKey(QPointer<QWidget>* receiver = nullptr, quint64* mark = nullptr);
     // What a replayed key started asks for the focus again (auto-next's
     // Tab): the keys behind it wait for that batch.
     void keysWaitFor(int batch);

@@ -21,12 +21,9 @@ QList<quint32> const fixedSeeds{1, 2, 3};
 // route differs in most runs, not all); a route of the list that no longer
 // differs says so, so that its entry goes once the fault is mended. The
 // routes shrunk:
-// - two waiting row requests: {"double-click t 6 c0", "click t 5 c1"} on
-//   the display Table behind an earlier batch asks for row 5 only, and
-//   {"double-click t 6 c0", "press t 5 c2", "release", "click t 3 c1"} on
-//   the input Table answered late for row 3 only;
-// - a key before a click: {"key <Down>", "press t 5 c1", "release"} on the
-//   display Table behind an earlier batch ends on row 6, not 5;
+// - two waiting row requests: {"double-click t 6 c0", "press t 5 c2",
+//   "release", "click t 3 c1"} on the input Table answered late asks for
+//   row 3 only;
 // - a wheel turn while the page goes away and back: {"key <F6>", "wheel t
 //   -1"} behind an earlier batch shows the page from row 6, not 3;
 // - keys while the page goes away and back: {"key <F6>", "type b"} on the
@@ -39,7 +36,6 @@ struct OpenFault {
     char const* fault;
 };
 char const* const RequestsMerge = "two waiting row requests of one table or array go out as one";
-char const* const KeyBeforeClick = "a key typed before a click on a row acts after its grant";
 char const* const WheelWhileAway = "a wheel turn while the page goes away and back counts from the page away";
 char const* const KeysWhileAway = "keys typed while the page goes away and back are lost";
 QList<OpenFault> const openFaults{
@@ -47,8 +43,6 @@ QList<OpenFault> const openFaults{
     {TablesWorld::InputTable, 3, WheelWhileAway},
     {TablesWorld::FrozenInputTable, 2, RequestsMerge},
     {TablesWorld::FrozenInputTable, 3, WheelWhileAway},
-    {TablesWorld::DisplayTable, 2, RequestsMerge},
-    {TablesWorld::DisplayTable, 3, KeyBeforeClick},
     {TablesWorld::ArrayFields, 2, KeysWhileAway},
     {TablesWorld::ArrayFields, 3, WheelWhileAway},
     {TablesWorld::ArrayTable, 2, KeysWhileAway},
@@ -115,8 +109,10 @@ private slots:
 
 // Routes of the tables world for a click on a row whose grant moves the
 // page, each of which differed on the code before a click followed its row
-// of data: answered late, it ends as it does answered at once (where the
-// answer to a press comes while the button is down).
+// of data, and for rows asked for while an earlier batch waits, which
+// differed before each row request went on its own: answered late, each
+// ends as it does answered at once (where the answer to a press comes
+// while the button is down).
 class TestTableRoutesFound : public QObject {
     Q_OBJECT
 private slots:
@@ -125,10 +121,12 @@ private slots:
     {
         QTest::addColumn<int>("shown");
         QTest::addColumn<QStringList>("script");
+        QTest::addColumn<KeyScript::Pace>("pace");
         struct Found {
             int shown;
             char const* name;
             QStringList script;
+            KeyScript::Pace pace = KeyScript::Pace::Late;
         };
         QList<Found> const routes{
             // The first grant moves the page one row: the first click acts
@@ -159,15 +157,34 @@ private slots:
             // grant that moves the page, a RipBUTTON pressed across it.
             {TablesWorld::FrozenInputTable, "seed 7036", {"runtime scrolls 1", "click t 3 c1", "click t 4 c0"}},
             {TablesWorld::InputTable, "seed 7260", {"runtime scrolls 1", "press t 5 c2", "release"}},
+            // Two rows asked for while an earlier batch waits: the runtime
+            // gets both requests, in the order made.
+            {TablesWorld::DisplayTable, "a double click, then a click on another row",
+             {"double-click t 6 c0", "click t 5 c1"}, KeyScript::Pace::BehindAnEarlierBatch},
+            {TablesWorld::DisplayTable, "two clicks on rows", {"click t 3 c0", "click t 5 c0"},
+             KeyScript::Pace::BehindAnEarlierBatch},
+            {TablesWorld::ArrayFields, "a double click, then a click on another row of a screen array",
+             {"double-click m 6", "click m 5"}, KeyScript::Pace::BehindAnEarlierBatch},
+            {TablesWorld::ArrayFields, "two clicks on rows of a screen array", {"click m 3", "click m 5"},
+             KeyScript::Pace::BehindAnEarlierBatch},
+            // A row move typed before a click on a row moves from the row
+            // current then, and the click's row ends current.
+            {TablesWorld::DisplayTable, "Down, then a click on a row", {"key <Down>", "press t 5 c1", "release"},
+             KeyScript::Pace::BehindAnEarlierBatch},
+            {TablesWorld::InputTable, "Down, then a click on a CheckBox", {"key <Down>", "press t 5 c1", "release"},
+             KeyScript::Pace::BehindAnEarlierBatch},
+            {TablesWorld::FrozenInputTable, "Down, then a click on a CheckBox of a frozen Table",
+             {"key <Down>", "press t 5 c1", "release"}, KeyScript::Pace::BehindAnEarlierBatch},
         };
         for (Found const& route : routes)
-            QTest::newRow(route.name) << route.shown << route.script;
+            QTest::newRow(route.name) << route.shown << route.script << route.pace;
     }
     void routeEndsAsAnsweredAtOnce()
     {
         QFETCH(int, shown);
         QFETCH(QStringList, script);
-        Routes::Verdict const verdict = Routes::judge(TablesWorld::world(shown), script, KeyScript::Pace::Late);
+        QFETCH(KeyScript::Pace, pace);
+        Routes::Verdict const verdict = Routes::judge(TablesWorld::world(shown), script, pace);
         QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
     }
 };
