@@ -548,8 +548,15 @@ bool NValue::isCurrentNode() const
 
 void NValue::sendFocusRequest(int cursor)
 {
-    if (View* const view = getView())
-        view->pendingInput().requested(Shared<Node>(this));
+    if (View* const view = getView()) {
+        // The row field asked for last is asked for once: a new press on it
+        // waits for that request's answer, as the runtime would have made
+        // it current before the press.
+        PendingInput& pending = view->pendingInput();
+        if (pending.lastRequest().node() == this && pending.isRequested(this))
+            return;
+        pending.requested(Shared<Node>(this));
+    }
     int cursor2 = cursor;
     if (cursor == -1) {
         // The end of the text is the length of the adapter's line edit,

@@ -1,5 +1,6 @@
 #include "view/tables/wmatrix.h"
 
+#include "controller/session/controllerui.h"
 #include "controller/session/pendinginput.h"
 #include "controller/session/view.h"
 #include "view/tables/nmatrix.h"
@@ -110,13 +111,21 @@ void WMatrix::mousePressEvent(QMouseEvent* event)
     int column = -1;
     int cursor = -1;
     getRowColCursor(event->pos(), index, pageRow, column, cursor);
+    // The row asked for last is asked for once: a new press on it waits
+    // for that request's answer, as the runtime would have made the row
+    // current before the press.
+    bool const askedLast = view && view->pendingInput().lastRequest().node() == node
+        && view->pendingInput().isRequested(node)
+        && view->getControllerUI()->requestedValue(*node, NAttr::CurrentRow)
+            == QString::number(node->getAUIOffset() + pageRow);
     if (!displayArray)
-        keepPressForRow(event, index);
-    node->changeCellRequest(pageRow, 0, cursor, QString());
+        keepPressForRow(event, index, !askedLast);
+    if (!askedLast)
+        node->changeCellRequest(pageRow, 0, cursor, QString());
     event->accept();
 }
 
-void WMatrix::keepPressForRow(QMouseEvent const* event, QModelIndex const& index)
+void WMatrix::keepPressForRow(QMouseEvent const* event, QModelIndex const& index, bool request)
 {
     // The editor that opens on the row once the runtime made it current
     // takes the click (a box toggles, a list drops, a button acts); a
@@ -127,7 +136,8 @@ void WMatrix::keepPressForRow(QMouseEvent const* event, QModelIndex const& index
         return;
     if (event->button() != Qt::RightButton)
         view->pendingInput().pressed(Shared<Node>(value), event, this);
-    view->pendingInput().requested(Shared<Node>(value));
+    if (request)
+        view->pendingInput().requested(Shared<Node>(value));
 }
 
 void WMatrix::mouseReleaseEvent(QMouseEvent* event)

@@ -37,9 +37,10 @@ protected:
 
 private:
     NMatrix* matrix() const;
-    // A press on a row that is not current asks for the row; its click is
-    // kept for the editor the row opens once it is current.
-    void keepPressForRow(QMouseEvent const* event, QModelIndex const& index);
+    // A press on a row that is not current asks for the row (unless
+    // `request` is false: its request waits already); its click is kept
+    // for the editor the row opens once it is current.
+    void keepPressForRow(QMouseEvent const* event, QModelIndex const& index, bool request);
 
     TablePrivateMatrix* m_matrixStrategy;
     bool m_scrolling = false;

@@ -599,17 +599,24 @@ void WTableView::mousePressEvent(QMouseEvent* event)
         restoreCurrent();
         return;
     }
+    // The cell asked for last is asked for once: a new press on it waits
+    // for that request's answer, as the runtime would have made it current
+    // before the press (a row that selects asks again, for its selection).
+    bool askedLast = false;
     if (view && row >= 0 && row < t->getAUIBufferSize()) {
         if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
+            askedLast = view->pendingInput().lastRequest().node() == value.node()
+                && view->pendingInput().isRequested(value.node()) && !m_strategy->isMultiRowSelection();
             // A right press asks for a menu, and clicks nothing.
             if (event->button() != Qt::RightButton)
                 view->pendingInput().pressed(Shared<Node>(value), event, this);
-            view->pendingInput().requested(Shared<Node>(value));
+            if (!askedLast)
+                view->pendingInput().requested(Shared<Node>(value));
         }
     }
     if (m_strategy->isMultiRowSelection() && selectionModel() && selectionModel()->selectedRows().size() > 1)
         m_multiRowPressPending = true;
-    else
+    else if (!askedLast)
         t->changeCellRequest(row, column, cursor);
     if (m_destroyed || !m_strategy)
         return;

@@ -167,6 +167,12 @@ private slots:
              {"double-click m 6", "click m 5"}, KeyScript::Pace::BehindAnEarlierBatch},
             {TablesWorld::ArrayFields, "two clicks on rows of a screen array", {"click m 3", "click m 5"},
              KeyScript::Pace::BehindAnEarlierBatch},
+            // A row clicked again while its request is on its way is asked
+            // for once.
+            {TablesWorld::InputTable, "a row clicked twice", {"click t 4 c0", "click t 4 c0"}},
+            {TablesWorld::FrozenInputTable, "a row of a frozen Table clicked twice", {"click t 4 c0", "click t 4 c0"}},
+            {TablesWorld::ArrayFields, "a row of a screen array clicked twice", {"click m 4", "click m 4"}},
+            {TablesWorld::ArrayTable, "a row of a screen array as a table clicked twice", {"click m 4", "click m 4"}},
             // A row move typed before a click on a row moves from the row
             // current then, and the click's row ends current.
             {TablesWorld::DisplayTable, "Down, then a click on a row", {"key <Down>", "press t 5 c1", "release"},
