@@ -1105,7 +1105,7 @@ public:
         bool answersValues = false;
         // The program's table or screen array: it makes the program's
         // first order (`tree` is not used) and answers with the runtime.
-        std::function<std::unique_ptr<Rows>()> rows;
+        std::function<std::unique_ptr<Rows>()> rows = {};
         QMap<int, QByteArray> actionAnswers = {};
     };
 

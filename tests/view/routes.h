@@ -10,6 +10,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -469,6 +470,52 @@ inline QList<Found> check(World const& world, quint32 seed, QList<Route>* known 
             break;
     }
     return found;
+}
+
+// The seeds scripts/routes.sh gives one process of a generated run,
+// ZEL_ROUTES_FIRST to ZEL_ROUTES_FIRST + ZEL_ROUTES_COUNT - 1, as the rows
+// of a column "seed".
+inline void addRunSeeds()
+{
+    QTest::addColumn<quint32>("seed");
+    quint32 const first = qEnvironmentVariableIntValue("ZEL_ROUTES_FIRST");
+    int const count = qEnvironmentVariableIntValue("ZEL_ROUTES_COUNT");
+    for (int i = 0; i < count; ++i)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(first + quint32(i)))) << first + quint32(i);
+}
+
+// Appends what the seed's route came to (same, unplayable, or each
+// difference, named `where` after its seed when given) to the run's report
+// file ZEL_ROUTES_REPORT, and fails the row on a difference. A session a
+// hang left behind would spoil every route after it: the process ends, and
+// the script goes on from the next seed in a new one.
+inline void reportRun(quint32 seed, QList<Found> const& found, QString const& unplayable, QString const& where = QString())
+{
+    QFile report(qEnvironmentVariable("ZEL_ROUTES_REPORT"));
+    QVERIFY2(report.open(QIODevice::Append | QIODevice::Text), qPrintable(report.fileName()));
+    QTextStream out(&report);
+    QStringList lines;
+    for (Found const& one : found) {
+        QString line = one.report();
+        if (!where.isEmpty())
+            line.insert(line.indexOf(QLatin1String(" | ")), QStringLiteral(" (%1)").arg(where));
+        lines << line;
+    }
+    out << QStringLiteral("route %1 | %2\n")
+               .arg(seed)
+               .arg(!found.isEmpty()        ? QStringLiteral("differs")
+                        : unplayable.isEmpty() ? QStringLiteral("same")
+                                               : QStringLiteral("unplayable: ") + unplayable);
+    for (QString const& line : lines)
+        out << line << '\n';
+    out.flush();
+    if (!CFEAui::getSessions().isEmpty()) {
+        out << QStringLiteral("tainted %1\n").arg(seed);
+        out.flush();
+        report.close();
+        std::_Exit(3);
+    }
+    QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 } // namespace Routes

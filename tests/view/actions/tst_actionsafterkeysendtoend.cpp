@@ -206,7 +206,7 @@ private slots:
         QTest::addColumn<GoAfter>("goAfter");
         QTest::addColumn<AnswerPace>("pace");
         for (char const* through : {"Button", "tool bar item", "top-menu command"}) {
-            for (QString const typed : {QStringLiteral("ab"), QString()}) {
+            for (QString const& typed : {QStringLiteral("ab"), QString()}) {
                 for (AnswerPace const pace : {AnswerPace::AtOnce, AnswerPace::Later}) {
                     QTest::newRow(qPrintable(QStringLiteral("%1, %2, made inactive, %3")
                                                  .arg(QLatin1String(through),

@@ -463,7 +463,7 @@ private slots:
         };
         Play const control = play(QStringLiteral("during"), QString());
         QVERIFY2(control.shown != control.before, qPrintable(control.shown));
-        for (QString const answer : {QStringLiteral("after"), QStringLiteral("later")}) {
+        for (QString const& answer : {QStringLiteral("after"), QStringLiteral("later")}) {
             Play const late = play(answer, QString());
             QCOMPARE(late.shownMeanwhile, late.before);
             QCOMPARE(late.shown, control.shown);
@@ -475,7 +475,7 @@ private slots:
         // answered.
         Play const typedCurrent = play(QStringLiteral("current"), QStringLiteral("3"));
         QVERIFY2(typedCurrent.shown.contains(QLatin1String("73")), qPrintable(typedCurrent.shown));
-        for (QString const answer : {QStringLiteral("during"), QStringLiteral("after")}) {
+        for (QString const& answer : {QStringLiteral("during"), QStringLiteral("after")}) {
             Play const typed = play(answer, QStringLiteral("3"));
             if (answer != QLatin1String("during"))
                 QCOMPARE(typed.shownMeanwhile, typed.before);

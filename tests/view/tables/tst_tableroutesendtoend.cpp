@@ -1,7 +1,6 @@
 #include "tests/common/testrunner.h"
 #include "tests/view/tables/tablesworld.h"
 
-#include <QFile>
 #include <QTest>
 
 // Generated routes over tables and screen arrays (tablesworld.h): clicks,
@@ -242,47 +241,15 @@ private slots:
 class TestTableRoutesRun : public QObject {
     Q_OBJECT
 private slots:
-    void routes_data()
-    {
-        QTest::addColumn<quint32>("seed");
-        quint32 const first = qEnvironmentVariableIntValue("ZEL_ROUTES_FIRST");
-        int const count = qEnvironmentVariableIntValue("ZEL_ROUTES_COUNT");
-        for (int i = 0; i < count; ++i)
-            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(first + quint32(i)))) << first + quint32(i);
-    }
+    void routes_data() { Routes::addRunSeeds(); }
     void routes()
     {
         QFETCH(quint32, seed);
         int const shown = int(seed % TablesWorld::Worlds);
         QString unplayable;
         QList<Routes::Found> const found = Routes::check(TablesWorld::world(shown), seed, &m_known[shown], &unplayable);
-        QFile report(qEnvironmentVariable("ZEL_ROUTES_REPORT"));
-        QVERIFY2(report.open(QIODevice::Append | QIODevice::Text), qPrintable(report.fileName()));
-        QTextStream out(&report);
-        QStringList lines;
         // The world after the seed: "seed 7 (input Table) | ...".
-        for (Routes::Found const& one : found) {
-            QString line = one.report();
-            lines << line.insert(line.indexOf(QLatin1String(" | ")),
-                                 QStringLiteral(" (%1)").arg(QLatin1String(TablesWorld::name(shown))));
-        }
-        out << QStringLiteral("route %1 | %2\n")
-                   .arg(seed)
-                   .arg(!found.isEmpty()        ? QStringLiteral("differs")
-                            : unplayable.isEmpty() ? QStringLiteral("same")
-                                                   : QStringLiteral("unplayable: ") + unplayable);
-        for (QString const& line : lines)
-            out << line << '\n';
-        out.flush();
-        // A session a hang left behind would spoil every route after it:
-        // the run goes on in a new process from the next seed.
-        if (!CFEAui::getSessions().isEmpty()) {
-            out << QStringLiteral("tainted %1\n").arg(seed);
-            out.flush();
-            report.close();
-            std::_Exit(3);
-        }
-        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+        Routes::reportRun(seed, found, unplayable, QLatin1String(TablesWorld::name(shown)));
     }
 
 private:
