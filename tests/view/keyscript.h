@@ -466,6 +466,18 @@ private:
     QTimer m_poll;
 };
 
+// A second program in the same client, "other" current and holding a text.
+inline QByteArray const otherProgramTree =
+    "om 1{{an -1 UserInterface 0{{name \"other\"}{text \"Other\"}{currentWindow \"10\"}{focus \"21\"}"
+    "{runtimeStatus \"interactive\"}}{"
+    "{Window 10{{name \"o\"}{text \"Other window\"}}{"
+    "{Form 11{{name \"f\"}}{{Grid 12{}{"
+    "{FormField 21{{colName \"other\"}{active \"1\"}{dialogType \"Input\"}{value \"other\"}}"
+    "{{Edit 22{{width \"10\"}{posY \"0\"}}{}}}}"
+    "}}}}"
+    "{Dialog 50{{active \"1\"}}{{DialogInfo 51{{dialogType \"Input\"}}{}}}}"
+    "}}}}}\n";
+
 // The widget of a field: "name" in the window "w", "window:name" in
 // another one.
 inline QWidget* fieldWidget(QString const& field)

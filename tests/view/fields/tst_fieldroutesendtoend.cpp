@@ -116,18 +116,6 @@ QMap<int, KeyScript::Opening> const openings{
     {61, {"{un 25{{noEntry \"1\"}}}", 61}},
 };
 
-// A second program in the same client, "other" current and holding a text.
-QByteArray const otherProgram =
-    "om 1{{an -1 UserInterface 0{{name \"other\"}{text \"Other\"}{currentWindow \"10\"}{focus \"21\"}"
-    "{runtimeStatus \"interactive\"}}{"
-    "{Window 10{{name \"o\"}{text \"Other window\"}}{"
-    "{Form 11{{name \"f\"}}{{Grid 12{}{"
-    "{FormField 21{{colName \"other\"}{active \"1\"}{dialogType \"Input\"}{value \"other\"}}"
-    "{{Edit 22{{width \"10\"}{posY \"0\"}}{}}}}"
-    "}}}}"
-    "{Dialog 50{{active \"1\"}}{{DialogInfo 51{{dialogType \"Input\"}}{}}}}"
-    "}}}}}\n";
-
 // What shows beside the programs in each play: zel's monitor window, and
 // dialogs left for the person to answer.
 struct Scenery {
@@ -141,7 +129,7 @@ Routes::World world()
     Routes::World world;
     KeyScript::Play::Program routes{program, QStringLiteral("Routes window"), tabOrder, 21, openings};
     routes.actionAnswers = {{99, "{un 99{{active \"0\"}}}"}};
-    world.programs = {routes, {otherProgram, QStringLiteral("Other window"), {21}, 21, {}}};
+    world.programs = {routes, {KeyScript::otherProgramTree, QStringLiteral("Other window"), {21}, 21, {}}};
     world.pools = {
         {"field", {"ed", "aft", "ck", "oc", "rg", "cb", "cbo", "ce", "sp", "tm", "dt", "short", "up", "te", "off", "ne"}},
         {"name", {"abc", "q", "kzw"}},

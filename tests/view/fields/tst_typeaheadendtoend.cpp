@@ -169,18 +169,6 @@ QByteArray const scriptProgram =
     "{Dialog 50{{active \"1\"}}{{DialogInfo 51{{dialogType \"Input\"}}{}}}}"
     "}}}}}\n";
 
-// A second program in the same client, "other" current and holding a text.
-QByteArray const otherProgramTree =
-    "om 1{{an -1 UserInterface 0{{name \"other\"}{text \"Other\"}{currentWindow \"10\"}{focus \"21\"}"
-    "{runtimeStatus \"interactive\"}}{"
-    "{Window 10{{name \"o\"}{text \"Other window\"}}{"
-    "{Form 11{{name \"f\"}}{{Grid 12{}{"
-    "{FormField 21{{colName \"other\"}{active \"1\"}{dialogType \"Input\"}{value \"other\"}}"
-    "{{Edit 22{{width \"10\"}{posY \"0\"}}{}}}}"
-    "}}}}"
-    "{Dialog 50{{active \"1\"}}{{DialogInfo 51{{dialogType \"Input\"}}{}}}}"
-    "}}}}}\n";
-
 // What the runtime answers besides the focus to the request of "ed".
 enum class EdAnswer { FocusOnly, NewWindow, FileDialog, MessageBox };
 
@@ -433,7 +421,7 @@ private slots:
         if (edAnswer != EdAnswer::FocusOnly)
             programs.first().openings.insert(23, edOpening(edAnswer));
         if (otherProgram)
-            programs.append({KeyScript::Play::Program{otherProgramTree, QStringLiteral("Other window"), {21}, 21, {}}});
+            programs.append({KeyScript::Play::Program{KeyScript::otherProgramTree, QStringLiteral("Other window"), {21}, 21, {}}});
         QStringList records[2];
         QMap<QString, QString> screens[2];
         QStringList looks[2];
@@ -645,7 +633,7 @@ private slots:
         TcpRuntime child;
         QVERIFY(child.connect(Monitor::getInstance()->getPort()));
         QVERIFY(child.handshake().startsWith("meta Client{"));
-        QByteArray childTree = otherProgramTree;
+        QByteArray childTree = KeyScript::otherProgramTree;
         childTree.replace("{name \"other\"}", "{name \"child\"}{procIdParent \"parent-1\"}");
         childTree.replace("{value \"other\"}", "{value \"\"}");
         child.send(childTree);

@@ -57,6 +57,17 @@ QString openFault(int shown, quint32 seed)
     return QString();
 }
 
+// The row's route (columns "shown", "script", "pace") ends at its pace as
+// it does answered at once.
+void judgeRow()
+{
+    QFETCH(int, shown);
+    QFETCH(QStringList, script);
+    QFETCH(KeyScript::Pace, pace);
+    Routes::Verdict const verdict = Routes::judge(TablesWorld::world(shown), script, pace);
+    QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
+}
+
 class TestTableRoutesEndToEnd : public QObject {
     Q_OBJECT
 private slots:
@@ -184,14 +195,7 @@ private slots:
         for (Found const& route : routes)
             QTest::newRow(route.name) << route.shown << route.script << route.pace;
     }
-    void routeEndsAsAnsweredAtOnce()
-    {
-        QFETCH(int, shown);
-        QFETCH(QStringList, script);
-        QFETCH(KeyScript::Pace, pace);
-        Routes::Verdict const verdict = Routes::judge(TablesWorld::world(shown), script, pace);
-        QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
-    }
+    void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
 
 // A wheel turn over a table or screen array while the row a click asked
@@ -208,7 +212,7 @@ private slots:
     {
         QTest::addColumn<int>("shown");
         QTest::addColumn<QStringList>("script");
-        QTest::addColumn<int>("pace");
+        QTest::addColumn<KeyScript::Pace>("pace");
         for (int shown = 0; shown < TablesWorld::Worlds; ++shown) {
             QString const row = shown <= TablesWorld::DisplayTable ? QStringLiteral("t 3 c0") : QStringLiteral("m 3");
             QString const rows = row.left(1);
@@ -220,18 +224,11 @@ private slots:
                                                  .arg(QLatin1String(TablesWorld::name(shown)),
                                                       script.join(QLatin1String(", ")),
                                                       QLatin1String(KeyScript::paceName(pace)))))
-                        << shown << script << int(pace);
+                        << shown << script << pace;
             }
         }
     }
-    void routeEndsAsAnsweredAtOnce()
-    {
-        QFETCH(int, shown);
-        QFETCH(QStringList, script);
-        QFETCH(int, pace);
-        Routes::Verdict const verdict = Routes::judge(TablesWorld::world(shown), script, KeyScript::Pace(pace));
-        QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
-    }
+    void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
 
 // The generated run of scripts/routes.sh over the tables world: the seeds
