@@ -4,14 +4,15 @@
 # take a range of seeds, and writes a report: every difference with its
 # seed, pace and the route shrunk to one row of a routes table.
 #
-#   scripts/routes.sh [-n ROUTES] [-s FIRST_SEED] [-j PROCESSES] [-w WORLD] [-o REPORT]
+#   scripts/routes.sh [-n ROUTES] [-s FIRST_SEED] [-j PROCESSES] [-w WORLD] [-o REPORT] [-t SECONDS]
 #
 # Defaults: 200 routes from seed 1000, twice as many processes as cores
 # (a play mostly waits for its runtime), the fields world (or "tables"), the report in
-# $ZEL_BUILD/routes-report.txt. The test program must be built
+# $ZEL_BUILD/routes-report.txt, no time limit. The test program must be built
 # (cmake --build build --target tst_fields). A process that a hang left
 # with a session still open stops; the run goes on from the next seed in
-# a new one.
+# a new one. With -t the run stops after that many seconds (the route each
+# process was playing is left out) and reports the routes played.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
@@ -20,14 +21,16 @@ first=1000
 jobs=$(( $(nproc) * 2 ))
 world=fields
 report="$ZEL_BUILD/routes-report.txt"
-while getopts "n:s:j:w:o:" opt; do
+limit=0
+while getopts "n:s:j:w:o:t:" opt; do
   case $opt in
     n) routes=$OPTARG ;;
     s) first=$OPTARG ;;
     j) jobs=$OPTARG ;;
     w) world=$OPTARG ;;
     o) report=$OPTARG ;;
-    *) sed -n 2,14p "$0"; exit 2 ;;
+    t) limit=$OPTARG ;;
+    *) sed -n 2,16p "$0"; exit 2 ;;
   esac
 done
 
@@ -39,18 +42,25 @@ case $world in
 esac
 [ -x "$program" ] || { echo "$program is not built" >&2; exit 2; }
 
+started=$(date +%s)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Plays seeds [from, to) into its own part of the report, starting a new
 # process after one that stopped before its last seed.
 play_range() {
-  local from=$1 to=$2 part=$3 next=$1 last
+  local from=$1 to=$2 part=$3 next=$1 last left
   : > "$part"
   while [ "$next" -lt "$to" ]; do
+    left=0
+    if [ "$limit" -gt 0 ]; then
+      left=$(( started + limit - $(date +%s) ))
+      [ "$left" -le 0 ] && break
+    fi
     ZEL_ROUTES_FIRST=$next ZEL_ROUTES_COUNT=$(( to - next )) ZEL_ROUTES_REPORT=$part \
       QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=3600000 \
-      "$program" -only "$class" -silent routes > "$part-log" 2>&1 || true
+      timeout "$left" "$program" -only "$class" -silent routes > "$part-log" 2>&1 || true
+    [ "$limit" -gt 0 ] && [ $(( started + limit )) -le "$(date +%s)" ] && break
     last=$(grep -o '^route [0-9]*' "$part" | tail -n 1 | cut -d' ' -f2)
     if [ -z "$last" ] || [ "$last" -lt "$next" ]; then
       # Not even one route came out: say where, and go past that seed.
@@ -61,7 +71,6 @@ play_range() {
   done
 }
 
-started=$(date +%s)
 per=$(( (routes + jobs - 1) / jobs ))
 for (( j = 0; j < jobs; j++ )); do
   from=$(( first + j * per ))

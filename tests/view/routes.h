@@ -38,11 +38,13 @@
 //   are made while the runtime has not answered.
 // - judge(world, script, pace): plays the reference and the pace; Differs
 //   when the records, the screen or a "look" differ, the play fails or the
-//   client hangs (KeyScript::HangWatch); Unplayable when the reference could
+//   client hangs (KeyScript::HangWatch), with where (differences(): the
+//   screen lines, the events' shapes); Unplayable when the reference could
 //   not make a gesture (the route aimed at something that did not show).
-// - shrink(world, route, pace): delta debugging over the gestures (chunks of
-//   them, then one by one, then the characters of typed texts) while the
-//   difference remains.
+// - shrink(world, route, pace, kept): delta debugging over the gestures
+//   (chunks of them, then one by one, then the characters of typed texts)
+//   while the route differs in the same places, so that a route showing
+//   one fault does not shrink onto another one.
 // - check(world, seed): draws, judges each pace and shrinks what differs:
 //   each Found gives the seed, the pace, what differed and line(), the row.
 // To add a gesture: a template in a world's vocabulary (and, when the key
@@ -59,6 +61,10 @@ struct Gesture {
         Follow,
         // The late runtime answers before the next gesture.
         Answer,
+        // A request the runtime answers before the next gesture ("click
+        // {field}", "answer"): makes a field current, leaves nothing
+        // waiting.
+        Granted,
     };
     QStringList steps;
     int weight = 1;
@@ -75,6 +81,10 @@ struct World {
     QList<Gesture> vocabulary;
     QList<KeyScript::Pace> paces{KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch};
     std::function<std::shared_ptr<void>()> beside;
+    // The share, in percent, of a template's names drawn from those the
+    // route already used (among the pool's): a person goes back to the field
+    // left, presses a key again, clicks the box once more.
+    int again = 0;
 };
 
 // A gesture that answers a dialog an earlier request opened: "answer",
@@ -125,14 +135,22 @@ inline Route reference(World const& world, Route route)
     return route;
 }
 
-inline QString filled(QString step, QMap<QString, QStringList> const& pools, QRandomGenerator& random)
+inline QString filled(QString step, QMap<QString, QStringList> const& pools, QRandomGenerator& random, int again,
+                      QStringList& used)
 {
     static QRegularExpression const slot(QStringLiteral("\\{(\\w+)\\}"));
     for (QRegularExpressionMatch match = slot.match(step); match.hasMatch(); match = slot.match(step)) {
         QStringList const pool = pools.value(match.captured(1));
         Q_ASSERT_X(!pool.isEmpty(), "Routes::filled", qPrintable(match.captured(1)));
-        step.replace(match.capturedStart(), match.capturedLength(),
-                     pool.isEmpty() ? QString() : pool.at(int(random.bounded(pool.size()))));
+        QStringList usedOfPool;
+        for (QString const& name : used) {
+            if (pool.contains(name) && !usedOfPool.contains(name))
+                usedOfPool << name;
+        }
+        QStringList const from = again > 0 && !usedOfPool.isEmpty() && int(random.bounded(100)) < again ? usedOfPool : pool;
+        QString const name = from.isEmpty() ? QString() : from.at(int(random.bounded(from.size())));
+        used << name;
+        step.replace(match.capturedStart(), match.capturedLength(), name);
     }
     return step;
 }
@@ -145,6 +163,7 @@ inline Route draw(World const& world, quint32 seed)
     bool waiting = false;
     QStringList closing;
     int closeAfter = 0;
+    QStringList used;
     while (route.size() < count || !closing.isEmpty()) {
         if (!closing.isEmpty() && (closeAfter-- == 0 || route.size() >= count)) {
             route << QStringList{QStringLiteral("answer")} + closing;
@@ -173,15 +192,15 @@ inline Route draw(World const& world, quint32 seed)
         Gesture const& gesture = world.vocabulary.at(chosen);
         QStringList steps;
         for (QString const& step : gesture.steps)
-            steps << filled(step, world.pools, random);
+            steps << filled(step, world.pools, random, world.again, used);
         route << steps;
         for (QString const& step : gesture.closing)
-            closing << filled(step, world.pools, random);
+            closing << filled(step, world.pools, random, world.again, used);
         if (!gesture.closing.isEmpty())
             closeAfter = int(random.bounded(4));
         if (gesture.kind == Gesture::Kind::Request)
             waiting = true;
-        else if (gesture.kind == Gesture::Kind::Answer)
+        else if (gesture.kind == Gesture::Kind::Answer || gesture.kind == Gesture::Kind::Granted)
             waiting = false;
     }
     return route;
@@ -226,6 +245,9 @@ struct Verdict {
     Kind kind = Kind::Same;
     // What differed, on one line.
     QString detail;
+    // Where it differed (differences()): what a shrunk route must still
+    // show to show the same fault.
+    QStringList differences = {};
 };
 
 // The lines of `a` that `b` lacks, and the other way round.
@@ -243,25 +265,124 @@ inline QString lineDifference(QStringList const& a, QStringList const& b)
     return said.join(QStringLiteral(", "));
 }
 
+// The events of a runtime's records, each whole: "{ConfigureEvent
+// 0{{idRef \"35\"}{value \"3\"}}{}}".
+inline QStringList events(QString const& records)
+{
+    QStringList all;
+    int depth = 0;
+    int start = 0;
+    bool quoted = false;
+    for (int i = 0; i < records.size(); ++i) {
+        QChar const c = records.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('\\'))
+                ++i;
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('{')) {
+            if (depth++ == 0)
+                start = i;
+        } else if (c == QLatin1Char('}') && depth > 0 && --depth == 0) {
+            all << records.mid(start, i - start + 1);
+        }
+    }
+    return all;
+}
+
+// An event without its values: its kind, the node it names and the names
+// of its attributes ("ConfigureEvent 35 cursor value"), which stay the
+// same while the route that made it shrinks (a shorter text typed).
+inline QString eventShape(QString const& event)
+{
+    static QRegularExpression const kind(QStringLiteral("^\\{(\\w+)"));
+    static QRegularExpression const attribute(QStringLiteral("\\{(\\w+) \"((?:[^\"\\\\]|\\\\.)*)\""));
+    QString shape = kind.match(event).captured(1);
+    QStringList names;
+    for (auto it = attribute.globalMatch(event); it.hasNext();) {
+        QRegularExpressionMatch const match = it.next();
+        if (match.captured(1) == QLatin1String("idRef"))
+            shape += QLatin1Char(' ') + match.captured(2);
+        else
+            names << match.captured(1);
+    }
+    names.sort();
+    return (QStringList{shape} + names).join(QLatin1Char(' '));
+}
+
+// Where two outcomes differ, each place named so that it stays while the
+// route shrinks: a hang or a failed play, a dialog's look, each screen
+// line by its name ("screen sp"), each event one runtime got and the other
+// did not by its shape ("records at once only: ConfigureEvent 35 value"),
+// or the same events in another order. Empty when they end the same.
+inline QStringList differences(Outcome const& reference, Outcome const& other)
+{
+    if (reference.hung)
+        return {QStringLiteral("hang, answered at once")};
+    if (other.hung)
+        return {QStringLiteral("hang")};
+    if (!other.played)
+        return {QStringLiteral("the play failed")};
+    QStringList places;
+    if (other.looks != reference.looks)
+        places << QStringLiteral("look");
+    QMap<QString, QString> screens[2];
+    for (int side = 0; side < 2; ++side) {
+        for (QString const& line : (side == 0 ? reference : other).screen)
+            screens[side].insert(line.section(QLatin1String(": "), 0, 0), line.section(QLatin1String(": "), 1));
+    }
+    QStringList names = screens[0].keys() + screens[1].keys();
+    names.removeDuplicates();
+    names.sort();
+    for (QString const& name : names) {
+        if (screens[0].value(name, QStringLiteral("<none>")) != screens[1].value(name, QStringLiteral("<none>")))
+            places << QStringLiteral("screen ") + name;
+    }
+    for (int program = 0; program < qMax(reference.records.size(), other.records.size()); ++program) {
+        QString const which = program == 0 ? QString() : QStringLiteral("program %1 ").arg(program + 1);
+        QStringList const atOnce = events(reference.records.value(program));
+        QStringList const late = events(other.records.value(program));
+        QStringList onlyAtOnce = atOnce;
+        QStringList onlyLate;
+        for (QString const& event : late) {
+            if (!onlyAtOnce.removeOne(event))
+                onlyLate << event;
+        }
+        for (QString const& event : onlyAtOnce)
+            places << QStringLiteral("%1records at once only: %2").arg(which, eventShape(event));
+        for (QString const& event : onlyLate)
+            places << QStringLiteral("%1records late only: %2").arg(which, eventShape(event));
+        if (onlyAtOnce.isEmpty() && onlyLate.isEmpty() && atOnce != late)
+            places << which + QStringLiteral("records in another order");
+    }
+    places.removeDuplicates();
+    places.sort();
+    return places;
+}
+
 inline Verdict compare(Outcome const& reference, Outcome const& other)
 {
     using Kind = Verdict::Kind;
+    QStringList const places = differences(reference, other);
     if (reference.hung)
-        return {Kind::Differs, QStringLiteral("hang, answered at once")};
+        return {Kind::Differs, QStringLiteral("hang, answered at once"), places};
     if (!reference.played)
         return {Kind::Unplayable, reference.failure};
     if (other.hung)
-        return {Kind::Differs, QStringLiteral("hang")};
+        return {Kind::Differs, QStringLiteral("hang"), places};
     if (!other.played)
-        return {Kind::Differs, QStringLiteral("the play failed: ") + other.failure};
+        return {Kind::Differs, QStringLiteral("the play failed: ") + other.failure, places};
     if (other.looks != reference.looks)
-        return {Kind::Differs, QStringLiteral("a dialog showed otherwise: ") + lineDifference(reference.looks, other.looks)};
+        return {Kind::Differs, QStringLiteral("a dialog showed otherwise: ") + lineDifference(reference.looks, other.looks), places};
     if (other.screen != reference.screen)
-        return {Kind::Differs, QStringLiteral("the screen differs: ") + lineDifference(reference.screen, other.screen)};
+        return {Kind::Differs, QStringLiteral("the screen differs: ") + lineDifference(reference.screen, other.screen), places};
     if (other.records != reference.records)
-        return {Kind::Differs, QStringLiteral("the records differ: at once \"%1\", late \"%2\"")
-                                   .arg(reference.records.join(QStringLiteral(" | ")),
-                                        other.records.join(QStringLiteral(" | ")))};
+        return {Kind::Differs,
+                QStringLiteral("the records differ: at once \"%1\", late \"%2\"")
+                    .arg(reference.records.join(QStringLiteral(" | ")), other.records.join(QStringLiteral(" | "))),
+                places};
     return {};
 }
 
@@ -346,12 +467,31 @@ inline Route shrinkWhile(Route route, std::function<bool(Route const&)> const& d
     return route;
 }
 
-// The route shrunk while it still differs at the pace.
-inline Route shrink(World const& world, Route const& route, KeyScript::Pace pace, int budget)
+// Delta debugging that keeps the differences the route showed (`kept`,
+// differences()): on a client with several faults a route often shows
+// one, and another once some of its gestures are gone (a wheel turn made
+// behind typed keys loses its value; without the keys the same turn shows
+// a caret fault of its own); shrinking to any difference would report the
+// other fault and lose the first.
+inline Route shrinkKeeping(Route const& route, QStringList const& kept,
+                           std::function<QStringList(Route const&)> const& differencesOf, int budget)
 {
-    return shrinkWhile(
-        route, [&](Route const& candidate) { return judge(world, candidate, pace).kind == Verdict::Kind::Differs; },
-        budget);
+    return shrinkWhile(route, [&](Route const& candidate) { return differencesOf(candidate) == kept; }, budget);
+}
+
+// The differences of a route at the pace, none when it ends the same or
+// cannot be played.
+inline QStringList differencesAt(World const& world, Route const& route, KeyScript::Pace pace)
+{
+    Verdict const verdict = judge(world, route, pace);
+    return verdict.kind == Verdict::Kind::Differs ? verdict.differences : QStringList();
+}
+
+// The route shrunk while it shows the same differences at the pace.
+inline Route shrink(World const& world, Route const& route, KeyScript::Pace pace, QStringList const& kept, int budget)
+{
+    return shrinkKeeping(
+        route, kept, [&](Route const& candidate) { return differencesAt(world, candidate, pace); }, budget);
 }
 
 // A string as a C++ literal.
@@ -376,13 +516,15 @@ struct Found {
     quint32 seed = 0;
     KeyScript::Pace pace = KeyScript::Pace::Late;
     QString detail;
+    // Where it differed (differences()), the shrunk route's when shrunk.
+    QStringList differences;
     Route drawn;
     Route shrunk;
     // The shrunk route as the reference plays it.
     QStringList atOnce;
-    // How the shrunk route stood a play of its own: "differs again",
-    // "did not differ again" (a difference that comes and goes), or why it
-    // was not shrunk.
+    // How the shrunk route stood a play of its own: "differs again" (the
+    // same places), "differs again elsewhere", "did not differ again" (a
+    // difference that comes and goes), or why it was not shrunk.
     QString again;
 
     // The row; a route with a dialog gives the order a person answered at
@@ -396,19 +538,18 @@ struct Found {
             + line(QString(), atOnce).mid(6);
     }
     // One line: the seed, the pace, how the shrunk route stood, what
-    // differed, the route drawn and the row.
+    // differed and where, the route drawn and the row.
     QString report() const
     {
-        return QStringLiteral("seed %1 | %2 | %3 | %4 | drawn: %5 | %6")
+        return QStringLiteral("seed %1 | %2 | %3 | %4 | differs in: %5 | drawn: %6 | %7")
             .arg(seed)
             .arg(QLatin1String(KeyScript::paceName(pace)))
             .arg(again, QString(detail).replace(QLatin1Char('\n'), QLatin1String("\\n")),
-                 script(drawn).join(QStringLiteral(", ")), row());
+                 differences.join(QStringLiteral("; ")), script(drawn).join(QStringLiteral(", ")), row());
     }
 };
 
-// A route whose gestures contain those of a route already found, in order:
-// most likely the same fault, not worth shrinking again.
+// A route whose gestures contain those of a route already found, in order.
 inline bool contains(Route const& route, Route const& found)
 {
     int at = 0;
@@ -419,13 +560,33 @@ inline bool contains(Route const& route, Route const& found)
     return at == found.size();
 }
 
+// A route shrunk in this process, with where it differed.
+struct Shrunk {
+    Route route;
+    QStringList differences;
+};
+
+// The route shrunk earlier that this one holds, in order, with the same
+// differences: most likely the same fault, not worth shrinking again. A
+// route that holds it but differs elsewhere too is shrunk anew: it may
+// show another fault.
+inline Shrunk const* shrunkBefore(Route const& route, QStringList const& differences, QList<Shrunk> const& known)
+{
+    for (Shrunk const& one : known) {
+        if (one.differences == differences && contains(route, one.route))
+            return &one;
+    }
+    return nullptr;
+}
+
 // Draws the seed's route and plays it at each of the world's paces
 // against the reference (a reference that could not be played says why
-// in `unplayable`). A pace that differs is shrunk, unless the route
-// contains one already found (`known`, to which it is added) or the route
-// shrunk for an earlier pace differs at this one too; a hang is not shrunk
-// (each play of it would spin for seconds).
-inline QList<Found> check(World const& world, quint32 seed, QList<Route>* known = nullptr, QString* unplayable = nullptr,
+// in `unplayable`). A pace that differs is shrunk keeping where it
+// differs, unless the route holds one shrunk before with the same
+// differences (`known`, to which it is added) or the route shrunk for an
+// earlier pace differs at this one in the same places; a hang is not
+// shrunk (each play of it would spin for seconds).
+inline QList<Found> check(World const& world, quint32 seed, QList<Shrunk>* known = nullptr, QString* unplayable = nullptr,
                           int budget = 24)
 {
     Route const route = draw(world, seed);
@@ -439,30 +600,32 @@ inline QList<Found> check(World const& world, quint32 seed, QList<Route>* known 
                                          : compare(atOnce, atOnce);
         if (verdict.kind != Verdict::Kind::Differs)
             continue;
-        Found one{seed, pace, verdict.detail, route, route, {}, QString()};
-        auto const seen = known ? std::find_if(known->cbegin(), known->cend(),
-                                               [&](Route const& r) { return contains(route, r); })
-                                : QList<Route>::const_iterator();
+        Found one{seed, pace, verdict.detail, verdict.differences, route, route, {}, QString()};
+        Shrunk const* const seen = known ? shrunkBefore(route, verdict.differences, *known) : nullptr;
         Verdict const before = !found.isEmpty() && found.last().again.startsWith(QLatin1String("differs again"))
+                && found.last().shrunk != route
             ? judge(world, found.last().shrunk, pace)
             : Verdict();
-        if (before.kind == Verdict::Kind::Differs) {
+        if (before.kind == Verdict::Kind::Differs && before.differences == verdict.differences) {
             one.detail = before.detail;
             one.shrunk = found.last().shrunk;
             one.again = QStringLiteral("differs again: the route shrunk at the pace before");
-        } else if (known && seen != known->cend()) {
-            one.again = QStringLiteral("not shrunk: holds the route %1").arg(script(*seen).join(QStringLiteral(", ")));
+        } else if (seen) {
+            one.again = QStringLiteral("not shrunk: holds the route %1").arg(script(seen->route).join(QStringLiteral(", ")));
         } else if (verdict.detail.startsWith(QLatin1String("hang"))) {
             one.again = QStringLiteral("not shrunk: a hang");
         } else {
-            one.shrunk = shrink(world, route, pace, budget);
+            one.shrunk = shrink(world, route, pace, verdict.differences, budget);
             Verdict const again = judge(world, one.shrunk, pace);
-            one.again = again.kind == Verdict::Kind::Differs ? QStringLiteral("differs again")
-                                                              : QStringLiteral("did not differ again");
-            if (again.kind == Verdict::Kind::Differs)
+            one.again = again.kind != Verdict::Kind::Differs        ? QStringLiteral("did not differ again")
+                : again.differences == verdict.differences ? QStringLiteral("differs again")
+                                                           : QStringLiteral("differs again elsewhere");
+            if (again.kind == Verdict::Kind::Differs) {
                 one.detail = again.detail;
+                one.differences = again.differences;
+            }
             if (known)
-                *known << one.shrunk;
+                *known << Shrunk{one.shrunk, verdict.differences};
         }
         one.atOnce = script(reference(world, one.shrunk));
         found << one;

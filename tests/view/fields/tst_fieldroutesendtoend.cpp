@@ -143,9 +143,12 @@ Routes::World world()
     };
     world.vocabulary = {
         {{"click {field}"}, 6, Kind::Request},
-        {{"click {choice}"}, 1, Kind::Follow},
+        {{"click {field}", "answer"}, 2, Kind::Granted},
+        {{"click {field}", "type {text}"}, 2, Kind::Follow},
+        {{"click {choice}"}, 2, Kind::Follow},
         {{"type {text}"}, 8, Kind::Follow},
         {{"key {key}"}, 3, Kind::Follow},
+        {{"key {key}", "key {key}"}, 1, Kind::Follow},
         {{"double-click {textfield}"}, 2, Kind::Follow},
         {{"drag {textfield}"}, 1, Kind::Follow},
         {{"middle-click {textfield}"}, 1, Kind::Follow},
@@ -166,6 +169,9 @@ Routes::World world()
         {{"click-button New...", "answer", "type 12", "look", "key <Escape>", "activate Routes window"}, 1, Kind::Follow},
         {{"answer"}, 4, Kind::Answer},
     };
+    // A person goes back to fields and keys of the route: the field left,
+    // the box ticked before, a key pressed again.
+    world.again = 35;
     // The same clipboard and selection at the start of each play.
     world.beside = [] {
         QGuiApplication::clipboard()->setText(QStringLiteral("XY"), QClipboard::Clipboard);
@@ -177,7 +183,7 @@ Routes::World world()
 
 // The seeds played in every run of the suite: routes that end as answered
 // at once today (docs/build.md, "Generated routes").
-QList<quint32> const fixedSeeds{1, 2, 4, 5, 11, 13, 14, 17};
+QList<quint32> const fixedSeeds{1, 3, 4, 5, 6, 7, 8, 10};
 
 // Spends the GUI thread's processor for `ms` in one turn of the event loop.
 void spend(int ms)
@@ -241,46 +247,136 @@ private slots:
             QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
-    // The shrinker keeps the fewest gestures that still differ, in their
-    // order, and the fewest characters of a typed text; a difference that
-    // needs every gesture keeps them all.
+    // The shrinker keeps the fewest gestures that still differ in the same
+    // places, in their order, and the fewest characters of a typed text; a
+    // difference that needs every gesture keeps them all; a route whose
+    // shorter routes show another difference (the same wheel turn without
+    // the keys before it) keeps what showed the first.
     void shrinkKeepsWhatStillDiffers_data()
     {
         QTest::addColumn<QStringList>("route");
         QTest::addColumn<QStringList>("needed");
+        QTest::addColumn<QStringList>("other");
         QTest::addColumn<QStringList>("shrunk");
         QTest::newRow("two gestures of ten")
             << QStringList{"click ed", "type ab", "key <Tab>", "click ck", "wheel sp -1", "toolbar Cut", "answer",
                            "click aft", "key <Escape>", "button Go"}
-            << QStringList{"click ck", "button Go"} << QStringList{"click ck", "button Go"};
+            << QStringList{"click ck", "button Go"} << QStringList() << QStringList{"click ck", "button Go"};
         QTest::newRow("one character of a text") << QStringList{"click te", "type a<Shift+E>b", "answer"}
-                                                 << QStringList{"click te", "type <Shift+E>"}
+                                                 << QStringList{"click te", "type <Shift+E>"} << QStringList()
                                                  << QStringList{"click te", "type <Shift+E>"};
         QTest::newRow("every gesture needed") << QStringList{"click ed", "key a", "answer"}
-                                              << QStringList{"click ed", "key a", "answer"}
+                                              << QStringList{"click ed", "key a", "answer"} << QStringList()
                                               << QStringList{"click ed", "key a", "answer"};
+        QTest::newRow("another difference in fewer gestures")
+            << QStringList{"click ed", "type abc", "wheel sp -1", "answer"}
+            << QStringList{"click ed", "type b", "wheel sp -1"} << QStringList{"wheel sp -1"}
+            << QStringList{"click ed", "type b", "wheel sp -1"};
     }
     void shrinkKeepsWhatStillDiffers()
     {
         QFETCH(QStringList, route);
         QFETCH(QStringList, needed);
+        QFETCH(QStringList, other);
         QFETCH(QStringList, shrunk);
         Routes::Route drawn;
         for (QString const& gesture : route)
             drawn << QStringList{gesture};
-        // Differs while the needed gestures are there in order (a typed
-        // text needs the keys it names, among others).
-        auto const differs = [&](Routes::Route const& candidate) {
+        // The gestures are there in order (a typed text needs the keys it
+        // names, among others).
+        auto const holds = [](Routes::Route const& candidate, QStringList const& gestures) {
             QStringList const keys = KeyScript::gestures(Routes::script(candidate));
             int at = 0;
             for (QString const& key : keys) {
-                QStringList const wanted = KeyScript::gestures({needed.value(at)});
-                if (at < needed.size() && wanted.size() == 1 && key == wanted.first())
+                QStringList const wanted = KeyScript::gestures({gestures.value(at)});
+                if (at < gestures.size() && wanted.size() == 1 && key == wanted.first())
                     ++at;
             }
-            return at == needed.size();
+            return at == gestures.size();
         };
-        QCOMPARE(Routes::script(Routes::shrinkWhile(drawn, differs, 60)), shrunk);
+        // One fault shows where the needed gestures are; where they are not,
+        // the other gestures show another.
+        auto const differencesOf = [&](Routes::Route const& candidate) {
+            return holds(candidate, needed)                       ? QStringList{"screen sp"}
+                : !other.isEmpty() && holds(candidate, other) ? QStringList{"records late only: ConfigureEvent 35 cursor"}
+                                                              : QStringList();
+        };
+        QCOMPARE(Routes::script(Routes::shrinkKeeping(drawn, differencesOf(drawn), differencesOf, 60)), shrunk);
+    }
+
+    // Where two plays differ is named so that it stays while the route
+    // shrinks: a screen line by its name, an event one runtime got and the
+    // other did not by its kind, node and attributes (a shorter text typed
+    // names the same), the same events in another order, a second
+    // program's, a hang.
+    void differencesNamePlacesThatStay_data()
+    {
+        QTest::addColumn<QStringList>("atOnce");
+        QTest::addColumn<QStringList>("late");
+        QTest::addColumn<QStringList>("places");
+        QString const sp3 = "{ConfigureEvent 0{{idRef \"35\"}{value \"3\"}}{}}";
+        QString const ed = "{ConfigureEvent 0{{idRef \"23\"}{value \"%1\"}{cursor \"%2\"}}{}}";
+        QString const go = "{ActionEvent 0{{idRef \"93\"}}{}}";
+        QTest::newRow("an event the late runtime never got")
+            << QStringList{"screen sp: 3", "records " + go + sp3} << QStringList{"screen sp: 3", "records " + go}
+            << QStringList{"records at once only: ConfigureEvent 35 value"};
+        for (QString const& typed : QStringList{"abc", "b"}) {
+            QTest::newRow(qPrintable("a value and caret otherwise, typed " + typed))
+                << QStringList{"screen ed: " + typed, "records " + ed.arg(typed).arg(typed.size())}
+                << QStringList{"screen ed: h" + typed, "records " + ed.arg("h" + typed).arg(typed.size() + 1)}
+                << QStringList{"records at once only: ConfigureEvent 23 cursor value",
+                               "records late only: ConfigureEvent 23 cursor value", "screen ed"};
+        }
+        QTest::newRow("a value holding braces and quotes")
+            << QStringList{"records " + ed.arg("a}{\\\"").arg(3) + go} << QStringList{"records " + go}
+            << QStringList{"records at once only: ConfigureEvent 23 cursor value"};
+        QTest::newRow("the same events in another order")
+            << QStringList{"records " + go + sp3} << QStringList{"records " + sp3 + go}
+            << QStringList{"records in another order"};
+        QTest::newRow("a second program's, a screen line only one play has")
+            << QStringList{"records " + go, "records " + sp3, "screen open pop-up: QMenu"}
+            << QStringList{"records " + go, "records "} << QStringList{"program 2 records at once only: ConfigureEvent 35 value", "screen open pop-up"};
+        QTest::newRow("a hang") << QStringList{"records " + go} << QStringList{"hung", "records "}
+                                << QStringList{"hang"};
+    }
+    void differencesNamePlacesThatStay()
+    {
+        QFETCH(QStringList, atOnce);
+        QFETCH(QStringList, late);
+        QFETCH(QStringList, places);
+        auto const outcome = [](QStringList const& lines) {
+            Routes::Outcome made;
+            made.played = true;
+            for (QString const& line : lines) {
+                if (line == QLatin1String("hung"))
+                    made.hung = true;
+                else if (line.startsWith(QLatin1String("screen ")))
+                    made.screen << line.mid(7);
+                else
+                    made.records << line.mid(8);
+            }
+            return made;
+        };
+        QCOMPARE(Routes::differences(outcome(atOnce), outcome(late)), places);
+    }
+
+    // A world may send a person back to what the route touched: the names
+    // of a route drawn with every name drawn again are the first one's;
+    // drawn with none, the same seed draws the route it drew before the
+    // setting existed, so that a world's fixed seeds keep their routes.
+    void namesDrawnAgain()
+    {
+        Routes::World world;
+        world.pools = {{"field", {"a", "b", "c", "d", "e", "f", "g", "h"}}};
+        world.vocabulary = {{{"click {field}"}, 1, Routes::Gesture::Kind::Follow}};
+        QStringList const drawnBefore{"click b", "click g", "click h", "click e", "click e",
+                                      "click d", "click e", "click f", "click f", "click a"};
+        QCOMPARE(Routes::script(Routes::draw(world, 7)), drawnBefore);
+        world.again = 100;
+        Routes::Route const again = Routes::draw(world, 7);
+        QVERIFY(again.size() >= 3);
+        for (QStringList const& gesture : again)
+            QCOMPARE(gesture, again.first());
     }
 
     // A seed draws the same route every time, of 3 to 12 gestures; a
@@ -319,7 +415,7 @@ private slots:
                 }
                 if (gesture.first().startsWith(QLatin1String("click ")) && gesture.size() == 1) {
                     waiting = true;
-                } else if (gesture.first() == QLatin1String("answer")) {
+                } else if (gesture.first() == QLatin1String("answer") || gesture.last() == QLatin1String("answer")) {
                     waiting = false;
                 } else {
                     ++others;
@@ -412,7 +508,7 @@ private slots:
     }
 
 private:
-    QList<Routes::Route> m_known;
+    QList<Routes::Shrunk> m_known;
 };
 
 ZEL_TEST(TestFieldRoutesEndToEnd);

@@ -250,7 +250,7 @@ private slots:
     }
 
 private:
-    QList<Routes::Route> m_known[TablesWorld::Worlds];
+    QList<Routes::Shrunk> m_known[TablesWorld::Worlds];
 };
 
 ZEL_TEST(TestTableRoutesEndToEnd);
