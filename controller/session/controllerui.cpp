@@ -2,6 +2,7 @@
 
 #include "controller/session/auiconnection.h"
 #include "controller/session/pendinginput.h"
+#include "controller/session/replay.h"
 #include "controller/qa/qa.h"
 #include "controller/session/sessiontransport.h"
 #include "controller/session/timermanager.h"
@@ -422,7 +423,7 @@ bool ControllerUI::isInteractive() const
 
 bool ControllerUI::holdBehindKeys(std::function<void()> perform)
 {
-    if (m_destroyed || !m_view->pendingInput().hasKeys() || m_replayedKey || m_replayingGesture)
+    if (m_destroyed || !m_view->pendingInput().hasKeys() || replay().isActing())
         return false;
     m_view->pendingInput().actionHeld(std::make_unique<HeldAction>(this, std::move(perform)));
     return true;
@@ -442,7 +443,7 @@ void ControllerUI::actionPerformed(Shared<Node> const& action)
     // what they type, so it goes after them, as an action key typed then
     // does (checkForActionKeyInt).
     // One the replay of a key or gesture makes goes where it stands.
-    if (!byKey && m_view->pendingInput().hasKeys() && !m_destroyed && !m_replayedKey && !m_replayingGesture) {
+    if (!byKey && m_view->pendingInput().hasKeys() && !m_destroyed && !replay().isActing()) {
         m_view->pendingInput().actionHeld(std::make_unique<HeldAction>(this, std::move(event)));
         return;
     }
@@ -526,12 +527,12 @@ bool ControllerUI::checkForActionKeyInt(QKeyEvent* event, Shared<ActionNode>& ac
     // The key waits until the runtime can take it, then comes again, behind
     // the keys that wait already; a replayed key (or a copy a widget sends
     // on while it is delivered) is the first of them.
-    bool const keysBefore = m_view->pendingInput().hasKeys() && !isReplayedKey(event);
+    bool const replayed = replay().isReplayedKey(event);
+    bool const keysBefore = m_view->pendingInput().hasKeys() && !replayed;
     // A replayed key waits only for what was queued before the person typed
     // it: a row asked for after it goes after its move.
-    bool const queuedBefore = isReplayedKey(event) && m_replayedKeyMark > 0
-        ? firstPlacedAt(m_events, m_replayedKeyMark) > 0
-        : hasEvents();
+    quint64 const typedAt = replay().deliveredKeyMark();
+    bool const queuedBefore = replayed && typedAt > 0 ? firstPlacedAt(m_events, typedAt) > 0 : hasEvents();
     bool const busy = !canSend() || keysBefore || (rowMove && queuedBefore);
     if ((action || rowMove) && busy && !m_destroyed) {
         holdKey(event, rowMove);
@@ -896,8 +897,7 @@ int ControllerUI::queuedAwaitedEvents() const
 
 void ControllerUI::keysWaitForWhatReplayQueued()
 {
-    if (m_awaitedBeforeReplayedKey >= 0 && queuedAwaitedEvents() > m_awaitedBeforeReplayedKey)
-        m_view->pendingInput().keysWaitFor(m_sentBatches + 1);
+    m_view->pendingInput().replayQueued(queuedAwaitedEvents());
 }
 
 void ControllerUI::endNextBatchWithLastFocusMove()
@@ -913,10 +913,7 @@ void ControllerUI::endNextBatchWithLastFocusMove()
 void ControllerUI::holdKey(QEvent const* key, bool behindQueued)
 {
     PendingInput& pending = m_view->pendingInput();
-    if (isReplayedKey(key))
-        pending.keyHeldAgain(key, behindQueued);
-    else
-        pending.keyTyped(key, behindQueued);
+    pending.keyHeld(key, behindQueued);
     // Behind keys answered already, it goes with them.
     if (pending.hasAnsweredKey())
         replayTypeAhead();
@@ -985,11 +982,11 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
     // A drag or a double click made from a left press that asked for a
     // text field waits with what the press asked, and is made again there
     // once the runtime granted it (PendingInput::selectionGoesOn).
-    if ((type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick) && !(m_heldButtons & Qt::LeftButton)) {
+    if ((type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick) && !replay().holdsButtons(Qt::LeftButton)) {
         auto const* const mouse = static_cast<QMouseEvent const*>(event);
         if (((type == QEvent::MouseMove ? mouse->buttons() : mouse->button()) & Qt::LeftButton)
             && pending.selectionGoesOn(mouse, widget)) {
-            m_heldButtons |= Qt::LeftButton;
+            replay().holdButtons(Qt::LeftButton);
             event->accept();
             return true;
         }
@@ -1005,22 +1002,22 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
             auto const* const mouse = static_cast<QMouseEvent const*>(event);
             buttons = type == QEvent::MouseMove ? mouse->buttons() : mouse->button();
             if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
-                && !(m_heldButtons & Qt::LeftButton))
+                && !replay().holdsButtons(Qt::LeftButton))
                 pending.leftReleased(mouse);
         }
-        if (!(m_heldButtons & buttons))
+        if (!replay().holdsButtons(buttons))
             return false;
         // Once what was held of it was played again (the runtime answered
         // while the button is still down), the gesture goes on live.
         if (!pending.hasKeys()) {
             if (type == QEvent::MouseButtonRelease)
-                m_heldButtons &= ~buttons;
+                replay().letGoOf(buttons);
             return false;
         }
         // The platform makes the context menu and the double click again
         // from the press played again.
         if (type == QEvent::MouseButtonRelease) {
-            m_heldButtons &= ~buttons;
+            replay().letGoOf(buttons);
             m_view->pendingInput().gestureHeld(event, widget);
         } else if (type == QEvent::MouseMove) {
             m_view->pendingInput().gestureHeld(event, widget);
@@ -1032,7 +1029,7 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
     // it does.
     if (type == QEvent::MouseButtonPress) {
         auto const* const mouse = static_cast<QMouseEvent const*>(event);
-        m_heldButtons &= ~mouse->button();
+        replay().letGoOf(mouse->button());
         if (mouse->button() == Qt::LeftButton)
             pending.leftPressed(mouse, widget);
     }
@@ -1052,7 +1049,7 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
             || isInside(widget, currentField);
         if (!held)
             return false;
-        m_heldButtons |= mouse->button();
+        replay().holdButtons(mouse->button());
     }
     pending.gestureHeld(event, widget);
     // Taken: the widgets under it never see it now.
@@ -1068,7 +1065,7 @@ void ControllerUI::replayGesture(QWidget* receiver, QEvent const* gesture)
         auto const* const w = static_cast<QWheelEvent const*>(gesture);
         QPointF at = w->position();
         QPointF const global = receiver->mapToGlobal(at.toPoint());
-        m_replayingGesture = true;
+        Replay::Playing const playing(replay());
         for (QPointer<QWidget> under = receiver; under; under = under->parentWidget()) {
             QWheelEvent wheel(at, global, w->pixelDelta(), w->angleDelta(), w->buttons(), w->modifiers(), w->phase(),
                               w->inverted(), w->source());
@@ -1078,7 +1075,6 @@ void ControllerUI::replayGesture(QWidget* receiver, QEvent const* gesture)
                 break;
             at += under->pos();
         }
-        m_replayingGesture = false;
         return;
     }
     auto const* const m = static_cast<QMouseEvent const*>(gesture);
@@ -1091,19 +1087,13 @@ void ControllerUI::replayGesture(QWidget* receiver, QEvent const* gesture)
     // them to the widget that took the press: the platform, which saw that
     // press and maybe its release, would drop them or deliver them with no
     // button held. Those of a press played again go its way.
-    Qt::MouseButtons const buttons = m->type() == QEvent::MouseMove ? m->buttons() : Qt::MouseButtons(m->button());
-    bool const pressPlayed = m_replayedButtons & buttons;
-    if (m->type() == QEvent::MouseButtonPress)
-        m_replayedButtons |= m->button();
-    else if (m->type() == QEvent::MouseButtonRelease)
-        m_replayedButtons &= ~m->button();
+    bool const pressPlayed = replay().followsPressPlayed(m);
     if ((m->type() == QEvent::MouseMove || m->type() == QEvent::MouseButtonRelease) && !pressPlayed) {
         QMouseEvent direct(m->type(), m->localPos(), receiver->mapToGlobal(m->localPos().toPoint()), m->button(),
                            m->buttons(), m->modifiers());
         direct.setTimestamp(m->timestamp());
-        m_replayingGesture = true;
+        Replay::Playing const playing(replay());
         QCoreApplication::sendEvent(receiver, &direct);
-        m_replayingGesture = false;
         return;
     }
     QPointF const local = receiver->mapTo(top, m->localPos().toPoint()) + (m->localPos() - m->localPos().toPoint());
@@ -1111,11 +1101,10 @@ void ControllerUI::replayGesture(QWidget* receiver, QEvent const* gesture)
     // played on a clock of their own, the presses held make one as they
     // did, never with the live press that was held nor with a later one.
     constexpr ulong ReplayClock = 1ul << 40;
-    m_replayingGesture = true;
+    Replay::Playing const playing(replay());
     QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
         window, m->timestamp() + ReplayClock, local, window->mapToGlobal(local.toPoint()), m->buttons(), m->button(),
         m->type(), m->modifiers(), m->source());
-    m_replayingGesture = false;
 }
 
 bool ControllerUI::isOpenOver(QWidget const* widget)
@@ -1133,13 +1122,9 @@ bool ControllerUI::keysWait() const
     return m_view->pendingInput().hasKeys() || (m_sentBatchMovesFocus && !c->canSend()) || queuedFocusMoves() > 0;
 }
 
-// A widget that passes a key on (a frame to its editor, a field to itself
-// with the letter's case converted) sends a copy while the key is delivered;
-// the person's keys come from the window system, also into an event loop
-// that the replayed key opened.
-bool ControllerUI::isReplayedKey(QEvent const* key) const
+Replay& ControllerUI::replay() const
 {
-    return m_replayedKey && (key == m_replayedKey || !key->spontaneous());
+    return m_view->pendingInput().replay();
 }
 
 // Qt hands a key to the focus widget, and on to its parents, through the
@@ -1170,20 +1155,20 @@ bool ControllerUI::eventFilter(QObject* watched, QEvent* event)
             replayTypeAhead();
         return false;
     }
-    if (!watched->isWidgetType() || m_replayingGesture)
+    if (!watched->isWidgetType() || replay().isPlaying())
         return false;
     if (type == QEvent::ShortcutOverride) {
         // A shortcut (a menu bar's mnemonic) typed while keys wait waits
         // too: taken as the widget's own key, it comes as the key press,
         // which waits behind them and reaches the menu bar once replayed.
-        if (isReplayedKey(event) || !holdsInputOf(static_cast<QWidget*>(watched)))
+        if (replay().isReplayedKey(event) || !holdsInputOf(static_cast<QWidget*>(watched)))
             return false;
         event->accept();
         return true;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::InputMethod)
         return holdsGesture(static_cast<QWidget*>(watched), event);
-    if (isReplayedKey(event) || !keysWait())
+    if (replay().isReplayedKey(event) || !keysWait())
         return false;
     if (type == QEvent::InputMethod) {
         auto const* const text = static_cast<QInputMethodEvent const*>(event);
@@ -1217,7 +1202,7 @@ void ControllerUI::replayTypeAhead()
 void ControllerUI::scheduleReplayTurn()
 {
     TimerManager* const timers = m_view->getTimerManager();
-    if (m_typeAheadDeferred || m_replayTimer || m_destroyed || !timers)
+    if (replay().isDeferred() || m_replayTimer || m_destroyed || !timers)
         return;
     m_replayTimer = timers->startTimer(this, 0, __FILE__, __LINE__);
 }
@@ -1307,7 +1292,7 @@ bool ControllerUI::isGesture(QEvent const* event)
 bool ControllerUI::replaysKeys() const
 {
     QEvent const* const next = m_view->pendingInput().answeredKey();
-    return !m_typeAheadDeferred && next
+    return !replay().isDeferred() && next
         && (isHeldAction(next) || isGesture(next) ? !heldActionWaits(next) : keyTarget() != nullptr);
 }
 
@@ -1318,22 +1303,18 @@ bool ControllerUI::replaysKeys() const
 void ControllerUI::replayNextKey()
 {
     PendingInput& pending = m_view->pendingInput();
-    if (m_typeAheadDeferred || m_destroyed)
+    if (pending.replay().isDeferred() || m_destroyed)
         return;
     // What the answer or the key before set off at 0 ms (a list that
-    // opens, auto-next) runs first, as it does before a person's next key;
-    // a timer that keeps firing holds the keys back a few turns only.
-    int const others = m_view->getTimerManager()->shortTimers() - (m_flushTimer ? 1 : 0);
-    if (others > 0 && m_replayTurnsWaited < MaxReplayTurnsWaited) {
-        ++m_replayTurnsWaited;
+    // opens, auto-next) runs first, as it does before a person's next key.
+    if (pending.replay().givesWayTo(m_view->getTimerManager()->shortTimers() - (m_flushTimer ? 1 : 0))) {
         scheduleReplayTurn();
         return;
     }
-    m_replayTurnsWaited = 0;
     // What the key replayed last set off asks for the focus again (a Tab,
     // auto-next): the keys behind it belong to that request.
     keysWaitForWhatReplayQueued();
-    m_awaitedBeforeReplayedKey = -1;
+    pending.replay().turnBegins();
     QEvent const* const next = pending.answeredKey();
     // A held action or gesture waits while the runtime is not interactive,
     // and the keys behind it with it: the pass that makes it interactive
@@ -1342,17 +1323,14 @@ void ControllerUI::replayNextKey()
     bool const action = (isHeldAction(next) || gesture) && !heldActionWaits(next);
     QWidget* const target = next && !isHeldAction(next) && !gesture ? keyTarget() : nullptr;
     if (!target && !action) {
-        if (m_keysReplayed && !pending.hasAnsweredKey()) {
-            m_keysReplayed = false;
-            pending.keysReplayed(m_view->getCurrentNode());
-        }
+        pending.replayPauses(m_view->getCurrentNode());
         tryFlush();
         return;
     }
     QPointer<QWidget> receiver;
     quint64 mark = 0;
     std::unique_ptr<QEvent> const key = pending.takeAnsweredKey(&receiver, &mark);
-    m_awaitedBeforeReplayedKey = queuedAwaitedEvents();
+    pending.replay().went(queuedAwaitedEvents());
     if (gesture) {
         // Played where it was aimed; a widget that went takes nothing. What
         // it asks of the runtime (a field's focus, an action) is answered
@@ -1371,9 +1349,8 @@ void ControllerUI::replayNextKey()
         auto const& held = static_cast<HeldAction const&>(*key);
         Shared<Node> const node = held.queue ? held.queue->m_view->getNode(held.event.nodeId) : Shared<Node>();
         if (held.local) {
-            m_replayingGesture = true;
+            Replay::Playing const playing(pending.replay());
             held.local();
-            m_replayingGesture = false;
         } else if (node && takesActionEvent(node.data())) {
             held.queue->appendAction(held.event);
         }
@@ -1381,16 +1358,11 @@ void ControllerUI::replayNextKey()
         scheduleReplayTurn();
         return;
     }
-    m_keysReplayed = true;
-    // A key replayed in an event loop the one before opened (a menu, a
-    // dialog) ends within that key's delivery.
-    QEvent const* const outer = m_replayedKey;
-    quint64 const outerMark = m_replayedKeyMark;
-    m_replayedKey = key.get();
-    m_replayedKeyMark = mark;
-    QCoreApplication::sendEvent(target, key.get());
-    m_replayedKey = outer;
-    m_replayedKeyMark = outerMark;
+    pending.replay().keyWent();
+    {
+        Replay::Delivery const delivery(pending.replay(), key.get(), mark);
+        QCoreApplication::sendEvent(target, key.get());
+    }
     // An action the key performed is answered before the keys behind it
     // go: typed live, they would find its batch on its way, and an action
     // key among them would wait for that answer (which may make it
@@ -1399,12 +1371,15 @@ void ControllerUI::replayNextKey()
     scheduleReplayTurn();
 }
 
+void ControllerUI::deferTypeAhead()
+{
+    replay().defer();
+}
+
 void ControllerUI::resumeTypeAhead()
 {
-    if (!m_typeAheadDeferred)
-        return;
-    m_typeAheadDeferred = false;
-    replayTypeAhead();
+    if (replay().resume())
+        replayTypeAhead();
 }
 
 void ControllerUI::transferKeyEventsFrom(ControllerUI& other)

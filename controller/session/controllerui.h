@@ -17,6 +17,7 @@ class ActionNode;
 class AUIConnection;
 class NWindow;
 class QKeyEvent;
+class Replay;
 class View;
 
 // The queue of user events of one View. Events wait here until the runtime
@@ -136,7 +137,7 @@ public:
     // keys only once its call has returned: the keys wait until
     // `resumeTypeAhead`, which replays them on the next turn of the event
     // loop.
-    void deferTypeAhead() { m_typeAheadDeferred = true; }
+    void deferTypeAhead();
     void resumeTypeAhead();
     void transferKeyEventsFrom(ControllerUI& other);
     // A local action (Cut, Paste, the next field...) made while keys wait:
@@ -207,15 +208,13 @@ private:
     // focus moves and the actions.
     int queuedAwaitedEvents() const;
     // The replay queued such an event since its key went: the keys behind
-    // wait for the batch that carries it.
+    // wait for the batch that carries it (PendingInput::replayQueued).
     void keysWaitForWhatReplayQueued();
     // The key waits in the record (`behindQueued`: behind anything queued,
-    // not only a focus move); the key being replayed comes first again.
+    // not only a focus move; PendingInput::keyHeld).
     void holdKey(QEvent const* key, bool behindQueued);
-    // Whether the key is the one being replayed, or a copy a widget sends on
-    // while it is delivered: it stands for the replayed key, and is never
-    // entered in the record as a key of the person's.
-    bool isReplayedKey(QEvent const* key) const;
+    // Where the replay of the View's record stands.
+    Replay& replay() const;
     // Whether the widget belongs to the form field asked for last, whose
     // focus request is queued or on its way: a field that took the keyboard
     // focus at the click (a spin box) takes its keys at once, while no
@@ -315,31 +314,10 @@ private:
     bool m_functionCallPending = false;
     bool m_destroyed = false;
     bool m_keysTransferred = false;
-    bool m_typeAheadDeferred = false;
     // The batch sent last may make another field or row current.
     bool m_sentBatchMovesFocus = false;
-    // The replay of keys: its turn's timer, the key being replayed, the
-    // focus moves and actions queued before it went (-1 between turns),
-    // and whether a key went since the replay began.
+    // The timer of the replay's next turn.
     int m_replayTimer = 0;
-    QEvent const* m_replayedKey = nullptr;
-    // The replayed key's mark (PendingInput::takeAnsweredKey): the events
-    // placed at or behind it were queued after the person typed it.
-    quint64 m_replayedKeyMark = 0;
-    int m_awaitedBeforeReplayedKey = -1;
-    // Turns a key waited for what was set off before it.
-    int m_replayTurnsWaited = 0;
-    static constexpr int MaxReplayTurnsWaited = 50;
-    bool m_keysReplayed = false;
-    // A held gesture is being played again, or a held local action
-    // performed: their events pass, and what they do acts at once.
-    bool m_replayingGesture = false;
-    // The mouse buttons whose press was held: their releases and moves
-    // wait with them.
-    Qt::MouseButtons m_heldButtons;
-    // The mouse buttons whose held press was played again and whose
-    // release was not yet.
-    Qt::MouseButtons m_replayedButtons;
 };
 
 #endif

@@ -90,6 +90,14 @@ void PendingInput::endBatchForKeys(int batch)
         m_queue->endNextBatchWithLastFocusMove();
 }
 
+void PendingInput::keyHeld(QEvent const* key, bool behindQueued)
+{
+    if (m_replay.isReplayedKey(key))
+        keyHeldAgain(key, behindQueued);
+    else
+        keyTyped(key, behindQueued);
+}
+
 void PendingInput::keyTyped(QEvent const* key, bool behindQueued)
 {
     int batch = batchForKey(behindQueued);
@@ -475,9 +483,9 @@ void PendingInput::grantedClickActedLate(Shared<Node> const& node)
         handInBeforeLaterRequests(focusRequestTarget(node));
 }
 
-void PendingInput::keysReplayed(Shared<Node> const& current)
+void PendingInput::replayPauses(Shared<Node> const& current)
 {
-    if (!current)
+    if (hasAnsweredKey() || !m_replay.takeKeysWent() || !current)
         return;
     insertBeforeLaterRequests(m_queue->sentBatches());
     handInBeforeLaterRequests(current);
@@ -635,6 +643,12 @@ std::unique_ptr<QEvent> PendingInput::takeAnsweredKey(QPointer<QWidget>* receive
     std::unique_ptr<QEvent> key = std::move(m_keys.front().event);
     m_keys.pop_front();
     return key;
+}
+
+void PendingInput::replayQueued(int awaitedQueued)
+{
+    if (m_replay.queuedAwaited(awaitedQueued))
+        keysWaitFor(nextBatch());
 }
 
 void PendingInput::keysWaitFor(int batch)

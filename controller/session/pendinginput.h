@@ -1,6 +1,7 @@
 #ifndef ZEL_PENDINGINPUT_H
 #define ZEL_PENDINGINPUT_H
 
+#include "controller/session/replay.h"
 #include "view/tree/node.h"
 
 #include <QObject>
@@ -64,18 +65,19 @@ public:
     void menuAsked(Shared<Node> const& target);
 
     // A key (a key press or release, or an input method's composed text)
-    // the person typed while a batch that may move the focus was on its
-    // way, or while the queue could not send (the queue's key filter
-    // decides): it belongs to the request queued last when it came. It
+    // that has to wait (the queue's key filter decides): one the person
+    // typed while a batch that may move the focus was on its way, or while
+    // the queue could not send, or the key being replayed (or a copy a
+    // widget sends on for it: `Replay::isReplayedKey`), which has to wait
+    // again as a key typed now would (an action key whose runtime is busy).
+    // A key typed belongs to the request queued last when it came. It
     // waits for the batch that carries that request: the next one while a
     // focus move is queued (`behindQueued`: while anything is), which then
     // ends with that request, so that what the person does next goes with
     // the batch after; else the one sent last. It is replayed, in order,
-    // once the pass that answers that batch ended.
-    void keyTyped(QEvent const* key, bool behindQueued);
-    // The key being replayed has to wait again, as a key typed now would:
-    // it comes first, and the keys behind it wait at least as long.
-    void keyHeldAgain(QEvent const* key, bool behindQueued);
+    // once the pass that answers that batch ended. The replayed key comes
+    // first again, and the keys behind it wait at least as long.
+    void keyHeld(QEvent const* key, bool behindQueued);
     // An action the person made with the mouse (a button, a tool bar or
     // menu item) while keys wait: it goes after them, as an action key
     // typed then does. The queue's own event, handed back in the order
@@ -135,17 +137,24 @@ public:
     // widget went), a key or action none; `mark` gets the queue's next
     // number when it came (0 when not known).
     std::unique_ptr<QEvent> takeAnsweredKey(QPointer<QWidget>* receiver = nullptr, quint64* mark = nullptr);
-    // What a replayed key started asks for the focus again (auto-next's
-    // Tab): the keys behind it wait for that batch.
-    void keysWaitFor(int batch);
+    // Where the replay of the keys answered stands.
+    Replay& replay() { return m_replay; }
+    Replay const& replay() const { return m_replay; }
+    // What the one replayed last queued, with `awaitedQueued` focus moves
+    // and actions queued now (ControllerUI::queuedAwaitedEvents): when it
+    // asks for the focus again (a Tab, auto-next) or performed an action,
+    // the keys behind it wait for the batch that carries it, as a live key
+    // typed after it would find that batch on its way.
+    void replayQueued(int awaitedQueued);
     // The keys waiting in another View's record come after the ones here,
     // waiting for what a key typed now would wait for (a window that takes
     // over its parent program's keys).
     void takeKeysOf(PendingInput& other);
-    // The keys answered were replayed: when requests the person made later
+    // The replay found nothing to replay now: when keys went since it
+    // began and none answered is left, and requests the person made later
     // still wait to be sent, the current field hands in what they typed
     // before them, as it would have on leaving it.
-    void keysReplayed(Shared<Node> const& current);
+    void replayPauses(Shared<Node> const& current);
 
     // The batch about to be sent ends (keys wait for a request in it) with
     // the event placed at `lastSent`, and leaves the events from the one
@@ -212,6 +221,9 @@ private:
     struct Entry;
 
     int nextBatch() const;
+    void keyTyped(QEvent const* key, bool behindQueued);
+    void keyHeldAgain(QEvent const* key, bool behindQueued);
+    void keysWaitFor(int batch);
     // The batch a key typed now waits for (keyTyped).
     int batchForKey(bool behindQueued) const;
     // Keys wait for the next batch: it ends with the request queued last.
@@ -270,6 +282,7 @@ private:
         int batch;
     };
     std::vector<OpenedDialog> m_dialogs;
+    Replay m_replay;
 };
 
 #endif
