@@ -725,34 +725,17 @@ void ControllerUI::flush()
     QList<Event> events;
     events.swap(m_events);
     m_insertMark = 0;
-    // A request that keys typed after it wait for ends the batch: the
-    // runtime makes its field current, the keys are replayed there, and
-    // what the person did next goes with the next batch.
-    auto const cut = std::find_if(events.begin(), events.end(), [](Event const& event) { return event.keysFollow; });
-    int sent = cut != events.end() ? int(cut - events.begin()) + 1 : events.size();
-    // Two requests never share a batch: what the runtime's answer to the
-    // first sets off (a dialog it opens) is the first one's, and the
-    // second is made where that answer left the person, as when the
-    // runtime answers at once.
-    auto const firstRequest = std::find_if(events.begin(), events.end(), isFocusRequest);
-    if (firstRequest != events.end() && std::any_of(firstRequest + 1, events.end(), isFocusRequest))
-        sent = qMin(sent, int(firstRequest - events.begin()) + 1);
-    // A front call's answer ends its batch too: the requests the person
-    // made while its order was awaited or the call ran go with the next
-    // batch, as they go after it when the runtime answers at once; what
-    // the answer's pass queued goes before it.
-    quint64 const laterRequest = m_functionCallAnswer.isNull() ? 0 : m_view->pendingInput().firstUnsentRequest();
-    if (laterRequest > 0)
-        sent = qMin(sent, firstPlacedAt(events, laterRequest));
+    // The record of pending input decides where the batch ends.
+    std::vector<PendingInput::QueuedEvent> queued;
+    queued.reserve(size_t(events.size()));
+    for (Event const& event : qAsConst(events))
+        queued.push_back(PendingInput::QueuedEvent{event.sequence, event.place, isFocusRequest(event), movesFocus(event)});
+    int const sent = m_view->pendingInput().batchGoes(queued, !m_functionCallAnswer.isNull());
     if (sent < events.size()) {
-        quint64 const lastSent = sent > 0 ? events.at(sent - 1).place : 0;
-        quint64 const firstLeft = events.at(sent).place;
         m_events = events.mid(sent);
         events.erase(events.begin() + sent, events.end());
-        m_view->pendingInput().batchEndsAt(lastSent, firstLeft);
     }
     m_sentValues.clear();
-    m_sentBatchMovesFocus = std::any_of(events.cbegin(), events.cend(), movesFocus);
     for (Event const& queued : qAsConst(events)) {
         if (queued.kind == Configure) {
             for (Attribute const& attribute : queued.attributes)
@@ -900,14 +883,10 @@ void ControllerUI::keysWaitForWhatReplayQueued()
     m_view->pendingInput().replayQueued(queuedAwaitedEvents());
 }
 
-void ControllerUI::endNextBatchWithLastFocusMove()
+quint64 ControllerUI::lastFocusMove() const
 {
-    for (auto event = m_events.rbegin(); event != m_events.rend(); ++event) {
-        if (movesFocus(*event)) {
-            event->keysFollow = true;
-            break;
-        }
-    }
+    auto const last = std::find_if(m_events.crbegin(), m_events.crend(), movesFocus);
+    return last != m_events.crend() ? last->sequence : 0;
 }
 
 void ControllerUI::holdKey(QEvent const* key, bool behindQueued)
@@ -1119,7 +1098,7 @@ bool ControllerUI::keysWait() const
     AUIConnection const* const c = connection();
     if (m_destroyed || !c || c->isEnded() || m_view->isApplicationEnded())
         return false;
-    return m_view->pendingInput().hasKeys() || (m_sentBatchMovesFocus && !c->canSend()) || queuedFocusMoves() > 0;
+    return m_view->pendingInput().keyWaits(c->canSend());
 }
 
 Replay& ControllerUI::replay() const
@@ -1385,8 +1364,12 @@ void ControllerUI::resumeTypeAhead()
 void ControllerUI::transferKeyEventsFrom(ControllerUI& other)
 {
     m_view->pendingInput().takeKeysOf(other.m_view->pendingInput());
-    m_keysTransferred = true;
     replayTypeAhead();
+}
+
+bool ControllerUI::hasTransferredKeyEvents() const
+{
+    return m_view->pendingInput().tookKeysOfAnother();
 }
 
 int ControllerUI::MBStringLength(QString const& text) const

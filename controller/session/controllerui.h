@@ -107,9 +107,11 @@ public:
     int sentBatches() const { return m_sentBatches; }
     // Whether a queued event may make another field or row current.
     bool queuesFocusMove() const { return queuedFocusMoves() > 0; }
-    // The next batch ends with the focus move queued last: keys typed
-    // after it wait for its answer (the record of pending input decides).
-    void endNextBatchWithLastFocusMove();
+    // The number (nextSequence) of the event queued last in the queue's
+    // order that may make another field or row current; 0 when none is.
+    // Keys typed after it wait for its answer, and its batch ends with it
+    // (the record of pending input decides: PendingInput::batchGoes).
+    quint64 lastFocusMove() const;
     // Every event is numbered as it is queued; the number the next one
     // gets. The record of pending input marks with it where a request's
     // events begin and when a key came: the events placed at or behind a
@@ -144,7 +146,9 @@ public:
     // it is held behind them and performed once they were replayed, on the
     // field they went to. True when it was held; false when it acts now.
     bool holdBehindKeys(std::function<void()> perform);
-    bool hasTransferredKeyEvents() const { return m_keysTransferred; }
+    // Whether this View took over another's keys (transferKeyEventsFrom):
+    // a window takes over its parent program's keys once.
+    bool hasTransferredKeyEvents() const;
 
     void setReplacementForKeypadDecimal(QString const& text) { m_keypadDecimal = text; }
     int MBStringLength(QString const& text) const;
@@ -181,9 +185,6 @@ private:
         int nodeId;
         QString text; // key name, QA text, the row text of an action
         QVector<Attribute> attributes;
-        // Keys typed after this request wait for its answer: the batch
-        // ends with it.
-        bool keysFollow = false;
         // Its number, given as it is queued, and where it lies among the
         // record's marks (nextSequence).
         quint64 sequence = 0;
@@ -199,8 +200,8 @@ private:
     static bool movesFocus(Event const& event);
     // A focus request carries a forced cursor of the node asked for.
     static bool isFocusRequest(Event const& event);
-    // Whether a key typed now waits: a batch that moves the focus is queued,
-    // or was sent and not answered yet, or keys typed before wait already.
+    // Whether a key typed now waits, while the runtime's program runs: the
+    // record decides (PendingInput::keyWaits).
     bool keysWait() const;
     // How many queued events may move the focus.
     int queuedFocusMoves() const;
@@ -313,9 +314,6 @@ private:
     quint64 m_insertMark = 0;
     bool m_functionCallPending = false;
     bool m_destroyed = false;
-    bool m_keysTransferred = false;
-    // The batch sent last may make another field or row current.
-    bool m_sentBatchMovesFocus = false;
     // The timer of the replay's next turn.
     int m_replayTimer = 0;
 };

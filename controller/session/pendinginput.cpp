@@ -86,8 +86,11 @@ int PendingInput::batchForKey(bool behindQueued) const
 
 void PendingInput::endBatchForKeys(int batch)
 {
-    if (batch == nextBatch())
-        m_queue->endNextBatchWithLastFocusMove();
+    if (batch != nextBatch())
+        return;
+    quint64 const focusMove = m_queue->lastFocusMove();
+    if (focusMove > 0 && std::find(m_batchEnds.begin(), m_batchEnds.end(), focusMove) == m_batchEnds.end())
+        m_batchEnds.push_back(focusMove);
 }
 
 void PendingInput::keyHeld(QEvent const* key, bool behindQueued)
@@ -354,6 +357,54 @@ KeptClick* PendingInput::grantedClick(Node const* node)
         return entry->click.get();
     }
     return nullptr;
+}
+
+int PendingInput::batchGoes(std::vector<QueuedEvent> const& queued, bool withFrontCallAnswer)
+{
+    using Event = QueuedEvent;
+    // A focus move that keys typed after it wait for ends the batch: the
+    // runtime makes its field current, the keys are replayed there, and
+    // what the person did next goes with the next batch.
+    auto const cut = std::find_if(queued.begin(), queued.end(), [this](Event const& event) {
+        return std::find(m_batchEnds.begin(), m_batchEnds.end(), event.sequence) != m_batchEnds.end();
+    });
+    int sent = cut != queued.end() ? int(cut - queued.begin()) + 1 : int(queued.size());
+    // Two requests never share a batch: what the runtime's answer to the
+    // first sets off (a dialog it opens) is the first one's, and the
+    // second is made where that answer left the person, as when the
+    // runtime answers at once.
+    auto const isFocusRequest = [](Event const& event) { return event.focusRequest; };
+    auto const firstRequest = std::find_if(queued.begin(), queued.end(), isFocusRequest);
+    if (firstRequest != queued.end() && std::any_of(firstRequest + 1, queued.end(), isFocusRequest))
+        sent = qMin(sent, int(firstRequest - queued.begin()) + 1);
+    // A front call's answer ends its batch too: the requests the person
+    // made while its order was awaited or the call ran go with the next
+    // batch, as they go after it when the runtime answers at once; what
+    // the answer's pass queued goes before it.
+    quint64 const laterRequest = withFrontCallAnswer ? firstUnsentRequest() : 0;
+    if (laterRequest > 0) {
+        auto const later = std::find_if(queued.begin(), queued.end(),
+                                        [laterRequest](Event const& event) { return event.place >= laterRequest; });
+        sent = qMin(sent, int(later - queued.begin()));
+    }
+    if (sent < int(queued.size()))
+        batchEndsAt(sent > 0 ? queued[sent - 1].place : 0, queued[sent].place);
+    m_sentBatchMovesFocus = std::any_of(queued.begin(), queued.begin() + sent, [](Event const& event) {
+        return event.movesFocus;
+    });
+    // The ends of the batch sent are spent; those of the events left stay.
+    m_batchEnds.erase(std::remove_if(m_batchEnds.begin(), m_batchEnds.end(),
+                                     [&queued, sent](quint64 end) {
+                                         return std::none_of(queued.begin() + sent, queued.end(),
+                                                             [end](Event const& event) { return event.sequence == end; });
+                                     }),
+                      m_batchEnds.end());
+    return sent;
+}
+
+bool PendingInput::keyWaits(bool canSend) const
+{
+    return hasKeys() || (m_sentBatchMovesFocus && !canSend) || m_queue->queuesFocusMove();
 }
 
 void PendingInput::batchEndsAt(quint64 lastSent, quint64 firstLeft)
@@ -664,6 +715,7 @@ void PendingInput::takeKeysOf(PendingInput& other)
         m_keys.push_back(HeldKey{std::move(key.event), m_keys.empty() ? batch : qMax(batch, m_keys.back().batch), 0,
                                  key.receiver});
     other.m_keys.clear();
+    m_tookKeysOfAnother = true;
 }
 
 #include "moc_pendinginput.cpp"

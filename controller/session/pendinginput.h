@@ -156,16 +156,32 @@ public:
     // before them, as it would have on leaving it.
     void replayPauses(Shared<Node> const& current);
 
-    // The batch about to be sent ends (keys wait for a request in it) with
-    // the event placed at `lastSent`, and leaves the events from the one
-    // placed at `firstLeft` on for the next (ControllerUI::nextSequence):
-    // the requests whose events begin behind its end, their presses and
-    // menus, and the keys that came after an event it leaves, go with the
-    // next batch.
-    void batchEndsAt(quint64 lastSent, quint64 firstLeft);
-    // The mark where the events of the first request still to be sent
-    // begin in the queue; 0 when none waits.
-    quint64 firstUnsentRequest() const;
+    // ---- Where batches end --------------------------------------------------------
+    // An event of the queue as the record sees it: its number and its place
+    // (ControllerUI::nextSequence), and whether the runtime's answer to it
+    // may make another field or row current (a focus request, which
+    // carries a forced cursor, is one such).
+    struct QueuedEvent {
+        quint64 sequence;
+        quint64 place;
+        bool focusRequest;
+        bool movesFocus;
+    };
+    // The queue sends the next batch, of the events `queued` (in queue
+    // order; `withFrontCallAnswer`: a front call's answer goes last):
+    // returns how many of them it carries, and notes what the batch
+    // carries. A batch ends with the focus move that keys typed after it
+    // wait for, with the first of two focus requests, and before the first
+    // request the person made while a front call's order was awaited or
+    // the call ran. The requests left, their presses and menus, and the
+    // keys that came after an event left, go with the next batch.
+    int batchGoes(std::vector<QueuedEvent> const& queued, bool withFrontCallAnswer);
+    // Whether a key typed now waits (the queue can send now: `canSend`):
+    // keys wait already, or a batch that may make another field or row
+    // current is queued, or was sent and not answered yet.
+    bool keyWaits(bool canSend) const;
+    // Whether the keys held here came from another View's record.
+    bool tookKeysOfAnother() const { return m_tookKeysOfAnother; }
 
     // ---- Dialogs ----------------------------------------------------------------
     // A modal dialog of the View showed (a front call's, a message box): the
@@ -226,8 +242,15 @@ private:
     void keysWaitFor(int batch);
     // The batch a key typed now waits for (keyTyped).
     int batchForKey(bool behindQueued) const;
-    // Keys wait for the next batch: it ends with the request queued last.
+    // Keys wait for the next batch: it ends with the focus move queued last.
     void endBatchForKeys(int batch);
+    // The batch about to be sent ends with the event placed at `lastSent`
+    // and leaves the events from the one placed at `firstLeft` on for the
+    // next.
+    void batchEndsAt(quint64 lastSent, quint64 firstLeft);
+    // The mark where the events of the first request still to be sent
+    // begin in the queue; 0 when none waits.
+    quint64 firstUnsentRequest() const;
     // What is queued from now on goes before the requests of the batches
     // after `answered`, which are still to be sent.
     void insertBeforeLaterRequests(int answered);
@@ -283,6 +306,12 @@ private:
     };
     std::vector<OpenedDialog> m_dialogs;
     Replay m_replay;
+    // The numbers of the focus moves that keys typed after them wait for:
+    // each ends its batch.
+    std::vector<quint64> m_batchEnds;
+    // The batch sent last may make another field or row current.
+    bool m_sentBatchMovesFocus = false;
+    bool m_tookKeysOfAnother = false;
 };
 
 #endif

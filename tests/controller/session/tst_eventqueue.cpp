@@ -4,6 +4,7 @@
 #include "tests/common/testrunner.h"
 
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace eventqueue {
@@ -264,6 +265,63 @@ private slots:
         pending.answerBegins();
         pending.answerEnds(asked);
         QVERIFY(pending.hasAnsweredKey());
+    }
+
+    // Where each batch ends, over several batches: with each focus move
+    // that keys typed after it wait for (a row move here, which is no focus
+    // request), in turn, and with the first of two focus requests. Steps:
+    // "row N" a row move of node N, "ask N" a focus request of N, "value N"
+    // a change of N's value, "key" a key typed then. Each batch is named by
+    // the ids of its events.
+    void batchesEndWithWhatTheirKeysWaitFor_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("batches");
+        QTest::newRow("keys after two row moves")
+            << QStringList{"row 10", "key", "value 11", "row 12", "key", "value 13"}
+            << QStringList{"10", "11 12", "13"};
+        QTest::newRow("two focus requests")
+            << QStringList{"ask 10", "value 11", "ask 12", "value 13"} << QStringList{"10", "11 12 13"};
+        QTest::newRow("row moves without keys") << QStringList{"row 10", "value 11", "row 12"}
+                                                << QStringList{"10 11 12"};
+    }
+    void batchesEndWithWhatTheirKeysWaitFor()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, batches);
+        SessionFixture f;
+        ControllerUI* queue = f.view.getControllerUI();
+        f.connection.m_canSend = false;
+        for (QString const& step : qAsConst(steps)) {
+            QStringList const words = step.split(QLatin1Char(' '));
+            if (words.first() == QLatin1String("key")) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+                QVERIFY(queue->checkKeyEvent(&key));
+                continue;
+            }
+            int const id = words.last().toInt();
+            Shared<Node> node = f.view.getNode(id) ? f.view.getNode(id) : f.add(f.root, id, "Label");
+            if (words.first() == QLatin1String("row")) {
+                QVERIFY(queue->sendAttribute(node, NAttr::CurrentRow, QStringLiteral("1"), false));
+            } else if (words.first() == QLatin1String("ask")) {
+                f.view.pendingInput().requested(node);
+                QVERIFY(queue->sendAttribute(node, NAttr::Cursor, QStringLiteral("0"), true));
+            } else {
+                QVERIFY(queue->sendAttribute(node, NAttr::Value, QStringLiteral("v"), false));
+            }
+        }
+        QStringList sent;
+        static QRegularExpression const idRef(QStringLiteral("idRef \"(\\d+)\""));
+        while (queue->hasEvents() && sent.size() <= batches.size()) {
+            f.connection.m_canSend = true; // the runtime answered
+            queue->tryFlush();
+            QTRY_COMPARE(f.connection.m_batches.size(), sent.size() + 1);
+            QStringList ids;
+            for (auto match = idRef.globalMatch(f.connection.m_batches.last()); match.hasNext();)
+                ids << match.next().captured(1);
+            sent << ids.join(QLatin1Char(' '));
+        }
+        QCOMPARE(sent, batches);
     }
 
     void passwordValuesAreMaskedInTheLog()
