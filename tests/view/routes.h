@@ -297,8 +297,8 @@ inline QStringList events(QString const& records)
 // same while the route that made it shrinks (a shorter text typed).
 inline QString eventShape(QString const& event)
 {
-    static QRegularExpression const kind(QStringLiteral("^\\{(\\w+)"));
-    static QRegularExpression const attribute(QStringLiteral("\\{(\\w+) \"((?:[^\"\\\\]|\\\\.)*)\""));
+    static QRegularExpression const kind(QStringLiteral("^\\{\\s*(\\w+)"));
+    static QRegularExpression const attribute(QStringLiteral("\\{\\s*(\\w+) \"((?:[^\"\\\\]|\\\\.)*)\""));
     QString shape = kind.match(event).captured(1);
     QStringList names;
     for (auto it = attribute.globalMatch(event); it.hasNext();) {

@@ -5,6 +5,8 @@
 #include "tests/view/routes.h"
 
 #include <QClipboard>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 // Generated routes over one window of every field kind: what a person does
@@ -64,21 +66,21 @@ QByteArray const program =
     "{FormField 45{{colName \"up\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
     "{{Edit 46{{width \"10\"}{shift \"up\"}{posY \"12\"}}{}}}}"
     "{FormField 47{{colName \"te\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
-    "{{TextEdit 48{{width \"20\"}{height \"3\"}{gridHeight \"3\"}{posY \"13\"}}{}}}}"
+    "{{TextEdit 48{{width \"20\"}{height \"3\"}{gridHeight \"3\"}{posX \"25\"}{posY \"7\"}}{}}}}"
     "{FormField 49{{colName \"cbo\"}{active \"1\"}{dialogType \"Input\"}{value \"a\"}}"
-    "{{ComboBox 50{{width \"12\"}{posY \"16\"}}{"
+    "{{ComboBox 50{{width \"12\"}{posX \"25\"}{posY \"0\"}}{"
     "{Item 107{{name \"a\"}{text \"Apple\"}}{}}{Item 108{{name \"b\"}{text \"Banana\"}}{}}}}}}"
-    "{Button 51{{name \"go\"}{text \"Go\"}{posY \"17\"}}{}}"
+    "{Button 51{{name \"go\"}{text \"Go\"}{posX \"25\"}{posY \"1\"}}{}}"
     "{FormField 53{{colName \"fd\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
-    "{{Edit 54{{width \"10\"}{posY \"18\"}}{}}}}"
+    "{{Edit 54{{width \"10\"}{posX \"25\"}{posY \"2\"}}{}}}}"
     "{FormField 55{{colName \"mb\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
-    "{{Edit 56{{width \"10\"}{posY \"19\"}}{}}}}"
+    "{{Edit 56{{width \"10\"}{posX \"25\"}{posY \"3\"}}{}}}}"
     "{FormField 57{{colName \"nw\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
-    "{{Edit 58{{width \"10\"}{posY \"20\"}}{}}}}"
+    "{{Edit 58{{width \"10\"}{posX \"25\"}{posY \"4\"}}{}}}}"
     "{FormField 59{{colName \"off\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
-    "{{Edit 60{{width \"10\"}{posY \"21\"}}{}}}}"
+    "{{Edit 60{{width \"10\"}{posX \"25\"}{posY \"5\"}}{}}}}"
     "{FormField 61{{colName \"ne\"}{active \"1\"}{dialogType \"Input\"}{value \"\"}}"
-    "{{Edit 62{{width \"10\"}{posY \"22\"}}{}}}}"
+    "{{Edit 62{{width \"10\"}{posX \"25\"}{posY \"6\"}}{}}}}"
     "}}}}"
     "{Dialog 90{{active \"1\"}}{{Action 91{{name \"abc\"}{active \"1\"}}{}}{Action 92{{name \"xyz\"}{active \"1\"}}{}}"
     "{Action 93{{name \"go\"}{active \"1\"}{acceleratorName \"F6\"}}{}}"
@@ -183,7 +185,7 @@ Routes::World world()
 
 // The seeds played in every run of the suite: routes that end as answered
 // at once today (docs/build.md, "Generated routes").
-QList<quint32> const fixedSeeds{1, 3, 4, 5, 6, 7, 8, 10};
+QList<quint32> const fixedSeeds{1, 4, 10, 18, 25, 27, 31};
 
 // Spends the GUI thread's processor for `ms` in one turn of the event loop.
 void spend(int ms)
@@ -330,6 +332,10 @@ private slots:
         QTest::newRow("a value holding braces and quotes")
             << QStringList{"records " + ed.arg("a}{\\\"").arg(3) + go} << QStringList{"records " + go}
             << QStringList{"records at once only: ConfigureEvent 23 cursor value"};
+        QTest::newRow("a front call's answer, written with spaces")
+            << QStringList{"records { FunctionCallEvent 0 { { result \"0\"} } {{FunctionCallReturn 1 {{dataType \"STRING\"}"
+                           "{isNull \"0\"}{value \"/tmp/abc\"}}{}}} }" + go}
+            << QStringList{"records " + go} << QStringList{"records at once only: FunctionCallEvent dataType isNull result value"};
         QTest::newRow("the same events in another order")
             << QStringList{"records " + go + sp3} << QStringList{"records " + sp3 + go}
             << QStringList{"records in another order"};
@@ -377,6 +383,33 @@ private slots:
         QVERIFY(again.size() >= 3);
         for (QStringList const& gesture : again)
             QCOMPARE(gesture, again.first());
+    }
+
+    // Every field the routes aim at shows whole on the screen, where a
+    // person's click reaches it: a field out of view takes no click, and
+    // every route through it would play nothing there.
+    void everyFieldShowsOnTheScreen()
+    {
+        Routes::World const fields = world();
+        std::shared_ptr<void> const beside = fields.beside();
+        KeyScript::Play play;
+        QVERIFY(play.start(fields.programs) && play.activate(fields.programs.first().title));
+        QWidget* const window = EndToEnd::shownWindows().value(QStringLiteral("Routes window"));
+        QVERIFY(window);
+        QRect const screen = window->screen()->geometry();
+        QStringList names{"a", "fd", "mb", "nw", "go"};
+        names << fields.pools.value("field") << fields.pools.value("choice");
+        names.removeDuplicates();
+        for (QString const& name : names) {
+            QWidget* field = window->findChild<QWidget*>(QStringLiteral("w_FormField_") + name);
+            for (QPushButton* const button : window->findChildren<QPushButton*>())
+                field = name == QLatin1String("go") && button->text() == QLatin1String("Go") ? button : field;
+            QVERIFY2(field, qPrintable(name));
+            QRect const shown(field->mapToGlobal(QPoint()), field->size());
+            QVERIFY2(screen.contains(shown) && field->visibleRegion().boundingRect().size() == field->size(),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(name).arg(shown.x()).arg(shown.y())
+                                    .arg(shown.width()).arg(shown.height())));
+        }
     }
 
     // A seed draws the same route every time, of 3 to 12 gestures; a
