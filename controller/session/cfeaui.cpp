@@ -99,6 +99,7 @@ void CFEAui::newOrder(QString const& text)
 void CFEAui::apply(QString const& text)
 {
     writeLog(LogMessage::Runtime, LogMessage::Detail, text);
+    bool const awaited = m_awaitingAnswer;
     m_awaitingAnswer = false;
     if (m_closeRequestTimer)
         m_timerManager->killTimer(m_closeRequestTimer, __FILE__, __LINE__);
@@ -107,6 +108,13 @@ void CFEAui::apply(QString const& text)
     m_parser->parse(text);
     if (isEnded())
         return;
+    // An order the runtime sends while it still processes the batch (a
+    // page it shows on its way) leaves it not interactive: it answers
+    // nothing, and what waits for the answer goes on waiting for the order
+    // that makes the runtime wait for input again, or for a front call,
+    // whose result it waits for.
+    if (awaited && !getFunctionCallNode() && !runtimeWaitsForInput())
+        m_awaitingAnswer = true;
     if (!handshakeBefore && !m_handshakeDone && !m_parser->isHandshakePending()) {
         sendError(4, QStringLiteral("Wrong connection string"));
         endConnection();
@@ -150,6 +158,12 @@ void CFEAui::runPendingFunctionCall()
 }
 
 // ---- Sending ---------------------------------------------------------------
+
+bool CFEAui::runtimeWaitsForInput() const
+{
+    Shared<NUserInterface> const root = m_view ? m_view->getMainNode() : Shared<NUserInterface>();
+    return !root || root->getAttribute(NAttr::RuntimeStatus) == QLatin1String("interactive");
+}
 
 bool CFEAui::canSend() const
 {

@@ -101,6 +101,9 @@ protected:
 
 private:
     void apply(QString const& text);
+    // The runtime's status is "interactive" (it waits for the person's
+    // input); a program without its tree yet waits too.
+    bool runtimeWaitsForInput() const;
     void runPendingFunctionCall();
     void finishEnd();
 

@@ -856,6 +856,8 @@ bool ControllerUI::isFocusRequest(Event const& event)
 
 bool ControllerUI::movesFocus(Event const& event)
 {
+    if (event.kind == Action)
+        return true;
     if (event.kind == Key)
         return event.text == QLatin1String("Tab") || event.text == QLatin1String("Shift-Tab");
     if (event.kind != Configure)

@@ -196,7 +196,8 @@ private:
 
     // Whether the runtime's answer to the event may make another field or
     // row current: a focus request (its forced cursor), the root's focus, a
-    // row move, the keys of the next and previous field.
+    // row move, the keys of the next and previous field, an action (its
+    // program may go to another field or scroll the rows).
     static bool movesFocus(Event const& event);
     // A focus request carries a forced cursor of the node asked for.
     static bool isFocusRequest(Event const& event);

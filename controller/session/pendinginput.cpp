@@ -463,10 +463,10 @@ bool PendingInput::dialogTakesAnsweredKey(QWidget const* dialog) const
 
 // ---- Answers ---------------------------------------------------------------------------
 
-void PendingInput::answerBegins()
+void PendingInput::answerBegins(bool answers)
 {
-    m_answered = m_queue->sentBatches();
-    insertBeforeLaterRequests(m_answered);
+    m_answered = answers ? m_queue->sentBatches() : m_lastAnswered;
+    insertBeforeLaterRequests(m_queue->sentBatches());
 }
 
 void PendingInput::insertBeforeLaterRequests(int answered)

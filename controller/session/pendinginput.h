@@ -194,12 +194,14 @@ public:
 
     // ---- Answers --------------------------------------------------------------
     // A render pass begins; it answers every batch sent so far (a batch
-    // that a replayed click sends during the pass waits for the next).
+    // that a replayed click sends during the pass waits for the next),
+    // unless `answers` is false: the runtime sent it while it still
+    // processes, and what waits for an answer goes on waiting.
     // From then until the queue sends or the person makes a new request,
     // what is queued (a granted click's value, a list dropped from a timer)
     // goes before the requests still waiting to be sent: the person made
     // them later.
-    void answerBegins();
+    void answerBegins(bool answers);
     // The pass ends with `current` the runtime's current node: what its
     // answered batches carried is settled. A field whose click acted hands
     // in its value then, before the requests that would leave it. Returns the node whose waiting

@@ -304,8 +304,11 @@ void View::updateGraphicalView()
 {
     if (m_applicationEnded || m_ended || !m_mainNode || m_mainNode.node()->flags().tearDown)
         return;
-    m_waitingForKTB = false;
-    m_pendingInput->answerBegins();
+    // A pass of an order the runtime sent while it still processes answers
+    // nothing (CFEAui::apply): the batch still waits.
+    bool const answers = !getConnection() || getConnection()->canSend();
+    m_waitingForKTB = !answers;
+    m_pendingInput->answerBegins(answers);
     // A message of this update (a refused pasted value, say) ends a paste
     // under way.
     bool const messageWaiting = !m_messageQueue.isEmpty() || !m_errorQueue.isEmpty();

@@ -407,8 +407,22 @@ private:
                     commands += "{un " + QByteArray::number(id) + "{{value \"" + m_values.value(id).toUtf8() + "\"}}}";
             }
         }
+        // The answer makes the runtime wait for input again after orders
+        // it sent while processing the batch.
+        QByteArray const status = m_processing ? QByteArray("{runtimeStatus \"interactive\"}") : QByteArray();
+        m_processing = false;
         m_runtime.send("om " + QByteArray::number(++m_order) + "{" + commands + "{un 0{{focus \""
-                       + QByteArray::number(m_current) + "\"}}}}\n");
+                       + QByteArray::number(m_current) + "\"}" + status + "}}}\n");
+    }
+
+    // An order the runtime sends while it still processes the batch (a
+    // page it shows on its way): it says it is processing, so that the
+    // client takes it for no answer and sends nothing before the answer.
+    void sendWhileProcessing(QByteArray const& records)
+    {
+        QByteArray const status = m_processing ? QByteArray() : QByteArray("{un 0{{runtimeStatus \"processing\"}}}");
+        m_processing = true;
+        m_runtime.send("om " + QByteArray::number(++m_order) + "{" + status + records + "}\n");
     }
 
     // A value attribute as the protocol writes it, escapes kept.
@@ -430,10 +444,8 @@ private:
         QString events = m_waiting;
         if (events.contains(QStringLiteral("{ActionEvent 0{{idRef \"%1\"}}{}}").arg(Rows::AwayActionId))) {
             int const home = rows->offset();
-            for (int const offset : {home + 3, home}) {
-                QByteArray const moved = rows->answer(Rows::offsetRequest(rows->node(), offset));
-                m_runtime.send("om " + QByteArray::number(++m_order) + "{" + moved + "}\n");
-            }
+            for (int const offset : {home + 3, home})
+                sendWhileProcessing(rows->answer(Rows::offsetRequest(rows->node(), offset)));
         }
         int granted = 0;
         int after = 0;
@@ -449,8 +461,7 @@ private:
             events.insert(after, Rows::offsetRequest(granted, paging.from));
         } else if (granted && paging.kind == Paging::AwayAndBack) {
             int const home = rows->offset();
-            QByteArray const away = rows->answer(Rows::offsetRequest(granted, home + 3));
-            m_runtime.send("om " + QByteArray::number(++m_order) + "{" + away + "}\n");
+            sendWhileProcessing(rows->answer(Rows::offsetRequest(granted, home + 3)));
             events.insert(after, Rows::offsetRequest(granted, home));
         }
         return rows->answer(events);
@@ -462,6 +473,7 @@ private:
     bool m_answersValues = false;
     QMap<int, QString> m_values;
     int m_order = 100;
+    bool m_processing = false;
     QString m_waiting;
     QTimer m_poll;
 };

@@ -201,7 +201,7 @@ private slots:
         else
             QVERIFY(!queue->sendAttribute(changed, NAttr::Value, QStringLiteral("0"), false));
         for (Shared<Node> const& node : {first, second}) {
-            pending.answerBegins();
+            pending.answerBegins(true);
             QVERIFY(queue->sendAttribute(node, NAttr::Value, QStringLiteral("x"), false));
             pending.answerEnds(Shared<Node>());
         }
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(f.connection.m_batches.first(), QStringLiteral("{ConfigureEvent 0{{idRef \"20\"}{cursor \"0\"}}{}}"));
         QVERIFY(!pending.hasAnsweredKey());
         // Its answer: the key is replayed now, not after the next one.
-        pending.answerBegins();
+        pending.answerBegins(true);
         pending.answerEnds(asked);
         QVERIFY(pending.hasAnsweredKey());
     }

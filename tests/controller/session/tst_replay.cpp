@@ -96,7 +96,7 @@ private slots:
         f.connection.m_canSend = true;
         f.queue->tryFlush();
         QTRY_COMPARE(f.connection.m_batches.size(), 1);
-        pending.answerBegins();
+        pending.answerBegins(true);
         pending.answerEnds(f.field);
         QStringList replayed;
         while (std::unique_ptr<QEvent> const key = pending.takeAnsweredKey())

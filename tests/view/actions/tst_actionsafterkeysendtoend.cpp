@@ -196,7 +196,9 @@ private slots:
     // the keys obeys what the answer left when the replay reaches it, as a
     // live one does: made inactive, it is never sent (answered at once, the
     // person clicks a disabled go: the control); while the runtime is not
-    // interactive it waits, and goes once it is, after the value typed.
+    // interactive (the order that granted the click left it processing, so
+    // it answered nothing yet) the keys and the action wait, and go once it
+    // is, the value typed first.
     // With no keys typed, "go" waits in the queue for the answer instead,
     // and is not sent either once the answer made it inactive.
     void heldActionObeysTheAnswer_data()
@@ -255,17 +257,20 @@ private slots:
         if (goAfter == GoAfter::Inactive)
             go.finish(through);
         QVERIFY(sessionSettled(s.view(), window));
-        QCOMPARE(ed->text(), typed.isEmpty() ? QStringLiteral("hello") : typed);
         if (goAfter == GoAfter::Inactive) {
+            QCOMPARE(ed->text(), typed.isEmpty() ? QStringLiteral("hello") : typed);
             QVERIFY(!go.button->isEnabled());
             QVERIFY(s.quiet());
             return;
         }
-        // Busy, the runtime takes nothing; interactive again, it gets the
-        // value, then the action.
+        // Busy, the runtime answered nothing yet: the keys wait with the
+        // action, and it takes nothing; interactive again, the keys go into
+        // "ed", and it gets the value, then the action.
+        QCOMPARE(ed->text(), QStringLiteral("hello"));
         QVERIFY(s.quiet());
         s.answer("om 4{{un 0{{runtimeStatus \"interactive\"}}}}\n");
         go.finish(through);
+        QTRY_COMPARE(ed->text(), typed);
         QString const sent = s.events();
         QString const value = QStringLiteral("{idRef \"%1\"}{value \"ab\"}").arg(edId);
         QVERIFY2(sent.contains(value) && sent.indexOf(value) < sent.indexOf(QLatin1String("ActionEvent")),

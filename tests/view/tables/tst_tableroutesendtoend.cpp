@@ -231,6 +231,51 @@ private slots:
     void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
 
+// Gestures made while the runtime's answer moves the page away and back in
+// orders it sends while it still processes the batch (an action's answer,
+// F6; a row's grant, "runtime scrolls away"): keys typed and a wheel turned
+// meanwhile act once the answer came, on the page it left where it came
+// back, a row move goes from the row the answer left current, and a row of
+// a screen array clicked meanwhile is asked for after that answer and
+// granted where it was clicked. Every way of showing rows.
+class TestRowsAwayAndBack : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<KeyScript::Pace>("pace");
+        for (int shown = 0; shown < TablesWorld::Worlds; ++shown) {
+            bool const ofTable = shown <= TablesWorld::DisplayTable;
+            QString const rows = ofTable ? QStringLiteral("t") : QStringLiteral("m");
+            struct Route {
+                QStringList script;
+                QList<KeyScript::Pace> paces;
+            };
+            QList<KeyScript::Pace> const bothPaces = TablesWorld::world(shown).paces;
+            QList<Route> routes{
+                {{"key <F6>", "wheel " + rows + " -1"}, {KeyScript::Pace::BehindAnEarlierBatch}},
+                {{"runtime scrolls away", "key <Down>"}, bothPaces},
+            };
+            if (shown != TablesWorld::DisplayTable)
+                routes << Route{{"key <F6>", "type b"}, bothPaces};
+            if (!ofTable)
+                routes << Route{{"click m 6", "runtime scrolls away", "click m 3"}, bothPaces};
+            for (Route const& route : routes) {
+                for (KeyScript::Pace const pace : route.paces)
+                    QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3")
+                                                 .arg(QLatin1String(TablesWorld::name(shown)),
+                                                      route.script.join(QLatin1String(", ")),
+                                                      QLatin1String(KeyScript::paceName(pace)))))
+                        << shown << route.script << pace;
+            }
+        }
+    }
+    void routeEndsAsAnsweredAtOnce() { judgeRow(); }
+};
+
 // The generated run of scripts/routes.sh over the tables world: the seeds
 // ZEL_ROUTES_FIRST to ZEL_ROUTES_FIRST + ZEL_ROUTES_COUNT - 1, each played
 // in the world the seed picks, each difference appended to the report file
@@ -256,6 +301,7 @@ private:
 ZEL_TEST(TestTableRoutesEndToEnd);
 ZEL_TEST(TestTableRoutesFound);
 ZEL_TEST(TestWheelAfterRowClick);
+ZEL_TEST(TestRowsAwayAndBack);
 ZEL_TEST_CHILD(TestTableRoutesRun);
 
 } // namespace tableroutesendtoend
