@@ -497,16 +497,28 @@ private slots:
             // A pop-up the person opens after typing never takes the keys.
             {"keys, then a menu bar title and its entry", {"click ed", "type 2", "menu Menu", "answer", "entry Go"}},
             {"keys, then a menu's mnemonic", {"click ce", "type 2", "mnemonic m", "answer", "key <Escape>"}},
+            {"a key for a radio group, then a menu bar title and its entry",
+             {"click rg", "type x", "menu Menu", "answer", "entry Go"}},
+            {"a key and Tab, then a menu's mnemonic", {"click rg", "type x<Tab>", "mnemonic m", "answer", "key <Escape>"}},
             // The Edit's own case conversion is not held again behind the
             // person's capitals; a selection made before the grant holds.
             {"a capital typed into a shift-up Edit", {"click up", "type b<Shift+F>"}},
             {"keys after a double click on a shift-up Edit", {"double-click up", "type xY"}},
+            {"a capital typed over a double-clicked word", {"double-click ed", "type <Shift+F>", "click oc"}},
             // Two capitals typed ahead into a TextEdit: its copies of the
             // Shift presses are not held again, and the replay ends.
             {"two capitals after a double click on a TextEdit", {"double-click te", "type <Shift+E><Shift+F>"}},
-            // The Edit menu's Paste by its mnemonic acts where the key
-            // before it went.
+            // The Edit menu's Paste by its mnemonic, and the tool bar's
+            // Cut, act where the gestures before them went.
             {"the Edit menu's Paste by its mnemonic after Tab", {"type <Tab>", "mnemonic e", "key p"}},
+            {"the tool bar's Cut after a drag over a field not current", {"drag ed", "toolbar Cut", "wheel tm -1"}},
+            // zel's own dialogs never take a program's input.
+            {"a capital for a box, then zel's shortcut wizard",
+             {"click oc", "type <Shift+F>", "click-button New...", "answer", "type 2", "look", "key <Escape>",
+              "activate Routes window"}},
+            // A held action key obeys the answer that makes it inactive.
+            {"an action key pressed twice before the answer that makes it inactive",
+             {"key <F6>", "key <F7>", "key <F7>", "toolbar Go"}},
         };
         for (Found const& route : routes) {
             for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
