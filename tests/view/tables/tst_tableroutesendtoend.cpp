@@ -21,14 +21,17 @@ QList<quint32> const fixedSeeds{1, 2, 3};
 // differs says so, so that its entry goes once the fault is mended. The
 // routes shrunk:
 // - two waiting row requests: {"double-click t 6 c0", "press t 5 c2",
-//   "release", "click t 3 c1"} on the input Table answered late asks for
-//   row 3 only;
-// - a wheel turn while the page goes away and back: {"key <F6>", "wheel t
-//   -1"} behind an earlier batch shows the page from row 6, not 3;
-// - keys while the page goes away and back: {"key <F6>", "type b"} on the
-//   array as fields answered late loses the "b";
-// - away and back: {"runtime scrolls away", "key <Down>"} on the array as
-//   fields behind an earlier batch sends otherwise than at once.
+//   "release", "click t 3 c1"} on the input Table answered late asked for
+//   row 3 only (that route alone no longer differs; the seed's whole route
+//   still does);
+// - a wheel turn while the page goes away and back: {"key <F6>", "wheel m
+//   -1"} on the array as fields answered late sends the offset without the
+//   caret of the row (the turn is played again before the row's field has
+//   the focus back); {"key <F6>", "wheel t -1", "key <Down>"} behind an
+//   earlier batch sends the Table's offset and row in one record;
+// - keys after an action key: {"press m 5", "release", "key <F6>", "type
+//   b", "wheel m 1", "click m 3"} on the screen array answered late types
+//   the "b" into row 3, clicked after it, not into row 5.
 struct OpenFault {
     int shown;
     quint32 seed;
@@ -36,15 +39,15 @@ struct OpenFault {
 };
 char const* const RequestsMerge = "two waiting row requests of one table or array go out as one";
 char const* const WheelWhileAway = "a wheel turn while the page goes away and back counts from the page away";
-char const* const KeysWhileAway = "keys typed while the page goes away and back are lost";
+char const* const KeysBeforeAClick = "keys typed after an action key go to the row clicked after them";
 QList<OpenFault> const openFaults{
     {TablesWorld::InputTable, 2, RequestsMerge},
     {TablesWorld::InputTable, 3, WheelWhileAway},
     {TablesWorld::FrozenInputTable, 2, RequestsMerge},
     {TablesWorld::FrozenInputTable, 3, WheelWhileAway},
-    {TablesWorld::ArrayFields, 2, KeysWhileAway},
+    {TablesWorld::ArrayFields, 2, KeysBeforeAClick},
     {TablesWorld::ArrayFields, 3, WheelWhileAway},
-    {TablesWorld::ArrayTable, 2, KeysWhileAway},
+    {TablesWorld::ArrayTable, 2, KeysBeforeAClick},
     {TablesWorld::ArrayTable, 3, WheelWhileAway},
 };
 
