@@ -170,6 +170,15 @@ private slots:
             // grant that moves the page, a RipBUTTON pressed across it.
             {TablesWorld::FrozenInputTable, "seed 7036", {"runtime scrolls 1", "click t 3 c1", "click t 4 c0"}},
             {TablesWorld::InputTable, "seed 7260", {"runtime scrolls 1", "press t 5 c2", "release"}},
+            // Found again by the generated run on the earlier client: the
+            // first of two clicks when the first grant moves the page, a
+            // press held across a grant that moves the page, and a click
+            // while an action's answer moves the page away and back.
+            {TablesWorld::InputTable, "seed 1010", {"click t 5 c2", "runtime scrolls 1", "click t 3 c1"}},
+            {TablesWorld::FrozenInputTable, "seed 1241", {"click t 4 c2", "runtime scrolls 2", "click t 5 c1"}},
+            {TablesWorld::InputTable, "seed 1215", {"press t 4 c1", "release", "runtime scrolls 1"}},
+            {TablesWorld::InputTable, "seed 1280", {"key <F6>", "click t 2 c1"}},
+            {TablesWorld::InputTable, "seed 1095", {"key <F6>", "click t 6 c2"}, KeyScript::Pace::BehindAnEarlierBatch},
             // Two rows asked for while an earlier batch waits: the runtime
             // gets both requests, in the order made.
             {TablesWorld::DisplayTable, "a double click, then a click on another row",
