@@ -505,6 +505,8 @@ private slots:
             {"a capital typed into a shift-up Edit", {"click up", "type b<Shift+F>"}},
             {"keys after a double click on a shift-up Edit", {"double-click up", "type xY"}},
             {"a capital typed over a double-clicked word", {"double-click ed", "type <Shift+F>", "click oc"}},
+            {"a double click on a field not current", {"double-click ed"}},
+            {"a drag over a field not current", {"drag ed"}},
             // Two capitals typed ahead into a TextEdit: its copies of the
             // Shift presses are not held again, and the replay ends.
             {"two capitals after a double click on a TextEdit", {"double-click te", "type <Shift+E><Shift+F>"}},
@@ -512,6 +514,8 @@ private slots:
             // Cut, act where the gestures before them went.
             {"the Edit menu's Paste by its mnemonic after Tab", {"type <Tab>", "mnemonic e", "key p"}},
             {"the tool bar's Cut after a drag over a field not current", {"drag ed", "toolbar Cut", "wheel tm -1"}},
+            {"the Edit menu's Paste by its mnemonic after a click into a field, then a file dialog",
+             {"click ce", "mnemonic e", "key p", "click fd", "answer", "type q", "look", "key <Return>"}},
             // zel's own dialogs never take a program's input.
             {"a capital for a box, then zel's shortcut wizard",
              {"click oc", "type <Shift+F>", "click-button New...", "answer", "type 2", "look", "key <Escape>",
