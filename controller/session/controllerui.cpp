@@ -423,7 +423,9 @@ bool ControllerUI::isInteractive() const
 
 bool ControllerUI::holdBehindKeys(std::function<void()> perform)
 {
-    if (m_destroyed || !m_view->pendingInput().hasKeys() || replay().isActing())
+    // While a key typed now would wait (a field asked for and not granted
+    // yet), the action waits with it, for the field the person went to.
+    if (m_destroyed || !keysWait() || replay().isActing())
         return false;
     m_view->pendingInput().actionHeld(std::make_unique<HeldAction>(this, std::move(perform)));
     return true;
@@ -1014,7 +1016,13 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
         if (mouse->button() == Qt::LeftButton)
             pending.leftPressed(mouse, widget);
     }
-    if (!pending.hasKeys() || !holdsInputOf(widget))
+    // A press that opens a pop-up once granted (a combo box's list, a
+    // calendar) waits for its answer: whatever the person does next in the
+    // View meets that pop-up, as when the runtime answers at once (a press
+    // closes it), so it waits behind it, the field asked for too.
+    bool const behindPopup = pending.popupPressWaits() && keysWait() && !isOpenOver(widget)
+        && View::getViewFromQWidget(widget) == m_view;
+    if (!behindPopup && (!pending.hasKeys() || !holdsInputOf(widget)))
         return false;
     if (type == QEvent::MouseButtonPress) {
         auto const* const mouse = static_cast<QMouseEvent const*>(event);
@@ -1026,8 +1034,8 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
             ? current->getMainWidget() : nullptr;
         // A tool bar item acts as the state the keys leave allows (a Cut
         // once they selected).
-        bool const held = mouse->button() != Qt::LeftButton || liesIn<QMenuBar>(widget) || liesIn<QToolBar>(widget)
-            || isInside(widget, currentField);
+        bool const held = behindPopup || mouse->button() != Qt::LeftButton || liesIn<QMenuBar>(widget)
+            || liesIn<QToolBar>(widget) || isInside(widget, currentField);
         if (!held)
             return false;
         replay().holdButtons(mouse->button());

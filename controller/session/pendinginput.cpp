@@ -120,10 +120,22 @@ void PendingInput::keyHeldAgain(QEvent const* key, bool behindQueued)
     m_keys.push_front(HeldKey{copyOfKey(key), batch, 0});
 }
 
+int PendingInput::batchForHeld()
+{
+    int batch = batchForKey(false);
+    endBatchForKeys(batch);
+    if (!m_keys.empty())
+        batch = qMax(batch, m_keys.back().batch);
+    for (auto const& entry : m_entries) {
+        if (entry->kind == Press && !entry->granted && entry->click->opensPopup())
+            batch = qMax(batch, entry->batch);
+    }
+    return batch;
+}
+
 void PendingInput::actionHeld(std::unique_ptr<QEvent> action)
 {
-    // It waits for what the keys before it wait for.
-    int const batch = m_keys.empty() ? m_lastAnswered : m_keys.back().batch;
+    int const batch = batchForHeld();
     m_keys.push_back(HeldKey{std::move(action), batch, m_queue->nextSequence()});
 }
 
@@ -163,8 +175,7 @@ void PendingInput::gestureHeld(QEvent const* gesture, QWidget* receiver)
             return;
         }
     }
-    // It waits for what the keys before it wait for.
-    int const batch = m_keys.empty() ? m_lastAnswered : m_keys.back().batch;
+    int const batch = batchForHeld();
     m_keys.push_back(HeldKey{std::move(copy), batch, m_queue->nextSequence(), receiver});
 }
 
@@ -318,6 +329,13 @@ Shared<Node> PendingInput::lastRequest() const
             return (*it)->node;
     }
     return Shared<Node>();
+}
+
+bool PendingInput::popupPressWaits() const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [](auto const& entry) {
+        return entry->kind == Press && !entry->granted && entry->click->opensPopup();
+    });
 }
 
 bool PendingInput::isRequested(Node const* node) const

@@ -79,14 +79,16 @@ public:
     // first again, and the keys behind it wait at least as long.
     void keyHeld(QEvent const* key, bool behindQueued);
     // An action the person made with the mouse (a button, a tool bar or
-    // menu item) while keys wait: it goes after them, as an action key
-    // typed then does. The queue's own event, handed back in the order
-    // made, with the keys.
+    // menu item) while keys wait, or a local one while a key typed now
+    // would wait: it goes after them, as an action key typed then does,
+    // and after the answer a key typed now would wait for. The queue's own
+    // event, handed back in the order made, with the keys.
     void actionHeld(std::unique_ptr<QEvent> action);
     // A mouse gesture the person made while keys wait (a press, its
-    // release, a wheel turn), aimed at `receiver`: it goes after them, and
-    // is played again there once they were replayed. The moves and the
-    // release of a selection held (below) go with it.
+    // release, a wheel turn), or behind a press that opens a pop-up once
+    // granted, aimed at `receiver`: it goes after them, and is played again
+    // there once they were replayed. The moves and the release of a
+    // selection held (below) go with it.
     void gestureHeld(QEvent const* gesture, QWidget* receiver);
 
     // ---- A selection made before the answer ------------------------------------
@@ -124,6 +126,10 @@ public:
     KeptClick* grantedClick(Node const* node);
     // Whether keys (or an action held behind them) wait.
     bool hasKeys() const { return !m_keys.empty(); }
+    // Whether a kept press waits for its grant that opens a pop-up then (a
+    // combo box's list, a calendar): the person's next presses would meet
+    // that pop-up, and wait behind it.
+    bool popupPressWaits() const;
     // Whether the first key waiting was answered: it is replayed next.
     bool hasAnsweredKey() const { return !m_keys.empty() && m_keys.front().batch <= m_lastAnswered; }
     // Whether the key's press waits (its release then waits behind it).
@@ -253,6 +259,10 @@ private:
     // The mark where the events of the first request still to be sent
     // begin in the queue; 0 when none waits.
     quint64 firstUnsentRequest() const;
+    // The batch a held action or gesture waits for: the one a key typed
+    // now waits for, and no earlier one than the keys and the pop-up's
+    // press before it.
+    int batchForHeld();
     // What is queued from now on goes before the requests of the batches
     // after `answered`, which are still to be sent.
     void insertBeforeLaterRequests(int answered);

@@ -783,11 +783,13 @@ inline void leftButtonPart(QString const& what, QWidget* at, QRect const& area, 
 }
 
 // The window that has the keyboard (a menu that closed may leave no focus
-// window until the platform activates one again).
+// window until the platform activates one again, or stay the focus window
+// here, hidden, where a window system gives the keyboard back to the
+// window under it).
 inline QWindow* keyboardWindow()
 {
     QWindow* window = QGuiApplication::focusWindow();
-    if (!window && QApplication::activeWindow())
+    if ((!window || !window->isVisible()) && QApplication::activeWindow())
         window = QApplication::activeWindow()->windowHandle();
     return window;
 }

@@ -603,9 +603,12 @@ bool FComboBox::mousePress(QMouseEvent* event)
         return FWidget::eventFilter(box, event);
     QLineEdit* editor = getEditor();
     int const cursor = editor ? editor->cursorPositionAt(editor->mapFrom(box, event->pos())) : -1;
-    if (!isReadOnlyFlag() && event->button() == Qt::LeftButton && getView())
-        keepPress(event, box);
-    else if (editor && editor->rect().contains(editor->mapFromGlobal(event->globalPos())))
+    if (!isReadOnlyFlag() && event->button() == Qt::LeftButton && getView()) {
+        // An editable box drops its list for a press on its arrow only,
+        // not on its text.
+        bool const onText = editor && editor->rect().contains(editor->mapFromGlobal(event->globalPos()));
+        keepPress(event, box).setOpensPopup(!onText);
+    } else if (editor && editor->rect().contains(editor->mapFromGlobal(event->globalPos())))
         keepPastePress(editor, event);
     holder->sendFocusRequest(cursor);
     return true;

@@ -370,7 +370,7 @@ bool FDateEdit::filterMousePress(QObject* watched, QMouseEvent* event)
         bool const kept = keepPastePress(watched, event);
         if (watched == frameButton() && event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton
             && getView())
-            keepPress(event, frameButton());
+            keepPress(event, frameButton()).setOpensPopup(true);
         checkSendFocusRequest(editor->cursorPositionAt(editor->mapFromGlobal(event->globalPos())));
         return kept || FWidget::eventFilter(watched, event);
     }

@@ -201,7 +201,7 @@ bool FRipCOMBO::mousePress(WComboBox* box, QMouseEvent* event)
         return FWidget::eventFilter(box, event);
     // The list opens when the focus arrives (setFocus).
     if (getView())
-        keepPress(event, box);
+        keepPress(event, box).setOpensPopup(!isReadOnly());
     holder->sendFocusRequest(-1);
     return true;
 }

@@ -93,6 +93,7 @@ void KeptClick::press(QPoint const& global, Qt::MouseButton mouseButton, QWidget
     m_pressedAt = pressed ? pressed->mapToGlobal(QPoint()) : QPoint();
     m_mouseButton = mouseButton;
     m_pressed = true;
+    m_opensPopup = false;
     m_watch->start(pressed);
 }
 

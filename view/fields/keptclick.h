@@ -76,6 +76,11 @@ public:
     WRadioButton* keptButton(WButtonGroup const* group) const;
     // Whether a press is kept (its click not replayed, cleared or ended).
     bool isKept() const { return m_pressed; }
+    // The press opens a pop-up once the field is current (a combo box's
+    // list, a calendar), which a later press of the person would close:
+    // the field kind that kept it says so.
+    void setOpensPopup(bool opens) { m_opensPopup = opens; }
+    bool opensPopup() const { return m_pressed && m_opensPopup; }
     // Whether the kept press lay on the widget, and its release too once
     // it came: a widget that acts on a press alone (a combo box drops its
     // list) takes the press only so.
@@ -101,6 +106,7 @@ private:
     Qt::MouseButton m_mouseButton = Qt::NoButton;
     bool m_pressed = false;
     bool m_released = false;
+    bool m_opensPopup = false;
     QPointer<QAbstractButton> m_waiting;
     Click m_click;
     // Watches, from the press to its release, for what shows that the

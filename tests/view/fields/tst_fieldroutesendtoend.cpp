@@ -523,6 +523,28 @@ private slots:
             // A held action key obeys the answer that makes it inactive.
             {"an action key pressed twice before the answer that makes it inactive",
              {"key <F6>", "key <F7>", "key <F7>", "toolbar Go"}},
+            // A press that opens a list or a calendar once granted: what the
+            // person does next meets that pop-up (a press closes it), the
+            // same field pressed again too.
+            {"a list's press, then a Button", {"click cb", "button Go"}},
+            {"a list's press, then a double click on another field", {"click cb", "double-click up"}},
+            {"a list's press, then the same box again", {"click cb", "click cb"}},
+            {"a list's press, then a wheel turn and a context menu",
+             {"click cb", "wheel sp -1", "right-click te", "answer", "key <Escape>"}},
+            {"an editable box's arrow, then a Button", {"arrow ce", "button Go"}},
+            {"a calendar's button, then a click on another field", {"arrow dt", "click ed"}},
+            {"a calendar's button, then a tool bar item", {"arrow dt", "toolbar Go"}},
+            {"a DateEdit asked for, then a wheel turn over a TimeEdit", {"click dt", "wheel tm -1"}},
+            // The client's own Paste made while a field asked for waits acts
+            // on that field once granted.
+            {"a tool bar Paste after a click into a DateEdit", {"click dt", "toolbar Paste"}},
+            {"a tool bar Paste after a click into an Edit", {"click ed", "toolbar Paste"}},
+            {"a tool bar Paste after a click into an editable box", {"click ce", "toolbar Paste"}},
+            // Keys typed after a menu's entry go to the field (a menu that
+            // closed gives the keyboard back to the window under it).
+            {"a menu's entry, then a key into an editable box",
+             {"click ce", "menu Menu", "answer", "entry Xyz", "type y"}},
+            {"a menu's entry, then a key into an Edit", {"click ed", "menu Menu", "answer", "entry Xyz", "type y"}},
         };
         for (Found const& route : routes) {
             for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {

@@ -130,6 +130,8 @@ struct ButtonKind {
     QString decoration;
     QString attributes;
     QString action;
+    // The click opens a pop-up (a calendar) rather than an action.
+    bool opensPopup = false;
 };
 
 ButtonKind buttonKind(QString const& name)
@@ -141,7 +143,7 @@ ButtonKind buttonKind(QString const& name)
         return {QStringLiteral("{RipFIELD_BMP 5 {{config \"F7\"}} {}}"),
                 QStringLiteral("{value \"A1\"}{dialogType \"Input\"}"), QStringLiteral("{KeyEvent 0{{keyName \"F7\"}}{}}")};
     return {QStringLiteral("{DateEdit 5 {{format \"mm/dd/yyyy\"}} {}}"),
-            QStringLiteral("{value \"01/02/2026\"}{dialogType \"Input\"}"), QString()};
+            QStringLiteral("{value \"01/02/2026\"}{dialogType \"Input\"}"), QString(), true};
 }
 
 // Counts the pop-ups that open: a combo box's list, a date field's
@@ -327,7 +329,9 @@ private slots:
     // before it takes the next. The button acts once, when its request is
     // granted and before the request of the field clicked next; never when
     // it is refused, nor when the field is made current later; the other
-    // field's click acts once too. A ButtonEdit's click replayed with an
+    // field's click acts once too, unless it meets the calendar the
+    // granted button opened, which it closes and goes no further, as when
+    // the runtime answers at once. A ButtonEdit's click replayed with an
     // animation acted after the other field's request had gone; the other
     // rows are controls that pass without that.
     void fieldButtonThenASecondGesture_data()
@@ -400,9 +404,11 @@ private slots:
         answer(granted ? focus4 : QStringLiteral("{un 6 {{value \"0\"}}}"));
         // The answer to the second gesture's request.
         answer(otherField ? focus6 : focus4);
+        bool const meetsCalendar = otherField && granted && k.opensPopup;
         if (otherField) {
-            // The other field's click acted.
-            QVERIFY(other->isChecked());
+            // The other field's click acted, or closed the calendar.
+            QCOMPARE(other->isChecked(), !meetsCalendar);
+            QVERIFY(!QApplication::activePopupWidget());
             QVERIFY2(KeptForm::valuesIn(batches).isEmpty(), qPrintable(batches.join(QString())));
         }
         // The person later Tabs into field 4, then leaves it.
@@ -421,7 +427,7 @@ private slots:
             return;
         // The other field asked once, after the button's action.
         QString const request6 = QStringLiteral("{ConfigureEvent 0{{idRef \"6\"}{cursor");
-        QVERIFY2(sent.count(request6) == 1, qPrintable(sent));
+        QVERIFY2(sent.count(request6) == (meetsCalendar ? 0 : 1), qPrintable(sent));
         if (granted && !k.action.isEmpty())
             QVERIFY2(sent.indexOf(k.action) < sent.indexOf(request6), qPrintable(sent));
     }
