@@ -503,6 +503,7 @@ private slots:
             // The Edit's own case conversion is not held again behind the
             // person's capitals; a selection made before the grant holds.
             {"a capital typed into a shift-up Edit", {"click up", "type b<Shift+F>"}},
+            {"a small letter, then a capital typed into a shift-up Edit", {"click up", "type xY"}},
             {"keys after a double click on a shift-up Edit", {"double-click up", "type xY"}},
             {"a capital typed over a double-clicked word", {"double-click ed", "type <Shift+F>", "click oc"}},
             {"a double click on a field not current", {"double-click ed"}},
