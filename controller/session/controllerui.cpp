@@ -952,6 +952,18 @@ bool liesIn(QWidget const* widget)
 }
 } // namespace
 
+bool ControllerUI::isButtonNode(QWidget const* widget) const
+{
+    for (QWidget const* w = widget; w; w = w->parentWidget()) {
+        int const id = m_view->getIdByQWidget(w);
+        if (id != -1) {
+            Shared<Node> const node = m_view->getNode(id);
+            return node && node->getTag() == NName::NodeButton;
+        }
+    }
+    return false;
+}
+
 bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
 {
     QEvent::Type const type = event->type();
@@ -1033,9 +1045,10 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
         QWidget const* const currentField = current && current->getTag() == NName::NodeFormField
             ? current->getMainWidget() : nullptr;
         // A tool bar item acts as the state the keys leave allows (a Cut
-        // once they selected).
+        // once they selected); a Button's press meets what the keys open
+        // (a list it closes) and clicks only where it still lands.
         bool const held = behindPopup || mouse->button() != Qt::LeftButton || liesIn<QMenuBar>(widget)
-            || liesIn<QToolBar>(widget) || isInside(widget, currentField);
+            || liesIn<QToolBar>(widget) || isInside(widget, currentField) || isButtonNode(widget);
         if (!held)
             return false;
         replay().holdButtons(mouse->button());

@@ -232,6 +232,9 @@ private:
     // press's paste, a wheel turn; what follows a held press (its release,
     // its moves, its double click and context menu) waits with it.
     bool holdsGesture(QWidget* widget, QEvent* event);
+    // Whether the widget shows a Button of the View (the nearest node up
+    // its parents): a push button placed on a form, not a field's.
+    bool isButtonNode(QWidget const* widget) const;
     // Plays a held mouse gesture again through the platform's path, as
     // the person made it (a press gives the focus, opens a menu, a right
     // press its context menu).

@@ -530,6 +530,7 @@ private slots:
             {"a list's press, then a Button", {"click cb", "button Go"}},
             {"a list's press, then a double click on another field", {"click cb", "double-click up"}},
             {"a list's press, then the same box again", {"click cb", "click cb"}},
+            {"a list opened by a key, then a Button", {"click rg", "key <Tab>", "key <Space>", "button Go"}},
             {"a list's press, then a wheel turn and a context menu",
              {"click cb", "wheel sp -1", "right-click te", "answer", "key <Escape>"}},
             {"an editable box's arrow, then a Button", {"arrow ce", "button Go"}},
