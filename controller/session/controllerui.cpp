@@ -731,7 +731,8 @@ void ControllerUI::flush()
     std::vector<PendingInput::QueuedEvent> queued;
     queued.reserve(size_t(events.size()));
     for (Event const& event : qAsConst(events))
-        queued.push_back(PendingInput::QueuedEvent{event.sequence, event.place, isFocusRequest(event), movesFocus(event)});
+        queued.push_back(PendingInput::QueuedEvent{event.sequence, event.place, isFocusRequest(event), movesFocus(event),
+                                                   event.reportsChange || (event.kind == Key && movesFocus(event))});
     int const sent = m_view->pendingInput().batchGoes(queued, !m_functionCallAnswer.isNull());
     if (sent < events.size()) {
         m_events = events.mid(sent);
@@ -891,6 +892,13 @@ quint64 ControllerUI::lastFocusMove() const
 {
     auto const last = std::find_if(m_events.crbegin(), m_events.crend(), movesFocus);
     return last != m_events.crend() ? last->sequence : 0;
+}
+
+void ControllerUI::changeReported(Node const& node)
+{
+    int const index = joinedIndex(node.getAuiId());
+    if (index != -1)
+        m_events[index].reportsChange = true;
 }
 
 void ControllerUI::holdKey(QEvent const* key, bool behindQueued)

@@ -112,6 +112,11 @@ public:
     // Keys typed after it wait for its answer, and its batch ends with it
     // (the record of pending input decides: PendingInput::batchGoes).
     quint64 lastFocusMove() const;
+    // The node's change queued last is one the runtime answers before what
+    // the person does next (a field's OnChange): a focus request queued
+    // behind it goes with the next batch, as it goes after that answer when
+    // the runtime answers at once.
+    void changeReported(Node const& node);
     // Every event is numbered as it is queued; the number the next one
     // gets. The record of pending input marks with it where a request's
     // events begin and when a key came: the events placed at or behind a
@@ -185,6 +190,8 @@ private:
         int nodeId;
         QString text; // key name, QA text, the row text of an action
         QVector<Attribute> attributes;
+        // A change the runtime answers before a request behind it.
+        bool reportsChange = false;
         // Its number, given as it is queued, and where it lies among the
         // record's marks (nextSequence).
         quint64 sequence = 0;

@@ -366,7 +366,6 @@ KeptClick* PendingInput::grantedClick(Node const* node)
         if (!entry->click->isKept())
             return nullptr;
         entry->granted = true;
-        m_granted = entry->node;
         // A cell's editor may open while the answer is applied, before its
         // pass: what the click sends at once (a button's action) belongs
         // before the requests made after it all the same.
@@ -387,14 +386,18 @@ int PendingInput::batchGoes(std::vector<QueuedEvent> const& queued, bool withFro
         return std::find(m_batchEnds.begin(), m_batchEnds.end(), event.sequence) != m_batchEnds.end();
     });
     int sent = cut != queued.end() ? int(cut - queued.begin()) + 1 : int(queued.size());
-    // Two requests never share a batch: what the runtime's answer to the
-    // first sets off (a dialog it opens) is the first one's, and the
-    // second is made where that answer left the person, as when the
-    // runtime answers at once.
+    // A request never shares a batch with another request before it, a
+    // Tab, or a change reported (OnChange): what the runtime's answer to
+    // those sets off (a dialog it opens, the field it makes current, a
+    // change of its own) is theirs, and the request is made where that
+    // answer left the person, as when the runtime answers at once. (A row
+    // request is a row move and its column's caret: one request.)
     auto const isFocusRequest = [](Event const& event) { return event.focusRequest; };
-    auto const firstRequest = std::find_if(queued.begin(), queued.end(), isFocusRequest);
-    if (firstRequest != queued.end() && std::any_of(firstRequest + 1, queued.end(), isFocusRequest))
-        sent = qMin(sent, int(firstRequest - queued.begin()) + 1);
+    auto const firstAnswered = std::find_if(queued.begin(), queued.end(), [](Event const& event) {
+        return event.focusRequest || event.answeredBeforeARequest;
+    });
+    if (firstAnswered != queued.end() && std::any_of(firstAnswered + 1, queued.end(), isFocusRequest))
+        sent = qMin(sent, int(firstAnswered - queued.begin()) + 1);
     // A front call's answer ends its batch too: the requests the person
     // made while its order was awaited or the call ran go with the next
     // batch, as they go after it when the runtime answers at once; what
@@ -485,6 +488,19 @@ void PendingInput::answerBegins(bool answers)
 {
     m_answered = answers ? m_queue->sentBatches() : m_lastAnswered;
     insertBeforeLaterRequests(m_queue->sentBatches());
+    // A field asked for later that took the keyboard focus at the click
+    // itself (a SpinEdit's) keeps it: the field this pass makes current
+    // takes it only until the pass ends, as it held it, answered at once,
+    // until that click.
+    m_focusTakenAtClick = nullptr;
+    QWidget* const focus = QApplication::focusWidget();
+    auto const last = std::find_if(m_entries.rbegin(), m_entries.rend(),
+                                   [](auto const& entry) { return entry->kind == Request; });
+    if (!focus || last == m_entries.rend() || (*last)->batch <= m_answered)
+        return;
+    QWidget const* const field = (*last)->node->getMainWidget();
+    if (field && (field == focus || field->isAncestorOf(focus)))
+        m_focusTakenAtClick = focus;
 }
 
 void PendingInput::insertBeforeLaterRequests(int answered)
@@ -502,15 +518,22 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
     int const answered = m_answered < 0 ? m_queue->sentBatches() : m_answered;
     m_answered = -1;
     m_lastAnswered = qMax(m_lastAnswered, answered);
-    // The requests still to be sent were made while this field was not
-    // current, so it was not asked for its value then.
+    // The requests still to be sent were made while the node the runtime
+    // made current now was not (a press granted, a Tab answered), so it
+    // was not asked for its value and caret then: it hands them in before
+    // them, as it would on being left. A cell's table or screen array hands
+    // in its current cell's.
     bool const laterRequests = std::any_of(m_entries.begin(), m_entries.end(), [answered](auto const& entry) {
         return entry->kind == Request && entry->batch > answered;
     });
-    // A cell's table or screen array hands in its current cell's value.
-    if (m_granted && focusRequestTarget(m_granted) == current && laterRequests)
+    if (current && laterRequests) {
+        // Left for that field, the current one loses the keyboard focus
+        // before it hands in its caret (a line edit drops its selection).
+        if (m_focusTakenAtClick && m_focusTakenAtClick->isVisible() && m_focusTakenAtClick->isEnabled())
+            m_focusTakenAtClick->setFocus(Qt::MouseFocusReason);
         current->askForValueValidation(true);
-    m_granted.reset();
+    }
+    m_focusTakenAtClick = nullptr;
     Shared<Node> open;
     QList<Shared<Node>> refusedMenus;
     for (auto it = m_entries.begin(); it != m_entries.end();) {

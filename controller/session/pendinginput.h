@@ -172,12 +172,16 @@ public:
         quint64 place;
         bool focusRequest;
         bool movesFocus;
+        // A Tab or a change reported with OnChange: what its answer sets
+        // off comes before a focus request behind it.
+        bool answeredBeforeARequest;
     };
     // The queue sends the next batch, of the events `queued` (in queue
     // order; `withFrontCallAnswer`: a front call's answer goes last):
     // returns how many of them it carries, and notes what the batch
     // carries. A batch ends with the focus move that keys typed after it
-    // wait for, with the first of two focus requests, and before the first
+    // wait for, with the first of two focus requests or a Tab or change
+    // reported (OnChange) before a focus request, and before the first
     // request the person made while a front call's order was awaited or
     // the call ran. The requests left, their presses and menus, and the
     // keys that came after an event left, go with the next batch.
@@ -209,8 +213,9 @@ public:
     // them later.
     void answerBegins(bool answers);
     // The pass ends with `current` the runtime's current node: what its
-    // answered batches carried is settled. A field whose click acted hands
-    // in its value then, before the requests that would leave it. Returns the node whose waiting
+    // answered batches carried is settled. When requests the person made
+    // later wait to be sent, the current node hands in its value and caret
+    // before them, as it would on being left. Returns the node whose waiting
     // menu must open now (null when none), which the caller opens last.
     Shared<Node> answerEnds(Shared<Node> const& current);
     // The granted click of the node acted after the pass that granted it
@@ -277,10 +282,10 @@ private:
     std::vector<std::unique_ptr<Entry>> m_entries;
     // The last batch the runtime answered while a pass runs; -1 outside.
     int m_answered = -1;
-    // The node whose kept click was granted since the last pass ended (a
-    // cell's editor may open while the answer is applied, before the pass).
-    Shared<Node> m_granted;
     bool m_watching = false;
+    // While a pass runs: the keyboard focus a field asked for after the
+    // batches it answers took at the person's click (a SpinEdit's).
+    QPointer<QWidget> m_focusTakenAtClick;
     struct HeldKey {
         std::unique_ptr<QEvent> event;
         int batch;

@@ -368,8 +368,11 @@ void FWidget::doOnChange()
             m_flags.validationPending = false;
         }
     }
-    if (changeReported && !m_flags.validationPending)
+    if (changeReported && !m_flags.validationPending) {
         askForValueValidation(true);
+        if (m_formElement && m_view)
+            m_view->getControllerUI()->changeReported(*m_formElement);
+    }
 }
 
 // The first change of a dialog tells the runtime, when it asked for it with

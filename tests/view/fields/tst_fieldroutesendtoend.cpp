@@ -493,7 +493,7 @@ private slots:
             char const* name;
             QStringList script;
         };
-        QList<Found> const routes{
+        QList<Found> routes{
             // A pop-up the person opens after typing never takes the keys.
             {"keys, then a menu bar title and its entry", {"click ed", "type 2", "menu Menu", "answer", "entry Go"}},
             {"keys, then a menu's mnemonic", {"click ce", "type 2", "mnemonic m", "answer", "key <Escape>"}},
@@ -547,11 +547,25 @@ private slots:
             {"a menu's entry, then a key into an editable box",
              {"click ce", "menu Menu", "answer", "entry Xyz", "type y"}},
             {"a menu's entry, then a key into an Edit", {"click ed", "menu Menu", "answer", "entry Xyz", "type y"}},
+            // A wheel turn or a click on a SpinEdit keeps its caret.
+            {"a wheel turn over a SpinEdit", {"wheel sp -1"}},
+            {"a click on a SpinEdit", {"click sp"}},
+            {"a double click on an editable ComboBox, then a click on a SpinEdit", {"double-click ce", "click sp"}},
         };
-        for (Found const& route : routes) {
+        // The field that a Tab on its way makes current hands in its caret
+        // before the request of a field clicked meanwhile, whatever that
+        // field's kind; a choice reported with OnChange is answered before
+        // the request of a field clicked after its box.
+        for (char const* field : {"ck", "oc", "rg", "cb", "cbo", "sp", "tm", "aft"})
+            routes.append({"Tab, then a click", {"key <Tab>", QStringLiteral("click %1").arg(QLatin1String(field))}});
+        for (char const* field : {"ck", "rg", "sp", "ed"})
+            routes.append({"a click on a CheckBox with OnChange, then another",
+                           {"click oc", QStringLiteral("click %1").arg(QLatin1String(field))}});
+        for (Found const& route : qAsConst(routes)) {
             for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(route.name),
-                                                                      QLatin1String(KeyScript::paceName(pace)))))
+                QTest::newRow(qPrintable(QStringLiteral("%1 (%2), %3")
+                                             .arg(QLatin1String(route.name), route.script.join(QLatin1String(", ")),
+                                                  QLatin1String(KeyScript::paceName(pace)))))
                     << route.script << pace;
             }
         }
