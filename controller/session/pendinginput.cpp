@@ -1,6 +1,7 @@
 #include "controller/session/pendinginput.h"
 
 #include "controller/session/controllerui.h"
+#include "controller/session/view.h"
 #include "view/fields/fwidget.h"
 #include "view/fields/keptclick.h"
 #include "view/forms/nvalue.h"
@@ -37,6 +38,9 @@ struct PendingInput::Entry {
     quint64 mark = 0;
     // A request: its serial, in the order the requests were entered.
     int serial = 0;
+    // A request: the node current when it was made, which handed in its
+    // value then.
+    Shared<Node> currentWhenAsked = {};
     // A row's entry (a table cell, a screen array's row field), once its
     // rows moved: the page row its record shows on now, which lies off the
     // page while the rows moved it away (the node then stays the last cell
@@ -268,6 +272,8 @@ void PendingInput::requested(Shared<Node> const& node)
     m_entries.push_back(std::make_unique<Entry>(Entry{Request, node, nextBatch(), nullptr}));
     m_entries.back()->mark = m_queue->nextSequence();
     m_entries.back()->serial = ++m_requestsEntered;
+    if (View const* const view = node->getView())
+        m_entries.back()->currentWhenAsked = view->getCurrentNode();
 }
 
 KeptClick& PendingInput::pressed(Shared<Node> const& node, QMouseEvent const* press, QWidget* widget)
@@ -366,6 +372,7 @@ KeptClick* PendingInput::grantedClick(Node const* node)
         if (!entry->click->isKept())
             return nullptr;
         entry->granted = true;
+        m_granted = entry->node;
         // A cell's editor may open while the answer is applied, before its
         // pass: what the click sends at once (a button's action) belongs
         // before the requests made after it all the same.
@@ -489,9 +496,9 @@ void PendingInput::answerBegins(bool answers)
     m_answered = answers ? m_queue->sentBatches() : m_lastAnswered;
     insertBeforeLaterRequests(m_queue->sentBatches());
     // A field asked for later that took the keyboard focus at the click
-    // itself (a SpinEdit's) keeps it: the field this pass makes current
-    // takes it only until the pass ends, as it held it, answered at once,
-    // until that click.
+    // itself (a SpinEdit's) keeps it: the field this pass focuses holds it
+    // only until the pass ends, as, answered at once, it held it until
+    // that click.
     m_focusTakenAtClick = nullptr;
     QWidget* const focus = QApplication::focusWidget();
     auto const last = std::find_if(m_entries.rbegin(), m_entries.rend(),
@@ -519,21 +526,28 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
     m_answered = -1;
     m_lastAnswered = qMax(m_lastAnswered, answered);
     // The requests still to be sent were made while the node the runtime
-    // made current now was not (a press granted, a Tab answered), so it
-    // was not asked for its value and caret then: it hands them in before
+    // leaves current was not (a press granted, a Tab answered), so it was
+    // not asked for its value and caret then: it hands them in before
     // them, as it would on being left. A cell's table or screen array hands
-    // in its current cell's.
-    bool const laterRequests = std::any_of(m_entries.begin(), m_entries.end(), [answered](auto const& entry) {
-        return entry->kind == Request && entry->batch > answered;
-    });
-    if (current && laterRequests) {
-        // Left for that field, the current one loses the keyboard focus
-        // before it hands in its caret (a line edit drops its selection).
-        if (m_focusTakenAtClick && m_focusTakenAtClick->isVisible() && m_focusTakenAtClick->isEnabled())
-            m_focusTakenAtClick->setFocus(Qt::MouseFocusReason);
-        current->askForValueValidation(true);
+    // in its current cell's. A node current when they were made handed in
+    // then already, and its caret sent again would join theirs.
+    Entry const* later = nullptr;
+    for (auto const& entry : m_entries) {
+        if (entry->kind == Request && entry->batch > answered && (!later || entry->serial < later->serial))
+            later = entry.get();
     }
+    // A field asked for later that took the keyboard focus at the click
+    // gets it back from the field the pass focused, which loses it as it
+    // did then, answered at once: before it hands in its caret (a line
+    // edit drops its selection).
+    if (m_focusTakenAtClick && m_focusTakenAtClick->isVisible() && m_focusTakenAtClick->isEnabled()
+        && QApplication::focusWidget() != m_focusTakenAtClick)
+        m_focusTakenAtClick->setFocus(Qt::MouseFocusReason);
     m_focusTakenAtClick = nullptr;
+    bool const granted = m_granted && focusRequestTarget(m_granted) == current;
+    if (current && later && (granted || later->currentWhenAsked != current))
+        current->askForValueValidation(true);
+    m_granted.reset();
     Shared<Node> open;
     QList<Shared<Node>> refusedMenus;
     for (auto it = m_entries.begin(); it != m_entries.end();) {

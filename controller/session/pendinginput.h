@@ -214,8 +214,9 @@ public:
     void answerBegins(bool answers);
     // The pass ends with `current` the runtime's current node: what its
     // answered batches carried is settled. When requests the person made
-    // later wait to be sent, the current node hands in its value and caret
-    // before them, as it would on being left. Returns the node whose waiting
+    // later wait to be sent and `current` became current since (its click
+    // granted, a Tab answered), it hands in its value and caret before
+    // them, as it would on being left. Returns the node whose waiting
     // menu must open now (null when none), which the caller opens last.
     Shared<Node> answerEnds(Shared<Node> const& current);
     // The granted click of the node acted after the pass that granted it
@@ -282,6 +283,9 @@ private:
     std::vector<std::unique_ptr<Entry>> m_entries;
     // The last batch the runtime answered while a pass runs; -1 outside.
     int m_answered = -1;
+    // The node whose kept click was granted since the last pass ended (a
+    // cell's editor may open while the answer is applied, before the pass).
+    Shared<Node> m_granted;
     bool m_watching = false;
     // While a pass runs: the keyboard focus a field asked for after the
     // batches it answers took at the person's click (a SpinEdit's).
