@@ -532,8 +532,9 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
     // in its current cell's. A node current when they were made handed in
     // then already, and its caret sent again would join theirs.
     Entry const* later = nullptr;
+    int const sent = m_queue->sentBatches();
     for (auto const& entry : m_entries) {
-        if (entry->kind == Request && entry->batch > answered && (!later || entry->serial < later->serial))
+        if (entry->kind == Request && entry->batch > sent && (!later || entry->serial < later->serial))
             later = entry.get();
     }
     // A field asked for later that took the keyboard focus at the click
