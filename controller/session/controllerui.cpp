@@ -972,6 +972,17 @@ bool ControllerUI::isButtonNode(QWidget const* widget) const
     return false;
 }
 
+bool ControllerUI::asksForRow() const
+{
+    // The table or screen array itself, or a cell or field of its rows.
+    Shared<Node> const asked = m_view->pendingInput().lastRequest();
+    for (Node const* node = asked.node(); node; node = node->getParent().node()) {
+        if (node->getTag() == NName::NodeTable || node->getTag() == NName::NodeMatrix)
+            return true;
+    }
+    return false;
+}
+
 bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
 {
     QEvent::Type const type = event->type();
@@ -1042,7 +1053,11 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
     // closes it), so it waits behind it, the field asked for too.
     bool const behindPopup = pending.popupPressWaits() && keysWait() && !isOpenOver(widget)
         && View::getViewFromQWidget(widget) == m_view;
-    if (!behindPopup && (!pending.hasKeys() || !holdsInputOf(widget)))
+    // A wheel turn made while a row's request is on its way waits as a key
+    // does, also when none waits: the grant may move the page, and the
+    // turn counts from the page the grant leaves.
+    bool const afterRow = type == QEvent::Wheel && asksForRow();
+    if (!behindPopup && (!(pending.hasKeys() || afterRow) || !holdsInputOf(widget)))
         return false;
     if (type == QEvent::MouseButtonPress) {
         auto const* const mouse = static_cast<QMouseEvent const*>(event);

@@ -242,6 +242,9 @@ private:
     // Whether the widget shows a Button of the View (the nearest node up
     // its parents): a push button placed on a form, not a field's.
     bool isButtonNode(QWidget const* widget) const;
+    // Whether the request on its way asks for a row of a table or screen
+    // array (its grant may move the page).
+    bool asksForRow() const;
     // Plays a held mouse gesture again through the platform's path, as
     // the person made it (a press gives the focus, opens a menu, a right
     // press its context menu).

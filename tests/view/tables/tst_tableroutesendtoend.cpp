@@ -215,7 +215,9 @@ private slots:
 // so the turn sends nothing of it again (its caret would land on the row
 // asked for) and the runtime gets what it gets answered at once. Every way
 // of showing rows, a click and a press released, each pace; the turn goes
-// up on the first page, where it moves nothing and only hands in.
+// up on the first page, where it moves nothing and only hands in, and down
+// after a grant that moves the page, where it counts from the page the
+// grant left.
 class TestWheelAfterRowClick : public QObject {
     Q_OBJECT
 private slots:
@@ -229,8 +231,12 @@ private slots:
             QString const row = shown <= TablesWorld::DisplayTable ? QStringLiteral("t 3 c0") : QStringLiteral("m 3");
             QString const rows = row.left(1);
             QList<QStringList> const clicks{{"click " + row}, {"press " + row, "release"}};
+            QList<QStringList> scripts;
             for (QStringList const& click : clicks) {
-                QStringList const script = click + QStringList{"wheel " + rows + " 1"};
+                scripts << click + QStringList{"wheel " + rows + " 1"};
+                scripts << QStringList{"runtime scrolls 1"} + click + QStringList{"wheel " + rows + " -1"};
+            }
+            for (QStringList const& script : scripts) {
                 for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
                     QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3")
                                                  .arg(QLatin1String(TablesWorld::name(shown)),
