@@ -2,6 +2,8 @@
 
 #include "controller/session/auiconnection.h"
 #include "controller/session/cfeaui.h"
+#include "controller/session/controllerui.h"
+#include "controller/session/pendinginput.h"
 #include "controller/frontcalls/functioncall.h"
 #include "controller/reports/hardcopier.h"
 #include "controller/session/view.h"
@@ -230,13 +232,22 @@ void FCStandard::runFileDialog(QFileDialog* dialog)
     // dialog with it.
     QPointer<QFileDialog> guard(dialog);
     // While the dialog runs, the root's focus requests leave the focus to it.
-    View* view = getConnection()->getView();
+    QPointer<View> const view = getConnection()->getView();
     Shared<NUserInterface> const root = view ? view->getMainNode() : Shared<NUserInterface>();
     if (root)
         root->setDialogOpen(true);
+    // The program's dialog, also with no window of the program to open
+    // over: the keys typed before the answer that called it go into it.
+    int asked = 0;
+    if (view) {
+        view->adoptWindow(dialog);
+        asked = view->pendingInput().dialogAsked(dialog);
+    }
     bool const accepted = QuestionBox::execDialog(dialog) == QDialog::Accepted;
     if (root)
         root->setDialogOpen(false);
+    if (view)
+        view->getControllerUI()->dialogAnswered(asked);
     QString path;
     if (guard && accepted && !guard->selectedFiles().isEmpty())
         path = QDir::toNativeSeparators(guard->selectedFiles().first());

@@ -888,6 +888,14 @@ void ControllerUI::keysWaitForWhatReplayQueued()
     m_view->pendingInput().replayQueued(queuedAwaitedEvents());
 }
 
+quint64 ControllerUI::lastAwaitedSince(quint64 sequence) const
+{
+    auto const last = std::find_if(m_events.crbegin(), m_events.crend(), [sequence](Event const& event) {
+        return event.sequence >= sequence && (event.kind == Action || movesFocus(event));
+    });
+    return last != m_events.crend() ? last->sequence : 0;
+}
+
 quint64 ControllerUI::lastFocusMove() const
 {
     auto const last = std::find_if(m_events.crbegin(), m_events.crend(), movesFocus);
@@ -1214,8 +1222,11 @@ void ControllerUI::noteDialogShown(QWidget* widget)
 {
     if (!widget->isWindow() || !qobject_cast<QDialog*>(widget))
         return;
-    if (View::getViewFromQWidget(widget) == m_view)
-        m_view->pendingInput().dialogShown(widget);
+    if (View::getViewFromQWidget(widget) != m_view)
+        return;
+    m_view->pendingInput().dialogShown(widget);
+    // Keys whose answer asked for it waited for it to show.
+    replayTypeAhead();
 }
 
 void ControllerUI::replayTypeAhead()
@@ -1234,6 +1245,9 @@ void ControllerUI::scheduleReplayTurn()
 
 QWidget* ControllerUI::keyTarget() const
 {
+    // Keys whose batch's answer asked for a dialog go into it once it shows.
+    if (m_view->pendingInput().answeredKeyAwaitsDialog())
+        return nullptr;
     QWidget* const popup = QApplication::activePopupWidget();
     QWidget* receiver = QWidget::keyboardGrabber();
     if (!receiver)
@@ -1355,7 +1369,7 @@ void ControllerUI::replayNextKey()
     QPointer<QWidget> receiver;
     quint64 mark = 0;
     std::unique_ptr<QEvent> const key = pending.takeAnsweredKey(&receiver, &mark);
-    pending.replay().went(queuedAwaitedEvents());
+    pending.replay().went(queuedAwaitedEvents(), m_nextSequence);
     if (gesture) {
         // Played where it was aimed; a widget that went takes nothing. What
         // it asks of the runtime (a field's focus, an action) is answered
@@ -1399,6 +1413,13 @@ void ControllerUI::replayNextKey()
 void ControllerUI::deferTypeAhead()
 {
     replay().defer();
+}
+
+void ControllerUI::dialogAnswered(int asked)
+{
+    m_view->pendingInput().dialogAnswered(asked);
+    tryFlush();
+    replayTypeAhead();
 }
 
 void ControllerUI::resumeTypeAhead()

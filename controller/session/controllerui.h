@@ -117,6 +117,10 @@ public:
     // behind it goes with the next batch, as it goes after that answer when
     // the runtime answers at once.
     void changeReported(Node const& node);
+    // The number (nextSequence) of the event queued last in the queue's
+    // order, among those numbered from `sequence` on, that may make another
+    // field or row current or is an action; 0 when none is.
+    quint64 lastAwaitedSince(quint64 sequence) const;
     // Every event is numbered as it is queued; the number the next one
     // gets. The record of pending input marks with it where a request's
     // events begin and when a key came: the events placed at or behind a
@@ -147,6 +151,9 @@ public:
     void deferTypeAhead();
     void resumeTypeAhead();
     void transferKeyEventsFrom(ControllerUI& other);
+    // A dialog an answer asked for (PendingInput::dialogAsked) was
+    // answered: what waited for it goes on.
+    void dialogAnswered(int asked);
     // A local action (Cut, Paste, the next field...) made while keys wait:
     // it is held behind them and performed once they were replayed, on the
     // field they went to. True when it was held; false when it acts now.

@@ -468,15 +468,41 @@ quint64 PendingInput::firstUnsentRequest() const
 
 // ---- Dialogs ---------------------------------------------------------------------------
 
+int PendingInput::dialogAsked(QObject* until)
+{
+    m_dialogs.erase(std::remove_if(m_dialogs.begin(), m_dialogs.end(),
+                                   [](OpenedDialog const& opened) { return opened.asked > 0 && !opened.awaited(); }),
+                    m_dialogs.end());
+    m_dialogs.push_back(OpenedDialog{nullptr, m_answered >= 0 ? m_answered : m_lastAnswered, ++m_dialogsAsked, until});
+    return m_dialogsAsked;
+}
+
+void PendingInput::dialogAnswered(int asked)
+{
+    m_dialogs.erase(std::remove_if(m_dialogs.begin(), m_dialogs.end(),
+                                   [asked](OpenedDialog const& opened) { return opened.asked == asked; }),
+                    m_dialogs.end());
+}
+
 void PendingInput::dialogShown(QWidget* dialog)
 {
     m_dialogs.erase(std::remove_if(m_dialogs.begin(), m_dialogs.end(),
                                    [dialog](OpenedDialog const& opened) {
-                                       return !opened.dialog || opened.dialog == dialog;
+                                       return opened.asked == 0 && (!opened.dialog || opened.dialog == dialog);
                                    }),
                     m_dialogs.end());
-    // Shown while a pass applies an answer, or by what ran after it (a
-    // front call, a message box's turn).
+    for (OpenedDialog& opened : m_dialogs) {
+        if (opened.dialog == dialog)
+            return;
+    }
+    for (OpenedDialog& opened : m_dialogs) {
+        if (opened.awaited() && !opened.shown) {
+            opened.dialog = dialog;
+            opened.shown = true;
+            return;
+        }
+    }
+    // Shown while a pass applies an answer, or by what ran after it.
     m_dialogs.push_back(OpenedDialog{dialog, m_answered >= 0 ? m_answered : m_lastAnswered});
 }
 
@@ -486,6 +512,15 @@ bool PendingInput::dialogTakesAnsweredKey(QWidget const* dialog) const
         return false;
     return std::any_of(m_dialogs.begin(), m_dialogs.end(), [this, dialog](OpenedDialog const& opened) {
         return opened.dialog == dialog && opened.batch == m_keys.front().batch;
+    });
+}
+
+bool PendingInput::answeredKeyAwaitsDialog() const
+{
+    if (!hasAnsweredKey())
+        return false;
+    return std::any_of(m_dialogs.begin(), m_dialogs.end(), [this](OpenedDialog const& opened) {
+        return opened.awaited() && !opened.shown && opened.batch == m_keys.front().batch;
     });
 }
 
@@ -754,8 +789,12 @@ std::unique_ptr<QEvent> PendingInput::takeAnsweredKey(QPointer<QWidget>* receive
 
 void PendingInput::replayQueued(int awaitedQueued)
 {
-    if (m_replay.queuedAwaited(awaitedQueued))
-        keysWaitFor(nextBatch());
+    if (!m_replay.queuedAwaited(awaitedQueued))
+        return;
+    keysWaitFor(nextBatch());
+    quint64 const awaited = m_queue->lastAwaitedSince(m_replay.wentAt());
+    if (awaited > 0 && std::find(m_batchEnds.begin(), m_batchEnds.end(), awaited) == m_batchEnds.end())
+        m_batchEnds.push_back(awaited);
 }
 
 void PendingInput::keysWaitFor(int batch)

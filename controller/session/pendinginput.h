@@ -150,7 +150,10 @@ public:
     // and actions queued now (ControllerUI::queuedAwaitedEvents): when it
     // asks for the focus again (a Tab, auto-next) or performed an action,
     // the keys behind it wait for the batch that carries it, as a live key
-    // typed after it would find that batch on its way.
+    // typed after it would find that batch on its way; that batch ends with
+    // it, so that a request the person made after those keys (a click on
+    // another field) goes with the next one, once they were replayed where
+    // it left them.
     void replayQueued(int awaitedQueued);
     // The keys waiting in another View's record come after the ones here,
     // waiting for what a key typed now would wait for (a window that takes
@@ -194,13 +197,24 @@ public:
     bool tookKeysOfAnother() const { return m_tookKeysOfAnother; }
 
     // ---- Dialogs ----------------------------------------------------------------
-    // A modal dialog of the View showed (a front call's, a message box): the
-    // answer to the batch answered last opened it.
+    // The answer being applied (else the one answered last) asks for a
+    // modal dialog of the View (a message box, a front call's file dialog),
+    // which may show a few turns later: it belongs to that answer's batch
+    // from now on, whenever it shows. Until it was answered (`dialogAnswered`
+    // with the number returned) or `until` goes (the window it opens over),
+    // the keys of that batch wait for it to show.
+    int dialogAsked(QObject* until);
+    void dialogAnswered(int asked);
+    // A modal dialog of the View showed: the first one asked and not shown
+    // yet, else one the answer to the batch answered last opened.
     void dialogShown(QWidget* dialog);
     // Whether the first key answered goes into the dialog: it belongs to the
     // batch whose answer opened it. A dialog of no View, or one whose keys
     // belong to a later request, never takes it.
     bool dialogTakesAnsweredKey(QWidget const* dialog) const;
+    // Whether the first key answered waits for a dialog its batch's answer
+    // asked for that has not shown yet.
+    bool answeredKeyAwaitsDialog() const;
 
     // ---- Answers --------------------------------------------------------------
     // A render pass begins; it answers every batch sent so far (a batch
@@ -319,11 +333,16 @@ private:
         int batch = 0;
     };
     std::unique_ptr<LeftPress> m_leftPress;
-    // The View's modal dialogs shown, each with the batch whose answer
-    // opened it.
+    // The View's modal dialogs asked for or shown, each with the batch whose
+    // answer opened it; one asked for waits to be answered while `until`
+    // stays.
     struct OpenedDialog {
         QPointer<QWidget> dialog;
         int batch;
+        int asked = 0;
+        QPointer<QObject> until = {};
+        bool shown = false;
+        bool awaited() const { return asked > 0 && until && (!shown || dialog); }
     };
     std::vector<OpenedDialog> m_dialogs;
     Replay m_replay;
@@ -333,6 +352,7 @@ private:
     // The batch sent last may make another field or row current.
     bool m_sentBatchMovesFocus = false;
     bool m_tookKeysOfAnother = false;
+    int m_dialogsAsked = 0;
 };
 
 #endif

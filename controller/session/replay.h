@@ -92,8 +92,15 @@ public:
     // ---- What the replay queued ---------------------------------------------------
     // A key, gesture or action was handed over to be replayed while
     // `awaitedQueued` focus moves and actions were queued
-    // (ControllerUI::queuedAwaitedEvents).
-    void went(int awaitedQueued) { m_awaitedBefore = awaitedQueued; }
+    // (ControllerUI::queuedAwaitedEvents) and the queue's next number was
+    // `nextSequence` (ControllerUI::nextSequence): the events numbered from
+    // it on are the ones it queued.
+    void went(int awaitedQueued, quint64 nextSequence = 0)
+    {
+        m_awaitedBefore = awaitedQueued;
+        m_wentAt = nextSequence;
+    }
+    quint64 wentAt() const { return m_wentAt; }
     // Whether the one that went last queued a focus move or an action (the
     // queue holds `awaitedQueued` of them now): the keys behind wait for the
     // batch that carries it.
@@ -119,6 +126,7 @@ private:
     Qt::MouseButtons m_playedButtons;
     // -1 between turns.
     int m_awaitedBefore = -1;
+    quint64 m_wentAt = 0;
     bool m_keysWent = false;
 };
 

@@ -561,11 +561,18 @@ View* View::getViewFromQWidget(QWidget* widget)
 {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         for (View* view : qAsConst(ms_Views)) {
-            if (view->m_widgetMap.contains(w))
+            if (view->m_widgetMap.contains(w) || (w->isWindow() && view->m_adoptedWindows.contains(w)))
                 return view;
         }
     }
     return nullptr;
+}
+
+void View::adoptWindow(QWidget* window)
+{
+    m_adoptedWindows.removeAll(nullptr);
+    if (window && !m_adoptedWindows.contains(window))
+        m_adoptedWindows.append(window);
 }
 
 View* View::getActiveView()
@@ -873,7 +880,14 @@ void View::internalUpdateMessage(Shared<NMessage> const& message)
         question.text = text;
         question.icon = error ? QMessageBox::Warning : QMessageBox::Information;
         question.parent = widget;
-        QuestionBox::ask(question, widget ? static_cast<QObject*>(widget) : this, {});
+        // The box shows a few turns later; it is this answer's all the same.
+        QObject* const context = widget ? static_cast<QObject*>(widget) : this;
+        int const asked = m_pendingInput->dialogAsked(context);
+        QPointer<View> const view(this);
+        QuestionBox::ask(question, context, [view, asked](QMessageBox::StandardButton) {
+            if (view)
+                view->getControllerUI()->dialogAnswered(asked);
+        });
     }
     StatusBar* bar = window->getStatusBar();
     if (bar && !popup) {

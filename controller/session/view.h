@@ -281,8 +281,13 @@ public:
     void addQWidgets(Shared<Node> const& node);
     void removeQWidget(QObject* widget);
     int getIdByQWidget(QWidget const* widget) const;
-    // The View whose map holds the widget or one of its ancestors.
+    // The View whose map holds the widget or one of its ancestors, or that
+    // adopted the window it lies in.
     static View* getViewFromQWidget(QWidget* widget);
+    // A window the program opens with no parent of its own (a front call's
+    // dialog while none of its windows shows) is the program's all the same:
+    // its keys and the record's replay treat it as one of the View's.
+    void adoptWindow(QWidget* window);
     // The View of the active top-level window; null when none.
     static View* getActiveView();
 
@@ -466,6 +471,7 @@ private:
     bool m_ignoreBIQComponentUrl = false;
     bool m_ended = false;
     QHash<QWidget const*, int> m_widgetMap;
+    QList<QPointer<QWidget>> m_adoptedWindows;
     QString m_procId;
     QList<View*> m_mdiChildren;
     QString m_applicationName;

@@ -403,6 +403,19 @@ inline Verdict judge(World const& world, QStringList const& steps, KeyScript::Pa
     return judge(world, route, pace);
 }
 
+// The same for a row whose route opens a dialog, with the order a person
+// answered at once makes it in (Found::row()'s second column: the dialog
+// answered before what was made while it was awaited).
+inline Verdict judge(World const& world, QStringList const& steps, QStringList const& atOnce, KeyScript::Pace pace)
+{
+    if (atOnce.isEmpty())
+        return judge(world, steps, pace);
+    Outcome const reference = play(world, atOnce, KeyScript::Pace::AtOnce);
+    if (reference.hung || !reference.played)
+        return compare(reference, reference);
+    return compare(reference, play(world, steps, pace));
+}
+
 // The typed texts of a route shortened by one character each way that
 // keeps a gesture: "type abc" gives "type bc", "type ac", "type ab".
 inline QList<Route> shorterTexts(Route const& route)

@@ -488,10 +488,14 @@ private slots:
     void routeEndsAsAnsweredAtOnce_data()
     {
         QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("atOnce");
         QTest::addColumn<KeyScript::Pace>("pace");
         struct Found {
             char const* name;
             QStringList script;
+            // A route that opens a dialog: the order a person answered at
+            // once makes it in.
+            QStringList atOnce = {};
         };
         QList<Found> routes{
             // A pop-up the person opens after typing never takes the keys.
@@ -551,6 +555,25 @@ private slots:
             {"a wheel turn over a SpinEdit", {"wheel sp -1"}},
             {"a click on a SpinEdit", {"click sp"}},
             {"a double click on an editable ComboBox, then a click on a SpinEdit", {"double-click ce", "click sp"}},
+            // A dialog an answer opens takes the keys typed for the request
+            // it answers; a field clicked while that answer was awaited
+            // takes its own keys once the dialog was answered.
+            {"keys for a message box's request, then another field and keys",
+             {"click mb", "type ab", "click aft", "type xy", "answer", "key <Return>"},
+             {"click mb", "type ab", "answer", "key <Return>", "click aft", "type xy"}},
+            {"a file dialog's request, then another field and keys",
+             {"click fd", "click aft", "type xy", "answer", "type abc", "look", "key <Return>"},
+             {"click fd", "answer", "type abc", "look", "key <Return>", "click aft", "type xy"}},
+            {"a key for a file dialog's request, then another field",
+             {"click fd", "type q", "click aft", "answer", "type abc", "look", "key <Return>"},
+             {"click fd", "type q", "answer", "type abc", "look", "key <Return>", "click aft"}},
+            {"a file dialog's request behind another, a key, then another field and keys",
+             {"click ed", "click fd", "type q", "click aft", "type xy", "answer", "type abc", "look", "key <Return>"},
+             {"click ed", "click fd", "type q", "answer", "type abc", "look", "key <Return>", "click aft", "type xy"}},
+            // A key after a Tab typed ahead goes where the Tab led, before
+            // a field clicked after it asks for the focus.
+            {"a key after Tab, then a click on an Edit", {"click dt", "type <Tab>y", "click aft"}},
+            {"a key after Tab, then a click on a CheckBox", {"click ed", "type <Tab>y", "click ck"}},
         };
         // The field that a Tab on its way makes current hands in its caret
         // before the request of a field clicked meanwhile, whatever that
@@ -566,15 +589,16 @@ private slots:
                 QTest::newRow(qPrintable(QStringLiteral("%1 (%2), %3")
                                              .arg(QLatin1String(route.name), route.script.join(QLatin1String(", ")),
                                                   QLatin1String(KeyScript::paceName(pace)))))
-                    << route.script << pace;
+                    << route.script << route.atOnce << pace;
             }
         }
     }
     void routeEndsAsAnsweredAtOnce()
     {
         QFETCH(QStringList, script);
+        QFETCH(QStringList, atOnce);
         QFETCH(KeyScript::Pace, pace);
-        Routes::Verdict const verdict = Routes::judge(world(), script, pace);
+        Routes::Verdict const verdict = Routes::judge(world(), script, atOnce, pace);
         QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
     }
 };

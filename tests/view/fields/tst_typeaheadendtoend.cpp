@@ -170,7 +170,9 @@ QByteArray const scriptProgram =
     "}}}}}\n";
 
 // What the runtime answers besides the focus to the request of "ed".
-enum class EdAnswer { FocusOnly, NewWindow, FileDialog, MessageBox };
+// FileDialogOverNoWindow: the runtime names no window of the program
+// current first, so the dialog has no window to open over.
+enum class EdAnswer { FocusOnly, NewWindow, FileDialog, FileDialogOverNoWindow, MessageBox };
 
 KeyScript::Opening edOpening(EdAnswer answer)
 {
@@ -188,7 +190,9 @@ KeyScript::Opening edOpening(EdAnswer answer)
     case EdAnswer::MessageBox:
         return {"{an 0 Message 70{{type \"error\"}{text \"Bad value\"}}{}}", 23};
     case EdAnswer::FileDialog:
-        return {"{an 0 FunctionCall 7000{{moduleName \"standard\"}{name \"savefiledialog\"}{paramCount \"3\"}"
+    case EdAnswer::FileDialogOverNoWindow:
+        return {QByteArray(answer == EdAnswer::FileDialogOverNoWindow ? "{un 0{{currentWindow \"0\"}}}" : "")
+                    + "{an 0 FunctionCall 7000{{moduleName \"standard\"}{name \"savefiledialog\"}{paramCount \"3\"}"
                 "{returnCount \"1\"}}{"
                 "{FunctionCallParameter 7001{{dataType \"STRING\"}{isNull \"0\"}{value \"Save\"}}{}}"
                 "{FunctionCallParameter 7002{{dataType \"STRING\"}{isNull \"0\"}{value \"/tmp\"}}{}}"
@@ -367,6 +371,8 @@ private slots:
              EdAnswer::FocusOnly, true},
             {"the answer opens a window", {"click ed", "type abc"}, EdAnswer::NewWindow, false},
             {"the answer runs a front call's dialog", {"click ed", "type <Escape>xy"}, EdAnswer::FileDialog, false},
+            {"the answer runs a front call's dialog over no window of the program",
+             {"click ed", "type kzw", "answer", "look", "type <Return>"}, EdAnswer::FileDialogOverNoWindow, false},
             {"the answer shows a message box", {"click ed", "type <Return>xy"}, EdAnswer::MessageBox, false},
             {"a ComboBox's list the press opens", {"click fruit", "type b<Return>"}, EdAnswer::FocusOnly, false},
             {"a context menu the press opens", {"right-click ed", "type <Escape>abc"}, EdAnswer::FocusOnly, false},
