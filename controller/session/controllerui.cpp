@@ -714,8 +714,11 @@ void ControllerUI::flush()
     // flushes).
     if (m_functionCallPending)
         return;
-    // The replay flushes again once the keys answered went.
-    if (replaysKeys()) {
+    // The replay flushes again once the keys answered went and the field
+    // they went to handed in its value (replayNextKey): a batch sent
+    // between the last key's delivery and that turn (what the key's text
+    // change set off) would carry the later requests without it.
+    if (replaysKeys() || (replay().keysWent() && !replay().isDeferred())) {
         scheduleReplayTurn();
         return;
     }
@@ -1065,7 +1068,9 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
     // does, also when none waits: the grant may move the page, and the
     // turn counts from the page the grant leaves.
     bool const afterRow = type == QEvent::Wheel && asksForRow();
-    if (!behindPopup && (!(pending.hasKeys() || afterRow) || !holdsInputOf(widget)))
+    bool const keysHeld = pending.hasKeys();
+    if (!behindPopup
+        && (!holdsInputOf(widget) || (!keysHeld && !afterRow && type != QEvent::MouseButtonPress)))
         return false;
     if (type == QEvent::MouseButtonPress) {
         auto const* const mouse = static_cast<QMouseEvent const*>(event);
@@ -1077,9 +1082,20 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
             ? current->getMainWidget() : nullptr;
         // A tool bar item acts as the state the keys leave allows (a Cut
         // once they selected); a Button's press meets what the keys open
-        // (a list it closes) and clicks only where it still lands.
-        bool const held = behindPopup || mouse->button() != Qt::LeftButton || liesIn<QMenuBar>(widget)
-            || liesIn<QToolBar>(widget) || isInside(widget, currentField) || isButtonNode(widget);
+        // (a list it closes) and clicks only where it still lands. Behind a
+        // press held already (a middle click on a field that is not
+        // current, which asks for it when it is made again), a left press
+        // waits too: the fields are asked for in the order the person
+        // pressed them. With no key held yet but one typed now would be (a
+        // Tab on its way), a middle press and a tool bar item wait as well:
+        // the paste goes into the field the runtime makes current, which it
+        // may not need to ask for, and the item acts as that field's state
+        // allows (a Cut of the text its focus selected).
+        bool const toolBar = liesIn<QToolBar>(widget);
+        bool const held = behindPopup
+            || (keysHeld ? mouse->button() != Qt::LeftButton || liesIn<QMenuBar>(widget) || toolBar
+                               || isInside(widget, currentField) || isButtonNode(widget) || pending.holdsPress()
+                         : mouse->button() == Qt::MiddleButton || toolBar);
         if (!held)
             return false;
         replay().holdButtons(mouse->button());

@@ -90,9 +90,12 @@ int PendingInput::batchForKey(bool behindQueued) const
 
 void PendingInput::endBatchForKeys(int batch)
 {
-    if (batch != nextBatch())
-        return;
-    quint64 const focusMove = m_queue->lastFocusMove();
+    if (batch == nextBatch())
+        endBatchWith(m_queue->lastFocusMove());
+}
+
+void PendingInput::endBatchWith(quint64 focusMove)
+{
     if (focusMove > 0 && std::find(m_batchEnds.begin(), m_batchEnds.end(), focusMove) == m_batchEnds.end())
         m_batchEnds.push_back(focusMove);
 }
@@ -766,6 +769,13 @@ bool PendingInput::isKeyPressWaiting(int key) const
     return false;
 }
 
+bool PendingInput::holdsPress() const
+{
+    return std::any_of(m_keys.cbegin(), m_keys.cend(), [](HeldKey const& key) {
+        return !key.grantedTo && key.event->type() == QEvent::MouseButtonPress;
+    });
+}
+
 QEvent const* PendingInput::answeredKey() const
 {
     return hasAnsweredKey() ? m_keys.front().event.get() : nullptr;
@@ -792,9 +802,10 @@ void PendingInput::replayQueued(int awaitedQueued)
     if (!m_replay.queuedAwaited(awaitedQueued))
         return;
     keysWaitFor(nextBatch());
-    quint64 const awaited = m_queue->lastAwaitedSince(m_replay.wentAt());
-    if (awaited > 0 && std::find(m_batchEnds.begin(), m_batchEnds.end(), awaited) == m_batchEnds.end())
-        m_batchEnds.push_back(awaited);
+    // What it queued that the keys behind wait for (a Tab, auto-next, an
+    // action) ends that batch, also when it went in before requests the
+    // person made while the keys waited: those go with the next batch.
+    endBatchWith(m_queue->lastAwaitedSince(m_replay.wentAt()));
 }
 
 void PendingInput::keysWaitFor(int batch)

@@ -85,10 +85,11 @@ public:
     // event, handed back in the order made, with the keys.
     void actionHeld(std::unique_ptr<QEvent> action);
     // A mouse gesture the person made while keys wait (a press, its
-    // release, a wheel turn), or behind a press that opens a pop-up once
-    // granted, aimed at `receiver`: it goes after them, and is played again
-    // there once they were replayed. The moves and the release of a
-    // selection held (below) go with it.
+    // release, a wheel turn), a press while a key typed now would wait, or
+    // one behind a press that opens a pop-up once granted, aimed at
+    // `receiver`: it goes after them, and is played again there once they
+    // were replayed. The moves and the release of a selection held (below)
+    // go with it.
     void gestureHeld(QEvent const* gesture, QWidget* receiver);
 
     // ---- A selection made before the answer ------------------------------------
@@ -130,6 +131,9 @@ public:
     // combo box's list, a calendar): the person's next presses would meet
     // that pop-up, and wait behind it.
     bool popupPressWaits() const;
+    // Whether a press the person made waits among them (a middle press, a
+    // tool bar item's), to be made again once the keys before it went.
+    bool holdsPress() const;
     // Whether the first key waiting was answered: it is replayed next.
     bool hasAnsweredKey() const { return !m_keys.empty() && m_keys.front().batch <= m_lastAnswered; }
     // Whether the key's press waits (its release then waits behind it).
@@ -272,6 +276,9 @@ private:
     int batchForKey(bool behindQueued) const;
     // Keys wait for the next batch: it ends with the focus move queued last.
     void endBatchForKeys(int batch);
+    // The batch that carries the focus move numbered `focusMove` ends with
+    // it (none when 0).
+    void endBatchWith(quint64 focusMove);
     // The batch about to be sent ends with the event placed at `lastSent`
     // and leaves the events from the one placed at `firstLeft` on for the
     // next.

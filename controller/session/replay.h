@@ -109,6 +109,7 @@ public:
     void turnBegins() { m_awaitedBefore = -1; }
     // A key of the person's went since the replay began.
     void keyWent() { m_keysWent = true; }
+    bool keysWent() const { return m_keysWent; }
     // Whether a key went since the replay began; the replay begins anew.
     bool takeKeysWent();
 

@@ -120,7 +120,7 @@ private slots:
         PendingInput& pending = f.pending;
         pending.replay().turnBegins();
         std::unique_ptr<QEvent> const first = pending.takeAnsweredKey();
-        pending.replay().went(0);
+        pending.replay().went(0, f.queue->nextSequence());
         int awaited = 0;
         if (queuesFocusMove) {
             QVERIFY(f.queue->sendAttribute(f.field, NAttr::Cursor, QStringLiteral("0"), true));

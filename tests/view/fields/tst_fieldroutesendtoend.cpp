@@ -479,9 +479,9 @@ private slots:
 };
 
 // Routes the generated run found and shrunk on an earlier state of the
-// client, each played late and behind an earlier batch against the same
-// route answered at once. A replay that turned for ever fails its row
-// within seconds (KeyScript::HangWatch).
+// client, and their neighbours, each played late and behind an earlier
+// batch against the same route answered at once. A replay that turned for
+// ever fails its row within seconds (KeyScript::HangWatch).
 class TestFieldRoutesFound : public QObject {
     Q_OBJECT
 private slots:
@@ -574,6 +574,32 @@ private slots:
             // a field clicked after it asks for the focus.
             {"a key after Tab, then a click on an Edit", {"click dt", "type <Tab>y", "click aft"}},
             {"a key after Tab, then a click on a CheckBox", {"click ed", "type <Tab>y", "click ck"}},
+            // The client's own Cut and Paste made while the request of a
+            // Tab or a click waits act, once it is answered, on the field
+            // the runtime made current: an Edit, a TextEdit, an editable
+            // ComboBox's line edit; a Cut after a Tab cuts the text the
+            // runtime's focus selected there.
+            {"the tool bar's Paste after Tab", {"type <Tab>", "toolbar Paste"}},
+            {"the tool bar's Cut after Tab", {"type <Tab>", "toolbar Cut"}},
+            {"the tool bar's Paste after a click into a TextEdit", {"click te", "toolbar Paste"}},
+            {"the tool bar's Cut after a click into an editable ComboBox", {"click ce", "toolbar Cut"}},
+            // A middle click made while a Tab waits pastes into the field
+            // the Tab went to without asking for it again, or asks for
+            // another one after it.
+            {"a middle click on the field a Tab goes to", {"type <Tab>", "middle-click ed"}},
+            {"a middle click on another field after Tab", {"type <Tab>", "middle-click aft"}},
+            {"a middle click on a TextEdit after Tab", {"type <Tab>", "middle-click te"}},
+            // A press behind a held middle click asks for its field after
+            // the one the middle click asks for.
+            {"keys into an auto-next Edit, a middle click, keys, a drag",
+             {"click short", "type a<Backspace>", "middle-click ce", "type 12", "key <Shift+Home>", "drag ed"}},
+            {"keys, a middle click, a click into another field", {"click ed", "type x", "middle-click ce", "click aft"}},
+            // What goes before the requests made later: composed text
+            // replayed last hands its field's value in before them, and a
+            // replayed Shift+Tab is answered before them.
+            {"composed text after Shift+Tab, then a double click", {"key <Shift+Tab>", "compose \u00e9", "double-click aft"}},
+            {"composed text after Shift+Tab, then a click", {"key <Shift+Tab>", "compose \u00e9", "click aft"}},
+            {"a key after Shift+Tab, then a double click", {"key <Shift+Tab>", "type x", "double-click aft"}},
         };
         // The field that a Tab on its way makes current hands in its caret
         // before the request of a field clicked meanwhile, whatever that
