@@ -60,6 +60,24 @@ QString openFault(int shown, quint32 seed)
     return QString();
 }
 
+// The columns of a routes table: the way of showing rows, the route and
+// the pace it is played at.
+void addRouteColumns()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<KeyScript::Pace>("pace");
+}
+
+// A row named after its way of showing rows, its route and its pace.
+void addRouteRow(int shown, QStringList const& script, KeyScript::Pace pace)
+{
+    QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3")
+                                 .arg(QLatin1String(TablesWorld::name(shown)), script.join(QLatin1String(", ")),
+                                      QLatin1String(KeyScript::paceName(pace)))))
+        << shown << script << pace;
+}
+
 // The row's route (columns "shown", "script", "pace") ends at its pace as
 // it does answered at once.
 void judgeRow()
@@ -132,9 +150,7 @@ private slots:
     void init() { resetSettings(); }
     void routeEndsAsAnsweredAtOnce_data()
     {
-        QTest::addColumn<int>("shown");
-        QTest::addColumn<QStringList>("script");
-        QTest::addColumn<KeyScript::Pace>("pace");
+        addRouteColumns();
         struct Found {
             int shown;
             char const* name;
@@ -224,9 +240,7 @@ private slots:
     void init() { resetSettings(); }
     void routeEndsAsAnsweredAtOnce_data()
     {
-        QTest::addColumn<int>("shown");
-        QTest::addColumn<QStringList>("script");
-        QTest::addColumn<KeyScript::Pace>("pace");
+        addRouteColumns();
         for (int shown = 0; shown < TablesWorld::Worlds; ++shown) {
             QString const row = shown <= TablesWorld::DisplayTable ? QStringLiteral("t 3 c0") : QStringLiteral("m 3");
             QString const rows = row.left(1);
@@ -238,11 +252,7 @@ private slots:
             }
             for (QStringList const& script : scripts) {
                 for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
-                    QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3")
-                                                 .arg(QLatin1String(TablesWorld::name(shown)),
-                                                      script.join(QLatin1String(", ")),
-                                                      QLatin1String(KeyScript::paceName(pace)))))
-                        << shown << script << pace;
+                    addRouteRow(shown, script, pace);
             }
         }
     }
@@ -262,9 +272,7 @@ private slots:
     void init() { resetSettings(); }
     void routeEndsAsAnsweredAtOnce_data()
     {
-        QTest::addColumn<int>("shown");
-        QTest::addColumn<QStringList>("script");
-        QTest::addColumn<KeyScript::Pace>("pace");
+        addRouteColumns();
         for (int shown = 0; shown < TablesWorld::Worlds; ++shown) {
             bool const ofTable = shown <= TablesWorld::DisplayTable;
             QString const rows = ofTable ? QStringLiteral("t") : QStringLiteral("m");
@@ -283,11 +291,7 @@ private slots:
                 routes << Route{{"click m 6", "runtime scrolls away", "click m 3"}, bothPaces};
             for (Route const& route : routes) {
                 for (KeyScript::Pace const pace : route.paces)
-                    QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3")
-                                                 .arg(QLatin1String(TablesWorld::name(shown)),
-                                                      route.script.join(QLatin1String(", ")),
-                                                      QLatin1String(KeyScript::paceName(pace)))))
-                        << shown << route.script << pace;
+                    addRouteRow(shown, route.script, pace);
             }
         }
     }
