@@ -891,17 +891,10 @@ void ControllerUI::keysWaitForWhatReplayQueued()
     m_view->pendingInput().replayQueued(queuedAwaitedEvents());
 }
 
-quint64 ControllerUI::lastAwaitedSince(quint64 sequence) const
+quint64 ControllerUI::lastFocusMove(quint64 since) const
 {
-    auto const last = std::find_if(m_events.crbegin(), m_events.crend(), [sequence](Event const& event) {
-        return event.sequence >= sequence && (event.kind == Action || movesFocus(event));
-    });
-    return last != m_events.crend() ? last->sequence : 0;
-}
-
-quint64 ControllerUI::lastFocusMove() const
-{
-    auto const last = std::find_if(m_events.crbegin(), m_events.crend(), movesFocus);
+    auto const last = std::find_if(m_events.crbegin(), m_events.crend(),
+                                   [since](Event const& event) { return event.sequence >= since && movesFocus(event); });
     return last != m_events.crend() ? last->sequence : 0;
 }
 

@@ -108,19 +108,16 @@ public:
     // Whether a queued event may make another field or row current.
     bool queuesFocusMove() const { return queuedFocusMoves() > 0; }
     // The number (nextSequence) of the event queued last in the queue's
-    // order that may make another field or row current; 0 when none is.
-    // Keys typed after it wait for its answer, and its batch ends with it
-    // (the record of pending input decides: PendingInput::batchGoes).
-    quint64 lastFocusMove() const;
+    // order that may make another field or row current (an action's too),
+    // among those numbered from `since` on; 0 when none is. Keys typed
+    // after it wait for its answer, and its batch ends with it (the record
+    // of pending input decides: PendingInput::batchGoes).
+    quint64 lastFocusMove(quint64 since = 0) const;
     // The node's change queued last is one the runtime answers before what
     // the person does next (a field's OnChange): a focus request queued
     // behind it goes with the next batch, as it goes after that answer when
     // the runtime answers at once.
     void changeReported(Node const& node);
-    // The number (nextSequence) of the event queued last in the queue's
-    // order, among those numbered from `sequence` on, that may make another
-    // field or row current or is an action; 0 when none is.
-    quint64 lastAwaitedSince(quint64 sequence) const;
     // Every event is numbered as it is queued; the number the next one
     // gets. The record of pending input marks with it where a request's
     // events begin and when a key came: the events placed at or behind a

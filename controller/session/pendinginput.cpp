@@ -805,7 +805,7 @@ void PendingInput::replayQueued(int awaitedQueued)
     // What it queued that the keys behind wait for (a Tab, auto-next, an
     // action) ends that batch, also when it went in before requests the
     // person made while the keys waited: those go with the next batch.
-    endBatchWith(m_queue->lastAwaitedSince(m_replay.wentAt()));
+    endBatchWith(m_queue->lastFocusMove(m_replay.wentAt()));
 }
 
 void PendingInput::keysWaitFor(int batch)
