@@ -601,6 +601,31 @@ inline QAbstractButton* shownButton(QString const& text)
     return nullptr;
 }
 
+// What a person clicks by its text (a menu bar title, a tool bar item, a
+// Button) is looked for where it shows: in the active window first, then
+// in zel's other shown windows, taken in the order of their titles so that
+// a route plays the same every time. After a dialog or another window took
+// the front, the person still clicks the program's window behind it.
+template <class Find>
+auto inShownWindow(Find find) -> decltype(find(nullptr))
+{
+    QWidget* const active = QApplication::activeWindow();
+    if (active) {
+        if (auto found = find(active))
+            return found;
+    }
+    QMap<QString, QWidget*> windows;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != active && top->isVisible() && top->windowType() != Qt::Popup)
+            windows.insertMulti(top->windowTitle(), top);
+    }
+    for (QWidget* window : windows) {
+        if (auto found = find(window))
+            return found;
+    }
+    return nullptr;
+}
+
 // One gesture of a script: "click FIELD", "right-click FIELD",
 // "middle-click FIELD" (at the end of its text), "arrow FIELD" (a click on
 // the right end of the field, a combo box's arrow), "double-click FIELD",
@@ -612,7 +637,8 @@ inline QAbstractButton* shownButton(QString const& text)
 // (Alt and the key), "compose TEXT" (an input method's committed text),
 // "menu TITLE" (a click on that menu bar title), "entry TEXT" (a click on
 // that entry of the menu open), "toolbar TEXT", "button TEXT" (a click on
-// that tool bar item or Button), "activate TITLE" (the person brings that
+// that tool bar item or Button; these three in any shown window,
+// inShownWindow), "activate TITLE" (the person brings that
 // window to the front), "clipboard TEXT" and "selection TEXT" (what another
 // program copied, or selected), "click-button TEXT" (a push button of any
 // window, zel's own monitor window's too, clicked from the event loop so
@@ -988,12 +1014,16 @@ inline void play(QString const& gesture)
         else
             typeKey(window, argument);
     } else if (what == QLatin1String("menu")) {
-        QWidget* const window = QApplication::activeWindow();
-        QMenuBar* const bar = window ? window->findChild<QMenuBar*>() : nullptr;
-        KEYSCRIPT_VERIFY2(bar, gesture);
-        QAction* title = nullptr;
-        for (QAction* const action : bar->actions())
-            title = entryText(action) == argument ? action : title;
+        QMenuBar* bar = nullptr;
+        QAction* const title = inShownWindow([&](QWidget* window) -> QAction* {
+            QMenuBar* const inWindow = window->findChild<QMenuBar*>();
+            QAction* found = nullptr;
+            for (QAction* const action : inWindow ? inWindow->actions() : QList<QAction*>())
+                found = entryText(action) == argument ? action : found;
+            if (found)
+                bar = inWindow;
+            return found;
+        });
         KEYSCRIPT_VERIFY2(title, gesture);
         mouseThroughWindow(QTest::MouseClick, bar, Qt::LeftButton, bar->actionGeometry(title).center());
     } else if (what == QLatin1String("entry")) {
@@ -1005,14 +1035,16 @@ inline void play(QString const& gesture)
         KEYSCRIPT_VERIFY2(entry, gesture);
         mouseThroughWindow(QTest::MouseClick, menu, Qt::LeftButton, menu->actionGeometry(entry).center());
     } else if (what == QLatin1String("toolbar") || what == QLatin1String("button")) {
-        QWidget* const window = QApplication::activeWindow();
-        QAbstractButton* button = nullptr;
-        for (QAbstractButton* const candidate : window ? window->findChildren<QAbstractButton*>() : QList<QAbstractButton*>()) {
-            bool const inToolBar = qobject_cast<QToolBar*>(candidate->parentWidget());
-            if (candidate->isVisible() && inToolBar == (what == QLatin1String("toolbar"))
-                && candidate->text().remove(QLatin1Char('&')) == argument)
-                button = candidate;
-        }
+        QAbstractButton* const button = inShownWindow([&](QWidget* window) -> QAbstractButton* {
+            QAbstractButton* found = nullptr;
+            for (QAbstractButton* const candidate : window->findChildren<QAbstractButton*>()) {
+                bool const inToolBar = qobject_cast<QToolBar*>(candidate->parentWidget());
+                if (candidate->isVisible() && inToolBar == (what == QLatin1String("toolbar"))
+                    && candidate->text().remove(QLatin1Char('&')) == argument)
+                    found = candidate;
+            }
+            return found;
+        });
         KEYSCRIPT_VERIFY2(button, gesture);
         mouseThroughWindow(QTest::MouseClick, button, Qt::LeftButton, button->rect().center());
     } else if (what == QLatin1String("clipboard") || what == QLatin1String("selection")) {

@@ -594,7 +594,7 @@ inline Shrunk const* shrunkBefore(Route const& route, QStringList const& differe
 
 // Draws the seed's route and plays it at each of the world's paces
 // against the reference (a reference that could not be played says why
-// in `unplayable`). A pace that differs is shrunk keeping where it
+// in `unplayable`, and what it played). A pace that differs is shrunk keeping where it
 // differs, unless the route holds one shrunk before with the same
 // differences (`known`, to which it is added) or the route shrunk for an
 // earlier pace differs at this one in the same places; a hang is not
@@ -607,7 +607,8 @@ inline QList<Found> check(World const& world, quint32 seed, QList<Shrunk>* known
     Outcome const atOnce = play(world, script(reference(world, route)), KeyScript::Pace::AtOnce);
     bool const playable = atOnce.played && !atOnce.hung;
     if (unplayable && !atOnce.played && !atOnce.hung)
-        *unplayable = atOnce.failure.isEmpty() ? QStringLiteral("the reference did not settle") : atOnce.failure;
+        *unplayable = (atOnce.failure.isEmpty() ? QStringLiteral("the reference did not settle") : atOnce.failure)
+            + QStringLiteral(" | ") + script(reference(world, route)).join(QStringLiteral(", "));
     for (KeyScript::Pace const pace : world.paces) {
         Verdict const verdict = playable ? compare(atOnce, play(world, script(route), pace))
                                          : compare(atOnce, atOnce);

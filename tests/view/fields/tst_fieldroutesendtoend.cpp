@@ -412,6 +412,43 @@ private slots:
         }
     }
 
+    // A tool bar item, a Button or a menu bar title is clicked where it
+    // shows, also when another window is at the front: the route plays, and
+    // the click acts unless a dialog blocks the window it shows in, as for
+    // a person.
+    void itemsClickedInAWindowBehind_data()
+    {
+        QTest::addColumn<QStringList>("route");
+        QTest::addColumn<QStringList>("withoutTheClick");
+        QTest::addColumn<bool>("acts");
+        QTest::newRow("a Button behind the message box")
+            << QStringList{"click mb", "answer", "button Go", "key <Return>"}
+            << QStringList{"click mb", "answer", "key <Return>"} << false;
+        QTest::newRow("a tool bar item behind the message box")
+            << QStringList{"click mb", "answer", "toolbar Go", "key <Return>"}
+            << QStringList{"click mb", "answer", "key <Return>"} << false;
+        QTest::newRow("a menu bar title behind the message box")
+            << QStringList{"click mb", "answer", "menu Menu", "key <Return>"}
+            << QStringList{"click mb", "answer", "key <Return>"} << false;
+        QTest::newRow("a Button behind another program's window")
+            << QStringList{"click o:other", "answer", "activate Other window", "button Go"}
+            << QStringList{"click o:other", "answer", "activate Other window"} << true;
+        QTest::newRow("a tool bar item behind another program's window")
+            << QStringList{"click o:other", "answer", "activate Other window", "toolbar Go"}
+            << QStringList{"click o:other", "answer", "activate Other window"} << true;
+    }
+    void itemsClickedInAWindowBehind()
+    {
+        QFETCH(QStringList, route);
+        QFETCH(QStringList, withoutTheClick);
+        QFETCH(bool, acts);
+        Routes::Outcome const played = Routes::play(world(), route, KeyScript::Pace::AtOnce);
+        QVERIFY2(played.played && played.failure.isEmpty(), qPrintable(played.failure));
+        Routes::Outcome const without = Routes::play(world(), withoutTheClick, KeyScript::Pace::AtOnce);
+        QVERIFY2(without.played, qPrintable(without.failure));
+        QCOMPARE(played.records != without.records, acts);
+    }
+
     // A seed draws the same route every time, of 3 to 12 gestures; a
     // request whose answer opens a dialog is answered, and the dialog
     // closed, within three gestures; answered at once, a click among them
