@@ -1080,15 +1080,18 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
         // current, which asks for it when it is made again), a left press
         // waits too: the fields are asked for in the order the person
         // pressed them. With no key held yet but one typed now would be (a
-        // Tab on its way), a middle press and a tool bar item wait as well:
-        // the paste goes into the field the runtime makes current, which it
-        // may not need to ask for, and the item acts as that field's state
-        // allows (a Cut of the text its focus selected).
+        // Tab or a request on its way), a middle press, a tool bar item and
+        // a Button wait as well: the paste goes into the field the runtime
+        // makes current, which it may not need to ask for, the item acts as
+        // that field's state allows (a Cut of the text its focus selected),
+        // and the Button clicks as the answer leaves it (not at all once
+        // that answer made its action inactive).
         bool const toolBar = liesIn<QToolBar>(widget);
+        bool const button = isButtonNode(widget);
         bool const held = behindPopup
             || (keysHeld ? mouse->button() != Qt::LeftButton || liesIn<QMenuBar>(widget) || toolBar
-                               || isInside(widget, currentField) || isButtonNode(widget) || pending.holdsPress()
-                         : mouse->button() == Qt::MiddleButton || toolBar);
+                               || isInside(widget, currentField) || button || pending.holdsPress()
+                         : mouse->button() == Qt::MiddleButton || toolBar || button);
         if (!held)
             return false;
         replay().holdButtons(mouse->button());

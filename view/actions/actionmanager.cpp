@@ -457,6 +457,17 @@ void ActionManager::clickOnActionView(Shared<Node> const& view, QString const& n
         performClicked(view, local);
 }
 
+void ActionManager::clickOnNamedAction(QString const& name, Shared<NWindow> const& window)
+{
+    Shared<ActionNode> const action = getActionNodeByNameAndWindow(name, window);
+    if (action && canTrigger(action.data())) {
+        performClicked(Shared<Node>(), action);
+        return;
+    }
+    if (Shared<ActionNode> const local = localAction(name))
+        performClicked(Shared<Node>(), local);
+}
+
 void ActionManager::performClicked(Shared<Node> const& view, Shared<ActionNode> const& action)
 {
     auto perform = [this, view, action] {

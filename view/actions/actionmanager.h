@@ -75,6 +75,10 @@ public:
     // A click on a view: the view's own event when its "actionActive" is "1",
     // else the action of `name` (the view's action name when null).
     void clickOnActionView(Shared<Node> const& view, QString const& name);
+    // A click on a menu entry that names its action (a top menu's command):
+    // the action of that name in `window` (in every window when null), else
+    // the client's own action of the name.
+    void clickOnNamedAction(QString const& name, Shared<NWindow> const& window);
     // The view through which the last action was clicked; null otherwise.
     Shared<Node> const& getClickedView() const { return m_clickedView; }
     void clearClickedView();

@@ -1,6 +1,5 @@
 #include "view/actions/ntopmenu.h"
 
-#include "controller/session/controllerui.h"
 #include "controller/session/view.h"
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionmanager.h"
@@ -179,13 +178,15 @@ void NTopMenu::TopMenuCommandActionPerformed()
 {
     auto* action = qobject_cast<QAction*>(sender());
     View* view = getView();
-    if (!action || !view || !view->getControllerUI())
+    if (!action || !view || !view->getActionManager())
         return;
     // A global top menu names no window: the action is looked up in all.
     Shared<NWindow> const window = getParent() && getParent()->getTag() == NName::NodeUserInterface
         ? Shared<NWindow>()
         : getOwnWindow();
-    view->getControllerUI()->actionPerformed(action->data().toString(), window);
+    // Clicked as a tool bar item is: the client's own action made while a
+    // request is on its way acts once it was answered.
+    view->getActionManager()->clickOnNamedAction(action->data().toString(), window);
 }
 
 #include "moc_ntopmenu.cpp"

@@ -533,6 +533,8 @@ private slots:
             // A route that opens a dialog: the order a person answered at
             // once makes it in.
             QStringList atOnce = {};
+            // The paces it is played at.
+            QList<KeyScript::Pace> paces = {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch};
         };
         QList<Found> routes{
             // A pop-up the person opens after typing never takes the keys.
@@ -565,6 +567,13 @@ private slots:
             // A held action key obeys the answer that makes it inactive.
             {"an action key pressed twice before the answer that makes it inactive",
              {"key <F6>", "key <F7>", "key <F7>", "toolbar Go"}},
+            // An action clicked while the request whose answer makes it
+            // inactive waits is never sent, whichever way it was made.
+            {"a Button while the request that makes its action inactive waits", {"click off", "button Go"}},
+            {"a tool bar item while the request that makes its action inactive waits", {"click off", "toolbar Go"}},
+            {"an action key while the request that makes its action inactive waits", {"click off", "key <F6>"}},
+            {"a key, then a Button while the request that makes its action inactive waits",
+             {"click off", "type x", "button Go"}},
             // A press that opens a list or a calendar once granted: what the
             // person does next meets that pop-up (a press closes it), the
             // same field pressed again too.
@@ -583,6 +592,13 @@ private slots:
             {"a tool bar Paste after a click into a DateEdit", {"click dt", "toolbar Paste"}},
             {"a tool bar Paste after a click into an Edit", {"click ed", "toolbar Paste"}},
             {"a tool bar Paste after a click into an editable box", {"click ce", "toolbar Paste"}},
+            // The Edit menu's Paste clicked in the open menu waits in the
+            // same way as the tool bar's. (Behind an earlier batch the Tab
+            // waits as a key, and the menu opens only after it, too late
+            // for the entry's click.)
+            {"the Edit menu's Paste after a click into an Edit", {"click aft", "menu Edit", "entry Paste"}},
+            {"the Edit menu's Paste after a click into a DateEdit", {"click dt", "menu Edit", "entry Paste"}},
+            {"the Edit menu's Paste after Tab", {"type <Tab>", "menu Edit", "entry Paste"}, {}, {KeyScript::Pace::Late}},
             // Keys typed after a menu's entry go to the field (a menu that
             // closed gives the keyboard back to the window under it).
             {"a menu's entry, then a key into an editable box",
@@ -648,7 +664,7 @@ private slots:
             routes.append({"a click on a CheckBox with OnChange, then another",
                            {"click oc", QStringLiteral("click %1").arg(QLatin1String(field))}});
         for (Found const& route : qAsConst(routes)) {
-            for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
+            for (KeyScript::Pace const pace : route.paces) {
                 QTest::newRow(qPrintable(QStringLiteral("%1 (%2), %3")
                                              .arg(QLatin1String(route.name), route.script.join(QLatin1String(", ")),
                                                   QLatin1String(KeyScript::paceName(pace)))))
