@@ -379,7 +379,7 @@ private slots:
             QString opened = QStringLiteral("<no window opened>");
         };
         // `typed` goes in after the release, before a late answer; a double
-        // click clicks once more at once. "current": the runtime made the
+        // click is made whole before the runtime answers. "current": the runtime made the
         // field current before the click, which asks for nothing.
         auto const play = [&kind](QString const& answer, QString const& typed, bool doubleClick = false) {
             Play result;
@@ -414,7 +414,14 @@ private slots:
             }
             if (!XSession::pointerOver(target, at))
                 return result;
-            XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("2")});
+            // A double click's two presses go in one call: made one call
+            // a press, a busy machine could part them by more than the
+            // double-click time, and the person would have clicked twice.
+            if (doubleClick)
+                XSession::xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                   QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("2")});
+            else
+                XSession::xdotool({QStringLiteral("mousedown"), QStringLiteral("2")});
             QByteArray granted;
             if (!current) {
                 QRegularExpressionMatch const request =
@@ -433,9 +440,8 @@ private slots:
                 s.answer(granted);
             else if (answer.endsWith(QLatin1String(" during")))
                 s.answer(notGranted);
-            XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("2")});
-            if (doubleClick)
-                XSession::xdotool({QStringLiteral("click"), QStringLiteral("2")});
+            if (!doubleClick)
+                XSession::xdotool({QStringLiteral("mouseup"), QStringLiteral("2")});
             sessionSettled(s.view(), window);
             if (!typed.isEmpty()) {
                 // From the keyboard, so that the keys come after the
