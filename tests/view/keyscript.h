@@ -556,6 +556,10 @@ inline QMap<QString, QString> screen()
     QMap<QString, QString> values;
     QRegularExpression const name(QStringLiteral("_FormField_"));
     for (QWidget* top : QApplication::topLevelWidgets()) {
+        // A pop-up closed (a calendar built at its first opening) shows
+        // nothing.
+        if ((top->windowFlags() & Qt::Popup) == Qt::Popup && !top->isVisible())
+            continue;
         for (QWidget* field : top->findChildren<QWidget*>(name)) {
             if (field->objectName().contains(name) && !field->objectName().contains(QLatin1Char('.')))
                 values.insert(field->objectName(), shown(field));

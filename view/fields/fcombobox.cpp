@@ -443,7 +443,7 @@ void FComboBox::setFocus()
     if (KeptClick* const click = grantedClick()) {
         QPoint at;
         Qt::MouseButton mouseButton = Qt::NoButton;
-        bool const open = !m_popupShown && !isReadOnlyFlag() && click->keptOn(box) && click->keptPress(at, mouseButton);
+        bool const open = !m_popupShown && !isReadOnlyFlag() && click->opensPopupOn(box) && click->keptPress(at, mouseButton);
         click->clear();
         if (open) {
             m_replayedPress = at;

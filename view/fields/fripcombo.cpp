@@ -137,7 +137,7 @@ void FRipCOMBO::setFocus()
         return;
     // As a live box: the press drops the list, unless the mouse button came
     // up off the box before the runtime answered.
-    bool const open = click->keptOn(box) && !isReadOnly();
+    bool const open = click->opensPopupOn(box) && !isReadOnly();
     click->clear();
     if (open)
         box->showPopup();

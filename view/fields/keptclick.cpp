@@ -1,5 +1,6 @@
 #include "view/fields/keptclick.h"
 
+#include "view/tree/node.h"
 #include "view/widget/wbuttongroup.h"
 
 #include <QAbstractButton>
@@ -170,6 +171,11 @@ bool KeptClick::keptOn(QWidget const* widget) const
 {
     auto const on = [widget](QPoint const& global) { return widget->rect().contains(widget->mapFromGlobal(global)); };
     return m_pressed && widget && on(pressAt()) && (!m_released || on(releaseAt()));
+}
+
+bool KeptClick::opensPopupOn(QWidget const* widget) const
+{
+    return keptOn(widget) && !Node::isBlockedByModal(widget);
 }
 
 void KeptClick::clickIfHit(QAbstractButton* button)

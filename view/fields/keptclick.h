@@ -85,6 +85,12 @@ public:
     // it came: a widget that acts on a press alone (a combo box drops its
     // list) takes the press only so.
     bool keptOn(QWidget const* widget) const;
+    // Whether the kept press opens the widget's pop-up (a combo box's
+    // list, a calendar) now that the field is current: it lay on the
+    // widget (keptOn), and no modal dialog blocks the widget's window. A
+    // dialog the person opened while the press waited came after it:
+    // answered at once, the press that opened the dialog closed the pop-up.
+    bool opensPopupOn(QWidget const* widget) const;
 
 private:
     class ReleaseWatch;

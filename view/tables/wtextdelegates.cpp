@@ -144,7 +144,7 @@ void WComboBoxDelegate::setEditorData(QWidget* editor, QModelIndex const& index)
     Qt::MouseButton mouseButton = Qt::NoButton;
     if (!click || !click->keptPress(at, mouseButton))
         return;
-    bool const onBox = click->keptOn(box);
+    bool const onBox = click->opensPopupOn(box);
     click->clear();
     Shared<NValue> const value = getValueNode(index);
     TimerManager* const timers = value && value->getView() ? value->getView()->getTimerManager() : nullptr;

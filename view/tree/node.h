@@ -211,6 +211,14 @@ public:
     virtual QString getExplicitName();
     virtual void setFocus();
     void raiseAndSetActive(QWidget* toRaise, QWidget* toActivate) const;
+    // Whether the modal dialog open (the View's, another's, zel's own)
+    // blocks the widget's window: such a window takes no input, so raising
+    // or activating it would only take the keyboard from the dialog.
+    static bool isBlockedByModal(QWidget const* widget);
+    // A window a modal dialog blocks that became active anyway (the window
+    // manager activates a window as it shows) hands the activation to the
+    // dialog, where the person is; true when it did.
+    static bool passActivationToModal(QWidget const* window);
     virtual bool isCurrentNode() const;
     // Control+right click opens the debug inspectors; true when it did.
     bool checkCtrlRightClick(QWidget* widget, QMouseEvent* event) const;

@@ -17,6 +17,7 @@
 #include "view/windows/showscheduler.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -245,6 +246,37 @@ void Node::raiseAndSetActive(QWidget* toRaise, QWidget* toActivate) const
         toRaise->raise();
     if (toActivate)
         toActivate->activateWindow();
+}
+
+bool Node::isBlockedByModal(QWidget const* widget)
+{
+    QWidget const* const modal = QApplication::activeModalWidget();
+    QWidget const* const window = widget ? widget->window() : nullptr;
+    if (!modal || !window)
+        return false;
+    // The dialog itself, and what opens over it.
+    for (QWidget const* over = window; over; over = over->parentWidget()) {
+        if (over == modal)
+            return false;
+    }
+    if (modal->windowModality() != Qt::WindowModal)
+        return true;
+    // A window modal dialog blocks only the windows it stands over.
+    for (QWidget const* under = modal->parentWidget(); under; under = under->parentWidget()) {
+        if (under->window() == window)
+            return true;
+    }
+    return false;
+}
+
+bool Node::passActivationToModal(QWidget const* window)
+{
+    QWidget* const modal = QApplication::activeModalWidget();
+    if (!modal || !isBlockedByModal(window))
+        return false;
+    modal->raise();
+    modal->activateWindow();
+    return true;
 }
 
 bool Node::isCurrentNode() const

@@ -764,6 +764,8 @@ bool NUserInterface::eventFilter(QObject* watched, QEvent* event)
         showActionsMenu(mainWindow, static_cast<QContextMenuEvent*>(event));
         return true;
     case QEvent::WindowActivate:
+        if (passActivationToModal(mainWindow))
+            return false;
         if (view && view->getProgramType() == View::ContainerProgram && !view->isBeingDeleted()
             && checkModalWindowInContainer())
             return true;

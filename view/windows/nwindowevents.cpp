@@ -56,6 +56,8 @@ bool NWindow::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::FocusIn:
     case QEvent::WindowActivate:
+        if (passActivationToModal(qobject_cast<QWidget*>(watched)))
+            return false;
         return handleActivation();
     case QEvent::Close:
         return handleClose(event);

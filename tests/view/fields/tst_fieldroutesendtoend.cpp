@@ -564,6 +564,14 @@ private slots:
             {"a capital for a box, then zel's shortcut wizard",
              {"click oc", "type <Shift+F>", "click-button New...", "answer", "type 2", "look", "key <Escape>",
               "activate Routes window"}},
+            // A window the answer opens while zel's dialog is open leaves
+            // the dialog the keyboard, and a list or calendar the granted
+            // press would open stays shut: the press that opened the dialog
+            // closed it, answered at once.
+            {"a new window's request, then zel's shortcut wizard",
+             {"click nw", "click-button New...", "answer", "type 2", "look", "key <Escape>", "activate Routes window"}},
+            {"a new window's request, then zel's About box",
+             {"click nw", "click-button About...", "answer", "key <Escape>", "activate Routes window"}},
             // A held action key obeys the answer that makes it inactive.
             {"an action key pressed twice before the answer that makes it inactive",
              {"key <F6>", "key <F7>", "key <F7>", "toolbar Go"}},
@@ -663,6 +671,9 @@ private slots:
         for (char const* field : {"ck", "rg", "sp", "ed"})
             routes.append({"a click on a CheckBox with OnChange, then another",
                            {"click oc", QStringLiteral("click %1").arg(QLatin1String(field))}});
+        for (char const* press : {"click cb", "click cbo", "arrow ce", "arrow dt"})
+            routes.append({"a press that opens a pop-up once granted, then zel's About box",
+                           {QLatin1String(press), "click-button About...", "answer", "key <Escape>", "activate Routes window"}});
         for (Found const& route : qAsConst(routes)) {
             for (KeyScript::Pace const pace : route.paces) {
                 QTest::newRow(qPrintable(QStringLiteral("%1 (%2), %3")
