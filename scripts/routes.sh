@@ -4,7 +4,7 @@
 # take a range of seeds, and writes a report: every difference with its
 # seed, pace and the route shrunk to one row of a routes table.
 #
-#   scripts/routes.sh [-n ROUTES] [-s FIRST_SEED] [-j PROCESSES] [-w WORLD] [-o REPORT] [-t SECONDS]
+#   scripts/routes.sh [-n ROUTES] [-s FIRST_SEED] [-j PROCESSES] [-w WORLD] [-o REPORT] [-t SECONDS] [-x]
 #
 # Defaults: 200 routes from seed 1000, twice as many processes as cores
 # (a play mostly waits for its runtime), the fields world (or "tables"), the report in
@@ -12,7 +12,9 @@
 # (cmake --build build --target tst_fields). A process that a hang left
 # with a session still open stops; the run goes on from the next seed in
 # a new one. With -t the run stops after that many seconds (the route each
-# process was playing is left out) and reports the routes played.
+# process was playing is left out) and reports the routes played. With -x
+# each process plays on a private X display of its own with a window
+# manager, the gestures made as real X input (Xvfb, openbox and xdotool).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
@@ -22,7 +24,9 @@ jobs=$(( $(nproc) * 2 ))
 world=fields
 report="$ZEL_BUILD/routes-report.txt"
 limit=0
-while getopts "n:s:j:w:o:t:" opt; do
+function=routes
+display=
+while getopts "n:s:j:w:o:t:x" opt; do
   case $opt in
     n) routes=$OPTARG ;;
     s) first=$OPTARG ;;
@@ -30,7 +34,8 @@ while getopts "n:s:j:w:o:t:" opt; do
     w) world=$OPTARG ;;
     o) report=$OPTARG ;;
     t) limit=$OPTARG ;;
-    *) sed -n 2,16p "$0"; exit 2 ;;
+    x) function=routesOnX; display="on the private X display" ;;
+    *) sed -n 2,19p "$0"; exit 2 ;;
   esac
 done
 
@@ -59,7 +64,7 @@ play_range() {
     fi
     ZEL_ROUTES_FIRST=$next ZEL_ROUTES_COUNT=$(( to - next )) ZEL_ROUTES_REPORT=$part \
       QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=3600000 \
-      timeout "$left" "$program" -only "$class" -silent routes > "$part-log" 2>&1 || true
+      timeout "$left" "$program" -only "$class" -silent "$function" > "$part-log" 2>&1 || true
     [ "$limit" -gt 0 ] && [ $(( started + limit )) -le "$(date +%s)" ] && break
     last=$(grep -o '^route [0-9]*' "$part" | tail -n 1 | cut -d' ' -f2)
     if [ -z "$last" ] || [ "$last" -lt "$next" ]; then
@@ -84,7 +89,7 @@ wait
 {
   played=$(cat "$work"/part*.txt | grep -c '^route ' || true)
   differing=$(cat "$work"/part*.txt | grep -c '^route .* | differs' || true)
-  echo "# $world world: $played routes from seed $first, $differing differ; $(( $(date +%s) - started )) s with $jobs processes"
+  echo "# $world world${display:+ $display}: $played routes from seed $first, $differing differ; $(( $(date +%s) - started )) s with $jobs processes"
   echo "# seed | pace | the shrunk route played again | what differed | the route drawn | the shrunk route as a row"
   grep -h "^route .* | unplayable" "$work"/part*.txt || true
   cat "$work"/part*.txt | grep -v "^route " | sort -n -k2 || true

@@ -59,8 +59,9 @@ public:
 
     // Runs `function` (with its data tag) of `testClass` of this program on
     // the display; its output joins the test's. A child that did not start,
-    // crashed or hung gives 98, never a code the caller takes for "inside".
-    int run(QString const& testClass, QString const& function) const
+    // crashed or ran past `timeoutMs` (-1: no limit) gives 98, never a code
+    // the caller takes for "inside".
+    int run(QString const& testClass, QString const& function, int timeoutMs = 240000) const
     {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -73,8 +74,8 @@ public:
             qWarning("the test program did not start on the private display");
             return 98;
         }
-        if (!child.waitForFinished(240000)) {
-            qWarning("the test program on the private display did not end within 240 s");
+        if (!child.waitForFinished(timeoutMs)) {
+            qWarning("the test program on the private display did not end within %d s", timeoutMs / 1000);
             child.kill();
             child.waitForFinished(5000);
             return 98;

@@ -11,6 +11,7 @@
 #include "tests/support/matrixruntime.h"
 #include "tests/support/tableruntime.h"
 #include "tests/support/tcpruntime.h"
+#include "tests/view/realinput.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/nmatrix.h"
 #include "view/tables/ntable.h"
@@ -751,6 +752,15 @@ inline QString entryText(QAction const* action)
 // the window to the front first, as the window manager does.
 inline void mouseThroughWindow(QTest::MouseAction action, QWidget* at, Qt::MouseButton button, QPoint const& where)
 {
+    if (XSession::inside()) {
+        // The window manager brings the window to the front on the press.
+        bool const made = action == QTest::MousePress ? RealInput::press(at, button, where)
+            : action == QTest::MouseRelease          ? RealInput::release(at, button, where)
+            : action == QTest::MouseMove             ? (RealInput::moveTo(at, where), true)
+                                                     : RealInput::click(at, button, where);
+        KEYSCRIPT_VERIFY2(made, QStringLiteral("the pointer over ") + at->objectName());
+        return;
+    }
     QWidget* const window = at->window();
     if (!window->isActiveWindow() && !(window->windowFlags() & Qt::Popup)) {
         window->activateWindow();
@@ -783,6 +793,14 @@ inline void mouseThroughWindow(QTest::MouseAction action, QWidget* at, Qt::Mouse
 // platform makes a double click of it, as a person's quick second press.
 inline void leftButtonThroughWindow(QEvent::Type type, QWidget* at, QPoint const& where, bool again = false)
 {
+    if (XSession::inside()) {
+        // The X server's clock tells a second press from a new one.
+        mouseThroughWindow(type == QEvent::MouseButtonPress     ? QTest::MousePress
+                               : type == QEvent::MouseButtonRelease ? QTest::MouseRelease
+                                                                    : QTest::MouseMove,
+                           at, Qt::LeftButton, where);
+        return;
+    }
     QWidget* const window = at->window();
     if (type == QEvent::MouseButtonPress && !window->isActiveWindow() && !(window->windowFlags() & Qt::Popup)) {
         window->activateWindow();
@@ -838,6 +856,20 @@ inline Shared<Node> rowsNode(QString const& name)
         }
     }
     return Shared<Node>();
+}
+
+// Turns the mouse wheel by `notches` (down when negative) over `local`
+// of the widget under the pointer: a notch is 120 eighths of a degree.
+inline void turnWheel(QWidget* under, QPoint const& local, int notches)
+{
+    if (XSession::inside()) {
+        KEYSCRIPT_VERIFY2(RealInput::wheel(under, local, notches), QStringLiteral("the pointer over ") + under->objectName());
+        return;
+    }
+    QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(under, &wheel);
 }
 
 // A gesture aimed at a row the page does not show fails the script.
@@ -938,7 +970,10 @@ inline bool playOnRows(QString const& what, QString const& argument)
         QWidget* const window = heldPress().window;
         if (!gestureMade(window, "a press before it", QStringLiteral("release"), __FILE__, __LINE__))
             return true;
-        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, heldPress().where);
+        if (XSession::inside())
+            RealInput::release(nullptr, Qt::LeftButton, QPoint());
+        else
+            QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, heldPress().where);
     } else if (what == QLatin1String("wheel") && rowsNode(argument.section(QLatin1Char(' '), 0, 0))) {
         // Over the rows: the table's page, or the field of an array's
         // first page row.
@@ -954,11 +989,7 @@ inline bool playOnRows(QString const& what, QString const& argument)
         QPoint const where = over->rect().center();
         QWidget* const under = over->childAt(where) ? over->childAt(where) : over;
         QPoint const local = under->mapFrom(over, where);
-        QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(),
-                          QPoint(0, 120 * argument.section(QLatin1Char(' '), 1).toInt()), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&wheel);
-        qApp->notify(under, &wheel);
+        turnWheel(under, local, argument.section(QLatin1Char(' '), 1).toInt());
     } else {
         return false;
     }
@@ -1004,12 +1035,11 @@ inline void play(QString const& gesture)
             // and up its parents until one takes it.
             QWidget* const under = at->childAt(where) ? at->childAt(where) : at;
             QPoint const local = under->mapFrom(at, where);
-            QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(),
-                              QPoint(0, 120 * argument.section(QLatin1Char(' '), 1).toInt()), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QSpontaneKeyEvent::setSpontaneous(&wheel);
-            qApp->notify(under, &wheel);
+            turnWheel(under, local, argument.section(QLatin1Char(' '), 1).toInt());
         }
+    } else if (XSession::inside() && (what == QLatin1String("key") || what == QLatin1String("mnemonic"))) {
+        // For the window the X server gives the keyboard.
+        RealInput::key(argument, what == QLatin1String("mnemonic"));
     } else if (what == QLatin1String("key") || what == QLatin1String("mnemonic")) {
         QWindow* const window = keyboardWindow();
         KEYSCRIPT_VERIFY2(window, gesture);
@@ -1063,6 +1093,12 @@ inline void play(QString const& gesture)
     } else if (what == QLatin1String("click-button")) {
         QPointer<QAbstractButton> const button = shownButton(argument);
         KEYSCRIPT_VERIFY2(button, argument);
+        if (XSession::inside()) {
+            // A dialog the click opens runs its own loop once the click
+            // arrives, and the play goes on inside it.
+            mouseThroughWindow(QTest::MouseClick, button, Qt::LeftButton, button->rect().center());
+            return;
+        }
         QWidget* const window = button->window();
         if (!window->isActiveWindow()) {
             window->activateWindow();
@@ -1078,7 +1114,10 @@ inline void play(QString const& gesture)
     } else if (what == QLatin1String("activate")) {
         QWidget* const window = EndToEnd::shownWindows().value(argument);
         KEYSCRIPT_VERIFY2(window, argument);
-        window->activateWindow();
+        if (XSession::inside())
+            RealInput::activate(window);
+        else
+            window->activateWindow();
     } else {
         QFAIL(qPrintable(gesture));
     }
@@ -1171,8 +1210,8 @@ public:
         QMap<int, QByteArray> actionAnswers = {};
     };
 
-    // The platform here has no window manager: when a dialog closes, the
-    // first program's current window is given the activation back, as a
+    // The offscreen platform has no window manager: when a dialog closes,
+    // the first program's current window is given the activation back, as a
     // window manager does. A pop-up or dialog that keys never reached is closed
     // after a while: the script fails instead of waiting for ever.
     Play()
@@ -1190,7 +1229,9 @@ public:
                 if (!QMetaObject::invokeMethod(open, "reject"))
                     open->close();
             }
-            if (QApplication::activeWindow() || QApplication::activePopupWidget() || views().isEmpty())
+            // On the X display the window manager does it.
+            if (XSession::inside() || QApplication::activeWindow() || QApplication::activePopupWidget()
+                || views().isEmpty())
                 return;
             Shared<NWindow> const window = views().front()->getCurrentWindowNode();
             if (window && window->getMainWidget() && window->getMainWidget()->window()->isVisible())
@@ -1269,8 +1310,20 @@ public:
         // Driven from a timer: a dialog or a menu an answer opens runs its
         // own event loop, and the person goes on inside it.
         bool playing = false;
+        // Real input on the X display reaches the client later than it was
+        // made: nothing follows a gesture before its event came.
+        auto const arrived = [&] {
+            QString never;
+            if (!XSession::inside() || RealInput::arrived(&never))
+                return true;
+            if (!never.isEmpty()) {
+                gestureMade(false, "its event", never, __FILE__, __LINE__);
+                failed = true;
+            }
+            return false;
+        };
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            if (next >= steps.size() || failed || playing)
+            if (next >= steps.size() || failed || playing || !arrived())
                 return;
             if (pace == Pace::AtOnce) {
                 quietTicks = quiet() ? quietTicks + 1 : 0;
@@ -1305,7 +1358,8 @@ public:
             since.restart();
         });
         tick.start(5);
-        if (!QTest::qWaitFor([&] { return next >= steps.size() || failed || hung(); }, 60000) || failed || hung())
+        if (!QTest::qWaitFor([&] { return (next >= steps.size() && arrived()) || failed || hung(); }, 60000) || failed
+            || hung())
             return false;
         tick.stop();
         if (pace != Pace::AtOnce) {

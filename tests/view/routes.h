@@ -2,6 +2,7 @@
 #define ZEL_TEST_ROUTES_H
 
 #include "controller/session/cfeaui.h"
+#include "tests/support/xdisplaysession.h"
 #include "tests/view/keyscript.h"
 
 #include <QFile>
@@ -659,6 +660,17 @@ inline void addRunSeeds()
     int const count = qEnvironmentVariableIntValue("ZEL_ROUTES_COUNT");
     for (int i = 0; i < count; ++i)
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(first + quint32(i)))) << first + quint32(i);
+}
+
+// Plays the run's seeds (the function "routes" of `testClass`) again in a
+// child process on a private display of its own, with a window manager,
+// the gestures made as real X input: scripts/routes.sh -x.
+inline void runOnX(QString const& testClass)
+{
+    REQUIRE_PROGRAMS(QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"));
+    XSession session;
+    QVERIFY2(session.start(), "Xvfb with openbox did not start");
+    QCOMPARE(session.run(testClass, QStringLiteral("routes"), -1), 0);
 }
 
 // Appends what the seed's route came to (same, unplayable, or each

@@ -1,4 +1,5 @@
 #include "tests/common/testrunner.h"
+#include "tests/support/xdisplaysession.h"
 #include "tests/support/modalanswer.h"
 #include "tests/view/keyscript.h"
 #include "tests/view/monitorwindow.h"
@@ -693,6 +694,44 @@ private slots:
     }
 };
 
+// Routes of fixed seeds played on the private display with a window
+// manager, every gesture made as real X input (tests/view/realinput.h): the
+// X server and openbox decide where keys, mnemonics, middle clicks, wheel
+// turns and activations go, and pop-ups grab the pointer and the keyboard.
+// Each row plays in a child process of its own display.
+class TestFieldRoutesOnX : public QObject {
+    Q_OBJECT
+private slots:
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 const seed : xSeeds)
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    }
+    void routeEndsAsAnsweredAtOnce()
+    {
+        REQUIRE_PROGRAMS(QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"));
+        if (int const code = XSession::runCurrentRowInside(QStringLiteral("TestFieldRoutesOnX")); code >= 0) {
+            QCOMPARE(code, 0);
+            return;
+        }
+        QFETCH(quint32, seed);
+        QStringList found;
+        QString unplayable;
+        for (Routes::Found const& one : Routes::check(world(), seed, nullptr, &unplayable))
+            found << one.report();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        QVERIFY2(unplayable.isEmpty(), qPrintable(unplayable));
+    }
+
+private:
+    // Routes that end alike on the display: mnemonics, middle clicks of
+    // the primary selection, wheel turns, a double click, a context menu,
+    // the tool bar, a file dialog, a message box and a new window taking
+    // the keyboard from the window manager.
+    QList<quint32> const xSeeds{1, 6, 7, 16, 17};
+};
+
 // The generated run of scripts/routes.sh: the seeds ZEL_ROUTES_FIRST to
 // ZEL_ROUTES_FIRST + ZEL_ROUTES_COUNT - 1, each difference appended to the
 // report file ZEL_ROUTES_REPORT.
@@ -707,6 +746,7 @@ private slots:
         QList<Routes::Found> const found = Routes::check(world(), seed, &m_known, &unplayable);
         Routes::reportRun(seed, found, unplayable);
     }
+    void routesOnX() { Routes::runOnX(QStringLiteral("TestFieldRoutesRun")); }
 
 private:
     QList<Routes::Shrunk> m_known;
@@ -714,6 +754,7 @@ private:
 
 ZEL_TEST(TestFieldRoutesEndToEnd);
 ZEL_TEST(TestFieldRoutesFound);
+ZEL_TEST(TestFieldRoutesOnX);
 ZEL_TEST_CHILD(TestFieldRoutesRun);
 
 } // namespace fieldroutesendtoend

@@ -315,6 +315,7 @@ private slots:
         // The world after the seed: "seed 7 (input Table) | ...".
         Routes::reportRun(seed, found, unplayable, QLatin1String(TablesWorld::name(shown)));
     }
+    void routesOnX() { Routes::runOnX(QStringLiteral("TestTableRoutesRun")); }
 
 private:
     QList<Routes::Shrunk> m_known[TablesWorld::Worlds];
