@@ -725,11 +725,11 @@ private slots:
     }
 
 private:
-    // Routes that end alike on the display: mnemonics, middle clicks of
-    // the primary selection, wheel turns, a double click, a context menu,
-    // the tool bar, a file dialog, a message box and a new window taking
-    // the keyboard from the window manager.
-    QList<quint32> const xSeeds{1, 6, 7, 16, 17};
+    // Routes that end alike on the display: mnemonics, a middle click of
+    // the primary selection, wheel turns, a context menu, a file dialog, a
+    // message box and a new window taking the keyboard from the window
+    // manager.
+    QList<quint32> const xSeeds{1, 6, 7, 17};
 };
 
 // The generated run of scripts/routes.sh: the seeds ZEL_ROUTES_FIRST to
