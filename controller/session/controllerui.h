@@ -94,6 +94,10 @@ public:
     void sendInterrupt() const;
 
     void removeEvents(Shared<Node> const& node, bool withAttributes);
+    // The focus request of the node when it is the only event queued that
+    // may move the focus: it leaves the queue (the runtime made the node
+    // current meanwhile). Returns whether it did.
+    bool dropOnlyFocusRequest(Node const& node);
     void tryFlush();
     void flush();
 

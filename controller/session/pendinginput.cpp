@@ -548,6 +548,48 @@ void PendingInput::answerBegins(bool answers)
         m_focusTakenAtClick = focus;
 }
 
+void PendingInput::dropRequestAnswered(Shared<Node> const& current, int answered)
+{
+    // The one request still to be sent, for the node the runtime made
+    // current meanwhile (a click on the field a Tab goes to): answered at
+    // once, the click would have found its field current and asked for
+    // nothing. It leaves the queue, and what waited for its answer (a
+    // selection made from the click, the keys typed after it) waits no
+    // more. A press the record keeps (a box's, a button's) waits for its
+    // own request.
+    int const sent = m_queue->sentBatches();
+    if (answered < sent)
+        return;
+    auto const unsent = [sent](auto const& entry) { return entry->kind == Request && entry->batch > sent; };
+    auto const request = std::find_if(m_entries.begin(), m_entries.end(), unsent);
+    bool const kept = std::any_of(m_entries.begin(), m_entries.end(), [&current](auto const& entry) {
+        return entry->kind == Press && entry->isOf(current.node());
+    });
+    if (request == m_entries.end() || std::any_of(request + 1, m_entries.end(), unsent) || kept
+        || (*request)->node != current || !m_queue->dropOnlyFocusRequest(*current))
+        return;
+    int const serial = (*request)->serial;
+    m_entries.erase(request);
+    for (auto const& entry : m_entries)
+        entry->batch = qMin(entry->batch, answered);
+    for (HeldKey& key : m_keys)
+        key.batch = qMin(key.batch, answered);
+    // The left click on its text that made it is made again there, where
+    // it puts the caret as on a current field.
+    QWidget* const field = current->getMainWidget();
+    if (!m_leftPress || !m_leftPress->release || m_leftPress->selection || !m_leftPress->widget || !field
+        || m_leftPress->requestsBefore + 1 != serial
+        || !(field == m_leftPress->widget || field->isAncestorOf(m_leftPress->widget)))
+        return;
+    QPointer<QWidget> const widget = m_leftPress->widget;
+    std::unique_ptr<QMouseEvent> const press = std::move(m_leftPress->press);
+    std::unique_ptr<QMouseEvent> const release = std::move(m_leftPress->release);
+    m_leftPress.reset();
+    QCoreApplication::sendEvent(widget, press.get());
+    if (widget)
+        QCoreApplication::sendEvent(widget, release.get());
+}
+
 void PendingInput::insertBeforeLaterRequests(int answered)
 {
     quint64 mark = 0;
@@ -569,8 +611,10 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
     // them, as it would on being left. A cell's table or screen array hands
     // in its current cell's. A node current when they were made handed in
     // then already, and its caret sent again would join theirs.
-    Entry const* later = nullptr;
     int const sent = m_queue->sentBatches();
+    if (current)
+        dropRequestAnswered(current, answered);
+    Entry const* later = nullptr;
     for (auto const& entry : m_entries) {
         if (entry->kind == Request && entry->batch > sent && (!later || entry->serial < later->serial))
             later = entry.get();

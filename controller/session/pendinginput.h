@@ -293,6 +293,10 @@ private:
     // What is queued from now on goes before the requests of the batches
     // after `answered`, which are still to be sent.
     void insertBeforeLaterRequests(int answered);
+    // The pass that answers the batches up to `answered` made `current`
+    // current: a request of it still to be sent, the only one, asks for
+    // nothing any more (unless a press the record keeps waits for it).
+    void dropRequestAnswered(Shared<Node> const& current, int answered);
     void dropMenus();
     void watchPresses();
     void dropSpentPresses();

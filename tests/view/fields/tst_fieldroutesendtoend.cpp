@@ -645,6 +645,13 @@ private slots:
             {"the tool bar's Cut after Tab", {"type <Tab>", "toolbar Cut"}},
             {"the tool bar's Paste after a click into a TextEdit", {"click te", "toolbar Paste"}},
             {"the tool bar's Cut after a click into an editable ComboBox", {"click ce", "toolbar Cut"}},
+            // A click on the field a Tab on its way goes to asks for
+            // nothing once the Tab's answer made it current: it puts the
+            // caret where it lay, as on a current field.
+            {"a click on the field a Tab goes to", {"type <Tab>", "click ed"}},
+            {"a click on the field a Tab goes to, then a key", {"type <Tab>", "click ed", "type x"}},
+            {"a click on the field a Shift+Tab goes to", {"click aft", "answer", "key <Shift+Tab>", "click ed"}},
+            {"a double click on the field a Tab goes to", {"type <Tab>", "double-click ed", "type x"}},
             // A middle click made while a Tab waits pastes into the field
             // the Tab went to without asking for it again, or asks for
             // another one after it.
