@@ -197,7 +197,11 @@ int ControllerUI::configureIndex(int nodeId) const
 
 int ControllerUI::joinedIndex(int nodeId) const
 {
-    for (int i = m_events.size() - 1; i >= 0; --i) {
+    // A change that goes before the requests still waiting to be sent joins
+    // none of their events: the node's own later request carries what the
+    // person did after it.
+    int const end = m_insertMark > 0 ? firstPlacedAt(m_events, m_insertMark) : m_events.size();
+    for (int i = end - 1; i >= 0; --i) {
         if (m_events.at(i).kind == Configure && m_events.at(i).nodeId == nodeId)
             return i;
     }
@@ -254,12 +258,22 @@ bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QSt
         append(Event{Configure, nodeId, QString(), {Attribute{key, value, false, force}}});
         return true;
     }
+    // The same for a field asked for again after the person went on to
+    // another one (a click, a Tab) before the first request went: the
+    // runtime makes the other current first, then this one again.
+    if (queued && force && key == QLatin1String(NAttr::Cursor)
+        && std::any_of(m_events.cbegin() + index + 1, m_events.cend(), movesFocus)) {
+        append(Event{Configure, nodeId, QString(), {Attribute{key, value, false, force}}});
+        return true;
+    }
     // What the runtime will hold once the queue is sent. A change made and
     // undone while a batch waits for its answer is compared with the value
     // that batch carries, not with the node's: the node still holds the
     // runtime's value from before, and the change back would be lost.
     const QString answered = answeredValue(*node, name);
-    const QString known = queued ? queued->value : answered;
+    // A change queued behind the insertion mark (with a later request of the
+    // node) is what the runtime ends with all the same.
+    const QString known = queued ? queued->value : requestedValue(*node, name);
     if (!force && value == known)
         return false;
     if (queued) {
@@ -1390,6 +1404,7 @@ void ControllerUI::replayNextKey()
         tryFlush();
         return;
     }
+    bool const selection = pending.answeredKeyIsSelection();
     QPointer<QWidget> receiver;
     quint64 mark = 0;
     std::unique_ptr<QEvent> const key = pending.takeAnsweredKey(&receiver, &mark);
@@ -1397,9 +1412,13 @@ void ControllerUI::replayNextKey()
     if (gesture) {
         // Played where it was aimed; a widget that went takes nothing. What
         // it asks of the runtime (a field's focus, an action) is answered
-        // before the keys behind it go.
-        if (receiver)
+        // before the keys behind it go. A selection made again moves the
+        // caret, which the field hands in as it does what keys typed.
+        if (receiver) {
+            if (selection)
+                pending.replay().keyWent();
             replayGesture(receiver, key.get());
+        }
         keysWaitForWhatReplayQueued();
         scheduleReplayTurn();
         return;

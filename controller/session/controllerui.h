@@ -282,7 +282,9 @@ private:
     void dropQueuedAttribute(int index, QString const& name);
     int configureIndex(int nodeId) const;
     // The node's queued ConfigureEvent that a change made now joins: its
-    // last one (a row move makes one of its own); -1 when none.
+    // last one (a row move, a field asked for again after another, makes
+    // one of its own), before the insertion mark while one is set; -1 when
+    // none.
     int joinedIndex(int nodeId) const;
     static QString record(Event const& event, bool masked);
     // Hands the event, as it goes (`event`) and as it was queued, to the

@@ -266,12 +266,13 @@ void PendingInput::requested(Shared<Node> const& node)
         return;
     m_queue->setInsertionMark(0);
     // Only the last request of a node is asked about; it waits for its own
-    // batch.
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [&node](auto const& entry) {
-                                       return entry->kind == Request && entry->isOf(node.node());
-                                   }),
-                    m_entries.end());
+    // batch. One made before the person asked for another field stays: the
+    // runtime answers it, then the other, then this one again.
+    auto const again = std::find_if(m_entries.rbegin(), m_entries.rend(), [](auto const& entry) {
+        return entry->kind == Request;
+    });
+    if (again != m_entries.rend() && (*again)->isOf(node.node()))
+        m_entries.erase(std::next(again).base());
     m_entries.push_back(std::make_unique<Entry>(Entry{Request, node, nextBatch(), nullptr}));
     m_entries.back()->mark = m_queue->nextSequence();
     m_entries.back()->serial = ++m_requestsEntered;
@@ -285,8 +286,15 @@ KeptClick& PendingInput::pressed(Shared<Node> const& node, QMouseEvent const* pr
     m_queue->setInsertionMark(0);
     int batch = nextBatch();
     // The new press ends the one kept on the node before; the request that
-    // one waits for answers the new press too.
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
+    // one waits for answers the new press too. Once another field was asked
+    // for after it, that press stays and acts when its own request is
+    // granted: the new one waits for the request it makes now, which the
+    // runtime answers after the other field's.
+    auto const lastRequest = std::find_if(m_entries.rbegin(), m_entries.rend(), [](auto const& entry) {
+        return entry->kind == Request;
+    });
+    bool const askedLast = lastRequest == m_entries.rend() || (*lastRequest)->isOf(node.node());
+    for (auto it = m_entries.begin(); askedLast && it != m_entries.end();) {
         if ((*it)->kind == Press && (*it)->isOf(node.node()) && !(*it)->granted) {
             batch = qMin(batch, (*it)->batch);
             it = m_entries.erase(it);
@@ -542,6 +550,11 @@ void PendingInput::answerBegins(bool answers)
     auto const last = std::find_if(m_entries.rbegin(), m_entries.rend(),
                                    [](auto const& entry) { return entry->kind == Request; });
     if (!focus || last == m_entries.rend() || (*last)->batch <= m_answered)
+        return;
+    // A field asked for again while it is current holds the focus as the
+    // current field, not from the click: the pass takes it away.
+    View const* const view = (*last)->node->getView();
+    if (view && view->getCurrentNode() == (*last)->node)
         return;
     QWidget const* const field = (*last)->node->getMainWidget();
     if (field && (field == focus || field->isAncestorOf(focus)))

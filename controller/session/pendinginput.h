@@ -49,8 +49,10 @@ public:
     // A press on the node, which is not current; its request is queued
     // next. The press (its mouse button, where it lay, the widget pressed,
     // whose window's blocking means its release will never come) is kept to
-    // be replayed once the node is current. A kept press of the node ends:
-    // the new one takes its place and waits for the same answer.
+    // be replayed once the node is current. A kept press of the node asked
+    // for last ends: the new one takes its place and waits for the same
+    // answer. One kept before another node was asked for stays, and the new
+    // one waits for the request made now.
     KeptClick& pressed(Shared<Node> const& node, QMouseEvent const* press, QWidget* widget);
     // A click on a button of the node, which is not current, done already:
     // it acts once the node is current.
@@ -136,6 +138,9 @@ public:
     bool holdsPress() const;
     // Whether the first key waiting was answered: it is replayed next.
     bool hasAnsweredKey() const { return !m_keys.empty() && m_keys.front().batch <= m_lastAnswered; }
+    // Whether the first key waiting, once answered, is a selection made
+    // again (the drag or double click of a press that asked for a text).
+    bool answeredKeyIsSelection() const { return hasAnsweredKey() && m_keys.front().grantedTo; }
     // Whether the key's press waits (its release then waits behind it).
     bool isKeyPressWaiting(int key) const;
 

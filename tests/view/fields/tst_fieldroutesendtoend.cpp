@@ -739,6 +739,46 @@ private:
     QList<quint32> const xSeeds{1, 6, 7, 17};
 };
 
+// A choice field clicked, then another field clicked or dragged over, then
+// the choice clicked again, all before the answers (and behind a field
+// asked for before them): each click acts when its own request is granted,
+// the runtime makes the other field current in between, and the focus ends
+// on the choice (with OnChange, its value goes), as answered at once. Each
+// route played late and behind an earlier batch.
+class TestChoiceClickedAgain : public QObject {
+    Q_OBJECT
+private slots:
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<KeyScript::Pace>("pace");
+        QList<QStringList> routes;
+        for (char const* choice : {"ck", "oc", "rg", "cb", "cbo"}) {
+            QString const click = QStringLiteral("click %1").arg(QLatin1String(choice));
+            for (QString const& between : {QStringLiteral("click ed"), QStringLiteral("drag ed")}) {
+                routes.append({click, between, click});
+                routes.append({"click short", click, between, click});
+            }
+        }
+        // A list opened and closed on the way.
+        routes.append({"click short", "click ck", "click cb", "key <Escape>", "click ck"});
+        for (QStringList const& route : qAsConst(routes)) {
+            for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(route.join(QLatin1String(", ")),
+                                                                     QLatin1String(KeyScript::paceName(pace)))))
+                    << route << pace;
+            }
+        }
+    }
+    void routeEndsAsAnsweredAtOnce()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(KeyScript::Pace, pace);
+        Routes::Verdict const verdict = Routes::judge(world(), script, pace);
+        QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
+    }
+};
+
 // The generated run of scripts/routes.sh: the seeds ZEL_ROUTES_FIRST to
 // ZEL_ROUTES_FIRST + ZEL_ROUTES_COUNT - 1, each difference appended to the
 // report file ZEL_ROUTES_REPORT.
@@ -762,6 +802,7 @@ private:
 ZEL_TEST(TestFieldRoutesEndToEnd);
 ZEL_TEST(TestFieldRoutesFound);
 ZEL_TEST(TestFieldRoutesOnX);
+ZEL_TEST(TestChoiceClickedAgain);
 ZEL_TEST_CHILD(TestFieldRoutesRun);
 
 } // namespace fieldroutesendtoend
