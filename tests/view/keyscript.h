@@ -650,7 +650,8 @@ auto inShownWindow(Find find) -> decltype(find(nullptr))
 // that the script goes on in a dialog it opens). "look" notes what the
 // modal dialog open shows (Play::looks). "answer" lets a late runtime
 // answer what it holds, and answer at once from then on, until "hold"
-// makes it answer at the pace again. On a table or screen array the
+// makes it answer at the pace again ("late": late, with no earlier batch
+// sent again). On a table or screen array the
 // field is "NAME ROW [COLUMN]" (rowTarget): "click t 3 c1", "double-click
 // m 2", "right-click t 4 c0"; "press NAME ROW [COLUMN]" holds the left
 // button down there until "release", so that an answer can come between;
@@ -1339,6 +1340,11 @@ public:
             } else if (steps.at(next) == QLatin1String("hold")) {
                 // What comes after "answer" is answered at the pace again.
                 holdAnswers();
+                ++next;
+            } else if (steps.at(next) == QLatin1String("late")) {
+                // The same, with no earlier batch in front of it: the
+                // requests after it are answered late.
+                first.holding = pace != Pace::AtOnce;
                 ++next;
             } else if (steps.at(next) == QLatin1String("answer")) {
                 // The late runtime answers now, before the gestures after

@@ -227,7 +227,23 @@ inline Outcome play(World const& world, QStringList const& steps, KeyScript::Pac
         outcome.failure = QStringLiteral("the programs did not start");
         return outcome;
     }
-    outcome.played = play.run(steps, pace);
+    // A request whose answer opens a dialog is answered late, also after an
+    // "answer" let the runtime answer at once: the gestures drawn after it,
+    // up to its dialog's "answer", were made while that dialog was awaited
+    // (reference()); answered at once, the dialog would show before them
+    // and block them.
+    QStringList opening;
+    for (Gesture const& gesture : world.vocabulary) {
+        if (!gesture.closing.isEmpty() && gesture.steps.size() == 1)
+            opening << gesture.steps.first();
+    }
+    QStringList paced;
+    for (QString const& step : steps) {
+        if (pace != KeyScript::Pace::AtOnce && opening.contains(step))
+            paced << QStringLiteral("late");
+        paced << step;
+    }
+    outcome.played = play.run(paced, pace);
     outcome.hung = play.hung();
     outcome.failure = !catcher.failure.isEmpty() ? catcher.failure
         : play.closedUnanswered()                ? QStringLiteral("a pop-up or dialog took no keys and was closed")

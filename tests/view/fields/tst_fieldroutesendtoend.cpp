@@ -632,6 +632,13 @@ private slots:
             {"a file dialog's request behind another, a key, then another field and keys",
              {"click ed", "click fd", "type q", "click aft", "type xy", "answer", "type abc", "look", "key <Return>"},
              {"click ed", "click fd", "type q", "answer", "type abc", "look", "key <Return>", "click aft", "type xy"}},
+            // A field clicked and keys typed while a file dialog's request
+            // waits are that field's, also when an answer came before that
+            // request: nothing goes into the dialog, and the field's request
+            // goes after the call's answer.
+            {"an answer, a file dialog's request, then a field whose answer disables an action, and a capital",
+             {"click dt", "answer", "click fd", "click off", "type <Shift+F>", "answer", "type w", "look", "key <Return>"},
+             {"click dt", "answer", "click fd", "answer", "type w", "look", "key <Return>", "click off", "type <Shift+F>"}},
             // A key after a Tab typed ahead goes where the Tab led, before
             // a field clicked after it asks for the focus.
             {"a key after Tab, then a click on an Edit", {"click dt", "type <Tab>y", "click aft"}},
