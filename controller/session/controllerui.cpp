@@ -290,7 +290,18 @@ bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QSt
     }
     const bool secret = key == QLatin1String(NAttr::Value) && holdsPassword(node.data());
     if (index != -1) {
-        m_events[index].attributes.append(Attribute{key, value, secret, force});
+        // A value joins its node's event ahead of the caret it handed in
+        // there (a field that handed in its caret, then took keys): the
+        // caret is a place in that value, and a field hands in both in that
+        // order. A focus request's caret (forced) stays first.
+        auto& attributes = m_events[index].attributes;
+        auto at = attributes.end();
+        if (key == QLatin1String(NAttr::Value))
+            at = std::find_if(attributes.begin(), attributes.end(), [](Attribute const& attribute) {
+                return !attribute.forced
+                    && (attribute.name == QLatin1String(NAttr::Cursor) || attribute.name == QLatin1String(NAttr::Cursor2));
+            });
+        attributes.insert(at, Attribute{key, value, secret, force});
         tryFlush();
         return true;
     }

@@ -116,7 +116,7 @@ void PendingInput::keyTyped(QEvent const* key, bool behindQueued)
     // ones before it.
     if (!m_keys.empty())
         batch = qMax(batch, m_keys.back().batch);
-    m_keys.push_back(HeldKey{copyOfKey(key), batch, m_queue->nextSequence()});
+    m_keys.push_back(HeldKey{copyOfKey(key), batch, m_queue->nextSequence(), {}, {}, m_requestsEntered});
 }
 
 void PendingInput::keyHeldAgain(QEvent const* key, bool behindQueued)
@@ -143,7 +143,7 @@ int PendingInput::batchForHeld()
 void PendingInput::actionHeld(std::unique_ptr<QEvent> action)
 {
     int const batch = batchForHeld();
-    m_keys.push_back(HeldKey{std::move(action), batch, m_queue->nextSequence()});
+    m_keys.push_back(HeldKey{std::move(action), batch, m_queue->nextSequence(), {}, {}, m_requestsEntered});
 }
 
 namespace {
@@ -849,9 +849,25 @@ std::unique_ptr<QEvent> PendingInput::takeAnsweredKey(QPointer<QWidget>* receive
     }
     if (mark)
         *mark = m_keys.front().mark;
+    queueBeforeRequestsAfter(m_keys.front().requestsBefore);
     std::unique_ptr<QEvent> key = std::move(m_keys.front().event);
     m_keys.pop_front();
     return key;
+}
+
+void PendingInput::queueBeforeRequestsAfter(int requestsBefore)
+{
+    if (requestsBefore < 0)
+        return;
+    int const sent = m_queue->sentBatches();
+    quint64 mark = 0;
+    for (auto const& entry : m_entries) {
+        if (entry->kind == Request && entry->batch > sent && entry->serial > requestsBefore
+            && (mark == 0 || entry->mark < mark))
+            mark = entry->mark;
+    }
+    if (mark > 0)
+        m_queue->setInsertionMark(mark);
 }
 
 void PendingInput::replayQueued(int awaitedQueued)

@@ -150,7 +150,10 @@ public:
     // The first key waiting, once answered, handed over to be replayed;
     // a held gesture names the widget it was aimed at (null when that
     // widget went), a key or action none; `mark` gets the queue's next
-    // number when it came (0 when not known).
+    // number when it came (0 when not known). What a key or action queues
+    // goes before the requests the person made after it that are still to
+    // be sent (a click made while it waited for a dialog to close), as it
+    // did then.
     std::unique_ptr<QEvent> takeAnsweredKey(QPointer<QWidget>* receiver = nullptr, quint64* mark = nullptr);
     // Where the replay of the keys answered stands.
     Replay& replay() { return m_replay; }
@@ -302,6 +305,9 @@ private:
     // current: a request of it still to be sent, the only one, asks for
     // nothing any more (unless a press the record keeps waits for it).
     void dropRequestAnswered(Shared<Node> const& current, int answered);
+    // What is queued from now on goes before the requests still to be sent
+    // that were entered after the first `requestsBefore` ones.
+    void queueBeforeRequestsAfter(int requestsBefore);
     void dropMenus();
     void watchPresses();
     void dropSpentPresses();
@@ -331,6 +337,10 @@ private:
         // A selection's gesture: the field, row or cell its press asked
         // for, which must be current when it is played.
         Shared<Node> grantedTo = {};
+        // A key's or action's: the requests entered before it came (-1 for
+        // a gesture, whose own press may ask for a field when played
+        // again): the ones entered later were made after it.
+        int requestsBefore = -1;
     };
     std::deque<HeldKey> m_keys;
     // The last batch whose answer's pass ended.

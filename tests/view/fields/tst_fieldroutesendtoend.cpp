@@ -639,6 +639,11 @@ private slots:
             {"an answer, a file dialog's request, then a field whose answer disables an action, and a capital",
              {"click dt", "answer", "click fd", "click off", "type <Shift+F>", "answer", "type w", "look", "key <Return>"},
              {"click dt", "answer", "click fd", "answer", "type w", "look", "key <Return>", "click off", "type <Shift+F>"}},
+            {"a menu's entry, a file dialog's request, then a TimeEdit, keys with Tab, and another field",
+             {"menu Menu", "answer", "entry Abc", "click fd", "click tm", "type x<Tab>y", "answer", "type zw", "look",
+              "key <Return>", "click ce", "type <Return>z"},
+             {"menu Menu", "answer", "entry Abc", "click fd", "answer", "type zw", "look", "key <Return>", "click tm",
+              "type x<Tab>y", "click ce", "type <Return>z"}},
             // A key after a Tab typed ahead goes where the Tab led, before
             // a field clicked after it asks for the focus.
             {"a key after Tab, then a click on an Edit", {"click dt", "type <Tab>y", "click aft"}},
@@ -689,6 +694,20 @@ private slots:
         for (char const* press : {"click cb", "click cbo", "arrow ce", "arrow dt"})
             routes.append({"a press that opens a pop-up once granted, then zel's About box",
                            {QLatin1String(press), "click-button About...", "answer", "key <Escape>", "activate Routes window"}});
+        // Keys typed for a field clicked while a message box's request
+        // waits go where they were typed once the box was answered, and
+        // what they queue (a Tab, auto-next, an action key) goes before the
+        // request of a field clicked right after the box closed.
+        for (QStringList const& typed : QList<QStringList>{
+                 {"click tm", "type <Tab>y"}, {"click short", "type abcd"}, {"click aft", "key <F6>"}}) {
+            routes.append({"keys for a field clicked before a message box's answer, then a click once it closed",
+                           QStringList{"click mb"} + typed + QStringList{"answer", "key <Return>", "click ce"},
+                           QStringList{"click mb", "answer", "key <Return>"} + typed + QStringList{"click ce"}});
+        }
+        // A field the runtime made current while a later request waits
+        // hands in its caret; a value typed there then goes ahead of that
+        // caret, as the field hands in both when it is left.
+        routes.append({"Tab into a DateEdit, a key, then a click", {"click tm", "type <Tab>y", "click te"}});
         for (Found const& route : qAsConst(routes)) {
             for (KeyScript::Pace const pace : route.paces) {
                 QTest::newRow(qPrintable(QStringLiteral("%1 (%2), %3")
