@@ -919,8 +919,12 @@ int ControllerUI::queuedFocusMoves() const
 
 int ControllerUI::queuedAwaitedEvents() const
 {
-    return int(std::count_if(m_events.cbegin(), m_events.cend(),
-                             [](Event const& event) { return event.kind == Action || movesFocus(event); }));
+    return int(std::count_if(m_events.cbegin(), m_events.cend(), [](Event const& event) {
+        return event.kind == Action || movesFocus(event)
+            || std::any_of(event.attributes.cbegin(), event.attributes.cend(), [](Attribute const& attribute) {
+                   return attribute.name == QLatin1String(NAttr::Offset);
+               });
+    }));
 }
 
 void ControllerUI::keysWaitForWhatReplayQueued()
@@ -938,8 +942,10 @@ quint64 ControllerUI::lastFocusMove(quint64 since) const
 void ControllerUI::changeReported(Node const& node)
 {
     int const index = joinedIndex(node.getAuiId());
-    if (index != -1)
-        m_events[index].reportsChange = true;
+    if (index == -1)
+        return;
+    m_events[index].reportsChange = true;
+    m_view->pendingInput().changeQueued(m_events[index].sequence);
 }
 
 void ControllerUI::holdKey(QEvent const* key, bool behindQueued)
@@ -1009,17 +1015,6 @@ bool ControllerUI::isButtonNode(QWidget const* widget) const
             Shared<Node> const node = m_view->getNode(id);
             return node && node->getTag() == NName::NodeButton;
         }
-    }
-    return false;
-}
-
-bool ControllerUI::asksForRow() const
-{
-    // The table or screen array itself, or a cell or field of its rows.
-    Shared<Node> const asked = m_view->pendingInput().lastRequest();
-    for (Node const* node = asked.node(); node; node = node->getParent().node()) {
-        if (node->getTag() == NName::NodeTable || node->getTag() == NName::NodeMatrix)
-            return true;
     }
     return false;
 }
@@ -1094,13 +1089,13 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
     // closes it), so it waits behind it, the field asked for too.
     bool const behindPopup = pending.popupPressWaits() && keysWait() && !isOpenOver(widget)
         && View::getViewFromQWidget(widget) == m_view;
-    // A wheel turn made while a row's request is on its way waits as a key
-    // does, also when none waits: the grant may move the page, and the
-    // turn counts from the page the grant leaves.
-    bool const afterRow = type == QEvent::Wheel && asksForRow();
+    // A wheel turn waits wherever a key typed now would, also when none
+    // waits: it acts on what the answer leaves, as answered at once (a
+    // field the answer made current, the page a row's grant or an action
+    // moved, a dialog the answer opened over its window).
     bool const keysHeld = pending.hasKeys();
     if (!behindPopup
-        && (!holdsInputOf(widget) || (!keysHeld && !afterRow && type != QEvent::MouseButtonPress)))
+        && (!holdsInputOf(widget) || (!keysHeld && type != QEvent::Wheel && type != QEvent::MouseButtonPress)))
         return false;
     if (type == QEvent::MouseButtonPress) {
         auto const* const mouse = static_cast<QMouseEvent const*>(event);
@@ -1113,16 +1108,16 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
         // A tool bar item acts as the state the keys leave allows (a Cut
         // once they selected); a Button's press meets what the keys open
         // (a list it closes) and clicks only where it still lands. Behind a
-        // press held already (a middle click on a field that is not
-        // current, which asks for it when it is made again), a left press
-        // waits too: the fields are asked for in the order the person
-        // pressed them. With no key held yet but one typed now would be (a
-        // Tab or a request on its way), a middle press, a tool bar item and
-        // a Button wait as well: the paste goes into the field the runtime
-        // makes current, which it may not need to ask for, the item acts as
-        // that field's state allows (a Cut of the text its focus selected),
-        // and the Button clicks as the answer leaves it (not at all once
-        // that answer made its action inactive).
+        // press or wheel turn held already (a middle click or a turn over
+        // a field that is not current, which asks for it when it is made
+        // again), a left press waits too: the fields are asked for in the
+        // order the person went to them. With no key held yet but one typed
+        // now would be (a Tab or a request on its way), a middle press, a
+        // tool bar item and a Button wait as well: the paste goes into the
+        // field the runtime makes current, which it may not need to ask for,
+        // the item acts as that field's state allows (a Cut of the text its
+        // focus selected), and the Button clicks as the answer leaves it
+        // (not at all once that answer made its action inactive).
         bool const toolBar = liesIn<QToolBar>(widget);
         bool const button = isButtonNode(widget);
         bool const held = behindPopup
@@ -1142,6 +1137,11 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
 void ControllerUI::replayGesture(QWidget* receiver, QEvent const* gesture)
 {
     if (gesture->type() == QEvent::Wheel) {
+        // The window system drops a turn over a window that a modal dialog
+        // blocks (one the answer opened, a front call's file dialog).
+        QWidget const* const modal = QApplication::activeModalWidget();
+        if (modal && modal != receiver->window() && !modal->isAncestorOf(receiver))
+            return;
         // Up the widgets under it until one takes it, as a live turn goes
         // (a spin box's line edit leaves it to the spin box).
         auto const* const w = static_cast<QWheelEvent const*>(gesture);

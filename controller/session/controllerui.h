@@ -120,7 +120,8 @@ public:
     // The node's change queued last is one the runtime answers before what
     // the person does next (a field's OnChange): a focus request queued
     // behind it goes with the next batch, as it goes after that answer when
-    // the runtime answers at once.
+    // the runtime answers at once. Keys and gestures waiting to be replayed
+    // wait for that answer too (PendingInput::changeQueued).
     void changeReported(Node const& node);
     // Every event is numbered as it is queued; the number the next one
     // gets. The record of pending input marks with it where a request's
@@ -222,7 +223,8 @@ private:
     // How many queued events may move the focus.
     int queuedFocusMoves() const;
     // How many queued events the keys replayed after them wait for: the
-    // focus moves and the actions.
+    // focus moves, the actions and the page moves (a wheel turn's offset,
+    // whose answer moves the current row with the page).
     int queuedAwaitedEvents() const;
     // The replay queued such an event since its key went: the keys behind
     // wait for the batch that carries it (PendingInput::replayQueued).
@@ -250,9 +252,6 @@ private:
     // Whether the widget shows a Button of the View (the nearest node up
     // its parents): a push button placed on a form, not a field's.
     bool isButtonNode(QWidget const* widget) const;
-    // Whether the request on its way asks for a row of a table or screen
-    // array (its grant may move the page).
-    bool asksForRow() const;
     // Plays a held mouse gesture again through the platform's path, as
     // the person made it (a press gives the focus, opens a menu, a right
     // press its context menu).

@@ -829,7 +829,7 @@ bool PendingInput::isKeyPressWaiting(int key) const
 bool PendingInput::holdsPress() const
 {
     return std::any_of(m_keys.cbegin(), m_keys.cend(), [](HeldKey const& key) {
-        return !key.grantedTo && key.event->type() == QEvent::MouseButtonPress;
+        return !key.grantedTo && (key.event->type() == QEvent::MouseButtonPress || key.event->type() == QEvent::Wheel);
     });
 }
 
@@ -879,6 +879,14 @@ void PendingInput::replayQueued(int awaitedQueued)
     // action) ends that batch, also when it went in before requests the
     // person made while the keys waited: those go with the next batch.
     endBatchWith(m_queue->lastFocusMove(m_replay.wentAt()));
+}
+
+void PendingInput::changeQueued(quint64 sequence)
+{
+    if (m_keys.empty())
+        return;
+    keysWaitFor(nextBatch());
+    endBatchWith(sequence);
 }
 
 void PendingInput::keysWaitFor(int batch)

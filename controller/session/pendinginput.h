@@ -134,7 +134,8 @@ public:
     // that pop-up, and wait behind it.
     bool popupPressWaits() const;
     // Whether a press the person made waits among them (a middle press, a
-    // tool bar item's), to be made again once the keys before it went.
+    // tool bar item's) or a wheel turn (which asks for a field that is not
+    // current), to be made again once the keys before it went.
     bool holdsPress() const;
     // Whether the first key waiting was answered: it is replayed next.
     bool hasAnsweredKey() const { return !m_keys.empty() && m_keys.front().batch <= m_lastAnswered; }
@@ -167,6 +168,13 @@ public:
     // another field) goes with the next one, once they were replayed where
     // it left them.
     void replayQueued(int awaitedQueued);
+    // A change the runtime answers before what the person does next (a
+    // field's OnChange) was queued as event `sequence`, by a granted click
+    // or a key or gesture replayed: what still waits goes after that
+    // answer, as the person made it after the answer at once, so that the
+    // field the next request leaves hands its value in anew, not into the
+    // change still queued. The batch that carries the change ends with it.
+    void changeQueued(quint64 sequence);
     // The keys waiting in another View's record come after the ones here,
     // waiting for what a key typed now would wait for (a window that takes
     // over its parent program's keys).

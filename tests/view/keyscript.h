@@ -859,18 +859,26 @@ inline Shared<Node> rowsNode(QString const& name)
     return Shared<Node>();
 }
 
-// Turns the mouse wheel by `notches` (down when negative) over `local`
-// of the widget under the pointer: a notch is 120 eighths of a degree.
-inline void turnWheel(QWidget* under, QPoint const& local, int notches)
+// Turns the mouse wheel by `notches` (down when negative) with the pointer
+// at `where` on `at`: a notch is 120 eighths of a degree. As the window
+// system delivers it: a window that a modal dialog blocks gets nothing, an
+// open pop-up takes the turn, else it goes to the widget under the pointer
+// and up its parents until one takes it.
+inline void turnWheel(QWidget* at, QPoint const& where, int notches)
 {
     if (XSession::inside()) {
-        KEYSCRIPT_VERIFY2(RealInput::wheel(under, local, notches), QStringLiteral("the pointer over ") + under->objectName());
+        KEYSCRIPT_VERIFY2(RealInput::wheel(at, where, notches), QStringLiteral("the pointer over ") + at->objectName());
         return;
     }
-    QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+    QWidget* const window = at->window();
+    QWidget const* const modal = QApplication::activeModalWidget();
+    if (modal && modal != window && !modal->isAncestorOf(window))
+        return;
+    QPoint const inWindow = at->mapTo(window, where);
+    QWheelEvent wheel(inWindow, window->mapToGlobal(inWindow), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&wheel);
-    qApp->notify(under, &wheel);
+    qApp->notify(window->windowHandle(), &wheel);
 }
 
 // A gesture aimed at a row the page does not show fails the script.
@@ -987,10 +995,7 @@ inline bool playOnRows(QString const& what, QString const& argument)
                                               : nullptr;
         if (!gestureMade(over, "rows shown", argument, __FILE__, __LINE__))
             return true;
-        QPoint const where = over->rect().center();
-        QWidget* const under = over->childAt(where) ? over->childAt(where) : over;
-        QPoint const local = under->mapFrom(over, where);
-        turnWheel(under, local, argument.section(QLatin1Char(' '), 1).toInt());
+        turnWheel(over, over->rect().center(), argument.section(QLatin1Char(' '), 1).toInt());
     } else {
         return false;
     }
@@ -1031,12 +1036,7 @@ inline void play(QString const& gesture)
             // the text to its end).
             leftButtonPart(what, at, area, where, argument.section(QLatin1Char(' '), -1));
         } else {
-            // A notch of a mouse wheel is 120 eighths of a degree; the turn
-            // comes from the window system, to the widget under the pointer
-            // and up its parents until one takes it.
-            QWidget* const under = at->childAt(where) ? at->childAt(where) : at;
-            QPoint const local = under->mapFrom(at, where);
-            turnWheel(under, local, argument.section(QLatin1Char(' '), 1).toInt());
+            turnWheel(at, where, argument.section(QLatin1Char(' '), 1).toInt());
         }
     } else if (XSession::inside() && (what == QLatin1String("key") || what == QLatin1String("mnemonic"))) {
         // For the window the X server gives the keyboard.

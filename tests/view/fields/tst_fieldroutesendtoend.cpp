@@ -805,6 +805,48 @@ private slots:
     }
 };
 
+// A wheel turn over a field that is not current, made while something
+// waits, asks for that field in the order made (after the answer to a
+// box's OnChange, before a field clicked next) and turns it once granted;
+// one made while the answer opens a dialog meets that dialog, which blocks
+// it. Up and down, over a spin, a time and a date field, each played late
+// and behind an earlier batch.
+class TestWheelTurnRoutes : public QObject {
+    Q_OBJECT
+private slots:
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<KeyScript::Pace>("pace");
+        for (char const* wheel : {"wheel sp -1", "wheel sp 1", "wheel tm -1", "wheel tm 1", "wheel dt -1"}) {
+            QString const turn = QLatin1String(wheel);
+            QList<QPair<char const*, QStringList>> const routes{
+                {"a box with OnChange, a key, a wheel turn, then a message box's request",
+                 {"click oc", "type y", turn, "click mb", "answer", "key <Return>"}},
+                {"a wheel turn, then a click on a CheckBox", {turn, "click ck", "answer"}},
+                {"a wheel turn, a file dialog's request, a wheel turn",
+                 {turn, "click fd", turn, "answer", "type c", "look", "key <Return>"}},
+                {"a wheel turn, a message box's request, a wheel turn", {turn, "click mb", turn, "answer", "key <Return>"}},
+            };
+            for (auto const& route : routes) {
+                for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1 (%2), %3")
+                                                 .arg(QLatin1String(route.first), route.second.join(QLatin1String(", ")),
+                                                      QLatin1String(KeyScript::paceName(pace)))))
+                        << route.second << pace;
+                }
+            }
+        }
+    }
+    void routeEndsAsAnsweredAtOnce()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(KeyScript::Pace, pace);
+        Routes::Verdict const verdict = Routes::judge(world(), script, pace);
+        QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
+    }
+};
+
 // The generated run of scripts/routes.sh: the seeds ZEL_ROUTES_FIRST to
 // ZEL_ROUTES_FIRST + ZEL_ROUTES_COUNT - 1, each difference appended to the
 // report file ZEL_ROUTES_REPORT.
@@ -829,6 +871,7 @@ ZEL_TEST(TestFieldRoutesEndToEnd);
 ZEL_TEST(TestFieldRoutesFound);
 ZEL_TEST(TestFieldRoutesOnX);
 ZEL_TEST(TestChoiceClickedAgain);
+ZEL_TEST(TestWheelTurnRoutes);
 ZEL_TEST_CHILD(TestFieldRoutesRun);
 
 } // namespace fieldroutesendtoend

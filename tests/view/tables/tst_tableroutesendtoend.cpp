@@ -24,11 +24,6 @@ QList<quint32> const fixedSeeds{1, 2, 3};
 //   "release", "click t 3 c1"} on the input Table answered late asked for
 //   row 3 only (that route alone no longer differs; the seed's whole route
 //   still does);
-// - a wheel turn while the page goes away and back: {"key <F6>", "wheel m
-//   -1"} on the array as fields answered late sends the offset without the
-//   caret of the row (the turn is played again before the row's field has
-//   the focus back); {"key <F6>", "wheel t -1", "key <Down>"} behind an
-//   earlier batch sends the Table's offset and row in one record;
 // - keys after an action key: {"press m 5", "release", "key <F6>", "type
 //   b", "wheel m 1", "click m 3"} on the screen array answered late types
 //   the "b" into row 3, clicked after it, not into row 5.
@@ -38,17 +33,12 @@ struct OpenFault {
     char const* fault;
 };
 char const* const RequestsMerge = "two waiting row requests of one table or array go out as one";
-char const* const WheelWhileAway = "a wheel turn while the page goes away and back counts from the page away";
 char const* const KeysBeforeAClick = "keys typed after an action key go to the row clicked after them";
 QList<OpenFault> const openFaults{
     {TablesWorld::InputTable, 2, RequestsMerge},
-    {TablesWorld::InputTable, 3, WheelWhileAway},
     {TablesWorld::FrozenInputTable, 2, RequestsMerge},
-    {TablesWorld::FrozenInputTable, 3, WheelWhileAway},
     {TablesWorld::ArrayFields, 2, KeysBeforeAClick},
-    {TablesWorld::ArrayFields, 3, WheelWhileAway},
     {TablesWorld::ArrayTable, 2, KeysBeforeAClick},
-    {TablesWorld::ArrayTable, 3, WheelWhileAway},
 };
 
 QString openFault(int shown, quint32 seed)
@@ -263,7 +253,8 @@ private slots:
 // orders it sends while it still processes the batch (an action's answer,
 // F6; a row's grant, "runtime scrolls away"): keys typed and a wheel turned
 // meanwhile act once the answer came, on the page it left where it came
-// back, a row move goes from the row the answer left current, and a row of
+// back, a row move goes from the row the answer left current (after a
+// wheel turn, from the row the turn's answer left current), and a row of
 // a screen array clicked meanwhile is asked for after that answer and
 // granted where it was clicked. Every way of showing rows.
 class TestRowsAwayAndBack : public QObject {
@@ -282,7 +273,9 @@ private slots:
             };
             QList<KeyScript::Pace> const bothPaces = TablesWorld::world(shown).paces;
             QList<Route> routes{
-                {{"key <F6>", "wheel " + rows + " -1"}, {KeyScript::Pace::BehindAnEarlierBatch}},
+                {{"key <F6>", "wheel " + rows + " -1"}, bothPaces},
+                {{"key <F6>", "wheel " + rows + " 1"}, bothPaces},
+                {{"key <F6>", "wheel " + rows + " -1", "runtime scrolls away", "key <Down>"}, bothPaces},
                 {{"runtime scrolls away", "key <Down>"}, bothPaces},
             };
             if (shown != TablesWorld::DisplayTable)
