@@ -195,15 +195,22 @@ int ControllerUI::configureIndex(int nodeId) const
     return -1;
 }
 
-int ControllerUI::joinedIndex(int nodeId) const
+int ControllerUI::joinedIndex(int nodeId, bool forced) const
 {
     // A change that goes before the requests still waiting to be sent joins
     // none of their events: the node's own later request carries what the
     // person did after it.
     int const end = m_insertMark > 0 ? firstPlacedAt(m_events, m_insertMark) : m_events.size();
     for (int i = end - 1; i >= 0; --i) {
-        if (m_events.at(i).kind == Configure && m_events.at(i).nodeId == nodeId)
+        Event const& event = m_events.at(i);
+        if (event.kind == Configure && event.nodeId == nodeId)
             return i;
+        // A forced change is a request's (its caret): joined to the node's
+        // change before another request or row move, the caret of a second
+        // row asked for in one column would make the first row's request
+        // carry it, and leave the second no request of its own.
+        if (forced && movesFocus(event))
+            return -1;
     }
     return -1;
 }
@@ -241,7 +248,7 @@ bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QSt
         return false;
     const QString key = QLatin1String(name);
     const int nodeId = node->getAuiId();
-    const int index = joinedIndex(nodeId);
+    const int index = joinedIndex(nodeId, force);
     Attribute* queued = nullptr;
     if (index != -1) {
         for (Attribute& attribute : m_events[index].attributes) {
@@ -941,7 +948,7 @@ quint64 ControllerUI::lastFocusMove(quint64 since) const
 
 void ControllerUI::changeReported(Node const& node)
 {
-    int const index = joinedIndex(node.getAuiId());
+    int const index = joinedIndex(node.getAuiId(), false);
     if (index == -1)
         return;
     m_events[index].reportsChange = true;

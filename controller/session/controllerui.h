@@ -282,9 +282,11 @@ private:
     int configureIndex(int nodeId) const;
     // The node's queued ConfigureEvent that a change made now joins: its
     // last one (a row move, a field asked for again after another, makes
-    // one of its own), before the insertion mark while one is set; -1 when
-    // none.
-    int joinedIndex(int nodeId) const;
+    // one of its own), before the insertion mark while one is set; for a
+    // forced change (a request's caret) none before an event that may move
+    // the focus (a request, a row move, a Tab, an action), which the request
+    // goes after; -1 when none.
+    int joinedIndex(int nodeId, bool forced) const;
     static QString record(Event const& event, bool masked);
     // Hands the event, as it goes (`event`) and as it was queued, to the
     // recording of the QA automation.

@@ -5,6 +5,7 @@
 #include "view/fields/fwidget.h"
 #include "view/fields/keptclick.h"
 #include "view/forms/nvalue.h"
+#include "view/tables/ntable.h"
 #include "view/tables/valuecontainernode.h"
 #include "view/tables/witemdelegate.h"
 #include "view/tree/names.h"
@@ -302,7 +303,7 @@ KeptClick& PendingInput::pressed(Shared<Node> const& node, QMouseEvent const* pr
             ++it;
         }
     }
-    m_entries.push_back(std::make_unique<Entry>(Entry{Press, node, batch, std::make_unique<KeptClick>()}));
+    m_entries.push_back(std::make_unique<Entry>(Entry{Press, node, batch, std::make_unique<KeptClick>(&m_replay)}));
     KeptClick& click = *m_entries.back()->click;
     click.press(press->globalPos(), press->button(), widget);
     return click;
@@ -359,6 +360,16 @@ bool PendingInput::isRequested(Node const* node) const
 {
     return std::any_of(m_entries.begin(), m_entries.end(), [node](auto const& entry) {
         return entry->kind == Request && entry->isOf(node);
+    });
+}
+
+bool PendingInput::asksForRowOf(Node const* rows, Node const* besides) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [rows, besides](auto const& entry) {
+        if (entry->kind != Request || entry->node.node() == besides)
+            return false;
+        auto const* const cell = dynamic_cast<NValue const*>(entry->node.node());
+        return entry->node.node() == rows || (cell && cell->getContainer() && cell->getMainContainer().node() == rows);
     });
 }
 
@@ -624,14 +635,9 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
     // them, as it would on being left. A cell's table or screen array hands
     // in its current cell's. A node current when they were made handed in
     // then already, and its caret sent again would join theirs.
-    int const sent = m_queue->sentBatches();
     if (current)
         dropRequestAnswered(current, answered);
-    Entry const* later = nullptr;
-    for (auto const& entry : m_entries) {
-        if (entry->kind == Request && entry->batch > sent && (!later || entry->serial < later->serial))
-            later = entry.get();
-    }
+    Entry const* const later = firstLaterRequest();
     // A field asked for later that took the keyboard focus at the click
     // gets it back from the field the pass focused, which loses it as it
     // did then, answered at once: before it hands in its caret (a line
@@ -642,7 +648,7 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
     m_focusTakenAtClick = nullptr;
     bool const granted = m_granted && focusRequestTarget(m_granted) == current;
     if (current && later && (granted || later->currentWhenAsked != current))
-        current->askForValueValidation(true);
+        current->askForValueValidation(handsInCaretBefore(current.node(), *later));
     m_granted.reset();
     Shared<Node> open;
     QList<Shared<Node>> refusedMenus;
@@ -695,12 +701,32 @@ void PendingInput::replayPauses(Shared<Node> const& current)
 
 void PendingInput::handInBeforeLaterRequests(Shared<Node> const& node)
 {
+    Entry const* const later = firstLaterRequest();
+    if (node && later)
+        node->askForValueValidation(handsInCaretBefore(node.node(), *later));
+}
+
+PendingInput::Entry const* PendingInput::firstLaterRequest() const
+{
+    Entry const* later = nullptr;
     int const sent = m_queue->sentBatches();
-    bool const laterRequests = std::any_of(m_entries.begin(), m_entries.end(), [sent](auto const& entry) {
-        return entry->kind == Request && entry->batch > sent;
-    });
-    if (node && laterRequests)
-        node->askForValueValidation(true);
+    for (auto const& entry : m_entries) {
+        if (entry->kind == Request && entry->batch > sent && (!later || entry->serial < later->serial))
+            later = entry.get();
+    }
+    return later;
+}
+
+bool PendingInput::handsInCaretBefore(Node const* node, Entry const& later)
+{
+    // A table's caret is its current column's: a request of a cell in that
+    // column carries the column's caret, and answered at once the cell left
+    // hands in its value alone before it (NTable::changeCellRequest).
+    auto const* const table = dynamic_cast<NTable const*>(node);
+    auto const* const asked = dynamic_cast<NValue const*>(later.node.node());
+    if (!table || !asked || !table->getCurrentCellValue())
+        return true;
+    return table->getCurrentCellValue()->getContainer() != asked->getContainer();
 }
 
 void PendingInput::forget(Node const* node)
@@ -842,11 +868,16 @@ std::unique_ptr<QEvent> PendingInput::takeAnsweredKey(QPointer<QWidget>* receive
 {
     if (!hasAnsweredKey())
         return nullptr;
+    Shared<Node> const& grantedTo = m_keys.front().grantedTo;
     if (receiver) {
         // A selection the runtime did not grant is played nowhere.
-        Shared<Node> const& grantedTo = m_keys.front().grantedTo;
         *receiver = !grantedTo || grantedTo->isCurrentNode() ? m_keys.front().receiver : nullptr;
     }
+    // A selection made again moves the caret of the field granted, as a
+    // key does: the field hands it in before the later requests
+    // (replayPauses).
+    if (grantedTo)
+        m_replay.keyWent();
     if (mark)
         *mark = m_keys.front().mark;
     queueBeforeRequestsAfter(m_keys.front().requestsBefore);

@@ -118,6 +118,10 @@ public:
     Shared<Node> lastRequest() const;
     // Whether a request of the node waits for its answer.
     bool isRequested(Node const* node) const;
+    // Whether a request of the table or screen array `rows`, or of a cell
+    // or row field of it other than `besides`, waits for its answer: the
+    // runtime will hold another row than the one shown.
+    bool asksForRowOf(Node const* rows, Node const* besides = nullptr) const;
     // Whether a press of the node (of that mouse button, when one is named)
     // waits for the runtime's answer.
     bool isPressed(Node const* node, Qt::MouseButton mouseButton = Qt::NoButton) const;
@@ -322,6 +326,11 @@ private:
     // When requests the person made later wait to be sent, the field,
     // table or array of the node hands in its value before them.
     void handInBeforeLaterRequests(Shared<Node> const& node);
+    // The first of the requests still to be sent; null when none waits.
+    Entry const* firstLaterRequest() const;
+    // Whether the node's hand-in before the later request carries its
+    // caret, as its hand-in at that request does answered at once.
+    static bool handsInCaretBefore(Node const* node, Entry const& later);
 
     ControllerUI* m_queue;
     std::vector<std::unique_ptr<Entry>> m_entries;

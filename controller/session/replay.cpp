@@ -41,13 +41,14 @@ bool Replay::isReplayedKey(QEvent const* key) const
 
 Replay::Playing::Playing(Replay& replay)
     : m_replay(replay)
+    , m_playingBefore(replay.m_playing)
 {
     replay.m_playing = true;
 }
 
 Replay::Playing::~Playing()
 {
-    m_replay.m_playing = false;
+    m_replay.m_playing = m_playingBefore;
 }
 
 bool Replay::followsPressPlayed(QMouseEvent const* gesture)

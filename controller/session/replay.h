@@ -59,8 +59,10 @@ public:
     quint64 deliveredKeyMark() const { return m_key ? m_keyMark : 0; }
 
     // ---- Gestures and local actions played again ----------------------------------
-    // While it lives, a held gesture is played again or a held local action
-    // performed: their events pass, and what they do acts at once.
+    // While it lives, a held gesture is played again, a held local action
+    // performed or a kept press clicked once granted (KeptClick): their
+    // events pass, and what they do acts at once, never behind keys typed
+    // after the gesture.
     class Playing {
     public:
         explicit Playing(Replay& replay);
@@ -70,6 +72,9 @@ public:
 
     private:
         Replay& m_replay;
+        // One played inside another (a kept click granted while a held
+        // gesture is played again) leaves it playing.
+        bool m_playingBefore;
     };
     bool isPlaying() const { return m_playing; }
     // Whether the replay is at work (a key delivered, a gesture or local

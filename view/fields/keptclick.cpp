@@ -1,5 +1,6 @@
 #include "view/fields/keptclick.h"
 
+#include "controller/session/replay.h"
 #include "view/tree/node.h"
 #include "view/widget/wbuttongroup.h"
 
@@ -8,6 +9,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+
+#include <optional>
 
 namespace {
 
@@ -78,8 +81,9 @@ private:
     QPointer<QWidget> m_window;
 };
 
-KeptClick::KeptClick()
-    : m_watch(new ReleaseWatch(*this))
+KeptClick::KeptClick(Replay* replay)
+    : m_replay(replay)
+    , m_watch(new ReleaseWatch(*this))
 {
 }
 
@@ -183,6 +187,10 @@ void KeptClick::clickIfHit(QAbstractButton* button)
     bool const hit = hits(button, pressAt()) && hits(button, releaseAt());
     Click const click = std::move(m_click);
     clear();
-    if (hit && click)
-        click(button);
+    if (!hit || !click)
+        return;
+    std::optional<Replay::Playing> playing;
+    if (m_replay)
+        playing.emplace(*m_replay);
+    click(button);
 }

@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QWidget;
+class Replay;
 class WButtonGroup;
 class WRadioButton;
 
@@ -34,7 +35,9 @@ public:
     // button is not the gesture's meaning (a radio group's pick).
     using Click = std::function<void(QAbstractButton*)>;
 
-    KeptClick();
+    // A click replayed acts at once, as part of the replay of what waited
+    // (`replay`: the record's), never behind keys typed after the press.
+    explicit KeptClick(Replay* replay = nullptr);
     ~KeptClick();
     KeptClick(KeptClick const&) = delete;
     KeptClick& operator=(KeptClick const&) = delete;
@@ -115,6 +118,7 @@ private:
     bool m_opensPopup = false;
     QPointer<QAbstractButton> m_waiting;
     Click m_click;
+    Replay* m_replay;
     // Watches, from the press to its release, for what shows that the
     // release will never come.
     std::unique_ptr<ReleaseWatch> m_watch;

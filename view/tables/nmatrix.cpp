@@ -818,7 +818,7 @@ void NMatrix::askForValueValidation(bool withCursor) const
     // reach the runtime after that row's request and be put on it. The
     // request carried the caret the person gave the row asked for.
     View* const view = getView();
-    bool const rowAsked = view && view->pendingInput().isRequested(this);
+    bool const rowAsked = view && view->pendingInput().asksForRowOf(this);
     m_focusedValue->askForValueValidation(withCursor && !rowAsked);
 }
 

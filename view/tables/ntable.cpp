@@ -794,7 +794,12 @@ void NTable::changeCellRequest(int row, int column, int cursor)
     bool const columnChanged = column != m_private->getCurrentCol();
     if (isCurrentTable() && m_private->getModel()->rowCount() == row && getAUICurrentColumn() == column)
         return;
-    if (current)
+    // While another cell's request waits, the cell shown current handed in
+    // its value and caret with that request, and the runtime will hold that
+    // other row: the caret of the cell shown, sent again, would be put on
+    // it.
+    Shared<NValue> const asked = getValue(row, column);
+    if (current && !view->pendingInput().asksForRowOf(this, asked.node()))
         current->askForValueValidation(columnChanged);
     events->sendAttribute(Shared<Node>(this), NAttr::CurrentRow, QString::number(qMin(offset + row, size)), true);
     events->sendAttribute(Shared<Node>(this), NAttr::CurrentColumn, QString::number(column), true);

@@ -284,6 +284,10 @@ private slots:
             << QStringList{"ask 10", "value 11", "ask 12", "value 13"} << QStringList{"10", "11 12 13"};
         QTest::newRow("row moves without keys") << QStringList{"row 10", "value 11", "row 12"}
                                                 << QStringList{"10 11 12"};
+        // A table's row and its column's caret, twice: the second caret is
+        // the second request's, not a change of the first one's.
+        QTest::newRow("two rows asked for in one column")
+            << QStringList{"row 10", "ask 11", "row 10", "ask 11"} << QStringList{"10 11", "10 11"};
     }
     void batchesEndWithWhatTheirKeysWaitFor()
     {
@@ -292,6 +296,7 @@ private slots:
         SessionFixture f;
         ControllerUI* queue = f.view.getControllerUI();
         f.connection.m_canSend = false;
+        int rows = 0;
         for (QString const& step : qAsConst(steps)) {
             QStringList const words = step.split(QLatin1Char(' '));
             if (words.first() == QLatin1String("key")) {
@@ -302,7 +307,7 @@ private slots:
             int const id = words.last().toInt();
             Shared<Node> node = f.view.getNode(id) ? f.view.getNode(id) : f.add(f.root, id, "Label");
             if (words.first() == QLatin1String("row")) {
-                QVERIFY(queue->sendAttribute(node, NAttr::CurrentRow, QStringLiteral("1"), false));
+                QVERIFY(queue->sendAttribute(node, NAttr::CurrentRow, QString::number(++rows), false));
             } else if (words.first() == QLatin1String("ask")) {
                 f.view.pendingInput().requested(node);
                 QVERIFY(queue->sendAttribute(node, NAttr::Cursor, QStringLiteral("0"), true));

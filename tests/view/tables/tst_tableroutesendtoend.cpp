@@ -20,10 +20,6 @@ QList<quint32> const fixedSeeds{1, 2, 3};
 // route differs in most runs, not all); a route of the list that no longer
 // differs says so, so that its entry goes once the fault is mended. The
 // routes shrunk:
-// - two waiting row requests: {"double-click t 6 c0", "press t 5 c2",
-//   "release", "click t 3 c1"} on the input Table answered late asked for
-//   row 3 only (that route alone no longer differs; the seed's whole route
-//   still does);
 // - keys after an action key: {"press m 5", "release", "key <F6>", "type
 //   b", "wheel m 1", "click m 3"} on the screen array answered late types
 //   the "b" into row 3, clicked after it, not into row 5.
@@ -32,11 +28,8 @@ struct OpenFault {
     quint32 seed;
     char const* fault;
 };
-char const* const RequestsMerge = "two waiting row requests of one table or array go out as one";
 char const* const KeysBeforeAClick = "keys typed after an action key go to the row clicked after them";
 QList<OpenFault> const openFaults{
-    {TablesWorld::InputTable, 2, RequestsMerge},
-    {TablesWorld::FrozenInputTable, 2, RequestsMerge},
     {TablesWorld::ArrayFields, 2, KeysBeforeAClick},
     {TablesWorld::ArrayTable, 2, KeysBeforeAClick},
 };
@@ -216,6 +209,45 @@ private slots:
     void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
 
+// A row asked for while the request of another row of the same table or
+// screen array waits (behind an earlier batch, or the first one's answer
+// late): each request goes with its own caret in a batch of its own, the
+// cell left hands in what it hands in answered at once (a table's cell no
+// caret before a row of its own column, a screen array's row none), and
+// what the first grant sets off (a button cell's click, a selection made
+// on the row granted, keys typed into it) comes before the second request.
+// Every input way of showing rows, both paces.
+class TestTwoRowRequests : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        addRouteColumns();
+        QList<QStringList> const onTables{
+            // Two rows of one column: the column's caret for each.
+            {"click t 3 c1", "click t 5 c1"},
+            {"click t 3 c0", "type b", "click t 5 c0"},
+            // The word double-clicked on the first row, then two more rows.
+            {"double-click t 6 c0", "click t 3 c1", "type b", "click t 5 c1"},
+            // A button cell whose click acts once granted, keys typed after.
+            {"press t 5 c2", "release", "click t 3 c1", "type b", "click t 5 c1"},
+        };
+        QList<QStringList> const onArrays{
+            {"click m 3", "type b", "click m 5"},
+            {"double-click m 6", "click m 3", "type b", "click m 5"},
+        };
+        for (int const shown : {TablesWorld::InputTable, TablesWorld::FrozenInputTable, TablesWorld::ArrayFields,
+                                TablesWorld::ArrayTable}) {
+            for (QStringList const& script : shown <= TablesWorld::DisplayTable ? onTables : onArrays) {
+                for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
+                    addRouteRow(shown, script, pace);
+            }
+        }
+    }
+    void routeEndsAsAnsweredAtOnce() { judgeRow(); }
+};
+
 // A wheel turn over a table or screen array while the row a click asked
 // for waits: the row left handed in its value and caret with the request,
 // so the turn sends nothing of it again (its caret would land on the row
@@ -316,6 +348,7 @@ private:
 
 ZEL_TEST(TestTableRoutesEndToEnd);
 ZEL_TEST(TestTableRoutesFound);
+ZEL_TEST(TestTwoRowRequests);
 ZEL_TEST(TestWheelAfterRowClick);
 ZEL_TEST(TestRowsAwayAndBack);
 ZEL_TEST_CHILD(TestTableRoutesRun);
