@@ -520,204 +520,209 @@ private slots:
 // client, and their neighbours, each played late and behind an earlier
 // batch against the same route answered at once. A replay that turned for
 // ever fails its row within seconds (KeyScript::HangWatch).
-class TestFieldRoutesFound : public QObject {
-    Q_OBJECT
-private slots:
-    void routeEndsAsAnsweredAtOnce_data()
-    {
-        QTest::addColumn<QStringList>("script");
-        QTest::addColumn<QStringList>("atOnce");
-        QTest::addColumn<KeyScript::Pace>("pace");
-        struct Found {
-            char const* name;
-            QStringList script;
-            // A route that opens a dialog: the order a person answered at
-            // once makes it in.
-            QStringList atOnce = {};
-            // The paces it is played at.
-            QList<KeyScript::Pace> paces = {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch};
-        };
-        QList<Found> routes{
-            // A pop-up the person opens after typing never takes the keys.
-            {"keys, then a menu bar title and its entry", {"click ed", "type 2", "menu Menu", "answer", "entry Go"}},
-            {"keys, then a menu's mnemonic", {"click ce", "type 2", "mnemonic m", "answer", "key <Escape>"}},
-            {"a key for a radio group, then a menu bar title and its entry",
-             {"click rg", "type x", "menu Menu", "answer", "entry Go"}},
-            {"a key and Tab, then a menu's mnemonic", {"click rg", "type x<Tab>", "mnemonic m", "answer", "key <Escape>"}},
-            // The Edit's own case conversion is not held again behind the
-            // person's capitals; a selection made before the grant holds.
-            {"a capital typed into a shift-up Edit", {"click up", "type b<Shift+F>"}},
-            {"a small letter, then a capital typed into a shift-up Edit", {"click up", "type xY"}},
-            {"keys after a double click on a shift-up Edit", {"double-click up", "type xY"}},
-            {"a capital typed over a double-clicked word", {"double-click ed", "type <Shift+F>", "click oc"}},
-            {"a double click on a field not current", {"double-click ed"}},
-            {"a drag over a field not current", {"drag ed"}},
-            // Two capitals typed ahead into a TextEdit: its copies of the
-            // Shift presses are not held again, and the replay ends.
-            {"two capitals after a double click on a TextEdit", {"double-click te", "type <Shift+E><Shift+F>"}},
-            // The Edit menu's Paste by its mnemonic, and the tool bar's
-            // Cut, act where the gestures before them went.
-            {"the Edit menu's Paste by its mnemonic after Tab", {"type <Tab>", "mnemonic e", "key p"}},
-            {"the tool bar's Cut after a drag over a field not current", {"drag ed", "toolbar Cut", "wheel tm -1"}},
-            {"the Edit menu's Paste by its mnemonic after a click into a field, then a file dialog",
-             {"click ce", "mnemonic e", "key p", "click fd", "answer", "type q", "look", "key <Return>"}},
-            // zel's own dialogs never take a program's input.
-            {"a capital for a box, then zel's shortcut wizard",
-             {"click oc", "type <Shift+F>", "click-button New...", "answer", "type 2", "look", "key <Escape>",
-              "activate Routes window"}},
-            // A window the answer opens while zel's dialog is open leaves
-            // the dialog the keyboard, and a list or calendar the granted
-            // press would open stays shut: the press that opened the dialog
-            // closed it, answered at once.
-            {"a new window's request, then zel's shortcut wizard",
-             {"click nw", "click-button New...", "answer", "type 2", "look", "key <Escape>", "activate Routes window"}},
-            {"a new window's request, then zel's About box",
-             {"click nw", "click-button About...", "answer", "key <Escape>", "activate Routes window"}},
-            // A held action key obeys the answer that makes it inactive.
-            {"an action key pressed twice before the answer that makes it inactive",
-             {"key <F6>", "key <F7>", "key <F7>", "toolbar Go"}},
-            // An action clicked while the request whose answer makes it
-            // inactive waits is never sent, whichever way it was made.
-            {"a Button while the request that makes its action inactive waits", {"click off", "button Go"}},
-            {"a tool bar item while the request that makes its action inactive waits", {"click off", "toolbar Go"}},
-            {"an action key while the request that makes its action inactive waits", {"click off", "key <F6>"}},
-            {"a key, then a Button while the request that makes its action inactive waits",
-             {"click off", "type x", "button Go"}},
-            // A press that opens a list or a calendar once granted: what the
-            // person does next meets that pop-up (a press closes it), the
-            // same field pressed again too.
-            {"a list's press, then a Button", {"click cb", "button Go"}},
-            {"a list's press, then a double click on another field", {"click cb", "double-click up"}},
-            {"a list's press, then the same box again", {"click cb", "click cb"}},
-            {"a list opened by a key, then a Button", {"click rg", "key <Tab>", "key <Space>", "button Go"}},
-            {"a list's press, then a wheel turn and a context menu",
-             {"click cb", "wheel sp -1", "right-click te", "answer", "key <Escape>"}},
-            {"an editable box's arrow, then a Button", {"arrow ce", "button Go"}},
-            {"a calendar's button, then a click on another field", {"arrow dt", "click ed"}},
-            {"a calendar's button, then a tool bar item", {"arrow dt", "toolbar Go"}},
-            {"a DateEdit asked for, then a wheel turn over a TimeEdit", {"click dt", "wheel tm -1"}},
-            // The client's own Paste made while a field asked for waits acts
-            // on that field once granted.
-            {"a tool bar Paste after a click into a DateEdit", {"click dt", "toolbar Paste"}},
-            {"a tool bar Paste after a click into an Edit", {"click ed", "toolbar Paste"}},
-            {"a tool bar Paste after a click into an editable box", {"click ce", "toolbar Paste"}},
-            // The Edit menu's Paste clicked in the open menu waits in the
-            // same way as the tool bar's. (Behind an earlier batch the Tab
-            // waits as a key, and the menu opens only after it, too late
-            // for the entry's click.)
-            {"the Edit menu's Paste after a click into an Edit", {"click aft", "menu Edit", "entry Paste"}},
-            {"the Edit menu's Paste after a click into a DateEdit", {"click dt", "menu Edit", "entry Paste"}},
-            {"the Edit menu's Paste after Tab", {"type <Tab>", "menu Edit", "entry Paste"}, {}, {KeyScript::Pace::Late}},
-            // Keys typed after a menu's entry go to the field (a menu that
-            // closed gives the keyboard back to the window under it).
-            {"a menu's entry, then a key into an editable box",
-             {"click ce", "menu Menu", "answer", "entry Xyz", "type y"}},
-            {"a menu's entry, then a key into an Edit", {"click ed", "menu Menu", "answer", "entry Xyz", "type y"}},
-            // A wheel turn or a click on a SpinEdit keeps its caret.
-            {"a wheel turn over a SpinEdit", {"wheel sp -1"}},
-            {"a click on a SpinEdit", {"click sp"}},
-            {"a double click on an editable ComboBox, then a click on a SpinEdit", {"double-click ce", "click sp"}},
-            // A dialog an answer opens takes the keys typed for the request
-            // it answers; a field clicked while that answer was awaited
-            // takes its own keys once the dialog was answered.
-            {"keys for a message box's request, then another field and keys",
-             {"click mb", "type ab", "click aft", "type xy", "answer", "key <Return>"},
-             {"click mb", "type ab", "answer", "key <Return>", "click aft", "type xy"}},
-            {"a file dialog's request, then another field and keys",
-             {"click fd", "click aft", "type xy", "answer", "type abc", "look", "key <Return>"},
-             {"click fd", "answer", "type abc", "look", "key <Return>", "click aft", "type xy"}},
-            {"a key for a file dialog's request, then another field",
-             {"click fd", "type q", "click aft", "answer", "type abc", "look", "key <Return>"},
-             {"click fd", "type q", "answer", "type abc", "look", "key <Return>", "click aft"}},
-            {"a file dialog's request behind another, a key, then another field and keys",
-             {"click ed", "click fd", "type q", "click aft", "type xy", "answer", "type abc", "look", "key <Return>"},
-             {"click ed", "click fd", "type q", "answer", "type abc", "look", "key <Return>", "click aft", "type xy"}},
-            // A field clicked and keys typed while a file dialog's request
-            // waits are that field's, also when an answer came before that
-            // request: nothing goes into the dialog, and the field's request
-            // goes after the call's answer.
-            {"an answer, a file dialog's request, then a field whose answer disables an action, and a capital",
-             {"click dt", "answer", "click fd", "click off", "type <Shift+F>", "answer", "type w", "look", "key <Return>"},
-             {"click dt", "answer", "click fd", "answer", "type w", "look", "key <Return>", "click off", "type <Shift+F>"}},
-            {"a menu's entry, a file dialog's request, then a TimeEdit, keys with Tab, and another field",
-             {"menu Menu", "answer", "entry Abc", "click fd", "click tm", "type x<Tab>y", "answer", "type zw", "look",
-              "key <Return>", "click ce", "type <Return>z"},
-             {"menu Menu", "answer", "entry Abc", "click fd", "answer", "type zw", "look", "key <Return>", "click tm",
-              "type x<Tab>y", "click ce", "type <Return>z"}},
-            // A key after a Tab typed ahead goes where the Tab led, before
-            // a field clicked after it asks for the focus.
-            {"a key after Tab, then a click on an Edit", {"click dt", "type <Tab>y", "click aft"}},
-            {"a key after Tab, then a click on a CheckBox", {"click ed", "type <Tab>y", "click ck"}},
-            // The client's own Cut and Paste made while the request of a
-            // Tab or a click waits act, once it is answered, on the field
-            // the runtime made current: an Edit, a TextEdit, an editable
-            // ComboBox's line edit; a Cut after a Tab cuts the text the
-            // runtime's focus selected there.
-            {"the tool bar's Paste after Tab", {"type <Tab>", "toolbar Paste"}},
-            {"the tool bar's Cut after Tab", {"type <Tab>", "toolbar Cut"}},
-            {"the tool bar's Paste after a click into a TextEdit", {"click te", "toolbar Paste"}},
-            {"the tool bar's Cut after a click into an editable ComboBox", {"click ce", "toolbar Cut"}},
-            // A click on the field a Tab on its way goes to asks for
-            // nothing once the Tab's answer made it current: it puts the
-            // caret where it lay, as on a current field.
-            {"a click on the field a Tab goes to", {"type <Tab>", "click ed"}},
-            {"a click on the field a Tab goes to, then a key", {"type <Tab>", "click ed", "type x"}},
-            {"a click on the field a Shift+Tab goes to", {"click aft", "answer", "key <Shift+Tab>", "click ed"}},
-            {"a double click on the field a Tab goes to", {"type <Tab>", "double-click ed", "type x"}},
-            // A middle click made while a Tab waits pastes into the field
-            // the Tab went to without asking for it again, or asks for
-            // another one after it.
-            {"a middle click on the field a Tab goes to", {"type <Tab>", "middle-click ed"}},
-            {"a middle click on another field after Tab", {"type <Tab>", "middle-click aft"}},
-            {"a middle click on a TextEdit after Tab", {"type <Tab>", "middle-click te"}},
-            // A press behind a held middle click asks for its field after
-            // the one the middle click asks for.
-            {"keys into an auto-next Edit, a middle click, keys, a drag",
-             {"click short", "type a<Backspace>", "middle-click ce", "type 12", "key <Shift+Home>", "drag ed"}},
-            {"keys, a middle click, a click into another field", {"click ed", "type x", "middle-click ce", "click aft"}},
-            // What goes before the requests made later: composed text
-            // replayed last hands its field's value in before them, and a
-            // replayed Shift+Tab is answered before them.
-            {"composed text after Shift+Tab, then a double click", {"key <Shift+Tab>", "compose \u00e9", "double-click aft"}},
-            {"composed text after Shift+Tab, then a click", {"key <Shift+Tab>", "compose \u00e9", "click aft"}},
-            {"a key after Shift+Tab, then a double click", {"key <Shift+Tab>", "type x", "double-click aft"}},
-        };
-        // The field that a Tab on its way makes current hands in its caret
-        // before the request of a field clicked meanwhile, whatever that
-        // field's kind; a choice reported with OnChange is answered before
-        // the request of a field clicked after its box.
-        for (char const* field : {"ck", "oc", "rg", "cb", "cbo", "sp", "tm", "aft"})
-            routes.append({"Tab, then a click", {"key <Tab>", QStringLiteral("click %1").arg(QLatin1String(field))}});
-        for (char const* field : {"ck", "rg", "sp", "ed"})
-            routes.append({"a click on a CheckBox with OnChange, then another",
-                           {"click oc", QStringLiteral("click %1").arg(QLatin1String(field))}});
-        for (char const* press : {"click cb", "click cbo", "arrow ce", "arrow dt"})
-            routes.append({"a press that opens a pop-up once granted, then zel's About box",
-                           {QLatin1String(press), "click-button About...", "answer", "key <Escape>", "activate Routes window"}});
-        // Keys typed for a field clicked while a message box's request
-        // waits go where they were typed once the box was answered, and
-        // what they queue (a Tab, auto-next, an action key) goes before the
-        // request of a field clicked right after the box closed.
-        for (QStringList const& typed : QList<QStringList>{
-                 {"click tm", "type <Tab>y"}, {"click short", "type abcd"}, {"click aft", "key <F6>"}}) {
-            routes.append({"keys for a field clicked before a message box's answer, then a click once it closed",
-                           QStringList{"click mb"} + typed + QStringList{"answer", "key <Return>", "click ce"},
-                           QStringList{"click mb", "answer", "key <Return>"} + typed + QStringList{"click ce"}});
-        }
-        // A field the runtime made current while a later request waits
-        // hands in its caret; a value typed there then goes ahead of that
-        // caret, as the field hands in both when it is left.
-        routes.append({"Tab into a DateEdit, a key, then a click", {"click tm", "type <Tab>y", "click te"}});
-        for (Found const& route : qAsConst(routes)) {
-            for (KeyScript::Pace const pace : route.paces) {
-                QTest::newRow(qPrintable(QStringLiteral("%1 (%2), %3")
-                                             .arg(QLatin1String(route.name), route.script.join(QLatin1String(", ")),
-                                                  QLatin1String(KeyScript::paceName(pace)))))
-                    << route.script << route.atOnce << pace;
-            }
+// The routes found, each played at its paces: one half of them, every
+// other route, so that the two halves run side by side and neither comes
+// near the test program's time limit on a loaded machine.
+void addFoundRoutes(int half)
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("atOnce");
+    QTest::addColumn<KeyScript::Pace>("pace");
+    struct Found {
+        char const* name;
+        QStringList script;
+        // A route that opens a dialog: the order a person answered at
+        // once makes it in.
+        QStringList atOnce = {};
+        // The paces it is played at.
+        QList<KeyScript::Pace> paces = {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch};
+    };
+    QList<Found> routes{
+        // A pop-up the person opens after typing never takes the keys.
+        {"keys, then a menu bar title and its entry", {"click ed", "type 2", "menu Menu", "answer", "entry Go"}},
+        {"keys, then a menu's mnemonic", {"click ce", "type 2", "mnemonic m", "answer", "key <Escape>"}},
+        {"a key for a radio group, then a menu bar title and its entry",
+         {"click rg", "type x", "menu Menu", "answer", "entry Go"}},
+        {"a key and Tab, then a menu's mnemonic", {"click rg", "type x<Tab>", "mnemonic m", "answer", "key <Escape>"}},
+        // The Edit's own case conversion is not held again behind the
+        // person's capitals; a selection made before the grant holds.
+        {"a capital typed into a shift-up Edit", {"click up", "type b<Shift+F>"}},
+        {"a small letter, then a capital typed into a shift-up Edit", {"click up", "type xY"}},
+        {"keys after a double click on a shift-up Edit", {"double-click up", "type xY"}},
+        {"a capital typed over a double-clicked word", {"double-click ed", "type <Shift+F>", "click oc"}},
+        {"a double click on a field not current", {"double-click ed"}},
+        {"a drag over a field not current", {"drag ed"}},
+        // Two capitals typed ahead into a TextEdit: its copies of the
+        // Shift presses are not held again, and the replay ends.
+        {"two capitals after a double click on a TextEdit", {"double-click te", "type <Shift+E><Shift+F>"}},
+        // The Edit menu's Paste by its mnemonic, and the tool bar's
+        // Cut, act where the gestures before them went.
+        {"the Edit menu's Paste by its mnemonic after Tab", {"type <Tab>", "mnemonic e", "key p"}},
+        {"the tool bar's Cut after a drag over a field not current", {"drag ed", "toolbar Cut", "wheel tm -1"}},
+        {"the Edit menu's Paste by its mnemonic after a click into a field, then a file dialog",
+         {"click ce", "mnemonic e", "key p", "click fd", "answer", "type q", "look", "key <Return>"}},
+        // zel's own dialogs never take a program's input.
+        {"a capital for a box, then zel's shortcut wizard",
+         {"click oc", "type <Shift+F>", "click-button New...", "answer", "type 2", "look", "key <Escape>",
+          "activate Routes window"}},
+        // A window the answer opens while zel's dialog is open leaves
+        // the dialog the keyboard, and a list or calendar the granted
+        // press would open stays shut: the press that opened the dialog
+        // closed it, answered at once.
+        {"a new window's request, then zel's shortcut wizard",
+         {"click nw", "click-button New...", "answer", "type 2", "look", "key <Escape>", "activate Routes window"}},
+        {"a new window's request, then zel's About box",
+         {"click nw", "click-button About...", "answer", "key <Escape>", "activate Routes window"}},
+        // A held action key obeys the answer that makes it inactive.
+        {"an action key pressed twice before the answer that makes it inactive",
+         {"key <F6>", "key <F7>", "key <F7>", "toolbar Go"}},
+        // An action clicked while the request whose answer makes it
+        // inactive waits is never sent, whichever way it was made.
+        {"a Button while the request that makes its action inactive waits", {"click off", "button Go"}},
+        {"a tool bar item while the request that makes its action inactive waits", {"click off", "toolbar Go"}},
+        {"an action key while the request that makes its action inactive waits", {"click off", "key <F6>"}},
+        {"a key, then a Button while the request that makes its action inactive waits",
+         {"click off", "type x", "button Go"}},
+        // A press that opens a list or a calendar once granted: what the
+        // person does next meets that pop-up (a press closes it), the
+        // same field pressed again too.
+        {"a list's press, then a Button", {"click cb", "button Go"}},
+        {"a list's press, then a double click on another field", {"click cb", "double-click up"}},
+        {"a list's press, then the same box again", {"click cb", "click cb"}},
+        {"a list opened by a key, then a Button", {"click rg", "key <Tab>", "key <Space>", "button Go"}},
+        {"a list's press, then a wheel turn and a context menu",
+         {"click cb", "wheel sp -1", "right-click te", "answer", "key <Escape>"}},
+        {"an editable box's arrow, then a Button", {"arrow ce", "button Go"}},
+        {"a calendar's button, then a click on another field", {"arrow dt", "click ed"}},
+        {"a calendar's button, then a tool bar item", {"arrow dt", "toolbar Go"}},
+        {"a DateEdit asked for, then a wheel turn over a TimeEdit", {"click dt", "wheel tm -1"}},
+        // The client's own Paste made while a field asked for waits acts
+        // on that field once granted.
+        {"a tool bar Paste after a click into a DateEdit", {"click dt", "toolbar Paste"}},
+        {"a tool bar Paste after a click into an Edit", {"click ed", "toolbar Paste"}},
+        {"a tool bar Paste after a click into an editable box", {"click ce", "toolbar Paste"}},
+        // The Edit menu's Paste clicked in the open menu waits in the
+        // same way as the tool bar's. (Behind an earlier batch the Tab
+        // waits as a key, and the menu opens only after it, too late
+        // for the entry's click.)
+        {"the Edit menu's Paste after a click into an Edit", {"click aft", "menu Edit", "entry Paste"}},
+        {"the Edit menu's Paste after a click into a DateEdit", {"click dt", "menu Edit", "entry Paste"}},
+        {"the Edit menu's Paste after Tab", {"type <Tab>", "menu Edit", "entry Paste"}, {}, {KeyScript::Pace::Late}},
+        // Keys typed after a menu's entry go to the field (a menu that
+        // closed gives the keyboard back to the window under it).
+        {"a menu's entry, then a key into an editable box",
+         {"click ce", "menu Menu", "answer", "entry Xyz", "type y"}},
+        {"a menu's entry, then a key into an Edit", {"click ed", "menu Menu", "answer", "entry Xyz", "type y"}},
+        // A wheel turn or a click on a SpinEdit keeps its caret.
+        {"a wheel turn over a SpinEdit", {"wheel sp -1"}},
+        {"a click on a SpinEdit", {"click sp"}},
+        {"a double click on an editable ComboBox, then a click on a SpinEdit", {"double-click ce", "click sp"}},
+        // A dialog an answer opens takes the keys typed for the request
+        // it answers; a field clicked while that answer was awaited
+        // takes its own keys once the dialog was answered.
+        {"keys for a message box's request, then another field and keys",
+         {"click mb", "type ab", "click aft", "type xy", "answer", "key <Return>"},
+         {"click mb", "type ab", "answer", "key <Return>", "click aft", "type xy"}},
+        {"a file dialog's request, then another field and keys",
+         {"click fd", "click aft", "type xy", "answer", "type abc", "look", "key <Return>"},
+         {"click fd", "answer", "type abc", "look", "key <Return>", "click aft", "type xy"}},
+        {"a key for a file dialog's request, then another field",
+         {"click fd", "type q", "click aft", "answer", "type abc", "look", "key <Return>"},
+         {"click fd", "type q", "answer", "type abc", "look", "key <Return>", "click aft"}},
+        {"a file dialog's request behind another, a key, then another field and keys",
+         {"click ed", "click fd", "type q", "click aft", "type xy", "answer", "type abc", "look", "key <Return>"},
+         {"click ed", "click fd", "type q", "answer", "type abc", "look", "key <Return>", "click aft", "type xy"}},
+        // A field clicked and keys typed while a file dialog's request
+        // waits are that field's, also when an answer came before that
+        // request: nothing goes into the dialog, and the field's request
+        // goes after the call's answer.
+        {"an answer, a file dialog's request, then a field whose answer disables an action, and a capital",
+         {"click dt", "answer", "click fd", "click off", "type <Shift+F>", "answer", "type w", "look", "key <Return>"},
+         {"click dt", "answer", "click fd", "answer", "type w", "look", "key <Return>", "click off", "type <Shift+F>"}},
+        {"a menu's entry, a file dialog's request, then a TimeEdit, keys with Tab, and another field",
+         {"menu Menu", "answer", "entry Abc", "click fd", "click tm", "type x<Tab>y", "answer", "type zw", "look",
+          "key <Return>", "click ce", "type <Return>z"},
+         {"menu Menu", "answer", "entry Abc", "click fd", "answer", "type zw", "look", "key <Return>", "click tm",
+          "type x<Tab>y", "click ce", "type <Return>z"}},
+        // A key after a Tab typed ahead goes where the Tab led, before
+        // a field clicked after it asks for the focus.
+        {"a key after Tab, then a click on an Edit", {"click dt", "type <Tab>y", "click aft"}},
+        {"a key after Tab, then a click on a CheckBox", {"click ed", "type <Tab>y", "click ck"}},
+        // The client's own Cut and Paste made while the request of a
+        // Tab or a click waits act, once it is answered, on the field
+        // the runtime made current: an Edit, a TextEdit, an editable
+        // ComboBox's line edit; a Cut after a Tab cuts the text the
+        // runtime's focus selected there.
+        {"the tool bar's Paste after Tab", {"type <Tab>", "toolbar Paste"}},
+        {"the tool bar's Cut after Tab", {"type <Tab>", "toolbar Cut"}},
+        {"the tool bar's Paste after a click into a TextEdit", {"click te", "toolbar Paste"}},
+        {"the tool bar's Cut after a click into an editable ComboBox", {"click ce", "toolbar Cut"}},
+        // A click on the field a Tab on its way goes to asks for
+        // nothing once the Tab's answer made it current: it puts the
+        // caret where it lay, as on a current field.
+        {"a click on the field a Tab goes to", {"type <Tab>", "click ed"}},
+        {"a click on the field a Tab goes to, then a key", {"type <Tab>", "click ed", "type x"}},
+        {"a click on the field a Shift+Tab goes to", {"click aft", "answer", "key <Shift+Tab>", "click ed"}},
+        {"a double click on the field a Tab goes to", {"type <Tab>", "double-click ed", "type x"}},
+        // A middle click made while a Tab waits pastes into the field
+        // the Tab went to without asking for it again, or asks for
+        // another one after it.
+        {"a middle click on the field a Tab goes to", {"type <Tab>", "middle-click ed"}},
+        {"a middle click on another field after Tab", {"type <Tab>", "middle-click aft"}},
+        {"a middle click on a TextEdit after Tab", {"type <Tab>", "middle-click te"}},
+        // A press behind a held middle click asks for its field after
+        // the one the middle click asks for.
+        {"keys into an auto-next Edit, a middle click, keys, a drag",
+         {"click short", "type a<Backspace>", "middle-click ce", "type 12", "key <Shift+Home>", "drag ed"}},
+        {"keys, a middle click, a click into another field", {"click ed", "type x", "middle-click ce", "click aft"}},
+        // What goes before the requests made later: composed text
+        // replayed last hands its field's value in before them, and a
+        // replayed Shift+Tab is answered before them.
+        {"composed text after Shift+Tab, then a double click", {"key <Shift+Tab>", "compose \u00e9", "double-click aft"}},
+        {"composed text after Shift+Tab, then a click", {"key <Shift+Tab>", "compose \u00e9", "click aft"}},
+        {"a key after Shift+Tab, then a double click", {"key <Shift+Tab>", "type x", "double-click aft"}},
+    };
+    // The field that a Tab on its way makes current hands in its caret
+    // before the request of a field clicked meanwhile, whatever that
+    // field's kind; a choice reported with OnChange is answered before
+    // the request of a field clicked after its box.
+    for (char const* field : {"ck", "oc", "rg", "cb", "cbo", "sp", "tm", "aft"})
+        routes.append({"Tab, then a click", {"key <Tab>", QStringLiteral("click %1").arg(QLatin1String(field))}});
+    for (char const* field : {"ck", "rg", "sp", "ed"})
+        routes.append({"a click on a CheckBox with OnChange, then another",
+                       {"click oc", QStringLiteral("click %1").arg(QLatin1String(field))}});
+    for (char const* press : {"click cb", "click cbo", "arrow ce", "arrow dt"})
+        routes.append({"a press that opens a pop-up once granted, then zel's About box",
+                       {QLatin1String(press), "click-button About...", "answer", "key <Escape>", "activate Routes window"}});
+    // Keys typed for a field clicked while a message box's request
+    // waits go where they were typed once the box was answered, and
+    // what they queue (a Tab, auto-next, an action key) goes before the
+    // request of a field clicked right after the box closed.
+    for (QStringList const& typed : QList<QStringList>{
+             {"click tm", "type <Tab>y"}, {"click short", "type abcd"}, {"click aft", "key <F6>"}}) {
+        routes.append({"keys for a field clicked before a message box's answer, then a click once it closed",
+                       QStringList{"click mb"} + typed + QStringList{"answer", "key <Return>", "click ce"},
+                       QStringList{"click mb", "answer", "key <Return>"} + typed + QStringList{"click ce"}});
+    }
+    // A field the runtime made current while a later request waits
+    // hands in its caret; a value typed there then goes ahead of that
+    // caret, as the field hands in both when it is left.
+    routes.append({"Tab into a DateEdit, a key, then a click", {"click tm", "type <Tab>y", "click te"}});
+    for (int at = half; at < routes.size(); at += 2) {
+        Found const& route = routes.at(at);
+        for (KeyScript::Pace const pace : route.paces) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 (%2), %3")
+                                         .arg(QLatin1String(route.name), route.script.join(QLatin1String(", ")),
+                                              QLatin1String(KeyScript::paceName(pace)))))
+                << route.script << route.atOnce << pace;
         }
     }
-    void routeEndsAsAnsweredAtOnce()
+}
+
+class FoundRoutesPlay : public QObject {
+    Q_OBJECT
+protected:
+    void play()
     {
         QFETCH(QStringList, script);
         QFETCH(QStringList, atOnce);
@@ -725,6 +730,20 @@ private slots:
         Routes::Verdict const verdict = Routes::judge(world(), script, atOnce, pace);
         QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
     }
+};
+
+class TestFieldRoutesFound : public FoundRoutesPlay {
+    Q_OBJECT
+private slots:
+    void routeEndsAsAnsweredAtOnce_data() { addFoundRoutes(0); }
+    void routeEndsAsAnsweredAtOnce() { play(); }
+};
+
+class TestFieldRoutesFoundOtherHalf : public FoundRoutesPlay {
+    Q_OBJECT
+private slots:
+    void routeEndsAsAnsweredAtOnce_data() { addFoundRoutes(1); }
+    void routeEndsAsAnsweredAtOnce() { play(); }
 };
 
 // Routes of fixed seeds played on the private display with a window
@@ -869,6 +888,7 @@ private:
 
 ZEL_TEST(TestFieldRoutesEndToEnd);
 ZEL_TEST(TestFieldRoutesFound);
+ZEL_TEST(TestFieldRoutesFoundOtherHalf);
 ZEL_TEST(TestFieldRoutesOnX);
 ZEL_TEST(TestChoiceClickedAgain);
 ZEL_TEST(TestWheelTurnRoutes);
