@@ -681,6 +681,25 @@ void addFoundRoutes(int half)
         {"composed text after Shift+Tab, then a double click", {"key <Shift+Tab>", "compose \u00e9", "double-click aft"}},
         {"composed text after Shift+Tab, then a click", {"key <Shift+Tab>", "compose \u00e9", "click aft"}},
         {"a key after Shift+Tab, then a double click", {"key <Shift+Tab>", "type x", "double-click aft"}},
+        // Found again by a later generated run on the earlier client: a
+        // menu after a key, keys and Tab before zel's shortcut wizard, a
+        // click for a second field, and a key, before a file dialog's
+        // answer, the Edit menu's Paste and a Button while a request
+        // waits, capitals into a shift-up Edit after Tab, a double click
+        // after an action key, a wheel turn behind keys.
+        {"seed 5011", {"click te", "type x", "menu Menu", "answer", "entry Abc"}},
+        {"seed 5170", {"click ne", "type b", "click-button New...", "answer", "type 2", "look", "key <Escape>", "activate Routes window", "double-click ce"}},
+        {"seed 5467", {"click ne", "key <Tab>", "click-button New...", "answer", "type 2", "look", "key <Escape>", "activate Routes window"}},
+        {"seed 5211", {"key <Tab>", "key <Shift+Home>", "key <Tab>", "click-button New...", "answer", "type 2", "look", "key <Escape>", "activate Routes window", "click nw"}},
+        {"seed 5067", {"click fd", "click up", "type d", "answer", "type c", "look", "key <Return>"},
+         {"click fd", "answer", "type c", "look", "key <Return>", "click up", "type d"}},
+        {"seed 5034", {"click fd", "click oc", "answer", "type w", "look", "key <Return>"},
+         {"click fd", "answer", "type w", "look", "key <Return>", "click oc"}},
+        {"seed 5892", {"click up", "mnemonic e", "key p", "type a"}},
+        {"seed 5486", {"click ck", "click off", "button Go"}},
+        {"seed 5442", {"middle-click ce", "type <Tab>y", "type a<Shift+E>b<Shift+F>"}},
+        {"seed 5325", {"key <F6>", "double-click ce", "type z"}},
+        {"seed 5335", {"key <Down>", "click te", "type d", "middle-click aft", "wheel sp -1", "button Go"}},
     };
     // The field that a Tab on its way makes current hands in its caret
     // before the request of a field clicked meanwhile, whatever that

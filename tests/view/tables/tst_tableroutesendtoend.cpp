@@ -178,6 +178,18 @@ private slots:
             {TablesWorld::InputTable, "seed 1215", {"press t 4 c1", "release", "runtime scrolls 1"}},
             {TablesWorld::InputTable, "seed 1280", {"key <F6>", "click t 2 c1"}},
             {TablesWorld::InputTable, "seed 1095", {"key <F6>", "click t 6 c2"}, KeyScript::Pace::BehindAnEarlierBatch},
+            // Found again by a later generated run on the earlier client:
+            // two clicks whose first grant moves the page, a CheckBox
+            // pressed across a grant that moves a frozen Table, a click
+            // while an action's answer moves the page away and back.
+            {TablesWorld::InputTable, "seed 5070", {"click t 4 c2", "click t 4 c1", "runtime scrolls 1", "click t 6 c1"}},
+            {TablesWorld::InputTable, "seed 5070, behind an earlier batch", {"click t 4 c2", "click t 4 c1", "runtime scrolls 1", "click t 6 c1"},
+             KeyScript::Pace::BehindAnEarlierBatch},
+            {TablesWorld::FrozenInputTable, "seed 5071", {"press t 2 c1", "release", "runtime scrolls 1"}},
+            {TablesWorld::FrozenInputTable, "seed 5071, behind an earlier batch", {"press t 2 c1", "release", "runtime scrolls 1"},
+             KeyScript::Pace::BehindAnEarlierBatch},
+            {TablesWorld::FrozenInputTable, "seed 5086",
+             {"key <F6>", "type 2", "click t 2 c1", "wheel t 1", "click t 6 c1", "runtime scrolls 1"}},
             // Two rows asked for while an earlier batch waits: the runtime
             // gets both requests, in the order made.
             {TablesWorld::DisplayTable, "a double click, then a click on another row",
