@@ -1422,7 +1422,6 @@ void ControllerUI::replayNextKey()
         tryFlush();
         return;
     }
-    bool const selection = pending.answeredKeyIsSelection();
     QPointer<QWidget> receiver;
     quint64 mark = 0;
     std::unique_ptr<QEvent> const key = pending.takeAnsweredKey(&receiver, &mark);
@@ -1430,13 +1429,9 @@ void ControllerUI::replayNextKey()
     if (gesture) {
         // Played where it was aimed; a widget that went takes nothing. What
         // it asks of the runtime (a field's focus, an action) is answered
-        // before the keys behind it go. A selection made again moves the
-        // caret, which the field hands in as it does what keys typed.
-        if (receiver) {
-            if (selection)
-                pending.replay().keyWent();
+        // before the keys behind it go.
+        if (receiver)
             replayGesture(receiver, key.get());
-        }
         keysWaitForWhatReplayQueued();
         scheduleReplayTurn();
         return;

@@ -143,9 +143,6 @@ public:
     bool holdsPress() const;
     // Whether the first key waiting was answered: it is replayed next.
     bool hasAnsweredKey() const { return !m_keys.empty() && m_keys.front().batch <= m_lastAnswered; }
-    // Whether the first key waiting, once answered, is a selection made
-    // again (the drag or double click of a press that asked for a text).
-    bool answeredKeyIsSelection() const { return hasAnsweredKey() && m_keys.front().grantedTo; }
     // Whether the key's press waits (its release then waits behind it).
     bool isKeyPressWaiting(int key) const;
 
