@@ -1036,6 +1036,18 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
     if (!event->spontaneous() || m_destroyed)
         return false;
     PendingInput& pending = m_view->pendingInput();
+    // The second press of a double click whose first press waits waits as
+    // the press it was: the platform makes the double click again of the
+    // two presses played again, once what the first asks was answered.
+    if (type == QEvent::MouseButtonDblClick && pending.hasKeys()) {
+        auto const* const mouse = static_cast<QMouseEvent const*>(event);
+        if (replay().lastPressHeld(mouse->button())) {
+            replay().holdButtons(mouse->button());
+            pending.gestureHeld(event, widget);
+            event->accept();
+            return true;
+        }
+    }
     // A drag or a double click made from a left press that asked for a
     // text field waits with what the press asked, and is made again there
     // once the runtime granted it (PendingInput::selectionGoesOn).
@@ -1087,6 +1099,7 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
     if (type == QEvent::MouseButtonPress) {
         auto const* const mouse = static_cast<QMouseEvent const*>(event);
         replay().letGoOf(mouse->button());
+        replay().pressMade(mouse->button(), false);
         if (mouse->button() == Qt::LeftButton)
             pending.leftPressed(mouse, widget);
     }
@@ -1134,6 +1147,7 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
         if (!held)
             return false;
         replay().holdButtons(mouse->button());
+        replay().pressMade(mouse->button(), true);
     }
     pending.gestureHeld(event, widget);
     // Taken: the widgets under it never see it now.

@@ -42,17 +42,12 @@ struct PendingInput::Entry {
     // A request: the node current when it was made, which handed in its
     // value then.
     Shared<Node> currentWhenAsked = {};
-    // A row's entry (a table cell, a screen array's row field), once its
-    // rows moved: the page row its record shows on now, which lies off the
-    // page while the rows moved it away (the node then stays the last cell
-    // that showed it, which answers for the entry no more), and the page
-    // row where it showed last, where a kept press lies.
-    int pageRow = -1;
-    int shownRow = -1;
-    bool offPage = false;
+    // A row's entry (a table cell, a screen array's row field): where its
+    // record shows once its rows moved.
+    RecordShown shown = {};
 
     // Whether the entry stands for the node now.
-    bool isOf(Node const* other) const { return !offPage && node.node() == other; }
+    bool isOf(Node const* other) const { return !shown.offPage && node.node() == other; }
 };
 
 PendingInput::PendingInput(ControllerUI* queue, QObject* parent)
@@ -157,6 +152,16 @@ std::unique_ptr<QMouseEvent> copyOfMouse(QMouseEvent const* m, QEvent::Type type
     copy->setTimestamp(m->timestamp());
     return copy;
 }
+
+// The copy of a mouse gesture moved by `shift` pixels.
+std::unique_ptr<QEvent> movedMouse(QMouseEvent const* m, QPoint const& shift)
+{
+    auto copy = std::make_unique<QMouseEvent>(m->type(), m->localPos() + shift, m->windowPos() + shift,
+                                              m->screenPos() + shift, m->button(), m->buttons(), m->modifiers(),
+                                              m->source());
+    copy->setTimestamp(m->timestamp());
+    return copy;
+}
 } // namespace
 
 void PendingInput::gestureHeld(QEvent const* gesture, QWidget* receiver)
@@ -169,17 +174,20 @@ void PendingInput::gestureHeld(QEvent const* gesture, QWidget* receiver)
         static_cast<QInputEvent*>(copy.get())->setTimestamp(w->timestamp());
     } else {
         auto const* const m = static_cast<QMouseEvent const*>(gesture);
-        copy = copyOfMouse(m, m->type());
-        // The moves and the release of a selection held wait for its grant.
+        copy = copyOfMouse(m, m->type() == QEvent::MouseButtonDblClick ? QEvent::MouseButtonPress : m->type());
+        // The moves, the release and the double click of a selection held
+        // wait for its grant.
         bool const followsSelection = m_leftPress && m_leftPress->selection
             && ((m->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton))
-                || (m->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton));
+                || ((m->type() == QEvent::MouseButtonRelease || m->type() == QEvent::MouseButtonDblClick)
+                    && m->button() == Qt::LeftButton));
         if (followsSelection) {
             Shared<Node> const node = m_leftPress->selection;
+            RecordShown const shown = m_leftPress->selectionShown;
+            if (!m_leftPress->moved.isNull())
+                copy = movedMouse(static_cast<QMouseEvent const*>(copy.get()), m_leftPress->moved);
             int const batch = qMax(m_leftPress->batch, m_keys.empty() ? 0 : m_keys.back().batch);
-            if (m->type() == QEvent::MouseButtonRelease)
-                m_leftPress.reset();
-            m_keys.push_back(HeldKey{std::move(copy), batch, m_queue->nextSequence(), receiver, node});
+            m_keys.push_back(HeldKey{std::move(copy), batch, m_queue->nextSequence(), receiver, node, -1, shown});
             return;
         }
     }
@@ -191,7 +199,7 @@ void PendingInput::leftPressed(QMouseEvent const* press, QWidget* widget)
 {
     // A press a widget left to its parent comes again for the parent: the
     // widget under the pointer had it first.
-    if (m_leftPress && !m_leftPress->release && m_leftPress->press->timestamp() == press->timestamp())
+    if (m_leftPress && m_leftPress->press && !m_leftPress->release && m_leftPress->press->timestamp() == press->timestamp())
         return;
     m_leftPress.reset(new LeftPress{copyOfMouse(press, press->type()), nullptr, widget, m_requestsEntered});
 }
@@ -258,6 +266,33 @@ bool PendingInput::selectionGoesOn(QMouseEvent const* event, QWidget* widget)
     } else {
         enter(copyOfMouse(event, event->type()));
     }
+    return true;
+}
+
+bool PendingInput::pressFollowsClick(QMouseEvent const* press, Shared<Node> const& node)
+{
+    // The person's press, as the record saw it come.
+    if (press->button() != Qt::LeftButton || !m_leftPress || m_leftPress->release || m_leftPress->selection
+        || m_leftPress->press->timestamp() != press->timestamp() || m_leftPress->press->globalPos() != press->globalPos())
+        return false;
+    auto const request = std::find_if(m_entries.rbegin(), m_entries.rend(), [](auto const& entry) {
+        return entry->kind == Request;
+    });
+    if (request == m_entries.rend() || !(*request)->isOf(node.node()))
+        return false;
+    bool const clickWaits = std::any_of(m_entries.cbegin(), m_entries.cend(), [&node](auto const& entry) {
+        return entry->kind == Press && entry->isOf(node.node()) && !entry->granted && entry->click->isReleased();
+    });
+    if (!clickWaits)
+        return false;
+    LeftPress& left = *m_leftPress;
+    left.selection = node;
+    left.batch = qMax((*request)->batch, m_keys.empty() ? 0 : m_keys.back().batch);
+    // As the widget pressed took it (a frozen table's part hands its
+    // table the press where the table places it).
+    m_keys.push_back(HeldKey{std::move(left.press), left.batch, m_queue->nextSequence(), left.widget, node});
+    m_replay.holdButtons(Qt::LeftButton);
+    m_replay.pressMade(Qt::LeftButton, true);
     return true;
 }
 
@@ -736,41 +771,61 @@ void PendingInput::forget(Node const* node)
                     m_entries.end());
     // A selection made on it is made nowhere.
     m_keys.erase(std::remove_if(m_keys.begin(), m_keys.end(),
-                                [node](HeldKey const& key) { return key.grantedTo.node() == node; }),
+                                [node](HeldKey const& key) {
+                                    return !key.grantedShown.offPage && key.grantedTo.node() == node;
+                                }),
                  m_keys.end());
     if (m_leftPress && m_leftPress->selection.node() == node)
         m_leftPress.reset();
 }
 
+bool PendingInput::followRecord(Shared<Node>& node, RecordShown& shown, Node const* rows, int by,
+                                RowPlace const& place, QPoint* moved)
+{
+    auto* const cell = dynamic_cast<NValue*>(node.node());
+    if (!cell || !cell->getContainer() || cell->getMainContainer().node() != rows)
+        return false;
+    *moved = QPoint();
+    if (!shown.offPage) {
+        // A cell that left its list (the buffer shrank) shows no record.
+        if (cell->getPageRow() < 0)
+            return true;
+        shown.pageRow = shown.shownRow = cell->getPageRow();
+    }
+    shown.pageRow += by;
+    Shared<NValue> const now = shown.pageRow >= 0 ? cell->getContainer()->getValue(shown.pageRow) : Shared<NValue>();
+    if (!now) {
+        shown.offPage = true;
+        return true;
+    }
+    // What was pressed lies where the record showed last: on the page
+    // before this move, or where it was when it left the page.
+    int const column = cell->getCol();
+    *moved = place(shown.pageRow, column) - place(shown.shownRow, column);
+    node = now;
+    shown.offPage = false;
+    return true;
+}
+
+
 void PendingInput::rowsMoved(Node const* rows, int by, RowPlace const& place)
 {
     if (!rows || by == 0)
         return;
+    QPoint moved;
     for (auto const& entry : m_entries) {
-        auto* const cell = entry->kind == Menu ? nullptr : dynamic_cast<NValue*>(entry->node.node());
-        if (!cell || !cell->getContainer() || cell->getMainContainer().node() != rows)
-            continue;
-        if (!entry->offPage) {
-            // A cell that left its list (the buffer shrank) shows no record.
-            if (cell->getPageRow() < 0)
-                continue;
-            entry->pageRow = entry->shownRow = cell->getPageRow();
-        }
-        entry->pageRow += by;
-        Shared<NValue> const now = entry->pageRow >= 0 ? cell->getContainer()->getValue(entry->pageRow) : Shared<NValue>();
-        if (!now) {
-            entry->offPage = true;
-            continue;
-        }
-        // The press lies where the record showed last: on the page before
-        // this move, or where it was when it left the page.
-        if (entry->click) {
-            int const column = cell->getCol();
-            entry->click->moveBy(place(entry->pageRow, column) - place(entry->shownRow, column));
-        }
-        entry->node = now;
-        entry->offPage = false;
+        if (entry->kind != Menu && followRecord(entry->node, entry->shown, rows, by, place, &moved) && entry->click)
+            entry->click->moveBy(moved);
     }
+    // A selection made from a press on a row goes on where its record shows.
+    for (HeldKey& key : m_keys) {
+        if (key.grantedTo && followRecord(key.grantedTo, key.grantedShown, rows, by, place, &moved)
+            && !moved.isNull())
+            key.event = movedMouse(static_cast<QMouseEvent const*>(key.event.get()), moved);
+    }
+    if (m_leftPress && m_leftPress->selection
+        && followRecord(m_leftPress->selection, m_leftPress->selectionShown, rows, by, place, &moved))
+        m_leftPress->moved += moved;
     // A cell's change that waits in the queue belongs to the record too: it
     // goes to the cell that shows the record now (NValue::recordMoved). The
     // row ahead in the scroll's direction moves first, so that no change

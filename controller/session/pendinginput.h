@@ -90,8 +90,8 @@ public:
     // release, a wheel turn), a press while a key typed now would wait, or
     // one behind a press that opens a pop-up once granted, aimed at
     // `receiver`: it goes after them, and is played again there once they
-    // were replayed. The moves and the release of a selection held (below)
-    // go with it.
+    // were replayed (a double click's second press as the press it was).
+    // The moves and the release of a selection held (below) go with it.
     void gestureHeld(QEvent const* gesture, QWidget* receiver);
 
     // ---- A selection made before the answer ------------------------------------
@@ -111,6 +111,14 @@ public:
     // request they are played again on it, before the keys typed after
     // them; refused, they are dropped with it.
     bool selectionGoesOn(QMouseEvent const* event, QWidget* widget);
+    // A left press on the cell or row `node` asked for last, while a whole
+    // click (its kept press and release) waits there for the answer:
+    // answered at once, it lands on that node once current. It waits as a
+    // selection does, with its release, moves and double click, and is
+    // made again once the runtime granted the node (where the node's record
+    // shows then), after the first click acted; refused, it is dropped with
+    // it. True when it waits.
+    bool pressFollowsClick(QMouseEvent const* press, Shared<Node> const& node);
 
     // ---- Asking ---------------------------------------------------------------
     // The node whose request was queued last and waits for its answer;
@@ -284,6 +292,22 @@ protected:
 private:
     enum Kind { Request, Press, Menu };
     struct Entry;
+    // Where the record that a row's entry waits for shows, once its rows
+    // moved: the page row it shows on now, which lies off the page while
+    // the rows moved it away (the node then stays the last cell that showed
+    // it, which answers for the entry no more), and the page row where it
+    // showed last, where a press made on it lies.
+    struct RecordShown {
+        int pageRow = -1;
+        int shownRow = -1;
+        bool offPage = false;
+    };
+    // The rows `rows` moved by `by` page rows: a cell or row field of them
+    // (`node`) goes to the one that shows its record now, and true is
+    // returned with `moved` the pixels its place moved (none while off the
+    // page). False when `node` is none of theirs.
+    static bool followRecord(Shared<Node>& node, RecordShown& shown, Node const* rows, int by, RowPlace const& place,
+                             QPoint* moved);
 
     int nextBatch() const;
     void keyTyped(QEvent const* key, bool behindQueued);
@@ -349,12 +373,14 @@ private:
         // A gesture's widget.
         QPointer<QWidget> receiver = {};
         // A selection's gesture: the field, row or cell its press asked
-        // for, which must be current when it is played.
+        // for, which must be current when it is played (where its record
+        // shows once the rows moved: `grantedShown`).
         Shared<Node> grantedTo = {};
         // A key's or action's: the requests entered before it came (-1 for
         // a gesture, whose own press may ask for a field when played
         // again): the ones entered later were made after it.
         int requestsBefore = -1;
+        RecordShown grantedShown = {};
     };
     std::deque<HeldKey> m_keys;
     // The last batch whose answer's pass ended.
@@ -371,6 +397,10 @@ private:
         int requestsBefore;
         Shared<Node> selection = {};
         int batch = 0;
+        // Where the record of `selection` shows once the rows moved, and
+        // the pixels the rest of the gesture moves with it.
+        RecordShown selectionShown = {};
+        QPoint moved = {};
     };
     std::unique_ptr<LeftPress> m_leftPress;
     // The View's modal dialogs asked for or shown, each with the batch whose

@@ -87,6 +87,14 @@ public:
     bool holdsButtons(Qt::MouseButtons buttons) const { return m_heldButtons & buttons; }
     void holdButtons(Qt::MouseButtons buttons) { m_heldButtons |= buttons; }
     void letGoOf(Qt::MouseButtons buttons) { m_heldButtons &= ~buttons; }
+    // A press of the button was held (`held`) or went on live: a double
+    // click made of a held press waits too, also once its release went,
+    // since the platform makes it again only of the two presses played again.
+    void pressMade(Qt::MouseButton button, bool held)
+    {
+        m_heldPresses = held ? m_heldPresses | button : m_heldPresses & ~Qt::MouseButtons(button);
+    }
+    bool lastPressHeld(Qt::MouseButton button) const { return m_heldPresses & button; }
     // A held press, move or release is played again: whether the press it
     // follows (for a press, itself) is played again too. The moves and the
     // release of a press that went to its widget live (a selection's drag)
@@ -127,6 +135,8 @@ private:
     quint64 m_keyMark = 0;
     bool m_playing = false;
     Qt::MouseButtons m_heldButtons;
+    // The mouse buttons whose last press was held.
+    Qt::MouseButtons m_heldPresses;
     // The mouse buttons whose held press was played again and whose
     // release was not yet.
     Qt::MouseButtons m_playedButtons;

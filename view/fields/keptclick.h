@@ -79,6 +79,8 @@ public:
     WRadioButton* keptButton(WButtonGroup const* group) const;
     // Whether a press is kept (its click not replayed, cleared or ended).
     bool isKept() const { return m_pressed; }
+    // Whether a whole click is kept: its release came too.
+    bool isReleased() const { return m_pressed && m_released; }
     // The press opens a pop-up once the field is current (a combo box's
     // list, a calendar), which a later press of the person would close:
     // the field kind that kept it says so.

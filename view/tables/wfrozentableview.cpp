@@ -163,6 +163,7 @@ void WFrozenSubTableView::forwardMouse(QMouseEvent* event)
     // at the point the person touched.
     QMouseEvent forwarded(event->type(), mapToOwnerViewport(event->pos()), event->windowPos(), event->screenPos(),
                           event->button(), event->buttons(), event->modifiers());
+    forwarded.setTimestamp(event->timestamp());
     m_frozenView->forwardToViewport(&forwarded);
     event->setAccepted(forwarded.isAccepted());
 }

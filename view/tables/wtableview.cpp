@@ -607,6 +607,12 @@ void WTableView::mousePressEvent(QMouseEvent* event)
         if (Shared<NValue> const value = m_strategy->getModel()->getValueNode(index)) {
             askedLast = view->pendingInput().lastRequest().node() == value.node()
                 && view->pendingInput().isRequested(value.node()) && !m_strategy->isMultiRowSelection();
+            // A click made there already: this press lands on the cell once
+            // current, as answered at once, and waits for it.
+            if (askedLast && view->pendingInput().pressFollowsClick(event, Shared<Node>(value))) {
+                event->accept();
+                return;
+            }
             // A right press asks for a menu, and clicks nothing.
             if (event->button() != Qt::RightButton)
                 view->pendingInput().pressed(Shared<Node>(value), event, this);

@@ -214,9 +214,62 @@ private slots:
              KeyScript::Pace::BehindAnEarlierBatch},
             {TablesWorld::FrozenInputTable, "Down, then a click on a CheckBox of a frozen Table",
              {"key <Down>", "press t 5 c1", "release"}, KeyScript::Pace::BehindAnEarlierBatch},
+            // A double click behind a held wheel turn, one whose grant moves
+            // the page, and the same cell clicked twice, before the answers:
+            // the double click selects the word on its row, each click acts.
+            {TablesWorld::InputTable, "seed 7060", {"click t 4 c2", "wheel t 1", "double-click t 2 c0"}},
+            {TablesWorld::InputTable, "seed 7075", {"press t 6 c1", "release", "wheel t 1", "double-click t 6 c0"}},
+            {TablesWorld::FrozenInputTable, "seed 7026", {"click t 3 c1", "double-click t 3 c0", "runtime scrolls 1"}},
+            {TablesWorld::InputTable, "seed 7015",
+             {"click t 2 c2", "press t 2 c2", "release", "click t 4 c0", "double-click t 4 c0"}},
+            {TablesWorld::FrozenInputTable, "seed 7081", {"click t 6 c1", "click t 6 c1"}},
         };
         for (Found const& route : routes)
             QTest::newRow(route.name) << route.shown << route.script << route.pace;
+    }
+    void routeEndsAsAnsweredAtOnce() { judgeRow(); }
+};
+
+// A cell or row gone on with before the answer to the press that asked for
+// it: a double click whose first press waits behind a wheel turn, a double
+// click on the row asked for while the grant moves the page, and the same
+// cell clicked again. Answered at once the runtime grants the first press
+// before the next comes, so the double click selects the word of the record
+// clicked and every click acts on the cell once current. Every way of
+// showing rows, both paces (a cell clicked twice on the input Tables).
+class TestRowGoneOnWith : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        addRouteColumns();
+        for (int shown = 0; shown < TablesWorld::Worlds; ++shown) {
+            bool const ofTable = shown <= TablesWorld::DisplayTable;
+            QString const rows = ofTable ? QStringLiteral("t") : QStringLiteral("m");
+            auto const text = [ofTable](int record) {
+                return ofTable ? QStringLiteral("t %1 c0").arg(record) : QStringLiteral("m %1").arg(record);
+            };
+            auto const other = [ofTable](int record) {
+                return ofTable ? QStringLiteral("t %1 c1").arg(record) : QStringLiteral("m %1").arg(record);
+            };
+            QList<QStringList> scripts{
+                {"click " + other(4), "wheel " + rows + " 1", "double-click " + text(2)},
+                {"click " + other(4), "wheel " + rows + " 1", "double-click " + text(2), "type b"},
+            };
+            if (ofTable)
+                scripts << QStringList{"runtime scrolls 1", "click " + other(3), "double-click " + text(3)};
+            if (ofTable && shown != TablesWorld::DisplayTable) {
+                for (QString const column : {"c1", "c2"})
+                    scripts << QStringList{"click t 6 " + column, "click t 6 " + column}
+                            << QStringList{"runtime scrolls 1", "click t 6 " + column, "click t 6 " + column,
+                                           "click t 3 c1"};
+            }
+            for (QStringList const& script : scripts) {
+                for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
+                    addRouteRow(shown, script, pace);
+            }
+        }
     }
     void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
@@ -361,6 +414,7 @@ private:
 ZEL_TEST(TestTableRoutesEndToEnd);
 ZEL_TEST(TestTableRoutesFound);
 ZEL_TEST(TestTwoRowRequests);
+ZEL_TEST(TestRowGoneOnWith);
 ZEL_TEST(TestWheelAfterRowClick);
 ZEL_TEST(TestRowsAwayAndBack);
 ZEL_TEST_CHILD(TestTableRoutesRun);
