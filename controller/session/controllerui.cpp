@@ -1143,6 +1143,7 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
         bool const held = behindPopup
             || (keysHeld ? mouse->button() != Qt::LeftButton || liesIn<QMenuBar>(widget) || toolBar
                                || isInside(widget, currentField) || button || pending.holdsPress()
+                               || pending.pressFollowsKeysInto(widget)
                          : mouse->button() == Qt::MiddleButton || toolBar || button);
         if (!held)
             return false;

@@ -201,7 +201,8 @@ void PendingInput::leftPressed(QMouseEvent const* press, QWidget* widget)
     // widget under the pointer had it first.
     if (m_leftPress && m_leftPress->press && !m_leftPress->release && m_leftPress->press->timestamp() == press->timestamp())
         return;
-    m_leftPress.reset(new LeftPress{copyOfMouse(press, press->type()), nullptr, widget, m_requestsEntered});
+    m_leftPress.reset(
+        new LeftPress{copyOfMouse(press, press->type()), nullptr, widget, m_requestsEntered, !m_keys.empty()});
 }
 
 void PendingInput::leftReleased(QMouseEvent const* release)
@@ -264,6 +265,11 @@ bool PendingInput::selectionGoesOn(QMouseEvent const* event, QWidget* widget)
             enter(std::move(left.release));
         enter(copyOfMouse(event, QEvent::MouseButtonPress));
     } else {
+        // The press put its caret before the keys held ahead of it were
+        // typed, which move that caret once made again: a drag then starts
+        // where the press lay only when the press is made again after them.
+        if (left.behindHeld)
+            enter(std::move(left.press));
         enter(copyOfMouse(event, event->type()));
     }
     return true;
@@ -296,6 +302,20 @@ bool PendingInput::pressFollowsClick(QMouseEvent const* press, Shared<Node> cons
     return true;
 }
 
+bool PendingInput::pressFollowsKeysInto(QWidget const* widget) const
+{
+    if (m_keys.empty())
+        return false;
+    auto const last = std::find_if(m_entries.rbegin(), m_entries.rend(), [](auto const& entry) {
+        return entry->kind == Request;
+    });
+    Node const* const node = last != m_entries.rend() ? (*last)->node.node() : nullptr;
+    if (!node || node->getTag() != NName::NodeFormField)
+        return false;
+    QWidget const* const field = node->getMainWidget();
+    return field && (field == widget || field->isAncestorOf(widget)) && takesText(node, widget);
+}
+
 void PendingInput::requested(Shared<Node> const& node)
 {
     if (!node)
@@ -307,10 +327,17 @@ void PendingInput::requested(Shared<Node> const& node)
     auto const again = std::find_if(m_entries.rbegin(), m_entries.rend(), [](auto const& entry) {
         return entry->kind == Request;
     });
-    if (again != m_entries.rend() && (*again)->isOf(node.node()))
+    // The node asked for again before its request went, with nothing
+    // queued since that moves the focus: the new caret joins that
+    // request's event, and its events still begin where that one's did.
+    quint64 mark = m_queue->nextSequence();
+    if (again != m_entries.rend() && (*again)->isOf(node.node())) {
+        if ((*again)->batch > m_queue->sentBatches() && m_queue->lastFocusMove((*again)->mark + 1) == 0)
+            mark = (*again)->mark;
         m_entries.erase(std::next(again).base());
+    }
     m_entries.push_back(std::make_unique<Entry>(Entry{Request, node, nextBatch(), nullptr}));
-    m_entries.back()->mark = m_queue->nextSequence();
+    m_entries.back()->mark = mark;
     m_entries.back()->serial = ++m_requestsEntered;
     if (View const* const view = node->getView())
         m_entries.back()->currentWhenAsked = view->getCurrentNode();

@@ -149,6 +149,10 @@ public:
     // tool bar item's) or a wheel turn (which asks for a field that is not
     // current), to be made again once the keys before it went.
     bool holdsPress() const;
+    // Whether the widget is the text of the field asked for last, which
+    // the keys held wait for: a left press there acts, as on the current
+    // field it will be, after them, where they leave the text.
+    bool pressFollowsKeysInto(QWidget const* widget) const;
     // Whether the first key waiting was answered: it is replayed next.
     bool hasAnsweredKey() const { return !m_keys.empty() && m_keys.front().batch <= m_lastAnswered; }
     // Whether the key's press waits (its release then waits behind it).
@@ -387,14 +391,16 @@ private:
     int m_lastAnswered = 0;
     // Requests entered so far (the serial of the last one).
     int m_requestsEntered = 0;
-    // The person's last left press, its release once it came, and the
-    // requests entered before it; `selection` is what it asked for once a
-    // selection goes on from it, while its button is held.
+    // The person's last left press, its release once it came, the
+    // requests entered before it and whether keys or gestures waited
+    // then; `selection` is what it asked for once a selection goes on
+    // from it, while its button is held.
     struct LeftPress {
         std::unique_ptr<QMouseEvent> press;
         std::unique_ptr<QMouseEvent> release;
         QPointer<QWidget> widget;
         int requestsBefore;
+        bool behindHeld;
         Shared<Node> selection = {};
         int batch = 0;
         // Where the record of `selection` shows once the rows moved, and

@@ -95,6 +95,16 @@ inline bool closesADialog(QStringList const& gesture)
     return gesture.size() > 1 && gesture.first() == QLatin1String("answer");
 }
 
+// A gesture whose left press asks for a field at once (a click, a double
+// click, a drag; a push button's click): made while the answer that opens
+// a dialog was awaited, it asks after that dialog was answered.
+inline bool pressesAField(QStringList const& gesture)
+{
+    QString const& first = gesture.first();
+    return first.startsWith(QLatin1String("click")) || first.startsWith(QLatin1String("double-click "))
+        || first.startsWith(QLatin1String("drag "));
+}
+
 // A route: its gestures, each the steps of one template.
 using Route = QList<QStringList>;
 
@@ -109,9 +119,9 @@ inline QStringList script(Route const& route)
 // The route as a person answered at once makes it: a dialog that an
 // answer opens blocks its program's window, so a gesture made while it was
 // awaited comes after the dialog was answered when it asks for something
-// else (a click, and all after it); until then the person's input goes
-// into the dialog, as keys typed for a request go into what its answer
-// opened.
+// else (a press on a field, and all after it); until then the person's
+// input goes into the dialog, as keys typed for a request go into what its
+// answer opened.
 inline Route reference(World const& world, Route route)
 {
     QList<QStringList> opening;
@@ -128,7 +138,7 @@ inline Route reference(World const& world, Route route)
         if (opened < 0)
             continue;
         int elsewhere = opened + 1;
-        while (elsewhere < at && !route.at(elsewhere).first().startsWith(QLatin1String("click")))
+        while (elsewhere < at && !pressesAField(route.at(elsewhere)))
             ++elsewhere;
         if (elsewhere < at)
             route.move(at, elsewhere);

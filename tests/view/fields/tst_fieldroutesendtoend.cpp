@@ -452,8 +452,9 @@ private slots:
 
     // A seed draws the same route every time, of 3 to 12 gestures; a
     // request whose answer opens a dialog is answered, and the dialog
-    // closed, within three gestures; answered at once, a click among them
-    // and what follows it come after the dialog, what comes before it goes
+    // closed, within three gestures; answered at once, a click, double
+    // click or drag among them and what follows it come after the dialog,
+    // what comes before it goes
     // into the dialog.
     void routesDrawnFromASeed()
     {
@@ -473,7 +474,7 @@ private slots:
                 else if (Routes::closesADialog(atOnce.at(at)))
                     dialogAwaited = false;
                 else if (dialogAwaited)
-                    QVERIFY2(!gesture.startsWith(QLatin1String("click")), qPrintable(Routes::script(atOnce).join(", ")));
+                    QVERIFY2(!Routes::pressesAField(atOnce.at(at)), qPrintable(Routes::script(atOnce).join(", ")));
             }
             bool waiting = false;
             for (int at = 0; at < route.size(); ++at) {
@@ -700,6 +701,20 @@ void addFoundRoutes(int half)
         {"seed 5442", {"middle-click ce", "type <Tab>y", "type a<Shift+E>b<Shift+F>"}},
         {"seed 5325", {"key <F6>", "double-click ce", "type z"}},
         {"seed 5335", {"key <Down>", "click te", "type d", "middle-click aft", "wheel sp -1", "button Go"}},
+        {"seed 7147", {"click ed", "compose \u00e9", "drag ed"}},
+        {"seed 7135", {"click oc", "click ce", "type b", "double-click ce"}},
+        {"seed 7027", {"click fd", "double-click up", "answer", "type q", "look", "key <Return>"},
+         {"click fd", "answer", "type q", "look", "key <Return>", "double-click up"}},
+        {"seed 7133",
+         {"click fd", "double-click te", "answer", "type abc", "look", "key <Return>", "click mb", "click te",
+          "type a<Backspace>", "answer", "key <Return>", "click te"},
+         {"click fd", "answer", "type abc", "look", "key <Return>", "double-click te", "click mb", "answer",
+          "key <Return>", "click te", "type a<Backspace>", "click te"}},
+        {"seed 7150", {"click mb", "double-click te", "answer", "key <Return>"},
+         {"click mb", "answer", "key <Return>", "double-click te"}},
+        {"a drag while a file dialog's request waits", {"click fd", "drag ed", "answer", "type q", "look", "key <Return>"},
+         {"click fd", "answer", "type q", "look", "key <Return>", "drag ed"}},
+        {"seed 7091", {"click off", "type 2", "key <Shift+Home>", "click off", "type z", "double-click te"}},
     };
     // The field that a Tab on its way makes current hands in its caret
     // before the request of a field clicked meanwhile, whatever that
@@ -727,6 +742,51 @@ void addFoundRoutes(int half)
     // hands in its caret; a value typed there then goes ahead of that
     // caret, as the field hands in both when it is left.
     routes.append({"Tab into a DateEdit, a key, then a click", {"click tm", "type <Tab>y", "click te"}});
+    // A field pressed again before the answer to its request, while a
+    // box's request waits before it: the press joins that request, and
+    // what the box's click hands in goes before it.
+    for (char const* box : {"ck", "oc"}) {
+        for (char const* field : {"ed", "te", "ce"}) {
+            for (char const* again : {"click", "double-click"}) {
+                QString const name = QLatin1String(field);
+                routes.append({"a field pressed again while a box's request waits",
+                               {QStringLiteral("click ") + QLatin1String(box), QStringLiteral("click ") + name,
+                                QStringLiteral("%1 %2").arg(QLatin1String(again), name)}});
+            }
+        }
+    }
+    // A field clicked or double-clicked again while the keys typed into
+    // it wait: the press lands in the text the keys leave.
+    for (char const* field : {"aft", "te", "ce"}) {
+        QString const name = QLatin1String(field);
+        routes.append({"a selection typed into a field asked for, then a click on it and a key",
+                       {QStringLiteral("click ") + name, "type 2", "key <Shift+Home>", QStringLiteral("click ") + name,
+                        "type z"}});
+        routes.append({"keys into a field asked for, then a double click on it and a key",
+                       {QStringLiteral("click ") + name, "type ab", QStringLiteral("double-click ") + name, "type z"}});
+    }
+    // A double click made behind keys and a held action (a tool bar item,
+    // a Button) is made again whole, its second press too: the word it
+    // selects is what the tool bar's Cut then cuts.
+    for (char const* action : {"toolbar Go", "button Go"}) {
+        for (char const* field : {"ed", "ce"}) {
+            routes.append({"keys and an action, then a double click on another field and the tool bar's Cut",
+                           {"click short", "type y", QLatin1String(action),
+                            QStringLiteral("double-click ") + QLatin1String(field), "toolbar Cut"}});
+        }
+    }
+    // A drag over the text of a field asked for, after keys typed into
+    // it: the drag starts where it was pressed in the text the keys left.
+    routes.append({"a key after Tab, then a drag over the field it goes to", {"type <Tab>y", "drag ed"}});
+    routes.append({"composed text after Tab, then a drag over the field it goes to",
+                   {"key <Tab>", "compose \u00e9", "drag ed"}});
+    for (char const* field : {"ed", "up", "te", "ce"}) {
+        for (char const* typed : {"type x", "compose \u00e9"}) {
+            QString const name = QLatin1String(field);
+            routes.append({"keys into a field asked for, then a drag over it",
+                           {QStringLiteral("click ") + name, QString::fromUtf8(typed), QStringLiteral("drag ") + name}});
+        }
+    }
     for (int at = half; at < routes.size(); at += 2) {
         Found const& route = routes.at(at);
         for (KeyScript::Pace const pace : route.paces) {
