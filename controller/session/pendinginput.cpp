@@ -164,6 +164,32 @@ std::unique_ptr<QEvent> movedMouse(QMouseEvent const* m, QPoint const& shift)
 }
 } // namespace
 
+namespace {
+// The cell of a table or screen array, or the row field of a screen array,
+// under a press on `widget` at `pos`; null when it lies on none.
+Shared<Node> rowCellUnder(QWidget* widget, QPoint const& pos)
+{
+    if (!widget)
+        return {};
+    auto* const items = qobject_cast<QAbstractItemView*>(widget->parentWidget());
+    if (items && items->viewport() == widget) {
+        QModelIndex const index = items->indexAt(pos);
+        auto const* const delegate = index.isValid() ? qobject_cast<WItemDelegate*>(items->itemDelegate(index)) : nullptr;
+        return delegate ? Shared<Node>(delegate->getValueNode(index)) : Shared<Node>();
+    }
+    View* const view = View::getViewFromQWidget(widget);
+    for (QWidget const* w = widget; view && w; w = w->parentWidget()) {
+        int const id = view->getIdByQWidget(w);
+        if (id == -1)
+            continue;
+        Shared<Node> const node = view->getNode(id);
+        auto const* const cell = dynamic_cast<NValue const*>(node.node());
+        return cell && cell->getContainer() ? node : Shared<Node>();
+    }
+    return {};
+}
+} // namespace
+
 void PendingInput::gestureHeld(QEvent const* gesture, QWidget* receiver)
 {
     std::unique_ptr<QEvent> copy;
@@ -188,6 +214,25 @@ void PendingInput::gestureHeld(QEvent const* gesture, QWidget* receiver)
                 copy = movedMouse(static_cast<QMouseEvent const*>(copy.get()), m_leftPress->moved);
             int const batch = qMax(m_leftPress->batch, m_keys.empty() ? 0 : m_keys.back().batch);
             m_keys.push_back(HeldKey{std::move(copy), batch, m_queue->nextSequence(), receiver, node, -1, shown});
+            return;
+        }
+        // A left press held on a row goes with the record it lies on, and
+        // its release, moves and double click with it.
+        if (m->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton && m_leftPress) {
+            m_leftPress->heldOnRow = rowCellUnder(receiver, m->pos());
+            m_leftPress->heldOnRowShown = {};
+            m_leftPress->moved = {};
+        }
+        bool const followsRowPress = m_leftPress && m_leftPress->heldOnRow
+            && ((m->buttons() & Qt::LeftButton) || m->button() == Qt::LeftButton);
+        if (followsRowPress) {
+            if (!m_leftPress->moved.isNull())
+                copy = movedMouse(static_cast<QMouseEvent const*>(copy.get()), m_leftPress->moved);
+            int const batch = batchForHeld();
+            HeldKey held{std::move(copy), batch, m_queue->nextSequence(), receiver};
+            held.onRow = m_leftPress->heldOnRow;
+            held.onRowShown = m_leftPress->heldOnRowShown;
+            m_keys.push_back(std::move(held));
             return;
         }
     }
@@ -844,14 +889,28 @@ void PendingInput::rowsMoved(Node const* rows, int by, RowPlace const& place)
         if (entry->kind != Menu && followRecord(entry->node, entry->shown, rows, by, place, &moved) && entry->click)
             entry->click->moveBy(moved);
     }
-    // A selection made from a press on a row goes on where its record shows.
+    // A selection made from a press on a row, and a press held on a row,
+    // go on where the record shows. The release and moves of a held press
+    // go with it while it waits: once played, the press it made follows the
+    // record itself (a kept click moves its release still to come).
+    bool pressWaits = false;
     for (HeldKey& key : m_keys) {
-        if (key.grantedTo && followRecord(key.grantedTo, key.grantedShown, rows, by, place, &moved)
-            && !moved.isNull())
+        bool const press = key.event->type() == QEvent::MouseButtonPress;
+        bool follows = false;
+        if (key.grantedTo)
+            follows = followRecord(key.grantedTo, key.grantedShown, rows, by, place, &moved);
+        else if (key.onRow && (press || pressWaits))
+            follows = followRecord(key.onRow, key.onRowShown, rows, by, place, &moved);
+        if (press)
+            pressWaits = bool(key.onRow);
+        if (follows && !moved.isNull())
             key.event = movedMouse(static_cast<QMouseEvent const*>(key.event.get()), moved);
     }
     if (m_leftPress && m_leftPress->selection
         && followRecord(m_leftPress->selection, m_leftPress->selectionShown, rows, by, place, &moved))
+        m_leftPress->moved += moved;
+    if (m_leftPress && m_leftPress->heldOnRow && pressWaits
+        && followRecord(m_leftPress->heldOnRow, m_leftPress->heldOnRowShown, rows, by, place, &moved))
         m_leftPress->moved += moved;
     // A cell's change that waits in the queue belongs to the record too: it
     // goes to the cell that shows the record now (NValue::recordMoved). The
@@ -952,8 +1011,10 @@ std::unique_ptr<QEvent> PendingInput::takeAnsweredKey(QPointer<QWidget>* receive
         return nullptr;
     Shared<Node> const& grantedTo = m_keys.front().grantedTo;
     if (receiver) {
-        // A selection the runtime did not grant is played nowhere.
-        *receiver = !grantedTo || grantedTo->isCurrentNode() ? m_keys.front().receiver : nullptr;
+        // A selection the runtime did not grant is played nowhere, nor a
+        // press on a record the rows moved off the page.
+        *receiver = (!grantedTo || grantedTo->isCurrentNode()) && !m_keys.front().onRowShown.offPage
+            ? m_keys.front().receiver : nullptr;
     }
     // A selection made again moves the caret of the field granted, as a
     // key does: the field hands it in before the later requests

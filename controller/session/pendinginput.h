@@ -385,6 +385,11 @@ private:
         // again): the ones entered later were made after it.
         int requestsBefore = -1;
         RecordShown grantedShown = {};
+        // A left press held on a row of a table or screen array (and what
+        // follows it): the cell or row field it lies on, whose record it
+        // goes with when the rows move before it is played again.
+        Shared<Node> onRow = {};
+        RecordShown onRowShown = {};
     };
     std::deque<HeldKey> m_keys;
     // The last batch whose answer's pass ended.
@@ -407,6 +412,10 @@ private:
         // the pixels the rest of the gesture moves with it.
         RecordShown selectionShown = {};
         QPoint moved = {};
+        // A press held on a row: the cell or row field under it, which the
+        // rest of the gesture goes with too.
+        Shared<Node> heldOnRow = {};
+        RecordShown heldOnRowShown = {};
     };
     std::unique_ptr<LeftPress> m_leftPress;
     // The View's modal dialogs asked for or shown, each with the batch whose

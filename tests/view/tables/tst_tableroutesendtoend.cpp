@@ -223,6 +223,13 @@ private slots:
             {TablesWorld::InputTable, "seed 7015",
              {"click t 2 c2", "press t 2 c2", "release", "click t 4 c0", "double-click t 4 c0"}},
             {TablesWorld::FrozenInputTable, "seed 7081", {"click t 6 c1", "click t 6 c1"}},
+            // A press or click held behind a wheel turn lands on the record
+            // pressed, wherever the turn's answer moved it.
+            {TablesWorld::DisplayTable, "seed 7022", {"click t 3 c2", "wheel t -1", "press t 6 c1", "release"}},
+            {TablesWorld::DisplayTable, "seed 7117", {"key <F6>", "wheel t -1", "press t 3 c0", "release"}},
+            {TablesWorld::ArrayTable, "seed 7119", {"click m 2", "wheel m -1", "press m 6", "release"}},
+            {TablesWorld::InputTable, "seed 7130", {"key <F6>", "wheel t -1", "click t 5 c1"}},
+            {TablesWorld::FrozenInputTable, "seed 7021", {"click t 6 c2", "wheel t -1", "press t 3 c1", "release", "key <F6>"}},
         };
         for (Found const& route : routes)
             QTest::newRow(route.name) << route.shown << route.script << route.pace;
@@ -265,6 +272,40 @@ private slots:
                             << QStringList{"runtime scrolls 1", "click t 6 " + column, "click t 6 " + column,
                                            "click t 3 c1"};
             }
+            for (QStringList const& script : scripts) {
+                for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
+                    addRouteRow(shown, script, pace);
+            }
+        }
+    }
+    void routeEndsAsAnsweredAtOnce() { judgeRow(); }
+};
+
+// A press or click on a row made behind a wheel turn that waits for the
+// answer before it: the person pressed the record shown under the pointer,
+// and the press is made again where that record shows once the turn moved
+// the page (or is lost with it when the turn took it off the page), as the
+// runtime gets it answered at once. Every way of showing rows, both paces,
+// the turn waiting for a row's grant and for an action's answer.
+class TestPressBehindWheel : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        addRouteColumns();
+        for (int shown = 0; shown < TablesWorld::Worlds; ++shown) {
+            bool const ofTable = shown <= TablesWorld::DisplayTable;
+            QString const rows = ofTable ? QStringLiteral("t") : QStringLiteral("m");
+            auto const cell = [ofTable](int record, char const* column) {
+                return ofTable ? QStringLiteral("t %1 %2").arg(record).arg(QLatin1String(column))
+                               : QStringLiteral("m %1").arg(record);
+            };
+            QList<QStringList> const scripts{
+                {"click " + cell(3, "c2"), "wheel " + rows + " -1", "press " + cell(6, "c1"), "release"},
+                {"key <F6>", "wheel " + rows + " -1", "click " + cell(5, "c1")},
+                {"key <F6>", "wheel " + rows + " -1", "press " + cell(3, "c0"), "release"},
+            };
             for (QStringList const& script : scripts) {
                 for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
                     addRouteRow(shown, script, pace);
@@ -415,6 +456,7 @@ ZEL_TEST(TestTableRoutesEndToEnd);
 ZEL_TEST(TestTableRoutesFound);
 ZEL_TEST(TestTwoRowRequests);
 ZEL_TEST(TestRowGoneOnWith);
+ZEL_TEST(TestPressBehindWheel);
 ZEL_TEST(TestWheelAfterRowClick);
 ZEL_TEST(TestRowsAwayAndBack);
 ZEL_TEST_CHILD(TestTableRoutesRun);
