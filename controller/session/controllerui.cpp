@@ -277,10 +277,13 @@ bool ControllerUI::sendAttribute(Shared<Node> const& node, char const* name, QSt
     // undone while a batch waits for its answer is compared with the value
     // that batch carries, not with the node's: the node still holds the
     // runtime's value from before, and the change back would be lost.
-    const QString answered = answeredValue(*node, name);
+    // A form field's value or caret the runtime got and set nothing of its
+    // own for since is what it holds (m_heldByRuntime): handed in once,
+    // whether the person goes on before the answer or after it.
+    const QString answered = heldByRuntime(*node, name);
     // A change queued behind the insertion mark (with a later request of the
     // node) is what the runtime ends with all the same.
-    const QString known = queued ? queued->value : requestedValue(*node, name);
+    const QString known = queued ? queued->value : lastQueuedValue(*node, name, answered);
     if (!force && value == known)
         return false;
     if (queued) {
@@ -328,6 +331,11 @@ bool ControllerUI::isQueued(Node const& node, char const* name) const
 
 QString ControllerUI::requestedValue(Node const& node, char const* name) const
 {
+    return lastQueuedValue(node, name, answeredValue(node, name));
+}
+
+QString ControllerUI::lastQueuedValue(Node const& node, char const* name, QString const& otherwise) const
+{
     // The node's last change of it: the runtime ends with that one.
     for (int i = m_events.size() - 1; i >= 0; --i) {
         Event const& event = m_events.at(i);
@@ -338,7 +346,7 @@ QString ControllerUI::requestedValue(Node const& node, char const* name) const
                 return attribute.value;
         }
     }
-    return answeredValue(node, name);
+    return otherwise;
 }
 
 QList<Shared<Node>> ControllerUI::nodesWithChanges() const
@@ -407,6 +415,27 @@ QString ControllerUI::answeredValue(Node const& node, char const* name) const
             return *sent;
     }
     return node.getAttribute(name);
+}
+
+QString ControllerUI::heldByRuntime(Node const& node, char const* name) const
+{
+    auto const key = qMakePair(node.getAuiId(), QString::fromLatin1(name));
+    if (!canSend() && m_sentValues.contains(key))
+        return m_sentValues.value(key);
+    return m_heldByRuntime.value(key, node.getAttribute(name));
+}
+
+void ControllerUI::runtimeSet(Node const& node, char const* name)
+{
+    if (m_heldByRuntime.isEmpty())
+        return;
+    int const id = node.getAuiId();
+    if (name) {
+        m_heldByRuntime.remove(qMakePair(id, QString::fromLatin1(name)));
+        return;
+    }
+    for (auto it = m_heldByRuntime.begin(); it != m_heldByRuntime.end();)
+        it = it.key().first == id ? m_heldByRuntime.erase(it) : std::next(it);
 }
 
 // Lets the field that holds the focus hand its value in first, so that the
@@ -788,8 +817,16 @@ void ControllerUI::flush()
     m_sentValues.clear();
     for (Event const& queued : qAsConst(events)) {
         if (queued.kind == Configure) {
-            for (Attribute const& attribute : queued.attributes)
-                m_sentValues.insert(qMakePair(queued.nodeId, attribute.name), attribute.value);
+            Shared<Node> const node = m_view->getNode(queued.nodeId);
+            bool const field = node && node->getTag() == NName::NodeFormField;
+            for (Attribute const& attribute : queued.attributes) {
+                auto const key = qMakePair(queued.nodeId, attribute.name);
+                m_sentValues.insert(key, attribute.value);
+                if (field
+                    && (attribute.name == QLatin1String(NAttr::Value) || attribute.name == QLatin1String(NAttr::Cursor)
+                        || attribute.name == QLatin1String(NAttr::Cursor2)))
+                    m_heldByRuntime.insert(key, attribute.value);
+            }
         }
         if (queued.nodeId != -1) {
             if (Shared<Node> const node = m_view->getNode(queued.nodeId))
@@ -994,6 +1031,9 @@ bool ControllerUI::holdsInputOf(QWidget* widget) const
     QEvent const* const answered = pending.answeredKey();
     if (isOpenOver(widget) && !(answered && (isHeldAction(answered) || keyTarget())))
         return false;
+    // A press held for after the dialog lets the keys that answer it go in.
+    if (isOpenOver(widget) && isGesture(answered) && pressAwaitsDialog())
+        return false;
     return View::getViewFromQWidget(widget) == m_view && (pending.hasKeys() || !isAskedForFocus(widget));
 }
 
@@ -1013,6 +1053,20 @@ bool liesIn(QWidget const* widget)
     return false;
 }
 } // namespace
+
+bool ControllerUI::isFieldWidget(QWidget const* widget) const
+{
+    for (QWidget const* w = widget; w; w = w->parentWidget()) {
+        int const id = m_view->getIdByQWidget(w);
+        if (id == -1)
+            continue;
+        Shared<Node> const node = m_view->getNode(id);
+        Node const* const parent = node ? node->getParent().data() : nullptr;
+        return node
+            && (node->getTag() == NName::NodeFormField || (parent && parent->getTag() == NName::NodeFormField));
+    }
+    return false;
+}
 
 bool ControllerUI::isButtonNode(QWidget const* widget) const
 {
@@ -1137,14 +1191,19 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
         // field the runtime makes current, which it may not need to ask for,
         // the item acts as that field's state allows (a Cut of the text its
         // focus selected), and the Button clicks as the answer leaves it
-        // (not at all once that answer made its action inactive).
+        // (not at all once that answer made its action inactive). So does
+        // a press on the field still current: answered at once, the field
+        // it asks for or the Tab's would be current by then, and the press
+        // asks for its own field again after them (a box ticks, a list
+        // opens, once that request is granted).
         bool const toolBar = liesIn<QToolBar>(widget);
         bool const button = isButtonNode(widget);
         bool const held = behindPopup
             || (keysHeld ? mouse->button() != Qt::LeftButton || liesIn<QMenuBar>(widget) || toolBar
                                || isInside(widget, currentField) || button || pending.holdsPress()
                                || pending.pressFollowsKeysInto(widget)
-                         : mouse->button() == Qt::MiddleButton || toolBar || button);
+                         : mouse->button() == Qt::MiddleButton || toolBar || button
+                               || isInside(widget, currentField));
         if (!held)
             return false;
         replay().holdButtons(mouse->button());
@@ -1356,11 +1415,28 @@ bool ControllerUI::isHeldAction(QEvent const* event)
 
 bool ControllerUI::heldActionWaits(QEvent const* event) const
 {
-    // A gesture may make an action (a tool bar item, a menu's entry).
+    // A gesture may make an action (a tool bar item, a menu's entry). A
+    // press on a field made while the answer that opens a dialog of the
+    // View (a message box) was awaited comes after the person answered
+    // that dialog: answered at once, the dialog blocked the window until
+    // then, and the person clicked the field once it closed. Played into
+    // the blocked window, it would go nowhere.
     if (isGesture(event))
-        return !isInteractive();
+        return !isInteractive() || (event->type() == QEvent::MouseButtonPress && pressAwaitsDialog());
     auto const* const held = static_cast<HeldAction const*>(event);
     return held->queue && !held->queue->isInteractive();
+}
+
+bool ControllerUI::pressAwaitsDialog() const
+{
+    PendingInput const& pending = m_view->pendingInput();
+    QWidget* const receiver = pending.answeredKeyReceiver();
+    if (!isFieldWidget(receiver))
+        return false;
+    if (pending.answeredKeyAwaitsDialog())
+        return true;
+    QWidget* const modal = QApplication::activeModalWidget();
+    return modal && View::getViewFromQWidget(modal) == m_view && Node::isBlockedByModal(receiver);
 }
 
 bool ControllerUI::isWatchedEvent(QEvent::Type type)

@@ -60,6 +60,10 @@ public:
     QString requestedValue(Node const& node, char const* name) const;
     // Whether changes of the node's attributes wait in the queue.
     bool holdsChanges(Node const& node) const { return configureIndex(node.getAuiId()) != -1; }
+    // The runtime gave the node's attribute a value of its own (an order),
+    // or the node left the tree (a null `name`: all of its attributes): what
+    // it got of them before no longer counts (answeredValue).
+    void runtimeSet(Node const& node, char const* name);
     // The nodes whose attribute changes wait in the queue, in its order.
     QList<Shared<Node>> nodesWithChanges() const;
     // The changes queued for `from` (its value, its caret) now stand for
@@ -249,6 +253,12 @@ private:
     // press's paste, a wheel turn; what follows a held press (its release,
     // its moves, its double click and context menu) waits with it.
     bool holdsGesture(QWidget* widget, QEvent* event);
+    // Whether the widget shows a form field (a press there asks for it).
+    bool isFieldWidget(QWidget const* widget) const;
+    // Whether the held press answered next, made on a field, waits for a
+    // modal dialog of the View that its batch's answer opened or asked for
+    // to be answered (heldActionWaits).
+    bool pressAwaitsDialog() const;
     // Whether the widget shows a Button of the View (the nearest node up
     // its parents): a push button placed on a form, not a field's.
     bool isButtonNode(QWidget const* widget) const;
@@ -296,6 +306,12 @@ private:
     // on its way: while that answer is awaited, the value the batch carries;
     // otherwise the node's, which the answer brought up to date.
     QString answeredValue(Node const& node, char const* name) const;
+    // The same, but a form field's value or caret that the runtime got and
+    // set nothing of its own for since counts as held: what decides whether
+    // a change is handed in (sendAttribute), not what the field shows.
+    QString heldByRuntime(Node const& node, char const* name) const;
+    // The node's last change of the attribute in the queue, else `otherwise`.
+    QString lastQueuedValue(Node const& node, char const* name, QString const& otherwise) const;
     AUIConnection* connection() const;
     bool canSend() const;
 
@@ -329,6 +345,13 @@ private:
     QList<Event> m_events;
     // The attribute values of the last batch sent, by node id and name.
     QHash<QPair<int, QString>, QString> m_sentValues;
+    // The values and carets of form fields that the runtime got and has not
+    // set since, by node id and name. The runtime takes a field's input into
+    // its own copy of the form and sends back only what it changes: an answer
+    // that says nothing of them leaves them as the client sent them, so the
+    // field does not hand them in again whether the person goes on before
+    // the answer or after it.
+    QHash<QPair<int, QString>, QString> m_heldByRuntime;
     // The key name of the key press that triggers the action being performed.
     QString m_pendingKeyName;
     QString m_functionCallAnswer;

@@ -653,6 +653,12 @@ bool PendingInput::answeredKeyAwaitsDialog() const
     });
 }
 
+bool PendingInput::dialogToShow() const
+{
+    return std::any_of(m_dialogs.begin(), m_dialogs.end(),
+                       [](OpenedDialog const& opened) { return opened.awaited() && !opened.shown; });
+}
+
 // ---- Answers ---------------------------------------------------------------------------
 
 void PendingInput::answerBegins(bool answers)

@@ -161,6 +161,9 @@ public:
     // ---- Keys handed back ----------------------------------------------------
     // The first key (or held action) waiting, once answered; null before.
     QEvent const* answeredKey() const;
+    // The widget the first answered key, a gesture, was aimed at; null for
+    // a key or action, or when the widget went.
+    QWidget* answeredKeyReceiver() const { return hasAnsweredKey() ? m_keys.front().receiver.data() : nullptr; }
     // The first key waiting, once answered, handed over to be replayed;
     // a held gesture names the widget it was aimed at (null when that
     // widget went), a key or action none; `mark` gets the queue's next
@@ -248,6 +251,9 @@ public:
     // Whether the first key answered waits for a dialog its batch's answer
     // asked for that has not shown yet.
     bool answeredKeyAwaitsDialog() const;
+    // Whether an answer asked for a modal dialog of the View that has not
+    // shown yet (a message box shows a few turns after its answer).
+    bool dialogToShow() const;
 
     // ---- Answers --------------------------------------------------------------
     // A render pass begins; it answers every batch sent so far (a batch

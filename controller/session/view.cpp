@@ -234,6 +234,7 @@ void View::unrefNode(Shared<Node> const& node)
     if (PasteInTable* const paste = pasteInTable())
         paste->forget(node);
     m_controllerUI->removeEvents(node, false);
+    m_controllerUI->runtimeSet(*node, nullptr);
     if (node->flags().pixmapRequested && m_pixMapFactory)
         m_pixMapFactory->remove(node, true, false, true);
     m_showScheduler.unscheduleNode(node);

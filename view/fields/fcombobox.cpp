@@ -443,13 +443,14 @@ void FComboBox::setFocus()
     if (KeptClick* const click = grantedClick()) {
         QPoint at;
         Qt::MouseButton mouseButton = Qt::NoButton;
-        bool const open = !m_popupShown && !isReadOnlyFlag() && click->opensPopupOn(box) && click->keptPress(at, mouseButton);
-        click->clear();
-        if (open) {
-            m_replayedPress = at;
-            m_pressReplayTimer = (killSessionTimer(m_pressReplayTimer, __FILE__, __LINE__),
-                                  startSessionTimer(this, 0, __FILE__, __LINE__));
+        if (!m_popupShown && !isReadOnlyFlag() && click->keptPress(at, mouseButton)) {
+            openPopupOfGrantedPress(*click, box, [this, at] {
+                m_replayedPress = at;
+                m_pressReplayTimer = (killSessionTimer(m_pressReplayTimer, __FILE__, __LINE__),
+                                      startSessionTimer(this, 0, __FILE__, __LINE__));
+            });
         }
+        click->clear();
     }
     if (isValidationPending())
         doOnChange();

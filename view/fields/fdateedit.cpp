@@ -193,10 +193,7 @@ void FDateEdit::setFocus()
         return;
     // The press opens it, as on the current field, unless the mouse button
     // came up off the button before the runtime answered.
-    bool const open = click->opensPopupOn(frameButton());
-    click->clear();
-    if (open)
-        clicked();
+    openPopupOfGrantedPress(*click, frameButton(), [this] { clicked(); });
 }
 
 bool FDateEdit::hasFocus() const

@@ -137,10 +137,15 @@ void FRipCOMBO::setFocus()
         return;
     // As a live box: the press drops the list, unless the mouse button came
     // up off the box before the runtime answered.
-    bool const open = click->opensPopupOn(box) && !isReadOnly();
-    click->clear();
-    if (open)
-        box->showPopup();
+    if (isReadOnly()) {
+        click->clear();
+        return;
+    }
+    QPointer<WComboBox> const shown(box);
+    openPopupOfGrantedPress(*click, box, [shown] {
+        if (shown)
+            shown->showPopup();
+    });
 }
 
 void FRipCOMBO::doApplyColor(WColor const& fg, WColor const& bg) const

@@ -1239,6 +1239,73 @@ void FWidget::pasteAtKeptPress()
         granted->flags().cursorChanged = false;
 }
 
+namespace {
+// Opens a granted press's pop-up once the dialog of the program that
+// blocks the field's window (or is about to) closed and the window is
+// active again; goes with the field.
+class PopupAfterDialog : public QObject {
+public:
+    PopupAfterDialog(QObject* field, QWidget* window, bool blocked, std::function<void()> open)
+        : QObject(field)
+        , m_window(window)
+        , m_blocked(blocked)
+        , m_open(std::move(open))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::WindowBlocked) {
+            m_blocked = true;
+            m_unblocked = false;
+        } else if (event->type() == QEvent::WindowUnblocked && m_blocked) {
+            m_unblocked = true;
+        }
+        // Once the window is active again, as when the person clicked it.
+        if (m_unblocked && m_window->isActiveWindow()) {
+            m_window->removeEventFilter(this);
+            std::function<void()> const open = std::move(m_open);
+            deleteLater();
+            open();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_blocked;
+    bool m_unblocked = false;
+    std::function<void()> m_open;
+};
+} // namespace
+
+void FWidget::openPopupOfGrantedPress(KeptClick& click, QWidget* widget, std::function<void()> open)
+{
+    bool const on = click.keptOn(widget);
+    click.clear();
+    if (!on)
+        return;
+    QWidget* const modal = QApplication::activeModalWidget();
+    bool const blocked = Node::isBlockedByModal(widget);
+    bool const programs = blocked ? modal && View::getViewFromQWidget(modal) == m_view
+                                  : m_view && m_view->pendingInput().dialogToShow();
+    if (!blocked && !programs) {
+        open();
+        return;
+    }
+    if (!programs)
+        return;
+    QPointer<FWidget> const self(this);
+    new PopupAfterDialog(this, widget->window(), blocked, [self, open] {
+        if (self && self->isCurrentField())
+            open();
+    });
+}
+
 bool FWidget::mustInvokeContextMenuLater(QContextMenuEvent const* event, QWidget const*)
 {
     if (!m_view || m_view->isReplayingContextMenu())

@@ -285,6 +285,16 @@ protected:
     bool isScreenArrayRow() const;
     // setFocus: a middle press kept on the text pastes where it lay.
     void pasteAtKeptPress();
+    // setFocus: the granted press lay on `widget` and opens its pop-up (a
+    // list, a calendar) with `open`: at once, or, while a modal dialog of
+    // the program blocks the widget's window or is about to (a message box
+    // an earlier answer opened), once that dialog closed, if the field is
+    // still current. Answered at once, that dialog showed before the press,
+    // which the person made once it was answered. A dialog of no View (zel's
+    // own, which the person opened after the press) keeps it shut: answered
+    // at once, the press that opened the dialog closed the pop-up. The
+    // press is spent either way.
+    void openPopupOfGrantedPress(KeptClick& click, QWidget* widget, std::function<void()> open);
     // The pixels of a "width" or "height" given as "<n>px": the number
     // before the first "px" (0 when it is none); -1 without "px".
     static int pixelsOf(QString const& size);

@@ -274,6 +274,8 @@ Shared<NForm> Node::getOwnForm()
 
 void Node::setAttribute(char const* name, QString const& value)
 {
+    if (m_view && m_view->getControllerUI())
+        m_view->getControllerUI()->runtimeSet(*this, name);
     if (m_flags.widgetCreated) {
         if (name == NAttr::Style) {
             setStyleAttr(value);

@@ -667,9 +667,11 @@ private slots:
         QString const typed = QStringLiteral("{ConfigureEvent 0{{idRef \"20\"}{value \"alphaxy\"}{cursor \"7\"}{cursor2 \"7\"}}{}}");
         QCOMPARE(s.next(), typed + QStringLiteral("{KeyEvent 0{{keyName \"Tab\"}}{}}"));
         // A click into the other field (behind its short text) moves the
-        // focus there; the runtime has not taken the first field's value yet.
+        // focus there; the runtime answered the first batch and set nothing
+        // of the first field: it holds the value and caret it got, which
+        // the field does not hand in again.
         QCOMPARE(s.play("(1->w_FormField_b)"), Session::count(1));
-        QCOMPARE(s.next(), typed + QStringLiteral("{ConfigureEvent 0{{idRef \"22\"}{cursor \"4\"}{cursor2 \"4\"}}{}}"));
+        QCOMPARE(s.next(), QStringLiteral("{ConfigureEvent 0{{idRef \"22\"}{cursor \"4\"}{cursor2 \"4\"}}{}}"));
     }
 
     // A View that goes while its events are queued takes them along; its

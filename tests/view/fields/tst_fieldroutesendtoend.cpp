@@ -715,6 +715,9 @@ void addFoundRoutes(int half)
         {"a drag while a file dialog's request waits", {"click fd", "drag ed", "answer", "type q", "look", "key <Return>"},
          {"click fd", "answer", "type q", "look", "key <Return>", "drag ed"}},
         {"seed 7091", {"click off", "type 2", "key <Shift+Home>", "click off", "type z", "double-click te"}},
+        {"seed 6306", {"click mb", "click cb", "answer", "key <Return>"}, {"click mb", "answer", "key <Return>", "click cb"}},
+        {"seed 6306, as drawn", {"click cb", "answer", "click nw", "click mb", "click cb", "answer", "key <Return>"},
+         {"click cb", "answer", "click nw", "click mb", "answer", "key <Return>", "click cb"}},
     };
     // The field that a Tab on its way makes current hands in its caret
     // before the request of a field clicked meanwhile, whatever that
@@ -738,6 +741,26 @@ void addFoundRoutes(int half)
                        QStringList{"click mb"} + typed + QStringList{"answer", "key <Return>", "click ce"},
                        QStringList{"click mb", "answer", "key <Return>"} + typed + QStringList{"click ce"}});
     }
+    // A click on a field made while the answer that opens a message box
+    // is awaited acts once the box was answered, as the person clicked it
+    // then answered at once: a press that opens a list or calendar once
+    // granted (granted while the box is open), a choice still current.
+    for (char const* press : {"click cb", "click cbo", "arrow ce"}) {
+        routes.append({"a press that opens a pop-up once granted, made before a message box's answer",
+                       {"click mb", QLatin1String(press), "answer", "key <Return>"},
+                       {"click mb", "answer", "key <Return>", QLatin1String(press)}});
+    }
+    for (char const* choice : {"ck", "rg"}) {
+        QString const click = QStringLiteral("click %1").arg(QLatin1String(choice));
+        routes.append({"a choice still current clicked before a message box's answer",
+                       {click, "answer", "click mb", click, "answer", "key <Return>"},
+                       {click, "answer", "click mb", "answer", "key <Return>", click}});
+    }
+    // A value and caret the runtime got with an action, and set nothing
+    // of its own for, are what it holds: the field hands them in once,
+    // whether the person clicks another field before the answer or after
+    // it.
+    routes.append({"a paste, an action, then a click on another field", {"toolbar Paste", "toolbar Go", "click cb"}});
     // A field the runtime made current while a later request waits
     // hands in its caret; a value typed there then goes ahead of that
     // caret, as the field hands in both when it is left.
@@ -867,8 +890,10 @@ private:
 // the choice clicked again, all before the answers (and behind a field
 // asked for before them): each click acts when its own request is granted,
 // the runtime makes the other field current in between, and the focus ends
-// on the choice (with OnChange, its value goes), as answered at once. Each
-// route played late and behind an earlier batch.
+// on the choice (with OnChange, its value goes), as answered at once. The
+// same for a choice still current when clicked again while the request of
+// another field (one or two) or a Tab waits: the click acts after them.
+// Each route played late and behind an earlier batch.
 class TestChoiceClickedAgain : public QObject {
     Q_OBJECT
 private slots:
@@ -886,6 +911,13 @@ private slots:
         }
         // A list opened and closed on the way.
         routes.append({"click short", "click ck", "click cb", "key <Escape>", "click ck"});
+        // Clicked again while it is still current ("hold": the runtime
+        // answers at the pace again once it made the choice current).
+        for (char const* choice : {"ck", "oc", "rg", "cb", "cbo"}) {
+            QString const click = QStringLiteral("click %1").arg(QLatin1String(choice));
+            for (QStringList const& between : QList<QStringList>{{"click ed"}, {"click ed", "click aft"}, {"key <Tab>"}})
+                routes.append(QStringList{click, "answer", "hold"} + between + QStringList{click});
+        }
         for (QStringList const& route : qAsConst(routes)) {
             for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(route.join(QLatin1String(", ")),
