@@ -342,11 +342,11 @@ private slots:
     }
 
     // Four clicks before the runtime answers the first: Banana in the
-    // group that is not current (its request goes at once), the current
-    // on-change box ticked, the Construct box "open" (its request waits),
-    // the box unticked again, which takes its queued value out of the
-    // queue. The runtime grants the group: its pick goes before the
-    // request for "open" that the person made after it.
+    // group that is not current (its request goes at once), the on-change
+    // box still current, the Construct box "open", the box again. The
+    // clicks made while Banana's request waits act after it, as answered
+    // at once: the runtime grants the group, its pick goes first, then the
+    // box asks for the focus again, with no value of its own yet.
     void changeUndoneWhileALaterRequestWaits()
     {
         Choices s;
@@ -364,7 +364,7 @@ private slots:
         s.answer("om 3{{un 0{{focus \"25\"}}}}\n");
         QString const second = s.events();
         QString const pick = QString::fromLatin1(value(25, "b"));
-        QString const request = QStringLiteral("{ConfigureEvent 0{{idRef \"23\"}{cursor");
+        QString const request = QStringLiteral("{ConfigureEvent 0{{idRef \"21\"}{cursor");
         QVERIFY2(second.startsWith(pick) && second.contains(request), qPrintable(second));
         QVERIFY2(!second.contains(QLatin1String("{idRef \"21\"}{value")), qPrintable(second));
         QVERIFY(sessionSettled(s.view(), window));
