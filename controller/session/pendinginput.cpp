@@ -329,7 +329,10 @@ bool PendingInput::pressFollowsClick(QMouseEvent const* press, Shared<Node> cons
     auto const request = std::find_if(m_entries.rbegin(), m_entries.rend(), [](auto const& entry) {
         return entry->kind == Request;
     });
-    if (request == m_entries.rend() || !(*request)->isOf(node.node()))
+    // A screen array asks for the row itself.
+    auto const* const cell = dynamic_cast<NValue const*>(node.node());
+    Node const* const rows = cell && cell->getContainer() ? cell->getMainContainer().node() : nullptr;
+    if (request == m_entries.rend() || !((*request)->isOf(node.node()) || (rows && (*request)->isOf(rows))))
         return false;
     bool const clickWaits = std::any_of(m_entries.cbegin(), m_entries.cend(), [&node](auto const& entry) {
         return entry->kind == Press && entry->isOf(node.node()) && !entry->granted && entry->click->isReleased();

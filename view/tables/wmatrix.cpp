@@ -118,6 +118,15 @@ void WMatrix::mousePressEvent(QMouseEvent* event)
         && view->pendingInput().isRequested(node)
         && view->getControllerUI()->requestedValue(*node, NAttr::CurrentRow)
             == QString::number(node->getAUIOffset() + pageRow);
+    // A click made there already: this press lands on the row once current,
+    // as answered at once, and waits for it.
+    if (askedLast && !displayArray) {
+        Shared<NValue> const value = m_matrixStrategy->getModel()->getValueNode(index);
+        if (value && view->pendingInput().pressFollowsClick(event, Shared<Node>(value))) {
+            event->accept();
+            return;
+        }
+    }
     if (!displayArray)
         keepPressForRow(event, index, !askedLast);
     if (!askedLast)

@@ -264,7 +264,7 @@ private slots:
                 {"click " + other(4), "wheel " + rows + " 1", "double-click " + text(2)},
                 {"click " + other(4), "wheel " + rows + " 1", "double-click " + text(2), "type b"},
             };
-            if (ofTable)
+            if (shown != TablesWorld::ArrayFields)
                 scripts << QStringList{"runtime scrolls 1", "click " + other(3), "double-click " + text(3)};
             if (ofTable && shown != TablesWorld::DisplayTable) {
                 for (QString const column : {"c1", "c2"})
