@@ -1285,6 +1285,14 @@ bool ControllerUI::keysWait() const
     return m_view->pendingInput().keyWaits(c->canSend());
 }
 
+bool ControllerUI::focusOnItsWay() const
+{
+    AUIConnection const* const c = connection();
+    if (m_destroyed || !c || c->isEnded() || m_view->isApplicationEnded())
+        return false;
+    return m_view->pendingInput().focusOnItsWay(c->canSend());
+}
+
 Replay& ControllerUI::replay() const
 {
     return m_view->pendingInput().replay();

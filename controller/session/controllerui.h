@@ -164,6 +164,10 @@ public:
     // it is held behind them and performed once they were replayed, on the
     // field they went to. True when it was held; false when it acts now.
     bool holdBehindKeys(std::function<void()> perform);
+    // Whether the runtime's answer may still make another field or row
+    // current (PendingInput::focusOnItsWay): the field the client's own
+    // actions would act on is not known before that answer.
+    bool focusOnItsWay() const;
     // Whether this View took over another's keys (transferKeyEventsFrom):
     // a window takes over its parent program's keys once.
     bool hasTransferredKeyEvents() const;

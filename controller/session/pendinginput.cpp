@@ -564,7 +564,12 @@ int PendingInput::batchGoes(std::vector<QueuedEvent> const& queued, bool withFro
 
 bool PendingInput::keyWaits(bool canSend) const
 {
-    return hasKeys() || (m_sentBatchMovesFocus && !canSend) || m_queue->queuesFocusMove();
+    return hasKeys() || focusOnItsWay(canSend);
+}
+
+bool PendingInput::focusOnItsWay(bool canSend) const
+{
+    return (m_sentBatchMovesFocus && !canSend) || m_queue->queuesFocusMove();
 }
 
 void PendingInput::batchEndsAt(quint64 lastSent, quint64 firstLeft)

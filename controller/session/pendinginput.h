@@ -229,6 +229,10 @@ public:
     // keys wait already, or a batch that may make another field or row
     // current is queued, or was sent and not answered yet.
     bool keyWaits(bool canSend) const;
+    // Whether the runtime's answer may still make another field or row
+    // current: a batch that may move the focus is queued, or was sent and
+    // not answered yet.
+    bool focusOnItsWay(bool canSend) const;
     // Whether the keys held here came from another View's record.
     bool tookKeysOfAnother() const { return m_tookKeysOfAnother; }
 

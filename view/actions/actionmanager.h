@@ -87,7 +87,8 @@ public:
 
     // The local action of the name; null when none.
     Shared<ActionNode> localAction(QString const& name) const;
-    // Recomputes the local actions' states.
+    // Recomputes the local actions' states, and their views' on the next
+    // turn.
     void updateLocalActions();
 
     // ---- Context menu --------------------------------------------------------

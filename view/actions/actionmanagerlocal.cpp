@@ -34,7 +34,13 @@ Shared<ActionNode> ActionManager::localAction(QString const& name) const
 
 void ActionManager::updateLocalActions()
 {
-    m_view->getLocalActionManager()->updateLocalActions();
+    LocalActionManager* const local = m_view->getLocalActionManager();
+    local->updateLocalActions();
+    // Their views (a menu's entries, a tool bar's items) follow: a batch
+    // sent or answered may change what they can do with no change of the
+    // focus or the selection (the answer it waits for may make another
+    // field current).
+    local->updateActionViews(m_view->getCurrentNode());
 }
 
 namespace {

@@ -249,14 +249,17 @@ void NLocalAction::perform()
         return;
     ControllerUI* controller = view->getControllerUI();
     Shared<Node> const current = currentNode();
+    // Offered while the runtime's answer may make another field current,
+    // an edit acts only as the field current now allows.
+    bool const edits = editAllowed(base, current, view->getLocalActionManager()->hasSelectedText());
     if (base == EditCopy) {
-        if (current)
+        if (edits)
             current->editCopy();
     } else if (base == EditCut) {
-        if (current)
+        if (edits)
             current->editCut();
     } else if (base == EditPaste) {
-        if (current)
+        if (edits)
             current->editPaste();
     } else if (base == NextField) {
         controller->keyPress(QStringLiteral("Tab"), -1);
@@ -287,6 +290,21 @@ void NLocalAction::perform()
     }
 }
 
+bool NLocalAction::editAllowed(QString const& base, Shared<Node> const& current, bool selectedText) const
+{
+    if (!current)
+        return false;
+    if (base == EditCopy)
+        return selectedText;
+    if (base == EditCut) {
+        bool const uneditable = current->hasAttribute(NAttr::Uneditable)
+            && current->getAttribute(NAttr::Uneditable) == QLatin1String("1");
+        return selectedText && !uneditable;
+    }
+    View* const view = getView();
+    return base == EditPaste && view && current->isPastable() && view->hasClipboardText();
+}
+
 bool NLocalAction::movesRows() const
 {
     return isRowMove(baseName());
@@ -310,14 +328,14 @@ void NLocalAction::updateFromContext(bool selectedText)
         setFlag(NAttr::Active, false);
         return;
     }
-    if (base == EditCopy) {
-        setFlag(NAttr::Active, selectedText);
-    } else if (base == EditCut) {
-        bool const uneditable = current && current->hasAttribute(NAttr::Uneditable)
-            && current->getAttribute(NAttr::Uneditable) == QLatin1String("1");
-        setFlag(NAttr::Active, selectedText && !uneditable);
-    } else if (base == EditPaste) {
-        setFlag(NAttr::Active, current && current->isPastable() && view->hasClipboardText());
+    if (base == EditCopy || base == EditCut || base == EditPaste) {
+        // While the runtime's answer may make another field current, the
+        // field they act on is not known yet: they are offered, and one
+        // chosen then waits for that answer and acts on the field it leaves
+        // current, as that field allows (ActionManager::performClicked), as
+        // when the runtime answers at once.
+        setFlag(NAttr::Active,
+                view->getControllerUI()->focusOnItsWay() || editAllowed(base, current, selectedText));
     } else if (base == NextField || base == PrevField) {
         setFlag(NAttr::Active, isTag(current, NName::NodeButton) || isTag(current, NName::NodeAction)
                     || isTag(current, NName::NodeMatrix) || isTag(current, NName::NodeFormField)

@@ -75,6 +75,10 @@ private:
     bool parentAllows() const;
     void setFlag(char const* name, bool on);
 
+    // Whether the copy, cut or paste `base` can act on `current` now: a
+    // selection to copy, one to cut from an editable field, a clipboard
+    // text for a field that takes a paste.
+    bool editAllowed(QString const& base, Shared<Node> const& current, bool selectedText) const;
     bool isRowActive(QString const& base, Shared<Node> const& target) const;
     void updateRowAccelerator(QString const& base, Shared<Node> const& target);
     void updateInterrupt();

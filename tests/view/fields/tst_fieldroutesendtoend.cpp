@@ -609,6 +609,9 @@ void addFoundRoutes(int half)
         {"the Edit menu's Paste after a click into an Edit", {"click aft", "menu Edit", "entry Paste"}},
         {"the Edit menu's Paste after a click into a DateEdit", {"click dt", "menu Edit", "entry Paste"}},
         {"the Edit menu's Paste after Tab", {"type <Tab>", "menu Edit", "entry Paste"}, {}, {KeyScript::Pace::Late}},
+        // Its Cut is offered while the Tab's answer waits, and cuts the
+        // text the runtime's focus selects in the field the Tab goes to.
+        {"the Edit menu's Cut after Tab", {"type <Tab>", "menu Edit", "entry Cut"}, {}, {KeyScript::Pace::Late}},
         // Keys typed after a menu's entry go to the field (a menu that
         // closed gives the keyboard back to the window under it).
         {"a menu's entry, then a key into an editable box",
