@@ -725,11 +725,10 @@ void ControllerUI::removeEvents(Shared<Node> const& node, bool withAttributes)
     node->flags().eventsQueued = withAttributes ? false : configureIndex(id) != -1;
 }
 
-bool ControllerUI::dropOnlyFocusRequest(Node const& node)
+bool ControllerUI::dropFirstFocusRequest(Node const& node)
 {
     auto const request = std::find_if(m_events.cbegin(), m_events.cend(), movesFocus);
-    if (request == m_events.cend() || request->nodeId != node.getAuiId() || !isFocusRequest(*request)
-        || queuedFocusMoves() != 1)
+    if (request == m_events.cend() || request->nodeId != node.getAuiId() || !isFocusRequest(*request))
         return false;
     int const index = int(request - m_events.cbegin());
     dropQueuedAttribute(index, QLatin1String(NAttr::Cursor2));

@@ -98,10 +98,11 @@ public:
     void sendInterrupt() const;
 
     void removeEvents(Shared<Node> const& node, bool withAttributes);
-    // The focus request of the node when it is the only event queued that
-    // may move the focus: it leaves the queue (the runtime made the node
-    // current meanwhile). Returns whether it did.
-    bool dropOnlyFocusRequest(Node const& node);
+    // The focus request of the node when it is the first event queued that
+    // may move the focus (those behind it were asked for after it): it
+    // leaves the queue (the runtime made the node current meanwhile).
+    // Returns whether it did.
+    bool dropFirstFocusRequest(Node const& node);
     void tryFlush();
     void flush();
 

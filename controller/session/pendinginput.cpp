@@ -42,6 +42,9 @@ struct PendingInput::Entry {
     // A request: the node current when it was made, which handed in its
     // value then.
     Shared<Node> currentWhenAsked = {};
+    // A request: the person's left press that made it, with its release
+    // once it came.
+    std::shared_ptr<LeftPress> leftPress = {};
     // A row's entry (a table cell, a screen array's row field): where its
     // record shows once its rows moved.
     RecordShown shown = {};
@@ -385,6 +388,8 @@ void PendingInput::requested(Shared<Node> const& node)
         m_entries.erase(std::next(again).base());
     }
     m_entries.push_back(std::make_unique<Entry>(Entry{Request, node, nextBatch(), nullptr}));
+    if (m_leftPress && m_leftPress->requestsBefore == m_requestsEntered)
+        m_entries.back()->leftPress = m_leftPress;
     m_entries.back()->mark = mark;
     m_entries.back()->serial = ++m_requestsEntered;
     if (View const* const view = node->getView())
@@ -695,13 +700,15 @@ void PendingInput::answerBegins(bool answers)
 
 void PendingInput::dropRequestAnswered(Shared<Node> const& current, int answered)
 {
-    // The one request still to be sent, for the node the runtime made
+    // The first request still to be sent, for the node the runtime made
     // current meanwhile (a click on the field a Tab goes to): answered at
     // once, the click would have found its field current and asked for
     // nothing. It leaves the queue, and what waited for its answer (a
     // selection made from the click, the keys typed after it) waits no
-    // more. A press the record keeps (a box's, a button's) waits for its
-    // own request.
+    // more; the requests the person made after it wait for theirs, and
+    // the field hands in what the click left before them (answerEnds). A
+    // press the record keeps (a box's, a button's) waits for its own
+    // request.
     int const sent = m_queue->sentBatches();
     if (answered < sent)
         return;
@@ -710,26 +717,33 @@ void PendingInput::dropRequestAnswered(Shared<Node> const& current, int answered
     bool const kept = std::any_of(m_entries.begin(), m_entries.end(), [&current](auto const& entry) {
         return entry->kind == Press && entry->isOf(current.node());
     });
-    if (request == m_entries.end() || std::any_of(request + 1, m_entries.end(), unsent) || kept
-        || (*request)->node != current || !m_queue->dropOnlyFocusRequest(*current))
+    if (request == m_entries.end() || kept || (*request)->node != current
+        || !m_queue->dropFirstFocusRequest(*current))
         return;
+    bool const later = std::any_of(request + 1, m_entries.end(), unsent);
     int const serial = (*request)->serial;
+    std::shared_ptr<LeftPress> const left = (*request)->leftPress;
     m_entries.erase(request);
-    for (auto const& entry : m_entries)
-        entry->batch = qMin(entry->batch, answered);
-    for (HeldKey& key : m_keys)
-        key.batch = qMin(key.batch, answered);
+    if (!later) {
+        for (auto const& entry : m_entries)
+            entry->batch = qMin(entry->batch, answered);
+    }
+    // The keys typed for it (before the next request) go now.
+    for (HeldKey& key : m_keys) {
+        if (!later || key.requestsBefore == serial)
+            key.batch = qMin(key.batch, answered);
+    }
     // The left click on its text that made it is made again there, where
     // it puts the caret as on a current field.
     QWidget* const field = current->getMainWidget();
-    if (!m_leftPress || !m_leftPress->release || m_leftPress->selection || !m_leftPress->widget || !field
-        || m_leftPress->requestsBefore + 1 != serial
-        || !(field == m_leftPress->widget || field->isAncestorOf(m_leftPress->widget)))
+    if (!left || !left->press || !left->release || left->selection || !left->widget || !field
+        || !(field == left->widget || field->isAncestorOf(left->widget)))
         return;
-    QPointer<QWidget> const widget = m_leftPress->widget;
-    std::unique_ptr<QMouseEvent> const press = std::move(m_leftPress->press);
-    std::unique_ptr<QMouseEvent> const release = std::move(m_leftPress->release);
-    m_leftPress.reset();
+    QPointer<QWidget> const widget = left->widget;
+    std::unique_ptr<QMouseEvent> const press = std::move(left->press);
+    std::unique_ptr<QMouseEvent> const release = std::move(left->release);
+    if (m_leftPress == left)
+        m_leftPress.reset();
     QCoreApplication::sendEvent(widget, press.get());
     if (widget)
         QCoreApplication::sendEvent(widget, release.get());

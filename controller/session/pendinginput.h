@@ -349,7 +349,7 @@ private:
     // after `answered`, which are still to be sent.
     void insertBeforeLaterRequests(int answered);
     // The pass that answers the batches up to `answered` made `current`
-    // current: a request of it still to be sent, the only one, asks for
+    // current: a request of it still to be sent, the first one, asks for
     // nothing any more (unless a press the record keeps waits for it).
     void dropRequestAnswered(Shared<Node> const& current, int answered);
     // What is queued from now on goes before the requests still to be sent
@@ -427,7 +427,7 @@ private:
         Shared<Node> heldOnRow = {};
         RecordShown heldOnRowShown = {};
     };
-    std::unique_ptr<LeftPress> m_leftPress;
+    std::shared_ptr<LeftPress> m_leftPress;
     // The View's modal dialogs asked for or shown, each with the batch whose
     // answer opened it; one asked for waits to be answered while `until`
     // stays.

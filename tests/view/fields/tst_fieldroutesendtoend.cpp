@@ -728,6 +728,17 @@ void addFoundRoutes(int half)
     // the request of a field clicked after its box.
     for (char const* field : {"ck", "oc", "rg", "cb", "cbo", "sp", "tm", "aft"})
         routes.append({"Tab, then a click", {"key <Tab>", QStringLiteral("click %1").arg(QLatin1String(field))}});
+    // A click on the field a Tab on its way goes to, then on another
+    // field, all before the answers: the first asks for nothing once the
+    // Tab made its field current, and that field hands in the caret the
+    // click left before the other field's request.
+    for (char const* next : {"click aft", "click ck", "click cb", "click sp", "middle-click aft"})
+        routes.append({"Tab, a click on the field it goes to, then another", {"type <Tab>", "click ed", QLatin1String(next)}});
+    routes.append({"Tab, a click on the field it goes to, a key, then another field",
+                   {"type <Tab>", "click ed", "type x", "click aft"}});
+    routes.append({"Tab, a double click on the field it goes to, then another", {"type <Tab>", "double-click ed", "click aft"}});
+    routes.append({"Shift+Tab, a click on the field it goes to, then another",
+                   {"click aft", "answer", "key <Shift+Tab>", "click ed", "click aft"}});
     for (char const* field : {"ck", "rg", "sp", "ed"})
         routes.append({"a click on a CheckBox with OnChange, then another",
                        {"click oc", QStringLiteral("click %1").arg(QLatin1String(field))}});
