@@ -1552,10 +1552,15 @@ void ControllerUI::replayNextKey()
         return;
     }
     pending.replay().keyWent();
+    QWidget const* const popup = QApplication::activePopupWidget();
+    QPointer<QWidget> const keyWindow = target->window();
     {
         Replay::Delivery const delivery(pending.replay(), key.get(), mark);
         QCoreApplication::sendEvent(target, key.get());
     }
+    // A list the key opened meets the click the person made after it.
+    if (keyWindow && QApplication::activePopupWidget() && QApplication::activePopupWidget() != popup)
+        pending.popupOpenedByKey(keyWindow);
     // An action the key performed is answered before the keys behind it
     // go: typed live, they would find its batch on its way, and an action
     // key among them would wait for that answer (which may make it

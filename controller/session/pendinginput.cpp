@@ -1051,10 +1051,61 @@ std::unique_ptr<QEvent> PendingInput::takeAnsweredKey(QPointer<QWidget>* receive
         m_replay.keyWent();
     if (mark)
         *mark = m_keys.front().mark;
+    m_requestsBeforeTaken = m_keys.front().requestsBefore;
     queueBeforeRequestsAfter(m_keys.front().requestsBefore);
     std::unique_ptr<QEvent> key = std::move(m_keys.front().event);
     m_keys.pop_front();
     return key;
+}
+
+void PendingInput::popupOpenedByKey(QWidget const* keyWindow)
+{
+    // The first request still to be sent, made with a click after the key
+    // came.
+    int const sent = m_queue->sentBatches();
+    auto const request = std::find_if(m_entries.begin(), m_entries.end(), [sent](auto const& entry) {
+        return entry->kind == Request && entry->batch > sent;
+    });
+    if (m_requestsBeforeTaken < 0 || request == m_entries.end() || (*request)->serial <= m_requestsBeforeTaken)
+        return;
+    std::shared_ptr<LeftPress> const left = (*request)->leftPress;
+    Shared<Node> const node = (*request)->node;
+    // A selection made from the click (a double click) waits with the
+    // request already, its presses to be made again.
+    Shared<Node> const selection = left ? left->selection : Shared<Node>();
+    if (!left || !left->widget || left->widget->window() != keyWindow
+        || (!selection && (!left->press || !left->release)) || !m_queue->dropFirstFocusRequest(*node))
+        return;
+    int const serial = (*request)->serial;
+    m_entries.erase(request);
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [&node](auto const& entry) {
+                                       return entry->kind == Press && !entry->granted && entry->isOf(node.node());
+                                   }),
+                    m_entries.end());
+    if (m_leftPress == left)
+        m_leftPress.reset();
+    // The click goes before the keys typed after it, which wait for no
+    // request now; the platform gives it to the pop-up.
+    auto const after = std::find_if(m_keys.begin(), m_keys.end(),
+                                    [serial](HeldKey const& key) { return key.requestsBefore >= serial; });
+    for (auto key = after; key != m_keys.end(); ++key) {
+        if (key->requestsBefore == serial)
+            key->batch = qMin(key->batch, m_lastAnswered);
+    }
+    if (selection) {
+        // Its gestures are made again for the pop-up, not for the field.
+        for (HeldKey& key : m_keys) {
+            if (key.grantedTo == selection && key.receiver == left->widget) {
+                key.grantedTo = {};
+                key.batch = qMin(key.batch, m_lastAnswered);
+            }
+        }
+        return;
+    }
+    HeldKey press{std::move(left->press), m_lastAnswered, m_queue->nextSequence(), left->widget};
+    HeldKey release{std::move(left->release), m_lastAnswered, m_queue->nextSequence(), left->widget};
+    m_keys.insert(m_keys.insert(after, std::move(release)), std::move(press));
 }
 
 void PendingInput::queueBeforeRequestsAfter(int requestsBefore)

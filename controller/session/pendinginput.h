@@ -184,6 +184,16 @@ public:
     // another field) goes with the next one, once they were replayed where
     // it left them.
     void replayQueued(int awaitedQueued);
+    // The key replayed last into the window `keyWindow` opened a pop-up (a
+    // combo box's list on Space): a click the person made in that window
+    // after that key, whose request is the first still to be sent, was
+    // made while the pop-up shows now, and answered at once it met the
+    // pop-up (it closed it, and went no further where the platform eats
+    // such a press). The request leaves the queue, and the click is played
+    // again first, through the platform's path, before the keys typed
+    // after it. A pop-up of another window (a file dialog's completion)
+    // was not there for it: answered at once, that window was gone.
+    void popupOpenedByKey(QWidget const* keyWindow);
     // A change the runtime answers before what the person does next (a
     // field's OnChange) was queued as event `sequence`, by a granted click
     // or a key or gesture replayed: what still waits goes after that
@@ -447,6 +457,9 @@ private:
     // The batch sent last may make another field or row current.
     bool m_sentBatchMovesFocus = false;
     bool m_tookKeysOfAnother = false;
+    // The requests entered before the key, action or gesture handed over
+    // last came (HeldKey::requestsBefore).
+    int m_requestsBeforeTaken = -1;
     int m_dialogsAsked = 0;
 };
 

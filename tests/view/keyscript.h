@@ -707,7 +707,7 @@ inline Qt::Key namedKey(QString const& name)
                                               {"<Down>", Qt::Key_Down},       {"<Space>", Qt::Key_Space},
                                               {"<Shift>", Qt::Key_Shift},     {"<Control>", Qt::Key_Control},
                                               {"<F6>", Qt::Key_F6},           {"<F8>", Qt::Key_F8},
-                                              {"<F7>", Qt::Key_F7},
+                                              {"<F7>", Qt::Key_F7},           {"<F10>", Qt::Key_F10},
                                               {"<Home>", Qt::Key_Home},       {"<End>", Qt::Key_End}};
     return named.value(name, Qt::Key_unknown);
 }

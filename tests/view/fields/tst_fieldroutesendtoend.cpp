@@ -739,6 +739,21 @@ void addFoundRoutes(int half)
     routes.append({"Tab, a double click on the field it goes to, then another", {"type <Tab>", "double-click ed", "click aft"}});
     routes.append({"Shift+Tab, a click on the field it goes to, then another",
                    {"click aft", "answer", "key <Shift+Tab>", "click ed", "click aft"}});
+    // A list or menu a replayed key opens meets what the person did after
+    // that key, before the answer, as answered at once: a press closes it,
+    // and asks for nothing where the platform eats such a press; keys after
+    // it go to the field left current.
+    for (QStringList const& after : QList<QStringList>{{"click ed"},
+                                                       {"click ck"},
+                                                       {"double-click ed"},
+                                                       {"middle-click ed"},
+                                                       {"right-click ed", "answer", "key <Escape>"},
+                                                       {"click ed", "type x"},
+                                                       {"click ed", "key <F7>", "key <F7>"}})
+        routes.append({"a list a replayed Space opens, then", QStringList{"click rg", "key <Tab>", "key <Space>"} + after});
+    routes.append({"a list a replayed Space opens after Shift+Tab, then a click",
+                   {"click sp", "key <Shift+Tab>", "key <Space>", "click ed"}});
+    routes.append({"a context menu a replayed key opens, then a click", {"click aft", "key <Shift+F10>", "click ed"}});
     for (char const* field : {"ck", "rg", "sp", "ed"})
         routes.append({"a click on a CheckBox with OnChange, then another",
                        {"click oc", QStringLiteral("click %1").arg(QLatin1String(field))}});
