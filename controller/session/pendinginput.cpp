@@ -769,7 +769,12 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
     // not asked for its value and caret then: it hands them in before
     // them, as it would on being left. A cell's table or screen array hands
     // in its current cell's. A node current when they were made handed in
-    // then already, and its caret sent again would join theirs.
+    // then already, and its caret sent again would join theirs; but what it
+    // handed in then that the batch on its way carried already was not
+    // queued, and the answer may have left the runtime without it (an
+    // action whose program kept its own value): with nothing of it queued,
+    // it hands in anew what differs now, as it does on being left after
+    // that answer.
     if (current)
         dropRequestAnswered(current, answered);
     Entry const* const later = firstLaterRequest();
@@ -782,7 +787,8 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
         m_focusTakenAtClick->setFocus(Qt::MouseFocusReason);
     m_focusTakenAtClick = nullptr;
     bool const granted = m_granted && focusRequestTarget(m_granted) == current;
-    if (current && later && (granted || later->currentWhenAsked != current))
+    if (current && later
+        && (granted || later->currentWhenAsked != current || !m_queue->holdsChanges(*current)))
         current->askForValueValidation(handsInCaretBefore(current.node(), *later));
     m_granted.reset();
     Shared<Node> open;

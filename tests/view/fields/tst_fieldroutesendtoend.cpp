@@ -839,6 +839,19 @@ void addFoundRoutes(int half)
                            {QStringLiteral("click ") + name, QString::fromUtf8(typed), QStringLiteral("drag ") + name}});
         }
     }
+    // The field left for a click made while an action's answer waits
+    // hands in its value anew once that answer left the runtime without it,
+    // whichever way the action was made and whatever field is clicked.
+    // (Behind an earlier batch the action and that click's request still
+    // go as one batch, so those routes are played late only.)
+    for (char const* action : {"button Go", "toolbar Go", "key <F6>"}) {
+        for (char const* typed : {"type x", "compose \u00e9"}) {
+            for (char const* click : {"click up", "click ck", "click te"})
+                routes.append({"a value typed, an action, then a click on another field",
+                               {QString::fromUtf8(typed), QLatin1String(action), QLatin1String(click)}, {},
+                               {KeyScript::Pace::Late}});
+        }
+    }
     for (int at = half; at < routes.size(); at += 2) {
         Found const& route = routes.at(at);
         for (KeyScript::Pace const pace : route.paces) {
