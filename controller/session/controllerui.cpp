@@ -1250,7 +1250,16 @@ void ControllerUI::replayGesture(QWidget* receiver, QEvent const* gesture)
     // press and maybe its release, would drop them or deliver them with no
     // button held. Those of a press played again go its way.
     bool const pressPlayed = replay().followsPressPlayed(m);
-    if ((m->type() == QEvent::MouseMove || m->type() == QEvent::MouseButtonRelease) && !pressPlayed) {
+    // A Button or tool bar item pressed before the person opened one of
+    // zel's own dialogs (its About box, its shortcut wizard) clicks all the
+    // same: the dialog that blocks its window now came after the press, and
+    // the platform would drop the press. One the answer opened (a message
+    // box) was there first, as answered at once, and blocks it.
+    QWidget* const modal = QApplication::activeModalWidget();
+    bool const pressedBeforeOwnDialog = modal && modal != top && !View::getViewFromQWidget(modal)
+        && (isButtonNode(receiver) || liesIn<QToolBar>(receiver));
+    if (((m->type() == QEvent::MouseMove || m->type() == QEvent::MouseButtonRelease) && !pressPlayed)
+        || pressedBeforeOwnDialog) {
         QMouseEvent direct(m->type(), m->localPos(), receiver->mapToGlobal(m->localPos().toPoint()), m->button(),
                            m->buttons(), m->modifiers());
         direct.setTimestamp(m->timestamp());

@@ -839,6 +839,21 @@ void addFoundRoutes(int half)
                            {QStringLiteral("click ") + name, QString::fromUtf8(typed), QStringLiteral("drag ") + name}});
         }
     }
+    // A Button or tool bar item pressed while a request waits, then zel's
+    // own dialog opened before the answer: the press came first and acts,
+    // as answered at once. A message box the answer opens was there before
+    // it, and blocks it.
+    for (char const* before : {"click te", "click ce"}) {
+        for (char const* item : {"button Go", "toolbar Go"}) {
+            routes.append({"a request, a Button or tool bar item, then zel's shortcut wizard",
+                           {QLatin1String(before), QLatin1String(item), "click-button New...", "answer", "type 2", "look",
+                            "key <Escape>", "activate Routes window"}});
+            routes.append({"a request, a Button or tool bar item, then zel's About box",
+                           {QLatin1String(before), QLatin1String(item), "click-button About...", "answer", "key <Escape>",
+                            "activate Routes window"}});
+        }
+    }
+    routes.append({"a message box's request, then a Button", {"click mb", "button Go", "answer", "key <Return>"}});
     // The field left for a click made while an action's answer waits
     // hands in its value anew once that answer left the runtime without it,
     // whichever way the action was made and whatever field is clicked.
