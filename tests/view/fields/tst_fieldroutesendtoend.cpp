@@ -867,6 +867,7 @@ void addFoundRoutes(int half)
                                {KeyScript::Pace::Late}});
         }
     }
+    routes.append({"seed 7080", {"type z", "button Go", "click mb", "answer", "key <Return>"}, {}, {KeyScript::Pace::Late}});
     for (int at = half; at < routes.size(); at += 2) {
         Found const& route = routes.at(at);
         for (KeyScript::Pace const pace : route.paces) {
