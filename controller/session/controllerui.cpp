@@ -1020,6 +1020,14 @@ bool ControllerUI::isAskedForFocus(QWidget const* widget) const
                         [id](Event const& event) { return movesFocus(event) && event.nodeId != id; });
 }
 
+bool ControllerUI::clicksAgain(QWidget const* widget) const
+{
+    PendingInput const& pending = m_view->pendingInput();
+    Shared<Node> const last = pending.lastRequest();
+    QWidget const* const field = last && last->getTag() == NName::NodeFormField ? last->getMainWidget() : nullptr;
+    return field && (field == widget || field->isAncestorOf(widget)) && pending.clickWaitsOn(last.node());
+}
+
 bool ControllerUI::holdsInputOf(QWidget* widget) const
 {
     if (!keysWait())
@@ -1162,12 +1170,20 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
     // closes it), so it waits behind it, the field asked for too.
     bool const behindPopup = pending.popupPressWaits() && keysWait() && !isOpenOver(widget)
         && View::getViewFromQWidget(widget) == m_view;
+    // A new left press on the box or radio item asked for last, whose
+    // first click waits whole for the grant, is a click of its own: answered
+    // at once both act (a box ticked and unticked), so it waits behind the
+    // first as a gesture and is made again through the platform's path
+    // once that one acted (the platform makes its double click again).
+    bool const clickedAgain = type == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent const*>(event)->button() == Qt::LeftButton && keysWait()
+        && clicksAgain(widget);
     // A wheel turn waits wherever a key typed now would, also when none
     // waits: it acts on what the answer leaves, as answered at once (a
     // field the answer made current, the page a row's grant or an action
     // moved, a dialog the answer opened over its window).
     bool const keysHeld = pending.hasKeys();
-    if (!behindPopup
+    if (!behindPopup && !clickedAgain
         && (!holdsInputOf(widget) || (!keysHeld && type != QEvent::Wheel && type != QEvent::MouseButtonPress)))
         return false;
     if (type == QEvent::MouseButtonPress) {
@@ -1197,7 +1213,7 @@ bool ControllerUI::holdsGesture(QWidget* widget, QEvent* event)
         // opens, once that request is granted).
         bool const toolBar = liesIn<QToolBar>(widget);
         bool const button = isButtonNode(widget);
-        bool const held = behindPopup
+        bool const held = behindPopup || clickedAgain
             || (keysHeld ? mouse->button() != Qt::LeftButton || liesIn<QMenuBar>(widget) || toolBar
                                || isInside(widget, currentField) || button || pending.holdsPress()
                                || pending.pressFollowsKeysInto(widget)

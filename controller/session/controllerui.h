@@ -264,6 +264,9 @@ private:
     // modal dialog of the View that its batch's answer opened or asked for
     // to be answered (heldActionWaits).
     bool pressAwaitsDialog() const;
+    // Whether a press on the widget clicks again the box or radio item asked
+    // for last, whose first click waits whole for the grant.
+    bool clicksAgain(QWidget const* widget) const;
     // Whether the widget shows a Button of the View (the nearest node up
     // its parents): a push button placed on a form, not a field's.
     bool isButtonNode(QWidget const* widget) const;

@@ -498,6 +498,13 @@ bool PendingInput::isPressed(Node const* node, Qt::MouseButton mouseButton) cons
     });
 }
 
+bool PendingInput::clickWaitsOn(Node const* node) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [node](auto const& entry) {
+        return entry->kind == Press && !entry->granted && entry->isOf(node) && entry->click->isButtonClick();
+    });
+}
+
 KeptClick* PendingInput::grantedClick(Node const* node)
 {
     if (!node)

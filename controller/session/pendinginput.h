@@ -133,6 +133,10 @@ public:
     // Whether a press of the node (of that mouse button, when one is named)
     // waits for the runtime's answer.
     bool isPressed(Node const* node, Qt::MouseButton mouseButton = Qt::NoButton) const;
+    // Whether a click of a button of the field (a box, a radio item) waits
+    // whole for its grant: a new press there is a click of its own, made
+    // once that one acted, not one that takes its place.
+    bool clickWaitsOn(Node const* node) const;
     // The runtime made the node current (the adapter's setFocus or
     // setSelected, the cell editor its table opens): its kept press, handed
     // over to be replayed (KeptClick::replay, or where the press lay); null

@@ -171,6 +171,11 @@ WRadioButton* KeptClick::keptButton(WButtonGroup const* group) const
     return m_pressed && group ? group->buttonAt(pressAt()) : nullptr;
 }
 
+bool KeptClick::isButtonClick() const
+{
+    return isReleased() && qobject_cast<QAbstractButton const*>(m_pressedWidget.data());
+}
+
 bool KeptClick::keptOn(QWidget const* widget) const
 {
     auto const on = [widget](QPoint const& global) { return widget->rect().contains(widget->mapFromGlobal(global)); };

@@ -81,6 +81,10 @@ public:
     bool isKept() const { return m_pressed; }
     // Whether a whole click is kept: its release came too.
     bool isReleased() const { return m_pressed && m_released; }
+    // Whether a whole click of a button waits: released, and the press lay
+    // on a button (a box, a radio item), which it clicks once the field is
+    // current.
+    bool isButtonClick() const;
     // The press opens a pop-up once the field is current (a combo box's
     // list, a calendar), which a later press of the person would close:
     // the field kind that kept it says so.

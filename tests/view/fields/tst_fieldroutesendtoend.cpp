@@ -722,6 +722,14 @@ void addFoundRoutes(int half)
         {"seed 6306, as drawn", {"click cb", "answer", "click nw", "click mb", "click cb", "answer", "key <Return>"},
          {"click cb", "answer", "click nw", "click mb", "answer", "key <Return>", "click cb"}},
     };
+    // A field clicked again before its request went keeps that request's
+    // place: the value of a box the answer before it granted goes first.
+    routes.append({"a radio group, then a drag and a double click on an Edit",
+                   {"click rg", "drag aft", "double-click aft"}});
+    for (char const* field : {"aft", "te", "ce", "dt"}) {
+        QString const click = QStringLiteral("click %1").arg(QLatin1String(field));
+        routes.append({"a box, then another field clicked twice", {"click ck", click, click}});
+    }
     // The field that a Tab on its way makes current hands in its caret
     // before the request of a field clicked meanwhile, whatever that
     // field's kind; a choice reported with OnChange is answered before
@@ -993,6 +1001,39 @@ private slots:
     }
 };
 
+// A box or radio group clicked twice before the answer to its first click's
+// request (the second click on the field asked for last, on its own, after a
+// key, behind another field's request, with a key after it): each click acts,
+// the second once the first did, as two clicks on a field answered at once.
+// Each route played late and behind an earlier batch.
+class TestChoiceClickedTwice : public QObject {
+    Q_OBJECT
+private slots:
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<KeyScript::Pace>("pace");
+        for (char const* choice : {"ck", "oc", "rg"}) {
+            QString const click = QStringLiteral("click %1").arg(QLatin1String(choice));
+            for (QStringList const& route : QList<QStringList>{
+                     {click, click}, {"click short", click, click}, {click, "type x", click}, {click, click, "type b"}}) {
+                for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(route.join(QLatin1String(", ")),
+                                                                         QLatin1String(KeyScript::paceName(pace)))))
+                        << route << pace;
+                }
+            }
+        }
+    }
+    void routeEndsAsAnsweredAtOnce()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(KeyScript::Pace, pace);
+        Routes::Verdict const verdict = Routes::judge(world(), script, pace);
+        QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
+    }
+};
+
 // A wheel turn over a field that is not current, made while something
 // waits, asks for that field in the order made (after the answer to a
 // box's OnChange, before a field clicked next) and turns it once granted;
@@ -1060,6 +1101,7 @@ ZEL_TEST(TestFieldRoutesFound);
 ZEL_TEST(TestFieldRoutesFoundOtherHalf);
 ZEL_TEST(TestFieldRoutesOnX);
 ZEL_TEST(TestChoiceClickedAgain);
+ZEL_TEST(TestChoiceClickedTwice);
 ZEL_TEST(TestWheelTurnRoutes);
 ZEL_TEST_CHILD(TestFieldRoutesRun);
 
