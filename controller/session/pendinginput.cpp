@@ -701,8 +701,10 @@ void PendingInput::answerBegins(bool answers)
     if (view && view->getCurrentNode() == (*last)->node)
         return;
     QWidget const* const field = (*last)->node->getMainWidget();
-    if (field && (field == focus || field->isAncestorOf(focus)))
+    if (field && (field == focus || field->isAncestorOf(focus))) {
         m_focusTakenAtClick = focus;
+        m_focusTakenAtClickMark = (*last)->mark;
+    }
 }
 
 void PendingInput::dropRequestAnswered(Shared<Node> const& current, int answered)
@@ -789,9 +791,15 @@ Shared<Node> PendingInput::answerEnds(Shared<Node> const& current)
     // gets it back from the field the pass focused, which loses it as it
     // did then, answered at once: before it hands in its caret (a line
     // edit drops its selection).
-    if (m_focusTakenAtClick && m_focusTakenAtClick->isVisible() && m_focusTakenAtClick->isEnabled()
-        && QApplication::focusWidget() != m_focusTakenAtClick)
-        m_focusTakenAtClick->setFocus(Qt::MouseFocusReason);
+    // Keys typed before that click and still to be replayed go first, into
+    // the field current then, as they did answered at once: it gets the
+    // focus back once they went (replayPauses).
+    if (m_focusTakenAtClick && keysTypedBefore(m_focusTakenAtClickMark)) {
+        m_focusBackAfterKeys = m_focusTakenAtClick;
+        m_focusBackMark = m_focusTakenAtClickMark;
+    } else {
+        giveFocusBack(m_focusTakenAtClick);
+    }
     m_focusTakenAtClick = nullptr;
     bool const granted = m_granted && focusRequestTarget(m_granted) == current;
     if (current && later
@@ -843,8 +851,32 @@ void PendingInput::replayPauses(Shared<Node> const& current)
 {
     if (hasAnsweredKey() || !m_replay.takeKeysWent() || !current)
         return;
+    // A field that took the keyboard focus at its click, after the keys that
+    // went: it gets the focus back before the field they went to hands in
+    // what they typed, while its request has yet to go.
+    if (m_focusBackAfterKeys && !keysTypedBefore(m_focusBackMark)) {
+        bool const stillAsked = std::any_of(m_entries.begin(), m_entries.end(), [this](auto const& entry) {
+            return entry->kind == Request && entry->mark == m_focusBackMark && entry->batch > m_queue->sentBatches();
+        });
+        if (stillAsked)
+            giveFocusBack(m_focusBackAfterKeys);
+        m_focusBackAfterKeys = nullptr;
+    }
     insertBeforeLaterRequests(m_queue->sentBatches());
     handInBeforeLaterRequests(current);
+}
+
+bool PendingInput::keysTypedBefore(quint64 mark) const
+{
+    // A key held gets the queue's next number, which a request entered
+    // after it shares while nothing was queued between them.
+    return std::any_of(m_keys.cbegin(), m_keys.cend(), [mark](HeldKey const& key) { return key.mark <= mark; });
+}
+
+void PendingInput::giveFocusBack(QWidget* widget)
+{
+    if (widget && widget->isVisible() && widget->isEnabled() && QApplication::focusWidget() != widget)
+        widget->setFocus(Qt::MouseFocusReason);
 }
 
 void PendingInput::handInBeforeLaterRequests(Shared<Node> const& node)

@@ -212,7 +212,9 @@ public:
     // The replay found nothing to replay now: when keys went since it
     // began and none answered is left, and requests the person made later
     // still wait to be sent, the current field hands in what they typed
-    // before them, as it would have on leaving it.
+    // before them, as it would have on leaving it. A field asked for later
+    // that took the keyboard focus at the click gets it back first, once
+    // the keys typed before that click went.
     void replayPauses(Shared<Node> const& current);
 
     // ---- Where batches end --------------------------------------------------------
@@ -375,6 +377,11 @@ private:
     // When requests the person made later wait to be sent, the field,
     // table or array of the node hands in its value before them.
     void handInBeforeLaterRequests(Shared<Node> const& node);
+    // Whether keys typed before the request marked `mark` wait to be
+    // replayed.
+    bool keysTypedBefore(quint64 mark) const;
+    // The keyboard focus back to a field that took it at the person's click.
+    static void giveFocusBack(QWidget* widget);
     // The first of the requests still to be sent; null when none waits.
     Entry const* firstLaterRequest() const;
     // Whether the node's hand-in before the later request carries its
@@ -392,6 +399,14 @@ private:
     // While a pass runs: the keyboard focus a field asked for after the
     // batches it answers took at the person's click (a SpinEdit's).
     QPointer<QWidget> m_focusTakenAtClick;
+    // Its request's mark.
+    quint64 m_focusTakenAtClickMark = 0;
+    // Such a field whose focus waits for the keys typed before its click
+    // to be replayed (into the field current then), and its request's
+    // mark: it gets the focus back when the replay pauses before that
+    // request.
+    QPointer<QWidget> m_focusBackAfterKeys;
+    quint64 m_focusBackMark = 0;
     struct HeldKey {
         std::unique_ptr<QEvent> event;
         int batch;

@@ -730,6 +730,20 @@ void addFoundRoutes(int half)
         QString const click = QStringLiteral("click %1").arg(QLatin1String(field));
         routes.append({"a box, then another field clicked twice", {"click ck", click, click}});
     }
+    // Keys typed for a field asked for, then a click on a field that takes
+    // the keyboard focus at the click (a SpinEdit): the keys go where they
+    // were typed, and those typed after the click into the SpinEdit.
+    for (QStringList const& typed : QList<QStringList>{{"click dt", "type x<Tab>y"},
+                                                       {"click ed", "type x"},
+                                                       {"click te", "type ab"}}) {
+        routes.append({"keys for a field asked for, then a click on a SpinEdit", typed + QStringList{"click sp"}});
+        routes.append({"keys for a field asked for, then a click on a SpinEdit and keys",
+                       typed + QStringList{"click sp", "type 7"}});
+    }
+    routes.append({"keys for a field asked for, then a click on a TimeEdit", {"click ed", "type x", "click tm"}});
+    {
+        routes.append({"xtry19", {"right-click ce", "answer", "key <Escape>", "click mb", "click ce", "key <Space>", "answer", "key <Return>"}, {"right-click ce", "answer", "key <Escape>", "click mb", "answer", "key <Return>", "click ce", "key <Space>"}});
+    }
     // The field that a Tab on its way makes current hands in its caret
     // before the request of a field clicked meanwhile, whatever that
     // field's kind; a choice reported with OnChange is answered before
