@@ -730,20 +730,6 @@ void addFoundRoutes(int half)
         QString const click = QStringLiteral("click %1").arg(QLatin1String(field));
         routes.append({"a box, then another field clicked twice", {"click ck", click, click}});
     }
-    // Keys typed for a field asked for, then a click on a field that takes
-    // the keyboard focus at the click (a SpinEdit): the keys go where they
-    // were typed, and those typed after the click into the SpinEdit.
-    for (QStringList const& typed : QList<QStringList>{{"click dt", "type x<Tab>y"},
-                                                       {"click ed", "type x"},
-                                                       {"click te", "type ab"}}) {
-        routes.append({"keys for a field asked for, then a click on a SpinEdit", typed + QStringList{"click sp"}});
-        routes.append({"keys for a field asked for, then a click on a SpinEdit and keys",
-                       typed + QStringList{"click sp", "type 7"}});
-    }
-    routes.append({"keys for a field asked for, then a click on a TimeEdit", {"click ed", "type x", "click tm"}});
-    {
-        routes.append({"xtry19", {"right-click ce", "answer", "key <Escape>", "click mb", "click ce", "key <Space>", "answer", "key <Return>"}, {"right-click ce", "answer", "key <Escape>", "click mb", "answer", "key <Return>", "click ce", "key <Space>"}});
-    }
     // The field that a Tab on its way makes current hands in its caret
     // before the request of a field clicked meanwhile, whatever that
     // field's kind; a choice reported with OnChange is answered before
@@ -928,6 +914,63 @@ private slots:
     void routeEndsAsAnsweredAtOnce() { play(); }
 };
 
+// The rows of routes each played late and behind an earlier batch, for the
+// classes below whose routes open no dialog.
+void addRoutes(QList<QStringList> const& routes)
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("atOnce");
+    QTest::addColumn<KeyScript::Pace>("pace");
+    for (QStringList const& route : routes) {
+        for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(route.join(QLatin1String(", ")),
+                                                                 QLatin1String(KeyScript::paceName(pace)))))
+                << route << QStringList() << pace;
+        }
+    }
+}
+
+// A box or radio group clicked twice before the answer to its first click's
+// request (the second click on the field asked for last, on its own, after a
+// key, behind another field's request, with a key after it): each click acts,
+// the second once the first did, as two clicks on a field answered at once.
+class TestChoiceClickedTwice : public FoundRoutesPlay {
+    Q_OBJECT
+private slots:
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        QList<QStringList> routes;
+        for (char const* choice : {"ck", "oc", "rg"}) {
+            QString const click = QStringLiteral("click %1").arg(QLatin1String(choice));
+            routes += QList<QStringList>{
+                {click, click}, {"click short", click, click}, {click, "type x", click}, {click, click, "type b"}};
+        }
+        addRoutes(routes);
+    }
+    void routeEndsAsAnsweredAtOnce() { play(); }
+};
+
+// Keys typed for a field asked for, then a click on a field that takes the
+// keyboard focus at the click (a SpinEdit, a TimeEdit), all before the
+// answer: the keys go where they were typed (and where their Tab leads),
+// those typed after the click into the field clicked.
+class TestKeysBeforeAFocusTakingClick : public FoundRoutesPlay {
+    Q_OBJECT
+private slots:
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        QList<QStringList> routes;
+        for (QStringList const& typed :
+             QList<QStringList>{{"click dt", "type x<Tab>y"}, {"click ed", "type x"}, {"click te", "type ab"}}) {
+            routes.append(typed + QStringList{"click sp"});
+            routes.append(typed + QStringList{"click sp", "type 7"});
+        }
+        routes.append({"click ed", "type x", "click tm"});
+        addRoutes(routes);
+    }
+    void routeEndsAsAnsweredAtOnce() { play(); }
+};
+
 // Routes of fixed seeds played on the private display with a window
 // manager, every gesture made as real X input (tests/view/realinput.h): the
 // X server and openbox decide where keys, mnemonics, middle clicks, wheel
@@ -1015,39 +1058,6 @@ private slots:
     }
 };
 
-// A box or radio group clicked twice before the answer to its first click's
-// request (the second click on the field asked for last, on its own, after a
-// key, behind another field's request, with a key after it): each click acts,
-// the second once the first did, as two clicks on a field answered at once.
-// Each route played late and behind an earlier batch.
-class TestChoiceClickedTwice : public QObject {
-    Q_OBJECT
-private slots:
-    void routeEndsAsAnsweredAtOnce_data()
-    {
-        QTest::addColumn<QStringList>("script");
-        QTest::addColumn<KeyScript::Pace>("pace");
-        for (char const* choice : {"ck", "oc", "rg"}) {
-            QString const click = QStringLiteral("click %1").arg(QLatin1String(choice));
-            for (QStringList const& route : QList<QStringList>{
-                     {click, click}, {"click short", click, click}, {click, "type x", click}, {click, click, "type b"}}) {
-                for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch}) {
-                    QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(route.join(QLatin1String(", ")),
-                                                                         QLatin1String(KeyScript::paceName(pace)))))
-                        << route << pace;
-                }
-            }
-        }
-    }
-    void routeEndsAsAnsweredAtOnce()
-    {
-        QFETCH(QStringList, script);
-        QFETCH(KeyScript::Pace, pace);
-        Routes::Verdict const verdict = Routes::judge(world(), script, pace);
-        QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
-    }
-};
-
 // A wheel turn over a field that is not current, made while something
 // waits, asks for that field in the order made (after the answer to a
 // box's OnChange, before a field clicked next) and turns it once granted;
@@ -1116,6 +1126,7 @@ ZEL_TEST(TestFieldRoutesFoundOtherHalf);
 ZEL_TEST(TestFieldRoutesOnX);
 ZEL_TEST(TestChoiceClickedAgain);
 ZEL_TEST(TestChoiceClickedTwice);
+ZEL_TEST(TestKeysBeforeAFocusTakingClick);
 ZEL_TEST(TestWheelTurnRoutes);
 ZEL_TEST_CHILD(TestFieldRoutesRun);
 
