@@ -982,6 +982,13 @@ quint64 ControllerUI::lastFocusMove(quint64 since) const
     return last != m_events.crend() ? last->sequence : 0;
 }
 
+quint64 ControllerUI::lastQueued(quint64 since) const
+{
+    auto const last = std::find_if(m_events.crbegin(), m_events.crend(),
+                                   [since](Event const& event) { return event.sequence >= since; });
+    return last != m_events.crend() ? last->sequence : 0;
+}
+
 void ControllerUI::changeReported(Node const& node)
 {
     int const index = joinedIndex(node.getAuiId(), false);
@@ -1555,6 +1562,14 @@ void ControllerUI::replayNextKey()
         // before the keys behind it go.
         if (receiver)
             replayGesture(receiver, key.get());
+        // A wheel turn hands in the field it pages from (its value and
+        // caret): answered at once, that went in a batch of its own before
+        // the person's next gesture, so a row asked for next carries no
+        // caret of the row left.
+        if (key->type() == QEvent::Wheel) {
+            if (quint64 const queued = lastQueued(pending.replay().wentAt()))
+                pending.changeQueued(queued);
+        }
         keysWaitForWhatReplayQueued();
         scheduleReplayTurn();
         return;

@@ -122,6 +122,9 @@ public:
     // after it wait for its answer, and its batch ends with it (the record
     // of pending input decides: PendingInput::batchGoes).
     quint64 lastFocusMove(quint64 since = 0) const;
+    // The same for any event: the number of the one queued last in the
+    // queue's order among those numbered from `since` on; 0 when none is.
+    quint64 lastQueued(quint64 since) const;
     // The node's change queued last is one the runtime answers before what
     // the person does next (a field's OnChange): a focus request queued
     // behind it goes with the next batch, as it goes after that answer when

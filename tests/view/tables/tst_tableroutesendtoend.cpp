@@ -18,21 +18,14 @@ QList<quint32> const fixedSeeds{1, 2, 3};
 // play, and what differs is printed with the fault's name, not failed on
 // (some of these faults show in one order of events only, so that their
 // route differs in most runs, not all); a route of the list that no longer
-// differs says so, so that its entry goes once the fault is mended. The
-// routes shrunk:
-// - keys after an action key: {"press m 5", "release", "key <F6>", "type
-//   b", "wheel m 1", "click m 3"} on the screen array answered late types
-//   the "b" into row 3, clicked after it, not into row 5.
+// differs says so, so that its entry goes once the fault is mended. None
+// is open now.
 struct OpenFault {
     int shown;
     quint32 seed;
     char const* fault;
 };
-char const* const KeysBeforeAClick = "keys typed after an action key go to the row clicked after them";
-QList<OpenFault> const openFaults{
-    {TablesWorld::ArrayFields, 2, KeysBeforeAClick},
-    {TablesWorld::ArrayTable, 2, KeysBeforeAClick},
-};
+QList<OpenFault> const openFaults{};
 
 QString openFault(int shown, quint32 seed)
 {
@@ -190,6 +183,9 @@ private slots:
              KeyScript::Pace::BehindAnEarlierBatch},
             {TablesWorld::FrozenInputTable, "seed 5086",
              {"key <F6>", "type 2", "click t 2 c1", "wheel t 1", "click t 6 c1", "runtime scrolls 1"}},
+            // As the generated run drew and shrank them on the same client.
+            {TablesWorld::FrozenInputTable, "seed 5176", {"click t 6 c1", "click t 6 c1"}},
+            {TablesWorld::InputTable, "seed 5260", {"press t 6 c1", "release", "click t 6 c1"}},
             // Two rows asked for while an earlier batch waits: the runtime
             // gets both requests, in the order made.
             {TablesWorld::DisplayTable, "a double click, then a click on another row",
@@ -354,6 +350,32 @@ private slots:
     void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
 
+// A cell clicked a second time while the request of its first click
+// waits: answered at once, the first click acted once the cell was granted
+// and the second met the cell current, so a box ticks twice and a button
+// cell acts twice. Each kind of cell of the tables, a click or a press
+// released first, each pace.
+class TestCellClickedTwice : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        addRouteColumns();
+        for (int const shown : {TablesWorld::InputTable, TablesWorld::FrozenInputTable, TablesWorld::DisplayTable}) {
+            QStringList const columns = shown == TablesWorld::DisplayTable ? QStringList{"c0"} : QStringList{"c0", "c1", "c2"};
+            for (QString const& column : columns) {
+                QString const cell = QStringLiteral("t 5 ") + column;
+                for (QStringList const& first : {QStringList{"click " + cell}, QStringList{"press " + cell, "release"}}) {
+                    for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
+                        addRouteRow(shown, first + QStringList{"click " + cell}, pace);
+                }
+            }
+        }
+    }
+    void routeEndsAsAnsweredAtOnce() { judgeRow(); }
+};
+
 // A wheel turn over a table or screen array while the row a click asked
 // for waits: the row left handed in its value and caret with the request,
 // so the turn sends nothing of it again (its caret would land on the row
@@ -378,6 +400,38 @@ private slots:
                 scripts << click + QStringList{"wheel " + rows + " 1"};
                 scripts << QStringList{"runtime scrolls 1"} + click + QStringList{"wheel " + rows + " -1"};
             }
+            for (QStringList const& script : scripts) {
+                for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
+                    addRouteRow(shown, script, pace);
+            }
+        }
+    }
+    void routeEndsAsAnsweredAtOnce() { judgeRow(); }
+};
+
+// A wheel turn over the rows between keys typed into a row and a click on
+// another row: the turn hands in the row it pages from (its value and
+// caret), which answered at once goes before the click is made, so the row
+// asked for next carries no caret of the row left. With and without an
+// action key before the keys (whose answer moves the page away and back),
+// every input way of showing rows, each pace.
+class TestWheelBetweenRows : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        addRouteColumns();
+        for (int const shown : {TablesWorld::InputTable, TablesWorld::FrozenInputTable, TablesWorld::ArrayFields,
+                                TablesWorld::ArrayTable}) {
+            bool const ofTable = shown <= TablesWorld::DisplayTable;
+            QString const rows = ofTable ? QStringLiteral("t") : QStringLiteral("m");
+            QString const column = ofTable ? QStringLiteral(" c0") : QString();
+            QStringList const click{"click " + rows + " 5" + column};
+            QStringList const press{"press " + rows + " 5" + column, "release"};
+            QStringList const after{"type b", "wheel " + rows + " 1", "click " + rows + " 3" + column};
+            QList<QStringList> const scripts{click + after, click + QStringList{"key <F6>"} + after,
+                                             press + QStringList{"key <F6>"} + after};
             for (QStringList const& script : scripts) {
                 for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
                     addRouteRow(shown, script, pace);
@@ -457,8 +511,10 @@ ZEL_TEST(TestTableRoutesFound);
 ZEL_TEST(TestTwoRowRequests);
 ZEL_TEST(TestRowGoneOnWith);
 ZEL_TEST(TestPressBehindWheel);
+ZEL_TEST(TestCellClickedTwice);
 ZEL_TEST(TestWheelAfterRowClick);
 ZEL_TEST(TestRowsAwayAndBack);
+ZEL_TEST(TestWheelBetweenRows);
 ZEL_TEST_CHILD(TestTableRoutesRun);
 
 } // namespace tableroutesendtoend
