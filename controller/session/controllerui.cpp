@@ -1531,8 +1531,13 @@ void ControllerUI::replayNextKey()
     if (pending.replay().isDeferred() || m_destroyed)
         return;
     // What the answer or the key before set off at 0 ms (a list that
-    // opens, auto-next) runs first, as it does before a person's next key.
-    if (pending.replay().givesWayTo(m_view->getTimerManager()->shortTimers() - (m_flushTimer ? 1 : 0))) {
+    // opens, auto-next) runs first, as it does before a person's next key,
+    // and so does what the window system reported of it meanwhile (the
+    // list's window shown and activated): taken after a press that closed
+    // the list, that activation would leave the window with no focus.
+    int const waiting = m_view->getTimerManager()->shortTimers() - (m_flushTimer ? 1 : 0)
+        + int(QWindowSystemInterface::windowSystemEventsQueued());
+    if (pending.replay().givesWayTo(waiting)) {
         scheduleReplayTurn();
         return;
     }

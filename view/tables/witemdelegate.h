@@ -44,6 +44,10 @@ public:
     // Whether the column's editor edits a text in which a press puts the
     // caret and the person may select (a line edit's, a text edit's).
     virtual bool editsText() const { return false; }
+    // Whether the column's editor opens a pop-up for the press that asked
+    // for its cell, once the runtime made the cell current (a combo box's
+    // list): what the person does next waits behind that pop-up.
+    virtual bool opensPopupOnPress() const { return false; }
     // A press on the cell that its field would not answer: the view then
     // does nothing with it.
     virtual bool refusesPress(QModelIndex const& index) const

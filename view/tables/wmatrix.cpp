@@ -5,6 +5,8 @@
 #include "controller/session/view.h"
 #include "view/tables/nmatrix.h"
 #include "view/tables/tableprivatematrix.h"
+#include "view/fields/keptclick.h"
+#include "view/tables/witemdelegate.h"
 #include "view/actions/actionmanager.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/wtablemodel.h"
@@ -143,8 +145,11 @@ void WMatrix::keepPressForRow(QMouseEvent const* event, QModelIndex const& index
     View* const view = value ? value->getView() : nullptr;
     if (!view)
         return;
+    auto const* const delegate = qobject_cast<WItemDelegate*>(m_matrixStrategy->itemDelegateForColumn(index.column()));
     if (event->button() != Qt::RightButton)
-        view->pendingInput().pressed(Shared<Node>(value), event, this);
+        view->pendingInput()
+            .pressed(Shared<Node>(value), event, this)
+            .setOpensPopup(event->button() == Qt::LeftButton && delegate && delegate->opensPopupOnPress());
     if (request)
         view->pendingInput().requested(Shared<Node>(value));
 }

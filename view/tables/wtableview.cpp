@@ -6,6 +6,7 @@
 #include "exe-monitor/foundation/utilities.h"
 #include "view/actions/actionmanager.h"
 #include "view/fields/fwidget.h"
+#include "view/fields/keptclick.h"
 #include "view/forms/nvalue.h"
 #include "view/tables/ntable.h"
 #include "view/tables/tableprivate.h"
@@ -615,7 +616,9 @@ void WTableView::mousePressEvent(QMouseEvent* event)
             }
             // A right press asks for a menu, and clicks nothing.
             if (event->button() != Qt::RightButton)
-                view->pendingInput().pressed(Shared<Node>(value), event, this);
+                view->pendingInput()
+                    .pressed(Shared<Node>(value), event, this)
+                    .setOpensPopup(event->button() == Qt::LeftButton && delegate && delegate->opensPopupOnPress());
             if (!askedLast)
                 view->pendingInput().requested(Shared<Node>(value));
         }

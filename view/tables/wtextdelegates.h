@@ -43,6 +43,10 @@ class WComboBoxDelegate : public WItemDelegate {
 public:
     WComboBoxDelegate(TablePrivateItemView* strategy, int column);
     bool drawInitially() const override { return true; }
+    // An editable box opens its list for a press on its arrow only; a press
+    // on its text holds what follows until its answer all the same, which
+    // is where it meets the box answered at once.
+    bool opensPopupOnPress() const override { return true; }
     // The click that opened the list's editor also acts on it.
     void setEditorData(QWidget* editor, QModelIndex const& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, QModelIndex const& index) const override;

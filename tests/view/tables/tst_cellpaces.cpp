@@ -238,7 +238,9 @@ private slots:
     // before the runtime answered the request of the first: the runtime
     // answers each row request in turn, and each click acts once, the first
     // row's before the request for the second row (its value, or the
-    // action, goes first; its list opened first). A click belongs to the
+    // action, goes first). A list's second click waits behind the list the
+    // first grant drops, and meets it as it does answered at once, so no
+    // request of the second row goes before that list opened. A click belongs to the
     // row of data clicked, not to the place it showed: the runtime granting
     // the first row and scrolling one row on (so that it shows a page row
     // higher, and the second row where the first showed) changes nothing.
@@ -266,6 +268,16 @@ private slots:
         QVERIFY2(first.contains(QStringLiteral("{currentRow \"1\"}")), qPrintable(first));
         s.click(2);
         s.send(s.table.answer(first + TableSession::configure(QStringLiteral("{offset \"%1\"}").arg(scroll))));
+        if (s.kind.effect == List) {
+            // The second click waits behind the list the first grant drops
+            // and meets it there, as answered at once: no request of the
+            // second row goes with the first answer, and no second list.
+            QString const second = s.events();
+            QVERIFY2(!second.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(second));
+            QVERIFY(sessionSettled(s.session(), s.view->window()));
+            QCOMPARE(lists.opened, QList<int>{1 - scroll});
+            return;
+        }
         QString second = s.events();
         QVERIFY2(second.contains(QStringLiteral("{currentRow \"2\"}")), qPrintable(second));
         QCOMPARE(s.table.offset(), scroll);
@@ -284,8 +296,6 @@ private slots:
             QVERIFY2(second.indexOf(ActionSent) < request, qPrintable(second));
             break;
         case List:
-            QVERIFY2(!second.contains(QStringLiteral("{value ")), qPrintable(second));
-            QCOMPARE(lists.opened, QList<int>{firstRow});
             break;
         }
         s.answer(second);
@@ -293,8 +303,6 @@ private slots:
         QCOMPARE(s.sentByTheCell(secondRow), s.sentWhen(true));
         QVERIFY(sessionSettled(s.session(), s.view->window()));
         QCOMPARE(s.shown(secondRow), s.shownWhen(true));
-        if (s.kind.effect == List)
-            QCOMPARE(lists.opened, (QList<int>{firstRow, secondRow}));
         if (s.kind.effect == Toggle || s.kind.effect == Pick) {
             // The runtime holds the first row's value, and its row shows it.
             QCOMPARE(s.table.cell(1, s.kind.column), s.kind.sent);

@@ -376,6 +376,87 @@ private slots:
     void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
 
+// The entries of the ComboBoxes below.
+QByteArray const ComboItems = "{Item 3100{{name \"a\"}{text \"Alpha\"}}{}}{Item 3101{{name \"b\"}{text \"Beta\"}}{}}";
+
+// A ComboBox cell pressed on a row that is not current drops its list once
+// the runtime granted the row; what the person does next before that
+// answer (a click, a press, a double click on another row, a wheel turn)
+// waits behind the list and meets it as answered at once: the press closes
+// it and goes no further. An input Table of one ComboBox column, the rows
+// pressed after the box above it, outside its list; a click or a press
+// released first, each pace.
+class TestComboCellPressed : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        addRouteColumns();
+        QList<QStringList> const firsts{{"click t 6 c0"}, {"press t 6 c0", "release"}};
+        QList<QStringList> const nexts{{"click t 2 c0"}, {"press t 3 c0", "release"}, {"double-click t 2 c0"},
+                                       {"wheel t 1"}};
+        for (QStringList const& first : firsts) {
+            for (QStringList const& next : nexts) {
+                for (KeyScript::Pace const pace : TablesWorld::world(TablesWorld::InputTable).paces)
+                    addRouteRow(TablesWorld::InputTable, first + next, pace);
+            }
+        }
+    }
+    void routeEndsAsAnsweredAtOnce()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(KeyScript::Pace, pace);
+        TableRuntime::Options options = TablesWorld::table("InputArray", false);
+        options.columns = 1;
+        options.decorations = {{0, "{ComboBox 3000{{width \"8\"}}{" + ComboItems + "}}"}};
+        options.columnValues = {{0, QStringLiteral("a")}};
+        Routes::World world = TablesWorld::world(TablesWorld::InputTable);
+        world.programs = {TablesWorld::tableProgram(options)};
+        Routes::Verdict const verdict = Routes::judge(world, script, pace);
+        QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
+    }
+};
+
+// The same for a screen array whose rows are ComboBoxes, shown as a table
+// (its rows' cells) and as fields (a box per row).
+class TestComboArrayRowPressed : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSettings(); }
+    void routeEndsAsAnsweredAtOnce_data()
+    {
+        QTest::addColumn<int>("stepY");
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<KeyScript::Pace>("pace");
+        QList<QStringList> const scripts{{"click m 6", "click m 2"}, {"press m 6", "release", "click m 3"},
+                                         {"click m 6", "double-click m 2"}};
+        for (int const stepY : {1, 2}) {
+            for (QStringList const& script : scripts) {
+                for (KeyScript::Pace const pace : {KeyScript::Pace::Late, KeyScript::Pace::BehindAnEarlierBatch})
+                    QTest::newRow(qPrintable(QStringLiteral("%1: %2, %3")
+                                                 .arg(QLatin1String(stepY == 1 ? "as a table" : "as fields"),
+                                                      script.join(QLatin1String(", ")),
+                                                      QLatin1String(KeyScript::paceName(pace)))))
+                        << stepY << script << pace;
+            }
+        }
+    }
+    void routeEndsAsAnsweredAtOnce()
+    {
+        QFETCH(int, stepY);
+        QFETCH(QStringList, script);
+        QFETCH(KeyScript::Pace, pace);
+        Routes::World world = TablesWorld::world(stepY == 1 ? TablesWorld::ArrayTable : TablesWorld::ArrayFields);
+        MatrixRuntime::Options options = TablesWorld::array(stepY);
+        options.decoration = "{ComboBox 101{{width \"8\"}}{" + ComboItems + "}}";
+        options.rowValue = QStringLiteral("a");
+        world.programs = {TablesWorld::arrayProgram(options)};
+        Routes::Verdict const verdict = Routes::judge(world, script, pace);
+        QVERIFY2(verdict.kind == Routes::Verdict::Kind::Same, qPrintable(verdict.detail));
+    }
+};
+
 // A wheel turn over a table or screen array while the row a click asked
 // for waits: the row left handed in its value and caret with the request,
 // so the turn sends nothing of it again (its caret would land on the row
@@ -512,6 +593,8 @@ ZEL_TEST(TestTwoRowRequests);
 ZEL_TEST(TestRowGoneOnWith);
 ZEL_TEST(TestPressBehindWheel);
 ZEL_TEST(TestCellClickedTwice);
+ZEL_TEST(TestComboCellPressed);
+ZEL_TEST(TestComboArrayRowPressed);
 ZEL_TEST(TestWheelAfterRowClick);
 ZEL_TEST(TestRowsAwayAndBack);
 ZEL_TEST(TestWheelBetweenRows);
