@@ -1423,6 +1423,12 @@ QWidget* ControllerUI::keyTarget() const
         receiver = popup ? (popup->focusWidget() ? popup->focusWidget() : popup) : QApplication::focusWidget();
     if (!receiver)
         return nullptr;
+    // zel's own windows and dialogs (its monitor window, About box and
+    // shortcut wizard) belong to no View: keys typed into the View before
+    // the person went there go on where they were aimed, into the View's
+    // window, as they did before the person opened them.
+    if (!popup && !View::getViewFromQWidget(receiver))
+        return viewKeyTarget();
     // A modal dialog not active yet blocks the window that has the focus.
     QWidget const* const modal = QApplication::activeModalWidget();
     if (modal && !popup && receiver->window() != modal)
@@ -1445,6 +1451,19 @@ QWidget* ControllerUI::keyTarget() const
     Shared<NWindow> const window = m_view->getCurrentWindowNode();
     QWidget const* const current = window && window->getMainWidget() ? window->getMainWidget()->window() : nullptr;
     return !current || current == receiver->window() ? receiver : nullptr;
+}
+
+bool ControllerUI::ownDialogBlocks()
+{
+    QWidget* const modal = QApplication::activeModalWidget();
+    return modal && !View::getViewFromQWidget(modal);
+}
+
+QWidget* ControllerUI::viewKeyTarget() const
+{
+    Shared<NWindow> const window = m_view->getCurrentWindowNode();
+    QWidget* const top = window && window->getMainWidget() ? window->getMainWidget()->window() : nullptr;
+    return top ? top->focusWidget() : nullptr;
 }
 
 bool ControllerUI::isHeldAction(QEvent const* event)
@@ -1518,7 +1537,13 @@ bool ControllerUI::replaysKeys() const
 {
     QEvent const* const next = m_view->pendingInput().answeredKey();
     return !replay().isDeferred() && next
-        && (isHeldAction(next) || isGesture(next) ? !heldActionWaits(next) : keyTarget() != nullptr);
+        && (isHeldAction(next) || isGesture(next) ? !heldActionWaits(next) && !gestureAwaitsOwnDialog(next)
+                                                  : keyTarget() != nullptr);
+}
+
+bool ControllerUI::gestureAwaitsOwnDialog(QEvent const* next)
+{
+    return isGesture(next) && ownDialogBlocks();
 }
 
 // One key per turn of the event loop, as live keys come: what a key set
@@ -1550,6 +1575,12 @@ void ControllerUI::replayNextKey()
     // and the keys behind it with it: the pass that makes it interactive
     // again replays them (View::updateGraphicalView).
     bool const gesture = isGesture(next);
+    // zel's own modal dialog (its About box, its shortcut wizard), which
+    // the person opened after the gesture, blocks the window it was made
+    // in: it is played once the dialog closed (a window takes the focus
+    // then, eventFilter), and what came after it waits with it.
+    if (gestureAwaitsOwnDialog(next))
+        return;
     bool const action = (isHeldAction(next) || gesture) && !heldActionWaits(next);
     QWidget* const target = next && !isHeldAction(next) && !gesture ? keyTarget() : nullptr;
     if (!target && !action) {

@@ -287,6 +287,15 @@ private:
     // is elsewhere (another View's window, a window not active yet, a
     // dialog of no View or opened before that answer).
     QWidget* keyTarget() const;
+    // What a key reaches in the View while the person is in a window of no
+    // View: the focus widget of the View's current window.
+    QWidget* viewKeyTarget() const;
+    // Whether a modal dialog of no View (zel's About box, its shortcut
+    // wizard) is open: it blocks every View's windows.
+    static bool ownDialogBlocks();
+    // Whether the next thing to replay is a gesture that zel's own modal
+    // dialog keeps from its window: it waits until the dialog closed.
+    static bool gestureAwaitsOwnDialog(QEvent const* next);
     // A modal dialog of this View showed: the record notes the answer that
     // opened it.
     void noteDialogShown(QWidget* widget);

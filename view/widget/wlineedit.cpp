@@ -670,25 +670,48 @@ bool WLineEdit::hasFocus() const
     return QWidget::hasFocus() || (isComboBoxEdit() && parentWidget()->hasFocus());
 }
 
+namespace {
+// A focus given by a key (a Tab, a shortcut, the runtime's) selects the text.
+bool isKeyFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+} // namespace
+
 // Ends with the selection's report: a text selected before the focus came
 // enables copy and cut.
 void WLineEdit::setFocus(Qt::FocusReason reason)
 {
     FieldHost* host = m_host.get();
     bool const comboBoxEditFocused = isComboBoxEdit() && parentWidget()->hasFocus();
-    if (!QWidget::hasFocus() && !comboBoxEditFocused && host && host->isCurrentField())
+    if (!QWidget::hasFocus() && !comboBoxEditFocused && host && host->isCurrentField()) {
+        // Given already, and waiting for the window: it selected then.
+        bool const focusWaits = window()->focusWidget() == this;
         QWidget::setFocus(reason);
+        // In a window that is not active (the person is in another one) the
+        // focus comes only when the window is activated, for a reason that
+        // selects nothing: the field selects now what the focus given by a
+        // key selects, so that what is typed into it once the person is
+        // back, or typed before and replayed now, types over it as it would
+        // have with the window active.
+        if (!focusWaits && !QWidget::hasFocus() && window()->focusWidget() == this && isKeyFocus(reason)
+            && !isDisplayArrayRow() && inputMask().isEmpty() && !hasSelectedText())
+            QLineEdit::selectAll();
+    }
     updateLocalActionViews();
+}
+
+bool WLineEdit::isDisplayArrayRow() const
+{
+    FieldHost* host = m_host.get();
+    return host && host->isFormField() && host->dialogType() == QLatin1String("DisplayArray");
 }
 
 void WLineEdit::focusInEvent(QFocusEvent* event)
 {
     if (m_focusPolicyToggling)
         setFocusPolicy(Qt::StrongFocus);
-    FieldHost* host = m_host.get();
-    Qt::FocusReason const reason = event->reason();
-    bool const byKey = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    if (byKey && host && host->isFormField() && host->dialogType() == QLatin1String("DisplayArray")) {
+    if (isKeyFocus(event->reason()) && isDisplayArrayRow()) {
         // A display array's row shows no cursor and selects nothing.
         QWidget::focusInEvent(event);
         return;

@@ -120,6 +120,7 @@ protected:
 
 private:
     bool isComboBoxEdit() const;
+    bool isDisplayArrayRow() const;
     bool isInTableView() const;
     bool isPictureTyping() const;
     QString shifted(QString const& text) const;

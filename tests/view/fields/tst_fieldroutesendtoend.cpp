@@ -721,6 +721,27 @@ void addFoundRoutes(int half)
         {"seed 6306", {"click mb", "click cb", "answer", "key <Return>"}, {"click mb", "answer", "key <Return>", "click cb"}},
         {"seed 6306, as drawn", {"click cb", "answer", "click nw", "click mb", "click cb", "answer", "key <Return>"},
          {"click cb", "answer", "click nw", "click mb", "answer", "key <Return>", "click cb"}},
+        // What the person did in the program before opening zel's own
+        // About box or shortcut wizard goes on while it is open, in the
+        // order made: keys after a Tab go where the Tab led before a
+        // field clicked after them asks for the focus, and a gesture held
+        // behind keys is played once the dialog, which blocks the
+        // program's window, closed.
+        {"keys after Tab, a click and Shift+Tab, then zel's About box",
+         {"type <Tab>y", "click off", "key <Shift+Tab>", "click-button About...", "answer", "key <Escape>",
+          "activate Routes window"}},
+        {"keys after Tab and a click, then zel's shortcut wizard",
+         {"type <Tab>y", "click off", "click-button New...", "answer", "type 12", "look", "key <Escape>",
+          "activate Routes window"}},
+        {"composed text after Tab and a click, then zel's About box",
+         {"type <Tab>", "compose \u00e9", "click aft", "click-button About...", "answer", "key <Escape>",
+          "activate Routes window"}},
+        {"a wheel turn behind a key, then zel's About box",
+         {"click ed", "type x", "wheel sp -1", "click-button About...", "answer", "key <Escape>",
+          "activate Routes window"}},
+        {"a Button behind a key, then zel's shortcut wizard",
+         {"click ed", "type x", "button Go", "click-button New...", "answer", "type 12", "look", "key <Escape>",
+          "activate Routes window"}},
     };
     // A field clicked again before its request went keeps that request's
     // place: the value of a box the answer before it granted goes first.
