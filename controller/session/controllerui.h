@@ -283,9 +283,10 @@ private:
     static bool isOpenOver(QWidget const* widget);
     // What a live key reaches now in this View: the grabber, the pop-up's
     // focus, the focus widget when it lies in the View's current window or
-    // in a dialog the answer to the key's batch opened; null when the focus
-    // is elsewhere (another View's window, a window not active yet, a
-    // dialog of no View or opened before that answer).
+    // in a dialog the answer to the key's batch opened, the View's own
+    // (viewKeyTarget) while the person is in a window of no View; null when
+    // the focus is elsewhere (another View's window, a window not active
+    // yet, a dialog opened before that answer).
     QWidget* keyTarget() const;
     // What a key reaches in the View while the person is in a window of no
     // View: the focus widget of the View's current window.
