@@ -216,8 +216,9 @@ public:
     // or activating it would only take the keyboard from the dialog.
     static bool isBlockedByModal(QWidget const* widget);
     // A window a modal dialog blocks that became active anyway (the window
-    // manager activates a window as it shows) hands the activation to the
-    // dialog, where the person is; true when it did.
+    // manager activates a window as it shows), or a window of the program
+    // whose own modal dialog is open, hands the activation to the dialog,
+    // where the person is; true when it did.
     static bool passActivationToModal(QWidget const* window);
     virtual bool isCurrentNode() const;
     // Control+right click opens the debug inspectors; true when it did.

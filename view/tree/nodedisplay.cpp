@@ -272,7 +272,16 @@ bool Node::isBlockedByModal(QWidget const* widget)
 bool Node::passActivationToModal(QWidget const* window)
 {
     QWidget* const modal = QApplication::activeModalWidget();
-    if (!modal || !isBlockedByModal(window))
+    if (!modal || !window)
+        return false;
+    // A program's own dialog (a message box, window modal over the window
+    // it belongs to) keeps the keyboard from the program's other windows
+    // too: the window its answer to a later request shows does not take
+    // the keys the person types into the dialog.
+    View* const program = View::getViewFromQWidget(const_cast<QWidget*>(window));
+    bool const programsDialog = program && program == View::getViewFromQWidget(modal) && window->window() != modal
+        && !modal->isAncestorOf(window);
+    if (!programsDialog && !isBlockedByModal(window))
         return false;
     modal->raise();
     modal->activateWindow();

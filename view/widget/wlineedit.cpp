@@ -688,13 +688,14 @@ void WLineEdit::setFocus(Qt::FocusReason reason)
         // Given already, and waiting for the window: it selected then.
         bool const focusWaits = window()->focusWidget() == this;
         QWidget::setFocus(reason);
-        // In a window that is not active (the person is in another one) the
-        // focus comes only when the window is activated, for a reason that
-        // selects nothing: the field selects now what the focus given by a
-        // key selects, so that what is typed into it once the person is
-        // back, or typed before and replayed now, types over it as it would
-        // have with the window active.
-        if (!focusWaits && !QWidget::hasFocus() && window()->focusWidget() == this && isKeyFocus(reason)
+        // While the person is in another window (zel's About box, say) the
+        // focus comes only when this one is activated again, for a reason
+        // that selects nothing: the field selects now what the focus given
+        // by a key selects, so that what is typed into it once the person
+        // is back, or typed before and replayed now, types over it as with
+        // the window active.
+        QWidget const* const active = QApplication::activeWindow();
+        if (!focusWaits && active && active != window() && window()->focusWidget() == this && isKeyFocus(reason)
             && !isDisplayArrayRow() && inputMask().isEmpty() && !hasSelectedText())
             QLineEdit::selectAll();
     }

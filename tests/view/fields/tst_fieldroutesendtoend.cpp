@@ -742,6 +742,15 @@ void addFoundRoutes(int half)
         {"a Button behind a key, then zel's shortcut wizard",
          {"click ed", "type x", "button Go", "click-button New...", "answer", "type 12", "look", "key <Escape>",
           "activate Routes window"}},
+        // A window the answer to a later request shows while the message
+        // box an earlier answer opened is open leaves the box the
+        // keyboard: the Return typed for the box closes it.
+        {"a message box's request, then a new window's",
+         {"click mb", "click nw", "answer", "key <Return>"},
+         {"click mb", "answer", "key <Return>", "click nw"}},
+        {"a message box's request, then a new window's and a key",
+         {"click mb", "click nw", "type x", "answer", "key <Return>"},
+         {"click mb", "answer", "key <Return>", "click nw", "type x"}},
     };
     // A field clicked again before its request went keeps that request's
     // place: the value of a box the answer before it granted goes first.
