@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 // Generated routes over tables and screen arrays (tablesworld.h): clicks,
 // presses held across the answer, double clicks and keys on rows that are
 // not current, while the runtime's grants move the page; played answered at
@@ -53,6 +55,35 @@ void addRouteRow(int shown, QStringList const& script, KeyScript::Pace pace)
                                       QLatin1String(KeyScript::paceName(pace)))))
         << shown << script << pace;
 }
+
+// Every way of showing rows, and those that take input.
+QList<int> const everyWay{TablesWorld::InputTable, TablesWorld::FrozenInputTable, TablesWorld::DisplayTable,
+                          TablesWorld::ArrayFields, TablesWorld::ArrayTable};
+QList<int> const inputWays{TablesWorld::InputTable, TablesWorld::FrozenInputTable, TablesWorld::ArrayFields,
+                           TablesWorld::ArrayTable};
+
+// The rows of the routes `routesOf` gives for each of `ways`, each at its
+// way's paces.
+void addRoutesOfEachWay(QList<int> const& ways, std::function<QList<QStringList>(int shown)> const& routesOf)
+{
+    for (int const shown : ways) {
+        for (QStringList const& script : routesOf(shown)) {
+            for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
+                addRouteRow(shown, script, pace);
+        }
+    }
+}
+
+bool ofTable(int shown) { return shown <= TablesWorld::DisplayTable; }
+
+// The gesture target of a record: its cell in `column` of a table, its
+// row of a screen array; and the rows as a whole.
+QString cellOf(int shown, int record, char const* column)
+{
+    return ofTable(shown) ? QStringLiteral("t %1 %2").arg(record).arg(QLatin1String(column))
+                          : QStringLiteral("m %1").arg(record);
+}
+QString rowsOf(int shown) { return ofTable(shown) ? QStringLiteral("t") : QStringLiteral("m"); }
 
 // The row's route (columns "shown", "script", "pace") ends at its pace as
 // it does answered at once.
@@ -247,32 +278,24 @@ private slots:
     void routeEndsAsAnsweredAtOnce_data()
     {
         addRouteColumns();
-        for (int shown = 0; shown < TablesWorld::Worlds; ++shown) {
-            bool const ofTable = shown <= TablesWorld::DisplayTable;
-            QString const rows = ofTable ? QStringLiteral("t") : QStringLiteral("m");
-            auto const text = [ofTable](int record) {
-                return ofTable ? QStringLiteral("t %1 c0").arg(record) : QStringLiteral("m %1").arg(record);
-            };
-            auto const other = [ofTable](int record) {
-                return ofTable ? QStringLiteral("t %1 c1").arg(record) : QStringLiteral("m %1").arg(record);
-            };
+        addRoutesOfEachWay(everyWay, [](int shown) {
+            QString const rows = rowsOf(shown);
             QList<QStringList> scripts{
-                {"click " + other(4), "wheel " + rows + " 1", "double-click " + text(2)},
-                {"click " + other(4), "wheel " + rows + " 1", "double-click " + text(2), "type b"},
+                {"click " + cellOf(shown, 4, "c1"), "wheel " + rows + " 1", "double-click " + cellOf(shown, 2, "c0")},
+                {"click " + cellOf(shown, 4, "c1"), "wheel " + rows + " 1", "double-click " + cellOf(shown, 2, "c0"),
+                 "type b"},
             };
             if (shown != TablesWorld::ArrayFields)
-                scripts << QStringList{"runtime scrolls 1", "click " + other(3), "double-click " + text(3)};
-            if (ofTable && shown != TablesWorld::DisplayTable) {
+                scripts << QStringList{"runtime scrolls 1", "click " + cellOf(shown, 3, "c1"),
+                                       "double-click " + cellOf(shown, 3, "c0")};
+            if (ofTable(shown) && shown != TablesWorld::DisplayTable) {
                 for (QString const column : {"c1", "c2"})
                     scripts << QStringList{"click t 6 " + column, "click t 6 " + column}
                             << QStringList{"runtime scrolls 1", "click t 6 " + column, "click t 6 " + column,
                                            "click t 3 c1"};
             }
-            for (QStringList const& script : scripts) {
-                for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
-                    addRouteRow(shown, script, pace);
-            }
-        }
+            return scripts;
+        });
     }
     void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
@@ -290,23 +313,15 @@ private slots:
     void routeEndsAsAnsweredAtOnce_data()
     {
         addRouteColumns();
-        for (int shown = 0; shown < TablesWorld::Worlds; ++shown) {
-            bool const ofTable = shown <= TablesWorld::DisplayTable;
-            QString const rows = ofTable ? QStringLiteral("t") : QStringLiteral("m");
-            auto const cell = [ofTable](int record, char const* column) {
-                return ofTable ? QStringLiteral("t %1 %2").arg(record).arg(QLatin1String(column))
-                               : QStringLiteral("m %1").arg(record);
+        addRoutesOfEachWay(everyWay, [](int shown) {
+            QString const rows = rowsOf(shown);
+            return QList<QStringList>{
+                {"click " + cellOf(shown, 3, "c2"), "wheel " + rows + " -1", "press " + cellOf(shown, 6, "c1"),
+                 "release"},
+                {"key <F6>", "wheel " + rows + " -1", "click " + cellOf(shown, 5, "c1")},
+                {"key <F6>", "wheel " + rows + " -1", "press " + cellOf(shown, 3, "c0"), "release"},
             };
-            QList<QStringList> const scripts{
-                {"click " + cell(3, "c2"), "wheel " + rows + " -1", "press " + cell(6, "c1"), "release"},
-                {"key <F6>", "wheel " + rows + " -1", "click " + cell(5, "c1")},
-                {"key <F6>", "wheel " + rows + " -1", "press " + cell(3, "c0"), "release"},
-            };
-            for (QStringList const& script : scripts) {
-                for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
-                    addRouteRow(shown, script, pace);
-            }
-        }
+        });
     }
     void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
@@ -339,13 +354,7 @@ private slots:
             {"click m 3", "type b", "click m 5"},
             {"double-click m 6", "click m 3", "type b", "click m 5"},
         };
-        for (int const shown : {TablesWorld::InputTable, TablesWorld::FrozenInputTable, TablesWorld::ArrayFields,
-                                TablesWorld::ArrayTable}) {
-            for (QStringList const& script : shown <= TablesWorld::DisplayTable ? onTables : onArrays) {
-                for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
-                    addRouteRow(shown, script, pace);
-            }
-        }
+        addRoutesOfEachWay(inputWays, [&](int shown) { return ofTable(shown) ? onTables : onArrays; });
     }
     void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
@@ -472,20 +481,17 @@ private slots:
     void routeEndsAsAnsweredAtOnce_data()
     {
         addRouteColumns();
-        for (int shown = 0; shown < TablesWorld::Worlds; ++shown) {
-            QString const row = shown <= TablesWorld::DisplayTable ? QStringLiteral("t 3 c0") : QStringLiteral("m 3");
-            QString const rows = row.left(1);
+        addRoutesOfEachWay(everyWay, [](int shown) {
+            QString const row = cellOf(shown, 3, "c0");
+            QString const rows = rowsOf(shown);
             QList<QStringList> const clicks{{"click " + row}, {"press " + row, "release"}};
             QList<QStringList> scripts;
             for (QStringList const& click : clicks) {
                 scripts << click + QStringList{"wheel " + rows + " 1"};
                 scripts << QStringList{"runtime scrolls 1"} + click + QStringList{"wheel " + rows + " -1"};
             }
-            for (QStringList const& script : scripts) {
-                for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
-                    addRouteRow(shown, script, pace);
-            }
-        }
+            return scripts;
+        });
     }
     void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
@@ -503,21 +509,13 @@ private slots:
     void routeEndsAsAnsweredAtOnce_data()
     {
         addRouteColumns();
-        for (int const shown : {TablesWorld::InputTable, TablesWorld::FrozenInputTable, TablesWorld::ArrayFields,
-                                TablesWorld::ArrayTable}) {
-            bool const ofTable = shown <= TablesWorld::DisplayTable;
-            QString const rows = ofTable ? QStringLiteral("t") : QStringLiteral("m");
-            QString const column = ofTable ? QStringLiteral(" c0") : QString();
-            QStringList const click{"click " + rows + " 5" + column};
-            QStringList const press{"press " + rows + " 5" + column, "release"};
-            QStringList const after{"type b", "wheel " + rows + " 1", "click " + rows + " 3" + column};
-            QList<QStringList> const scripts{click + after, click + QStringList{"key <F6>"} + after,
-                                             press + QStringList{"key <F6>"} + after};
-            for (QStringList const& script : scripts) {
-                for (KeyScript::Pace const pace : TablesWorld::world(shown).paces)
-                    addRouteRow(shown, script, pace);
-            }
-        }
+        addRoutesOfEachWay(inputWays, [](int shown) {
+            QStringList const click{"click " + cellOf(shown, 5, "c0")};
+            QStringList const press{"press " + cellOf(shown, 5, "c0"), "release"};
+            QStringList const after{"type b", "wheel " + rowsOf(shown) + " 1", "click " + cellOf(shown, 3, "c0")};
+            return QList<QStringList>{click + after, click + QStringList{"key <F6>"} + after,
+                                      press + QStringList{"key <F6>"} + after};
+        });
     }
     void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
@@ -537,29 +535,20 @@ private slots:
     void routeEndsAsAnsweredAtOnce_data()
     {
         addRouteColumns();
-        for (int shown = 0; shown < TablesWorld::Worlds; ++shown) {
-            bool const ofTable = shown <= TablesWorld::DisplayTable;
-            QString const rows = ofTable ? QStringLiteral("t") : QStringLiteral("m");
-            struct Route {
-                QStringList script;
-                QList<KeyScript::Pace> paces;
-            };
-            QList<KeyScript::Pace> const bothPaces = TablesWorld::world(shown).paces;
-            QList<Route> routes{
-                {{"key <F6>", "wheel " + rows + " -1"}, bothPaces},
-                {{"key <F6>", "wheel " + rows + " 1"}, bothPaces},
-                {{"key <F6>", "wheel " + rows + " -1", "runtime scrolls away", "key <Down>"}, bothPaces},
-                {{"runtime scrolls away", "key <Down>"}, bothPaces},
+        addRoutesOfEachWay(everyWay, [](int shown) {
+            QString const rows = rowsOf(shown);
+            QList<QStringList> routes{
+                {"key <F6>", "wheel " + rows + " -1"},
+                {"key <F6>", "wheel " + rows + " 1"},
+                {"key <F6>", "wheel " + rows + " -1", "runtime scrolls away", "key <Down>"},
+                {"runtime scrolls away", "key <Down>"},
             };
             if (shown != TablesWorld::DisplayTable)
-                routes << Route{{"key <F6>", "type b"}, bothPaces};
-            if (!ofTable)
-                routes << Route{{"click m 6", "runtime scrolls away", "click m 3"}, bothPaces};
-            for (Route const& route : routes) {
-                for (KeyScript::Pace const pace : route.paces)
-                    addRouteRow(shown, route.script, pace);
-            }
-        }
+                routes << QStringList{"key <F6>", "type b"};
+            if (!ofTable(shown))
+                routes << QStringList{"click m 6", "runtime scrolls away", "click m 3"};
+            return routes;
+        });
     }
     void routeEndsAsAnsweredAtOnce() { judgeRow(); }
 };
