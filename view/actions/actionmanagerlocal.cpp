@@ -39,8 +39,8 @@ void ActionManager::updateLocalActions()
     // Their views (a menu's entries, a tool bar's items) follow: a batch
     // sent or answered may change what they can do with no change of the
     // focus or the selection (the answer it waits for may make another
-    // field current).
-    local->updateActionViews(m_view->getCurrentNode());
+    // field current). Idle work need not wait for it.
+    local->updateActionViews(m_view->getCurrentNode(), false);
 }
 
 namespace {

@@ -181,12 +181,14 @@ void LocalActionManager::killRefreshTimer()
     }
 }
 
-void LocalActionManager::updateActionViews(Shared<Node> const& node)
+void LocalActionManager::updateActionViews(Shared<Node> const& node, bool holdsIdle)
 {
     m_pendingNode = node;
+    if (m_timerId && !holdsIdle)
+        return;
     killRefreshTimer();
     TimerManager* timers = m_view->getTimerManager();
-    m_timerId = timers ? timers->startTimer(this, 0, __FILE__, __LINE__, false) : startTimer(0);
+    m_timerId = timers ? timers->startTimer(this, 0, __FILE__, __LINE__, !holdsIdle) : startTimer(0);
 }
 
 void LocalActionManager::timerEvent(QTimerEvent* event)

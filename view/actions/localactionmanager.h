@@ -44,7 +44,9 @@ public:
     bool hasSelectedText() const { return m_selectedText; }
     // Schedules one refresh of the selection-dependent actions and of the
     // views, for the node that got the focus or changed.
-    void updateActionViews(Shared<Node> const& node);
+    // `holdsIdle` false: a refresh that no idle work need wait for (the one
+    // after each batch and pass); one already pending stays as it is.
+    void updateActionViews(Shared<Node> const& node, bool holdsIdle = true);
     bool isRefreshPending() const { return m_timerId != 0; }
 
     void addActionView(Shared<Node> const& view);
