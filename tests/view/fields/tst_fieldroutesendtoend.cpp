@@ -521,10 +521,12 @@ private slots:
 // client, and their neighbours, each played late and behind an earlier
 // batch against the same route answered at once. A replay that turned for
 // ever fails its row within seconds (KeyScript::HangWatch).
-// The routes found, each played at its paces: one half of them, every
-// other route, so that the two halves run side by side and neither comes
-// near the test program's time limit on a loaded machine.
-void addFoundRoutes(int half)
+// The routes found, each played at its paces: one of `FoundRouteParts`
+// parts of them, every fourth route from the `part`th, so that the parts run
+// side by side and none comes near the test program's time limit on a
+// loaded machine.
+int const FoundRouteParts = 4;
+void addFoundRoutes(int part)
 {
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QStringList>("atOnce");
@@ -906,7 +908,7 @@ void addFoundRoutes(int half)
         }
     }
     routes.append({"seed 7080", {"type z", "button Go", "click mb", "answer", "key <Return>"}, {}, {KeyScript::Pace::Late}});
-    for (int at = half; at < routes.size(); at += 2) {
+    for (int at = part; at < routes.size(); at += FoundRouteParts) {
         Found const& route = routes.at(at);
         for (KeyScript::Pace const pace : route.paces) {
             QTest::newRow(qPrintable(QStringLiteral("%1 (%2), %3")
@@ -937,10 +939,24 @@ private slots:
     void routeEndsAsAnsweredAtOnce() { play(); }
 };
 
-class TestFieldRoutesFoundOtherHalf : public FoundRoutesPlay {
+class TestFieldRoutesFoundSecondPart : public FoundRoutesPlay {
     Q_OBJECT
 private slots:
     void routeEndsAsAnsweredAtOnce_data() { addFoundRoutes(1); }
+    void routeEndsAsAnsweredAtOnce() { play(); }
+};
+
+class TestFieldRoutesFoundThirdPart : public FoundRoutesPlay {
+    Q_OBJECT
+private slots:
+    void routeEndsAsAnsweredAtOnce_data() { addFoundRoutes(2); }
+    void routeEndsAsAnsweredAtOnce() { play(); }
+};
+
+class TestFieldRoutesFoundFourthPart : public FoundRoutesPlay {
+    Q_OBJECT
+private slots:
+    void routeEndsAsAnsweredAtOnce_data() { addFoundRoutes(3); }
     void routeEndsAsAnsweredAtOnce() { play(); }
 };
 
@@ -1152,7 +1168,9 @@ private:
 
 ZEL_TEST(TestFieldRoutesEndToEnd);
 ZEL_TEST(TestFieldRoutesFound);
-ZEL_TEST(TestFieldRoutesFoundOtherHalf);
+ZEL_TEST(TestFieldRoutesFoundSecondPart);
+ZEL_TEST(TestFieldRoutesFoundThirdPart);
+ZEL_TEST(TestFieldRoutesFoundFourthPart);
 ZEL_TEST(TestFieldRoutesOnX);
 ZEL_TEST(TestChoiceClickedAgain);
 ZEL_TEST(TestChoiceClickedTwice);
